@@ -1,0 +1,142 @@
+#include "app/AppDelegate.h"
+
+#include "app/CommandLine.h"
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "app/core/MainWindows.h"
+#include "app/core/ToolRegistry.h"
+#include "shell/entry/CloseMainWindows.h"
+#include "shell/entry/DeepLink.h"
+#include "shell/entry/QuickActionRequest.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+
+FirstWindowAction firstWindowAction(bool onboardingCompleted, bool startMinimized, bool externalInput)
+{
+    if (!onboardingCompleted)
+        return FirstWindowAction::presentOnboarding;
+    if (externalInput)
+        return FirstWindowAction::none;
+    return startMinimized ? FirstWindowAction::stayInTray : FirstWindowAction::showStudio;
+}
+
+AppDelegate::AppDelegate(AppNavigation& navigation, AppLifecyclePreferences& lifecycle, ToolRegistry& registry,
+                         QString quickActionQueueFolder, QObject* parent)
+    : QObject(parent), navigation_(navigation), lifecycle_(lifecycle), registry_(registry),
+      quickActionQueueFolder_(std::move(quickActionQueueFolder))
+{
+}
+
+void AppDelegate::applicationDidFinishLaunching(const QStringList& launchArguments)
+{
+    lifecycle_.applyDockIconPolicy(false);
+    QTimer::singleShot(0, this, [this, launchArguments] { runLaunchSequence(launchArguments); });
+}
+
+void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
+{
+    lifecycle_.refreshLaunchAtLoginStatus();
+    registry_.startToolModules();
+    handleArguments(launchArguments);
+    decideFirstWindow();
+    Q_EMIT launchSequenceFinished();
+}
+
+void AppDelegate::handleArguments(const QStringList& arguments)
+{
+    const SplitArguments split = splitLaunchArguments(arguments);
+    handleCommandLine(split.commandLine);
+    if (!split.urls.isEmpty())
+        handleOpenedURLs(split.urls);
+}
+
+void AppDelegate::handleCommandLine(const QStringList& arguments)
+{
+    const CommandLineRequest request = parseCommandLine(arguments, QDir::currentPath());
+    if (!request.files.isEmpty()) {
+        openedExternalInputOnLaunch_ = true;
+        navigation_.routeFiles(request.files, request.toolID);
+    } else if (request.toolID) {
+        openedExternalInputOnLaunch_ = true;
+        navigation_.openTool(*request.toolID);
+    }
+}
+
+void AppDelegate::handleOpenedURLs(const QList<QUrl>& urls)
+{
+    const QSet<QString> toolIDs = registry_.toolIDs();
+    QList<QUrl> files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            files.append(url);
+            continue;
+        }
+        const auto route = parseDeepLink(url, toolIDs);
+        if (!route)
+            continue;
+        QList<QUrl> requested;
+        for (const QString& name : route->manifestNames)
+            requested += readQuickActionRequest(name, quickActionQueueFolder_);
+        if (!requested.isEmpty()) {
+            openedExternalInputOnLaunch_ = true;
+            navigation_.routeFiles(requested, route->toolID);
+        } else if (route->toolID) {
+            openedExternalInputOnLaunch_ = true;
+            navigation_.openTool(*route->toolID);
+        }
+    }
+    if (!files.isEmpty()) {
+        openedExternalInputOnLaunch_ = true;
+        navigation_.routeFiles(files);
+    }
+}
+
+void AppDelegate::handleForwardedArguments(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        handleReopen();
+    else
+        handleArguments(arguments);
+}
+
+void AppDelegate::handleReopen()
+{
+    if (!MainWindows::hasVisibleWindows())
+        reopenMainWindow();
+}
+
+void AppDelegate::reopenMainWindow() { navigation_.showMainWindow(); }
+
+void AppDelegate::decideFirstWindow()
+{
+    switch (firstWindowAction(lifecycle_.hasCompletedOnboarding(), lifecycle_.startMinimizedToMenuBar(),
+                              openedExternalInputOnLaunch_)) {
+    case FirstWindowAction::presentOnboarding:
+        lifecycle_.setOnboardingInitialStep(0);
+        lifecycle_.setOnboardingPresentationID(QUuid::createUuid());
+        lifecycle_.setShowOnboarding(true);
+        navigation_.showMainWindow();
+        break;
+    case FirstWindowAction::stayInTray: {
+        navigation_.setMainWindowVisible(false);
+        closeMainWindows();
+        QTimer::singleShot(180, this, &AppDelegate::hideMainWindowIfStillHidden);
+        break;
+    }
+    case FirstWindowAction::none:
+        break;
+    case FirstWindowAction::showStudio:
+        navigation_.showMainWindow();
+        break;
+    }
+}
+
+void AppDelegate::hideMainWindowIfStillHidden()
+{
+    if (navigation_.isMainWindowVisible())
+        return;
+    closeMainWindows();
+}

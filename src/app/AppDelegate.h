@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+class AppNavigation;
+class AppLifecyclePreferences;
+class ToolRegistry;
+
+// What the user sees first once the launch sequence is done.
+enum class FirstWindowAction {
+    presentOnboarding, // first run: the Studio opens with onboarding at its first step
+    stayInTray,        // start minimised with nothing handed over
+    none,              // routing already showed the Studio
+    showStudio,
+};
+FirstWindowAction firstWindowAction(bool onboardingCompleted, bool startMinimized, bool externalInput);
+
+// Starts Brimora's services in their fixed order, routes what the command line,
+// opened links and second launches hand over, and decides the first window.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    AppDelegate(AppNavigation& navigation, AppLifecyclePreferences& lifecycle, ToolRegistry& registry,
+                QString quickActionQueueFolder, QObject* parent = nullptr);
+
+    bool openedExternalInputOnLaunch() const { return openedExternalInputOnLaunch_; }
+
+    // Applies the task-bar policy and queues the launch sequence with the
+    // arguments this process was started with.
+    void applicationDidFinishLaunching(const QStringList& launchArguments);
+    void runLaunchSequence(const QStringList& launchArguments);
+
+    void handleCommandLine(const QStringList& arguments);
+    void handleOpenedURLs(const QList<QUrl>& urls);
+    // Arguments handed over by a second launch; none means "show Brimora".
+    void handleForwardedArguments(const QStringList& arguments);
+    // A reopen shows the Studio only when no Brimora window is on screen.
+    void handleReopen();
+    void reopenMainWindow();
+    void hideMainWindowIfStillHidden();
+
+Q_SIGNALS:
+    void launchSequenceFinished();
+
+private:
+    void handleArguments(const QStringList& arguments);
+    void decideFirstWindow();
+
+    AppNavigation& navigation_;
+    AppLifecyclePreferences& lifecycle_;
+    ToolRegistry& registry_;
+    QString quickActionQueueFolder_;
+    bool openedExternalInputOnLaunch_ = false;
+};

@@ -1,0 +1,37 @@
+#include "app/BrimoraApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/TrayIcon.h"
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "shell/settings/SettingsWindow.h"
+#include "shell/window/StudioWindow.h"
+
+BrimoraApp::BrimoraApp(AppNavigation& navigation, AppLifecyclePreferences& lifecycle, AppDelegate& delegate,
+                       QObject* parent)
+    : QObject(parent), navigation_(navigation), lifecycle_(lifecycle), delegate_(delegate)
+{
+    tray_ = std::make_unique<TrayIcon>(navigation_);
+    navigation_.setWindowOpener([this] { openMainWindow(); });
+}
+
+BrimoraApp::~BrimoraApp() = default;
+
+void BrimoraApp::openMainWindow()
+{
+    if (!studio_)
+        studio_ = std::make_unique<StudioWindow>(navigation_);
+    if (studio_->isMinimized())
+        studio_->showNormal();
+    else
+        studio_->show();
+}
+
+void BrimoraApp::showSettingsWindow()
+{
+    if (!settings_)
+        settings_ = std::make_unique<SettingsWindow>();
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
+}

@@ -1,0 +1,137 @@
+#include "app/BrimoraLauncher.h"
+
+#include "app/AppDelegate.h"
+#include "app/BrimoraApp.h"
+#include "app/CommandLine.h"
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "app/core/ToolRegistry.h"
+#include "platform/InstanceChannel.h"
+#include "platform/ProcessWatch.h"
+#include "shell/entry/QuickActionRequest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kHandOverTimeoutMs = 10000;
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end Brimora the normal way, so services stop in order.
+void quitOnTerminationSignals(QObject* context)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [] {
+        char byte = 0;
+        [[maybe_unused]] const auto n = ::read(signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+QStringList rawArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// A relaunched Brimora starts while the old one is still quitting.
+void waitForPreviousInstance()
+{
+    const QByteArray pid = qgetenv("BRIMORA_RELAUNCH_WAIT_PID");
+    if (pid.isEmpty())
+        return;
+    qunsetenv("BRIMORA_RELAUNCH_WAIT_PID");
+    bool ok = false;
+    const pid_t previous = pid_t(pid.toLongLong(&ok));
+    if (ok && previous > 0 && previous != ::getpid())
+        ProcessWatch::waitForExit(previous, kHandOverTimeoutMs);
+}
+
+} // namespace
+
+int BrimoraLauncher::main(int argc, char** argv)
+{
+    waitForPreviousInstance();
+
+    const auto paths = InstanceChannel::defaultPaths();
+    std::unique_ptr<InstanceLock> lock;
+    if (paths) {
+        lock = std::make_unique<InstanceLock>(paths->lock);
+        if (!lock->tryAcquire()) {
+            const QStringList handOver = forwardableArguments(rawArguments(argc, argv), QDir::currentPath());
+            QElapsedTimer clock;
+            clock.start();
+            QString lastError;
+            while (clock.elapsed() < kHandOverTimeoutMs) {
+                const auto sent = InstanceChannel::send(paths->socket, handOver, 2000);
+                if (sent)
+                    return 0;
+                lastError = sent.error();
+                // The running Brimora may just have ended; then this one takes over.
+                if (lock->tryAcquire())
+                    break;
+                QThread::msleep(100);
+            }
+            if (!lock->isHeld()) {
+                std::fprintf(stderr, "brimora: Brimora is already running but did not answer: %s\n",
+                             qPrintable(lastError));
+                return 1;
+            }
+        }
+    } else {
+        std::fprintf(stderr, "brimora: no private folder for the instance socket (%s); running on its own\n",
+                     qPrintable(paths.error()));
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brimora"));
+    QApplication::setDesktopFileName(QStringLiteral("brimora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    quitOnTerminationSignals(&application);
+
+    AppNavigation& navigation = AppNavigation::shared();
+    AppLifecyclePreferences& lifecycle = AppLifecyclePreferences::shared();
+    AppDelegate delegate(navigation, lifecycle, ToolRegistry::shared(), quickActionQueueFolder());
+    BrimoraApp app(navigation, lifecycle, delegate);
+
+    std::unique_ptr<InstanceServer> server;
+    if (paths && lock && lock->isHeld()) {
+        server = std::make_unique<InstanceServer>(paths->socket);
+        if (const auto listening = server->listen(); !listening)
+            std::fprintf(stderr, "brimora: cannot accept later launches: %s\n", qPrintable(listening.error()));
+        QObject::connect(server.get(), &InstanceServer::argumentsReceived, &delegate,
+                         &AppDelegate::handleForwardedArguments);
+    }
+
+    const QStringList launchArguments = QCoreApplication::arguments().mid(1);
+    QTimer::singleShot(0, &delegate, [&delegate, launchArguments] {
+        delegate.applicationDidFinishLaunching(launchArguments);
+    });
+    return application.exec();
+}

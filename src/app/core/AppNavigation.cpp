@@ -1,0 +1,172 @@
+#include "app/core/AppNavigation.h"
+
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/FileRouting.h"
+#include "app/core/MainWindows.h"
+#include "app/core/ToolRegistry.h"
+#include "framework/FileURLs.h"
+#include "services/LocalizationCenter.h"
+#include "services/TextFormat.h"
+
+AppNavigation::AppNavigation(ToolRegistry& registry, AppLifecyclePreferences& lifecycle, int feedbackClearDelayMs,
+                             QObject* parent)
+    : QObject(parent), registry_(registry), lifecycle_(lifecycle)
+{
+    isMainWindowVisible_ = !lifecycle_.hasCompletedOnboarding() || !lifecycle_.startMinimizedToMenuBar();
+
+    dropFeedbackClearTimer_.setSingleShot(true);
+    dropFeedbackClearTimer_.setInterval(feedbackClearDelayMs);
+    connect(&dropFeedbackClearTimer_, &QTimer::timeout, this,
+            [this] { clearDropFeedbackAfterDelay(dropFeedbackClearText_); });
+
+    // The signal fires only on a change, so repeats of an equal value never arrive.
+    connect(&lifecycle_, &AppLifecyclePreferences::showOnboardingChanged, this, &AppNavigation::modalFlagDidChange);
+}
+
+AppNavigation& AppNavigation::shared()
+{
+    static auto* navigation = new AppNavigation(ToolRegistry::shared(), AppLifecyclePreferences::shared());
+    return *navigation;
+}
+
+void AppNavigation::setSelection(const SidebarSelection& selection)
+{
+    if (selection == selection_)
+        return;
+    selection_ = selection;
+    Q_EMIT selectionChanged();
+}
+
+void AppNavigation::forgetInitialFiles(const QString& toolID)
+{
+    const bool removed = initialFilesByTool_.remove(toolID) + initialFilesRevisionByTool_.remove(toolID) > 0;
+    if (removed)
+        Q_EMIT initialFilesChanged();
+}
+
+void AppNavigation::clearPendingDrop()
+{
+    if (pendingDroppedFiles_.isEmpty() && candidateManifests_.isEmpty())
+        return;
+    pendingDroppedFiles_.clear();
+    candidateManifests_.clear();
+    Q_EMIT pendingDropChanged();
+}
+
+void AppNavigation::setMainWindowVisible(bool visible)
+{
+    if (visible == isMainWindowVisible_)
+        return;
+    isMainWindowVisible_ = visible;
+    Q_EMIT mainWindowVisibleChanged(visible);
+}
+
+void AppNavigation::setWindowOpener(std::function<void()> opener)
+{
+    windowOpener_ = std::move(opener);
+    if (pendingOpenMainWindow_ && windowOpener_) {
+        pendingOpenMainWindow_ = false;
+        setMainWindowVisible(true);
+        windowOpener_();
+        activateMainWindow();
+    }
+}
+
+void AppNavigation::showMainWindow()
+{
+    setMainWindowVisible(true);
+    if (windowOpener_)
+        windowOpener_();
+    else
+        pendingOpenMainWindow_ = true;
+    activateMainWindow();
+}
+
+void AppNavigation::openTool(const QString& toolID, const QList<QUrl>& files, const std::optional<QString>& subtab)
+{
+    if (!files.isEmpty()) {
+        initialFilesByTool_.insert(toolID, files);
+        initialFilesRevisionByTool_.insert(toolID, QUuid::createUuid());
+    } else {
+        initialFilesByTool_.remove(toolID);
+        if (subtab)
+            initialFilesRevisionByTool_.insert(toolID, QUuid::createUuid());
+    }
+    if (subtab)
+        preferredSubtabByTool_.insert(toolID, *subtab);
+    else
+        preferredSubtabByTool_.remove(toolID);
+    Q_EMIT initialFilesChanged();
+    clearPendingDrop();
+    setSelection(SidebarSelection::tool(toolID));
+    showMainWindow();
+}
+
+void AppNavigation::consumeInitialFiles(const QString& toolID)
+{
+    initialFilesByTool_.remove(toolID);
+    preferredSubtabByTool_.remove(toolID);
+    initialFilesRevisionByTool_.remove(toolID);
+    Q_EMIT initialFilesChanged();
+    setSelection(SidebarSelection::tool(toolID));
+}
+
+QList<ToolManifest> AppNavigation::matchingManifests(const QList<QUrl>& files) const
+{
+    return ::matchingManifests(registry_.modules(), files);
+}
+
+void AppNavigation::routeFiles(const QList<QUrl>& files, const std::optional<QString>& preferredToolID)
+{
+    const QList<QUrl> normalized = existingFileURLs(files);
+    if (normalized.isEmpty())
+        return;
+    dropFeedbackClearTimer_.stop();
+    setDropFeedbackMessage(std::nullopt);
+
+    if (preferredToolID) {
+        if (const auto module = registry_.module(*preferredToolID)) {
+            openTool(module->manifest().id, filesToOpen(module->manifest(), normalized));
+            return;
+        }
+    }
+
+    const QList<ToolManifest> matches = matchingManifests(normalized);
+    if (matches.size() == 1) {
+        openTool(matches.first().id, filesToOpen(matches.first(), normalized));
+        return;
+    }
+    if (matches.size() > 1) {
+        pendingDroppedFiles_ = normalized;
+        candidateManifests_ = matches;
+        Q_EMIT pendingDropChanged();
+    } else {
+        const QString message =
+            formatText(localized(QStringLiteral("Unsupported file: %@ — Drop images, videos, PDFs, or folders.")),
+                       {normalized.first().fileName()});
+        setDropFeedbackMessage(message);
+        dropFeedbackClearText_ = message;
+        dropFeedbackClearTimer_.start();
+    }
+    showMainWindow();
+}
+
+void AppNavigation::clearDropFeedbackAfterDelay(const QString& message)
+{
+    if (dropFeedbackMessage_ == message)
+        setDropFeedbackMessage(std::nullopt);
+}
+
+void AppNavigation::setDropFeedbackMessage(std::optional<QString> message)
+{
+    if (message == dropFeedbackMessage_)
+        return;
+    dropFeedbackMessage_ = std::move(message);
+    Q_EMIT dropFeedbackMessageChanged();
+}
+
+void AppNavigation::modalFlagDidChange(bool presented)
+{
+    if (presented && !isMainWindowVisible_)
+        showMainWindow();
+}

@@ -1,0 +1,62 @@
+#include "app/core/DockIconPolicy.h"
+
+#include "platform/TaskbarPresence.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+bool takesPart(const QWidget* w)
+{
+    if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+        return false;
+    const QString className = QString::fromLatin1(w->metaObject()->className());
+    return !className.contains(QLatin1String("StatusBar")) && !className.contains(QLatin1String("MenuBar"))
+        && !className.contains(QLatin1String("SystemTray"));
+}
+} // namespace
+
+DockIconPolicy::DockIconPolicy(QObject* parent) : QObject(parent)
+{
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+void DockIconPolicy::apply(bool shownInTaskbar, bool reassertWindows)
+{
+    shown_ = shownInTaskbar;
+    if (!qApp)
+        return;
+    QList<QPointer<QWidget>> visible;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !takesPart(w))
+            continue;
+        visible.append(w);
+        TaskbarPresence::shared().setShownInTaskbar(w->windowHandle(), shown_);
+    }
+    if (!reassertWindows || visible.isEmpty())
+        return;
+    // The window manager may drop focus while it rewrites the window state.
+    QTimer::singleShot(0, this, [visible] {
+        for (const QPointer<QWidget>& w : visible) {
+            if (w)
+                w->raise();
+        }
+        if (visible.first())
+            visible.first()->activateWindow();
+    });
+}
+
+bool DockIconPolicy::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (takesPart(w) && w->windowHandle())
+            TaskbarPresence::shared().setShownInTaskbar(w->windowHandle(), shown_);
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,73 @@
+#include "app/core/MainWindows.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+bool isOrdinaryWindow(const QWidget* w)
+{
+    if (!w->isWindow())
+        return false;
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog)
+        return false;
+    return !w->windowFlags().testFlag(Qt::BypassWindowManagerHint)
+        && !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+}
+} // namespace
+
+namespace MainWindows {
+
+bool isSystemWindow(const QWidget* window)
+{
+    const QString className = QString::fromLatin1(window->metaObject()->className());
+    return className.contains(QLatin1String("StatusBar")) || className.contains(QLatin1String("MenuBar"))
+        || className.contains(QLatin1String("Settings")) || className.contains(QLatin1String("SystemTray"));
+}
+
+QList<QWidget*> candidates()
+{
+    QList<QWidget*> result;
+    if (!qApp)
+        return result;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (isOrdinaryWindow(w) && !isSystemWindow(w))
+            result.append(w);
+    }
+    return result;
+}
+
+bool hasVisibleWindows()
+{
+    if (!qApp)
+        return false;
+    const QList<QWidget*> all = QApplication::topLevelWidgets();
+    return std::any_of(all.begin(), all.end(), [](const QWidget* w) {
+        return isOrdinaryWindow(w) && w->isVisible() && !w->isMinimized()
+            && !QString::fromLatin1(w->metaObject()->className()).contains(QLatin1String("SystemTray"));
+    });
+}
+
+} // namespace MainWindows
+
+void activateMainWindow()
+{
+    if (!qApp)
+        return;
+    const QList<QWidget*> windows = MainWindows::candidates();
+    if (windows.isEmpty())
+        return;
+    QWidget* target = windows.first();
+    for (QWidget* w : windows) {
+        if (w->objectName().contains(QLatin1String("main"))) {
+            target = w;
+            break;
+        }
+    }
+    if (target->isMinimized())
+        target->showNormal();
+    else if (!target->isVisible())
+        target->show();
+    target->raise();
+    target->activateWindow();
+}

@@ -1,0 +1,7 @@
+#include "framework/StudioLocalizableError.h"
+
+#include "services/LocalizationCenter.h"
+
+QString userFacingMessage(const StudioLocalizableError& error) { return error.localizedMessage(); }
+
+QString userFacingMessage(const QString& systemDescription) { return localized(systemDescription); }

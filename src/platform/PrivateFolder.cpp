@@ -1,0 +1,47 @@
+#include "platform/PrivateFolder.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PrivateFolder {
+
+std::expected<QString, QString> ensurePrivateDirectory(const QString& dir, bool create)
+{
+    const QByteArray native = QFile::encodeName(dir);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno != ENOENT || !create)
+            return std::unexpected(QStringLiteral("%1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return std::unexpected(QStringLiteral("%1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+        if (::lstat(native.constData(), &st) != 0)
+            return std::unexpected(QStringLiteral("%1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (!S_ISDIR(st.st_mode))
+        return std::unexpected(QStringLiteral("%1 is not a folder").arg(dir));
+    if (st.st_uid != ::getuid())
+        return std::unexpected(QStringLiteral("%1 belongs to another user").arg(dir));
+    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return std::unexpected(QStringLiteral("%1 cannot be made private").arg(dir));
+    return dir;
+}
+
+std::expected<QString, QString> path()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && runtime.startsWith(QLatin1Char('/'))) {
+        // The runtime folder is the session's; never chmod it, only accept it as it is.
+        const QByteArray native = QFile::encodeName(runtime);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+            && (st.st_mode & 077) == 0)
+            return runtime;
+    }
+    return ensurePrivateDirectory(QStringLiteral("/tmp/brimora-%1").arg(::getuid()), true);
+}
+
+} // namespace PrivateFolder

@@ -1,0 +1,30 @@
+#include "platform/x11/X11Connection.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+namespace X11 {
+
+xcb_connection_t* connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return native ? native->connection() : nullptr;
+}
+
+xcb_window_t rootWindow()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return XCB_NONE;
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, QByteArrayView name)
+{
+    auto r = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.data()), nullptr));
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+} // namespace X11

@@ -1,0 +1,12 @@
+#include "shell/settings/SettingsWindow.h"
+
+#include "services/LocalizationCenter.h"
+
+SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("settings"));
+    setWindowTitle(localized(QStringLiteral("Settings")));
+    setMinimumSize(minimumSize);
+    setMaximumSize(maximumSize);
+    resize(idealSize);
+}
