@@ -7,6 +7,13 @@ set(BRIMORA_PCH_HEADERS
   <QtCore/QTimer> <QtCore/QUuid> <QtCore/QPointer> <optional> <memory>
   <functional> <vector>)
 
+# Tests may write plain string literals; the program may not.
+function(brimora_test_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/Printers.h)
+endfunction()
+
 function(brimora_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII

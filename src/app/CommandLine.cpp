@@ -20,7 +20,7 @@ CommandLineRequest parseCommandLine(const QStringList& arguments, const QString&
             continue;
         }
         if (!argument.isEmpty()) {
-            const QString path = QDir::cleanPath(base.absoluteFilePath(argument));
+            const QString path = base.absoluteFilePath(argument);
             if (QFileInfo::exists(path))
                 request.files.append(QUrl::fromLocalFile(path));
         }

@@ -35,10 +35,14 @@ QString render(const TextArg& arg, QChar conversion, int precision)
 
 QString formatText(const QString& format, std::initializer_list<TextArg> args)
 {
-    const std::vector<TextArg> values(args);
+    return formatText(format, QList<TextArg>(args));
+}
+
+QString formatText(const QString& format, const QList<TextArg>& values)
+{
     QString out;
     out.reserve(format.size() + 16);
-    size_t nextIndex = 0;
+    qsizetype nextIndex = 0;
     const qsizetype n = format.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = format.at(i);
@@ -53,12 +57,12 @@ QString formatText(const QString& format, std::initializer_list<TextArg> args)
         }
         qsizetype j = i + 1;
         // optional "N$"
-        std::optional<size_t> position;
+        std::optional<qsizetype> position;
         qsizetype k = j;
         while (k < n && format.at(k).isDigit())
             ++k;
         if (k > j && k < n && format.at(k) == QLatin1Char('$')) {
-            position = format.mid(j, k - j).toULong() - 1;
+            position = format.mid(j, k - j).toLongLong() - 1;
             j = k + 1;
         }
         int precision = -1;
@@ -78,8 +82,8 @@ QString formatText(const QString& format, std::initializer_list<TextArg> args)
         const QChar conversion = format.at(j);
         const bool known = conversion == QLatin1Char('@') || conversion == QLatin1Char('d')
             || conversion == QLatin1Char('i') || conversion == QLatin1Char('u') || conversion == QLatin1Char('f');
-        const size_t index = position.value_or(nextIndex);
-        if (!known || index >= values.size()) {
+        const qsizetype index = position.value_or(nextIndex);
+        if (!known || index < 0 || index >= values.size()) {
             out += format.mid(i, j - i + 1);
             i = j;
             continue;

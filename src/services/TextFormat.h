@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <initializer_list>
@@ -12,4 +13,5 @@
 // A specifier without a matching argument is left as written.
 using TextArg = std::variant<QString, qint64, double>;
 
+QString formatText(const QString& format, const QList<TextArg>& args);
 QString formatText(const QString& format, std::initializer_list<TextArg> args);

@@ -147,10 +147,12 @@ void AppLifecyclePreferences::setLaunchAtLogin(bool enabled)
     refreshLaunchAtLoginStatus();
 }
 
-std::expected<void, QString> relaunchApplication(const QString& program)
+std::expected<void, QString> relaunchApplication(const QString& program, const QStringList& arguments,
+                                                 const std::function<void()>& quit)
 {
     QProcess process;
     process.setProgram(program.isEmpty() ? QCoreApplication::applicationFilePath() : program);
+    process.setArguments(arguments);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BRIMORA_RELAUNCH_WAIT_PID"), QString::number(::getpid()));
     process.setProcessEnvironment(env);
@@ -158,6 +160,9 @@ std::expected<void, QString> relaunchApplication(const QString& program)
     qint64 pid = 0;
     if (!process.startDetached(&pid))
         return std::unexpected(process.errorString());
-    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    if (quit)
+        quit();
+    else
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     return {};
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUuid>
 #include <expected>
+#include <functional>
+#include <QStringList>
 #include <optional>
 
 class SettingsStore;
@@ -88,4 +90,6 @@ private:
 // Starts a new Brimora and quits this one once the new process is running. The
 // new process waits for this one to end before it takes over. When the new
 // process cannot start, this one keeps running and the reason is returned.
-std::expected<void, QString> relaunchApplication(const QString& program = {});
+// `quit` ends this instance; tests pass their own.
+std::expected<void, QString> relaunchApplication(const QString& program = {}, const QStringList& arguments = {},
+                                                 const std::function<void()>& quit = {});

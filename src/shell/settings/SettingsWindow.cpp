@@ -6,7 +6,7 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(localized(QStringLiteral("Settings")));
-    setMinimumSize(minimumSize);
-    setMaximumSize(maximumSize);
+    setMinimumSize(smallestSize);
+    setMaximumSize(largestSize);
     resize(idealSize);
 }

@@ -8,7 +8,7 @@ class SettingsWindow : public QWidget {
 public:
     explicit SettingsWindow(QWidget* parent = nullptr);
 
-    static constexpr QSize minimumSize{780, 540};
+    static constexpr QSize smallestSize{780, 540};
     static constexpr QSize idealSize{840, 610};
-    static constexpr QSize maximumSize{960, 740};
+    static constexpr QSize largestSize{960, 740};
 };

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Cold start to a mapped main window: brimora (its Studio window) against
+# `flameshot gui` (its capture window). Each run gets a fresh HOME, is timed
+# from spawn to the first map of that window, and is killed afterwards.
+#
+#   bench/cold-start.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH]
+#
+# Without DISPLAY it reruns itself under scripts/with-display.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+usage() { sed -n 's/^#   //p' "$0"; }
+
+args=("$@")
+runs=${BENCH_RUNS:-10}
+warmup=1
+timeout=30
+brimora=$repo_dir/build/bin/brimora
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --warmup) warmup=$2; shift 2 ;;
+    --timeout) timeout=$2; shift 2 ;;
+    --brimora) brimora=$2; shift 2 ;;
+    -h|--help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+  esac
+done
+for n in "$runs" "$warmup" "$timeout"; do
+  [[ $n =~ ^[0-9]+$ ]] || { echo "not a whole number: $n" >&2; exit 2; }
+done
+[ "$runs" -ge 1 ] || { echo "--runs must be at least 1" >&2; exit 2; }
+[ -x "$brimora" ] || { echo "no executable at $brimora; build first (ninja -C build)" >&2; exit 2; }
+brimora=$(realpath "$brimora")
+
+run_on_display "${args[@]}"
+need_tools flameshot xdotool xev xmessage sed awk
+refuse_running flameshot
+bench_init
+
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+
+# Map events of top-level windows, one line each, so a run is timed when the
+# X server reports the map rather than at the next poll. Managed windows show
+# up as their window-manager frame; the check below finds the client itself.
+coproc MAPS { xev -root -event substructure | sed -un '/^MapNotify/{n;p}'; }
+bench_pids+=("$MAPS_PID")
+maps_fd=${MAPS[0]}
+
+drain_maps() {
+  local _
+  while read -r -t 0.05 -u "$maps_fd" _; do :; done
+}
+
+# xev selects its events asynchronously: map probe windows until one shows.
+new_home
+probe_deadline=$((SECONDS + timeout))
+until
+  spawn "$bench_work/probe.log" xmessage -timeout "$timeout" bench-probe
+  probe_seen=0
+  read -r -t 1 -u "$maps_fd" _ && probe_seen=1
+  stop_tree "$spawned_pid"
+  [ "$probe_seen" = 1 ]
+do
+  if [ $SECONDS -ge $probe_deadline ]; then
+    echo "xev reported no map event within ${timeout}s" >&2
+    exit 1
+  fi
+done
+drain_maps
+
+# The Studio is the only large top-level "Brimora" window; the tray icon
+# shares the name but is small.
+brimora_mapped() {
+  visible_windows "$1" --name '^Brimora$' | awk '$1 >= 400 && $2 >= 300 { ok = 1 } END { exit !ok }'
+}
+# The capture window covers the whole screen.
+flameshot_mapped() {
+  visible_windows "$1" --class '^flameshot$' |
+    awk -v w="$screen_w" -v h="$screen_h" '$1 >= w && $2 >= h { ok = 1 } END { exit !ok }'
+}
+
+polled_runs=0
+# One timed run; prints milliseconds.
+run_once() {
+  local tool=$1 tag=$2 log t0 t pid deadline status
+  local -a cmd
+  case "$tool" in
+    brimora) cmd=("$brimora") ;;
+    flameshot) cmd=(flameshot gui) ;;
+  esac
+  new_home
+  log=$bench_work/$tool-$tag.log
+  drain_maps
+  t0=${EPOCHREALTIME/[.,]/}
+  spawn "$log" "${cmd[@]}"
+  pid=$spawned_pid
+  deadline=$((SECONDS + timeout))
+  while :; do
+    status=0
+    read -r -t 0.25 -u "$maps_fd" _ || status=$?
+    if [ "$status" = 0 ]; then
+      t=${EPOCHREALTIME/[.,]/}
+      "${tool}_mapped" "$pid" && break
+    elif [ "$status" -le 128 ]; then
+      echo "the xev map watcher stopped" >&2
+      exit 1
+    elif "${tool}_mapped" "$pid"; then
+      # The map event was missed; the time is that of this poll.
+      t=${EPOCHREALTIME/[.,]/}
+      polled_runs=$((polled_runs + 1))
+      break
+    fi
+    if ! alive "$pid"; then
+      echo "$tool exited before its window was mapped" >&2
+      show_log_tail "$log"
+      exit 1
+    fi
+    if [ $SECONDS -ge $deadline ]; then
+      echo "$tool mapped no window within ${timeout}s" >&2
+      show_log_tail "$log"
+      exit 1
+    fi
+  done
+  stop_tree "$pid"
+  rm -rf "$home_dir"
+  elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
+}
+
+for ((i = 1; i <= warmup; i++)); do
+  run_once brimora "warmup$i"
+  run_once flameshot "warmup$i"
+done
+
+# Alternate the tools so drift in machine load hits both alike.
+ours=() peer=()
+for ((i = 1; i <= runs; i++)); do
+  run_once brimora "$i"
+  ours+=("$elapsed_ms")
+  run_once flameshot "$i"
+  peer+=("$elapsed_ms")
+  printf 'run %d/%d: brimora %s ms, flameshot gui %s ms\n' "$i" "$runs" "${ours[-1]}" "${peer[-1]}" >&2
+done
+
+read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
+read -r p_med p_mean p_min p_max < <(printf '%s\n' "${peer[@]}" | stats)
+
+echo "cold start to mapped window, ms ($runs runs each, $warmup warm-up, fresh HOME per run)"
+printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
+printf '%-15s %9s %9s %9s %9s\n' brimora "$o_med" "$o_mean" "$o_min" "$o_max"
+printf '%-15s %9s %9s %9s %9s\n' "flameshot gui" "$p_med" "$p_mean" "$p_min" "$p_max"
+echo "ratio brimora/flameshot: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
+if [ "$polled_runs" -gt 0 ]; then
+  echo "note: $polled_runs run(s) were timed by polling (up to 250 ms late)"
+fi

@@ -1,0 +1,136 @@
+# Helpers shared by the whole-program benchmarks. Sourced, not run.
+# shellcheck shell=bash
+
+bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_dir=$(dirname "$bench_dir")
+
+# Without a display, rerun the calling script inside a private desktop. The
+# re-exec happens before bench_init, so no trap or temporary folder is lost.
+run_on_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  exec "$repo_dir/scripts/with-display" bash "$(realpath "$0")" "$@"
+}
+
+need_tools() {
+  local tool missing=()
+  for tool in "$@"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "missing: ${missing[*]}; run bench/install-peers" >&2
+  exit 2
+}
+
+# A peer already running for this user would receive our launch (single
+# instance per user) and the new process would exit at once.
+refuse_running() {
+  local name pids
+  for name in "$@"; do
+    pids=$(pgrep -u "$(id -u)" -x "$name" | tr '\n' ' ' || true)
+    if [ -n "$pids" ]; then
+      echo "$name is already running (pid $pids); quit it first so the benchmark starts its own" >&2
+      exit 2
+    fi
+  done
+}
+
+bench_pids=()
+bench_work=""
+bench_init() {
+  bench_work=$(mktemp -d "${TMPDIR:-/tmp}/brimora-bench.XXXXXX")
+  trap bench_cleanup EXIT
+  trap 'exit 130' INT TERM
+}
+
+bench_cleanup() {
+  local status=$? pid
+  trap - EXIT
+  for pid in "${bench_pids[@]}"; do stop_tree "$pid"; done
+  [ -n "$bench_work" ] && rm -rf "$bench_work"
+  exit "$status"
+}
+
+# A zombie still answers kill -0, so read the state instead.
+alive() {
+  local line
+  read -r line 2>/dev/null <"/proc/$1/stat" || return 1
+  line=${line##*) }
+  [ "${line%% *}" != Z ]
+}
+
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null || true); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+# TERM the process and everything it started, KILL what is left after 5 s.
+stop_tree() {
+  local pid=$1 p deadline all left keep=()
+  # shellcheck disable=SC2207
+  all=("$pid" $(descendants "$pid"))
+  kill -TERM "${all[@]}" 2>/dev/null || true
+  deadline=$((SECONDS + 5))
+  while :; do
+    left=()
+    for p in "${all[@]}"; do alive "$p" && left+=("$p"); done
+    [ ${#left[@]} -eq 0 ] && break
+    if [ $SECONDS -ge $deadline ]; then
+      kill -KILL "${left[@]}" 2>/dev/null || true
+      break
+    fi
+    sleep 0.05
+  done
+  wait "$pid" 2>/dev/null || true
+  for p in "${bench_pids[@]}"; do [ "$p" = "$pid" ] || keep+=("$p"); done
+  bench_pids=("${keep[@]}")
+}
+
+# A new HOME with its own XDG folders for one run; sets home_dir and home_env.
+new_home() {
+  home_dir=$(mktemp -d "$bench_work/home.XXXXXX")
+  mkdir -p "$home_dir/.config" "$home_dir/.local/share" "$home_dir/.cache" "$home_dir/.local/state"
+  mkdir -m 0700 "$home_dir/runtime"
+  home_env=(HOME="$home_dir" XDG_CONFIG_HOME="$home_dir/.config" XDG_DATA_HOME="$home_dir/.local/share"
+    XDG_CACHE_HOME="$home_dir/.cache" XDG_STATE_HOME="$home_dir/.local/state"
+    XDG_RUNTIME_DIR="$home_dir/runtime")
+}
+
+# Starts a command in the current home_env; sets spawned_pid. Not for $(...):
+# the process must be our own child.
+spawn() {
+  local log=$1
+  shift
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "${home_env[@]}" "$@" >"$log" 2>&1 &
+  spawned_pid=$!
+  bench_pids+=("$spawned_pid")
+}
+
+# Prints "WIDTH HEIGHT" for each visible window of a pid. Extra args narrow the
+# search (all must hold); one is required, or xdotool takes the chained
+# command for a pattern: --name '' matches every window.
+visible_windows() {
+  local pid=$1 out
+  shift
+  out=$(xdotool search --all --onlyvisible --pid "$pid" "$@" getwindowgeometry --shell %@ 2>/dev/null) || return 0
+  awk -F= '/^WIDTH=/ { w = $2 } /^HEIGHT=/ { print w, $2 }' <<<"$out"
+}
+
+# Reads numbers, prints "median mean min max".
+stats() {
+  sort -n | awk '{ v[NR] = $1; s += $1 }
+    END {
+      if (NR == 0) exit 1
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "%.1f %.1f %.1f %.1f\n", m, s / NR, v[1], v[NR]
+    }'
+}
+
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'
+}
+
+show_log_tail() {
+  echo "--- last lines of $1:" >&2
+  tail -n 20 "$1" >&2 || true
+}

@@ -1,0 +1,160 @@
+#include "app/AppDelegate.h"
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "platform/SettingsStore.h"
+#include "support/Fixtures.h"
+#include "support/TempHome.h"
+#include "support/TestTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(FirstWindow, Table)
+{
+    using A = FirstWindowAction;
+    struct Case {
+        bool onboarded, minimised, external;
+        A action;
+    };
+    const Case cases[] = {
+        {false, false, false, A::presentOnboarding}, {false, true, false, A::presentOnboarding},
+        {false, true, true, A::presentOnboarding},   {true, true, false, A::stayInTray},
+        {true, true, true, A::none},                 {true, false, false, A::showStudio},
+        {true, false, true, A::none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(firstWindowAction(c.onboarded, c.minimised, c.external), c.action)
+            << c.onboarded << c.minimised << c.external;
+}
+
+namespace {
+class Delegate : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("b.conf"))};
+    std::unique_ptr<AppLifecyclePreferences> lifecycle;
+    std::unique_ptr<ToolRegistry> registry;
+    std::unique_ptr<AppNavigation> nav;
+    std::unique_ptr<AppDelegate> delegate;
+    QString queue;
+    QStringList events; // what the navigation did, in order
+
+    void make()
+    {
+        events.clear();
+        lifecycle = std::make_unique<AppLifecyclePreferences>(store, LoginItem(dir.filePath(QStringLiteral("autostart"))));
+        delegate.reset();
+        nav.reset();
+        registry = std::make_unique<ToolRegistry>();
+        installTestTools(*registry);
+        nav = std::make_unique<AppNavigation>(*registry, *lifecycle);
+        nav->setWindowOpener([this] { events << QStringLiteral("open"); });
+        QObject::connect(nav.get(), &AppNavigation::selectionChanged, [this] {
+            events << QStringLiteral("select ") + nav->selection().toolID;
+        });
+        queue = Fixtures::folder(dir.path(), QStringLiteral("QuickActionQueue"));
+        delegate = std::make_unique<AppDelegate>(*nav, *lifecycle, *registry, queue);
+    }
+    void SetUp() override { make(); }
+    QString request(const QString& name, const QStringList& paths)
+    {
+        QFile f(queue + QLatin1Char('/') + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& p : paths)
+            f.write(p.toUtf8() + '\0');
+        return f.fileName();
+    }
+};
+} // namespace
+
+TEST_F(Delegate, OpenRequestRunsDeepLinksInPlaceAndRoutesFilesTogetherAtTheEnd)
+{
+    const QString png = Fixtures::png(dir.path());
+    const QString pdf = Fixtures::pdf(dir.path());
+    delegate->handleOpenedURLs({QUrl::fromLocalFile(png), QUrl(QStringLiteral("brimora://route?tool=video.convert-video")),
+                                QUrl::fromLocalFile(pdf)});
+    EXPECT_EQ(events, (QStringList{"select video.convert-video", "open", "select files.pdf-studio", "open"}));
+    EXPECT_EQ(nav->initialFilesByTool().value(QStringLiteral("files.pdf-studio")),
+              (QList<QUrl>{QUrl::fromLocalFile(png), QUrl::fromLocalFile(pdf)}));
+    EXPECT_TRUE(delegate->openedExternalInputOnLaunch());
+}
+
+TEST_F(Delegate, RequestFilesAreRoutedWithTheLinksToolAndRemoved)
+{
+    const QString png = Fixtures::png(dir.path());
+    const QString req = request(QStringLiteral("qa.abc123"), {png});
+    delegate->handleOpenedURLs({QUrl(QStringLiteral("brimora://route?tool=images.optimize&manifest=qa.abc123"))});
+    EXPECT_EQ(nav->selection(), SidebarSelection::tool(QStringLiteral("images.optimize")));
+    EXPECT_EQ(nav->initialFilesByTool().value(QStringLiteral("images.optimize")), QList<QUrl>{QUrl::fromLocalFile(png)});
+    EXPECT_FALSE(QFile::exists(req));
+}
+
+TEST_F(Delegate, RejectedLinksDoNothingAndLeaveTheirRequests)
+{
+    const QString req = request(QStringLiteral("qa.keep"), {Fixtures::png(dir.path())});
+    delegate->handleOpenedURLs({QUrl(QStringLiteral("brimora://route?tool=no.such-tool&manifest=qa.keep")),
+                                QUrl(QStringLiteral("brimora://other?tool=images.convert")),
+                                QUrl(QStringLiteral("https://example.org/"))});
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(QFile::exists(req));
+    EXPECT_FALSE(delegate->openedExternalInputOnLaunch());
+}
+
+TEST_F(Delegate, ALinkWithAToolAndNoUsableRequestOpensTheTool)
+{
+    delegate->handleOpenedURLs({QUrl(QStringLiteral("velmarin://route?tool=images.convert&manifest=bad%20name"))});
+    EXPECT_EQ(events, (QStringList{"select images.convert", "open"}));
+}
+
+TEST_F(Delegate, CommandLineRoutesFilesWithTheNamedToolOrOpensTheTool)
+{
+    const QString png = Fixtures::png(dir.path());
+    delegate->handleCommandLine({QStringLiteral("--tool"), QStringLiteral("images.convert"), png});
+    EXPECT_EQ(nav->initialFilesByTool().value(QStringLiteral("images.convert")), QList<QUrl>{QUrl::fromLocalFile(png)});
+
+    events.clear();
+    delegate->handleCommandLine({QStringLiteral("--tool"), QStringLiteral("no.such-tool")});
+    EXPECT_EQ(events, (QStringList{"select no.such-tool", "open"}));
+    events.clear();
+    delegate->handleCommandLine({dir.filePath(QStringLiteral("missing.png"))});
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(Delegate, ForwardedArgumentsSplitIntoCommandLineAndLinks)
+{
+    const QString png = Fixtures::png(dir.path());
+    delegate->handleForwardedArguments({QStringLiteral("brimora://route?tool=video.convert-video"), QStringLiteral("--tool"),
+                                        QStringLiteral("files.pdf-studio"), png});
+    // The command line runs first, then the links as one open request.
+    EXPECT_EQ(events, (QStringList{"select files.pdf-studio", "open", "select video.convert-video", "open"}));
+}
+
+TEST_F(Delegate, MinimisedStartKeepsTheStudioHiddenUnlessSomethingWasHandedOver)
+{
+    store.setBool(QStringLiteral("brimora.onboardingCompleted.v1"), true);
+    store.setBool(QStringLiteral("brimora.startMinimizedToMenuBar"), true);
+    make();
+    delegate->runLaunchSequence({});
+    EXPECT_FALSE(nav->isMainWindowVisible());
+    EXPECT_TRUE(events.isEmpty());
+
+    make();
+    delegate->runLaunchSequence({QStringLiteral("--tool"), QStringLiteral("images.convert")});
+    EXPECT_TRUE(nav->isMainWindowVisible());
+    EXPECT_EQ(events, (QStringList{"select images.convert", "open"}));
+}
+
+TEST_F(Delegate, FirstRunPresentsOnboardingAtItsFirstStep)
+{
+    store.setBool(QStringLiteral("brimora.startMinimizedToMenuBar"), true);
+    make();
+    lifecycle->setOnboardingInitialStep(2);
+    const QUuid before = lifecycle->onboardingPresentationID();
+    delegate->runLaunchSequence({});
+    EXPECT_TRUE(lifecycle->showOnboarding());
+    EXPECT_EQ(lifecycle->onboardingInitialStep(), 0);
+    EXPECT_NE(lifecycle->onboardingPresentationID(), before);
+    EXPECT_EQ(events, QStringList{"open"});
+}

@@ -1,0 +1,60 @@
+#include "platform/InstanceChannel.h"
+#include "support/TempHome.h"
+
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+TEST(InstanceChannel, HandsArgumentsToTheListeningInstance)
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("s"));
+    InstanceServer server(socket);
+    ASSERT_TRUE(server.listen().has_value());
+    QSignalSpy received(&server, &InstanceServer::argumentsReceived);
+
+    const QStringList args{QStringLiteral("/tmp/a b.png"), QStringLiteral("brimora://route?tool=x"), QString()};
+    // The sender blocks, so it runs on another thread while this one serves.
+    auto sent = QtConcurrent::run([&] { return InstanceChannel::send(socket, args, 5000); });
+    ASSERT_TRUE(waitUntil([&] { return sent.isFinished(); }));
+    EXPECT_TRUE(sent.result().has_value());
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.first().first().toStringList(), args);
+}
+
+TEST(InstanceChannel, FailsWhenNobodyListensAndDropsMalformedMessages)
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("s"));
+    EXPECT_FALSE(InstanceChannel::send(socket, {}, 500).has_value());
+
+    InstanceServer server(socket);
+    ASSERT_TRUE(server.listen().has_value());
+    QSignalSpy received(&server, &InstanceServer::argumentsReceived);
+    for (const QByteArray& body : {QByteArray("not json"), QByteArray("{\"arguments\":[1]}"), QByteArray(4, 'x')}) {
+        QLocalSocket client;
+        client.connectToServer(socket);
+        ASSERT_TRUE(client.waitForConnected(2000));
+        QByteArray frame(4, '\0');
+        qToBigEndian<quint32>(body == QByteArray(4, 'x') ? 1u << 30 : quint32(body.size()), frame.data());
+        client.write(frame + body);
+        client.flush();
+        EXPECT_TRUE(waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }, 5000));
+    }
+    EXPECT_EQ(received.count(), 0);
+}
+
+TEST(InstanceLock, OnlyOneHolderAtATime)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lock"));
+    auto first = std::make_unique<InstanceLock>(path);
+    InstanceLock second(path);
+    EXPECT_TRUE(first->tryAcquire());
+    EXPECT_FALSE(second.tryAcquire());
+    first.reset();
+    EXPECT_TRUE(second.tryAcquire());
+}

@@ -1,0 +1,144 @@
+#include "app/core/AppLifecyclePreferences.h"
+#include "platform/SettingsStore.h"
+
+#include "support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct Preferences {
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("b.conf")));
+    QString autostart = dir.filePath(QStringLiteral("autostart"));
+
+    std::unique_ptr<AppLifecyclePreferences> make()
+    {
+        return std::make_unique<AppLifecyclePreferences>(*store, LoginItem(autostart, QStringLiteral("/opt/b r/brimora")));
+    }
+};
+} // namespace
+
+TEST(LifecyclePreferences, DefaultsWhenNothingIsStored)
+{
+    Preferences p;
+    auto prefs = p.make();
+    EXPECT_FALSE(prefs->hideDockIcon());
+    EXPECT_FALSE(prefs->startMinimizedToMenuBar());
+    EXPECT_FALSE(prefs->hasCompletedOnboarding());
+    EXPECT_TRUE(prefs->screenDropShelfEnabled());
+    EXPECT_EQ(prefs->screenDropShelfPosition(), DropShelfPosition::topCenter);
+    EXPECT_FALSE(prefs->showOnboarding());
+    EXPECT_EQ(prefs->onboardingInitialStep(), 0);
+    EXPECT_FALSE(prefs->onboardingPresentationID().isNull());
+    EXPECT_FALSE(prefs->launchAtLoginEnabled());
+}
+
+TEST(LifecyclePreferences, ReadsStoredValuesAndFallsBackOnUnknownPositions)
+{
+    const std::pair<const char*, DropShelfPosition> positions[] = {
+        {"bottomCenter", DropShelfPosition::bottomCenter},
+        {"leftEdge", DropShelfPosition::leftEdge},
+        {"middle", DropShelfPosition::topCenter},
+    };
+    for (const auto& [raw, expected] : positions) {
+        Preferences p;
+        p.store->setString(QStringLiteral("brimora.screenDropShelfPosition"), QString::fromLatin1(raw));
+        p.store->setBool(QStringLiteral("brimora.screenDropShelfEnabled"), false);
+        p.store->setBool(QStringLiteral("brimora.onboardingCompleted.v1"), true);
+        auto prefs = p.make();
+        EXPECT_EQ(prefs->screenDropShelfPosition(), expected) << raw;
+        EXPECT_FALSE(prefs->screenDropShelfEnabled());
+        EXPECT_TRUE(prefs->hasCompletedOnboarding());
+    }
+}
+
+TEST(LifecyclePreferences, AssignmentsAreStoredAtOnce)
+{
+    Preferences p;
+    auto prefs = p.make();
+    prefs->setStartMinimizedToMenuBar(true);
+    prefs->setScreenDropShelfPosition(DropShelfPosition::rightEdge);
+    prefs->setHideDockIcon(true);
+    SettingsStore reread(p.store->filePath());
+    EXPECT_TRUE(reread.boolValue(QStringLiteral("brimora.startMinimizedToMenuBar"), false));
+    EXPECT_EQ(reread.stringValue(QStringLiteral("brimora.screenDropShelfPosition")), QStringLiteral("rightEdge"));
+    EXPECT_TRUE(reread.boolValue(QStringLiteral("brimora.hideDockIcon"), false));
+}
+
+TEST(LifecyclePreferences, HorizontalPositions)
+{
+    for (DropShelfPosition p : allDropShelfPositions())
+        EXPECT_EQ(isHorizontal(p), p == DropShelfPosition::topCenter || p == DropShelfPosition::bottomCenter);
+}
+
+TEST(LifecyclePreferences, LaunchAtLoginWritesAndRemovesTheAutostartEntry)
+{
+    Preferences p;
+    auto prefs = p.make();
+    prefs->setLaunchAtLogin(true);
+    EXPECT_TRUE(prefs->launchAtLoginEnabled());
+    EXPECT_FALSE(prefs->launchAtLoginRequiresApproval());
+    EXPECT_EQ(prefs->launchAtLoginStatusNote(), std::nullopt);
+    QFile entry(p.autostart + QStringLiteral("/brimora.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("Exec=\"/opt/b r/brimora\"\n"));
+
+    // An entry switched off by the desktop's own settings does not count.
+    entry.close();
+    ASSERT_TRUE(entry.open(QIODevice::Append));
+    entry.write("Hidden=true\n");
+    entry.close();
+    prefs->refreshLaunchAtLoginStatus();
+    EXPECT_FALSE(prefs->launchAtLoginEnabled());
+
+    prefs->setLaunchAtLogin(false);
+    EXPECT_FALSE(entry.exists());
+    EXPECT_FALSE(prefs->launchAtLoginEnabled());
+}
+
+TEST(LifecyclePreferences, AFailedRegistrationLeavesItsReasonAsTheNote)
+{
+    Preferences p;
+    QFile blocker(p.autostart); // a file where the autostart folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto prefs = p.make();
+    prefs->setLaunchAtLogin(true);
+    EXPECT_FALSE(prefs->launchAtLoginEnabled());
+    ASSERT_TRUE(prefs->launchAtLoginStatusNote().has_value());
+    EXPECT_FALSE(prefs->launchAtLoginStatusNote()->isEmpty());
+    // The next successful change clears it.
+    blocker.remove();
+    prefs->setLaunchAtLogin(true);
+    EXPECT_EQ(prefs->launchAtLoginStatusNote(), std::nullopt);
+}
+
+TEST(LoginItemEntry, QuotesTheProgramPath)
+{
+    EXPECT_EQ(LoginItem::execLine(QStringLiteral("/usr/bin/brimora")), QStringLiteral("\"/usr/bin/brimora\""));
+    EXPECT_EQ(LoginItem::execLine(QStringLiteral("/a$b/100%/x\"y")), QStringLiteral("\"/a\\\\$b/100%%/x\\\\\"y\""));
+}
+
+TEST(Relaunch, QuitsOnlyOnceTheNewProcessRunsAndTellsItWhomToWaitFor)
+{
+    int quits = 0;
+    const auto failed = relaunchApplication(QStringLiteral("/nonexistent/brimora"), {}, [&] { ++quits; });
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_FALSE(failed.error().isEmpty());
+    EXPECT_EQ(quits, 0);
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("pid"));
+    const auto started = relaunchApplication(QStringLiteral("/bin/sh"),
+                                             {QStringLiteral("-c"), QStringLiteral("echo $BRIMORA_RELAUNCH_WAIT_PID > '%1'").arg(out)},
+                                             [&] { ++quits; });
+    ASSERT_TRUE(started.has_value());
+    EXPECT_EQ(quits, 1);
+    QFile file(out);
+    ASSERT_TRUE(waitUntil([&] { return file.exists() && file.size() > 0; }));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().trimmed().toLongLong(), QCoreApplication::applicationPid());
+}

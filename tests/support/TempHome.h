@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+// A throw-away home: XDG folders and a private runtime folder inside one
+// temporary folder, for one Brimora process (or a test's own files).
+class TempHome {
+public:
+    TempHome();
+
+    QString path() const { return dir_.path(); }
+    QString configHome() const { return path() + QStringLiteral("/config"); }
+    QString dataHome() const { return path() + QStringLiteral("/data"); }
+    QString runtimeDir() const { return path() + QStringLiteral("/runtime"); }
+    QString settingsFile() const { return configHome() + QStringLiteral("/Brimora/Brimora.conf"); }
+
+    // Writes one [General] key of Brimora's settings file.
+    void setSetting(const QString& key, const QString& value) const;
+    // Writes a file (folders made as needed) and returns its path.
+    QString writeFile(const QString& relativePath, const QByteArray& content) const;
+
+    QProcessEnvironment environment() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Polls a condition until it holds or the time runs out.
+template <typename Condition>
+bool waitUntil(Condition&& condition, int timeoutMs = 10000);
+
+#include "support/TempHome.inl"

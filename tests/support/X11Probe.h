@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct xcb_connection_t;
+
+// Reads what the X server shows, through a connection of its own: the client
+// windows of a process, their state and size, and the tray's embedded icons.
+class X11Probe {
+public:
+    X11Probe();
+    ~X11Probe();
+    X11Probe(const X11Probe&) = delete;
+    X11Probe& operator=(const X11Probe&) = delete;
+
+    bool connected() const { return connection_ != nullptr; }
+
+    // Managed top-level windows (_NET_CLIENT_LIST) whose _NET_WM_PID is pid.
+    QList<quint32> clientWindows(qint64 pid) const;
+    QList<quint32> viewableClientWindows(qint64 pid) const;
+    bool isViewable(quint32 window) const;
+    QSize size(quint32 window) const;
+    QString title(quint32 window) const;
+    QStringList netWmState(quint32 window) const;
+    // True when a window of the process sits inside the system tray's window tree.
+    bool trayIconEmbedded(qint64 pid) const;
+
+private:
+    quint32 atom(const char* name) const;
+    std::optional<qint64> windowPid(quint32 window) const;
+    QList<quint32> children(quint32 window) const;
+    QString wmClass(quint32 window) const;
+
+    xcb_connection_t* connection_ = nullptr;
+    quint32 root_ = 0;
+};
