@@ -89,7 +89,7 @@ measure() {
     sum_pss=$((sum_pss + pss))
     count=$((count + 1))
     details+=("$(printf '  %-13s %9s %9s  pid %s: %s' "$tool" "$(mib "$rss")" "$(mib "$pss")" "$p" \
-      "$(tr '\0' ' ' <"/proc/$p/cmdline" | cut -c1-60)")")
+      "$(tr '\0' ' ' <"/proc/$p/cmdline" | cut -c1-60 | sed 's/ *$//')")")
   done
   [ "$count" -gt 0 ] || { echo "could not read the memory of $tool" >&2; exit 1; }
   total_rss[$tool]=$sum_rss

@@ -42,6 +42,9 @@ bench_init() {
 
 bench_cleanup() {
   local status=$? pid
+  # A second signal (Ctrl-C reaches the whole process group) must not cut the
+  # cleanup short and leave processes or the work folder behind.
+  trap '' INT TERM
   trap - EXIT
   for pid in "${bench_pids[@]}"; do stop_tree "$pid"; done
   [ -n "$bench_work" ] && rm -rf "$bench_work"

@@ -1,2 +1,228 @@
-// placeholder
+// The real brimora program on a private desktop (scripts/with-display): its
+// tray icon, its Studio window, second launches and links from other programs.
+#include "support/BrimoraProcess.h"
+#include "support/Fixtures.h"
+#include "support/TempHome.h"
+#include "support/X11Probe.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
+
+namespace {
+
+class Desktop : public ::testing::Test {
+protected:
+    TempHome home;
+    X11Probe x11;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
+    }
+    void startInTray()
+    {
+        home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+        home.setSetting(QStringLiteral("brimora.startMinimizedToMenuBar"), QStringLiteral("true"));
+    }
+    bool trayIconShown(const BrimoraProcess& app) const
+    {
+        return waitUntil([&] { return x11.trayIconEmbedded(app.pid()); });
+    }
+    bool studioShown(const BrimoraProcess& app) const
+    {
+        return waitUntil([&] { return !x11.viewableClientWindows(app.pid()).isEmpty(); });
+    }
+    bool studioHidden(const BrimoraProcess& app) const
+    {
+        return waitUntil([&] { return x11.viewableClientWindows(app.pid()).isEmpty(); });
+    }
+    // True when, for the whole span, no window of the process is on screen.
+    bool staysHidden(const BrimoraProcess& app, int spanMs) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < spanMs) {
+            if (!x11.viewableClientWindows(app.pid()).isEmpty())
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+    QString queueFolder() const { return home.dataHome() + QStringLiteral("/Brimora/QuickActionQueue"); }
+    QString writeRequest(const QString& name, const QStringList& paths) const
+    {
+        QByteArray content;
+        for (const QString& p : paths)
+            content += p.toUtf8() + '\0';
+        return home.writeFile(QStringLiteral("data/Brimora/QuickActionQueue/") + name, content);
+    }
+};
+
+QString hex(quint32 window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
+
+} // namespace
+
+using StudioWindowOnDesktop = Desktop;
+
+TEST_F(StudioWindowOnDesktop, TrayIconStudioWindowCloseAndReopen)
+{
+    home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+    BrimoraProcess app(home);
+    app.start();
+    ASSERT_TRUE(trayIconShown(app));
+    ASSERT_TRUE(studioShown(app));
+    const quint32 studio = x11.viewableClientWindows(app.pid()).first();
+    EXPECT_EQ(x11.title(studio), QStringLiteral("Brimora"));
+    EXPECT_EQ(x11.size(studio), QSize(1120, 700));
+    EXPECT_FALSE(x11.netWmState(studio).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+
+    // A close request from the window manager hides the Studio; Brimora stays in the tray.
+    ASSERT_EQ(BrimoraProcess::runProgram(home, QStringLiteral("wmctrl"), {"-i", "-c", hex(studio)}).exitCode, 0);
+    ASSERT_TRUE(studioHidden(app));
+    EXPECT_TRUE(app.isRunning());
+    EXPECT_TRUE(x11.trayIconEmbedded(app.pid()));
+
+    // A second launch with no arguments brings it back and ends.
+    const auto second = BrimoraProcess::runToEnd(home, {});
+    EXPECT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0);
+    ASSERT_TRUE(studioShown(app));
+    EXPECT_EQ(x11.size(x11.viewableClientWindows(app.pid()).first()), QSize(1120, 700));
+}
+
+TEST_F(StudioWindowOnDesktop, HiddenDockIconKeepsTheStudioOutOfTheTaskbar)
+{
+    home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+    home.setSetting(QStringLiteral("brimora.hideDockIcon"), QStringLiteral("true"));
+    BrimoraProcess app(home);
+    app.start();
+    ASSERT_TRUE(studioShown(app));
+    const quint32 studio = x11.viewableClientWindows(app.pid()).first();
+    EXPECT_TRUE(waitUntil([&] { return x11.netWmState(studio).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")); }));
+}
+
+TEST_F(StudioWindowOnDesktop, FirstRunOpensTheStudioEvenWhenStartingMinimised)
+{
+    home.setSetting(QStringLiteral("brimora.startMinimizedToMenuBar"), QStringLiteral("true"));
+    BrimoraProcess app(home);
+    app.start();
+    EXPECT_TRUE(studioShown(app));
+}
+
+using MinimisedStart = Desktop;
+
+TEST_F(MinimisedStart, NoWindowWithinThreeSecondsAfterTheTrayIcon)
+{
+    startInTray();
+    BrimoraProcess app(home);
+    app.start();
+    ASSERT_TRUE(trayIconShown(app));
+    EXPECT_TRUE(staysHidden(app, 3000));
+    EXPECT_TRUE(app.isRunning());
+}
+
+TEST_F(MinimisedStart, AFileOnTheCommandLineShowsTheStudio)
+{
+    startInTray();
+    const QString png = Fixtures::png(home.path());
+    BrimoraProcess app(home);
+    app.start({png});
+    EXPECT_TRUE(studioShown(app));
+}
+
+using HandOver = Desktop;
+
+TEST_F(HandOver, AToolRequestFromAnotherShellShowsTheRunningStudio)
+{
+    startInTray();
+    BrimoraProcess app(home);
+    app.start();
+    ASSERT_TRUE(trayIconShown(app));
+    const auto second = BrimoraProcess::runToEnd(home, {"--tool", "images.convert"});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(studioShown(app));
+    EXPECT_TRUE(app.isRunning());
+}
+
+TEST_F(HandOver, RelativePathsAreResolvedWhereTheSecondLaunchRuns)
+{
+    startInTray();
+    BrimoraProcess app(home);
+    app.start();
+    ASSERT_TRUE(trayIconShown(app));
+    // The picture exists only under the second launch's directory, not the first's.
+    const QString elsewhere = Fixtures::folder(home.path(), QStringLiteral("elsewhere"));
+    Fixtures::png(elsewhere, QStringLiteral("pic.png"));
+    const auto second = BrimoraProcess::runToEnd(home, {"pic.png"}, elsewhere);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(studioShown(app));
+}
+
+TEST_F(HandOver, DeepLinkThroughXdgOpenReadsAndRemovesTheRequest)
+{
+    startInTray();
+    // Install the desktop entry for this home, with "brimora" on the PATH.
+    const QString bin = Fixtures::folder(home.path(), QStringLiteral("bin"));
+    ASSERT_TRUE(QFile::link(BrimoraProcess::binary(), bin + QStringLiteral("/brimora")));
+    QFile entry(qEnvironmentVariable("BRIMORA_SOURCE_DIR") + QStringLiteral("/packaging/brimora.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    home.writeFile(QStringLiteral("data/applications/brimora.desktop"), entry.readAll());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    ASSERT_EQ(BrimoraProcess::runProgram(home, QStringLiteral("xdg-mime"),
+                                         {"default", "brimora.desktop", "x-scheme-handler/brimora"}, env).exitCode, 0);
+
+    BrimoraProcess app(home);
+    app.start();
+    ASSERT_TRUE(trayIconShown(app));
+    const QString request = writeRequest(QStringLiteral("qa.test01"), {Fixtures::png(home.path())});
+    const auto opened = BrimoraProcess::runProgram(home, QStringLiteral("xdg-open"),
+                                                   {"brimora://route?manifest=qa.test01"}, env);
+    EXPECT_EQ(opened.exitCode, 0) << opened.stderrText.toStdString();
+    EXPECT_TRUE(studioShown(app));
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(request); }));
+}
+
+TEST_F(HandOver, ALinkNamingNoRegisteredToolIsRejected)
+{
+    startInTray();
+    BrimoraProcess app(home);
+    app.start();
+    ASSERT_TRUE(trayIconShown(app));
+    const QString kept = writeRequest(QStringLiteral("qa.keep"), {Fixtures::png(home.path())});
+    const QString probe = writeRequest(QStringLiteral("qa.probe"), {home.path() + QStringLiteral("/missing.png")});
+    EXPECT_EQ(BrimoraProcess::runToEnd(home, {"brimora://route?tool=images.convert&manifest=qa.keep"}).exitCode, 0);
+    // Hand-overs are handled in order: once the probe is read, the link before it was too.
+    EXPECT_EQ(BrimoraProcess::runToEnd(home, {"brimora://route?manifest=qa.probe"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(probe); }));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(x11.viewableClientWindows(app.pid()).isEmpty());
+}
+
+using DataFolder = Desktop;
+
+TEST_F(DataFolder, TheOlderProductsHistoryIsCopiedOnce)
+{
+    startInTray();
+    home.writeFile(QStringLiteral("data/Velmarin/job_history.json"), "[{\"title\":\"old\"}]");
+    const QString copy = home.dataHome() + QStringLiteral("/Brimora/job_history.json");
+    {
+        BrimoraProcess app(home);
+        app.start();
+        ASSERT_TRUE(trayIconShown(app));
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "[{\"title\":\"old\"}]");
+        EXPECT_TRUE(QFileInfo::exists(home.dataHome() + QStringLiteral("/Velmarin/job_history.json")));
+    }
+    ASSERT_TRUE(QFile::remove(copy));
+    BrimoraProcess again(home);
+    again.start();
+    ASSERT_TRUE(trayIconShown(again));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}

@@ -5,6 +5,9 @@
 // runs on a private display.
 int main(int argc, char** argv)
 {
+    // Listing the tests (and any run without a display) needs no X server.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
