@@ -37,13 +37,13 @@ bench_work=""
 bench_init() {
   bench_work=$(mktemp -d "${TMPDIR:-/tmp}/brimora-bench.XXXXXX")
   trap bench_cleanup EXIT
-  trap 'exit 130' INT TERM
+  # Ctrl-C reaches the whole process group and with-display sends its own TERM:
+  # ignore the second signal so it cannot cut the cleanup short.
+  trap 'trap "" INT TERM; exit 130' INT TERM
 }
 
 bench_cleanup() {
   local status=$? pid
-  # A second signal (Ctrl-C reaches the whole process group) must not cut the
-  # cleanup short and leave processes or the work folder behind.
   trap '' INT TERM
   trap - EXIT
   for pid in "${bench_pids[@]}"; do stop_tree "$pid"; done
