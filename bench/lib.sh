@@ -35,11 +35,11 @@ refuse_running() {
 bench_pids=()
 bench_work=""
 bench_init() {
-  bench_work=$(mktemp -d "${TMPDIR:-/tmp}/brimora-bench.XXXXXX")
   trap bench_cleanup EXIT
   # Ctrl-C reaches the whole process group and with-display sends its own TERM:
   # ignore the second signal so it cannot cut the cleanup short.
   trap 'trap "" INT TERM; exit 130' INT TERM
+  bench_work=$(mktemp -d "${TMPDIR:-/tmp}/brimora-bench.XXXXXX")
 }
 
 bench_cleanup() {
