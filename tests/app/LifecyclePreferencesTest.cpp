@@ -1,12 +1,17 @@
 #include "app/core/AppLifecyclePreferences.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SettingsStore.h"
 
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 struct Preferences {
@@ -125,20 +130,46 @@ TEST(LoginItemEntry, QuotesTheProgramPath)
 TEST(Relaunch, QuitsOnlyOnceTheNewProcessRunsAndTellsItWhomToWaitFor)
 {
     int quits = 0;
-    const auto failed = relaunchApplication(QStringLiteral("/nonexistent/brimora"), {}, [&] { ++quits; });
+    const auto failed = startReplacementInstance(QStringLiteral("/nonexistent/brimora"), {}, [&] { ++quits; });
     ASSERT_FALSE(failed.has_value());
     EXPECT_FALSE(failed.error().isEmpty());
     EXPECT_EQ(quits, 0);
 
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("pid"));
-    const auto started = relaunchApplication(QStringLiteral("/bin/sh"),
-                                             {QStringLiteral("-c"), QStringLiteral("echo $BRIMORA_RELAUNCH_WAIT_PID > '%1'").arg(out)},
-                                             [&] { ++quits; });
+    const auto started = startReplacementInstance(QStringLiteral("/bin/sh"),
+                                                  {QStringLiteral("-c"), QStringLiteral("echo $BRIMORA_RELAUNCH_WAIT_PID > '%1'").arg(out)},
+                                                  [&] { ++quits; });
     ASSERT_TRUE(started.has_value());
     EXPECT_EQ(quits, 1);
     QFile file(out);
     ASSERT_TRUE(waitUntil([&] { return file.exists() && file.size() > 0; }));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().trimmed().toLongLong(), QCoreApplication::applicationPid());
+}
+
+TEST(PrivateFolder, RefusesLinksAndForeignFoldersAndTightensOurOwn)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("new"));
+    ASSERT_TRUE(PrivateFolder::ensurePrivateDirectory(made, true).has_value());
+    EXPECT_EQ(QFileInfo(made).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
+
+    const QString open = dir.filePath(QStringLiteral("open"));
+    QDir().mkpath(open);
+    QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                    | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    ASSERT_TRUE(PrivateFolder::ensurePrivateDirectory(open, false).has_value());
+    EXPECT_EQ(QFileInfo(open).permissions() & QFileDevice::ReadOther, 0);
+
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(made, link));
+    EXPECT_FALSE(PrivateFolder::ensurePrivateDirectory(link, true).has_value());
+    EXPECT_FALSE(PrivateFolder::ensurePrivateDirectory(dir.filePath(QStringLiteral("missing")), false).has_value());
+    if (::getuid() == 0) {
+        const QString foreign = dir.filePath(QStringLiteral("foreign"));
+        QDir().mkpath(foreign);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(PrivateFolder::ensurePrivateDirectory(foreign, false).has_value());
+    }
 }

@@ -2,9 +2,12 @@
 
 #include "app/core/DockIconPolicy.h"
 #include "platform/SettingsStore.h"
+#include "services/LocalizationCenter.h"
+#include "services/TextFormat.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
 
@@ -147,22 +150,28 @@ void AppLifecyclePreferences::setLaunchAtLogin(bool enabled)
     refreshLaunchAtLoginStatus();
 }
 
-std::expected<void, QString> relaunchApplication(const QString& program, const QStringList& arguments,
-                                                 const std::function<void()>& quit)
+std::expected<void, QString> startReplacementInstance(const QString& program, const QStringList& arguments,
+                                                      const std::function<void()>& quit)
 {
     QProcess process;
-    process.setProgram(program.isEmpty() ? QCoreApplication::applicationFilePath() : program);
+    process.setProgram(program);
     process.setArguments(arguments);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BRIMORA_RELAUNCH_WAIT_PID"), QString::number(::getpid()));
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    if (!process.startDetached(&pid))
+    if (!process.startDetached())
         return std::unexpected(process.errorString());
-    if (quit)
-        quit();
-    else
-        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    quit();
     return {};
+}
+
+void relaunchApplication()
+{
+    const auto started = startReplacementInstance(QCoreApplication::applicationFilePath(), {}, [] {
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    });
+    if (!started)
+        QMessageBox::warning(nullptr, QStringLiteral("Brimora"),
+                             formatText(localized(QStringLiteral("Brimora could not restart: %@")), {started.error()}));
 }

@@ -87,9 +87,11 @@ private:
     std::optional<QString> launchAtLoginStatusNote_;
 };
 
-// Starts a new Brimora and quits this one once the new process is running. The
-// new process waits for this one to end before it takes over. When the new
-// process cannot start, this one keeps running and the reason is returned.
-// `quit` ends this instance; tests pass their own.
-std::expected<void, QString> relaunchApplication(const QString& program = {}, const QStringList& arguments = {},
-                                                 const std::function<void()>& quit = {});
+// Starts a new Brimora and quits this one once the new process is running (the
+// new process waits for this one to end before it takes over). When the new
+// process cannot start, this one keeps running and tells the user why.
+void relaunchApplication();
+
+// The start of the replacement: `quit` runs only once `program` is running.
+std::expected<void, QString> startReplacementInstance(const QString& program, const QStringList& arguments,
+                                                      const std::function<void()>& quit);
