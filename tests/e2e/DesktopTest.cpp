@@ -29,6 +29,13 @@ protected:
         home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
         home.setSetting(QStringLiteral("brimora.startMinimizedToMenuBar"), QStringLiteral("true"));
     }
+    // Starts Brimora minimised to the tray; true once its tray icon is up.
+    bool startInTrayAndWait(BrimoraProcess& app, const QStringList& arguments = {})
+    {
+        startInTray();
+        app.start(arguments);
+        return trayIconShown(app);
+    }
     bool trayIconShown(const BrimoraProcess& app) const
     {
         return waitUntil([&] { return x11.trayIconEmbedded(app.pid()); });
@@ -118,10 +125,8 @@ using MinimisedStart = Desktop;
 
 TEST_F(MinimisedStart, NoWindowWithinThreeSecondsAfterTheTrayIcon)
 {
-    startInTray();
     BrimoraProcess app(home);
-    app.start();
-    ASSERT_TRUE(trayIconShown(app));
+    ASSERT_TRUE(startInTrayAndWait(app));
     EXPECT_TRUE(staysHidden(app, 3000));
     EXPECT_TRUE(app.isRunning());
 }
@@ -139,10 +144,8 @@ using HandOver = Desktop;
 
 TEST_F(HandOver, AToolRequestFromAnotherShellShowsTheRunningStudio)
 {
-    startInTray();
     BrimoraProcess app(home);
-    app.start();
-    ASSERT_TRUE(trayIconShown(app));
+    ASSERT_TRUE(startInTrayAndWait(app));
     const auto second = BrimoraProcess::runToEnd(home, {"--tool", "images.convert"});
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(studioShown(app));
@@ -151,10 +154,8 @@ TEST_F(HandOver, AToolRequestFromAnotherShellShowsTheRunningStudio)
 
 TEST_F(HandOver, RelativePathsAreResolvedWhereTheSecondLaunchRuns)
 {
-    startInTray();
     BrimoraProcess app(home);
-    app.start();
-    ASSERT_TRUE(trayIconShown(app));
+    ASSERT_TRUE(startInTrayAndWait(app));
     // The picture exists only under the second launch's directory, not the first's.
     const QString elsewhere = Fixtures::folder(home.path(), QStringLiteral("elsewhere"));
     Fixtures::png(elsewhere, QStringLiteral("pic.png"));
@@ -190,10 +191,8 @@ TEST_F(HandOver, DeepLinkThroughXdgOpenReadsAndRemovesTheRequest)
 
 TEST_F(HandOver, ALinkNamingNoRegisteredToolIsRejected)
 {
-    startInTray();
     BrimoraProcess app(home);
-    app.start();
-    ASSERT_TRUE(trayIconShown(app));
+    ASSERT_TRUE(startInTrayAndWait(app));
     const QString kept = writeRequest(QStringLiteral("qa.keep"), {Fixtures::png(home.path())});
     const QString probe = writeRequest(QStringLiteral("qa.probe"), {home.path() + QStringLiteral("/missing.png")});
     EXPECT_EQ(BrimoraProcess::runToEnd(home, {"brimora://route?tool=images.convert&manifest=qa.keep"}).exitCode, 0);

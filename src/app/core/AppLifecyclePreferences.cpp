@@ -44,74 +44,60 @@ AppLifecyclePreferences& AppLifecyclePreferences::shared()
     return *preferences;
 }
 
+template <typename T>
+void AppLifecyclePreferences::assign(T& field, const T& value, void (AppLifecyclePreferences::*changed)(T))
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)(value);
+}
+
+// Persisted fields are stored on every assignment, also of an equal value.
 void AppLifecyclePreferences::setHideDockIcon(bool value)
 {
-    const bool changed = value != hideDockIcon_;
-    hideDockIcon_ = value;
     settings_.setBool(key(hideDockIconKey), value);
-    if (changed)
-        Q_EMIT hideDockIconChanged(value);
+    assign(hideDockIcon_, value, &AppLifecyclePreferences::hideDockIconChanged);
     applyDockIconPolicy(true);
 }
 
 void AppLifecyclePreferences::setStartMinimizedToMenuBar(bool value)
 {
-    const bool changed = value != startMinimizedToMenuBar_;
-    startMinimizedToMenuBar_ = value;
     settings_.setBool(key(startMinimizedKey), value);
-    if (changed)
-        Q_EMIT startMinimizedToMenuBarChanged(value);
+    assign(startMinimizedToMenuBar_, value, &AppLifecyclePreferences::startMinimizedToMenuBarChanged);
 }
 
 void AppLifecyclePreferences::setHasCompletedOnboarding(bool value)
 {
-    const bool changed = value != hasCompletedOnboarding_;
-    hasCompletedOnboarding_ = value;
     settings_.setBool(key(onboardingCompletedKey), value);
-    if (changed)
-        Q_EMIT hasCompletedOnboardingChanged(value);
+    assign(hasCompletedOnboarding_, value, &AppLifecyclePreferences::hasCompletedOnboardingChanged);
 }
 
 void AppLifecyclePreferences::setScreenDropShelfEnabled(bool value)
 {
-    const bool changed = value != screenDropShelfEnabled_;
-    screenDropShelfEnabled_ = value;
     settings_.setBool(key(dropShelfEnabledKey), value);
-    if (changed)
-        Q_EMIT screenDropShelfEnabledChanged(value);
+    assign(screenDropShelfEnabled_, value, &AppLifecyclePreferences::screenDropShelfEnabledChanged);
 }
 
 void AppLifecyclePreferences::setScreenDropShelfPosition(DropShelfPosition value)
 {
-    const bool changed = value != screenDropShelfPosition_;
-    screenDropShelfPosition_ = value;
     settings_.setString(key(dropShelfPositionKey), toString(value));
-    if (changed)
-        Q_EMIT screenDropShelfPositionChanged(value);
+    assign(screenDropShelfPosition_, value, &AppLifecyclePreferences::screenDropShelfPositionChanged);
 }
 
 void AppLifecyclePreferences::setShowOnboarding(bool value)
 {
-    if (value == showOnboarding_)
-        return;
-    showOnboarding_ = value;
-    Q_EMIT showOnboardingChanged(value);
+    assign(showOnboarding_, value, &AppLifecyclePreferences::showOnboardingChanged);
 }
 
 void AppLifecyclePreferences::setOnboardingInitialStep(int step)
 {
-    if (step == onboardingInitialStep_)
-        return;
-    onboardingInitialStep_ = step;
-    Q_EMIT onboardingInitialStepChanged(step);
+    assign(onboardingInitialStep_, step, &AppLifecyclePreferences::onboardingInitialStepChanged);
 }
 
 void AppLifecyclePreferences::setOnboardingPresentationID(const QUuid& id)
 {
-    if (id == onboardingPresentationID_)
-        return;
-    onboardingPresentationID_ = id;
-    Q_EMIT onboardingPresentationIDChanged(id);
+    assign(onboardingPresentationID_, id, &AppLifecyclePreferences::onboardingPresentationIDChanged);
 }
 
 void AppLifecyclePreferences::applyDockIconPolicy(bool reassertWindows)

@@ -64,10 +64,12 @@ Q_SIGNALS:
     void screenDropShelfPositionChanged(DropShelfPosition);
     void showOnboardingChanged(bool);
     void onboardingInitialStepChanged(int);
-    void onboardingPresentationIDChanged(const QUuid&);
+    void onboardingPresentationIDChanged(QUuid);
     void launchAtLoginChanged();
 
 private:
+    template <typename T>
+    void assign(T& field, const T& value, void (AppLifecyclePreferences::*changed)(T));
     void setLaunchAtLoginState(bool enabled, bool requiresApproval, std::optional<QString> note);
 
     SettingsStore& settings_;
