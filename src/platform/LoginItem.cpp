@@ -1,10 +1,11 @@
 #include "platform/LoginItem.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <filesystem>
 
 namespace {
 constexpr auto kEntryName = "brimora.desktop";
@@ -68,8 +69,10 @@ LoginItem::Status LoginItem::status() const
 
 std::expected<void, QString> LoginItem::registerItem() const
 {
-    if (!QDir().mkpath(folder_))
-        return std::unexpected(QStringLiteral("Could not create the folder %1.").arg(folder_));
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder_).toStdString(), error);
+    if (error)
+        return std::unexpected(QStringLiteral("%1: %2").arg(folder_, QString::fromLocal8Bit(error.message())));
     QSaveFile file(entryPath());
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(file.errorString());

@@ -13,6 +13,7 @@ public:
     explicit LoginItem(QString autostartFolder = {}, QString executable = {});
 
     Status status() const;
+    // Failures carry the system's own description.
     std::expected<void, QString> registerItem() const;
     std::expected<void, QString> unregisterItem() const;
 

@@ -1,6 +1,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 
 #include "app/core/DockIconPolicy.h"
+#include "framework/StudioLocalizableError.h"
 #include "platform/SettingsStore.h"
 #include "services/LocalizationCenter.h"
 #include "services/TextFormat.h"
@@ -132,7 +133,7 @@ void AppLifecyclePreferences::setLaunchAtLogin(bool enabled)
     setLaunchAtLoginState(launchAtLoginEnabled_, launchAtLoginRequiresApproval_, std::nullopt);
     const auto result = enabled ? loginItem_.registerItem() : loginItem_.unregisterItem();
     if (!result)
-        setLaunchAtLoginState(launchAtLoginEnabled_, launchAtLoginRequiresApproval_, result.error());
+        setLaunchAtLoginState(launchAtLoginEnabled_, launchAtLoginRequiresApproval_, userFacingMessage(result.error()));
     refreshLaunchAtLoginStatus();
 }
 
