@@ -81,7 +81,7 @@ flameshot_mapped() {
     awk -v w="$screen_w" -v h="$screen_h" '$1 >= w && $2 >= h { ok = 1 } END { exit !ok }'
 }
 
-polled_runs=0
+polled_runs=()
 # One timed run; prints milliseconds.
 run_once() {
   local tool=$1 tag=$2 log t0 t pid deadline status
@@ -106,10 +106,11 @@ run_once() {
     elif [ "$status" -le 128 ]; then
       echo "the xev map watcher stopped" >&2
       exit 1
-    elif "${tool}_mapped" "$pid"; then
-      # The map event was missed; the time is that of this poll.
+    elif [ $((${EPOCHREALTIME/[.,]/} - t0)) -ge 2000000 ] && "${tool}_mapped" "$pid"; then
+      # No map event matched. Polling waits 2 s so that it does not race the
+      # map event of a normal start; the time is that of this poll.
       t=${EPOCHREALTIME/[.,]/}
-      polled_runs=$((polled_runs + 1))
+      polled_runs+=("$tool $tag")
       break
     fi
     if ! alive "$pid"; then
@@ -151,6 +152,6 @@ printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
 printf '%-15s %9s %9s %9s %9s\n' brimora "$o_med" "$o_mean" "$o_min" "$o_max"
 printf '%-15s %9s %9s %9s %9s\n' "flameshot gui" "$p_med" "$p_mean" "$p_min" "$p_max"
 echo "ratio brimora/flameshot: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
-if [ "$polled_runs" -gt 0 ]; then
-  echo "note: $polled_runs run(s) were timed by polling (up to 250 ms late)"
+if [ ${#polled_runs[@]} -gt 0 ]; then
+  echo "note: no map event seen, timed by polling (up to 250 ms late): $(IFS=,; echo "${polled_runs[*]}")"
 fi
