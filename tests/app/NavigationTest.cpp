@@ -1,6 +1,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/FileRouting.h"
+#include "app/core/ToolSearch.h"
 #include "platform/SettingsStore.h"
 #include "support/Fixtures.h"
 #include "support/TempHome.h"
@@ -252,4 +253,27 @@ TEST(FileRoutingNames, IdentifierCharacters)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(hasNonIdentifierCharacters(QString::fromUtf8(text)), expected) << text;
+}
+
+TEST(ToolSearch, MatchesTitleSubtitleOrKeywordsInOrder)
+{
+    struct Item {
+        QString title, subtitle, searchKeywords;
+    };
+    const QList<Item> items = {
+        {"Convert Images", "PNG, JPEG, WebP", "format resize chuyen doi"},
+        {"PDF Studio", "Merge, split, compress", "pdf ocr"},
+        {"Capture Area", "Screenshot of a region", "snip"},
+    };
+    const auto titles = [&](const char* query) {
+        QStringList out;
+        for (const Item& i : searchToolManifests(items, QString::fromUtf8(query)))
+            out << i.title;
+        return out;
+    };
+    EXPECT_EQ(titles("convert"), QStringList{"Convert Images"});
+    EXPECT_EQ(titles("jpeg"), QStringList{"Convert Images"});
+    EXPECT_EQ(titles("chuyen"), QStringList{"Convert Images"});
+    EXPECT_EQ(titles("s"), (QStringList{"Convert Images", "PDF Studio", "Capture Area"}));
+    EXPECT_TRUE(titles("zzz").isEmpty());
 }
