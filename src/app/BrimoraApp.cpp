@@ -1,15 +1,11 @@
 #include "app/BrimoraApp.h"
 
-#include "app/AppDelegate.h"
 #include "app/TrayIcon.h"
-#include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "shell/settings/SettingsWindow.h"
 #include "shell/window/StudioWindow.h"
 
-BrimoraApp::BrimoraApp(AppNavigation& navigation, AppLifecyclePreferences& lifecycle, AppDelegate& delegate,
-                       QObject* parent)
-    : QObject(parent), navigation_(navigation), lifecycle_(lifecycle), delegate_(delegate)
+BrimoraApp::BrimoraApp(AppNavigation& navigation, QObject* parent) : QObject(parent), navigation_(navigation)
 {
     tray_ = std::make_unique<TrayIcon>(navigation_);
     navigation_.setWindowOpener([this] { openMainWindow(); });

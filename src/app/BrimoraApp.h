@@ -4,9 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-class AppDelegate;
 class AppNavigation;
-class AppLifecyclePreferences;
 class SettingsWindow;
 class StudioWindow;
 class TrayIcon;
@@ -16,8 +14,7 @@ class TrayIcon;
 class BrimoraApp : public QObject {
     Q_OBJECT
 public:
-    BrimoraApp(AppNavigation& navigation, AppLifecyclePreferences& lifecycle, AppDelegate& delegate,
-               QObject* parent = nullptr);
+    explicit BrimoraApp(AppNavigation& navigation, QObject* parent = nullptr);
     ~BrimoraApp() override;
 
     StudioWindow* studioWindow() const { return studio_.get(); }
@@ -27,8 +24,6 @@ private:
     void openMainWindow();
 
     AppNavigation& navigation_;
-    AppLifecyclePreferences& lifecycle_;
-    AppDelegate& delegate_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<StudioWindow> studio_;
     std::unique_ptr<SettingsWindow> settings_;

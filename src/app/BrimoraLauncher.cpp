@@ -118,7 +118,7 @@ int BrimoraLauncher::main(int argc, char** argv)
     AppNavigation& navigation = AppNavigation::shared();
     AppLifecyclePreferences& lifecycle = AppLifecyclePreferences::shared();
     AppDelegate delegate(navigation, lifecycle, ToolRegistry::shared(), quickActionQueueFolder());
-    BrimoraApp app(navigation, lifecycle, delegate);
+    BrimoraApp app(navigation);
 
     std::unique_ptr<InstanceServer> server;
     if (paths && lock && lock->isHeld()) {
