@@ -1,5 +1,6 @@
 #include "app/core/DockIconPolicy.h"
 
+#include "app/core/MainWindows.h"
 #include "platform/TaskbarPresence.h"
 
 #include <QApplication>
@@ -10,14 +11,7 @@
 #include <QWindow>
 
 namespace {
-bool takesPart(const QWidget* w)
-{
-    if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
-        return false;
-    const QString className = QString::fromLatin1(w->metaObject()->className());
-    return !className.contains(QLatin1String("StatusBar")) && !className.contains(QLatin1String("MenuBar"))
-        && !className.contains(QLatin1String("SystemTray"));
-}
+bool takesPart(const QWidget* w) { return MainWindows::isOrdinaryWindow(w) && !MainWindows::isTrayWindow(w); }
 } // namespace
 
 DockIconPolicy::DockIconPolicy(QObject* parent) : QObject(parent)

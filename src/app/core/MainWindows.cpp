@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace {
+namespace MainWindows {
+
 bool isOrdinaryWindow(const QWidget* w)
 {
     if (!w->isWindow())
@@ -14,15 +15,17 @@ bool isOrdinaryWindow(const QWidget* w)
     return !w->windowFlags().testFlag(Qt::BypassWindowManagerHint)
         && !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
 }
-} // namespace
 
-namespace MainWindows {
-
-bool isSystemWindow(const QWidget* window)
+bool isTrayWindow(const QWidget* window)
 {
     const QString className = QString::fromLatin1(window->metaObject()->className());
     return className.contains(QLatin1String("StatusBar")) || className.contains(QLatin1String("MenuBar"))
-        || className.contains(QLatin1String("Settings")) || className.contains(QLatin1String("SystemTray"));
+        || className.contains(QLatin1String("SystemTray"));
+}
+
+bool isSystemWindow(const QWidget* window)
+{
+    return isTrayWindow(window) || QString::fromLatin1(window->metaObject()->className()).contains(QLatin1String("Settings"));
 }
 
 QList<QWidget*> candidates()
@@ -43,8 +46,7 @@ bool hasVisibleWindows()
         return false;
     const QList<QWidget*> all = QApplication::topLevelWidgets();
     return std::any_of(all.begin(), all.end(), [](const QWidget* w) {
-        return isOrdinaryWindow(w) && w->isVisible() && !w->isMinimized()
-            && !QString::fromLatin1(w->metaObject()->className()).contains(QLatin1String("SystemTray"));
+        return isOrdinaryWindow(w) && !isTrayWindow(w) && w->isVisible() && !w->isMinimized();
     });
 }
 

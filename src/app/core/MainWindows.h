@@ -8,7 +8,11 @@ class QWidget;
 // top-level windows, not the tray icon, menus, panels or the settings window.
 namespace MainWindows {
 
-// Windows whose class names say they belong to the tray or the settings.
+// A top-level window the window manager manages (not a menu, tooltip or panel).
+bool isOrdinaryWindow(const QWidget* window);
+// Windows whose class names say they belong to the tray.
+bool isTrayWindow(const QWidget* window);
+// Tray windows and the settings window.
 bool isSystemWindow(const QWidget* window);
 QList<QWidget*> candidates();
 // Any top-level window of ours on screen (tray and menus aside).
