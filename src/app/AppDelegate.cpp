@@ -42,7 +42,6 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     registry_.startToolModules();
     handleArguments(launchArguments);
     decideFirstWindow();
-    Q_EMIT launchSequenceFinished();
 }
 
 void AppDelegate::handleArguments(const QStringList& arguments)

@@ -42,9 +42,6 @@ public:
     void reopenMainWindow();
     void hideMainWindowIfStillHidden();
 
-Q_SIGNALS:
-    void launchSequenceFinished();
-
 private:
     void handleArguments(const QStringList& arguments);
     void decideFirstWindow();

@@ -7,6 +7,7 @@
 #include "support/TestTools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -157,4 +158,27 @@ TEST_F(Delegate, FirstRunPresentsOnboardingAtItsFirstStep)
     EXPECT_EQ(lifecycle->onboardingInitialStep(), 0);
     EXPECT_NE(lifecycle->onboardingPresentationID(), before);
     EXPECT_EQ(events, QStringList{"open"});
+}
+
+TEST_F(Delegate, TheSecondHideOfAMinimisedStartClosesOnlyWhatNobodyAskedFor)
+{
+    store.setBool(QStringLiteral("brimora.onboardingCompleted.v1"), true);
+    store.setBool(QStringLiteral("brimora.startMinimizedToMenuBar"), true);
+    for (const bool askedFor : {false, true}) {
+        make();
+        QWidget studio;
+        studio.setObjectName(QStringLiteral("main"));
+        nav->setWindowOpener([&] { studio.show(); });
+        delegate->runLaunchSequence({});
+        ASSERT_FALSE(nav->isMainWindowVisible());
+        // Something maps a window during the 0.18 s before the second hide.
+        if (askedFor)
+            nav->showMainWindow();
+        else
+            studio.show();
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(waitUntil([&] { return clock.elapsed() > 400; }));
+        EXPECT_EQ(studio.isVisible(), askedFor) << (askedFor ? "shown through navigation" : "shown behind its back");
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 
 // A throw-away home: XDG folders and a private runtime folder inside one
 // temporary folder, for one Brimora process (or a test's own files).
@@ -27,8 +30,17 @@ private:
     QTemporaryDir dir_;
 };
 
-// Polls a condition until it holds or the time runs out.
+// Polls a condition, serving events meanwhile, until it holds or the time runs out.
 template <typename Condition>
-bool waitUntil(Condition&& condition, int timeoutMs = 10000);
-
-#include "support/TempHome.inl"
+bool waitUntil(Condition&& condition, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
