@@ -1,7 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include "app/core/AppNavigation.h"
-#include "services/LocalizationCenter.h"
+#include "services/localization/LocalizationCenter.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "framework/StudioLocalizableError.h"
 
-#include "services/LocalizationCenter.h"
+#include "services/localization/LocalizationCenter.h"
 
 QString userFacingMessage(const StudioLocalizableError& error) { return error.localizedMessage(); }
 

@@ -1,5 +1,5 @@
 #include "framework/ByteCountFormatter.h"
-#include "services/TextFormat.h"
+#include "services/localization/TextFormat.h"
 
 #include <QtConcurrent>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "app/core/DockIconPolicy.h"
 #include "framework/StudioLocalizableError.h"
 #include "platform/SettingsStore.h"
-#include "services/LocalizationCenter.h"
-#include "services/TextFormat.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -5,8 +5,8 @@
 #include "app/core/MainWindows.h"
 #include "app/core/ToolRegistry.h"
 #include "framework/FileURLs.h"
-#include "services/LocalizationCenter.h"
-#include "services/TextFormat.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
 
 AppNavigation::AppNavigation(ToolRegistry& registry, AppLifecyclePreferences& lifecycle, int feedbackClearDelayMs,
                              QObject* parent)

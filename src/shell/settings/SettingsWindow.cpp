@@ -1,6 +1,6 @@
 #include "shell/settings/SettingsWindow.h"
 
-#include "services/LocalizationCenter.h"
+#include "services/localization/LocalizationCenter.h"
 
 SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {

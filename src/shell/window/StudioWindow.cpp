@@ -1,7 +1,7 @@
 #include "shell/window/StudioWindow.h"
 
 #include "app/core/AppNavigation.h"
-#include "services/LocalizationCenter.h"
+#include "services/localization/LocalizationCenter.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "services/LocalizationCenter.h"
+#include "services/localization/LocalizationCenter.h"
 
 LocalizationCenter& LocalizationCenter::shared()
 {

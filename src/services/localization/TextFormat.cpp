@@ -1,4 +1,4 @@
-#include "services/TextFormat.h"
+#include "services/localization/TextFormat.h"
 
 #include <vector>
 

@@ -1,0 +1,2 @@
+# Files of this area, relative to src/platform.
+list(APPEND PLATFORM_SOURCES)

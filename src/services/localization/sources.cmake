@@ -1,0 +1,3 @@
+list(APPEND SERVICES_SOURCES
+  localization/LocalizationCenter.cpp
+  localization/TextFormat.cpp)

@@ -1,0 +1,2 @@
+# Files of this area, relative to src/services.
+list(APPEND SERVICES_SOURCES)
