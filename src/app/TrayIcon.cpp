@@ -9,8 +9,12 @@
 
 TrayIcon::TrayIcon(AppNavigation& navigation, QObject* parent) : QObject(parent), navigation_(navigation)
 {
-    menu_.addAction(localized(QStringLiteral("Open Brimora")), this, [this] { navigation_.showMainWindow(); });
-    menu_.addAction(localized(QStringLiteral("Quit Brimora")), qApp, &QCoreApplication::quit);
+    QAction* open = menu_.addAction(QString(), this, [this] { navigation_.showMainWindow(); });
+    QAction* quit = menu_.addAction(QString(), qApp, &QCoreApplication::quit);
+    bindLocalizedTexts(this, [open, quit] {
+        open->setText(localized(QStringLiteral("Open Brimora")));
+        quit->setText(localized(QStringLiteral("Quit Brimora")));
+    });
     icon_.setIcon(placeholderIcon());
     icon_.setToolTip(QStringLiteral("Brimora"));
     icon_.setContextMenu(&menu_);

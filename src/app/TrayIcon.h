@@ -14,6 +14,7 @@ public:
     explicit TrayIcon(AppNavigation& navigation, QObject* parent = nullptr);
 
     static QIcon placeholderIcon();
+    const QMenu& menu() const { return menu_; }
 
 private:
     AppNavigation& navigation_;

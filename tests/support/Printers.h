@@ -18,3 +18,6 @@ inline void PrintTo(const QList<QUrl>& l, std::ostream* os)
         *os << u.toString().toStdString() << "; ";
     *os << ']';
 }
+
+// Lets failure messages stream Qt texts: EXPECT_…(…) << someQString.
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }

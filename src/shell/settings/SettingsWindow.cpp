@@ -5,7 +5,7 @@
 SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("settings"));
-    setWindowTitle(localized(QStringLiteral("Settings")));
+    bindLocalizedTexts(this, [this] { setWindowTitle(localized(QStringLiteral("Settings"))); });
     setMinimumSize(smallestSize);
     setMaximumSize(largestSize);
     resize(idealSize);

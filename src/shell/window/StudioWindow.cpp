@@ -9,7 +9,7 @@ StudioWindow::StudioWindow(AppNavigation& navigation, QWidget* parent)
     : QWidget(parent, Qt::Window), navigation_(navigation)
 {
     setObjectName(QStringLiteral("main"));
-    setWindowTitle(localized(QStringLiteral("Brimora")));
+    bindLocalizedTexts(this, [this] { setWindowTitle(localized(QStringLiteral("Brimora"))); });
     setMinimumSize(minimumWidth, minimumHeight);
     resize(defaultWidth, defaultHeight);
     auto* layout = new QVBoxLayout(this);

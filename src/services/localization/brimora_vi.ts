@@ -1,0 +1,159 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="vi_VN" sourcelanguage="en_US">
+<context>
+    <name>Studio</name>
+    <message>
+        <source>Brimora</source>
+        <translation>Brimora</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Trang chủ</translation>
+    </message>
+    <message>
+        <source>Search tools</source>
+        <translation>Tìm công cụ</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Lịch sử</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Tệp &amp; Ổ đĩa</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Cài đặt</translation>
+    </message>
+    <message>
+        <source>Open Brimora</source>
+        <translation>Mở Brimora</translation>
+    </message>
+    <message>
+        <source>Quit Brimora</source>
+        <translation>Thoát Brimora</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Đóng</translation>
+    </message>
+    <message>
+        <source>Unsupported file: %@ — Drop images, videos, PDFs, or folders.</source>
+        <translation>Tệp không được hỗ trợ: %@ — Hãy thả ảnh, video, PDF hoặc thư mục.</translation>
+    </message>
+    <message>
+        <source>Brimora could not restart: %@</source>
+        <translation>Brimora không thể khởi động lại: %@</translation>
+    </message>
+</context>
+<context>
+    <name>Languages</name>
+    <message>
+        <source>Language</source>
+        <translation>Ngôn ngữ</translation>
+    </message>
+    <message>
+        <source>System Default</source>
+        <translation>Theo hệ thống</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Tiếng Anh</translation>
+    </message>
+    <message>
+        <source>Tiếng Việt</source>
+        <translation>Tiếng Việt</translation>
+    </message>
+</context>
+<context>
+    <name>Dotted keys</name>
+    <message>
+        <source>clipboard.plain</source>
+        <translation>Văn bản thuần</translation>
+    </message>
+    <message>
+        <source>clipboard.files</source>
+        <translation>Tệp</translation>
+    </message>
+    <message>
+        <source>pdf.color.black</source>
+        <translation>Đen</translation>
+    </message>
+    <message>
+        <source>pdf.pos.bottomCenter</source>
+        <translation>Giữa dưới</translation>
+    </message>
+    <message>
+        <source>accent.multicolor</source>
+        <translation>Đa sắc</translation>
+    </message>
+    <message>
+        <source>accent.blue</source>
+        <translation>Lam</translation>
+    </message>
+    <message>
+        <source>accent.purple</source>
+        <translation>Tím</translation>
+    </message>
+    <message>
+        <source>accent.pink</source>
+        <translation>Hồng</translation>
+    </message>
+    <message>
+        <source>accent.red</source>
+        <translation>Đỏ</translation>
+    </message>
+    <message>
+        <source>accent.orange</source>
+        <translation>Cam</translation>
+    </message>
+    <message>
+        <source>accent.yellow</source>
+        <translation>Vàng</translation>
+    </message>
+    <message>
+        <source>accent.green</source>
+        <translation>Lục</translation>
+    </message>
+    <message>
+        <source>accent.graphite</source>
+        <translation>Than chì</translation>
+    </message>
+    <message>
+        <source>accent.other</source>
+        <translation>Khác</translation>
+    </message>
+    <message>
+        <source>network.refresh</source>
+        <translation>Làm mới</translation>
+    </message>
+    <message>
+        <source>subtitle.language</source>
+        <translation>Ngôn ngữ giọng nói</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>Final: %d × %d px</source>
+        <translation>Kích thước xuất: %d × %d px</translation>
+    </message>
+    <message>
+        <source>Exporting… %d%%</source>
+        <translation>Đang xuất… %d%%</translation>
+    </message>
+</context>
+<context>
+    <name>Battery</name>
+    <message>
+        <source>Low battery alert</source>
+        <translation>Cảnh báo pin yếu</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Đóng</translation>
+    </message>
+</context>
+</TS>

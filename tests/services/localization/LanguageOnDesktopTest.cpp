@@ -1,0 +1,103 @@
+// Brimora's texts on a real desktop follow the language setting at once, and
+// the "system" choice follows the desktop's locale variables.
+#include "app/TrayIcon.h"
+#include "app/core/AppNavigation.h"
+#include "services/localization/LocalizationCenter.h"
+#include "shell/settings/SettingsWindow.h"
+
+#include "support/TempHome.h"
+#include "support/X11Probe.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList menuTexts(const TrayIcon& tray)
+{
+    QStringList texts;
+    for (const QAction* action : tray.menu().actions())
+        texts << action->text();
+    return texts;
+}
+
+QString settingsTitleOnScreen(const X11Probe& x11)
+{
+    for (const quint32 window : x11.viewableClientWindows(QCoreApplication::applicationPid())) {
+        const QString title = x11.title(window);
+        if (!title.isEmpty())
+            return title;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(LanguageOnDesktop, TrayMenuAndWindowTitlesSwitchLanguageWithoutRestart)
+{
+    X11Probe x11;
+    ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+    LocalizationCenter& center = LocalizationCenter::shared();
+    center.setLanguage(AppLanguage::vietnamese);
+
+    TrayIcon tray(AppNavigation::shared());
+    SettingsWindow settings;
+    settings.show();
+    EXPECT_EQ(menuTexts(tray), (QStringList{"Mở Brimora", "Thoát Brimora"}));
+    EXPECT_TRUE(waitUntil([&] { return settingsTitleOnScreen(x11) == QStringLiteral("Cài đặt"); }))
+        << settingsTitleOnScreen(x11);
+
+    center.setLanguage(AppLanguage::english);
+    EXPECT_EQ(menuTexts(tray), (QStringList{"Open Brimora", "Quit Brimora"}));
+    EXPECT_TRUE(waitUntil([&] { return settingsTitleOnScreen(x11) == QStringLiteral("Settings"); }))
+        << settingsTitleOnScreen(x11);
+}
+
+// Run in a child process whose locale variables the parent sets.
+TEST(LanguageOnDesktop, ChildShowsTheTrayMenuInTheDesktopsLanguage)
+{
+    if (!qEnvironmentVariableIsSet("BRIMORA_LANGUAGE_CHILD"))
+        GTEST_SKIP() << "runs inside SystemChoiceFollowsTheLocaleVariables";
+    ASSERT_EQ(LocalizationCenter::shared().language(), AppLanguage::system);
+    TrayIcon tray(AppNavigation::shared());
+    const QString expected = qEnvironmentVariable("BRIMORA_EXPECTED_OPEN_TEXT");
+    EXPECT_EQ(menuTexts(tray).value(0), expected);
+}
+
+TEST(LanguageOnDesktop, SystemChoiceFollowsTheLocaleVariables)
+{
+    struct Case {
+        QList<std::pair<QString, QString>> variables;
+        const char* openText;
+    };
+    const Case cases[] = {
+        {{{"LANG", "vi_VN.UTF-8"}}, "Mở Brimora"},
+        {{{"LANG", "en_US.UTF-8"}}, "Open Brimora"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "vi_VN.UTF-8"}}, "Mở Brimora"},
+        {{{"LANG", "vi_VN.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, "Open Brimora"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "vi:en"}}, "Mở Brimora"},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        home.setSetting(QStringLiteral("brimora.language"), QStringLiteral("system"));
+        QProcessEnvironment environment = home.environment();
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            environment.remove(QString::fromLatin1(name));
+        for (const auto& [name, value] : c.variables)
+            environment.insert(name, value);
+        environment.insert(QStringLiteral("BRIMORA_LANGUAGE_CHILD"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("BRIMORA_EXPECTED_OPEN_TEXT"), QString::fromUtf8(c.openText));
+
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=LanguageOnDesktop.ChildShowsTheTrayMenuInTheDesktopsLanguage")});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << c.openText << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+}
