@@ -55,7 +55,8 @@ struct AccentColorRGBA {
     QString hexString() const;
 
     // {"red":…,"green":…,"blue":…,"alpha":…}; all four keys are required when reading.
-    QByteArray toJson() const;
+    // Nothing when a component is not a finite number (JSON has no form for it).
+    std::optional<QByteArray> toJson() const;
     static std::optional<AccentColorRGBA> fromJson(const QByteArray& json);
 
     friend bool operator==(const AccentColorRGBA&, const AccentColorRGBA&) = default;

@@ -1,2 +1,7 @@
 # Files of this area, relative to src/services.
-list(APPEND SERVICES_SOURCES)
+list(APPEND SERVICES_SOURCES
+  theme/Appearance.cpp
+  theme/StudioTextStyle.cpp
+  theme/ThemeManager.cpp
+  theme/ToolTheme.cpp
+  theme/StudioThemeRoot.cpp)

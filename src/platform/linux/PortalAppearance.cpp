@@ -1,0 +1,117 @@
+#include "platform/linux/PortalAppearance.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+#include <cmath>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
+const QString colorSchemeKey = QStringLiteral("color-scheme");
+const QString accentColorKey = QStringLiteral("accent-color");
+
+// Read() wraps the value in one more variant than ReadOne() and SettingChanged do.
+QVariant unwrapped(QVariant value)
+{
+    for (int depth = 0; depth < 4 && value.metaType() == QMetaType::fromType<QDBusVariant>(); ++depth)
+        value = value.value<QDBusVariant>().variant();
+    return value;
+}
+
+} // namespace
+
+PortalAppearance::PortalAppearance(const QDBusConnection& bus, QObject* parent)
+    : SystemAppearanceSource(parent), bus_(bus)
+{
+    if (!bus_.isConnected())
+        return;
+    bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+                 SLOT(settingChanged(QString, QString, QDBusVariant)));
+    read(colorSchemeKey);
+    read(accentColorKey);
+}
+
+void PortalAppearance::read(const QString& key)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                                       QStringLiteral("Read"));
+    call << appearanceNamespace << key;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusMessage reply = finished->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return;
+        const QVariant value = unwrapped(reply.arguments().constFirst());
+        if (key == colorSchemeKey && !schemeSignalled_)
+            takeColorScheme(value);
+        else if (key == accentColorKey && !accentSignalled_)
+            takeAccent(value);
+    });
+}
+
+void PortalAppearance::settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value)
+{
+    if (nameSpace != appearanceNamespace)
+        return;
+    if (key == colorSchemeKey) {
+        schemeSignalled_ = true;
+        takeColorScheme(unwrapped(value.variant()));
+    } else if (key == accentColorKey) {
+        accentSignalled_ = true;
+        takeAccent(unwrapped(value.variant()));
+    }
+}
+
+void PortalAppearance::takeColorScheme(const QVariant& value)
+{
+    const auto dark = colorSchemePrefersDark(value);
+    if (!dark || *dark == prefersDark_)
+        return;
+    prefersDark_ = *dark;
+    Q_EMIT prefersDarkChanged();
+}
+
+void PortalAppearance::takeAccent(const QVariant& value)
+{
+    const auto accent = accentFromValue(value);
+    if (accent == accent_)
+        return;
+    accent_ = accent;
+    Q_EMIT accentColorChanged();
+}
+
+std::optional<bool> PortalAppearance::colorSchemePrefersDark(const QVariant& value)
+{
+    const QVariant v = unwrapped(value);
+    if (v.metaType() != QMetaType::fromType<uint>())
+        return std::nullopt;
+    const uint scheme = v.toUInt();
+    if (scheme > 2)
+        return std::nullopt;
+    return scheme == 1;
+}
+
+std::optional<QColor> PortalAppearance::accentFromValue(const QVariant& value)
+{
+    const QVariant v = unwrapped(value);
+    if (v.metaType() != QMetaType::fromType<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument argument = v.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(ddd)"))
+        return std::nullopt;
+    double red = -1, green = -1, blue = -1;
+    argument.beginStructure();
+    argument >> red >> green >> blue;
+    argument.endStructure();
+    const auto inRange = [](double c) { return std::isfinite(c) && c >= 0.0 && c <= 1.0; };
+    if (!inRange(red) || !inRange(green) || !inRange(blue))
+        return std::nullopt;
+    return QColor::fromRgbF(float(red), float(green), float(blue));
+}

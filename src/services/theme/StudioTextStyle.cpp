@@ -1,0 +1,104 @@
+#include "services/theme/StudioTextStyle.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct StyleSpec {
+    double size;
+    QFont::Weight weight;
+    StudioFontDesign design;
+};
+
+StyleSpec specOf(StudioTextStyle style)
+{
+    using W = QFont::Weight;
+    const auto plain = StudioFontDesign::standard;
+    const auto mono = StudioFontDesign::monospaced;
+    switch (style) {
+    case StudioTextStyle::pageTitle: return {20, W::Bold, plain};
+    case StudioTextStyle::title: return {17, W::Bold, plain};
+    case StudioTextStyle::sectionTitle: return {15.5, W::DemiBold, plain};
+    case StudioTextStyle::cardTitle: return {14, W::DemiBold, plain};
+    case StudioTextStyle::rowTitle: return {13.5, W::Medium, plain};
+    case StudioTextStyle::body: return {13, W::Normal, plain};
+    case StudioTextStyle::subtitle: return {12, W::Normal, plain};
+    case StudioTextStyle::caption: return {11.5, W::Medium, plain};
+    case StudioTextStyle::micro: return {10.5, W::DemiBold, plain};
+    case StudioTextStyle::mono: return {12, W::Medium, mono};
+    case StudioTextStyle::metricValue: return {15.5, W::Bold, mono};
+    }
+    return {13, W::Normal, plain};
+}
+
+// The desktop's font families, with the bundled DejaVu faces where it names none.
+QStringList familiesFor(StudioFontDesign design)
+{
+    if (design == StudioFontDesign::monospaced) {
+        const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        QStringList families;
+        if (!fixed.isEmpty() && fixed.compare(QLatin1String("monospace"), Qt::CaseInsensitive) != 0)
+            families << fixed;
+        families << QStringLiteral("DejaVu Sans Mono");
+        return families;
+    }
+    const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QStringList families;
+    if (!general.isEmpty() && general.compare(QLatin1String("Sans Serif"), Qt::CaseInsensitive) != 0)
+        families << general;
+    families << QStringLiteral("DejaVu Sans");
+    return families;
+}
+
+} // namespace
+
+QList<StudioTextStyle> allStudioTextStyles()
+{
+    return {StudioTextStyle::pageTitle, StudioTextStyle::title,    StudioTextStyle::sectionTitle,
+            StudioTextStyle::cardTitle, StudioTextStyle::rowTitle, StudioTextStyle::body,
+            StudioTextStyle::subtitle,  StudioTextStyle::caption,  StudioTextStyle::micro,
+            StudioTextStyle::mono,      StudioTextStyle::metricValue};
+}
+
+double baseSize(StudioTextStyle style) { return specOf(style).size; }
+QFont::Weight defaultWeight(StudioTextStyle style) { return specOf(style).weight; }
+StudioFontDesign defaultDesign(StudioTextStyle style) { return specOf(style).design; }
+
+double studioFontSize(double baseSize, double scale)
+{
+    // std::round rounds halves away from zero.
+    return std::max(std::round(scale * baseSize * 2.0) * 0.5, 8.5);
+}
+
+void setLogicalPixelSize(QFont& font, double pixels) { font.setPointSizeF(pixels * 72.0 / 96.0); }
+
+QFont studioCustomFont(double baseSize, QFont::Weight weight, StudioFontDesign design, bool monospacedDigit,
+                       double scale)
+{
+    QFont font;
+    font.setFamilies(familiesFor(design));
+    font.setStyleHint(design == StudioFontDesign::monospaced ? QFont::Monospace : QFont::SansSerif);
+    font.setFixedPitch(design == StudioFontDesign::monospaced);
+    font.setWeight(weight);
+    setLogicalPixelSize(font, studioFontSize(baseSize, scale));
+    // Qt 6.4 has no font-feature switch; the DejaVu and Noto faces draw tabular
+    // digits already, so the monospaced-digit variant is the font itself.
+    Q_UNUSED(monospacedDigit);
+    return font;
+}
+
+QFont studioFont(StudioTextStyle style, double scale, std::optional<QFont::Weight> weight,
+                 std::optional<StudioFontDesign> design, bool monospacedDigit)
+{
+    const StyleSpec spec = specOf(style);
+    return studioCustomFont(spec.size, weight.value_or(spec.weight), design.value_or(spec.design), monospacedDigit,
+                            scale);
+}
+
+QFont studioBaseFont(double scale)
+{
+    return studioCustomFont(13, QFont::Normal, StudioFontDesign::standard, false, scale);
+}
