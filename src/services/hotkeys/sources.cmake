@@ -1,2 +1,5 @@
 # Files of this area, relative to src/services.
-list(APPEND SERVICES_SOURCES)
+list(APPEND SERVICES_SOURCES
+  hotkeys/KeyCombo.cpp
+  hotkeys/GlobalHotKey.cpp
+  hotkeys/GlobalHotKeyRegistry.cpp)
