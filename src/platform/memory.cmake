@@ -1,2 +1,4 @@
 # Files of this area, relative to src/platform.
-list(APPEND PLATFORM_SOURCES)
+list(APPEND PLATFORM_SOURCES
+  linux/MemoryPressureLevel.cpp
+  linux/MemoryPressureMonitor.cpp)

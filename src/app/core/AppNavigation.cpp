@@ -7,6 +7,7 @@
 #include "framework/FileURLs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
+#include "services/purge/MemoryPurgeCenter.h"
 
 AppNavigation::AppNavigation(ToolRegistry& registry, AppLifecyclePreferences& lifecycle, int feedbackClearDelayMs,
                              QObject* parent)
@@ -21,6 +22,68 @@ AppNavigation::AppNavigation(ToolRegistry& registry, AppLifecyclePreferences& li
 
     // The signal fires only on a change, so repeats of an equal value never arrive.
     connect(&lifecycle_, &AppLifecyclePreferences::showOnboardingChanged, this, &AppNavigation::modalFlagDidChange);
+
+    attachPurgeCenter(MemoryPurgeCenter::shared());
+}
+
+AppNavigation::~AppNavigation() { detachPurgeCenter(); }
+
+void AppNavigation::attachPurgeCenter(MemoryPurgeCenter& center)
+{
+    detachPurgeCenter();
+    purgeCenter_ = &center;
+    center.setHandler(QStringLiteral("appNavigation"), [navigation = QPointer<AppNavigation>(this)](
+                                                           const PurgeLevel& level) {
+        if (navigation)
+            navigation->purgeCachedFiles(level);
+    });
+    center.setNavigationHook(this, {
+        .selectedToolID = [this]() -> std::optional<QString> {
+            if (selection_.kind != SidebarSelection::Kind::tool)
+                return std::nullopt;
+            return selection_.toolID;
+        },
+        .setMainWindowVisible = [this](bool visible) { setMainWindowVisible(visible); },
+    });
+}
+
+void AppNavigation::detachPurgeCenter()
+{
+    if (purgeCenter_)
+        purgeCenter_->clearNavigationHook(this);
+    purgeCenter_ = nullptr;
+}
+
+void AppNavigation::purgeCachedFiles(const PurgeLevel& level)
+{
+    if (level.isAggressive()) {
+        const bool held = !initialFilesByTool_.isEmpty() || !preferredSubtabByTool_.isEmpty()
+            || !initialFilesRevisionByTool_.isEmpty();
+        initialFilesByTool_.clear();
+        preferredSubtabByTool_.clear();
+        initialFilesRevisionByTool_.clear();
+        if (held)
+            Q_EMIT initialFilesChanged();
+        clearPendingDrop();
+        return;
+    }
+    const std::optional<QString>& active = level.activeToolID();
+    bool changed = false;
+    for (const QString& toolID : initialFilesByTool_.keys()) {
+        if (toolID == active)
+            continue;
+        initialFilesByTool_.remove(toolID);
+        initialFilesRevisionByTool_.remove(toolID);
+        changed = true;
+    }
+    for (const QString& toolID : preferredSubtabByTool_.keys()) {
+        if (toolID == active)
+            continue;
+        preferredSubtabByTool_.remove(toolID);
+        changed = true;
+    }
+    if (changed)
+        Q_EMIT initialFilesChanged();
 }
 
 AppNavigation& AppNavigation::shared()
@@ -35,6 +98,13 @@ void AppNavigation::setSelection(const SidebarSelection& selection)
         return;
     selection_ = selection;
     Q_EMIT selectionChanged();
+    if (purgeCenter_) {
+        const bool isTool = selection_.kind == SidebarSelection::Kind::tool;
+        const QString key = isTool ? QStringLiteral("tool:") + selection_.toolID
+            : selection_.kind == SidebarSelection::Kind::home ? QStringLiteral("home")
+                                                              : QStringLiteral("history");
+        purgeCenter_->selectionDidChange(key, isTool ? std::optional<QString>(selection_.toolID) : std::nullopt);
+    }
 }
 
 void AppNavigation::forgetInitialFiles(const QString& toolID)
@@ -66,6 +136,8 @@ void AppNavigation::setWindowOpener(std::function<void()> opener)
     windowOpener_ = std::move(opener);
     if (pendingOpenMainWindow_ && windowOpener_) {
         pendingOpenMainWindow_ = false;
+        if (purgeCenter_)
+            purgeCenter_->cancelPendingPurges();
         setMainWindowVisible(true);
         windowOpener_();
         activateMainWindow();
@@ -74,6 +146,8 @@ void AppNavigation::setWindowOpener(std::function<void()> opener)
 
 void AppNavigation::showMainWindow()
 {
+    if (purgeCenter_)
+        purgeCenter_->cancelPendingPurges();
     setMainWindowVisible(true);
     if (windowOpener_)
         windowOpener_();

@@ -2,10 +2,12 @@
 
 #include "app/core/SidebarSelection.h"
 #include "framework/ToolManifest.h"
+#include "services/purge/PurgeLevel.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -13,6 +15,7 @@
 #include <optional>
 
 class AppLifecyclePreferences;
+class MemoryPurgeCenter;
 class ToolRegistry;
 
 // The Studio's navigation state and the one road by which files and tool
@@ -22,7 +25,15 @@ class AppNavigation : public QObject {
 public:
     AppNavigation(ToolRegistry& registry, AppLifecyclePreferences& lifecycle, int feedbackClearDelayMs = 4500,
                   QObject* parent = nullptr);
+    ~AppNavigation() override;
     static AppNavigation& shared();
+
+    // Registers the "appNavigation" purge handler and the selection hook with a
+    // purge center; construction attaches the shared one.
+    void attachPurgeCenter(MemoryPurgeCenter& center);
+    // Drops held files by level: all of them for aggressive, all but the active
+    // tool's for soft.
+    void purgeCachedFiles(const PurgeLevel& level);
 
     SidebarSelection selection() const { return selection_; }
     void setSelection(const SidebarSelection& selection);
@@ -70,8 +81,11 @@ private:
     void setDropFeedbackMessage(std::optional<QString> message);
     void clearDropFeedbackAfterDelay(const QString& message);
 
+    void detachPurgeCenter();
+
     ToolRegistry& registry_;
     AppLifecyclePreferences& lifecycle_;
+    QPointer<MemoryPurgeCenter> purgeCenter_;
 
     SidebarSelection selection_;
     QHash<QString, QList<QUrl>> initialFilesByTool_;

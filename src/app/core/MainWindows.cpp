@@ -1,44 +1,16 @@
 #include "app/core/MainWindows.h"
 
+#include "services/purge/ContentWindows.h"
+
 #include <QApplication>
 #include <QWidget>
 
 namespace MainWindows {
 
-bool isOrdinaryWindow(const QWidget* w)
-{
-    if (!w->isWindow())
-        return false;
-    const Qt::WindowType type = w->windowType();
-    if (type != Qt::Window && type != Qt::Dialog)
-        return false;
-    return !w->windowFlags().testFlag(Qt::BypassWindowManagerHint)
-        && !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
-}
-
-bool isTrayWindow(const QWidget* window)
-{
-    const QString className = QString::fromLatin1(window->metaObject()->className());
-    return className.contains(QLatin1String("StatusBar")) || className.contains(QLatin1String("MenuBar"))
-        || className.contains(QLatin1String("SystemTray"));
-}
-
-bool isSystemWindow(const QWidget* window)
-{
-    return isTrayWindow(window) || QString::fromLatin1(window->metaObject()->className()).contains(QLatin1String("Settings"));
-}
-
-QList<QWidget*> candidates()
-{
-    QList<QWidget*> result;
-    if (!qApp)
-        return result;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (isOrdinaryWindow(w) && !isSystemWindow(w))
-            result.append(w);
-    }
-    return result;
-}
+bool isOrdinaryWindow(const QWidget* window) { return ContentWindows::isOrdinaryWindow(window); }
+bool isTrayWindow(const QWidget* window) { return ContentWindows::isTrayWindow(window); }
+bool isSystemWindow(const QWidget* window) { return ContentWindows::isSystemWindow(window); }
+QList<QWidget*> candidates() { return ContentWindows::all(); }
 
 bool hasVisibleWindows()
 {

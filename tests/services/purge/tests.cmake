@@ -1,4 +1,6 @@
 # Tests of this area, relative to tests/.
-list(APPEND BRIMORA_UNIT_TEST_SOURCES)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  services/purge/MemoryPurgeCenterTest.cpp
+  services/purge/MemoryPressureTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
