@@ -1,0 +1,91 @@
+// Global hot keys on a real X server: keys sent through XTest, other programs
+// holding combinations through their own connections.
+#include "platform/x11/X11HotKeySystem.h"
+#include "services/hotkeys/GlobalHotKeyRegistry.h"
+#include "support/TempHome.h"
+#include "services/hotkeys/HotKeyDesktop.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kKeyK = 40;
+constexpr int kCtrlAlt = KeyCombo::cmdKey | KeyCombo::optionKey; // 2304
+constexpr int kKeyJ = 38;
+
+class GlobalHotKeyOnDesktop : public ::testing::Test {
+protected:
+    OtherXClient other;
+    GlobalHotKeyRegistry registry{std::make_unique<X11HotKeySystem>()};
+
+    void SetUp() override { ASSERT_TRUE(other.connected()) << "run under scripts/with-display"; }
+};
+
+// Puts Num Lock back as it was, also when the test fails half-way.
+struct NumLockGuard {
+    OtherXClient& client;
+    const bool wasOn = client.numLockOn();
+    ~NumLockGuard()
+    {
+        if (client.numLockOn() != wasOn)
+            xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    }
+};
+
+TEST_F(GlobalHotKeyOnDesktop, PressFiresTheHandlerOnceAlsoWithNumLock)
+{
+    int presses = 0;
+    int marks = 0;
+    auto hotKey = registry.registerHotKey(kKeyK, kCtrlAlt, [&] { ++presses; });
+    // A second key pressed afterwards: once its handler ran, any repeat of the
+    // first would have been served too.
+    auto marker = registry.registerHotKey(kKeyJ, kCtrlAlt, [&] { ++marks; });
+    ASSERT_TRUE(hotKey && marker);
+    EXPECT_EQ(hotKey->id(), 1u);
+    EXPECT_TRUE(hotKey->isRegisteredWithSystem());
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k"), QStringLiteral("ctrl+alt+j")}));
+    ASSERT_TRUE(waitUntil([&] { return marks == 1; }));
+    EXPECT_EQ(presses, 1);
+
+    NumLockGuard guard{other};
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
+    ASSERT_TRUE(waitUntil([&] { return other.numLockOn() != guard.wasOn; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k"), QStringLiteral("ctrl+alt+j")}));
+    ASSERT_TRUE(waitUntil([&] { return marks == 2; }));
+    EXPECT_EQ(presses, 2);
+
+    // Unregistered: the key goes nowhere near the handler.
+    hotKey.reset();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k"), QStringLiteral("ctrl+alt+j")}));
+    ASSERT_TRUE(waitUntil([&] { return marks == 3; }));
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(GlobalHotKeyOnDesktop, CombinationHeldElsewhereIsRefusedAndLeavesNoGrab)
+{
+    const std::vector<quint16> variants = other.ctrlAltKVariants();
+    ASSERT_EQ(variants.size(), 4u) << "no Num Lock modifier on this server";
+    const xcb_keycode_t k = other.keycodeOfK();
+    {
+        // Holds only the last variant, so ours gets the first ones before the refusal.
+        OtherXClient holder;
+        ASSERT_TRUE(holder.grab(k, variants.back()));
+        EXPECT_FALSE(registry.registerHotKey(kKeyK, kCtrlAlt, [] {}));
+    }
+    // The holder is gone; a third program can now take every variant, which it
+    // could not if ours had kept any.
+    OtherXClient third;
+    for (quint16 mask : variants)
+        EXPECT_TRUE(third.grab(k, mask)) << "variant " << mask << " still grabbed";
+}
+
+TEST_F(GlobalHotKeyOnDesktop, KeysWithoutAKeyOrModifierAreRefused)
+{
+    EXPECT_FALSE(registry.registerHotKey(10, kCtrlAlt, [] {}));     // no keysym
+    EXPECT_FALSE(registry.registerHotKey(kKeyK, 0x10000, [] {}));   // unknown modifier bit
+    EXPECT_FALSE(registry.registerHotKey(-1, kCtrlAlt, [] {}));
+    EXPECT_TRUE(registry.registerHotKey(kKeyK, kCtrlAlt, [] {}));
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/x11/X11HotKeyKeymap.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <xcb/xcb.h>
+
+#include <vector>
+
+// Sends keys the way a user's keyboard does, through XTest.
+inline bool xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Another program on the same display that grabs keys on the root window.
+class OtherXClient {
+public:
+    OtherXClient() : c_(xcb_connect(nullptr, nullptr)) {}
+    ~OtherXClient() { xcb_disconnect(c_); }
+    OtherXClient(const OtherXClient&) = delete;
+    OtherXClient& operator=(const OtherXClient&) = delete;
+
+    bool connected() const { return !xcb_connection_has_error(c_); }
+    X11HotKeyKeymap keymap() const { return *X11HotKeyKeymap::read(c_); }
+
+    // Every lock variant of Ctrl+Alt+K, the plain mask first.
+    std::vector<quint16> ctrlAltKVariants() const
+    {
+        const X11ModifierMasks masks = keymap().modifierMasks();
+        return x11LockVariants(quint16(XCB_MOD_MASK_CONTROL | masks.alt), masks.numLock);
+    }
+    xcb_keycode_t keycodeOfK() const { return *keymap().keycodeFor('k'); }
+
+    // True when the server granted the grab.
+    bool grab(xcb_keycode_t keycode, quint16 mask)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_generic_error_t* error = xcb_request_check(
+            c_, xcb_grab_key_checked(c_, 0, root, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const bool granted = error == nullptr;
+        std::free(error);
+        return granted;
+    }
+
+    // Whether Num Lock is on, read from the pointer's modifier state.
+    bool numLockOn() const
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root), nullptr);
+        const bool on = reply && (reply->mask & keymap().modifierMasks().numLock);
+        std::free(reply);
+        return on;
+    }
+
+private:
+    xcb_connection_t* c_;
+};
