@@ -2,4 +2,6 @@
 list(APPEND SERVICES_SOURCES
   hotkeys/KeyCombo.cpp
   hotkeys/GlobalHotKey.cpp
-  hotkeys/GlobalHotKeyRegistry.cpp)
+  hotkeys/GlobalHotKeyRegistry.cpp
+  hotkeys/ShortcutRecorderCoordinator.cpp
+  hotkeys/ShortcutRecorder.cpp)

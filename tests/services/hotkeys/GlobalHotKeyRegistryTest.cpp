@@ -1,35 +1,13 @@
 // The hot-key registry's own rules, over a stand-in for the desktop's grabs.
-#include "platform/HotKeySystem.h"
 #include "platform/x11/X11HotKeySystem.h"
+#include "services/hotkeys/FakeHotKeySystem.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-
 namespace {
-
-// Grabs that succeed unless the combination is in `taken`.
-class FakeHotKeySystem : public HotKeySystem {
-public:
-    std::set<std::pair<quint32, quint32>> taken;
-    std::map<quint32, std::pair<quint32, quint32>> grabbed;
-    int registerCalls = 0;
-
-    bool registerHotKey(quint32 id, quint32 keyCode, quint32 modifiers) override
-    {
-        ++registerCalls;
-        if (taken.contains({keyCode, modifiers}))
-            return false;
-        grabbed[id] = {keyCode, modifiers};
-        return true;
-    }
-    void unregisterHotKey(quint32 id) override { grabbed.erase(id); }
-    void press(quint32 id) { Q_EMIT pressed(id); }
-};
 
 class Registry : public ::testing::Test {
 protected:

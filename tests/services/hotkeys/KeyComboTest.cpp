@@ -3,15 +3,9 @@
 #include "platform/KeyCodeMapping.h"
 #include "platform/x11/X11HotKeyKeymap.h"
 #include "services/hotkeys/KeyCombo.h"
+#include "services/hotkeys/KeyComboPrinting.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-void PrintTo(const KeyCombo& combo, std::ostream* out)
-{
-    *out << "KeyCombo{" << combo.keyCode << ", " << combo.modifiers << "}";
-}
 
 namespace {
 
