@@ -2,11 +2,15 @@
 
 #include "app/TrayIcon.h"
 #include "app/core/AppNavigation.h"
+#include "services/theme/StudioThemeRoot.h"
+#include "services/theme/ThemeManager.h"
 #include "shell/settings/SettingsWindow.h"
 #include "shell/window/StudioWindow.h"
 
 BrimoraApp::BrimoraApp(AppNavigation& navigation, QObject* parent) : QObject(parent), navigation_(navigation)
 {
+    // Every window, including those made later, takes the theme from the application.
+    StudioThemeRoot::install(ThemeManager::shared()).apply();
     tray_ = std::make_unique<TrayIcon>(navigation_);
     navigation_.setWindowOpener([this] { openMainWindow(); });
 }

@@ -31,8 +31,10 @@ PortalAppearance::PortalAppearance(const QDBusConnection& bus, QObject* parent)
 {
     if (!bus_.isConnected())
         return;
+    // A slot that takes the whole message matches whatever the portal sends; the
+    // arguments are checked here.
     bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(settingChanged(QString, QString, QDBusVariant)));
+                 SLOT(settingChanged(QDBusMessage)));
     read(colorSchemeKey);
     read(accentColorKey);
 }
@@ -56,16 +58,18 @@ void PortalAppearance::read(const QString& key)
     });
 }
 
-void PortalAppearance::settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value)
+void PortalAppearance::settingChanged(const QDBusMessage& message)
 {
-    if (nameSpace != appearanceNamespace)
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 3 || arguments.at(0).toString() != appearanceNamespace)
         return;
+    const QString key = arguments.at(1).toString();
     if (key == colorSchemeKey) {
         schemeSignalled_ = true;
-        takeColorScheme(unwrapped(value.variant()));
+        takeColorScheme(unwrapped(arguments.at(2)));
     } else if (key == accentColorKey) {
         accentSignalled_ = true;
-        takeAccent(unwrapped(value.variant()));
+        takeAccent(unwrapped(arguments.at(2)));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "platform/linux/SystemAppearanceSource.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
+#include <QDBusMessage>
 
 // The desktop's colour scheme and accent from the freedesktop settings portal.
 // Asks once without blocking and follows SettingChanged; with no portal on the
@@ -22,7 +22,7 @@ public:
     static std::optional<QColor> accentFromValue(const QVariant& value);
 
 private Q_SLOTS:
-    void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void read(const QString& key);

@@ -51,6 +51,18 @@ QPalette schemePalette(ColorScheme scheme)
     return p;
 }
 
+// Every role set explicitly, so a widget given this palette keeps it when the
+// application palette changes.
+QPalette fullyResolved(const QPalette& palette)
+{
+    QPalette own;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            if (role != QPalette::NoRole)
+                own.setBrush(group, QPalette::ColorRole(role), palette.brush(group, QPalette::ColorRole(role)));
+    return own;
+}
+
 QApplication* widgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 } // namespace
@@ -59,7 +71,7 @@ ThemeManager::ThemeManager(SettingsStore& settings, SystemAppearanceSource& syst
     : QObject(parent), settings_(settings), system_(system)
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        desktopPalette_ = QGuiApplication::palette();
+        desktopPalette_ = fullyResolved(QGuiApplication::palette());
     appearance_ = appAppearanceFromString(settings_.stringValue(appearanceKey)).value_or(AppAppearance::dark);
     fontSize_ = appFontSizeFromString(settings_.stringValue(fontSizeKey)).value_or(AppFontSize::medium);
     accentColor_ = appAccentColorFromString(settings_.stringValue(accentColorKey)).value_or(AppAccentColor::multicolor);

@@ -4,4 +4,5 @@ list(APPEND SERVICES_SOURCES
   theme/StudioTextStyle.cpp
   theme/ThemeManager.cpp
   theme/ToolTheme.cpp
-  theme/StudioThemeRoot.cpp)
+  theme/StudioThemeRoot.cpp
+  theme/AppleAccentColorPickerRow.cpp)
