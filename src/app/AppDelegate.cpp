@@ -5,10 +5,14 @@
 #include "app/core/AppNavigation.h"
 #include "app/core/MainWindows.h"
 #include "app/core/ToolRegistry.h"
+#include "framework/ApplicationDataFolder.h"
+#include "services/diagnostics/LocalDiagnosticsManager.h"
+#include "services/purge/MemoryPurgeCenter.h"
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/entry/DeepLink.h"
 #include "shell/entry/QuickActionRequest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
@@ -23,11 +27,26 @@ FirstWindowAction firstWindowAction(bool onboardingCompleted, bool startMinimize
     return startMinimized ? FirstWindowAction::stayInTray : FirstWindowAction::showStudio;
 }
 
-AppDelegate::AppDelegate(AppNavigation& navigation, AppLifecyclePreferences& lifecycle, ToolRegistry& registry,
-                         QString quickActionQueueFolder, QObject* parent)
-    : QObject(parent), navigation_(navigation), lifecycle_(lifecycle), registry_(registry),
-      quickActionQueueFolder_(std::move(quickActionQueueFolder))
+namespace {
+
+LocalDiagnosticsManager& sharedDiagnostics()
 {
+    LocalDiagnosticsManager::setSharedDirectory(QDir(applicationDataFolder()).filePath(QStringLiteral("Diagnostics")));
+    return LocalDiagnosticsManager::shared();
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppNavigation& navigation, AppLifecyclePreferences& lifecycle, ToolRegistry& registry,
+                         QString quickActionQueueFolder, MemoryPurgeCenter* purgeCenter,
+                         LocalDiagnosticsManager* diagnostics, QObject* parent)
+    : QObject(parent), navigation_(navigation), lifecycle_(lifecycle), registry_(registry),
+      quickActionQueueFolder_(std::move(quickActionQueueFolder)),
+      purgeCenter_(purgeCenter ? *purgeCenter : MemoryPurgeCenter::shared()),
+      diagnostics_(diagnostics ? *diagnostics : sharedDiagnostics())
+{
+    if (auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &AppDelegate::stopServices);
 }
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& launchArguments)
@@ -40,6 +59,8 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
 {
     lifecycle_.refreshLaunchAtLoginStatus();
     registry_.startToolModules();
+    diagnostics_.subscribe();
+    purgeCenter_.start();
     handleArguments(launchArguments);
     decideFirstWindow();
 }
@@ -122,6 +143,7 @@ void AppDelegate::decideFirstWindow()
     case FirstWindowAction::stayInTray: {
         navigation_.setMainWindowVisible(false);
         closeMainWindows();
+        purgeCenter_.purge(PurgeLevel::aggressive());
         QTimer::singleShot(180, this, &AppDelegate::hideMainWindowIfStillHidden);
         break;
     }
@@ -138,4 +160,10 @@ void AppDelegate::hideMainWindowIfStillHidden()
     if (navigation_.isMainWindowVisible())
         return;
     closeMainWindows();
+    purgeCenter_.purge(PurgeLevel::aggressive());
+}
+
+void AppDelegate::stopServices()
+{
+    diagnostics_.unsubscribe();
 }

@@ -7,6 +7,8 @@
 
 class AppNavigation;
 class AppLifecyclePreferences;
+class LocalDiagnosticsManager;
+class MemoryPurgeCenter;
 class ToolRegistry;
 
 // What the user sees first once the launch sequence is done.
@@ -23,8 +25,11 @@ FirstWindowAction firstWindowAction(bool onboardingCompleted, bool startMinimize
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
+    // Without a purge center or diagnostics manager the shared ones serve; the
+    // shared diagnostics keep their files in the data folder's "Diagnostics".
     AppDelegate(AppNavigation& navigation, AppLifecyclePreferences& lifecycle, ToolRegistry& registry,
-                QString quickActionQueueFolder, QObject* parent = nullptr);
+                QString quickActionQueueFolder, MemoryPurgeCenter* purgeCenter = nullptr,
+                LocalDiagnosticsManager* diagnostics = nullptr, QObject* parent = nullptr);
 
     bool openedExternalInputOnLaunch() const { return openedExternalInputOnLaunch_; }
 
@@ -41,6 +46,8 @@ public:
     void handleReopen();
     void reopenMainWindow();
     void hideMainWindowIfStillHidden();
+    // Runs when the application is about to quit.
+    void stopServices();
 
 private:
     void handleArguments(const QStringList& arguments);
@@ -50,5 +57,7 @@ private:
     AppLifecyclePreferences& lifecycle_;
     ToolRegistry& registry_;
     QString quickActionQueueFolder_;
+    MemoryPurgeCenter& purgeCenter_;
+    LocalDiagnosticsManager& diagnostics_;
     bool openedExternalInputOnLaunch_ = false;
 };

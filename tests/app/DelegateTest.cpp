@@ -2,6 +2,10 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "platform/SettingsStore.h"
+#include "services/diagnostics/LinuxDiagnosticPayloadSource.h"
+#include "services/diagnostics/LocalDiagnosticsManager.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/purge/TimerPurgeScheduler.h"
 #include "support/Fixtures.h"
 #include "support/TempHome.h"
 #include "support/TestTools.h"
@@ -10,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(FirstWindow, Table)
@@ -38,25 +43,36 @@ protected:
     std::unique_ptr<AppLifecyclePreferences> lifecycle;
     std::unique_ptr<ToolRegistry> registry;
     std::unique_ptr<AppNavigation> nav;
+    std::unique_ptr<MemoryPurgeCenter> purgeCenter;
+    std::unique_ptr<LocalDiagnosticsManager> diagnostics;
     std::unique_ptr<AppDelegate> delegate;
     QString queue;
     QStringList events; // what the navigation did, in order
+    int aggressivePurges = 0;
 
     void make()
     {
         events.clear();
+        aggressivePurges = 0;
         lifecycle = std::make_unique<AppLifecyclePreferences>(store, LoginItem(dir.filePath(QStringLiteral("autostart"))));
         delegate.reset();
         nav.reset();
+        purgeCenter = std::make_unique<MemoryPurgeCenter>(std::make_unique<TimerPurgeScheduler>(), nullptr, nullptr);
+        purgeCenter->setHandler(QStringLiteral("probe"), [this](const PurgeLevel& level) {
+            aggressivePurges += level.isAggressive();
+        });
+        diagnostics = std::make_unique<LocalDiagnosticsManager>(dir.filePath(QStringLiteral("Diagnostics")),
+                                                                std::make_unique<LinuxDiagnosticPayloadSource>());
         registry = std::make_unique<ToolRegistry>();
         installTestTools(*registry);
         nav = std::make_unique<AppNavigation>(*registry, *lifecycle);
+        nav->attachPurgeCenter(*purgeCenter);
         nav->setWindowOpener([this] { events << QStringLiteral("open"); });
         QObject::connect(nav.get(), &AppNavigation::selectionChanged, [this] {
             events << QStringLiteral("select ") + nav->selection().toolID;
         });
         queue = Fixtures::folder(dir.path(), QStringLiteral("QuickActionQueue"));
-        delegate = std::make_unique<AppDelegate>(*nav, *lifecycle, *registry, queue);
+        delegate = std::make_unique<AppDelegate>(*nav, *lifecycle, *registry, queue, purgeCenter.get(), diagnostics.get());
     }
     void SetUp() override { make(); }
     QString request(const QString& name, const QStringList& paths)
@@ -140,11 +156,15 @@ TEST_F(Delegate, MinimisedStartKeepsTheStudioHiddenUnlessSomethingWasHandedOver)
     delegate->runLaunchSequence({});
     EXPECT_FALSE(nav->isMainWindowVisible());
     EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(aggressivePurges, 1);
+    EXPECT_TRUE(purgeCenter->isStarted());
+    EXPECT_TRUE(diagnostics->isStarted());
 
     make();
     delegate->runLaunchSequence({QStringLiteral("--tool"), QStringLiteral("images.convert")});
     EXPECT_TRUE(nav->isMainWindowVisible());
     EXPECT_EQ(events, (QStringList{"select images.convert", "open"}));
+    EXPECT_EQ(aggressivePurges, 0);
 }
 
 TEST_F(Delegate, FirstRunPresentsOnboardingAtItsFirstStep)
@@ -160,25 +180,48 @@ TEST_F(Delegate, FirstRunPresentsOnboardingAtItsFirstStep)
     EXPECT_EQ(events, QStringList{"open"});
 }
 
-TEST_F(Delegate, TheSecondHideOfAMinimisedStartClosesOnlyWhatNobodyAskedFor)
+TEST_F(Delegate, TheSecondHideOfAMinimisedStartClosesAndPurgesOnlyWhenNobodyAskedForTheStudio)
 {
     store.setBool(QStringLiteral("brimora.onboardingCompleted.v1"), true);
     store.setBool(QStringLiteral("brimora.startMinimizedToMenuBar"), true);
-    for (const bool askedFor : {false, true}) {
+    enum class Meanwhile { nothing, askedThroughNavigation, shownAndActivatedBehindItsBack };
+    struct Case {
+        Meanwhile meanwhile;
+        bool visible;
+        int purges;
+    };
+    const Case cases[] = {
+        {Meanwhile::nothing, false, 2},
+        {Meanwhile::askedThroughNavigation, true, 1},
+        // An activated content window is the Studio coming back, however it got there.
+        {Meanwhile::shownAndActivatedBehindItsBack, true, 1},
+    };
+    for (const Case& c : cases) {
         make();
         QWidget studio;
         studio.setObjectName(QStringLiteral("main"));
         nav->setWindowOpener([&] { studio.show(); });
         delegate->runLaunchSequence({});
         ASSERT_FALSE(nav->isMainWindowVisible());
-        // Something maps a window during the 0.18 s before the second hide.
-        if (askedFor)
+        // What happens during the 0.18 s before the second hide.
+        if (c.meanwhile == Meanwhile::askedThroughNavigation)
             nav->showMainWindow();
-        else
+        else if (c.meanwhile == Meanwhile::shownAndActivatedBehindItsBack)
             studio.show();
         QElapsedTimer clock;
         clock.start();
         ASSERT_TRUE(waitUntil([&] { return clock.elapsed() > 400; }));
-        EXPECT_EQ(studio.isVisible(), askedFor) << (askedFor ? "shown through navigation" : "shown behind its back");
+        EXPECT_EQ(studio.isVisible(), c.visible) << int(c.meanwhile);
+        EXPECT_EQ(nav->isMainWindowVisible(), c.visible) << int(c.meanwhile);
+        EXPECT_EQ(aggressivePurges, c.purges) << int(c.meanwhile);
     }
+}
+
+TEST_F(Delegate, QuittingUnsubscribesTheDiagnostics)
+{
+    delegate->runLaunchSequence({});
+    ASSERT_TRUE(diagnostics->isStarted());
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_FALSE(diagnostics->isStarted());
 }

@@ -3,6 +3,8 @@
 #include "app/core/FileRouting.h"
 #include "app/core/ToolSearch.h"
 #include "platform/SettingsStore.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/purge/TimerPurgeScheduler.h"
 #include "support/Fixtures.h"
 #include "support/TempHome.h"
 #include "support/TestTools.h"
@@ -182,6 +184,78 @@ TEST_F(Navigation, ConsumeInitialFilesSelectsWithoutShowing)
     EXPECT_FALSE(nav->preferredSubtabByTool().contains(id));
     EXPECT_FALSE(nav->initialFilesRevisionByTool().contains(id));
     EXPECT_EQ(opened, 0);
+}
+
+namespace {
+std::unique_ptr<MemoryPurgeCenter> testPurgeCenter()
+{
+    return std::make_unique<MemoryPurgeCenter>(std::make_unique<TimerPurgeScheduler>(), nullptr, nullptr);
+}
+} // namespace
+
+TEST_F(Navigation, PurgesDropHeldFilesByLevel)
+{
+    const auto center = testPurgeCenter();
+    nav->attachPurgeCenter(*center);
+    const QString convert = QStringLiteral("images.convert");
+    const QString video = QStringLiteral("video.convert-video");
+    const QString pdf = QStringLiteral("files.pdf-studio");
+    const QString png = file(Fixtures::png, "a.png");
+    const auto hold = [&] {
+        nav->openTool(convert, {url(png)}, QStringLiteral("resize"));
+        nav->openTool(video, {url(file(Fixtures::mp4, "b.mp4"))}, QStringLiteral("trim"));
+        nav->openTool(pdf, {}, QStringLiteral("merge")); // a sub-tab and revision, no files
+        nav->routeFiles({url(png)});                     // several tools: a pending choice
+        ASSERT_FALSE(nav->pendingDroppedFiles().isEmpty());
+    };
+
+    hold();
+    center->purge(PurgeLevel::soft(convert));
+    EXPECT_EQ(nav->initialFilesByTool().keys(), QStringList{convert});
+    EXPECT_EQ(nav->initialFilesRevisionByTool().keys().size(), 2) << "a revision without files stays";
+    EXPECT_TRUE(nav->initialFilesRevisionByTool().contains(pdf));
+    EXPECT_EQ(nav->preferredSubtabByTool().keys(), QStringList{convert});
+    EXPECT_FALSE(nav->pendingDroppedFiles().isEmpty());
+    EXPECT_FALSE(nav->candidateManifests().isEmpty());
+
+    hold();
+    center->purge(PurgeLevel::soft());
+    EXPECT_TRUE(nav->initialFilesByTool().isEmpty());
+    EXPECT_TRUE(nav->preferredSubtabByTool().isEmpty());
+    EXPECT_EQ(nav->initialFilesRevisionByTool().keys(), QStringList{pdf});
+
+    hold();
+    center->purge(PurgeLevel::aggressive());
+    EXPECT_TRUE(nav->initialFilesByTool().isEmpty());
+    EXPECT_TRUE(nav->preferredSubtabByTool().isEmpty());
+    EXPECT_TRUE(nav->initialFilesRevisionByTool().isEmpty());
+    EXPECT_TRUE(nav->pendingDroppedFiles().isEmpty());
+    EXPECT_TRUE(nav->candidateManifests().isEmpty());
+}
+
+TEST(NavigationOpener, EveryWayOfShowingTheStudioCancelsPendingPurges)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("b.conf")));
+    AppLifecyclePreferences lifecycle(store, LoginItem(dir.filePath(QStringLiteral("autostart"))));
+    ToolRegistry registry;
+    AppNavigation nav(registry, lifecycle);
+    const auto center = testPurgeCenter();
+    nav.attachPurgeCenter(*center);
+
+    center->purge(PurgeLevel::aggressive());
+    nav.showMainWindow(); // no opener yet: the show waits
+    EXPECT_FALSE(center->hasPendingAllocatorRelief());
+
+    center->purge(PurgeLevel::aggressive());
+    nav.setWindowOpener([] {}); // carries out the waiting show
+    EXPECT_FALSE(center->hasPendingAllocatorRelief());
+
+    center->purge(PurgeLevel::aggressive());
+    nav.setWindowOpener([] {}); // nothing waits: nothing is shown or cancelled
+    EXPECT_TRUE(center->hasPendingAllocatorRelief());
+    nav.openTool(QStringLiteral("images.convert"));
+    EXPECT_FALSE(center->hasPendingAllocatorRelief());
 }
 
 TEST(NavigationOpener, AShowBeforeAnyOpenerIsCarriedOutOnceByTheFirstOpener)

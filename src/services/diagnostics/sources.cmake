@@ -1,2 +1,4 @@
 # Files of this area, relative to src/services.
-list(APPEND SERVICES_SOURCES)
+list(APPEND SERVICES_SOURCES
+  diagnostics/LocalDiagnosticSummary.cpp
+  diagnostics/LocalDiagnosticsManager.cpp)

@@ -1,6 +1,8 @@
 # Tests of this area, relative to tests/.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   services/purge/MemoryPurgeCenterTest.cpp
-  services/purge/MemoryPressureTest.cpp)
+  services/purge/MemoryPressureTest.cpp
+  services/purge/LocalDiagnosticsTest.cpp
+  services/purge/ThirdPartyNoticesTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
