@@ -94,16 +94,19 @@ bool GlobalHotKeyRegistry::isSuspended() const
     return suspended_;
 }
 
+std::vector<GlobalHotKey*> GlobalHotKeyRegistry::setSuspended(bool suspended)
+{
+    QMutexLocker lock(&lock_);
+    suspended_ = suspended;
+    std::vector<GlobalHotKey*> live;
+    for (const auto& [id, hotKey] : registry_)
+        live.push_back(hotKey);
+    return live;
+}
+
 void GlobalHotKeyRegistry::suspend()
 {
-    std::vector<GlobalHotKey*> live;
-    {
-        QMutexLocker lock(&lock_);
-        suspended_ = true;
-        for (const auto& [id, hotKey] : registry_)
-            live.push_back(hotKey);
-    }
-    for (GlobalHotKey* hotKey : live) {
+    for (GlobalHotKey* hotKey : setSuspended(true)) {
         if (hotKey->registeredWithSystem_.exchange(false))
             system_->unregisterHotKey(hotKey->id());
     }
@@ -111,15 +114,8 @@ void GlobalHotKeyRegistry::suspend()
 
 void GlobalHotKeyRegistry::resume()
 {
-    std::vector<GlobalHotKey*> live;
-    {
-        QMutexLocker lock(&lock_);
-        suspended_ = false;
-        for (const auto& [id, hotKey] : registry_)
-            live.push_back(hotKey);
-    }
     bool lost = false;
-    for (GlobalHotKey* hotKey : live) {
+    for (GlobalHotKey* hotKey : setSuspended(false)) {
         if (hotKey->isRegisteredWithSystem())
             continue;
         const KeyCombo combo = hotKey->combo();

@@ -47,6 +47,8 @@ private:
     void handlePressed(quint32 id);
     void postDidUnregister();
     bool isHeldLocked(const KeyCombo& combo) const;
+    // Sets the flag and takes the live registrations in one step.
+    std::vector<GlobalHotKey*> setSuspended(bool suspended);
 
     std::unique_ptr<HotKeySystem> system_;
     mutable QMutex lock_;

@@ -1,7 +1,6 @@
 #include "services/hotkeys/KeyCombo.h"
 
 #include "services/localization/LocalizationCenter.h"
-#include "services/localization/TextFormat.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -33,14 +32,17 @@ constexpr std::array<KeyName, 81> kKeyNames{{
     {123, u"←"}, {124, u"→"}, {125, u"↓"}, {126, u"↑"},
 }};
 
-std::expected<int, QString> wholeNumber(const QJsonObject& object, QLatin1String key)
+QString invalidCombination()
+{
+    return localized(QStringLiteral("Stored shortcut is not a valid key combination."));
+}
+
+std::optional<int> wholeNumber(const QJsonObject& object, QLatin1String key)
 {
     const QJsonValue value = object.value(key);
-    if (value.isUndefined())
-        return std::unexpected(formatText(localized(QStringLiteral("Missing key \"%@\" in shortcut.")), {QString(key)}));
     const double number = value.toDouble(std::nan(""));
     if (!value.isDouble() || std::trunc(number) != number || std::abs(number) > 2147483647.0)
-        return std::unexpected(formatText(localized(QStringLiteral("Key \"%@\" of shortcut is not a whole number.")), {QString(key)}));
+        return std::nullopt;
     return int(number);
 }
 
@@ -97,12 +99,10 @@ QByteArray KeyCombo::toJson() const
 
 std::expected<KeyCombo, QString> KeyCombo::fromJsonObject(const QJsonObject& object)
 {
-    const auto keyCode = wholeNumber(object, QLatin1String("keyCode"));
-    if (!keyCode)
-        return std::unexpected(keyCode.error());
-    const auto modifiers = wholeNumber(object, QLatin1String("modifiers"));
-    if (!modifiers)
-        return std::unexpected(modifiers.error());
+    const std::optional<int> keyCode = wholeNumber(object, QLatin1String("keyCode"));
+    const std::optional<int> modifiers = wholeNumber(object, QLatin1String("modifiers"));
+    if (!keyCode || !modifiers)
+        return std::unexpected(invalidCombination());
     return KeyCombo{*keyCode, *modifiers};
 }
 
@@ -111,6 +111,6 @@ std::expected<KeyCombo, QString> KeyCombo::fromJson(const QByteArray& json)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::unexpected(localized(QStringLiteral("Shortcut is not a JSON object.")));
+        return std::unexpected(invalidCombination());
     return fromJsonObject(document.object());
 }

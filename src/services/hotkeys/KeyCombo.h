@@ -37,7 +37,7 @@ struct KeyCombo {
     // {"keyCode": …, "modifiers": …}, in that order.
     QByteArray toJson() const;
     QJsonObject toJsonObject() const;
-    // Both keys must be present and whole numbers.
+    // Both keys must be present and whole numbers; otherwise a message for the user.
     static std::expected<KeyCombo, QString> fromJson(const QByteArray& json);
     static std::expected<KeyCombo, QString> fromJsonObject(const QJsonObject& object);
 };
