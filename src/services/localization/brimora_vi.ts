@@ -156,4 +156,19 @@
         <translation>Đóng</translation>
     </message>
 </context>
+<context>
+    <name>Shortcuts</name>
+    <message>
+        <source>Press keys…</source>
+        <translation>Nhấn phím…</translation>
+    </message>
+    <message>
+        <source>Record…</source>
+        <translation>Ghi phím…</translation>
+    </message>
+    <message>
+        <source>Stored shortcut is not a valid key combination.</source>
+        <translation>Phím tắt đã lưu không phải là tổ hợp phím hợp lệ.</translation>
+    </message>
+</context>
 </TS>
