@@ -191,6 +191,15 @@ std::unique_ptr<MemoryPurgeCenter> testPurgeCenter()
 {
     return std::make_unique<MemoryPurgeCenter>(std::make_unique<TimerPurgeScheduler>(), nullptr, nullptr);
 }
+
+// A navigation with no window opener yet, as at start-up.
+struct BareNavigation {
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("b.conf"))};
+    AppLifecyclePreferences lifecycle{store, LoginItem(dir.filePath(QStringLiteral("autostart")))};
+    ToolRegistry registry;
+    AppNavigation nav{registry, lifecycle};
+};
 } // namespace
 
 TEST_F(Navigation, PurgesDropHeldFilesByLevel)
@@ -235,11 +244,8 @@ TEST_F(Navigation, PurgesDropHeldFilesByLevel)
 
 TEST(NavigationOpener, EveryWayOfShowingTheStudioCancelsPendingPurges)
 {
-    QTemporaryDir dir;
-    SettingsStore store(dir.filePath(QStringLiteral("b.conf")));
-    AppLifecyclePreferences lifecycle(store, LoginItem(dir.filePath(QStringLiteral("autostart"))));
-    ToolRegistry registry;
-    AppNavigation nav(registry, lifecycle);
+    BareNavigation bare;
+    AppNavigation& nav = bare.nav;
     const auto center = testPurgeCenter();
     nav.attachPurgeCenter(*center);
 
@@ -260,11 +266,8 @@ TEST(NavigationOpener, EveryWayOfShowingTheStudioCancelsPendingPurges)
 
 TEST(NavigationOpener, AShowBeforeAnyOpenerIsCarriedOutOnceByTheFirstOpener)
 {
-    QTemporaryDir dir;
-    SettingsStore store(dir.filePath(QStringLiteral("b.conf")));
-    AppLifecyclePreferences lifecycle(store, LoginItem(dir.filePath(QStringLiteral("autostart"))));
-    ToolRegistry registry;
-    AppNavigation nav(registry, lifecycle);
+    BareNavigation bare;
+    AppNavigation& nav = bare.nav;
     nav.setMainWindowVisible(false);
     nav.showMainWindow();
     EXPECT_TRUE(nav.pendingOpenMainWindow());

@@ -1,16 +1,9 @@
 #include "app/core/MainWindows.h"
 
-#include "services/purge/ContentWindows.h"
-
 #include <QApplication>
 #include <QWidget>
 
 namespace MainWindows {
-
-bool isOrdinaryWindow(const QWidget* window) { return ContentWindows::isOrdinaryWindow(window); }
-bool isTrayWindow(const QWidget* window) { return ContentWindows::isTrayWindow(window); }
-bool isSystemWindow(const QWidget* window) { return ContentWindows::isSystemWindow(window); }
-QList<QWidget*> candidates() { return ContentWindows::all(); }
 
 bool hasVisibleWindows()
 {

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "services/purge/ContentWindows.h"
+
 #include <QList>
 
 class QWidget;
 
-// The application's windows that can be the Studio's main window: ordinary
-// top-level windows, not the tray icon, menus, panels or the settings window.
+// The application's windows that can be the Studio's main window. The rule is
+// the purge center's content-window rule, so activation and purging agree.
 namespace MainWindows {
 
-// A top-level window the window manager manages (not a menu, tooltip or panel).
-bool isOrdinaryWindow(const QWidget* window);
-// Windows whose class names say they belong to the tray.
-bool isTrayWindow(const QWidget* window);
-// Tray windows and the settings window.
-bool isSystemWindow(const QWidget* window);
-QList<QWidget*> candidates();
+using ContentWindows::isOrdinaryWindow;
+using ContentWindows::isSystemWindow;
+using ContentWindows::isTrayWindow;
+inline QList<QWidget*> candidates() { return ContentWindows::all(); }
 // Any top-level window of ours on screen (tray and menus aside).
 bool hasVisibleWindows();
 
