@@ -28,7 +28,12 @@ QColor rgb(int r, int g, int b, double alpha = 1.0)
     return c;
 }
 
-QString accentTitle(AppAccentColor accent) { return localized(QStringLiteral("accent.") + toString(accent)); }
+// The dotted keys "accent.blue" … have their English text in the fallback table.
+QString accentTitle(AppAccentColor accent)
+{
+    const QString dottedKey = QStringLiteral("accent.") + toString(accent);
+    return localized(dottedKey);
+}
 
 bool isDark(const ThemeManager& theme) { return theme.preferredColorScheme() == ColorScheme::dark; }
 

@@ -38,9 +38,8 @@ bool StudioThemeRoot::eventFilter(QObject* watched, QEvent* event)
     // A tray-icon window made after the last apply keeps the desktop's look too.
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->isWindow() && ThemeManager::isStatusBarWindow(widget)
-            && !(widget->palette() == theme_.desktopPalette()))
-            widget->setPalette(theme_.desktopPalette());
+        if (widget->isWindow() && ThemeManager::isStatusBarWindow(widget))
+            theme_.keepDesktopPalette(widget);
     }
     return QObject::eventFilter(watched, event);
 }

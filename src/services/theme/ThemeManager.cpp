@@ -206,9 +206,16 @@ void ThemeManager::applyAppearance()
     if (!(QApplication::palette() == target))
         QApplication::setPalette(target);
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (isStatusBarWindow(window) && !(window->palette() == desktopPalette_))
-            window->setPalette(desktopPalette_);
+        if (isStatusBarWindow(window))
+            keepDesktopPalette(window);
     }
+}
+
+void ThemeManager::keepDesktopPalette(QWidget* window) const
+{
+    // Equal colours are not enough: an inherited palette would follow the next change.
+    if (!window->testAttribute(Qt::WA_SetPalette) || !(window->palette() == desktopPalette_))
+        window->setPalette(desktopPalette_);
 }
 
 bool ThemeManager::isStatusBarWindow(const QString& className)

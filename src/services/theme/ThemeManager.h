@@ -72,6 +72,8 @@ public:
     static bool isStatusBarWindow(const QWidget* window);
     // The palette the desktop gave the application.
     QPalette desktopPalette() const { return desktopPalette_; }
+    // Gives a tray-icon window the desktop's palette for good.
+    void keepDesktopPalette(QWidget* window) const;
 
 Q_SIGNALS:
     void appearanceChanged();
