@@ -221,36 +221,44 @@ QColor accentForegroundColor(AppAccentColor accent, const AccentColorRGBA& custo
     return QColor(Qt::white);
 }
 
+namespace {
+struct PickerColours {
+    AppAccentColor accent;
+    QColor swatch;
+    QColor menu;
+};
+// The picker's own colours of the fixed cases: swatch circle, then menu image fill.
+const PickerColours pickerColours[] = {
+    {AppAccentColor::blue, rgb255(0, 122, 255), rgb255(162, 206, 255)},
+    {AppAccentColor::purple, rgb255(165, 80, 167), rgb255(219, 184, 224)},
+    {AppAccentColor::pink, rgb255(247, 79, 158), rgb255(255, 190, 224)},
+    {AppAccentColor::red, rgb255(235, 68, 74), rgb255(255, 182, 182)},
+    {AppAccentColor::orange, rgb255(247, 130, 27), rgb255(255, 208, 166)},
+    {AppAccentColor::yellow, rgb255(247, 198, 0), rgb255(255, 232, 166)},
+    {AppAccentColor::green, rgb255(98, 186, 70), rgb255(190, 235, 184)},
+    {AppAccentColor::graphite, rgb255(142, 142, 147), rgb255(222, 222, 226)},
+};
+const PickerColours* pickerColoursOf(AppAccentColor accent)
+{
+    for (const PickerColours& row : pickerColours)
+        if (row.accent == accent)
+            return &row;
+    return nullptr;
+}
+} // namespace
+
 QColor accentSwatchColor(AppAccentColor accent, const AccentColorRGBA& custom)
 {
-    switch (accent) {
-    case AppAccentColor::multicolor: return {};
-    case AppAccentColor::blue: return rgb255(0, 122, 255);
-    case AppAccentColor::purple: return rgb255(165, 80, 167);
-    case AppAccentColor::pink: return rgb255(247, 79, 158);
-    case AppAccentColor::red: return rgb255(235, 68, 74);
-    case AppAccentColor::orange: return rgb255(247, 130, 27);
-    case AppAccentColor::yellow: return rgb255(247, 198, 0);
-    case AppAccentColor::green: return rgb255(98, 186, 70);
-    case AppAccentColor::graphite: return rgb255(142, 142, 147);
-    case AppAccentColor::other: return custom.color();
-    }
-    return {};
+    if (accent == AppAccentColor::other)
+        return custom.color();
+    const PickerColours* row = pickerColoursOf(accent);
+    return row ? row->swatch : QColor();
 }
 
 QColor accentMenuSwatchColor(AppAccentColor accent, const AccentColorRGBA& custom)
 {
-    switch (accent) {
-    case AppAccentColor::multicolor: return {};
-    case AppAccentColor::blue: return rgb255(162, 206, 255);
-    case AppAccentColor::purple: return rgb255(219, 184, 224);
-    case AppAccentColor::pink: return rgb255(255, 190, 224);
-    case AppAccentColor::red: return rgb255(255, 182, 182);
-    case AppAccentColor::orange: return rgb255(255, 208, 166);
-    case AppAccentColor::yellow: return rgb255(255, 232, 166);
-    case AppAccentColor::green: return rgb255(190, 235, 184);
-    case AppAccentColor::graphite: return rgb255(222, 222, 226);
-    case AppAccentColor::other: return custom.lightenedForMenu();
-    }
-    return {};
+    if (accent == AppAccentColor::other)
+        return custom.lightenedForMenu();
+    const PickerColours* row = pickerColoursOf(accent);
+    return row ? row->menu : QColor();
 }

@@ -34,22 +34,17 @@ StyleSpec specOf(StudioTextStyle style)
     return {13, W::Normal, plain};
 }
 
-// The desktop's font families, with the bundled DejaVu faces where it names none.
+// The desktop's font family, unless it names only the generic alias, then the bundled DejaVu face.
 QStringList familiesFor(StudioFontDesign design)
 {
-    if (design == StudioFontDesign::monospaced) {
-        const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        QStringList families;
-        if (!fixed.isEmpty() && fixed.compare(QLatin1String("monospace"), Qt::CaseInsensitive) != 0)
-            families << fixed;
-        families << QStringLiteral("DejaVu Sans Mono");
-        return families;
-    }
-    const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const bool mono = design == StudioFontDesign::monospaced;
+    const QString system =
+        QFontDatabase::systemFont(mono ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont).family();
+    const QLatin1String generic = mono ? QLatin1String("monospace") : QLatin1String("Sans Serif");
     QStringList families;
-    if (!general.isEmpty() && general.compare(QLatin1String("Sans Serif"), Qt::CaseInsensitive) != 0)
-        families << general;
-    families << QStringLiteral("DejaVu Sans");
+    if (!system.isEmpty() && system.compare(generic, Qt::CaseInsensitive) != 0)
+        families << system;
+    families << (mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
     return families;
 }
 

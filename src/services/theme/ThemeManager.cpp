@@ -9,6 +9,15 @@
 
 namespace {
 
+// Every assignment is stored; only a different value is announced.
+template <typename T>
+bool assign(T& field, const T& value)
+{
+    const bool changed = !(field == value);
+    field = value;
+    return changed;
+}
+
 template <typename Enum>
 Enum nextOf(const QList<Enum>& cycle, Enum current)
 {
@@ -100,8 +109,7 @@ void ThemeManager::announce(void (ThemeManager::*signal)())
 
 void ThemeManager::setAppearance(AppAppearance appearance)
 {
-    const bool changed = appearance != appearance_;
-    appearance_ = appearance;
+    const bool changed = assign(appearance_, appearance);
     settings_.setString(appearanceKey, toString(appearance_));
     applyAppearance();
     if (changed)
@@ -110,30 +118,25 @@ void ThemeManager::setAppearance(AppAppearance appearance)
 
 void ThemeManager::setFontSize(AppFontSize size)
 {
-    const bool changed = size != fontSize_;
-    fontSize_ = size;
-    settings_.setString(fontSizeKey, toString(fontSize_));
-    if (changed)
+    if (assign(fontSize_, size))
         announce(&ThemeManager::fontSizeChanged);
+    settings_.setString(fontSizeKey, toString(fontSize_));
 }
 
 void ThemeManager::setAccentColor(AppAccentColor accent)
 {
-    const bool changed = accent != accentColor_;
-    accentColor_ = accent;
-    settings_.setString(accentColorKey, toString(accentColor_));
-    if (changed)
+    if (assign(accentColor_, accent))
         announce(&ThemeManager::accentColorChanged);
+    settings_.setString(accentColorKey, toString(accentColor_));
 }
 
 void ThemeManager::setCustomAccentRGBA(const AccentColorRGBA& rgba)
 {
-    const bool changed = !(rgba == customAccentRGBA_);
-    customAccentRGBA_ = rgba;
+    if (assign(customAccentRGBA_, rgba))
+        announce(&ThemeManager::customAccentRGBAChanged);
+    // Nothing JSON cannot hold is written; the stored colour stays as it was.
     if (const auto json = customAccentRGBA_.toJson())
         settings_.setData(accentCustomRGBAKey, *json);
-    if (changed)
-        announce(&ThemeManager::customAccentRGBAChanged);
 }
 
 void ThemeManager::cycleAppearance()
