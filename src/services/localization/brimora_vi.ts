@@ -171,4 +171,15 @@
         <translation>Phím tắt đã lưu không phải là tổ hợp phím hợp lệ.</translation>
     </message>
 </context>
+<context>
+    <name>Appearance</name>
+    <message>
+        <source>Accent Color</source>
+        <translation>Màu nhấn</translation>
+    </message>
+    <message>
+        <source>Custom Color</source>
+        <translation>Màu tùy chỉnh</translation>
+    </message>
+</context>
 </TS>
