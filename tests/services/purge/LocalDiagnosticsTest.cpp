@@ -1,5 +1,6 @@
 #include "services/diagnostics/LinuxDiagnosticPayloadSource.h"
 #include "services/diagnostics/LocalDiagnosticsManager.h"
+#include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,13 +67,19 @@ TEST_F(Diagnostics, ElevenReportsLeaveTheTenNewestFilesWithTheStoredKeys)
 {
     manager->subscribe();
     ASSERT_TRUE(source->receiver);
-    source->receiver({payload(1), payload(2)});
+    // Each delivery in a millisecond of its own, so names order as deliveries do.
+    const auto deliver = [&](const QList<DiagnosticPayload>& payloads) {
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        ASSERT_TRUE(waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() > before; }));
+        source->receiver(payloads);
+    };
+    deliver({payload(1), payload(2)});
     EXPECT_EQ(files().size(), 2);
     for (int i = 3; i <= 10; ++i)
-        source->receiver({payload(i)});
+        deliver({payload(i)});
     const QStringList ten = files();
     ASSERT_EQ(ten.size(), 10);
-    source->receiver({payload(11, 0, QByteArray(40000, 'x'))});
+    deliver({payload(11, 0, QByteArray(40000, 'x'))});
     QStringList now = files();
     ASSERT_EQ(now.size(), 10);
     EXPECT_FALSE(now.contains(ten.first())) << "the smallest name goes";
