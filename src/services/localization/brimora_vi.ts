@@ -47,6 +47,10 @@
         <source>Brimora could not restart: %@</source>
         <translation>Brimora không thể khởi động lại: %@</translation>
     </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>Giấy phép bên thứ ba</translation>
+    </message>
 </context>
 <context>
     <name>Languages</name>
