@@ -8,6 +8,7 @@
 #include "framework/ApplicationDataFolder.h"
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/purge/MemoryPurgeCenter.h"
+#include "services/theme/ThemeManager.h"
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/entry/DeepLink.h"
 #include "shell/entry/QuickActionRequest.h"
@@ -57,6 +58,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& launchArgumen
 
 void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
 {
+    ThemeManager::shared().applyAppearance();
     lifecycle_.refreshLaunchAtLoginStatus();
     registry_.startToolModules();
     diagnostics_.subscribe();

@@ -113,6 +113,9 @@ int BrimoraLauncher::main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Brimora"));
     QApplication::setDesktopFileName(QStringLiteral("brimora"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Brimora paints its own light and dark palettes; Fusion draws every role of them
+    // the same on every desktop.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     quitOnTerminationSignals(&application);
 
     AppNavigation& navigation = AppNavigation::shared();

@@ -42,10 +42,12 @@ TEST(KeyCodeMapping, EveryNamedKeyHasAKeysymAndComesBack)
     for (int code = 0; code < 128; ++code) {
         const bool named = !KeyCombo::keyName(code).startsWith(QStringLiteral("Key("));
         const std::optional<quint32> keysym = keysymForMacKeyCode(code);
-        if (named)
+        if (named) {
             EXPECT_TRUE(keysym.has_value()) << "named key " << code << " has no keysym";
-        if (keysym)
+        }
+        if (keysym) {
             EXPECT_EQ(macKeyCodeForKeysym(*keysym), code) << code;
+        }
     }
     for (int code : {10, 52, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 71, 127, -1, 500})
         EXPECT_FALSE(keysymForMacKeyCode(code).has_value()) << code;
@@ -143,8 +145,9 @@ TEST(KeyCombo, JsonThatIsNotACombination)
     for (const char* json : bad) {
         const auto combo = KeyCombo::fromJson(json);
         EXPECT_FALSE(combo.has_value()) << json;
-        if (!combo)
+        if (!combo) {
             EXPECT_FALSE(combo.error().isEmpty()) << json;
+        }
     }
 }
 
