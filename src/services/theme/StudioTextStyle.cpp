@@ -7,13 +7,13 @@
 
 namespace {
 
-struct StyleSpec {
+struct StyleMetrics {
     double size;
     QFont::Weight weight;
     StudioFontDesign design;
 };
 
-StyleSpec specOf(StudioTextStyle style)
+StyleMetrics metricsOf(StudioTextStyle style)
 {
     using W = QFont::Weight;
     const auto plain = StudioFontDesign::standard;
@@ -58,9 +58,9 @@ QList<StudioTextStyle> allStudioTextStyles()
             StudioTextStyle::mono,      StudioTextStyle::metricValue};
 }
 
-double baseSize(StudioTextStyle style) { return specOf(style).size; }
-QFont::Weight defaultWeight(StudioTextStyle style) { return specOf(style).weight; }
-StudioFontDesign defaultDesign(StudioTextStyle style) { return specOf(style).design; }
+double baseSize(StudioTextStyle style) { return metricsOf(style).size; }
+QFont::Weight defaultWeight(StudioTextStyle style) { return metricsOf(style).weight; }
+StudioFontDesign defaultDesign(StudioTextStyle style) { return metricsOf(style).design; }
 
 double studioFontSize(double baseSize, double scale)
 {
@@ -88,8 +88,8 @@ QFont studioCustomFont(double baseSize, QFont::Weight weight, StudioFontDesign d
 QFont studioFont(StudioTextStyle style, double scale, std::optional<QFont::Weight> weight,
                  std::optional<StudioFontDesign> design, bool monospacedDigit)
 {
-    const StyleSpec spec = specOf(style);
-    return studioCustomFont(spec.size, weight.value_or(spec.weight), design.value_or(spec.design), monospacedDigit,
+    const StyleMetrics metrics = metricsOf(style);
+    return studioCustomFont(metrics.size, weight.value_or(metrics.weight), design.value_or(metrics.design), monospacedDigit,
                             scale);
 }
 
