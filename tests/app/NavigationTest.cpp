@@ -192,14 +192,6 @@ std::unique_ptr<MemoryPurgeCenter> testPurgeCenter()
     return std::make_unique<MemoryPurgeCenter>(std::make_unique<TimerPurgeScheduler>(), nullptr, nullptr);
 }
 
-// A navigation with no window opener yet, as at start-up.
-struct BareNavigation {
-    QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("b.conf"))};
-    AppLifecyclePreferences lifecycle{store, LoginItem(dir.filePath(QStringLiteral("autostart")))};
-    ToolRegistry registry;
-    AppNavigation nav{registry, lifecycle};
-};
 } // namespace
 
 TEST_F(Navigation, PurgesDropHeldFilesByLevel)

@@ -2,27 +2,14 @@
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/settings/SettingsWindow.h"
 #include "shell/window/StudioWindow.h"
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
-#include "platform/SettingsStore.h"
+#include "support/TestTools.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-struct Windows {
-    QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("b.conf"))};
-    AppLifecyclePreferences lifecycle{store, LoginItem(dir.filePath(QStringLiteral("autostart")))};
-    ToolRegistry registry;
-    AppNavigation nav{registry, lifecycle};
-};
-} // namespace
 
 TEST(MainWindows, CloseMainWindowsLeavesTheSettingsWindowOpen)
 {
-    Windows w;
+    BareNavigation w;
     StudioWindow studio(w.nav);
     SettingsWindow settings;
     studio.show();
@@ -43,7 +30,7 @@ TEST(MainWindows, ActivateWithOnlyTheSettingsWindowBringsNothingForward)
 
 TEST(MainWindows, ActivatePrefersTheStudioWindow)
 {
-    Windows w;
+    BareNavigation w;
     QWidget other;
     other.setObjectName(QStringLiteral("other"));
     StudioWindow studio(w.nav);
@@ -54,7 +41,7 @@ TEST(MainWindows, ActivatePrefersTheStudioWindow)
 
 TEST(StudioWindow, DefaultSizeAndContentOnlyWhileMeantToBeVisible)
 {
-    Windows w;
+    BareNavigation w;
     StudioWindow studio(w.nav);
     EXPECT_EQ(studio.size(), QSize(1120, 700));
     EXPECT_EQ(studio.minimumSize(), QSize(940, 620));

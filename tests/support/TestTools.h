@@ -1,8 +1,12 @@
 #pragma once
 
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
+#include "platform/SettingsStore.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 // A stand-in tool with a real id, the types it accepts, and a count of starts.
 class TestTool : public ToolModule {
@@ -22,3 +26,13 @@ private:
 // convert and optimise take images, video takes movies, the PDF tool takes PDFs
 // and images, free-up-space takes folders, the clipboard takes nothing.
 void installTestTools(ToolRegistry& registry);
+
+// A navigation over an empty registry and settings of its own, with no window
+// opener yet, as at start-up.
+struct BareNavigation {
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("b.conf"))};
+    AppLifecyclePreferences lifecycle{store, LoginItem(dir.filePath(QStringLiteral("autostart")))};
+    ToolRegistry registry;
+    AppNavigation nav{registry, lifecycle};
+};
