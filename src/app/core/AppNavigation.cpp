@@ -38,13 +38,16 @@ void AppNavigation::attachPurgeCenter(MemoryPurgeCenter& center)
             navigation->purgeCachedFiles(level);
     });
     center.setNavigationHook(this, {
-        .selectedToolID = [this]() -> std::optional<QString> {
-            if (selection_.kind != SidebarSelection::Kind::tool)
-                return std::nullopt;
-            return selection_.toolID;
-        },
+        .selectedToolID = [this] { return selectedToolID(); },
         .setMainWindowVisible = [this](bool visible) { setMainWindowVisible(visible); },
     });
+}
+
+std::optional<QString> AppNavigation::selectedToolID() const
+{
+    if (selection_.kind != SidebarSelection::Kind::tool)
+        return std::nullopt;
+    return selection_.toolID;
 }
 
 void AppNavigation::detachPurgeCenter()
@@ -98,13 +101,8 @@ void AppNavigation::setSelection(const SidebarSelection& selection)
         return;
     selection_ = selection;
     Q_EMIT selectionChanged();
-    if (purgeCenter_) {
-        const bool isTool = selection_.kind == SidebarSelection::Kind::tool;
-        const QString key = isTool ? QStringLiteral("tool:") + selection_.toolID
-            : selection_.kind == SidebarSelection::Kind::home ? QStringLiteral("home")
-                                                              : QStringLiteral("history");
-        purgeCenter_->selectionDidChange(key, isTool ? std::optional<QString>(selection_.toolID) : std::nullopt);
-    }
+    if (purgeCenter_)
+        purgeCenter_->selectionDidChange(selectedToolID());
 }
 
 void AppNavigation::forgetInitialFiles(const QString& toolID)

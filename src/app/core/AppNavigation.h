@@ -82,6 +82,7 @@ private:
     void clearDropFeedbackAfterDelay(const QString& message);
 
     void detachPurgeCenter();
+    std::optional<QString> selectedToolID() const;
 
     ToolRegistry& registry_;
     AppLifecyclePreferences& lifecycle_;

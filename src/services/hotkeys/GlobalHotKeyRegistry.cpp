@@ -79,13 +79,18 @@ void GlobalHotKeyRegistry::unregister(GlobalHotKey& hotKey)
         postDidUnregister();
 }
 
-std::vector<GlobalHotKey*> GlobalHotKeyRegistry::liveHotKeys() const
+std::vector<GlobalHotKey*> GlobalHotKeyRegistry::liveHotKeysLocked() const
 {
-    QMutexLocker lock(&lock_);
     std::vector<GlobalHotKey*> live;
     for (const auto& [id, hotKey] : registry_)
         live.push_back(hotKey);
     return live;
+}
+
+std::vector<GlobalHotKey*> GlobalHotKeyRegistry::liveHotKeys() const
+{
+    QMutexLocker lock(&lock_);
+    return liveHotKeysLocked();
 }
 
 bool GlobalHotKeyRegistry::isSuspended() const
@@ -98,10 +103,7 @@ std::vector<GlobalHotKey*> GlobalHotKeyRegistry::setSuspended(bool suspended)
 {
     QMutexLocker lock(&lock_);
     suspended_ = suspended;
-    std::vector<GlobalHotKey*> live;
-    for (const auto& [id, hotKey] : registry_)
-        live.push_back(hotKey);
-    return live;
+    return liveHotKeysLocked();
 }
 
 void GlobalHotKeyRegistry::suspend()

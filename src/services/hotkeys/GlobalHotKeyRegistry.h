@@ -47,6 +47,7 @@ private:
     void handlePressed(quint32 id);
     void postDidUnregister();
     bool isHeldLocked(const KeyCombo& combo) const;
+    std::vector<GlobalHotKey*> liveHotKeysLocked() const;
     // Sets the flag and takes the live registrations in one step.
     std::vector<GlobalHotKey*> setSuspended(bool suspended);
 

@@ -105,11 +105,10 @@ bool MemoryPurgeCenter::hasOtherVisibleContentWindow(const QList<QWidget*>& wind
     return ContentWindows::hasOtherVisibleContentWindow(windows, excluding);
 }
 
-void MemoryPurgeCenter::selectionDidChange(const QString& selectionKey, const std::optional<QString>& toolID)
+void MemoryPurgeCenter::selectionDidChange(const std::optional<QString>& toolID)
 {
-    if (!started_ || lastSelectionKey_ == selectionKey)
+    if (!started_)
         return;
-    lastSelectionKey_ = selectionKey;
     debouncedToolID_ = toolID;
     scheduler_->cancel(selectionDebounceTask_);
     selectionDebounceTask_ = scheduler_->schedule(selectionDebounceMs, [this] {

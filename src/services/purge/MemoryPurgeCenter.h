@@ -65,9 +65,9 @@ public:
     static bool isContentWindow(const QWidget* window);
     static bool hasOtherVisibleContentWindow(const QList<QWidget*>& windows, const QWidget* excluding);
 
-    // The Studio page changed: selectionKey tells pages apart (home and history
-    // both have no tool). Ignored until start().
-    void selectionDidChange(const QString& selectionKey, const std::optional<QString>& toolID);
+    // The Studio page changed (the navigation reports changes only, never a
+    // repeat); toolID is none for home and history. Ignored until start().
+    void selectionDidChange(const std::optional<QString>& toolID);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,7 +87,6 @@ private:
     bool started_ = false;
     std::unique_ptr<MemoryPressureSource> memoryPressureSource_;
     PurgeScheduler::TaskID selectionDebounceTask_ = 0;
-    std::optional<QString> lastSelectionKey_;
     std::optional<QString> debouncedToolID_;
     PurgeScheduler::TaskID deferredWindowClosePurgeTask_ = 0;
     PurgeScheduler::TaskID mallocReliefTask_ = 0;

@@ -140,9 +140,9 @@ TEST_F(PurgeCenter, SelectionsBeforeStartAndRepeatedValuesCauseNoPurge)
     clock->advanceTo(2000);
     EXPECT_TRUE(purges.isEmpty()) << "the selection at start is not a switch";
 
-    center->selectionDidChange(QStringLiteral("tool:x"), QStringLiteral("x"));
+    nav->setSelection(SidebarSelection::tool(QStringLiteral("x")));
     clock->advanceTo(2400);
-    center->selectionDidChange(QStringLiteral("tool:x"), QStringLiteral("x"));
+    nav->setSelection(SidebarSelection::tool(QStringLiteral("x")));
     clock->advanceTo(3000);
     EXPECT_EQ(purges, QStringList{"2350 soft(x)"});
 }
