@@ -186,4 +186,53 @@
         <translation>Màu tùy chỉnh</translation>
     </message>
 </context>
+<context>
+    <name>Jobs</name>
+    <message>
+        <source>Task Failed</source>
+        <translation>Tác vụ thất bại</translation>
+    </message>
+    <message>
+        <source>%d pages</source>
+        <translation>%d trang</translation>
+    </message>
+    <message>
+        <source>Page %d</source>
+        <translation>Trang %d</translation>
+    </message>
+    <message>
+        <source>%d OCR pages</source>
+        <translation>%d trang OCR</translation>
+    </message>
+    <message>
+        <source>Saved %@</source>
+        <translation>Đã tiết kiệm %@</translation>
+    </message>
+    <message>
+        <source>Processed</source>
+        <translation>Đã xử lý</translation>
+    </message>
+    <message>
+        <source>Show in Files</source>
+        <translation>Hiện trong Tệp</translation>
+    </message>
+</context>
+<context>
+    <name>Toast</name>
+    <message>
+        <source>Dismiss</source>
+        <translation>Bỏ qua</translation>
+    </message>
+</context>
+<context>
+    <name>Movie export</name>
+    <message>
+        <source>Unsupported output container format for this video.</source>
+        <translation>Định dạng vùng chứa đầu ra không được hỗ trợ cho video này.</translation>
+    </message>
+    <message>
+        <source>Video export failed.</source>
+        <translation>Xuất video thất bại.</translation>
+    </message>
+</context>
 </TS>

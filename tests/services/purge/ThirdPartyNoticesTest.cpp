@@ -25,8 +25,10 @@ TEST(ThirdPartyNotices, TheFileAndTheBuiltInCopyNameTheShippedLibraries)
     const qsizetype qt = builtIn.indexOf(QStringLiteral("Component: Qt 6"));
     const qsizetype xcb = builtIn.indexOf(QStringLiteral("Component: libxcb"));
     const qsizetype icu = builtIn.indexOf(QStringLiteral("Component: ICU"));
-    EXPECT_TRUE(qt > 0 && qt < xcb && xcb < icu) << qt << " " << xcb << " " << icu;
+    const qsizetype ffmpeg = builtIn.indexOf(QStringLiteral("Component: FFmpeg"));
+    EXPECT_TRUE(qt > 0 && qt < xcb && xcb < icu && icu < ffmpeg) << qt << " " << xcb << " " << icu << " " << ffmpeg;
     for (const char* text : {"GNU LESSER GENERAL PUBLIC LICENSE", "License: MIT", "Unicode, Inc.",
+                             "GNU GENERAL PUBLIC LICENSE\n                       Version 2, June 1991",
                              "Core, Gui, Widgets, Network, Concurrent, DBus, Svg"})
         EXPECT_TRUE(builtIn.contains(QLatin1String(text))) << text;
 
