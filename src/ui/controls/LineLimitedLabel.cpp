@@ -1,0 +1,98 @@
+#include "ui/controls/LineLimitedLabel.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+LineLimitedLabel::LineLimitedLabel(int maximumLines, QWidget* parent)
+    : QWidget(parent)
+    , maximumLines_(std::max(1, maximumLines))
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void LineLimitedLabel::setText(const QString& text)
+{
+    if (text_ == text)
+        return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void LineLimitedLabel::setTextColor(const QColor& color)
+{
+    color_ = color;
+    update();
+}
+
+QStringList LineLimitedLabel::linesForWidth(int width) const
+{
+    QStringList lines;
+    if (text_.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int i = 0; i < maximumLines_; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const bool last = i == maximumLines_ - 1;
+        const int end = line.textStart() + line.textLength();
+        if (last && end < text_.size()) {
+            const QString rest = text_.mid(line.textStart()).simplified();
+            lines << QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width);
+        } else {
+            lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+        }
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QSize LineLimitedLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const int width = int(std::ceil(metrics.horizontalAdvance(text_)));
+    return {width, heightForWidth(std::max(width, 1))};
+}
+
+QSize LineLimitedLabel::minimumSizeHint() const
+{
+    return {0, int(std::ceil(QFontMetricsF(font()).lineSpacing()))};
+}
+
+int LineLimitedLabel::heightForWidth(int width) const
+{
+    const qsizetype lines = std::max<qsizetype>(1, linesForWidth(width).size());
+    return int(std::ceil(QFontMetricsF(font()).lineSpacing() * double(lines)));
+}
+
+void LineLimitedLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}
+
+void LineLimitedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
+    const QFontMetricsF metrics(font());
+    double y = metrics.ascent();
+    for (const QString& line : linesForWidth(width())) {
+        p.drawText(QPointF(0, y), line);
+        y += metrics.lineSpacing();
+    }
+}

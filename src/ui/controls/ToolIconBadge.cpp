@@ -1,0 +1,136 @@
+#include "ui/controls/ToolIconBadge.h"
+
+#include "services/theme/ThemeManager.h"
+#include "ui/icons/StudioIcons.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+} // namespace
+
+ToolIconBadge::ToolIconBadge(QString symbol, ToolTheme theme, double size, bool onAccentSelection, QWidget* parent)
+    : ToolIconBadge(std::move(symbol), std::move(theme), size, onAccentSelection, ThemeManager::shared(), parent)
+{
+}
+
+ToolIconBadge::ToolIconBadge(QString symbol, ToolTheme theme, double size, bool onAccentSelection,
+                             ThemeManager& themeManager, QWidget* parent)
+    : QWidget(parent)
+    , symbol_(std::move(symbol))
+    , theme_(std::move(theme))
+    , size_(size)
+    , onAccentSelection_(onAccentSelection)
+    , themeManager_(themeManager)
+{
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(3.0);
+    shadow->setOffset(0, 1);
+    setGraphicsEffect(shadow);
+    updateShadow();
+    // The accent can change under a badge that shows the placeholder colour.
+    connect(&themeManager_, &ThemeManager::themeChanged, this, [this] { update(); });
+}
+
+void ToolIconBadge::setSymbol(const QString& symbol)
+{
+    symbol_ = symbol;
+    update();
+}
+
+void ToolIconBadge::setTheme(const ToolTheme& theme)
+{
+    theme_ = theme;
+    update();
+}
+
+void ToolIconBadge::setOnAccentSelection(bool on)
+{
+    onAccentSelection_ = on;
+    update();
+}
+
+QSize ToolIconBadge::sizeHint() const
+{
+    const int side = int(std::ceil(size_));
+    return {side, side};
+}
+
+ColorScheme ToolIconBadge::colorScheme() const
+{
+    return palette().color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
+}
+
+QColor ToolIconBadge::fillColor() const
+{
+    return themeManager_.resolvingAccentPlaceholder(theme_.badgeFill, colorScheme(), false);
+}
+
+QColor ToolIconBadge::iconColor() const
+{
+    return themeManager_.resolvingAccentPlaceholder(theme_.badgeIcon, colorScheme(), false);
+}
+
+QColor ToolIconBadge::outlineColor(bool onAccentSelection, ColorScheme scheme)
+{
+    if (onAccentSelection)
+        return withAlpha(Qt::white, 0.55);
+    return scheme == ColorScheme::dark ? withAlpha(Qt::white, 0.2) : withAlpha(Qt::black, 0.1);
+}
+
+QColor ToolIconBadge::shadowColor(ColorScheme scheme)
+{
+    return withAlpha(Qt::black, scheme == ColorScheme::dark ? 0.2 : 0.1);
+}
+
+void ToolIconBadge::updateShadow()
+{
+    if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))
+        shadow->setColor(shadowColor(colorScheme()));
+}
+
+void ToolIconBadge::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        updateShadow();
+    QWidget::changeEvent(event);
+}
+
+void ToolIconBadge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF square((width() - size_) / 2.0, (height() - size_) / 2.0, size_, size_);
+    const double radius = cornerRadius(size_);
+    QPainterPath shape;
+    shape.addRoundedRect(square, radius, radius);
+
+    p.fillPath(shape, fillColor());
+    QLinearGradient sheen(square.topLeft(), square.bottomLeft());
+    sheen.setColorAt(0, withAlpha(Qt::white, 0.14));
+    sheen.setColorAt(1, withAlpha(Qt::black, 0.08));
+    p.fillPath(shape, sheen);
+
+    // The outline lies inside the shape's edge.
+    const double w = outlineWidth(onAccentSelection_);
+    const QRectF inset = square.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+    p.setPen(QPen(outlineColor(onAccentSelection_, colorScheme()), w));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(inset, radius - w / 2, radius - w / 2);
+
+    const double symbol = symbolSize(size_);
+    StudioIcons::paint(p, QRectF(square.center().x() - symbol / 2, square.center().y() - symbol / 2, symbol, symbol),
+                       symbol_, iconColor());
+}

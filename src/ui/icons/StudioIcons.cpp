@@ -1,0 +1,164 @@
+#include "ui/icons/StudioIcons.h"
+
+#include <QCache>
+#include <QHash>
+#include <QIcon>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace {
+
+struct Row {
+    const char* symbol;
+    const char* themeName;
+};
+
+// Symbol name → freedesktop symbolic icon; the bundled drawing carries the symbol's own name.
+constexpr Row rows[] = {
+    {"arrow.clockwise", "view-refresh-symbolic"},
+    {"arrow.down.circle.fill", "folder-download-symbolic"},
+    {"bolt.fill", "thunderbolt-symbolic"},
+    {"camera.viewfinder", "camera-photo-symbolic"},
+    {"checkmark", "object-select-symbolic"},
+    {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"checkmark.seal.fill", "emblem-default-symbolic"},
+    {"chevron.down", "pan-down-symbolic"},
+    {"chevron.left", "go-previous-symbolic"},
+    {"chevron.right", "go-next-symbolic"},
+    {"clock.arrow.circlepath", "document-open-recent-symbolic"},
+    {"doc.fill", "text-x-generic-symbolic"},
+    {"doc.on.clipboard.fill", "edit-paste-symbolic"},
+    {"doc.on.doc", "edit-copy-symbolic"},
+    {"exclamationmark.circle.fill", "dialog-error-symbolic"},
+    {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+    {"folder.fill", "folder-symbolic"},
+    {"gearshape.fill", "emblem-system-symbolic"},
+    {"info.circle.fill", "dialog-information-symbolic"},
+    {"lock.shield.fill", "security-high-symbolic"},
+    {"magnifyingglass", "system-search-symbolic"},
+    {"pause.fill", "media-playback-pause-symbolic"},
+    {"photo.fill", "image-x-generic-symbolic"},
+    {"pin.fill", "view-pin-symbolic"},
+    {"play.fill", "media-playback-start-symbolic"},
+    {"square.and.arrow.down", "document-save-symbolic"},
+    {"trash.fill", "user-trash-symbolic"},
+    {"xmark", "window-close-symbolic"},
+    {"xmark.circle.fill", "process-stop-symbolic"},
+};
+
+// The bundled drawings are black with white cut-outs: darkness becomes coverage.
+void tintByDarkness(QImage& image, const QColor& color)
+{
+    const QRgb tint = color.rgba();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = line[x];
+            const int alpha = qAlpha(px);
+            if (alpha == 0)
+                continue;
+            // Premultiplied: the un-premultiplied grey is gray × 255 / alpha.
+            const int grey = qMin(255, qGray(px) * 255 / alpha);
+            const int coverage = alpha * (255 - grey) / 255 * qAlpha(tint) / 255;
+            line[x] = qPremultiply(qRgba(qRed(tint), qGreen(tint), qBlue(tint), coverage));
+        }
+    }
+}
+
+void tintByCoverage(QImage& image, const QColor& color)
+{
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), color);
+}
+
+QImage render(const StudioIcons::Entry& entry, int side, const QColor& color, bool preferDesktopTheme)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (preferDesktopTheme && QIcon::hasThemeIcon(entry.themeName)) {
+        const QPixmap pixmap = QIcon::fromTheme(entry.themeName).pixmap(QSize(side, side));
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawPixmap(QRect(0, 0, side, side), pixmap);
+        }
+        tintByCoverage(image, color);
+        return image;
+    }
+    QSvgRenderer svg(entry.resource);
+    if (!svg.isValid())
+        return {};
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg.render(&p, QRectF(0, 0, side, side));
+    }
+    tintByDarkness(image, color);
+    return image;
+}
+
+} // namespace
+
+namespace StudioIcons {
+
+const QList<Entry>& table()
+{
+    static const QList<Entry> entries = [] {
+        QList<Entry> list;
+        for (const Row& row : rows) {
+            const QString symbol = QLatin1String(row.symbol);
+            list.append({symbol, QLatin1String(row.themeName), QStringLiteral(":/brimora/symbols/") + symbol + QStringLiteral(".svg")});
+        }
+        return list;
+    }();
+    return entries;
+}
+
+std::optional<Entry> entry(const QString& symbol)
+{
+    for (const Entry& e : table())
+        if (e.symbol == symbol)
+            return e;
+    return std::nullopt;
+}
+
+QImage image(const QString& symbol, int side, const QColor& color, bool preferDesktopTheme)
+{
+    const std::optional<Entry> found = entry(symbol);
+    if (!found || side <= 0)
+        return {};
+    // Badges and toasts repaint often with the same few symbols; keep their pixels.
+    static QCache<QString, QImage> cache(512);
+    const QString key = symbol + QLatin1Char('/') + QString::number(side) + QLatin1Char('/')
+        + QString::number(color.rgba(), 16) + (preferDesktopTheme ? QLatin1String("/t") : QLatin1String("/b"))
+        + QIcon::themeName();
+    if (const QImage* cached = cache.object(key))
+        return *cached;
+    QImage rendered = render(*found, side, color, preferDesktopTheme);
+    if (!rendered.isNull())
+        cache.insert(key, new QImage(rendered), 1);
+    return rendered;
+}
+
+void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color)
+{
+    const double side = std::min(rect.width(), rect.height());
+    if (side <= 0)
+        return;
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage img = image(symbol, int(std::ceil(side * dpr)), color);
+    if (img.isNull())
+        return;
+    img.setDevicePixelRatio(dpr);
+    const QRectF target(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, img);
+    painter.restore();
+}
+
+} // namespace StudioIcons

@@ -1,0 +1,68 @@
+#include "ui/toast/StudioToastPanel.h"
+
+#include "ui/toast/StudioToastView.h"
+#include "ui/toast/ToastWindowSystem.h"
+
+StudioToastPanel::StudioToastPanel(ToastWindowSystem& windowSystem)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , windowSystem_(windowSystem)
+{
+    setObjectName(QStringLiteral("StudioToastPanel"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
+    setFocusPolicy(Qt::NoFocus);
+    windowSystem_.prepare(this);
+}
+
+StudioToastPanel::~StudioToastPanel() = default;
+
+void StudioToastPanel::setContentView(StudioToastView* view)
+{
+    if (view_ == view)
+        return;
+    if (view_) {
+        view_->hide();
+        view_->deleteLater();
+    }
+    view_ = view;
+    if (view_) {
+        view_->setParent(this);
+        view_->setGeometry(rect());
+        view_->show();
+    }
+    updateShape();
+}
+
+void StudioToastPanel::orderFront()
+{
+    updateShape();
+    if (!isVisible())
+        show();
+    raise();
+}
+
+void StudioToastPanel::orderOut()
+{
+    hide();
+    if (view_) {
+        view_->deleteLater();
+        view_ = nullptr;
+    }
+}
+
+void StudioToastPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (view_)
+        view_->setGeometry(rect());
+    updateShape();
+}
+
+void StudioToastPanel::updateShape()
+{
+    if (view_ && !windowSystem_.composites(this))
+        setMask(view_->cardRegion().translated(view_->pos()));
+    else
+        clearMask();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class StudioToastView;
+class ToastWindowSystem;
+
+// The floating window a toast lives in: frameless, above other windows, on
+// every desktop, never taking the keyboard focus. Its content is one
+// StudioToastView that fills it; without a compositor the view's transparent
+// margin is cut away with a shape of the card.
+class StudioToastPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit StudioToastPanel(ToastWindowSystem& windowSystem);
+    ~StudioToastPanel() override;
+
+    // Takes the view; the one it replaces goes once the current event is done.
+    void setContentView(StudioToastView* view);
+    StudioToastView* contentView() const { return view_; }
+
+    // Shows the panel above the others without activating it.
+    void orderFront();
+    // Hides the panel and lets its content go after the current event.
+    void orderOut();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateShape();
+
+    ToastWindowSystem& windowSystem_;
+    QPointer<StudioToastView> view_;
+};

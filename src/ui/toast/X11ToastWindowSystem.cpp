@@ -1,0 +1,92 @@
+#include "ui/toast/X11ToastWindowSystem.h"
+
+#include "platform/x11/X11Connection.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A window system without hints to set; everything off X11 composites.
+class NeutralToastWindowSystem : public ToastWindowSystem {
+public:
+    void prepare(QWidget*) override {}
+    bool composites(const QWidget*) const override { return true; }
+};
+
+// The screen number of DISPLAY (":1.2" is screen 2); 0 when it names none.
+int displayScreenNumber()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype colon = display.lastIndexOf(':');
+    const qsizetype dot = display.indexOf('.', colon < 0 ? 0 : colon);
+    if (dot < 0)
+        return 0;
+    bool ok = false;
+    const int number = display.mid(dot + 1).toInt(&ok);
+    return ok ? number : 0;
+}
+
+std::vector<xcb_atom_t> atomProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
+{
+    auto reply = X11::reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr));
+    std::vector<xcb_atom_t> atoms;
+    if (reply && reply->format == 32) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        atoms.assign(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    return atoms;
+}
+
+} // namespace
+
+std::unique_ptr<ToastWindowSystem> ToastWindowSystem::create()
+{
+    if (X11::connection())
+        return std::make_unique<X11ToastWindowSystem>();
+    return std::make_unique<NeutralToastWindowSystem>();
+}
+
+void X11ToastWindowSystem::prepare(QWidget* window)
+{
+    xcb_connection_t* c = X11::connection();
+    if (!c || !window)
+        return;
+    const auto id = xcb_window_t(window->winId());
+
+    const xcb_atom_t type = X11::atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t notification = X11::atom(c, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1, &notification);
+
+    // All desktops; openbox reads this when it manages the window.
+    const uint32_t allDesktops = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11::atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &allDesktops);
+
+    // Qt merges its own states (above, for stays-on-top) into these when it maps the window.
+    const xcb_atom_t state = X11::atom(c, "_NET_WM_STATE");
+    std::vector<xcb_atom_t> states = atomProperty(c, id, state);
+    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
+        const xcb_atom_t a = X11::atom(c, name);
+        if (std::find(states.begin(), states.end(), a) == states.end())
+            states.push_back(a);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                        states.data());
+    xcb_flush(c);
+}
+
+bool X11ToastWindowSystem::composites(const QWidget*) const
+{
+    xcb_connection_t* c = X11::connection();
+    if (!c)
+        return true;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(displayScreenNumber());
+    auto owner = X11::reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, X11::atom(c, name)), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
