@@ -1,0 +1,69 @@
+#include "framework/jobs/JobHistoryFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+
+JobHistoryFile::JobHistoryFile(QString dataFolder) : dataFolder_(std::move(dataFolder))
+{
+    worker_.setObjectName(QStringLiteral("com.brimora.jobhistory.save"));
+    worker_.setMaxThreadCount(1); // one thread runs the queue in order
+    worker_.setExpiryTimeout(-1);
+}
+
+JobHistoryFile::~JobHistoryFile() { worker_.waitForDone(); }
+
+QString JobHistoryFile::filePath() const { return dataFolder_ + QStringLiteral("/job_history.json"); }
+
+QString JobHistoryFile::setAsidePath(const QString& filePath, const QDateTime& now)
+{
+    const QString stem = filePath + QStringLiteral(".unreadable-") + now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString candidate = stem;
+    for (int number = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++number)
+        candidate = stem + QLatin1Char('-') + QString::number(number);
+    return candidate;
+}
+
+void JobHistoryFile::load(QObject* context, std::function<void(DecodedJobHistory)> done)
+{
+    const QString path = filePath();
+    QPointer<QObject> receiver(context);
+    worker_.start([path, receiver, context, done = std::move(done)] {
+        DecodedJobHistory history;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            history = decodeJobHistory(file.readAll());
+            file.close();
+            // Kept beside, so what could not be read here is not lost to the next save.
+            if (history.hasUnreadableContent())
+                QFile::copy(path, setAsidePath(path, QDateTime::currentDateTimeUtc()));
+        }
+        QMetaObject::invokeMethod(
+            context, [receiver, done, history = std::move(history)] {
+                if (receiver)
+                    done(history);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void JobHistoryFile::save(QList<PersistedJobRecord> records)
+{
+    if (records.size() > maxRecords)
+        records.resize(maxRecords);
+    const QString folder = dataFolder_;
+    const QString path = filePath();
+    worker_.start([folder, path, records = std::move(records)] {
+        QDir().mkpath(folder);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(encodeJobHistory(records));
+        file.commit(); // on failure the previous file stays
+    });
+}
+
+void JobHistoryFile::waitForDone() { worker_.waitForDone(); }
