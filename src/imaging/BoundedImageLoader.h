@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <expected>
+
+// Caps that keep a hostile or broken file from taking the process's memory.
+struct ImageLoadLimits {
+    qint64 maxFileBytes = 256LL * 1024 * 1024;
+    qint64 maxPixels = 120'000'000;
+};
+
+enum class ImageLoadError { notFound, notRegularFile, fileTooLarge, unreadable, notAnImage, tooManyPixels };
+
+// "notFound", "notRegularFile" … for logs and test output.
+QString toString(ImageLoadError error);
+
+// Reads a regular file (never a FIFO, socket or device: the check is made on the
+// opened file, so a swap after the check changes nothing) of at most
+// maxFileBytes and decodes it, turned upright by its orientation tag.
+std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits = {});
+// Decodes bytes already in memory under the same pixel cap.
+std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data, const ImageLoadLimits& limits = {});

@@ -1,0 +1,73 @@
+#include "screenshot/model/UprightDrawing.h"
+
+#include "imaging/GaussianBlur.h"
+
+#include <algorithm>
+#include <cmath>
+
+void drawImageUpright(QPainter& painter, const QRectF& target, const QImage& image)
+{
+    painter.save();
+    painter.translate(0, target.top() + target.bottom());
+    painter.scale(1, -1);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
+void drawTextLine(QPainter& painter, const QString& text, const QFont& font, const QColor& color, QPointF baselineStart)
+{
+    painter.save();
+    painter.translate(baselineStart);
+    painter.scale(1, -1);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QPointF(0, 0), text);
+    painter.restore();
+}
+
+void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, double blur, const QColor& color)
+{
+    if (path.isEmpty() || color.alpha() == 0)
+        return;
+    const QTransform toDevice = painter.combinedTransform();
+    const QPointF deviceOffset = toDevice.map(offset) - toDevice.map(QPointF(0, 0));
+    const QPainterPath devicePath = toDevice.map(path).translated(deviceOffset);
+    const double sigma = std::max(blur, 0.0) / 2;
+    const double reach = sigma > 0.3 ? GaussianBlur::kernelRadius(sigma) + 2 : 2;
+    const QRect deviceRect(0, 0, painter.device()->width(), painter.device()->height());
+    const QRect bounds =
+        devicePath.boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect().intersected(deviceRect);
+    if (bounds.isEmpty())
+        return;
+
+    // A blurred shape has no fine detail, so a wide blur works on a smaller mask.
+    const double step = std::max(1.0, std::floor(sigma / 2));
+    const QSize maskSize(int(std::ceil(bounds.width() / step)), int(std::ceil(bounds.height() / step)));
+    QImage mask(maskSize, QImage::Format_Alpha8);
+    if (mask.isNull())
+        return;
+    mask.fill(0);
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.setRenderHint(QPainter::Antialiasing);
+        maskPainter.scale(1 / step, 1 / step);
+        maskPainter.translate(-bounds.topLeft());
+        maskPainter.fillPath(devicePath, QColor(0, 0, 0, color.alpha()));
+    }
+    if (sigma > 0.3)
+        mask = gaussianBlurred(mask, sigma / step);
+
+    QImage shadow(maskSize, QImage::Format_ARGB32_Premultiplied);
+    const QRgb rgb = color.rgb();
+    for (int y = 0; y < maskSize.height(); ++y) {
+        const uchar* alpha = mask.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < maskSize.width(); ++x)
+            out[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), alpha[x]));
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(bounds.topLeft(), QSizeF(maskSize) * step), shadow);
+    painter.restore();
+}
