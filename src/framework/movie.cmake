@@ -1,3 +1,7 @@
 # Sources of this part of the framework, relative to src/framework/.
-list(APPEND FRAMEWORK_SOURCES)
-list(APPEND FRAMEWORK_DEPS)
+list(APPEND FRAMEWORK_SOURCES
+  movie/MovieFileType.cpp movie/MovieExportPreset.cpp movie/MovieExportError.cpp movie/MovieExportStatus.cpp
+  movie/MovieSource.cpp movie/TemporaryMovieFile.cpp movie/MovieLane.cpp movie/MovieVideoLane.cpp
+  movie/MovieAudioLane.cpp movie/MovieExportRun.cpp movie/MovieExportSession.cpp)
+pkg_check_modules(FFMPEG_EXPORT REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
+list(APPEND FRAMEWORK_DEPS PkgConfig::FFMPEG_EXPORT Qt6::Concurrent)

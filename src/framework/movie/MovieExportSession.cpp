@@ -1,0 +1,178 @@
+#include "framework/movie/MovieExportSession.h"
+
+#include "framework/movie/FFmpegHandles.h"
+#include "framework/movie/MovieExportRun.h"
+#include "framework/movie/MovieSource.h"
+#include "framework/movie/TemporaryMovieFile.h"
+
+#include <QMutex>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+
+namespace {
+
+// Exports get threads of their own: a job waiting for one on the shared pool
+// must not take the thread the export would run on.
+QThreadPool& exportThreads()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+bool containerTakes(MovieFileType type, const QList<AVCodecID>& codecs)
+{
+    const AVOutputFormat* format = av_guess_format(muxerName(type), nullptr, nullptr);
+    return format && std::ranges::all_of(codecs, [format](AVCodecID codec) {
+               return avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL) == 1;
+           });
+}
+
+QFuture<MovieExportResult> readyResult(MovieExportError error)
+{
+    return QtFuture::makeReadyFuture(MovieExportResult(std::unexpected(std::move(error))));
+}
+
+} // namespace
+
+struct MovieExportSession::State {
+    MovieExportRequest request;
+    QList<MovieFileType> supported;
+    QUrl outputURL;
+    std::optional<MovieFileType> outputFileType;
+    std::atomic<MovieExportStatus> status{MovieExportStatus::unknown};
+    std::atomic<double> progress{0.0};
+    std::atomic<bool> cancelRequested{false};
+    mutable QMutex errorLock;
+    std::optional<MovieExportError> error;
+
+    std::optional<MovieExportError> errorCopy() const
+    {
+        QMutexLocker locker(&errorLock);
+        return error;
+    }
+
+    void finish(MovieExportStatus end, std::optional<MovieExportError> cause)
+    {
+        // A caller that cancelled hears of a cancellation, whatever stopped the run first.
+        if (cancelRequested && end != MovieExportStatus::completed) {
+            end = MovieExportStatus::cancelled;
+            cause.reset();
+        }
+        {
+            QMutexLocker locker(&errorLock);
+            error = std::move(cause);
+        }
+        status = end;
+    }
+
+    void run(const MovieExportRequest& job, const QUrl& destination)
+    {
+        status = MovieExportStatus::exporting;
+        if (cancelRequested)
+            return finish(MovieExportStatus::cancelled, std::nullopt);
+        if (!destination.isLocalFile())
+            return finish(MovieExportStatus::failed, MovieExportError::ffmpeg(AVERROR_PROTOCOL_NOT_FOUND));
+        auto file = TemporaryMovieFile::create(destination.toLocalFile(), fileExtension(job.fileType));
+        if (!file)
+            return finish(MovieExportStatus::failed, file.error());
+        MovieExportRunEnd end = runMovieExport(
+            job, file->path(), [this] { return cancelRequested.load(); }, [this](double p) { progress = p; });
+        if (end.status == MovieExportStatus::completed) {
+            if (auto placed = file->commit(); !placed)
+                end = {MovieExportStatus::failed, placed.error()};
+        }
+        finish(end.status, std::move(end.error));
+    }
+};
+
+MovieExportSession::MovieExportSession(std::shared_ptr<State> state)
+    : state_(std::move(state))
+{
+}
+
+MovieExportSession::~MovieExportSession() = default;
+
+std::expected<std::unique_ptr<MovieExportSession>, MovieExportError> MovieExportSession::make(
+    const QString& sourcePath, MovieExportPreset preset)
+{
+    auto source = openMovieSource(sourcePath);
+    if (!source)
+        return std::unexpected(source.error());
+    const std::optional<MovieEncoding> encoding = movieEncoding(preset);
+    const AVCodec* videoEncoder = encoding ? avcodec_find_encoder_by_name(encoding->videoEncoder) : nullptr;
+
+    // The codecs the export writes, one per stream it carries over.
+    QList<AVCodecID> codecs;
+    for (unsigned i = 0; i < (*source)->nb_streams; ++i) {
+        const AVStream* in = (*source)->streams[i];
+        const AVMediaType type = in->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && !(in->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            if (encoding && !videoEncoder)
+                return std::unexpected(MovieExportError::ffmpeg(AVERROR_ENCODER_NOT_FOUND));
+            codecs.append(encoding ? videoEncoder->id : in->codecpar->codec_id);
+        } else if (type == AVMEDIA_TYPE_AUDIO) {
+            codecs.append(encoding ? AV_CODEC_ID_AAC : in->codecpar->codec_id);
+        }
+    }
+    if (codecs.isEmpty())
+        return std::unexpected(MovieExportError::notAMovie());
+
+    auto state = std::make_shared<State>();
+    state->request.sourcePath = sourcePath;
+    state->request.preset = preset;
+    for (MovieFileType type : allMovieFileTypes()) {
+        if (containerTakes(type, codecs))
+            state->supported.append(type);
+    }
+    return std::unique_ptr<MovieExportSession>(new MovieExportSession(std::move(state)));
+}
+
+const QString& MovieExportSession::sourcePath() const { return state_->request.sourcePath; }
+MovieExportPreset MovieExportSession::preset() const { return state_->request.preset; }
+
+void MovieExportSession::setTimeRange(std::optional<MovieTimeRange> range) { state_->request.timeRange = range; }
+
+void MovieExportSession::setMetadata(std::optional<QList<MovieMetadataItem>> metadata)
+{
+    state_->request.metadata = std::move(metadata);
+}
+
+void MovieExportSession::setShouldOptimizeForNetworkUse(bool optimize)
+{
+    state_->request.optimizeForNetworkUse = optimize;
+}
+
+const QList<MovieFileType>& MovieExportSession::supportedFileTypes() const { return state_->supported; }
+
+QUrl MovieExportSession::outputURL() const { return state_->outputURL; }
+std::optional<MovieFileType> MovieExportSession::outputFileType() const { return state_->outputFileType; }
+
+MovieExportStatus MovieExportSession::status() const { return state_->status; }
+double MovieExportSession::progress() const { return state_->progress; }
+std::optional<MovieExportError> MovieExportSession::error() const { return state_->errorCopy(); }
+
+void MovieExportSession::cancelExport() { state_->cancelRequested = true; }
+
+QFuture<MovieExportResult> MovieExportSession::exportCompat(const QUrl& to, MovieFileType as, std::stop_token stop)
+{
+    if (!state_->supported.contains(as))
+        return readyResult(MovieExportError::unsupportedOutputFormat());
+    MovieExportStatus unstarted = MovieExportStatus::unknown;
+    if (!state_->status.compare_exchange_strong(unstarted, MovieExportStatus::waiting))
+        return readyResult(MovieExportError::exportFailed(static_cast<qint64>(unstarted))); // a session exports once
+    state_->outputURL = to;
+    state_->outputFileType = as;
+    MovieExportRequest job = state_->request;
+    job.fileType = as;
+    return QtConcurrent::run(&exportThreads(), [state = state_, job = std::move(job), to, stop = std::move(stop)] {
+        std::stop_callback onStop(stop, [&state] { state->cancelRequested = true; });
+        state->run(job, to);
+        return exportOutcome(state->status, state->errorCopy());
+    });
+}

@@ -1,0 +1,103 @@
+#include "framework/movie/MovieLane.h"
+
+int MovieLaneContext::write(AVPacket* packet, const AVStream* out, AVRational from)
+{
+    av_packet_rescale_ts(packet, from, out->time_base);
+    packet->stream_index = out->index;
+    packet->pos = -1;
+    const int result = av_interleaved_write_frame(output, packet); // takes the packet's data
+    if (result >= 0)
+        ++packetsWritten;
+    return result;
+}
+
+std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in)
+{
+    const AVCodec* decoder = avcodec_find_decoder(in->codecpar->codec_id);
+    if (!decoder)
+        return std::unexpected(AVERROR_DECODER_NOT_FOUND);
+    FFmpeg::Codec context(avcodec_alloc_context3(decoder));
+    if (!context)
+        return std::unexpected(AVERROR(ENOMEM));
+    int result = avcodec_parameters_to_context(context.get(), in->codecpar);
+    if (result < 0)
+        return std::unexpected(result);
+    context->pkt_timebase = in->time_base;
+    context->thread_count = 0;
+    result = avcodec_open2(context.get(), decoder, nullptr);
+    if (result < 0)
+        return std::unexpected(result);
+    return context;
+}
+
+unsigned containerTag(const AVFormatContext* output, AVCodecID codec, unsigned wanted)
+{
+    const AVCodecTag* const* tables = output->oformat->codec_tag;
+    if (wanted && tables && av_codec_get_id(tables, wanted) == codec)
+        return wanted;
+    return 0; // the container picks its own
+}
+
+namespace {
+
+class CopyLane : public MovieLane {
+public:
+    CopyLane(MovieLaneContext& context, const AVStream* in, AVStream* out)
+        : context_(context)
+        , in_(in)
+        , out_(out)
+        , offset_(av_rescale_q(context.rangeStart, AV_TIME_BASE_Q, in->time_base))
+    {
+    }
+
+    int send(const AVPacket* packet) override
+    {
+        if (!packet || done_)
+            return 0;
+        if (packet->dts != AV_NOPTS_VALUE && micro(packet->dts) >= context_.rangeEnd) {
+            done_ = true;
+            return 0;
+        }
+        if (packet->pts != AV_NOPTS_VALUE && packet->duration > 0
+            && micro(packet->pts + packet->duration) <= context_.rangeStart
+            && in_->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            return 0; // sound that ends before the range
+        if (!sawKeyframe_) {
+            // What comes before the first keyframe cannot be decoded without what was skipped.
+            if (!(packet->flags & AV_PKT_FLAG_KEY))
+                return 0;
+            sawKeyframe_ = true;
+        }
+        FFmpeg::Packet copy(av_packet_clone(packet));
+        if (!copy)
+            return AVERROR(ENOMEM);
+        // Frames before the range start get negative times; the muxer's edit list hides them.
+        if (copy->pts != AV_NOPTS_VALUE)
+            copy->pts -= offset_;
+        if (copy->dts != AV_NOPTS_VALUE)
+            copy->dts -= offset_;
+        return context_.write(copy.get(), out_, in_->time_base);
+    }
+
+private:
+    int64_t micro(int64_t ts) const { return av_rescale_q(ts, in_->time_base, AV_TIME_BASE_Q); }
+
+    MovieLaneContext& context_;
+    const AVStream* in_;
+    AVStream* out_;
+    int64_t offset_;
+    bool sawKeyframe_ = false;
+};
+
+} // namespace
+
+std::expected<std::unique_ptr<MovieLane>, int> makeCopyLane(MovieLaneContext& context, const AVStream* in,
+                                                             AVStream* out)
+{
+    const int result = avcodec_parameters_copy(out->codecpar, in->codecpar);
+    if (result < 0)
+        return std::unexpected(result);
+    out->codecpar->codec_tag = containerTag(context.output, in->codecpar->codec_id, in->codecpar->codec_tag);
+    out->time_base = in->time_base;
+    return std::make_unique<CopyLane>(context, in, out);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "framework/movie/FFmpegHandles.h"
+#include "framework/movie/MovieExportPreset.h"
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+
+// What every lane of one export shares: the output and the stretch of input time
+// that becomes the movie (input microseconds; output time 0 is rangeStart).
+struct MovieLaneContext {
+    AVFormatContext* output = nullptr;
+    int64_t rangeStart = 0;
+    int64_t rangeEnd = INT64_MAX;
+    int64_t packetsWritten = 0;
+
+    int write(AVPacket* packet, const AVStream* out, AVRational from);
+};
+
+// Carries one input stream into its output stream.
+class MovieLane {
+public:
+    virtual ~MovieLane() = default;
+    // One packet of the input stream; nullptr once the input has ended, to drain.
+    // Returns 0 or an AVERROR.
+    virtual int send(const AVPacket* packet) = 0;
+    // Past the end of the range: the stream needs no more packets.
+    bool isDone() const { return done_; }
+
+protected:
+    bool done_ = false;
+};
+
+// Copies packets as they are, from the keyframe that starts the range.
+std::expected<std::unique_ptr<MovieLane>, int> makeCopyLane(MovieLaneContext& context, const AVStream* in,
+                                                             AVStream* out);
+// Decodes, scales and encodes anew. The output stream's parameters are set here,
+// before the header is written.
+std::expected<std::unique_ptr<MovieLane>, int> makeVideoLane(MovieLaneContext& context, AVFormatContext* input,
+                                                              const AVStream* in, AVStream* out,
+                                                              const MovieEncoding& encoding);
+std::expected<std::unique_ptr<MovieLane>, int> makeAudioLane(MovieLaneContext& context, const AVStream* in,
+                                                              AVStream* out, const MovieEncoding& encoding);
+
+// The tag to write for a codec: the wanted one when the container knows it
+// for that codec (so an 'hvc1' movie stays 'hvc1'), else 0 for the container's own.
+unsigned containerTag(const AVFormatContext* output, AVCodecID codec, unsigned wanted);
+
+// A decoder for the stream, opened.
+std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in);

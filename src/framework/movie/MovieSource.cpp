@@ -1,0 +1,70 @@
+#include "framework/movie/MovieSource.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavutil/avstring.h>
+#include <libavutil/log.h>
+}
+
+#include <mutex>
+
+namespace {
+
+// Containers of movies people have; not playlists, concatenation lists or image sequences.
+constexpr char kMovieDemuxers[] = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf";
+
+// Content the demuxers cannot make sense of is "not a movie"; anything else keeps FFmpeg's cause.
+MovieExportError readFailure(int averror)
+{
+    return averror == AVERROR_INVALIDDATA ? MovieExportError::notAMovie() : MovieExportError::ffmpeg(averror);
+}
+
+} // namespace
+
+QByteArray fileProtocolURL(const QString& path) { return QByteArrayLiteral("file:") + QFile::encodeName(path); }
+
+void quietFFmpegLogging()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (av_log_get_level() == AV_LOG_INFO)
+            av_log_set_level(AV_LOG_ERROR);
+    });
+}
+
+std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& path)
+{
+    quietFFmpegLogging();
+    const QByteArray url = fileProtocolURL(path);
+
+    // Probe first, and refuse any demuxer outside the list before it can open anything.
+    const AVInputFormat* format = nullptr;
+    {
+        FFmpeg::Options options;
+        options.set("protocol_whitelist", "file");
+        AVIOContext* io = nullptr;
+        int result = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, options.get());
+        if (result < 0)
+            return std::unexpected(MovieExportError::ffmpeg(result));
+        result = av_probe_input_buffer2(io, &format, url.constData(), nullptr, 0, 0);
+        avio_closep(&io);
+        if (result < 0)
+            return std::unexpected(readFailure(result));
+    }
+    if (!format || av_match_list(format->name, kMovieDemuxers, ',') <= 0)
+        return std::unexpected(MovieExportError::notAMovie());
+
+    FFmpeg::Options options;
+    options.set("protocol_whitelist", "file");
+    options.set("format_whitelist", kMovieDemuxers);
+    AVFormatContext* raw = nullptr;
+    int result = avformat_open_input(&raw, url.constData(), format, options.get());
+    if (result < 0)
+        return std::unexpected(readFailure(result)); // raw is freed on failure
+    FFmpeg::Input input(raw);
+    result = avformat_find_stream_info(raw, nullptr);
+    if (result < 0)
+        return std::unexpected(readFailure(result));
+    return input;
+}

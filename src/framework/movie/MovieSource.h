@@ -1,0 +1,18 @@
+#pragma once
+
+#include "framework/movie/FFmpegHandles.h"
+#include "framework/movie/MovieExportError.h"
+
+#include <expected>
+
+// Opens a movie file for reading. The content is probed, but only the movie
+// demuxers we expect are accepted, and the library may open nothing but plain
+// files: a playlist or reference file dressed up as a movie is refused instead
+// of being followed to other files or to the network.
+std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& path);
+
+// FFmpeg's "file:" URL of a path, so no part of a name is read as a protocol.
+QByteArray fileProtocolURL(const QString& path);
+
+// Keeps FFmpeg's console chatter to errors unless someone already chose a level.
+void quietFFmpegLogging();

@@ -1,0 +1,178 @@
+#include "framework/movie/MovieLane.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <QByteArray>
+
+namespace {
+
+class VideoLane : public MovieLane {
+public:
+    VideoLane(MovieLaneContext& context, const AVStream* in, AVStream* out, FFmpeg::Codec decoder,
+              FFmpeg::Codec encoder)
+        : context_(context)
+        , in_(in)
+        , out_(out)
+        , decoder_(std::move(decoder))
+        , encoder_(std::move(encoder))
+        , offset_(av_rescale_q(context.rangeStart, AV_TIME_BASE_Q, in->time_base))
+    {
+    }
+
+    int send(const AVPacket* packet) override
+    {
+        if (done_ && packet)
+            return 0;
+        int result = avcodec_send_packet(decoder_.get(), packet);
+        if (result < 0 && result != AVERROR_EOF)
+            return result;
+        if ((result = receiveFrames()) < 0)
+            return result;
+        if (packet)
+            return 0;
+        // The input has ended: drain the encoder.
+        result = avcodec_send_frame(encoder_.get(), nullptr);
+        if (result < 0 && result != AVERROR_EOF)
+            return result;
+        return receivePackets();
+    }
+
+private:
+    int receiveFrames()
+    {
+        FFmpeg::Frame frame = FFmpeg::makeFrame();
+        for (;;) {
+            const int result = avcodec_receive_frame(decoder_.get(), frame.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return 0;
+            if (result < 0)
+                return result;
+            const int encoded = encode(frame.get());
+            av_frame_unref(frame.get());
+            if (encoded < 0)
+                return encoded;
+        }
+    }
+
+    int encode(const AVFrame* frame)
+    {
+        int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+        if (done_)
+            return 0;
+        if (ts != AV_NOPTS_VALUE) {
+            const int64_t at = av_rescale_q(ts, in_->time_base, AV_TIME_BASE_Q);
+            if (at < context_.rangeStart)
+                return 0;
+            if (at >= context_.rangeEnd) {
+                done_ = true;
+                return 0;
+            }
+        }
+        scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
+                                           static_cast<AVPixelFormat>(frame->format), encoder_->width,
+                                           encoder_->height, encoder_->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
+                                           nullptr));
+        if (!scaler_)
+            return AVERROR(EINVAL);
+        // A fresh frame each time: the encoder may keep the last ones it was given.
+        FFmpeg::Frame scaled = FFmpeg::makeFrame();
+        scaled->format = encoder_->pix_fmt;
+        scaled->width = encoder_->width;
+        scaled->height = encoder_->height;
+        int result = av_frame_get_buffer(scaled.get(), 0);
+        if (result < 0)
+            return result;
+        sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
+
+        int64_t pts = ts == AV_NOPTS_VALUE ? lastPts_ + 1
+                                           : av_rescale_q(ts - offset_, in_->time_base, encoder_->time_base);
+        // Frames closer together than the encoder's clock would collide: keep them in order.
+        if (lastPts_ != AV_NOPTS_VALUE && pts <= lastPts_)
+            pts = lastPts_ + 1;
+        lastPts_ = pts;
+        scaled->pts = pts;
+        result = avcodec_send_frame(encoder_.get(), scaled.get());
+        if (result < 0)
+            return result;
+        return receivePackets();
+    }
+
+    int receivePackets()
+    {
+        FFmpeg::Packet packet = FFmpeg::makePacket();
+        for (;;) {
+            int result = avcodec_receive_packet(encoder_.get(), packet.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return 0;
+            if (result < 0)
+                return result;
+            result = context_.write(packet.get(), out_, encoder_->time_base);
+            if (result < 0)
+                return result;
+        }
+    }
+
+    MovieLaneContext& context_;
+    const AVStream* in_;
+    AVStream* out_;
+    FFmpeg::Codec decoder_;
+    FFmpeg::Codec encoder_;
+    FFmpeg::Scaler scaler_;
+    int64_t offset_;
+    int64_t lastPts_ = AV_NOPTS_VALUE;
+};
+
+} // namespace
+
+std::expected<std::unique_ptr<MovieLane>, int> makeVideoLane(MovieLaneContext& context, AVFormatContext* input,
+                                                              const AVStream* in, AVStream* out,
+                                                              const MovieEncoding& encoding)
+{
+    auto decoder = openDecoder(in);
+    if (!decoder)
+        return std::unexpected(decoder.error());
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoding.videoEncoder);
+    if (!codec)
+        return std::unexpected(AVERROR_ENCODER_NOT_FOUND);
+    FFmpeg::Codec encoder(avcodec_alloc_context3(codec));
+    if (!encoder)
+        return std::unexpected(AVERROR(ENOMEM));
+
+    const AVCodecContext* source = decoder->get();
+    const QSize size = fittedVideoSize(QSize(source->width, source->height), encoding.maximumSize);
+    encoder->width = size.width();
+    encoder->height = size.height();
+    encoder->pix_fmt = AV_PIX_FMT_YUV420P; // what both encoders take and every player shows
+    encoder->sample_aspect_ratio = source->sample_aspect_ratio;
+    encoder->color_range = source->color_range == AVCOL_RANGE_JPEG ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    encoder->color_primaries = source->color_primaries;
+    encoder->color_trc = source->color_trc;
+    encoder->colorspace = source->colorspace;
+    const AVRational rate = av_guess_frame_rate(input, const_cast<AVStream*>(in), nullptr);
+    encoder->framerate = rate;
+    encoder->time_base = rate.num > 0 && rate.den > 0 ? av_inv_q(rate) : in->time_base;
+    encoder->thread_count = 0;
+    if (context.output->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    FFmpeg::Options options;
+    options.set("preset", encoding.speed);
+    options.set("crf", QByteArray::number(encoding.constantRateFactor).constData());
+    if (codec->id == AV_CODEC_ID_HEVC)
+        options.set("x265-params", "log-level=error");
+    int result = avcodec_open2(encoder.get(), codec, options.get());
+    if (result < 0)
+        return std::unexpected(result);
+    result = avcodec_parameters_from_context(out->codecpar, encoder.get());
+    if (result < 0)
+        return std::unexpected(result);
+    // Players on other systems want HEVC tagged 'hvc1' (parameter sets up front) in these containers.
+    if (codec->id == AV_CODEC_ID_HEVC)
+        out->codecpar->codec_tag = containerTag(context.output, codec->id, MKTAG('h', 'v', 'c', '1'));
+    out->time_base = encoder->time_base;
+    out->avg_frame_rate = rate;
+    out->sample_aspect_ratio = encoder->sample_aspect_ratio;
+    return std::make_unique<VideoLane>(context, in, out, std::move(*decoder), std::move(encoder));
+}

@@ -1,0 +1,84 @@
+#include "framework/movie/MovieFixtures.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+namespace MovieFixtures {
+
+namespace {
+
+QByteArray run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+QString make(const QString& path, int seconds, int width, int height, const QString& audioCodec,
+             const QStringList& extra)
+{
+    const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+    QStringList args = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                        QStringLiteral("-f"), QStringLiteral("lavfi"),
+                        QStringLiteral("-i"), QStringLiteral("testsrc2=size=%1:rate=25").arg(size),
+                        QStringLiteral("-f"), QStringLiteral("lavfi"),
+                        QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"),
+                        QStringLiteral("-t"), QString::number(seconds),
+                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                        QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("25"),
+                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                        QStringLiteral("-c:a"), audioCodec};
+    args << extra << path;
+    run(QStringLiteral("ffmpeg"), args);
+    return path;
+}
+
+QJsonObject probe(const QString& path)
+{
+    const QByteArray json = run(QStringLiteral("ffprobe"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
+                                 QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    return QJsonDocument::fromJson(json).object();
+}
+
+QJsonObject stream(const QJsonObject& probed, const QString& codecType)
+{
+    for (const QJsonValue& s : probed.value(QStringLiteral("streams")).toArray()) {
+        if (s.toObject().value(QStringLiteral("codec_type")).toString() == codecType)
+            return s.toObject();
+    }
+    return {};
+}
+
+double duration(const QJsonObject& probed)
+{
+    return probed.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+}
+
+QString tag(const QJsonObject& probed, const QString& key)
+{
+    return probed.value(QStringLiteral("format")).toObject().value(QStringLiteral("tags")).toObject().value(key).toString();
+}
+
+QString videoPacketHash(const QString& path)
+{
+    return QString::fromUtf8(run(QStringLiteral("ffmpeg"),
+                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                  QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-c"),
+                                  QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("hash"),
+                                  QStringLiteral("-hash"), QStringLiteral("md5"), QStringLiteral("-")}))
+        .trimmed();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace MovieFixtures

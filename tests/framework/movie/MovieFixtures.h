@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// Movies made with the ffmpeg command, and what ffprobe reads back from them.
+namespace MovieFixtures {
+
+// A test picture and a tone: seconds long, width x height, H.264 and the given audio codec,
+// in the container the name's extension picks. Extra arguments go before the output name.
+QString make(const QString& path, int seconds, int width, int height, const QString& audioCodec = QStringLiteral("aac"),
+             const QStringList& extra = {});
+
+// ffprobe's format and streams as JSON; empty when it cannot read the file.
+QJsonObject probe(const QString& path);
+QJsonObject stream(const QJsonObject& probed, const QString& codecType);
+double duration(const QJsonObject& probed);
+QString tag(const QJsonObject& probed, const QString& key);
+
+// An MD5 of the packets of the file's first video stream, not their times: equal for copied streams.
+QString videoPacketHash(const QString& path);
+
+// Names in a folder, hidden ones included.
+QStringList entries(const QString& folder);
+
+} // namespace MovieFixtures
