@@ -37,9 +37,11 @@ void StudioToastPanel::setContentView(StudioToastView* view)
 void StudioToastPanel::orderFront()
 {
     updateShape();
-    if (!isVisible())
+    // A window that is mapped now comes up on top; one already shown is raised.
+    if (isVisible())
+        raise();
+    else
         show();
-    raise();
 }
 
 void StudioToastPanel::orderOut()

@@ -167,8 +167,9 @@ void StudioToastView::applyTheme()
     if (auto* accentIcon = qobject_cast<ToastAccentIcon*>(icon_))
         accentIcon->setColors(withAlpha(themeManager_.resolvedAccentColor(), 0.16),
                               themeManager_.legibleAccentColorFor(scheme));
-    if (layout())
-        layout()->invalidate();
+    // Nested layouts keep their measures until the top one is activated again.
+    layout()->invalidate();
+    layout()->activate();
     update();
     if (fittingSize() != before)
         Q_EMIT fittingSizeChanged();

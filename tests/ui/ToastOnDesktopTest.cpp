@@ -1,0 +1,236 @@
+// A toast on a real desktop (Xvfb + openbox): its window state, its place in the
+// work area, the focus it leaves alone, the hover hold and the dismissal after
+// the pointer leaves, and the buttons bringing Brimora forward or not.
+#include "ui/ToastFixture.h"
+
+#include "support/TempHome.h"
+#include "support/X11Probe.h"
+#include "ui/toast/StudioToastPanel.h"
+#include "ui/toast/StudioToastView.h"
+#include "ui/toast/ToastControls.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+template <typename T>
+std::unique_ptr<T, decltype(&std::free)> own(T* raw) { return {raw, &std::free}; }
+
+// Another X client with one ordinary window: the application the user works in.
+class OtherClient {
+public:
+    OtherClient()
+    {
+        c_ = xcb_connect(nullptr, nullptr);
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        const uint32_t values[] = {screen_->white_pixel};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen_->root, 100, 200, 500, 300, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL, values);
+        const char name[] = "Other application";
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(std::strlen(name)), name);
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+    ~OtherClient() { xcb_disconnect(c_); }
+
+    quint32 window() const { return window_; }
+    xcb_connection_t* connection() const { return c_; }
+    quint32 inputFocus() const
+    {
+        auto r = own(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        return r ? r->focus : 0;
+    }
+    quint32 atom(const char* name) const
+    {
+        auto r = own(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr));
+        return r ? r->atom : 0;
+    }
+    quint32 activeWindow() const
+    {
+        auto r = own(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, screen_->root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+        if (!r || xcb_get_property_value_length(r.get()) < 4)
+            return 0;
+        return *static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    }
+    // The work area of the first desktop, as the window manager publishes it.
+    QRect workArea() const
+    {
+        auto r = own(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, screen_->root, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+        if (!r || xcb_get_property_value_length(r.get()) < 16)
+            return {};
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+        return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+    }
+    // A window's rectangle on the root window.
+    QRect frameOnRoot(quint32 window) const
+    {
+        auto geometry = own(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr));
+        auto origin = own(xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, window, screen_->root, 0, 0), nullptr));
+        if (!geometry || !origin)
+            return {};
+        return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_;
+    quint32 window_;
+};
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString hex(quint32 window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
+
+void movePointer(const QPoint& p)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+}
+
+// True when the condition holds for the whole span, events served meanwhile.
+template <typename Condition>
+bool holdsFor(int spanMs, Condition&& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < spanMs) {
+        if (!condition())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+class ToastOnDesktop : public ::testing::Test {
+protected:
+    X11Probe x11;
+    OtherClient other;
+    ToastFixture f;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        ASSERT_TRUE(waitUntil([&] { return x11.isViewable(other.window()); }));
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), hex(other.window())});
+        ASSERT_TRUE(waitUntil([&] { return other.inputFocus() == other.window(); }));
+    }
+    quint32 panelWindow() const { return f.controller.panel() ? quint32(f.controller.panel()->winId()) : 0; }
+    bool toastOnScreen() const { return panelWindow() != 0 && x11.isViewable(panelWindow()); }
+};
+
+} // namespace
+
+TEST_F(ToastOnDesktop, FloatsOnAllDesktopsInTheWorkAreaWithoutTakingFocusAndWaitsForThePointer)
+{
+    f.controller.show(QStringLiteral("Copied"), QStringLiteral("Colour #FF8000"), QStringLiteral("doc.on.doc"),
+                      std::nullopt, [] {
+                          StudioToastOptions options;
+                          options.duration = 2;
+                          return options;
+                      }());
+    ASSERT_TRUE(waitUntil([&] { return toastOnScreen(); }));
+    const quint32 panel = panelWindow();
+
+    // Window state as the window manager keeps it.
+    EXPECT_TRUE(waitUntil([&] { return x11.netWmState(panel).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
+    const QStringList state = x11.netWmState(panel);
+    EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+    EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")));
+    const QString props = run(QStringLiteral("xprop"),
+                              {QStringLiteral("-id"), hex(panel), QStringLiteral("_NET_WM_DESKTOP"),
+                               QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"))) << props.toStdString();
+    EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NOTIFICATION"))) << props.toStdString();
+
+    // 18 px in from the top-right corner of the work area (below the tray's panel).
+    const QRect area = other.workArea();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_TRUE(waitUntil([&] {
+        const QRect frame = other.frameOnRoot(panel);
+        return frame.right() == area.right() - 18 && frame.top() == area.top() + 18;
+    })) << other.frameOnRoot(panel).x() << "," << other.frameOnRoot(panel).y();
+    EXPECT_TRUE(area.contains(other.frameOnRoot(panel)));
+    // No compositor runs here, so the transparent margin is cut away.
+    EXPECT_EQ(f.controller.panel()->mask().boundingRect(),
+              f.controller.panel()->rect().adjusted(StudioToastView::margin, StudioToastView::margin,
+                                                    -StudioToastView::margin, -StudioToastView::margin));
+
+    // The keyboard stays with the application the user works in.
+    EXPECT_TRUE(holdsFor(300, [&] { return other.inputFocus() == other.window(); }));
+    EXPECT_EQ(other.activeWindow(), other.window());
+
+    // Resting on the toast holds it past its 2 s.
+    const QRect card = other.frameOnRoot(panel);
+    movePointer(card.center());
+    ASSERT_TRUE(waitUntil([&] { return f.controller.isHovering(); }, 5000));
+    EXPECT_TRUE(holdsFor(3000, [&] { return toastOnScreen(); }));
+
+    // Leaving: still there a while after, gone 2 s later.
+    movePointer(other.frameOnRoot(other.window()).center());
+    QElapsedTimer left;
+    left.start();
+    ASSERT_TRUE(waitUntil([&] { return !f.controller.isHovering(); }, 5000));
+    EXPECT_TRUE(holdsFor(1500, [&] { return toastOnScreen(); }));
+    EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(panel) && f.controller.panel() == nullptr; }, 4000));
+    EXPECT_GE(left.elapsed(), 1900);
+    EXPECT_EQ(other.inputFocus(), other.window());
+}
+
+TEST_F(ToastOnDesktop, AButtonBringsBrimoraForwardOnlyWhenAskedTo)
+{
+    QWidget studio;
+    studio.setWindowTitle(QStringLiteral("Brimora"));
+    studio.resize(400, 300);
+    studio.show();
+    ASSERT_TRUE(waitUntil([&] { return x11.isViewable(quint32(studio.winId())); }));
+    studio.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &studio; }));
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), hex(other.window())});
+    ASSERT_TRUE(waitUntil([&] { return other.inputFocus() == other.window(); }));
+
+    f.controller.setApplicationActivator({});
+    for (const bool activates : {false, true}) {
+        // The real hook this time: the most recently active window of ours comes forward.
+        StudioToastController controller(f.theme, f.l10n, ToastWindowSystem::create());
+        bool ran = false;
+        StudioToastOptions options;
+        options.actionTitle = QStringLiteral("Open");
+        options.activatesOnAction = activates;
+        options.onAction = [&] { ran = true; };
+        controller.show(QStringLiteral("Saved"), std::nullopt, QStringLiteral("checkmark"), std::nullopt, options);
+        ASSERT_TRUE(waitUntil([&] { return controller.panel() && x11.isViewable(quint32(controller.panel()->winId())); }));
+        auto* button = controller.view()->findChild<ToastActionButton*>();
+        ASSERT_NE(button, nullptr);
+        const QRect panelFrame = other.frameOnRoot(quint32(controller.panel()->winId()));
+        movePointer(panelFrame.topLeft() + button->geometry().center());
+        ASSERT_TRUE(waitUntil([&] { return controller.isHovering(); }, 5000));
+        run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(waitUntil([&] { return ran; }, 5000));
+        EXPECT_EQ(controller.panel(), nullptr);
+        if (activates) {
+            EXPECT_TRUE(waitUntil([&] { return other.activeWindow() == quint32(studio.winId()); }, 5000));
+        } else {
+            EXPECT_TRUE(holdsFor(500, [&] { return other.activeWindow() == other.window(); }));
+            EXPECT_EQ(other.inputFocus(), other.window());
+        }
+    }
+}
