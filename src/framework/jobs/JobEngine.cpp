@@ -139,6 +139,15 @@ int JobEngine::runningJobCount() const
     return int(std::count_if(jobs_.begin(), jobs_.end(), [](const Job* job) { return job->state().isRunning(); }));
 }
 
+void JobEngine::noteRunningJobCount()
+{
+    const int count = runningJobCount();
+    if (count == lastRunningJobCount_)
+        return;
+    lastRunningJobCount_ = count;
+    Q_EMIT runningJobCountChanged();
+}
+
 void JobEngine::setFailurePresenter(FailurePresenter presenter) { failurePresenter_ = std::move(presenter); }
 
 QString JobEngine::historyFilePath() const { return history_->filePath(); }
@@ -153,7 +162,7 @@ Job* JobEngine::createJob(const QString& title, const QString& toolID)
     jobs_.prepend(job);
     observeState(job);
     Q_EMIT jobsChanged();
-    Q_EMIT runningJobCountChanged();
+    noteRunningJobCount();
     return job;
 }
 
@@ -203,9 +212,7 @@ void JobEngine::applyProgress(const std::shared_ptr<Run>& run, double fraction)
 void JobEngine::observeState(Job* job)
 {
     stopObserving(job);
-    stateSubscriptions_.insert(job->id(), connect(job, &Job::stateChanged, this, [this] {
-                                   Q_EMIT runningJobCountChanged();
-                               }));
+    stateSubscriptions_.insert(job->id(), connect(job, &Job::stateChanged, this, &JobEngine::noteRunningJobCount));
 }
 
 void JobEngine::stopObserving(Job* job)
@@ -275,14 +282,12 @@ void JobEngine::complete(Job* job, const QList<Artifact>& outputs, std::optional
     const bool cancelled = !job->state().isRunning() || job->isTaskCancelled();
     job->clearTask();
     if (cancelled) {
-        job->setState(Job::State::cancelled());
-        saveHistory();
+        endJob(job, Job::State::cancelled());
         return;
     }
     job->setOutputs(truncateArtifactTexts(outputs));
     job->setProgress(1.0);
-    job->setState(Job::State::completed());
-    saveHistory();
+    endJob(job, Job::State::completed());
     revealOutputs(outputs, reveal);
 }
 
@@ -291,20 +296,24 @@ void JobEngine::fail(Job* job, const JobError& error, bool notifyOnFailure)
     stopObserving(job);
     job->clearTask();
     const QString message = error.userFacingMessage();
-    if (job->state().isRunning())
-        job->setState(Job::State::failed(message));
-    saveHistory();
+    endJob(job, job->state().isRunning() ? Job::State::failed(message) : job->state());
     // Shown also when the user had cancelled the job: the work did fail.
     if (notifyOnFailure)
         showFailure(job->toolID(), message);
+}
+
+void JobEngine::endJob(Job* job, const Job::State& state)
+{
+    job->setState(state);
+    noteRunningJobCount();
+    saveHistory();
 }
 
 void JobEngine::markCancelled(Job* job)
 {
     stopObserving(job);
     job->clearTask();
-    job->setState(Job::State::cancelled());
-    saveHistory();
+    endJob(job, Job::State::cancelled());
 }
 
 // ---- Batches ----
@@ -386,20 +395,17 @@ void JobEngine::finish(Job* job, const QList<Artifact>& outputs, const QList<Job
     const bool cancelled = !job->state().isRunning() || job->isTaskCancelled();
     job->clearTask();
     if (cancelled) {
-        job->setState(Job::State::cancelled());
-        saveHistory();
+        endJob(job, Job::State::cancelled());
         return;
     }
     if (outputs.isEmpty() && !failures.isEmpty()) {
-        job->setState(Job::State::failed(failures.first().message));
-        saveHistory();
+        endJob(job, Job::State::failed(failures.first().message));
         if (notifyOnFailure)
             showFailure(job->toolID(), failures.first().message);
         return;
     }
     job->setProgress(1.0);
-    job->setState(Job::State::completed());
-    saveHistory();
+    endJob(job, Job::State::completed());
     revealOutputs(outputs, reveal);
 }
 
@@ -468,7 +474,7 @@ void JobEngine::removeJobsAt(const QList<Job*>& removed)
         job->deleteLater();
     }
     Q_EMIT jobsChanged();
-    Q_EMIT runningJobCountChanged();
+    noteRunningJobCount();
 }
 
 void JobEngine::removeJob(const QUuid& id)

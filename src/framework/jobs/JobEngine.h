@@ -114,12 +114,16 @@ private:
     JobContext makeContext(const std::shared_ptr<Run>& run, double offset, double span);
     void observeState(Job* job);
     void stopObserving(Job* job);
+    // Announces the running count when it moved (the sidebar badge reads it).
+    void noteRunningJobCount();
     void applyProgress(const std::shared_ptr<Run>& run, double fraction);
 
     void startWork(const std::shared_ptr<Run>& run, Work work);
     void workDidFinish(const std::shared_ptr<Run>& run, const WorkResult& result);
     void complete(Job* job, const QList<Artifact>& outputs, std::optional<bool> reveal);
     void fail(Job* job, const JobError& error, bool notifyOnFailure);
+    // Sets the final state, then tells observers and the history file.
+    void endJob(Job* job, const Job::State& state);
 
     void startNextItem(const std::shared_ptr<Run>& run);
     void itemDidFinish(const std::shared_ptr<Run>& run, const WorkResult& result);

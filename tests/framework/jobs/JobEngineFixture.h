@@ -1,0 +1,108 @@
+#pragma once
+
+#include "framework/jobs/JobEngine.h"
+#include "platform/SettingsStore.h"
+#include "platform/linux/FileReveal.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/purge/ManualPurgeScheduler.h"
+#include "services/theme/ToolTheme.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+// The file manager as the engine sees it: every request it was given.
+class RecordingReveal final : public FileReveal {
+public:
+    void showItems(const QList<QUrl>& urls) override { requests.append(urls); }
+    QList<QList<QUrl>> requests;
+};
+
+// One failure notice as the UI would get it.
+struct ShownFailure {
+    QString title;
+    QString subtitle;
+    QString symbol;
+    ToolTheme theme;
+    double seconds = 0;
+};
+
+// A job engine over a test home: its own settings file, data folder, purge
+// center and file manager. The test home lies in the system temporary folder,
+// so the engine is given the home's own places: a temporary folder inside it,
+// and its Downloads, Desktop and home.
+class JobEngineFixture : public ::testing::Test {
+protected:
+    TempHome home;
+    std::unique_ptr<SettingsStore> settings = std::make_unique<SettingsStore>(home.settingsFile());
+    MemoryPurgeCenter purgeCenter{std::make_unique<ManualPurgeScheduler>(), {}, [] {}};
+    RecordingReveal reveal;
+    QList<ShownFailure> failuresShown;
+    std::unique_ptr<JobEngine> engine;
+
+    void SetUp() override
+    {
+        for (const char* folder : {"Downloads", "Desktop", "Pictures", "tmp"})
+            QDir().mkpath(home.path() + QLatin1Char('/') + QLatin1String(folder));
+    }
+
+    QString dataFolder() const { return home.dataHome() + QStringLiteral("/Brimora"); }
+    QString pictures() const { return home.path() + QStringLiteral("/Pictures"); }
+    QString downloads() const { return home.path() + QStringLiteral("/Downloads"); }
+    OutputLocations places() const
+    {
+        OutputLocations p;
+        p.temporaryRoots = {home.path() + QStringLiteral("/tmp")};
+        p.downloads = downloads();
+        p.desktop = home.path() + QStringLiteral("/Desktop");
+        p.home = home.path();
+        return p;
+    }
+
+    // A new engine, as after a launch; the history merge is waited for.
+    JobEngine& startEngine(ProgressThrottle::Clock clock = &ProgressThrottle::steadySeconds)
+    {
+        engine.reset();
+        settings = std::make_unique<SettingsStore>(home.settingsFile());
+        engine = std::make_unique<JobEngine>(*settings, dataFolder(), purgeCenter, reveal, std::move(clock), places());
+        engine->setFailurePresenter([this](const QString& title, const QString& subtitle, const QString& symbol,
+                                           const ToolTheme& theme, double seconds) {
+            failuresShown.append({title, subtitle, symbol, theme, seconds});
+        });
+        EXPECT_TRUE(waitUntil([&] { return engine->isHistoryMerged(); }));
+        return *engine;
+    }
+
+    static bool finished(const Job* job)
+    {
+        return waitUntil([&] { return !job->state().isRunning() && !job->hasTask(); });
+    }
+
+    QByteArray historyFile()
+    {
+        engine->waitForHistoryWrites();
+        QFile file(engine->historyFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// Holds a worker until the test lets it go, so a test can act while work runs.
+struct Gate {
+    QSemaphore entered;
+    QSemaphore released;
+    void pass()
+    {
+        entered.release();
+        released.acquire();
+    }
+    bool waitEntered() { return waitUntil([&] { return entered.tryAcquire(); }); }
+    void open() { released.release(); }
+};
