@@ -1,6 +1,7 @@
 #include "ui/controls/ToolIconBadge.h"
 
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/ColorOpacity.h"
 #include "ui/icons/StudioIcons.h"
 
 #include <QEvent>
@@ -10,14 +11,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-
-namespace {
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-} // namespace
 
 ToolIconBadge::ToolIconBadge(QString symbol, ToolTheme theme, double size, bool onAccentSelection, QWidget* parent)
     : ToolIconBadge(std::move(symbol), std::move(theme), size, onAccentSelection, ThemeManager::shared(), parent)

@@ -3,6 +3,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/ColorOpacity.h"
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/toast/ToastControls.h"
@@ -16,12 +17,6 @@
 namespace {
 
 constexpr double cornerRadius = 16;
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
 
 bool hasText(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 

@@ -1,5 +1,6 @@
 #include "ui/toast/ToastControls.h"
 
+#include "ui/controls/ColorOpacity.h"
 #include "ui/icons/StudioIcons.h"
 
 #include <QEnterEvent>
@@ -10,11 +11,6 @@
 #include <cmath>
 
 namespace {
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
 
 // Near-black text on light tints, white on the rest.
 QColor foregroundOn(const QColor& fill)
