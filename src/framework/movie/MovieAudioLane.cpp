@@ -10,15 +10,11 @@ namespace {
 
 constexpr AVSampleFormat kSampleFormat = AV_SAMPLE_FMT_FLTP; // what the AAC encoder takes
 
-class AudioLane : public MovieLane {
+class AudioLane final : public TranscodeLane {
 public:
     AudioLane(MovieLaneContext& context, const AVStream* in, AVStream* out, FFmpeg::Codec decoder,
               FFmpeg::Codec encoder, FFmpeg::AudioFifo fifo)
-        : context_(context)
-        , in_(in)
-        , out_(out)
-        , decoder_(std::move(decoder))
-        , encoder_(std::move(encoder))
+        : TranscodeLane(context, in, out, std::move(decoder), std::move(encoder))
         , fifo_(std::move(fifo))
         , rangeSamples_(context.rangeEnd == INT64_MAX
                             ? INT64_MAX
@@ -26,48 +22,24 @@ public:
     {
     }
 
-    int send(const AVPacket* packet) override
+private:
+    int take(const AVFrame* frame) override
     {
-        if (done_ && packet)
-            return 0;
-        int result = avcodec_send_packet(decoder_.get(), packet);
-        if (result < 0 && result != AVERROR_EOF)
+        int result = 0;
+        if (!resampler_ && (result = startResampler(frame)) < 0)
             return result;
-        if ((result = receiveFrames()) < 0)
+        if ((result = convert(frame, frame->nb_samples)) < 0)
             return result;
-        if (packet)
-            return 0;
-        // The input has ended: what the resampler holds, the last short frame, then the encoder's delay.
-        if (resampler_ && (result = convert(nullptr, 0)) < 0)
-            return result;
-        if ((result = encodeFromFifo(true)) < 0)
-            return result;
-        result = avcodec_send_frame(encoder_.get(), nullptr);
-        if (result < 0 && result != AVERROR_EOF)
-            return result;
-        return receivePackets();
+        return encodeFromFifo(false);
     }
 
-private:
-    int receiveFrames()
+    // What the resampler holds, then the last short frame.
+    int finish() override
     {
-        FFmpeg::Frame frame = FFmpeg::makeFrame();
-        for (;;) {
-            int result = avcodec_receive_frame(decoder_.get(), frame.get());
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-                return 0;
-            if (result < 0)
-                return result;
-            if (!done_) {
-                if (!resampler_ && (result = startResampler(frame.get())) < 0)
-                    return result;
-                if ((result = convert(frame.get(), frame->nb_samples)) < 0)
-                    return result;
-                if ((result = encodeFromFifo(false)) < 0)
-                    return result;
-            }
-            av_frame_unref(frame.get());
-        }
+        int result = 0;
+        if (resampler_ && (result = convert(nullptr, 0)) < 0)
+            return result;
+        return encodeFromFifo(true);
     }
 
     // Set up from the first frame, which knows its layout even when the stream header did not.
@@ -88,10 +60,8 @@ private:
         if ((result = swr_init(raw)) < 0)
             return result;
         // Where this first frame sits on the output's sample clock (negative before the range).
-        const int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-        if (ts != AV_NOPTS_VALUE)
-            position_ = av_rescale_q(av_rescale_q(ts, in_->time_base, AV_TIME_BASE_Q) - context_.rangeStart,
-                                     AV_TIME_BASE_Q, AVRational{1, encoder_->sample_rate});
+        if (const int64_t at = frameTime(frame); at != AV_NOPTS_VALUE)
+            position_ = av_rescale(at - context_.rangeStart, encoder_->sample_rate, AV_TIME_BASE);
         return 0;
     }
 
@@ -145,20 +115,6 @@ private:
         return 0;
     }
 
-    int receivePackets()
-    {
-        FFmpeg::Packet packet = FFmpeg::makePacket();
-        for (;;) {
-            int result = avcodec_receive_packet(encoder_.get(), packet.get());
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-                return 0;
-            if (result < 0)
-                return result;
-            if ((result = context_.write(packet.get(), out_, encoder_->time_base)) < 0)
-                return result;
-        }
-    }
-
     FFmpeg::Frame makeFrame(int samples) const
     {
         FFmpeg::Frame frame = FFmpeg::makeFrame();
@@ -171,15 +127,10 @@ private:
         return frame;
     }
 
-    MovieLaneContext& context_;
-    const AVStream* in_;
-    AVStream* out_;
-    FFmpeg::Codec decoder_;
-    FFmpeg::Codec encoder_;
     FFmpeg::AudioFifo fifo_;
     FFmpeg::Resampler resampler_;
     int64_t rangeSamples_;
-    int64_t position_ = 0;       // output samples from the range start to the next converted one
+    int64_t position_ = 0; // output samples from the range start to the next converted one
     int64_t samplesEncoded_ = 0;
 };
 

@@ -17,12 +17,13 @@ namespace {
 // must not take the thread the export would run on.
 QThreadPool& exportThreads()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(2);
-        return p;
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(2);
+        return true;
     }();
-    return *pool;
+    Q_UNUSED(sized);
+    return pool;
 }
 
 bool containerTakes(MovieFileType type, const QList<AVCodecID>& codecs)

@@ -101,3 +101,63 @@ std::expected<std::unique_ptr<MovieLane>, int> makeCopyLane(MovieLaneContext& co
     out->time_base = in->time_base;
     return std::make_unique<CopyLane>(context, in, out);
 }
+
+TranscodeLane::TranscodeLane(MovieLaneContext& context, const AVStream* in, AVStream* out, FFmpeg::Codec decoder,
+                             FFmpeg::Codec encoder)
+    : context_(context)
+    , in_(in)
+    , out_(out)
+    , decoder_(std::move(decoder))
+    , encoder_(std::move(encoder))
+{
+}
+
+int TranscodeLane::send(const AVPacket* packet)
+{
+    if (done_ && packet)
+        return 0;
+    int result = avcodec_send_packet(decoder_.get(), packet);
+    if (result < 0 && result != AVERROR_EOF)
+        return result;
+    FFmpeg::Frame frame = FFmpeg::makeFrame();
+    for (;;) {
+        result = avcodec_receive_frame(decoder_.get(), frame.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            break;
+        if (result < 0)
+            return result;
+        result = done_ ? 0 : take(frame.get());
+        av_frame_unref(frame.get());
+        if (result < 0)
+            return result;
+    }
+    if (packet)
+        return 0;
+    // The input has ended: what is held back, then what the encoder holds.
+    if ((result = finish()) < 0)
+        return result;
+    result = avcodec_send_frame(encoder_.get(), nullptr);
+    if (result < 0 && result != AVERROR_EOF)
+        return result;
+    return receivePackets();
+}
+
+int TranscodeLane::receivePackets()
+{
+    FFmpeg::Packet packet = FFmpeg::makePacket();
+    for (;;) {
+        int result = avcodec_receive_packet(encoder_.get(), packet.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return 0;
+        if (result < 0)
+            return result;
+        if ((result = context_.write(packet.get(), out_, encoder_->time_base)) < 0)
+            return result;
+    }
+}
+
+int64_t TranscodeLane::frameTime(const AVFrame* frame) const
+{
+    const int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(ts, in_->time_base, AV_TIME_BASE_Q);
+}

@@ -32,6 +32,31 @@ protected:
     bool done_ = false;
 };
 
+// Decodes one input stream and encodes it anew: the packet and drain flow
+// both kinds share; subclasses say what happens to each decoded frame.
+class TranscodeLane : public MovieLane {
+public:
+    int send(const AVPacket* packet) final;
+
+protected:
+    TranscodeLane(MovieLaneContext& context, const AVStream* in, AVStream* out, FFmpeg::Codec decoder,
+                  FFmpeg::Codec encoder);
+    // One decoded frame, unless the lane is done.
+    virtual int take(const AVFrame* frame) = 0;
+    // Hands the encoder what is still held back, before it is drained.
+    virtual int finish() { return 0; }
+    // Writes whatever the encoder has ready.
+    int receivePackets();
+    // The frame's time in the input's microseconds, or AV_NOPTS_VALUE.
+    int64_t frameTime(const AVFrame* frame) const;
+
+    MovieLaneContext& context_;
+    const AVStream* in_;
+    AVStream* out_;
+    FFmpeg::Codec decoder_;
+    FFmpeg::Codec encoder_;
+};
+
 // Copies packets as they are, from the keyframe that starts the range.
 std::expected<std::unique_ptr<MovieLane>, int> makeCopyLane(MovieLaneContext& context, const AVStream* in,
                                                              AVStream* out);

@@ -8,61 +8,19 @@ extern "C" {
 
 namespace {
 
-class VideoLane : public MovieLane {
+class VideoLane final : public TranscodeLane {
 public:
     VideoLane(MovieLaneContext& context, const AVStream* in, AVStream* out, FFmpeg::Codec decoder,
               FFmpeg::Codec encoder)
-        : context_(context)
-        , in_(in)
-        , out_(out)
-        , decoder_(std::move(decoder))
-        , encoder_(std::move(encoder))
-        , offset_(av_rescale_q(context.rangeStart, AV_TIME_BASE_Q, in->time_base))
+        : TranscodeLane(context, in, out, std::move(decoder), std::move(encoder))
     {
-    }
-
-    int send(const AVPacket* packet) override
-    {
-        if (done_ && packet)
-            return 0;
-        int result = avcodec_send_packet(decoder_.get(), packet);
-        if (result < 0 && result != AVERROR_EOF)
-            return result;
-        if ((result = receiveFrames()) < 0)
-            return result;
-        if (packet)
-            return 0;
-        // The input has ended: drain the encoder.
-        result = avcodec_send_frame(encoder_.get(), nullptr);
-        if (result < 0 && result != AVERROR_EOF)
-            return result;
-        return receivePackets();
     }
 
 private:
-    int receiveFrames()
+    int take(const AVFrame* frame) override
     {
-        FFmpeg::Frame frame = FFmpeg::makeFrame();
-        for (;;) {
-            const int result = avcodec_receive_frame(decoder_.get(), frame.get());
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-                return 0;
-            if (result < 0)
-                return result;
-            const int encoded = encode(frame.get());
-            av_frame_unref(frame.get());
-            if (encoded < 0)
-                return encoded;
-        }
-    }
-
-    int encode(const AVFrame* frame)
-    {
-        int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-        if (done_)
-            return 0;
-        if (ts != AV_NOPTS_VALUE) {
-            const int64_t at = av_rescale_q(ts, in_->time_base, AV_TIME_BASE_Q);
+        const int64_t at = frameTime(frame);
+        if (at != AV_NOPTS_VALUE) {
             if (at < context_.rangeStart)
                 return 0;
             if (at >= context_.rangeEnd) {
@@ -86,41 +44,22 @@ private:
             return result;
         sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
 
-        int64_t pts = ts == AV_NOPTS_VALUE ? lastPts_ + 1
-                                           : av_rescale_q(ts - offset_, in_->time_base, encoder_->time_base);
+        // Rounded down: a range that starts between two frames starts with the first one kept.
+        int64_t pts = at == AV_NOPTS_VALUE
+                          ? lastPts_ + 1
+                          : av_rescale_q_rnd(at - context_.rangeStart, AV_TIME_BASE_Q, encoder_->time_base,
+                                             AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
         // Frames closer together than the encoder's clock would collide: keep them in order.
         if (lastPts_ != AV_NOPTS_VALUE && pts <= lastPts_)
             pts = lastPts_ + 1;
         lastPts_ = pts;
         scaled->pts = pts;
-        result = avcodec_send_frame(encoder_.get(), scaled.get());
-        if (result < 0)
+        if ((result = avcodec_send_frame(encoder_.get(), scaled.get())) < 0)
             return result;
         return receivePackets();
     }
 
-    int receivePackets()
-    {
-        FFmpeg::Packet packet = FFmpeg::makePacket();
-        for (;;) {
-            int result = avcodec_receive_packet(encoder_.get(), packet.get());
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-                return 0;
-            if (result < 0)
-                return result;
-            result = context_.write(packet.get(), out_, encoder_->time_base);
-            if (result < 0)
-                return result;
-        }
-    }
-
-    MovieLaneContext& context_;
-    const AVStream* in_;
-    AVStream* out_;
-    FFmpeg::Codec decoder_;
-    FFmpeg::Codec encoder_;
     FFmpeg::Scaler scaler_;
-    int64_t offset_;
     int64_t lastPts_ = AV_NOPTS_VALUE;
 };
 

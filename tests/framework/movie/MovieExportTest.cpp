@@ -170,6 +170,8 @@ TEST_F(MovieExport, TimeRangeCutsBothWays)
         ASSERT_TRUE(result.has_value()) << result.error().localizedMessage();
         const QJsonObject probed = probe(target);
         EXPECT_NEAR(duration(probed), 4.0, 0.1);
+        // The first frame kept (2.52 s at 25 frames a second) shows at the start.
+        EXPECT_EQ(stream(probed, QStringLiteral("video")).value(QStringLiteral("start_time")).toString().toDouble(), 0.0);
         EXPECT_NEAR(stream(probed, QStringLiteral("audio")).value(QStringLiteral("duration")).toString().toDouble(),
                     4.0, 0.1);
     }
