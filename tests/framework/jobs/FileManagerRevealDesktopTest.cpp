@@ -1,0 +1,87 @@
+// The file manager's D-Bus interface as a desktop session has it: a stand-in
+// owns org.freedesktop.FileManager1 on the private session bus of
+// scripts/with-display, over a connection of its own.
+#include "platform/linux/FileManagerReveal.h"
+#include "support/Fixtures.h"
+#include "support/TempHome.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QStringList> shown;
+    QStringList startupIDs;
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString& startupId)
+    {
+        shown.append(uris);
+        startupIDs.append(startupId);
+    }
+};
+
+class FileManagerRevealOnDesktop : public ::testing::Test {
+protected:
+    TempHome home;
+    QList<QUrl> opened;
+
+    void SetUp() override { ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under scripts/with-display"; }
+    FileManagerReveal::OpenFolder recordOpen()
+    {
+        return [this](const QUrl& folder) { opened.append(folder); };
+    }
+};
+
+} // namespace
+
+TEST_F(FileManagerRevealOnDesktop, TheFileManagerIsAskedToShowTheItems)
+{
+    QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-fm"));
+    ASSERT_TRUE(service.isConnected());
+    FakeFileManager fileManager;
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    const QString folder = Fixtures::folder(home.path(), QStringLiteral("a folder"));
+    const QString first = Fixtures::png(folder, QStringLiteral("a b.png"));
+    const QString second = Fixtures::text(folder, QStringLiteral("ü.txt"));
+    FileManagerReveal reveal(QDBusConnection::sessionBus(), recordOpen());
+    QSignalSpy finished(&reveal, &FileManagerReveal::finished);
+    reveal.showItems({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(finished.first().first().toBool());
+    ASSERT_EQ(fileManager.shown.size(), 1);
+    EXPECT_EQ(fileManager.shown.first(),
+              (QStringList{QString::fromUtf8(QUrl::fromLocalFile(first).toEncoded()),
+                           QString::fromUtf8(QUrl::fromLocalFile(second).toEncoded())}));
+    EXPECT_TRUE(fileManager.shown.first().first().contains(QStringLiteral("a%20folder/a%20b.png")));
+    EXPECT_EQ(fileManager.startupIDs, QStringList{QString()});
+    EXPECT_TRUE(opened.isEmpty());
+
+    service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-fm"));
+}
+
+TEST_F(FileManagerRevealOnDesktop, WithNoFileManagerOnTheBusTheFolderIsOpened)
+{
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.FileManager1")));
+    const QString folder = Fixtures::folder(home.path(), QStringLiteral("out"));
+    const QString file = Fixtures::png(folder, QStringLiteral("a.png"));
+    FileManagerReveal reveal(QDBusConnection::sessionBus(), recordOpen());
+    QSignalSpy finished(&reveal, &FileManagerReveal::finished);
+    reveal.showItems({QUrl::fromLocalFile(file)});
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+}
+
+#include "FileManagerRevealDesktopTest.moc"
