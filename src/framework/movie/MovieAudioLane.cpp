@@ -168,11 +168,10 @@ std::expected<std::unique_ptr<MovieLane>, int> makeAudioLane(MovieLaneContext& c
     if (!decoder)
         return std::unexpected(decoder.error());
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (!codec)
-        return std::unexpected(AVERROR_ENCODER_NOT_FOUND);
-    FFmpeg::Codec encoder(avcodec_alloc_context3(codec));
-    if (!encoder)
-        return std::unexpected(AVERROR(ENOMEM));
+    auto made = encoderContext(codec);
+    if (!made)
+        return std::unexpected(made.error());
+    FFmpeg::Codec encoder = std::move(*made);
 
     const AVCodecContext* source = decoder->get();
     encoder->sample_fmt = kSampleFormat;

@@ -18,7 +18,14 @@ bool isExported(const AVStream* stream)
            || type == AVMEDIA_TYPE_AUDIO;
 }
 
-int64_t microseconds(double seconds) { return std::llround(seconds * AV_TIME_BASE); }
+// Seconds as FFmpeg's microseconds: negative or not a number is 0, and an endless span is capped.
+int64_t microseconds(double seconds)
+{
+    constexpr double kLongest = 1e12; // about 31,000 years
+    if (!(seconds > 0.0))
+        return 0;
+    return std::llround(std::min(seconds, kLongest) * AV_TIME_BASE);
+}
 
 // Track properties that are not about the user: language, disposition and the display rotation.
 void describeStream(const AVStream* in, AVStream* out, bool keepMetadata)
@@ -58,8 +65,8 @@ MovieExportRunEnd runMovieExport(const MovieExportRequest& request, const QStrin
     context.output = rawOutput;
     context.rangeStart = movieStart;
     if (const auto& range = request.timeRange) {
-        context.rangeStart = movieStart + microseconds(std::max(0.0, range->start));
-        context.rangeEnd = std::min(movieEnd, context.rangeStart + microseconds(std::max(0.0, range->duration)));
+        context.rangeStart = movieStart + microseconds(range->start);
+        context.rangeEnd = std::min(movieEnd, context.rangeStart + microseconds(range->duration));
         if (context.rangeEnd <= context.rangeStart)
             return {MovieExportStatus::failed, std::nullopt}; // nothing to write
     }

@@ -30,6 +30,16 @@ std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in)
     return context;
 }
 
+std::expected<FFmpeg::Codec, int> encoderContext(const AVCodec* codec)
+{
+    if (!codec)
+        return std::unexpected(AVERROR_ENCODER_NOT_FOUND);
+    FFmpeg::Codec context(avcodec_alloc_context3(codec));
+    if (!context)
+        return std::unexpected(AVERROR(ENOMEM));
+    return context;
+}
+
 unsigned containerTag(const AVFormatContext* output, AVCodecID codec, unsigned wanted)
 {
     const AVCodecTag* const* tables = output->oformat->codec_tag;

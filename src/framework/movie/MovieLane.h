@@ -74,3 +74,5 @@ unsigned containerTag(const AVFormatContext* output, AVCodecID codec, unsigned w
 
 // A decoder for the stream, opened.
 std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in);
+// An encoder context to set up and open; fails for a codec this FFmpeg lacks (null).
+std::expected<FFmpeg::Codec, int> encoderContext(const AVCodec* codec);

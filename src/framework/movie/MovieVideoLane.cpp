@@ -73,11 +73,10 @@ std::expected<std::unique_ptr<MovieLane>, int> makeVideoLane(MovieLaneContext& c
     if (!decoder)
         return std::unexpected(decoder.error());
     const AVCodec* codec = avcodec_find_encoder_by_name(encoding.videoEncoder);
-    if (!codec)
-        return std::unexpected(AVERROR_ENCODER_NOT_FOUND);
-    FFmpeg::Codec encoder(avcodec_alloc_context3(codec));
-    if (!encoder)
-        return std::unexpected(AVERROR(ENOMEM));
+    auto made = encoderContext(codec);
+    if (!made)
+        return std::unexpected(made.error());
+    FFmpeg::Codec encoder = std::move(*made);
 
     const AVCodecContext* source = decoder->get();
     const QSize size = fittedVideoSize(QSize(source->width, source->height), encoding.maximumSize);
