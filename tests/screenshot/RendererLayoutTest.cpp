@@ -178,6 +178,26 @@ TEST(ScreenshotLayout, MarksScaleWithTheImageAndTheRenderScale)
     EXPECT_EQ(stepNumbers(list), (QList<std::optional<int>>{std::nullopt, 1, std::nullopt}));
 }
 
+TEST(ScreenshotLayout, SelectionOutlinesSurroundTheMark)
+{
+    const QRectF image(0, 0, 720, 720); // u = 1
+    const QRectF crop(0.5, 0.5, 0.5, 0.5);
+    ScreenshotAnnotation box;
+    box.kind = ScreenshotAnnotation::ToolKind::rectangle;
+    box.start = {0.1, 0.1};
+    box.end = {0.3, 0.3};
+    EXPECT_FALSE(selectionOutlineRect(box, crop, image, 1).has_value()) << "wholly outside the crop";
+    const auto whole = selectionOutlineRect(box, QRectF(0, 0, 1, 1), image, 1);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(*whole, QRectF(72 - 5, 720 - 216 - 5, 144 + 10, 144 + 10));
+
+    ScreenshotAnnotation step = box;
+    step.kind = ScreenshotAnnotation::ToolKind::step;
+    const auto badge = selectionOutlineRect(step, crop, image, 1);
+    ASSERT_TRUE(badge.has_value()) << "a step outside the crop still gets one";
+    EXPECT_DOUBLE_EQ(badge->width(), 8 + 26);
+}
+
 TEST(ScreenshotLayout, RedactionFiltersFollowTheScale)
 {
     EXPECT_DOUBLE_EQ(redactionBlurSigma(1), 22);
