@@ -11,13 +11,6 @@ namespace {
 MovieExportRunEnd failure(int averror) { return {MovieExportStatus::failed, MovieExportError::ffmpeg(averror)}; }
 MovieExportRunEnd failure(MovieExportError error) { return {MovieExportStatus::failed, std::move(error)}; }
 
-bool isExported(const AVStream* stream)
-{
-    const AVMediaType type = stream->codecpar->codec_type;
-    return (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-           || type == AVMEDIA_TYPE_AUDIO;
-}
-
 // Seconds as FFmpeg's microseconds: negative or not a number is 0, and an endless span is capped.
 int64_t microseconds(double seconds)
 {
@@ -76,7 +69,7 @@ MovieExportRunEnd runMovieExport(const MovieExportRequest& request, const QStrin
     bool anyLane = false;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream* in = input->streams[i];
-        if (!isExported(in))
+        if (!isExportedStream(in))
             continue;
         AVStream* out = avformat_new_stream(rawOutput, nullptr);
         if (!out)

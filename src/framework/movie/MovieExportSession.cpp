@@ -112,14 +112,16 @@ std::expected<std::unique_ptr<MovieExportSession>, MovieExportError> MovieExport
     QList<AVCodecID> codecs;
     for (unsigned i = 0; i < (*source)->nb_streams; ++i) {
         const AVStream* in = (*source)->streams[i];
-        const AVMediaType type = in->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO && !(in->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            if (encoding && !videoEncoder)
-                return std::unexpected(MovieExportError::ffmpeg(AVERROR_ENCODER_NOT_FOUND));
-            codecs.append(encoding ? videoEncoder->id : in->codecpar->codec_id);
-        } else if (type == AVMEDIA_TYPE_AUDIO) {
-            codecs.append(encoding ? AV_CODEC_ID_AAC : in->codecpar->codec_id);
-        }
+        if (!isExportedStream(in))
+            continue;
+        if (!encoding)
+            codecs.append(in->codecpar->codec_id);
+        else if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            codecs.append(AV_CODEC_ID_AAC);
+        else if (videoEncoder)
+            codecs.append(videoEncoder->id);
+        else
+            return std::unexpected(MovieExportError::ffmpeg(AVERROR_ENCODER_NOT_FOUND));
     }
     if (codecs.isEmpty())
         return std::unexpected(MovieExportError::notAMovie());

@@ -22,6 +22,13 @@ MovieExportError readFailure(int averror)
 
 } // namespace
 
+bool isExportedStream(const AVStream* stream)
+{
+    const AVMediaType type = stream->codecpar->codec_type;
+    return (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+           || type == AVMEDIA_TYPE_AUDIO;
+}
+
 QByteArray fileProtocolURL(const QString& path) { return QByteArrayLiteral("file:") + QFile::encodeName(path); }
 
 void quietFFmpegLogging()

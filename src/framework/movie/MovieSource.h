@@ -11,6 +11,9 @@
 // of being followed to other files or to the network.
 std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& path);
 
+// The streams an export carries: pictures (not cover art) and sound.
+bool isExportedStream(const AVStream* stream);
+
 // FFmpeg's "file:" URL of a path, so no part of a name is read as a protocol.
 QByteArray fileProtocolURL(const QString& path);
 
