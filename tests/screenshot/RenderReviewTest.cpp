@@ -1,3 +1,4 @@
+#include "Marks.h"
 #include "screenshot/model/ScreenshotRenderer.h"
 
 #include <QCoreApplication>
@@ -40,17 +41,6 @@ QImage fakeWindow(QSize size)
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(size.width() - 260, size.height() - 110, 220, 64), 12, 12);
     return image;
-}
-
-ScreenshotAnnotation mark(Kind kind, QPointF start, QPointF end, RGBAColor color)
-{
-    ScreenshotAnnotation a;
-    a.id = QUuid::createUuid();
-    a.kind = kind;
-    a.start = start;
-    a.end = end;
-    a.color = color;
-    return a;
 }
 
 QList<ScreenshotAnnotation> everyKind()

@@ -1,3 +1,4 @@
+#include "Marks.h"
 #include "screenshot/model/ScreenshotRenderer.h"
 #include "screenshot/model/StudioEditorWindows.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -33,17 +34,6 @@ ScreenshotDocument bare()
     document.style.shadow = 0;
     document.style.cornerRadius = 0;
     return document;
-}
-
-ScreenshotAnnotation mark(Kind kind, QPointF start, QPointF end = {}, RGBAColor color = {1, 0, 0, 1})
-{
-    ScreenshotAnnotation a;
-    a.id = QUuid::createUuid();
-    a.kind = kind;
-    a.start = start;
-    a.end = end;
-    a.color = color;
-    return a;
 }
 
 QImage rendered(const ScreenshotDocument& document, const QImage& source)

@@ -1,22 +1,9 @@
+#include "Marks.h"
 #include "screenshot/model/ExportFileName.h"
 #include "screenshot/model/Hasher.h"
 #include "screenshot/model/ScreenshotDocument.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-ScreenshotAnnotation annotation(ScreenshotAnnotation::ToolKind kind, QPointF start, QPointF end = {})
-{
-    ScreenshotAnnotation a;
-    a.id = QUuid::createUuid();
-    a.kind = kind;
-    a.start = start;
-    a.end = end;
-    return a;
-}
-
-} // namespace
 
 TEST(ScreenshotModel, ANewDocumentHasTheDefaultStyleAndNothingElse)
 {
@@ -41,7 +28,7 @@ TEST(ScreenshotModel, ANewDocumentHasTheDefaultStyleAndNothingElse)
 TEST(ScreenshotModel, EqualityAndHashingAgree)
 {
     ScreenshotDocument a;
-    a.annotations = {annotation(ScreenshotAnnotation::ToolKind::arrow, {0.1, 0.2}, {0.3, 0.4})};
+    a.annotations = {mark(ScreenshotAnnotation::ToolKind::arrow, {0.1, 0.2}, {0.3, 0.4})};
     ScreenshotDocument b = a;
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
@@ -89,7 +76,7 @@ TEST(ScreenshotModel, ColoursComeFromQtColoursInSRGB)
 
 TEST(ScreenshotModel, MovingKeepsTheShapeInsideTheUnitSquare)
 {
-    const auto a = annotation(ScreenshotAnnotation::ToolKind::rectangle, {0.9, 0.5}, {0.95, 0.6});
+    const auto a = mark(ScreenshotAnnotation::ToolKind::rectangle, {0.9, 0.5}, {0.95, 0.6});
     const auto right = a.moved({0.2, 0});
     EXPECT_DOUBLE_EQ(right.start.x(), 0.95);
     EXPECT_DOUBLE_EQ(right.end.x(), 1.0);
@@ -101,14 +88,14 @@ TEST(ScreenshotModel, MovingKeepsTheShapeInsideTheUnitSquare)
     EXPECT_NEAR(corner.end.y(), 0.1, 1e-12);
     EXPECT_EQ(corner.id, a.id);
     // A shape wider than the square: the upper bound wins.
-    const auto wide = annotation(ScreenshotAnnotation::ToolKind::rectangle, {-0.2, 0.5}, {1.1, 0.6}).moved({0.3, 0});
+    const auto wide = mark(ScreenshotAnnotation::ToolKind::rectangle, {-0.2, 0.5}, {1.1, 0.6}).moved({0.3, 0});
     EXPECT_NEAR(wide.start.x(), -0.3, 1e-12);
 }
 
 TEST(ScreenshotModel, HitTestsFollowEachKindsShape)
 {
     using Kind = ScreenshotAnnotation::ToolKind;
-    auto text = annotation(Kind::text, {0.2, 0.5});
+    auto text = mark(Kind::text, {0.2, 0.5});
     text.lineWidth = 4.5; // s = 1: box height 0.048
     // Empty text is estimated as four characters: width max(0.044, 0.06) + 0.03 = 0.09, from x = 0.185.
     EXPECT_TRUE(text.hitTest({0.185, 0.5}, 0));
@@ -118,23 +105,23 @@ TEST(ScreenshotModel, HitTestsFollowEachKindsShape)
     text.text = QString(200, QLatin1Char('x'));
     EXPECT_NEAR(estimatedTextHitBox(text).width(), 0.58, 1e-12);
 
-    const auto step = annotation(Kind::step, {0.5, 0.5});
+    const auto step = mark(Kind::step, {0.5, 0.5});
     EXPECT_TRUE(step.hitTest({0.5 + 0.0139, 0.5}, 0.01));
     EXPECT_FALSE(step.hitTest({0.5 + 0.0141, 0.5}, 0.01));
 
-    auto arrow = annotation(Kind::arrow, {0.1, 0.5}, {0.9, 0.5});
+    auto arrow = mark(Kind::arrow, {0.1, 0.5}, {0.9, 0.5});
     EXPECT_TRUE(arrow.hitTest({0.5, 0.509}, 0.01));
     EXPECT_FALSE(arrow.hitTest({0.95, 0.5}, 0.01)) << "beyond the head";
     arrow.isCurvedArrow = true;
     // The curve's middle lies 0.088 above its straight chord.
     EXPECT_FALSE(arrow.hitTest({0.5, 0.5}, 0.01));
     EXPECT_TRUE(arrow.hitTest({0.5, 0.5 - 0.088}, 0.01));
-    auto dot = annotation(Kind::arrow, {0.3, 0.3}, {0.3, 0.3});
+    auto dot = mark(Kind::arrow, {0.3, 0.3}, {0.3, 0.3});
     dot.isCurvedArrow = true;
     EXPECT_TRUE(dot.hitTest({0.305, 0.3}, 0.01));
 
     // Rectangles grow by half the tolerance; the far edges are outside.
-    const auto box = annotation(Kind::redact, {0.6, 0.6}, {0.2, 0.2});
+    const auto box = mark(Kind::redact, {0.6, 0.6}, {0.2, 0.2});
     EXPECT_TRUE(box.hitTest({0.1951, 0.5}, 0.01));
     EXPECT_TRUE(box.hitTest({0.6049, 0.5}, 0.01));
     EXPECT_FALSE(box.hitTest({0.6051, 0.5}, 0.01));

@@ -21,6 +21,15 @@ private:
     size_t state_;
 };
 
+// qHash for a record with a hashInto(Hasher&, const T&) overload.
+template <class T>
+size_t hashWithSeed(const T& value, size_t seed)
+{
+    Hasher hasher(seed);
+    hashInto(hasher, value);
+    return hasher.finalize();
+}
+
 // Standardises the rectangle (non-negative width and height) and feeds its x, y,
 // width and height.
 void hashRect(const QRectF& rect, Hasher& hasher);

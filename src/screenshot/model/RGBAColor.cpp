@@ -32,7 +32,5 @@ void hashInto(Hasher& hasher, const RGBAColor& color)
 
 size_t qHash(const RGBAColor& color, size_t seed)
 {
-    Hasher hasher(seed);
-    hashInto(hasher, color);
-    return hasher.finalize();
+    return hashWithSeed(color, seed);
 }

@@ -144,7 +144,5 @@ void hashInto(Hasher& hasher, const ScreenshotAnnotation& annotation)
 
 size_t qHash(const ScreenshotAnnotation& annotation, size_t seed)
 {
-    Hasher hasher(seed);
-    hashInto(hasher, annotation);
-    return hasher.finalize();
+    return hashWithSeed(annotation, seed);
 }

@@ -3,6 +3,7 @@
 #include "screenshot/model/RGBAColor.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QUuid>
 

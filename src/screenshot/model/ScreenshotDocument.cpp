@@ -30,7 +30,5 @@ void hashInto(Hasher& hasher, const ScreenshotDocument& document)
 
 size_t qHash(const ScreenshotDocument& document, size_t seed)
 {
-    Hasher hasher(seed);
-    hashInto(hasher, document);
-    return hasher.finalize();
+    return hashWithSeed(document, seed);
 }

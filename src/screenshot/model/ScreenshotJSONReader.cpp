@@ -87,29 +87,22 @@ QString string(const QJsonValue& json, const QString& path)
     return json.toString();
 }
 
-double numberAt(const QJsonObject& json, const QString& key, const QString& path)
+// Reads the member named key with read, which gets the member's own coding path.
+template <class Read>
+auto at(const QJsonObject& json, const char* key, const QString& path, Read read)
 {
-    return number(member(json, key, path), joined(path, key));
-}
-
-bool boolAt(const QJsonObject& json, const QString& key, const QString& path)
-{
-    return boolean(member(json, key, path), joined(path, key));
-}
-
-QString stringAt(const QJsonObject& json, const QString& key, const QString& path)
-{
-    return string(member(json, key, path), joined(path, key));
+    const QString name = QLatin1String(key);
+    return read(member(json, name, path), joined(path, name));
 }
 
 template <class Enum>
-Enum enumAt(const QJsonObject& json, const QString& key, const QString& path, const char* typeLabel,
+Enum enumAt(const QJsonObject& json, const char* key, const QString& path, const char* typeLabel,
             std::optional<Enum> (*fromString)(const QString&))
 {
-    const QString raw = stringAt(json, key, path);
+    const QString raw = at(json, key, path, string);
     const std::optional<Enum> value = fromString(raw);
     if (!value)
-        fail(Kind::dataCorrupted, joined(path, key),
+        fail(Kind::dataCorrupted, joined(path, QLatin1String(key)),
              QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(QLatin1String(typeLabel), raw));
     return *value;
 }
@@ -135,8 +128,8 @@ QRectF rect(const QJsonValue& json, const QString& path)
 RGBAColor color(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = object(json, path);
-    return {numberAt(o, QStringLiteral("r"), path), numberAt(o, QStringLiteral("g"), path),
-            numberAt(o, QStringLiteral("b"), path), numberAt(o, QStringLiteral("a"), path)};
+    return {at(o, "r", path, number), at(o, "g", path, number),
+            at(o, "b", path, number), at(o, "a", path, number)};
 }
 
 ScreenshotStyle::Fill fill(const QJsonValue& json, const QString& path)
@@ -157,7 +150,7 @@ ScreenshotStyle::Fill fill(const QJsonValue& json, const QString& path)
     const QString caseKey = toString(*kind);
     const QString casePath = joined(path, caseKey);
     const QJsonObject payload = object(o.value(caseKey), casePath);
-    const QString key = QStringLiteral("_0");
+    const char* key = "_0";
     switch (*kind) {
     case ScreenshotStyle::Fill::Kind::plain:
         return ScreenshotStyle::Fill::plain();
@@ -165,12 +158,12 @@ ScreenshotStyle::Fill fill(const QJsonValue& json, const QString& path)
         return ScreenshotStyle::Fill::gradient(
             enumAt(payload, key, casePath, "GradientPreset", &gradientPresetFromString));
     case ScreenshotStyle::Fill::Kind::solid:
-        return ScreenshotStyle::Fill::solid(color(member(payload, key, casePath), joined(casePath, key)));
+        return ScreenshotStyle::Fill::solid(at(payload, key, casePath, color));
     case ScreenshotStyle::Fill::Kind::wallpaper: {
-        const QString text = stringAt(payload, key, casePath);
+        const QString text = at(payload, key, casePath, string);
         const QUrl url(text, QUrl::StrictMode);
         if (text.isEmpty() || !url.isValid())
-            fail(Kind::dataCorrupted, joined(casePath, key), QStringLiteral("Invalid URL string."));
+            fail(Kind::dataCorrupted, joined(casePath, QLatin1String(key)), QStringLiteral("Invalid URL string."));
         return ScreenshotStyle::Fill::wallpaper(url);
     }
     }
@@ -181,13 +174,13 @@ ScreenshotStyle style(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = object(json, path);
     ScreenshotStyle result;
-    result.fill = fill(member(o, QStringLiteral("fill"), path), joined(path, QStringLiteral("fill")));
-    result.padding = numberAt(o, QStringLiteral("padding"), path);
-    result.cornerRadius = numberAt(o, QStringLiteral("cornerRadius"), path);
-    result.shadow = numberAt(o, QStringLiteral("shadow"), path);
-    result.backgroundBlur = numberAt(o, QStringLiteral("backgroundBlur"), path);
-    result.windowFrame = enumAt(o, QStringLiteral("windowFrame"), path, "WindowFrame", &windowFrameFromString);
-    result.aspect = enumAt(o, QStringLiteral("aspect"), path, "AspectRatioPreset", &aspectRatioPresetFromString);
+    result.fill = at(o, "fill", path, fill);
+    result.padding = at(o, "padding", path, number);
+    result.cornerRadius = at(o, "cornerRadius", path, number);
+    result.shadow = at(o, "shadow", path, number);
+    result.backgroundBlur = at(o, "backgroundBlur", path, number);
+    result.windowFrame = enumAt(o, "windowFrame", path, "WindowFrame", &windowFrameFromString);
+    result.aspect = enumAt(o, "aspect", path, "AspectRatioPreset", &aspectRatioPresetFromString);
     return result;
 }
 
@@ -195,20 +188,20 @@ ScreenshotAnnotation annotation(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = object(json, path);
     ScreenshotAnnotation result;
-    const QString idText = stringAt(o, QStringLiteral("id"), path);
+    const QString idText = at(o, "id", path, string);
     result.id = QUuid::fromString(idText);
     if (result.id.isNull() && idText != QLatin1String("00000000-0000-0000-0000-000000000000"))
         fail(Kind::dataCorrupted, joined(path, QStringLiteral("id")),
              QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-    result.kind = enumAt(o, QStringLiteral("kind"), path, "ToolKind", &toolKindFromString);
-    result.start = point(member(o, QStringLiteral("start"), path), joined(path, QStringLiteral("start")));
-    result.end = point(member(o, QStringLiteral("end"), path), joined(path, QStringLiteral("end")));
-    result.color = color(member(o, QStringLiteral("color"), path), joined(path, QStringLiteral("color")));
-    result.lineWidth = numberAt(o, QStringLiteral("lineWidth"), path);
-    result.isCurvedArrow = boolAt(o, QStringLiteral("isCurvedArrow"), path);
-    result.redactStyle = enumAt(o, QStringLiteral("redactStyle"), path, "RedactStyle", &redactStyleFromString);
-    result.text = stringAt(o, QStringLiteral("text"), path);
-    result.hasTextBackground = boolAt(o, QStringLiteral("hasTextBackground"), path);
+    result.kind = enumAt(o, "kind", path, "ToolKind", &toolKindFromString);
+    result.start = at(o, "start", path, point);
+    result.end = at(o, "end", path, point);
+    result.color = at(o, "color", path, color);
+    result.lineWidth = at(o, "lineWidth", path, number);
+    result.isCurvedArrow = at(o, "isCurvedArrow", path, boolean);
+    result.redactStyle = enumAt(o, "redactStyle", path, "RedactStyle", &redactStyleFromString);
+    result.text = at(o, "text", path, string);
+    result.hasTextBackground = at(o, "hasTextBackground", path, boolean);
     return result;
 }
 
@@ -216,9 +209,9 @@ ScreenshotDocument document(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = object(json, path);
     ScreenshotDocument result;
-    result.style = style(member(o, QStringLiteral("style"), path), joined(path, QStringLiteral("style")));
+    result.style = at(o, "style", path, style);
     const QString listPath = joined(path, QStringLiteral("annotations"));
-    const QJsonArray list = array(member(o, QStringLiteral("annotations"), path), listPath);
+    const QJsonArray list = at(o, "annotations", path, array);
     for (qsizetype i = 0; i < list.size(); ++i)
         result.annotations.append(annotation(list[i], joined(listPath, QString::number(i))));
     // An absent or null crop means the whole image.

@@ -113,14 +113,10 @@ void hashInto(Hasher& hasher, const ScreenshotStyle& style)
 
 size_t qHash(const ScreenshotStyle::Fill& fill, size_t seed)
 {
-    Hasher hasher(seed);
-    hashInto(hasher, fill);
-    return hasher.finalize();
+    return hashWithSeed(fill, seed);
 }
 
 size_t qHash(const ScreenshotStyle& style, size_t seed)
 {
-    Hasher hasher(seed);
-    hashInto(hasher, style);
-    return hasher.finalize();
+    return hashWithSeed(style, seed);
 }
