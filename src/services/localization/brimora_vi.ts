@@ -234,5 +234,21 @@
         <source>Video export failed.</source>
         <translation>Xuất video thất bại.</translation>
     </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Đã hủy</translation>
+    </message>
+    <message>
+        <source>Video export failed: %@</source>
+        <translation>Xuất video thất bại: %@</translation>
+    </message>
+    <message>
+        <source>The file “%@” already exists.</source>
+        <translation>Tệp “%@” đã tồn tại.</translation>
+    </message>
+    <message>
+        <source>This file is not a movie that can be exported.</source>
+        <translation>Tệp này không phải là video có thể xuất.</translation>
+    </message>
 </context>
 </TS>
