@@ -276,15 +276,20 @@ void JobEngine::workDidFinish(const std::shared_ptr<Run>& run, const WorkResult&
         fail(job, result.error(), run->notifyOnFailure);
 }
 
-void JobEngine::complete(Job* job, const QList<Artifact>& outputs, std::optional<bool> reveal)
+bool JobEngine::endIfCancelled(Job* job)
 {
     stopObserving(job);
     const bool cancelled = !job->state().isRunning() || job->isTaskCancelled();
     job->clearTask();
-    if (cancelled) {
+    if (cancelled)
         endJob(job, Job::State::cancelled());
+    return cancelled;
+}
+
+void JobEngine::complete(Job* job, const QList<Artifact>& outputs, std::optional<bool> reveal)
+{
+    if (endIfCancelled(job))
         return;
-    }
     job->setOutputs(truncateArtifactTexts(outputs));
     job->setProgress(1.0);
     endJob(job, Job::State::completed());
@@ -391,13 +396,8 @@ void JobEngine::itemDidFinish(const std::shared_ptr<Run>& run, const WorkResult&
 void JobEngine::finish(Job* job, const QList<Artifact>& outputs, const QList<Job::ItemFailure>& failures,
                        bool notifyOnFailure, std::optional<bool> reveal)
 {
-    stopObserving(job);
-    const bool cancelled = !job->state().isRunning() || job->isTaskCancelled();
-    job->clearTask();
-    if (cancelled) {
-        endJob(job, Job::State::cancelled());
+    if (endIfCancelled(job))
         return;
-    }
     if (outputs.isEmpty() && !failures.isEmpty()) {
         endJob(job, Job::State::failed(failures.first().message));
         if (notifyOnFailure)

@@ -122,6 +122,9 @@ private:
     void workDidFinish(const std::shared_ptr<Run>& run, const WorkResult& result);
     void complete(Job* job, const QList<Artifact>& outputs, std::optional<bool> reveal);
     void fail(Job* job, const JobError& error, bool notifyOnFailure);
+    // The common start of finishing: a job the user cancelled (or whose task was)
+    // ends cancelled here; true when it did.
+    bool endIfCancelled(Job* job);
     // Sets the final state, then tells observers and the history file.
     void endJob(Job* job, const Job::State& state);
 

@@ -44,21 +44,22 @@ QString randomTag()
     return tag;
 }
 
-// Moves from to to unless something is at to. Falls back to link + unlink on
-// file systems that do not know RENAME_NOREPLACE; both refuse an existing target.
-int moveWithoutReplacing(const QByteArray& from, const QByteArray& to)
+} // namespace
+
+int moveWithoutReplacing(const QString& from, const QString& to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    if (::link(from.constData(), to.constData()) != 0)
+    // File systems without RENAME_NOREPLACE: a hard link refuses an existing name as well.
+    if (::link(source.constData(), target.constData()) != 0)
         return errno;
-    ::unlink(from.constData());
+    ::unlink(source.constData());
     return 0;
 }
-
-} // namespace
 
 std::expected<PendingOutput, JobError> PendingOutput::create(const QString& folder, const QString& baseName,
                                                              const QString& extension, std::stop_token stopToken,
@@ -124,11 +125,10 @@ std::expected<QUrl, JobError> PendingOutput::place()
         discard();
         return std::unexpected(JobError::cancelled());
     }
-    const QByteArray from = QFile::encodeName(temporaryPath_);
     for (int number = 1;; ++number) {
         const QString name = numberedFileName(baseName_, number, extension_);
         const QString target = folder_ + QLatin1Char('/') + name;
-        const int error = moveWithoutReplacing(from, QFile::encodeName(target));
+        const int error = moveWithoutReplacing(temporaryPath_, target);
         if (error == EEXIST)
             continue;
         if (error != 0) {

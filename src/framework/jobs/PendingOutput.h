@@ -51,3 +51,7 @@ private:
     std::stop_token stopToken_;
     std::shared_ptr<PlacedOutputs> placed_;
 };
+
+// Moves the file at from to to unless an item is at to, in one step; returns 0
+// or the errno value (EEXIST when the name is taken).
+int moveWithoutReplacing(const QString& from, const QString& to);

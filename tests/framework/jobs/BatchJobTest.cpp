@@ -18,20 +18,15 @@ JobEngine::WorkResult cleanImage(const QUrl& input, const JobContext& context)
     const QImage image = reader.read();
     if (image.isNull())
         return std::unexpected(JobError::systemFailure(reader.errorString()));
-    auto output = context.makeOutput(input, QStringLiteral("-clean"), QStringLiteral("png"));
-    if (!output)
-        return std::unexpected(output.error());
-    if (!image.save(output->path(), "PNG"))
-        return std::unexpected(JobError::systemFailure(QStringLiteral("Could not write")));
-    const auto url = output->place();
-    if (!url)
-        return std::unexpected(url.error());
-    Artifact artifact;
-    artifact.kind = ArtifactKind::image;
-    artifact.url = *url;
-    artifact.contentType = ContentType(QStringLiteral("image/png"));
-    artifact.note = context.noteTemplates.processed;
-    return QList<Artifact>{artifact};
+    auto result = writeOutput(context, input, QStringLiteral("-clean"), QStringLiteral("png"),
+                              [&](const QString& path) { return image.save(path, "PNG"); });
+    if (result) {
+        Artifact& artifact = result->first();
+        artifact.kind = ArtifactKind::image;
+        artifact.contentType = ContentType(QStringLiteral("image/png"));
+        artifact.note = context.noteTemplates.processed;
+    }
+    return result;
 }
 
 QStringList pngNames(const QString& folder) { return QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name); }
@@ -78,19 +73,14 @@ TEST_F(Batch, TwoJobsStartedAtOnceOnOneInputWriteTwoFiles)
     // Both items hold at the gate with their output open, then place together.
     QSemaphore ready;
     QSemaphore go;
-    auto racing = [&](const QUrl& in, const JobContext& context) -> JobEngine::WorkResult {
-        auto output = context.makeOutput(in, QStringLiteral("-clean"), QStringLiteral("png"));
-        if (!output)
-            return std::unexpected(output.error());
-        QImage(4, 4, QImage::Format_RGB32).save(output->path(), "PNG");
-        ready.release();
-        go.acquire();
-        const auto url = output->place();
-        if (!url)
-            return std::unexpected(url.error());
-        Artifact artifact;
-        artifact.url = *url;
-        return QList<Artifact>{artifact};
+    auto racing = [&](const QUrl& in, const JobContext& context) {
+        return writeOutput(
+            context, in, QStringLiteral("-clean"), QStringLiteral("png"),
+            [](const QString& path) { return QImage(4, 4, QImage::Format_RGB32).save(path, "PNG"); },
+            [&] {
+                ready.release();
+                go.acquire();
+            });
     };
     Job* first = engine->submitBatch(QStringLiteral("Clean"), QStringLiteral("images.optimize"), {input}, racing);
     Job* second = engine->submitBatch(QStringLiteral("Clean"), QStringLiteral("images.optimize"), {input}, racing);

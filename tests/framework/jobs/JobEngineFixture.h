@@ -94,6 +94,27 @@ protected:
     }
 };
 
+// What tools do with one output: make it through the context, write it, place
+// it, return it as the artifact. beforePlacing runs between writing and placing.
+inline JobEngine::WorkResult writeOutput(const JobContext& context, const QUrl& input, const QString& suffix,
+                                         const QString& extension, const std::function<bool(const QString&)>& write,
+                                         const std::function<void()>& beforePlacing = {})
+{
+    auto output = context.makeOutput(input, suffix, extension);
+    if (!output)
+        return std::unexpected(output.error());
+    if (!write(output->path()))
+        return std::unexpected(JobError::systemFailure(QStringLiteral("Could not write")));
+    if (beforePlacing)
+        beforePlacing();
+    const auto url = output->place();
+    if (!url)
+        return std::unexpected(url.error());
+    Artifact artifact;
+    artifact.url = *url;
+    return QList<Artifact>{artifact};
+}
+
 // Holds a worker until the test lets it go, so a test can act while work runs.
 struct Gate {
     QSemaphore entered;

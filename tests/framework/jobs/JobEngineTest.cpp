@@ -20,22 +20,12 @@ private:
 };
 
 // Writes one text output for input through the context, the way tools do.
-JobEngine::WorkResult writeOutput(const JobContext& context, const QUrl& input, const QByteArray& content)
+JobEngine::WorkResult writeText(const JobContext& context, const QUrl& input, const QByteArray& content)
 {
-    auto output = context.makeOutput(input, QStringLiteral("-out"), QStringLiteral("txt"));
-    if (!output)
-        return std::unexpected(output.error());
-    QFile file(output->path());
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(JobError::systemFailure(file.errorString()));
-    file.write(content);
-    file.close();
-    const auto url = output->place();
-    if (!url)
-        return std::unexpected(url.error());
-    Artifact artifact;
-    artifact.url = *url;
-    return QList<Artifact>{artifact};
+    return writeOutput(context, input, QStringLiteral("-out"), QStringLiteral("txt"), [&](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    });
 }
 
 } // namespace
@@ -141,7 +131,7 @@ TEST_F(Engine, CancellingARunningJobStopsItsWorkAndTakesBackItsLateFiles)
     // A result that arrives after cancellation: its outputs are dropped and removed.
     Gate late;
     Job* second = engine->submit(QStringLiteral("Clean"), QStringLiteral("images.optimize"), [&](const JobContext& c) {
-        auto result = writeOutput(c, QUrl::fromLocalFile(input), "late");
+        auto result = writeText(c, QUrl::fromLocalFile(input), "late");
         late.pass();
         return result;
     });
@@ -208,10 +198,9 @@ TEST_F(Engine, RevealFollowsTheSettingUnlessTheCallerDecides)
         Job* job = engine->submit(QStringLiteral("t"), QStringLiteral("images.convert"), std::nullopt, c.reveal, true,
                                   [&](const JobContext&) { return JobEngine::WorkResult(outputs); });
         ASSERT_TRUE(finished(job));
-        if (c.revealed) // only what still exists is shown
-            EXPECT_EQ(reveal.requests, (QList<QList<QUrl>>{{QUrl::fromLocalFile(file)}}));
-        else
-            EXPECT_TRUE(reveal.requests.isEmpty());
+        // Only what still exists is shown.
+        const QList<QList<QUrl>> expected = c.revealed ? QList<QList<QUrl>>{{QUrl::fromLocalFile(file)}} : QList<QList<QUrl>>{};
+        EXPECT_EQ(reveal.requests, expected);
     }
     reveal.requests.clear();
     engine->recordCompletedJob(QStringLiteral("Screenshot"), QStringLiteral("images.screenshot"),

@@ -168,26 +168,20 @@ TEST_F(History, FinishedJobsComeBackAfterARestartNewestFirst)
     EXPECT_FALSE(file.contains('\n'));
     EXPECT_FALSE(file.contains("Still going"));
 
-    QFile::remove(engine->historyFilePath()); // the file as it was while the job ran
-    QFile(engine->historyFilePath()).open(QIODevice::WriteOnly) && true;
-    {
-        QFile out(engine->historyFilePath());
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(file);
-    }
     const QUuid batchID = batch->id();
     engine.reset();
     startEngine();
-    EXPECT_EQ(titles(engine->jobs()), (QStringList{QStringLiteral("Clean"), QStringLiteral("Protect"), QStringLiteral("Convert")}));
-    const Job* restored = engine->jobs().first();
+    EXPECT_EQ(titles(engine->jobs()), (QStringList{QStringLiteral("Still going"), QStringLiteral("Clean"),
+                                                   QStringLiteral("Protect"), QStringLiteral("Convert")}));
+    const Job* restored = engine->jobs()[1];
     EXPECT_EQ(restored->id(), batchID);
     EXPECT_EQ(restored->state(), Job::State::completed());
     EXPECT_EQ(restored->progress(), 1.0);
     EXPECT_EQ(restored->outputs().size(), 1);
     ASSERT_EQ(restored->failures().size(), 1);
     EXPECT_EQ(restored->failures()[0].item, QStringLiteral("b.png"));
-    EXPECT_EQ(engine->jobs()[1]->state(), Job::State::failed(QStringLiteral("Locked")));
-    EXPECT_FALSE(engine->jobs()[1]->hasTask());
+    EXPECT_EQ(engine->jobs()[2]->state(), Job::State::failed(QStringLiteral("Locked")));
+    EXPECT_FALSE(engine->jobs()[2]->hasTask());
 }
 
 TEST_F(History, AHandCorruptedRecordLeavesTheOthersAndIsSetAside)
@@ -242,10 +236,9 @@ TEST_F(History, AMergeSkipsRecordsOfJobsAlreadyListed)
     startEngine();
     Job* job = engine->recordCompletedJob(QStringLiteral("listed"), QStringLiteral("x"), {}, ArtifactKind::file,
                                           std::nullopt, false);
-    const QByteArray file = historyFile();
+    engine->waitForHistoryWrites(); // so the file below is not written over
     const QByteArray twice = "[" + record(job->id().toString(QUuid::WithoutBraces), QStringLiteral("stored copy"), "{\"completed\":{}}")
         + "," + record(kID2, QStringLiteral("other"), "{\"completed\":{}}") + "," + record(kID2, QStringLiteral("other again"), "{\"completed\":{}}") + "]";
-    Q_UNUSED(file);
     home.writeFile(QStringLiteral("data/Brimora/job_history.json"), twice);
     // A second engine that already lists the job when its history arrives.
     JobEngine second(*settings, dataFolder(), purgeCenter, reveal, &ProgressThrottle::steadySeconds, places());

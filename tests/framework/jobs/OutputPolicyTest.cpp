@@ -68,8 +68,9 @@ TEST(TemporaryFolders, SystemPlacesCountTheTemporaryAndRuntimeFolders)
     EXPECT_TRUE(isTemporaryFolder(QStringLiteral("/tmp"), places.temporaryRoots));
     EXPECT_TRUE(isTemporaryFolder(QStringLiteral("/var/tmp/y"), places.temporaryRoots));
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
+    if (!runtime.isEmpty()) {
         EXPECT_TRUE(isTemporaryFolder(runtime + QStringLiteral("/drop"), places.temporaryRoots));
+    }
     EXPECT_FALSE(isTemporaryFolder(QDir::homePath() + QStringLiteral("/Pictures"), places.temporaryRoots));
 }
 
