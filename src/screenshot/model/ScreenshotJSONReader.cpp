@@ -25,15 +25,15 @@ QString typeName(const QJsonValue& json)
 {
     switch (json.type()) {
     case QJsonValue::Bool:
-        return QStringLiteral("bool");
+        return QStringLiteral("a bool");
     case QJsonValue::Double:
-        return QStringLiteral("number");
+        return QStringLiteral("a number");
     case QJsonValue::String:
         return QStringLiteral("a string");
     case QJsonValue::Array:
         return QStringLiteral("an array");
     case QJsonValue::Object:
-        return QStringLiteral("a dictionary");
+        return QStringLiteral("an object");
     default:
         return QStringLiteral("null");
     }
@@ -44,20 +44,20 @@ void expectType(const QJsonValue& json, QJsonValue::Type type, const QString& ex
     if (json.type() == type)
         return;
     if (json.isNull() || json.isUndefined())
-        fail(Kind::valueNotFound, path, QStringLiteral("Expected %1 value but found null instead.").arg(expected));
+        fail(Kind::valueNotFound, path, QStringLiteral("Expected %1 but found null instead.").arg(expected));
     fail(Kind::typeMismatch, path,
          QStringLiteral("Expected to decode %1 but found %2 instead.").arg(expected, typeName(json)));
 }
 
 QJsonObject object(const QJsonValue& json, const QString& path)
 {
-    expectType(json, QJsonValue::Object, QStringLiteral("Dictionary<String, Any>"), path);
+    expectType(json, QJsonValue::Object, QStringLiteral("an object"), path);
     return json.toObject();
 }
 
 QJsonArray array(const QJsonValue& json, const QString& path)
 {
-    expectType(json, QJsonValue::Array, QStringLiteral("Array<Any>"), path);
+    expectType(json, QJsonValue::Array, QStringLiteral("an array"), path);
     return json.toArray();
 }
 
@@ -71,19 +71,19 @@ QJsonValue member(const QJsonObject& json, const QString& key, const QString& pa
 
 double number(const QJsonValue& json, const QString& path)
 {
-    expectType(json, QJsonValue::Double, QStringLiteral("Double"), path);
+    expectType(json, QJsonValue::Double, QStringLiteral("a number"), path);
     return json.toDouble();
 }
 
 bool boolean(const QJsonValue& json, const QString& path)
 {
-    expectType(json, QJsonValue::Bool, QStringLiteral("Bool"), path);
+    expectType(json, QJsonValue::Bool, QStringLiteral("a bool"), path);
     return json.toBool();
 }
 
 QString string(const QJsonValue& json, const QString& path)
 {
-    expectType(json, QJsonValue::String, QStringLiteral("String"), path);
+    expectType(json, QJsonValue::String, QStringLiteral("a string"), path);
     return json.toString();
 }
 
@@ -103,7 +103,7 @@ Enum enumAt(const QJsonObject& json, const char* key, const QString& path, const
     const std::optional<Enum> value = fromString(raw);
     if (!value)
         fail(Kind::dataCorrupted, joined(path, QLatin1String(key)),
-             QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(QLatin1String(typeLabel), raw));
+             QStringLiteral("Cannot read a %1 from the unknown value \"%2\".").arg(QLatin1String(typeLabel), raw));
     return *value;
 }
 
