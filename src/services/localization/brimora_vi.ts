@@ -216,6 +216,14 @@
         <source>Show in Files</source>
         <translation>Hiện trong Tệp</translation>
     </message>
+    <message>
+        <source>Could not save “%@”: %@</source>
+        <translation>Không thể lưu “%@”: %@</translation>
+    </message>
+    <message>
+        <source>The task stopped unexpectedly.</source>
+        <translation>Tác vụ dừng đột ngột.</translation>
+    </message>
 </context>
 <context>
     <name>Toast</name>
