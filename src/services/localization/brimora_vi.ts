@@ -259,4 +259,11 @@
         <translation>Tệp này không phải là video có thể xuất.</translation>
     </message>
 </context>
+<context>
+    <name>Screenshot</name>
+    <message>
+        <source>Note</source>
+        <translation>Ghi chú</translation>
+    </message>
+</context>
 </TS>
