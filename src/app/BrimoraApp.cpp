@@ -2,15 +2,26 @@
 
 #include "app/TrayIcon.h"
 #include "app/core/AppNavigation.h"
+#include "framework/jobs/JobEngine.h"
 #include "services/theme/StudioThemeRoot.h"
 #include "services/theme/ThemeManager.h"
 #include "shell/settings/SettingsWindow.h"
 #include "shell/window/StudioWindow.h"
+#include "ui/toast/StudioToastController.h"
 
 BrimoraApp::BrimoraApp(AppNavigation& navigation, QObject* parent) : QObject(parent), navigation_(navigation)
 {
     // Every window, including those made later, takes the theme from the application.
     StudioThemeRoot::install(ThemeManager::shared()).apply();
+    // The engine starts reading the job history now, so the task list is whole
+    // by the time anyone looks; its failures reach the user as toasts.
+    JobEngine::shared().setFailurePresenter([](const QString& title, const QString& subtitle,
+                                               const QString& symbol, const ToolTheme& theme, double seconds) {
+        StudioToastOptions options;
+        options.duration = seconds;
+        StudioToastController::shared().show(title, subtitle, symbol, theme, options);
+    });
+    StudioToastController::shared();
     tray_ = std::make_unique<TrayIcon>(navigation_);
     navigation_.setWindowOpener([this] { openMainWindow(); });
 }

@@ -208,7 +208,11 @@ using DataFolder = Desktop;
 TEST_F(DataFolder, TheOlderProductsHistoryIsCopiedOnce)
 {
     startInTray();
-    home.writeFile(QStringLiteral("data/Velmarin/job_history.json"), "[{\"title\":\"old\"}]");
+    // A readable record: the job engine loads the copy at launch and sets aside what it cannot read.
+    const QByteArray history = "[{\"id\":\"5A0F3C1E-2B4D-4E6F-8A9B-0C1D2E3F4A5B\",\"title\":\"old\","
+                               "\"toolID\":\"images.convert\",\"createdAt\":\"2026-01-02T03:04:05Z\","
+                               "\"state\":{\"completed\":{}},\"outputs\":[],\"failures\":[]}]";
+    home.writeFile(QStringLiteral("data/Velmarin/job_history.json"), history);
     const QString copy = home.dataHome() + QStringLiteral("/Brimora/job_history.json");
     {
         BrimoraProcess app(home);
@@ -216,7 +220,7 @@ TEST_F(DataFolder, TheOlderProductsHistoryIsCopiedOnce)
         ASSERT_TRUE(trayIconShown(app));
         QFile file(copy);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), "[{\"title\":\"old\"}]");
+        EXPECT_EQ(file.readAll(), history);
         EXPECT_TRUE(QFileInfo::exists(home.dataHome() + QStringLiteral("/Velmarin/job_history.json")));
     }
     ASSERT_TRUE(QFile::remove(copy));

@@ -7,5 +7,3 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   ui/ToastOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES ToastOnDesktop)
-# The program does not show toasts yet.
-list(APPEND BRIMORA_TEST_DEPS brimora_ui)

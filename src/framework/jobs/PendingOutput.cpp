@@ -2,6 +2,7 @@
 
 #include "framework/jobs/OutputPolicy.h"
 #include "framework/jobs/PlacedOutputs.h"
+#include "platform/FileMoves.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 
@@ -45,21 +46,6 @@ QString randomTag()
 }
 
 } // namespace
-
-int moveWithoutReplacing(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // File systems without RENAME_NOREPLACE: a hard link refuses an existing name as well.
-    if (::link(source.constData(), target.constData()) != 0)
-        return errno;
-    ::unlink(source.constData());
-    return 0;
-}
 
 std::expected<PendingOutput, JobError> PendingOutput::create(const QString& folder, const QString& baseName,
                                                              const QString& extension, std::stop_token stopToken,

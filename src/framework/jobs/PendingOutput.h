@@ -52,6 +52,3 @@ private:
     std::shared_ptr<PlacedOutputs> placed_;
 };
 
-// Moves the file at from to to unless an item is at to, in one step; returns 0
-// or the errno value (EEXIST when the name is taken).
-int moveWithoutReplacing(const QString& from, const QString& to);

@@ -1,5 +1,7 @@
 #include "framework/movie/TemporaryMovieFile.h"
 
+#include "platform/FileMoves.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -20,20 +22,6 @@ bool somethingAt(const QByteArray& path)
 {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0; // a dangling link counts too
-}
-
-// Moves from to to unless to exists, in one step where the file system can.
-int renameNoReplace(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name just as well.
-    if (::link(from.constData(), to.constData()) != 0)
-        return errno;
-    ::unlink(from.constData());
-    return 0;
 }
 
 } // namespace
@@ -75,7 +63,7 @@ std::expected<TemporaryMovieFile, MovieExportError> TemporaryMovieFile::create(c
 
 std::expected<void, MovieExportError> TemporaryMovieFile::commit()
 {
-    const int error = renameNoReplace(QFile::encodeName(path_), QFile::encodeName(destination_));
+    const int error = moveWithoutReplacing(path_, destination_);
     if (error == EEXIST)
         return std::unexpected(MovieExportError::fileExists(destination_));
     if (error != 0)
