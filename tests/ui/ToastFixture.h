@@ -5,7 +5,7 @@
 #include "services/theme/FakeSystemAppearance.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/toast/StudioToastController.h"
-#include "ui/toast/ToastWindowSystem.h"
+#include "platform/FloatingPanelSystem.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@ struct ToastFixture {
     QPalette savedPalette = QApplication::palette();
     ThemeManager theme{store, desktop};
     LocalizationCenter l10n{store, [] { return QStringList{QStringLiteral("en-US")}; }};
-    StudioToastController controller{theme, l10n, ToastWindowSystem::create()};
+    StudioToastController controller{theme, l10n, FloatingPanelSystem::create()};
     int activations = 0;
 
     ToastFixture()

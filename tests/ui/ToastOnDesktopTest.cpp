@@ -210,7 +210,7 @@ TEST_F(ToastOnDesktop, AButtonBringsBrimoraForwardOnlyWhenAskedTo)
     f.controller.setApplicationActivator({});
     for (const bool activates : {false, true}) {
         // The real hook this time: the most recently active window of ours comes forward.
-        StudioToastController controller(f.theme, f.l10n, ToastWindowSystem::create());
+        StudioToastController controller(f.theme, f.l10n, FloatingPanelSystem::create());
         bool ran = false;
         StudioToastOptions options;
         options.actionTitle = QStringLiteral("Open");

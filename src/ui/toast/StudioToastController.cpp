@@ -6,7 +6,7 @@
 #include "ui/toast/StudioToastPanel.h"
 #include "ui/toast/StudioToastRules.h"
 #include "ui/toast/StudioToastView.h"
-#include "ui/toast/ToastWindowSystem.h"
+#include "platform/FloatingPanelSystem.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,7 +18,7 @@ void StudioToastController::PanelDeleter::operator()(StudioToastPanel* panel) co
 }
 
 StudioToastController::StudioToastController(ThemeManager& themeManager, LocalizationCenter& l10n,
-                                             std::unique_ptr<ToastWindowSystem> windowSystem, QObject* parent)
+                                             std::unique_ptr<FloatingPanelSystem> windowSystem, QObject* parent)
     : QObject(parent)
     , themeManager_(themeManager)
     , l10n_(l10n)
@@ -36,7 +36,7 @@ StudioToastController::~StudioToastController() = default;
 StudioToastController& StudioToastController::shared()
 {
     static auto* controller = new StudioToastController(ThemeManager::shared(), LocalizationCenter::shared(),
-                                                        ToastWindowSystem::create());
+                                                        FloatingPanelSystem::create());
     return *controller;
 }
 

@@ -18,7 +18,7 @@ class LocalizationCenter;
 class StudioToastPanel;
 class StudioToastView;
 class ThemeManager;
-class ToastWindowSystem;
+class FloatingPanelSystem;
 
 // What a toast may carry besides its texts, symbol and theme.
 struct StudioToastOptions {
@@ -44,7 +44,7 @@ class StudioToastController : public QObject {
     Q_OBJECT
 public:
     StudioToastController(ThemeManager& themeManager, LocalizationCenter& l10n,
-                          std::unique_ptr<ToastWindowSystem> windowSystem, QObject* parent = nullptr);
+                          std::unique_ptr<FloatingPanelSystem> windowSystem, QObject* parent = nullptr);
     ~StudioToastController() override;
 
     static StudioToastController& shared();
@@ -83,7 +83,7 @@ private:
 
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
-    std::unique_ptr<ToastWindowSystem> windowSystem_;
+    std::unique_ptr<FloatingPanelSystem> windowSystem_;
     std::unique_ptr<ApplicationActivation> activation_;
     std::function<void()> activator_;
 

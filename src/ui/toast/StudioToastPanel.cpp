@@ -1,9 +1,9 @@
 #include "ui/toast/StudioToastPanel.h"
 
 #include "ui/toast/StudioToastView.h"
-#include "ui/toast/ToastWindowSystem.h"
+#include "platform/FloatingPanelSystem.h"
 
-StudioToastPanel::StudioToastPanel(ToastWindowSystem& windowSystem)
+StudioToastPanel::StudioToastPanel(FloatingPanelSystem& windowSystem)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , windowSystem_(windowSystem)
 {
@@ -12,7 +12,9 @@ StudioToastPanel::StudioToastPanel(ToastWindowSystem& windowSystem)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
     setFocusPolicy(Qt::NoFocus);
-    windowSystem_.prepare(this);
+    // The hints must be on the window before it is first mapped.
+    winId();
+    windowSystem_.prepare(windowHandle());
 }
 
 StudioToastPanel::~StudioToastPanel() = default;
@@ -63,7 +65,7 @@ void StudioToastPanel::resizeEvent(QResizeEvent* event)
 
 void StudioToastPanel::updateShape()
 {
-    if (view_ && !windowSystem_.composites(this))
+    if (view_ && !windowSystem_.composites())
         setMask(view_->cardRegion().translated(view_->pos()));
     else
         clearMask();

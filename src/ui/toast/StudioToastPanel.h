@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class StudioToastView;
-class ToastWindowSystem;
+class FloatingPanelSystem;
 
 // The floating window a toast lives in: frameless, above other windows, on
 // every desktop, never taking the keyboard focus. Its content is one
@@ -13,7 +13,7 @@ class ToastWindowSystem;
 class StudioToastPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit StudioToastPanel(ToastWindowSystem& windowSystem);
+    explicit StudioToastPanel(FloatingPanelSystem& windowSystem);
     ~StudioToastPanel() override;
 
     // Takes the view; the one it replaces goes once the current event is done.
@@ -31,6 +31,6 @@ protected:
 private:
     void updateShape();
 
-    ToastWindowSystem& windowSystem_;
+    FloatingPanelSystem& windowSystem_;
     QPointer<StudioToastView> view_;
 };

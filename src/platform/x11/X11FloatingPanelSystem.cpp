@@ -1,10 +1,10 @@
-#include "ui/toast/X11ToastWindowSystem.h"
+#include "platform/x11/X11FloatingPanelSystem.h"
 
 #include "platform/x11/X11Connection.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -12,10 +12,10 @@
 namespace {
 
 // A window system without hints to set; everything off X11 composites.
-class NeutralToastWindowSystem : public ToastWindowSystem {
+class NeutralFloatingPanelSystem : public FloatingPanelSystem {
 public:
-    void prepare(QWidget*) override {}
-    bool composites(const QWidget*) const override { return true; }
+    void prepare(QWindow*) override {}
+    bool composites() const override { return true; }
 };
 
 // The screen number of DISPLAY (":1.2" is screen 2); 0 when it names none.
@@ -45,14 +45,14 @@ std::vector<xcb_atom_t> atomProperty(xcb_connection_t* c, xcb_window_t window, x
 
 } // namespace
 
-std::unique_ptr<ToastWindowSystem> ToastWindowSystem::create()
+std::unique_ptr<FloatingPanelSystem> FloatingPanelSystem::create()
 {
     if (X11::connection())
-        return std::make_unique<X11ToastWindowSystem>();
-    return std::make_unique<NeutralToastWindowSystem>();
+        return std::make_unique<X11FloatingPanelSystem>();
+    return std::make_unique<NeutralFloatingPanelSystem>();
 }
 
-void X11ToastWindowSystem::prepare(QWidget* window)
+void X11FloatingPanelSystem::prepare(QWindow* window)
 {
     xcb_connection_t* c = X11::connection();
     if (!c || !window)
@@ -81,7 +81,7 @@ void X11ToastWindowSystem::prepare(QWidget* window)
     xcb_flush(c);
 }
 
-bool X11ToastWindowSystem::composites(const QWidget*) const
+bool X11FloatingPanelSystem::composites() const
 {
     xcb_connection_t* c = X11::connection();
     if (!c)

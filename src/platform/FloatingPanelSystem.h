@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+class QWindow;
+
+// What floating panels (toasts, HUDs) need from the window system.
+class FloatingPanelSystem {
+public:
+    virtual ~FloatingPanelSystem() = default;
+
+    // Before the window is first shown: a notification window on every desktop,
+    // above others, kept out of taskbars and pagers.
+    virtual void prepare(QWindow* window) = 0;
+    // Whether translucent pixels blend with what lies below; without that a
+    // panel's transparent margin has to be cut out of the window.
+    virtual bool composites() const = 0;
+
+    // The one for the running platform: X11 under xcb, a neutral one elsewhere.
+    static std::unique_ptr<FloatingPanelSystem> create();
+};
