@@ -77,6 +77,12 @@ public:
     void setTask(std::stop_source task) { task_ = std::move(task); }
     void clearTask() { task_.reset(); }
     bool isTaskCancelled() const { return task_ && task_->stop_requested(); }
+    // Asks the running work to stop without ending the job (the application is quitting).
+    void requestTaskStop()
+    {
+        if (task_)
+            task_->request_stop();
+    }
 
     // For the engine.
     void setState(const State& state);

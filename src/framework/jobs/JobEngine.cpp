@@ -88,8 +88,7 @@ JobEngine::JobEngine(SettingsStore& settings, const QString& dataFolder, MemoryP
             engine->trimLongTextOutputs();
     });
     if (QCoreApplication::instance()) {
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-                &JobEngine::waitForHistoryWrites);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &JobEngine::stopForQuit);
     }
 }
 
@@ -153,6 +152,15 @@ void JobEngine::setFailurePresenter(FailurePresenter presenter) { failurePresent
 QString JobEngine::historyFilePath() const { return history_->filePath(); }
 
 void JobEngine::waitForHistoryWrites() { history_->waitForDone(); }
+
+void JobEngine::stopForQuit()
+{
+    constexpr int graceMilliseconds = 3000;
+    for (Job* job : std::as_const(jobs_))
+        job->requestTaskStop();
+    workers_.waitForDone(graceMilliseconds);
+    waitForHistoryWrites();
+}
 
 // ---- Jobs and their runs ----
 

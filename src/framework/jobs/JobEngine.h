@@ -97,6 +97,9 @@ public:
     QString historyFilePath() const;
     // Blocks until every history read and write asked for so far has run.
     void waitForHistoryWrites();
+    // At quit: asks running work to stop (its unplaced files go with it), gives it
+    // a moment, and lets pending history writes land. Unfinished jobs are not written.
+    void stopForQuit();
 
 Q_SIGNALS:
     void jobsChanged();

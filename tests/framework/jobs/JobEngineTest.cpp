@@ -304,3 +304,31 @@ TEST_F(Engine, AnAggressivePurgeDropsTheWholeTextsOfFinishedJobs)
     EXPECT_FALSE(job->outputs()[0].fullText.has_value());
     EXPECT_EQ(job->outputs()[0].text->size(), 8000);
 }
+
+TEST_F(Engine, QuittingAsksRunningWorkToStopAndWritesNoUnfinishedJob)
+{
+    startEngine();
+    Job* done = engine->submit(QStringLiteral("Done"), QStringLiteral("images.optimize"),
+                               [](const JobContext&) { return JobEngine::WorkResult(QList<Artifact>{}); });
+    ASSERT_TRUE(finished(done));
+    Gate gate;
+    std::atomic<bool> sawStop = false;
+    Job* running = engine->submit(QStringLiteral("Long"), QStringLiteral("images.optimize"), [&](const JobContext& c) {
+        gate.pass();
+        while (!c.isCancelled())
+            QThread::msleep(5);
+        sawStop = true;
+        return JobEngine::WorkResult(std::unexpected(JobError::cancelled()));
+    });
+    ASSERT_TRUE(gate.waitEntered());
+    gate.open();
+    engine->stopForQuit();
+    EXPECT_TRUE(sawStop);
+    EXPECT_TRUE(running->state().isRunning()); // not ended: the event loop is gone at quit
+
+    QFile file(engine->historyFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray history = file.readAll();
+    EXPECT_TRUE(history.contains("\"title\":\"Done\"")) << history.constData();
+    EXPECT_FALSE(history.contains("\"title\":\"Long\"")) << history.constData();
+}
