@@ -177,6 +177,32 @@ TEST_F(MovieExport, TimeRangeCutsBothWays)
     }
 }
 
+TEST_F(MovieExport, SoundWhoseLayoutChangesMidwayIsTranscodedWhole)
+{
+    // A broadcast recording: 5.1 sound at 48 kHz, then mono at 44.1 kHz in the same stream.
+    const QString first = make(file(QStringLiteral("a.ts")), 2, 320, 240, QStringLiteral("aac"),
+                               {QStringLiteral("-ac"), QStringLiteral("6")});
+    const QString second = make(file(QStringLiteral("b.ts")), 2, 320, 240, QStringLiteral("aac"),
+                                {QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+                                 QStringLiteral("44100"), QStringLiteral("-output_ts_offset"), QStringLiteral("2")});
+    const QString source = file(QStringLiteral("recording.ts"));
+    {
+        QFile out(source), a(first), b(second);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        out.write(a.readAll() + b.readAll());
+    }
+    const QString target = file(QStringLiteral("recording.mov"));
+    auto export_ = session(source, MovieExportPreset::preset1280x720);
+    ASSERT_TRUE(export_);
+
+    const MovieExportResult result = await(export_->exportCompat(QUrl::fromLocalFile(target), MovieFileType::mov));
+
+    ASSERT_TRUE(result.has_value()) << result.error().localizedMessage();
+    const QJsonObject audio = stream(probe(target), QStringLiteral("audio"));
+    EXPECT_EQ(audio.value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+    EXPECT_NEAR(audio.value(QStringLiteral("duration")).toString().toDouble(), 4.0, 0.1);
+}
+
 TEST_F(MovieExport, TranscodingPresetsWriteTheirCodecs)
 {
     const QString source = make(file(QStringLiteral("clip.mov")), 1, 320, 240, QStringLiteral("pcm_s16le"));
