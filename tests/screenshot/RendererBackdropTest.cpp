@@ -148,6 +148,23 @@ TEST(ScreenshotBackdrop, TheLastBackdropIsReusedForTheSameSizeAndBlur)
     }
 }
 
+TEST(ScreenshotBackdrop, AnAbsurdBlurFromAFileStillRendersPromptly)
+{
+    // Only a damaged or hand-made document carries such values; the render must neither stall nor run out of memory.
+    QTemporaryDir dir;
+    const QUrl url = QUrl::fromLocalFile(writeWallpaper(dir, QStringLiteral("w.png")));
+    for (const double blur : {1e6, 1e300}) {
+        SCOPED_TRACE(blur);
+        const auto out = renderWithin(onWallpaper(url, blur));
+        ASSERT_TRUE(out.has_value());
+        // Still the picture, smeared: red towards the left edge, green towards the right one.
+        const QColor left = out->image.pixelColor(0, 100);
+        const QColor right = out->image.pixelColor(311, 100);
+        EXPECT_GT(left.red(), left.green() + 40);
+        EXPECT_GT(right.green(), right.red() + 40);
+    }
+}
+
 TEST(ScreenshotBackdrop, PurgesReleaseTheContextByLevel)
 {
     render(ScreenshotDocument(), source());

@@ -15,6 +15,11 @@ namespace ScreenshotRenderer {
 
 namespace {
 
+// Far wider than any style offers, and the backdrop is only a smear of its
+// colours by then. The blur's cost and memory grow with its reach, so a larger
+// value from a damaged or hand-made document would stall the render.
+constexpr double maxWallpaperBlur = 250;
+
 // The wallpaper scaled to fill a width × height window centred on it and, for a
 // blur above 0.5, blurred with its edge pixels extended. Only the part of the
 // picture within the blur's reach of the window is scaled.
@@ -52,7 +57,8 @@ void drawWallpaper(const QImage& wallpaper, const QRectF& rect, double blur, QPa
 {
     if (wallpaper.isNull() || rect.isEmpty())
         return;
-    const int blurKey = int(std::lround(std::max(blur, 0.0) * 2));
+    blur = blur > 0 ? std::min(blur, maxWallpaperBlur) : 0.0;
+    const int blurKey = int(std::lround(blur * 2));
     const int width = int(std::lround(rect.width()));
     const int height = int(std::lround(rect.height()));
     if (width < 1 || height < 1)

@@ -37,7 +37,7 @@ std::optional<RenderOutput> render(const ScreenshotDocument& document, const QIm
 std::optional<QSize> outputSize(const ScreenshotDocument& document, QSize sourceSize);
 
 // Fills rect (in the painter's current coordinates) with the wallpaper
-// aspect-filled and, for a blur above 0.5, blurred with that sigma. The last
+// aspect-filled and, for a blur above 0.5, blurred with that sigma (at most 250). The last
 // backdrop up to 2,600,000 pixels is kept and reused.
 void drawWallpaper(const QImage& wallpaper, const QRectF& rect, double blur, QPainter& painter);
 
