@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -199,6 +200,9 @@ JobContext JobEngine::makeContext(const std::shared_ptr<Run>& run, double offset
     context.placedOutputs = run->placed;
     // Any thread: only the throttle and a queued call are touched here.
     context.onProgress = [this, run, offset, span](double itemFraction) {
+        // Checked before the item's share is taken: clamping would turn infinity into "done".
+        if (!std::isfinite(itemFraction))
+            return;
         const double fraction = ProgressThrottle::clamped(itemFraction) * span + offset;
         if (!run->throttle->shouldEmit(fraction))
             return;

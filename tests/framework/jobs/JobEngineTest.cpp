@@ -80,6 +80,24 @@ TEST_F(Engine, WorkRunsOffTheGuiThreadAndProgressReachesTheJobThrottled)
     EXPECT_EQ(seen.last(), 1.0);
 }
 
+TEST_F(Engine, ProgressThatIsNotANumberNeverReachesTheJob)
+{
+    startEngine();
+    Gate gate;
+    Job* job = engine->submit(QStringLiteral("Export"), QStringLiteral("video.convert-video"), [&](const JobContext& c) {
+        c.reportProgress(0.2);
+        c.reportProgress(std::numeric_limits<double>::infinity()); // done / 0
+        c.reportProgress(std::numeric_limits<double>::quiet_NaN());
+        c.reportProgress(0.4);
+        gate.pass();
+        return JobEngine::WorkResult(QList<Artifact>{});
+    });
+    ASSERT_TRUE(gate.waitEntered());
+    EXPECT_TRUE(waitUntil([&] { return job->progress() == 0.4; })) << job->progress();
+    gate.open();
+    ASSERT_TRUE(finished(job));
+}
+
 TEST_F(Engine, AFailureEndsTheJobWithItsMessageAndOneNotice)
 {
     startEngine();
