@@ -1,0 +1,2 @@
+# Screenshot analysis benchmarks.
+list(APPEND BRIMORA_BENCH_SOURCES)

@@ -1,0 +1,2 @@
+# Sources of the ui/pages area, relative to src/ui.
+list(APPEND UI_SOURCES)
