@@ -1,2 +1,16 @@
 # Sources of the ui/controls area, relative to src/ui.
-list(APPEND UI_SOURCES)
+list(APPEND UI_SOURCES
+  controls/KeycapBadge.cpp
+  controls/QueuedFileChip.cpp
+  controls/QueuedFilesCard.cpp
+  controls/StudioActionTile.cpp
+  controls/StudioButton.cpp
+  controls/StudioButtonStyles.cpp
+  controls/StudioCard.cpp
+  controls/StudioChipButton.cpp
+  controls/StudioControlColors.cpp
+  controls/StudioFlowLayout.cpp
+  controls/StudioIconButton.cpp
+  controls/StudioSwitch.cpp
+  controls/StudioSymbolView.cpp
+  controls/StudioToggleRow.cpp)

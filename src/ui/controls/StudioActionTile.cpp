@@ -1,0 +1,192 @@
+#include "ui/controls/StudioActionTile.h"
+
+#include "services/theme/StudioTextStyle.h"
+#include "services/theme/ThemeManager.h"
+#include "ui/controls/ColorOpacity.h"
+#include "ui/controls/StudioControlColors.h"
+#include "ui/controls/ToolIconBadge.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+StudioActionTile::StudioActionTile(QString title, std::optional<QString> subtitle, QString symbol, ToolTheme theme,
+                                   bool isActive, std::optional<double> fixedHeight, QWidget* parent)
+    : StudioActionTile(std::move(title), std::move(subtitle), std::move(symbol), std::move(theme), isActive,
+                       fixedHeight, ThemeManager::shared(), parent)
+{
+}
+
+StudioActionTile::StudioActionTile(QString title, std::optional<QString> subtitle, QString symbol, ToolTheme theme,
+                                   bool isActive, std::optional<double> fixedHeight, ThemeManager& themeManager,
+                                   QWidget* parent)
+    : QAbstractButton(parent)
+    , subtitle_(std::move(subtitle))
+    , isActive_(isActive)
+    , fixedHeight_(fixedHeight)
+    , themeManager_(themeManager)
+{
+    setText(title);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    badge_ = new ToolIconBadge(std::move(symbol), std::move(theme), badgeSize, false, themeManager_, this);
+    badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The accent and the font size live in the theme.
+    connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioActionTile::refresh);
+    refresh();
+}
+
+void StudioActionTile::setTitle(const QString& title)
+{
+    setText(title);
+    refresh();
+}
+
+void StudioActionTile::setSubtitle(const std::optional<QString>& subtitle)
+{
+    subtitle_ = subtitle;
+    refresh();
+}
+
+void StudioActionTile::setSymbol(const QString& symbol) { badge_->setSymbol(symbol); }
+
+void StudioActionTile::setTheme(const ToolTheme& theme) { badge_->setTheme(theme); }
+
+void StudioActionTile::setActive(bool active)
+{
+    isActive_ = active;
+    update();
+}
+
+QString StudioActionTile::tooltipText(const QString& title, const std::optional<QString>& subtitle)
+{
+    return subtitle ? title + QStringLiteral(" - ") + *subtitle : title;
+}
+
+ColorScheme StudioActionTile::colorScheme() const { return StudioControlColors::colorSchemeOf(*this); }
+
+QColor StudioActionTile::accentFill() const
+{
+    if (!isActive_)
+        return Qt::transparent;
+    const ColorScheme scheme = colorScheme();
+    return withAlpha(themeManager_.accentColorFor(scheme), scheme == ColorScheme::dark ? 0.22 : 0.12);
+}
+
+QColor StudioActionTile::hoverFill() const
+{
+    if (!isHovered_ || isActive_)
+        return Qt::transparent;
+    return withAlpha(StudioControlColors::primaryOf(*this), colorScheme() == ColorScheme::dark ? 0.06 : 0.04);
+}
+
+QColor StudioActionTile::borderColor() const
+{
+    if (isActive_)
+        return withAlpha(themeManager_.accentColorFor(colorScheme()), 0.45);
+    return StudioControlColors::surfaceBorder(colorScheme());
+}
+
+double StudioActionTile::naturalHeight() const
+{
+    const double scale = themeManager_.fontScale();
+    double texts = QFontMetricsF(studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold)).height();
+    if (subtitle_)
+        texts += textSpacing + QFontMetricsF(studioFont(StudioTextStyle::subtitle, scale)).height();
+    return std::max(badgeSize, texts) + 2 * verticalPadding;
+}
+
+QSize StudioActionTile::sizeHint() const
+{
+    const double scale = themeManager_.fontScale();
+    double texts = QFontMetricsF(studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold)).horizontalAdvance(text());
+    if (subtitle_)
+        texts = std::max(texts, QFontMetricsF(studioFont(StudioTextStyle::subtitle, scale)).horizontalAdvance(*subtitle_));
+    const double width = 2 * horizontalPadding + badgeSize + spacing + texts;
+    const double height = fixedHeight_ ? *fixedHeight_ : naturalHeight();
+    return {int(std::ceil(width)), int(std::ceil(height))};
+}
+
+QSize StudioActionTile::minimumSizeHint() const
+{
+    return {int(std::ceil(2 * horizontalPadding + badgeSize + spacing)), sizeHint().height()};
+}
+
+void StudioActionTile::refresh()
+{
+    setToolTip(tooltipText(text(), subtitle_));
+    if (fixedHeight_)
+        setFixedHeight(int(std::lround(*fixedHeight_)));
+    updateGeometry();
+    update();
+}
+
+void StudioActionTile::resizeEvent(QResizeEvent* event)
+{
+    badge_->move(int(std::lround(horizontalPadding)), int(std::lround((height() - badgeSize) / 2.0)));
+    QAbstractButton::resizeEvent(event);
+}
+
+void StudioActionTile::enterEvent(QEnterEvent* event)
+{
+    isHovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void StudioActionTile::leaveEvent(QEvent* event)
+{
+    isHovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+bool StudioActionTile::hitButton(const QPoint& pos) const
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    return shape.contains(QPointF(pos));
+}
+
+void StudioActionTile::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = colorScheme();
+    const QRectF box(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(box, cornerRadius, cornerRadius);
+    p.fillPath(shape, StudioControlColors::surfaceFill(scheme));
+    p.fillPath(shape, accentFill());
+    p.fillPath(shape, hoverFill());
+    const double w = 1;
+    p.setPen(QPen(borderColor(), w));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), cornerRadius - w / 2, cornerRadius - w / 2);
+
+    const double scale = themeManager_.fontScale();
+    const QFont titleFont = studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold);
+    const QFont subtitleFont = studioFont(StudioTextStyle::subtitle, scale);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF subtitleMetrics(subtitleFont);
+    const double x = horizontalPadding + badgeSize + spacing;
+    const double available = std::max(0.0, box.width() - x - horizontalPadding);
+    double stack = titleMetrics.height();
+    if (subtitle_)
+        stack += textSpacing + subtitleMetrics.height();
+    double y = (box.height() - stack) / 2.0;
+
+    p.setFont(titleFont);
+    p.setPen(StudioControlColors::primaryOf(*this));
+    p.drawText(QPointF(x, y + titleMetrics.ascent()), titleMetrics.elidedText(text(), Qt::ElideRight, available));
+    if (subtitle_) {
+        y += titleMetrics.height() + textSpacing;
+        p.setFont(subtitleFont);
+        p.setPen(StudioControlColors::secondaryOf(*this));
+        p.drawText(QPointF(x, y + subtitleMetrics.ascent()),
+                   subtitleMetrics.elidedText(*subtitle_, Qt::ElideRight, available));
+    }
+}

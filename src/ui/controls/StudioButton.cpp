@@ -1,0 +1,203 @@
+#include "ui/controls/StudioButton.h"
+
+#include "services/theme/StudioTextStyle.h"
+#include "services/theme/ThemeManager.h"
+#include "ui/controls/StudioControlColors.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+StudioButton::StudioButton(const QString& text, const StudioPrimaryButtonStyle& style, QWidget* parent)
+    : StudioButton(text, style, ThemeManager::shared(), parent)
+{
+}
+
+StudioButton::StudioButton(const QString& text, const StudioSecondaryButtonStyle& style, QWidget* parent)
+    : StudioButton(text, style, ThemeManager::shared(), parent)
+{
+}
+
+StudioButton::StudioButton(const QString& text, const StudioPrimaryButtonStyle& style, ThemeManager& themeManager,
+                           QWidget* parent)
+    : StudioButton(text, std::variant<StudioPrimaryButtonStyle, StudioSecondaryButtonStyle>(style), themeManager,
+                   parent)
+{
+}
+
+StudioButton::StudioButton(const QString& text, const StudioSecondaryButtonStyle& style, ThemeManager& themeManager,
+                           QWidget* parent)
+    : StudioButton(text, std::variant<StudioPrimaryButtonStyle, StudioSecondaryButtonStyle>(style), themeManager,
+                   parent)
+{
+}
+
+StudioButton::StudioButton(const QString& text,
+                           std::variant<StudioPrimaryButtonStyle, StudioSecondaryButtonStyle> style,
+                           ThemeManager& themeManager, QWidget* parent)
+    : QAbstractButton(parent)
+    , style_(std::move(style))
+    , themeManager_(themeManager)
+{
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    shadow_ = new QGraphicsDropShadowEffect(this);
+    shadow_->setOffset(0, 1);
+    setGraphicsEffect(shadow_);
+    // The accent and the font size live in the theme; light or dark in the palette.
+    connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioButton::refresh);
+    refresh();
+}
+
+void StudioButton::setStyle(const StudioPrimaryButtonStyle& style)
+{
+    style_ = style;
+    refresh();
+}
+
+void StudioButton::setStyle(const StudioSecondaryButtonStyle& style)
+{
+    style_ = style;
+    refresh();
+}
+
+bool StudioButton::fullWidth() const
+{
+    return std::visit([](const auto& style) { return style.fullWidth; }, style_);
+}
+
+void StudioButton::setControlSize(StudioControlSize size)
+{
+    controlSize_ = size;
+    refresh();
+}
+
+ColorScheme StudioButton::colorScheme() const { return StudioControlColors::colorSchemeOf(*this); }
+
+double StudioButton::fontSize() const { return studioButtonFontSize(controlSize_, themeManager_.fontScale()); }
+
+QFont StudioButton::labelFont() const
+{
+    QFont font = studioCustomFont(studioButtonMetrics(controlSize_).baseFontSize,
+                                  isPrimary() ? QFont::DemiBold : QFont::Medium, StudioFontDesign::standard, false,
+                                  themeManager_.fontScale());
+    return font;
+}
+
+QColor StudioButton::fillColor() const
+{
+    if (const auto* primary = primaryStyle())
+        return primary->fillColor(themeManager_, colorScheme());
+    return secondaryStyle()->fillColor(themeManager_, colorScheme(), isHovered_);
+}
+
+QColor StudioButton::foregroundColor() const
+{
+    if (const auto* primary = primaryStyle())
+        return primary->foregroundColor(themeManager_);
+    return secondaryStyle()->textColor(themeManager_, colorScheme(), StudioControlColors::primaryOf(*this));
+}
+
+QColor StudioButton::strokeColor() const
+{
+    if (isPrimary())
+        return StudioPrimaryButtonStyle::borderColor();
+    return secondaryStyle()->strokeColor(themeManager_, colorScheme());
+}
+
+double StudioButton::paintOpacity() const
+{
+    return isPrimary() ? StudioPrimaryButtonStyle::opacity(isEnabled(), isDown())
+                       : StudioSecondaryButtonStyle::opacity(isEnabled(), isDown());
+}
+
+QSize StudioButton::sizeHint() const
+{
+    const StudioButtonMetrics metrics = studioButtonMetrics(controlSize_);
+    const QFontMetricsF font(labelFont());
+    return {int(std::ceil(font.horizontalAdvance(text()) + 2 * metrics.horizontalPadding)),
+            int(std::ceil(font.height() + 2 * metrics.verticalPadding))};
+}
+
+QSize StudioButton::minimumSizeHint() const
+{
+    if (!fullWidth())
+        return sizeHint();
+    // A full-width button may be narrower than its label, which is then truncated.
+    const StudioButtonMetrics metrics = studioButtonMetrics(controlSize_);
+    return {int(std::ceil(2 * metrics.horizontalPadding)), sizeHint().height()};
+}
+
+void StudioButton::refresh()
+{
+    setSizePolicy(fullWidth() ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const ColorScheme scheme = colorScheme();
+    if (isPrimary()) {
+        shadow_->setBlurRadius(2 * StudioPrimaryButtonStyle::shadowRadius);
+        shadow_->setColor(StudioPrimaryButtonStyle::shadowColor(scheme, isEnabled()));
+    } else {
+        shadow_->setBlurRadius(2 * StudioSecondaryButtonStyle::shadowRadius);
+        shadow_->setColor(StudioSecondaryButtonStyle::shadowColor(scheme, isEnabled()));
+    }
+    updateGeometry();
+    update();
+}
+
+void StudioButton::setHovered(bool hovered)
+{
+    if (isHovered_ == hovered)
+        return;
+    isHovered_ = hovered;
+    update();
+}
+
+void StudioButton::enterEvent(QEnterEvent* event)
+{
+    setHovered(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void StudioButton::leaveEvent(QEvent* event)
+{
+    setHovered(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void StudioButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        refresh();
+    QAbstractButton::changeEvent(event);
+}
+
+void StudioButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(paintOpacity());
+    const StudioButtonMetrics metrics = studioButtonMetrics(controlSize_);
+    const QRectF box(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(box, metrics.cornerRadius, metrics.cornerRadius);
+    p.fillPath(shape, fillColor());
+    if (isPrimary())
+        p.fillPath(shape, StudioPrimaryButtonStyle::hoverColor(isHovered_));
+
+    // The border lies inside the shape's edge.
+    const double w = isPrimary() ? StudioPrimaryButtonStyle::borderWidth : StudioSecondaryButtonStyle::borderWidth;
+    p.setPen(QPen(strokeColor(), w));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), metrics.cornerRadius - w / 2,
+                      metrics.cornerRadius - w / 2);
+
+    const QFont font = labelFont();
+    p.setFont(font);
+    p.setPen(foregroundColor());
+    const QRectF label = box.adjusted(metrics.horizontalPadding, 0, -metrics.horizontalPadding, 0);
+    const QString shown = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, label.width());
+    p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shown);
+}

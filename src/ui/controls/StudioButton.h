@@ -1,0 +1,73 @@
+#pragma once
+
+#include "services/theme/Appearance.h"
+#include "ui/controls/StudioButtonStyles.h"
+
+#include <QAbstractButton>
+
+#include <variant>
+
+class ThemeManager;
+class QGraphicsDropShadowEffect;
+
+// A text button drawn by one of the two Studio button styles at a control size.
+// Light or dark comes from the button's own palette, the text size from the
+// user's font size; it repaints when the theme changes. A full-width button
+// expands horizontally and truncates its label; any other is exactly as wide as
+// its label and padding.
+class StudioButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    StudioButton(const QString& text, const StudioPrimaryButtonStyle& style, QWidget* parent = nullptr);
+    StudioButton(const QString& text, const StudioSecondaryButtonStyle& style, QWidget* parent = nullptr);
+    // With a theme manager of the caller's own (tests); the others use the shared one.
+    StudioButton(const QString& text, const StudioPrimaryButtonStyle& style, ThemeManager& themeManager,
+                 QWidget* parent = nullptr);
+    StudioButton(const QString& text, const StudioSecondaryButtonStyle& style, ThemeManager& themeManager,
+                 QWidget* parent = nullptr);
+
+    using QWidget::setStyle;
+    void setStyle(const StudioPrimaryButtonStyle& style);
+    void setStyle(const StudioSecondaryButtonStyle& style);
+    bool isPrimary() const { return std::holds_alternative<StudioPrimaryButtonStyle>(style_); }
+    const StudioPrimaryButtonStyle* primaryStyle() const { return std::get_if<StudioPrimaryButtonStyle>(&style_); }
+    const StudioSecondaryButtonStyle* secondaryStyle() const
+    {
+        return std::get_if<StudioSecondaryButtonStyle>(&style_);
+    }
+    bool fullWidth() const;
+
+    void setControlSize(StudioControlSize size);
+    StudioControlSize controlSize() const { return controlSize_; }
+
+    bool isHovered() const { return isHovered_; }
+    ColorScheme colorScheme() const;
+    // What is drawn now, for the current state.
+    double fontSize() const;
+    QFont labelFont() const;
+    QColor fillColor() const;
+    QColor foregroundColor() const;
+    QColor strokeColor() const;
+    double paintOpacity() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    StudioButton(const QString& text, std::variant<StudioPrimaryButtonStyle, StudioSecondaryButtonStyle> style,
+                 ThemeManager& themeManager, QWidget* parent);
+    void refresh();
+    void setHovered(bool hovered);
+
+    std::variant<StudioPrimaryButtonStyle, StudioSecondaryButtonStyle> style_;
+    StudioControlSize controlSize_ = StudioControlSize::regular;
+    ThemeManager& themeManager_;
+    QGraphicsDropShadowEffect* shadow_ = nullptr;
+    bool isHovered_ = false;
+};

@@ -1,0 +1,165 @@
+#include "ui/controls/StudioChipButton.h"
+
+#include "services/theme/StudioTextStyle.h"
+#include "services/theme/ThemeManager.h"
+#include "ui/controls/ColorOpacity.h"
+#include "ui/controls/StudioControlColors.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+StudioChipButton::StudioChipButton(QString title, std::optional<QString> subtitle, bool isSelected, ToolTheme theme,
+                                   bool compact, QWidget* parent)
+    : StudioChipButton(std::move(title), std::move(subtitle), isSelected, std::move(theme), compact,
+                       ThemeManager::shared(), parent)
+{
+}
+
+StudioChipButton::StudioChipButton(QString title, std::optional<QString> subtitle, bool isSelected, ToolTheme theme,
+                                   bool compact, ThemeManager& themeManager, QWidget* parent)
+    : QAbstractButton(parent)
+    , subtitle_(std::move(subtitle))
+    , theme_(std::move(theme))
+    , compact_(compact)
+    , themeManager_(themeManager)
+{
+    setText(title);
+    setCheckable(true);
+    setChecked(isSelected);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioChipButton::refresh);
+    // The title's weight follows the selection, and with it the chip's width.
+    connect(this, &QAbstractButton::toggled, this, &StudioChipButton::refresh);
+}
+
+StudioChipButton::Metrics StudioChipButton::metrics(bool compact)
+{
+    return compact ? Metrics{6.5, 13, 11, 6.5} : Metrics{7.5, 13.5, 14, 8};
+}
+
+void StudioChipButton::setTitle(const QString& title)
+{
+    setText(title);
+    refresh();
+}
+
+void StudioChipButton::setSubtitle(const std::optional<QString>& subtitle)
+{
+    subtitle_ = subtitle;
+    refresh();
+}
+
+void StudioChipButton::setTheme(const ToolTheme& theme)
+{
+    theme_ = theme;
+    update();
+}
+
+void StudioChipButton::setCompact(bool compact)
+{
+    compact_ = compact;
+    refresh();
+}
+
+bool StudioChipButton::usesAccentTheme() const { return theme_ == ToolTheme::accent(); }
+
+ColorScheme StudioChipButton::colorScheme() const { return StudioControlColors::colorSchemeOf(*this); }
+
+QColor StudioChipButton::selectedFill() const
+{
+    const bool dark = colorScheme() == ColorScheme::dark;
+    if (usesAccentTheme())
+        return withAlpha(themeManager_.accentColorFor(colorScheme()), dark ? 0.24 : 0.13);
+    return dark ? withAlpha(theme_.primary, 0.2) : theme_.pastelLight;
+}
+
+QColor StudioChipButton::selectedTextColor() const
+{
+    if (usesAccentTheme())
+        return themeManager_.legibleAccentColorFor(colorScheme());
+    return colorScheme() == ColorScheme::dark ? theme_.pastelDark : theme_.primary;
+}
+
+QColor StudioChipButton::selectedStroke() const
+{
+    if (usesAccentTheme())
+        return withAlpha(themeManager_.accentColorFor(colorScheme()), 0.45);
+    return withAlpha(theme_.primary, 0.42);
+}
+
+QColor StudioChipButton::fillColor() const
+{
+    return isSelected() ? selectedFill() : StudioControlColors::surfaceFill(colorScheme());
+}
+
+QColor StudioChipButton::strokeColor() const
+{
+    return isSelected() ? selectedStroke() : StudioControlColors::surfaceBorder(colorScheme());
+}
+
+QFont StudioChipButton::titleFont() const
+{
+    return studioCustomFont(metrics(compact_).titleBaseSize, isSelected() ? QFont::DemiBold : QFont::Medium,
+                            StudioFontDesign::standard, false, themeManager_.fontScale());
+}
+
+QFont StudioChipButton::subtitleFont() const { return studioFont(StudioTextStyle::subtitle, themeManager_.fontScale()); }
+
+QSize StudioChipButton::sizeHint() const
+{
+    const Metrics m = metrics(compact_);
+    const QFontMetricsF title(titleFont());
+    double width = title.horizontalAdvance(text());
+    double height = title.height();
+    if (subtitle_) {
+        const QFontMetricsF subtitle(subtitleFont());
+        width = std::max(width, subtitle.horizontalAdvance(*subtitle_));
+        height += lineSpacing + subtitle.height();
+    }
+    return {int(std::ceil(width + 2 * m.horizontalPadding)), int(std::ceil(height + 2 * m.verticalPadding))};
+}
+
+void StudioChipButton::refresh()
+{
+    updateGeometry();
+    update();
+}
+
+void StudioChipButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+    QAbstractButton::changeEvent(event);
+}
+
+void StudioChipButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Metrics m = metrics(compact_);
+    const QRectF box(rect());
+    p.setPen(Qt::NoPen);
+    p.setBrush(fillColor());
+    p.drawRoundedRect(box, m.cornerRadius, m.cornerRadius);
+    const double w = borderWidth;
+    p.setPen(QPen(strokeColor(), w));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), m.cornerRadius - w / 2, m.cornerRadius - w / 2);
+
+    const QFont title = titleFont();
+    const QFontMetricsF titleMetrics(title);
+    double y = m.verticalPadding;
+    p.setFont(title);
+    p.setPen(isSelected() ? selectedTextColor() : StudioControlColors::primaryOf(*this));
+    p.drawText(QPointF(m.horizontalPadding, y + titleMetrics.ascent()), text());
+    if (subtitle_) {
+        y += titleMetrics.height() + lineSpacing;
+        const QFont subtitle = subtitleFont();
+        p.setFont(subtitle);
+        p.setPen(isSelected() ? withAlpha(selectedTextColor(), 0.8) : StudioControlColors::secondaryOf(*this));
+        p.drawText(QPointF(m.horizontalPadding, y + QFontMetricsF(subtitle).ascent()), *subtitle_);
+    }
+}

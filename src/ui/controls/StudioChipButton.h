@@ -1,0 +1,69 @@
+#pragma once
+
+#include "services/theme/Appearance.h"
+#include "services/theme/ToolTheme.h"
+
+#include <QAbstractButton>
+
+#include <optional>
+
+class ThemeManager;
+
+// A selectable pill with a title and an optional smaller subtitle. Selected
+// (checked), it takes the colours of its theme, or of the user's accent for the
+// accent theme. Always exactly as large as its texts and padding.
+class StudioChipButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    StudioChipButton(QString title, std::optional<QString> subtitle, bool isSelected, ToolTheme theme, bool compact,
+                     QWidget* parent = nullptr);
+    StudioChipButton(QString title, std::optional<QString> subtitle, bool isSelected, ToolTheme theme, bool compact,
+                     ThemeManager& themeManager, QWidget* parent = nullptr);
+
+    struct Metrics {
+        double cornerRadius;
+        double titleBaseSize;
+        double horizontalPadding;
+        double verticalPadding;
+        friend bool operator==(const Metrics&, const Metrics&) = default;
+    };
+    static Metrics metrics(bool compact);
+    static constexpr double lineSpacing = 1.5;
+    static constexpr double borderWidth = 1;
+
+    QString title() const { return text(); }
+    void setTitle(const QString& title);
+    const std::optional<QString>& subtitle() const { return subtitle_; }
+    void setSubtitle(const std::optional<QString>& subtitle);
+    bool isSelected() const { return isChecked(); }
+    void setSelected(bool selected) { setChecked(selected); }
+    const ToolTheme& theme() const { return theme_; }
+    void setTheme(const ToolTheme& theme);
+    bool isCompact() const { return compact_; }
+    void setCompact(bool compact);
+
+    bool usesAccentTheme() const;
+    ColorScheme colorScheme() const;
+    QColor selectedFill() const;
+    QColor selectedTextColor() const;
+    QColor selectedStroke() const;
+    QColor fillColor() const;
+    QColor strokeColor() const;
+    QFont titleFont() const;
+    QFont subtitleFont() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+
+    std::optional<QString> subtitle_;
+    ToolTheme theme_;
+    bool compact_;
+    ThemeManager& themeManager_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// One symbol of the icon table drawn in a colour, side × side points; a text-sized
+// symbol beside a label. The colour may be left unset to follow the palette's text colour.
+class StudioSymbolView : public QWidget {
+    Q_OBJECT
+public:
+    StudioSymbolView(QString symbol, double side, QWidget* parent = nullptr);
+
+    const QString& symbol() const { return symbol_; }
+    void setSymbol(const QString& symbol);
+    double side() const { return side_; }
+    void setSide(double side);
+    void setColor(const QColor& color);
+    QColor color() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString symbol_;
+    double side_;
+    QColor color_;
+};
