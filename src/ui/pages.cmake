@@ -1,2 +1,25 @@
 # Sources of the ui/pages area, relative to src/ui.
-list(APPEND UI_SOURCES)
+list(APPEND UI_SOURCES
+  pages/CapsuleLabel.cpp
+  pages/ElidedLabel.cpp
+  pages/HistorySearchField.cpp
+  pages/JobRow.cpp
+  pages/JobRowContent.cpp
+  pages/LinearProgressBar.cpp
+  pages/MiniSpinner.cpp
+  pages/OutputFileCheck.cpp
+  pages/PageSurface.cpp
+  pages/PlainSymbolButton.cpp
+  pages/RunningJobStatusCapsule.cpp
+  pages/StatusColors.cpp
+  pages/StudioPageContext.cpp
+  pages/StudioPageHeader.cpp
+  pages/TaskHistoryFilter.cpp
+  pages/TaskHistoryView.cpp
+  pages/TintedPanel.cpp
+  pages/ToolHeaderJobStatusPill.cpp
+  pages/ToolIdentity.cpp
+  pages/ToolJobs.cpp
+  pages/ToolPage.cpp)
+# Navigation and the tool registry live in app/core, a lower layer; file checks run on a thread pool.
+list(APPEND UI_DEPS brimora_app_core Qt6::Concurrent)

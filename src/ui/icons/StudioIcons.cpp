@@ -43,6 +43,7 @@ constexpr Row rows[] = {
     {"photo.fill", "image-x-generic-symbolic"},
     {"pin.fill", "view-pin-symbolic"},
     {"play.fill", "media-playback-start-symbolic"},
+    {"questionmark.folder", "dialog-question-symbolic"},
     {"square.and.arrow.down", "document-save-symbolic"},
     {"trash.fill", "user-trash-symbolic"},
     {"xmark", "window-close-symbolic"},

@@ -1,0 +1,112 @@
+#include "ui/pages/ElidedLabel.h"
+
+#include "ui/controls/StudioControlColors.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+ElidedLabel::ElidedLabel(QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ElidedLabel::setText(const QString& text)
+{
+    if (text_ == text)
+        return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setTone(Tone tone)
+{
+    tone_ = tone;
+    update();
+}
+
+void ElidedLabel::setColor(const QColor& color)
+{
+    tone_ = Tone::custom;
+    color_ = color;
+    update();
+}
+
+QColor ElidedLabel::textColor() const
+{
+    switch (tone_) {
+    case Tone::primary: return StudioControlColors::primaryOf(*this);
+    case Tone::secondary: return StudioControlColors::secondaryOf(*this);
+    case Tone::custom: return color_;
+    }
+    return color_;
+}
+
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    elide_ = mode;
+    update();
+}
+
+void ElidedLabel::setMinimumScaleFactor(double factor)
+{
+    minimumScale_ = std::clamp(factor, 0.1, 1.0);
+    update();
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
+QFont ElidedLabel::shownFont() const
+{
+    QFont shown = font();
+    const double natural = QFontMetricsF(shown).horizontalAdvance(text_);
+    if (natural <= width() || minimumScale_ >= 1.0 || natural <= 0)
+        return shown;
+    const double scale = std::max(minimumScale_, double(width()) / natural);
+    const double pixels = shown.pixelSize() > 0 ? shown.pixelSize() : shown.pointSizeF() * 96.0 / 72.0;
+    // Point sizes keep fractions; pixel sizes would round to whole pixels.
+    shown.setPointSizeF(pixels * scale * 72.0 / 96.0);
+    return shown;
+}
+
+QString ElidedLabel::shownText() const
+{
+    return QFontMetricsF(shownFont()).elidedText(text_, elide_, width());
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(metrics.height()))};
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return {std::min(sizeHint().width(), int(std::ceil(QFontMetricsF(font()).averageCharWidth() * 3))),
+            sizeHint().height()};
+}
+
+void ElidedLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(shownFont());
+    p.setPen(textColor());
+    p.drawText(rect(), int(alignment_) | Qt::TextSingleLine, shownText());
+}

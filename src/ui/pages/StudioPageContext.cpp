@@ -1,0 +1,13 @@
+#include "ui/pages/StudioPageContext.h"
+
+#include "app/core/AppNavigation.h"
+#include "app/core/ToolRegistry.h"
+#include "framework/jobs/JobEngine.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/ThemeManager.h"
+
+StudioPageContext StudioPageContext::shared()
+{
+    return {ThemeManager::shared(), LocalizationCenter::shared(), JobEngine::shared(), ToolRegistry::shared(),
+            AppNavigation::shared()};
+}
