@@ -1,4 +1,8 @@
 # Tests of this area, relative to tests/.
-list(APPEND BRIMORA_UNIT_TEST_SOURCES)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  screenshot/analysis/TextFixture.cpp
+  screenshot/analysis/TextRecognitionTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
+# The program does not link the analysis yet.
+list(APPEND BRIMORA_TEST_DEPS brimora_screenshot_analysis)

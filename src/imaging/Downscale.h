@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QImage>
+
+// The image scaled so that its longer side is maxPixelSize (each side rounded,
+// at least 2 pixels), smoothly, as 8-bit premultiplied RGBA in sRGB. The input
+// itself when it is not larger, or when the scaled copy cannot be made.
+QImage downscaleCGImage(const QImage& image, int maxPixelSize);

@@ -1,0 +1,103 @@
+// Text comes back as UTF-8 std::string with this set (the library's coming default).
+#define ZX_USE_UTF8 1
+
+#include "screenshot/analysis/BarcodeReading.h"
+
+#include "screenshot/analysis/OpaqueGrey.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+
+namespace {
+
+using ZXing::BarcodeFormat;
+
+constexpr BarcodeFormat knownFormats[] = {
+    BarcodeFormat::QRCode, BarcodeFormat::MicroQRCode, BarcodeFormat::Aztec,   BarcodeFormat::DataMatrix,
+    BarcodeFormat::PDF417, BarcodeFormat::EAN13,       BarcodeFormat::UPCA,    BarcodeFormat::EAN8,
+    BarcodeFormat::UPCE,   BarcodeFormat::Code128,     BarcodeFormat::Code39,  BarcodeFormat::Code93,
+    BarcodeFormat::ITF,    BarcodeFormat::Codabar,     BarcodeFormat::DataBar, BarcodeFormat::DataBarExpanded,
+};
+
+QRectF normalisedBounds(const ZXing::Position& position, QSize size)
+{
+    int left = position[0].x, right = left, top = position[0].y, bottom = top;
+    for (const auto& point : position) {
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+        top = std::min(top, point.y);
+        bottom = std::max(bottom, point.y);
+    }
+    // Corner points name pixels; the box covers them whole.
+    return QRectF(double(left) / size.width(), double(top) / size.height(), double(right - left + 1) / size.width(),
+                  double(bottom - top + 1) / size.height());
+}
+
+} // namespace
+
+QString barcodeSymbology(BarcodeFormat format, const QString& payload)
+{
+    switch (format) {
+    case BarcodeFormat::QRCode:
+        return QStringLiteral("QR");
+    case BarcodeFormat::MicroQRCode:
+        return QStringLiteral("MicroQR");
+    case BarcodeFormat::Aztec:
+        return QStringLiteral("Aztec");
+    case BarcodeFormat::DataMatrix:
+        return QStringLiteral("DataMatrix");
+    case BarcodeFormat::PDF417:
+        return QStringLiteral("PDF417");
+    case BarcodeFormat::EAN13:
+    case BarcodeFormat::UPCA:
+        return QStringLiteral("EAN13");
+    case BarcodeFormat::EAN8:
+        return QStringLiteral("EAN8");
+    case BarcodeFormat::UPCE:
+        return QStringLiteral("UPCE");
+    case BarcodeFormat::Code128:
+        return QStringLiteral("Code128");
+    case BarcodeFormat::Code39:
+        return QStringLiteral("Code39");
+    case BarcodeFormat::Code93:
+        return QStringLiteral("Code93");
+    case BarcodeFormat::ITF:
+        return payload.size() == 14 ? QStringLiteral("ITF14") : QStringLiteral("I2of5");
+    case BarcodeFormat::Codabar:
+        return QStringLiteral("Codabar");
+    case BarcodeFormat::DataBar:
+        return QStringLiteral("GS1DataBar");
+    case BarcodeFormat::DataBarExpanded:
+        return QStringLiteral("GS1DataBarExpanded");
+    default:
+        return {};
+    }
+}
+
+std::vector<BarcodeObservation> readBarcodes(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    const QImage grey = opaqueGrey(image);
+    ZXing::BarcodeFormats formats;
+    for (const BarcodeFormat format : knownFormats)
+        formats |= format;
+    ZXing::DecodeHints hints;
+    hints.setFormats(formats);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
+    std::vector<BarcodeObservation> found;
+    for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+        if (!result.isValid())
+            continue;
+        const QString payload = QString::fromStdString(result.text());
+        const QString symbology = barcodeSymbology(result.format(), payload);
+        if (symbology.isEmpty())
+            continue;
+        found.push_back({payload, symbology, normalisedBounds(result.position(), grey.size())});
+    }
+    return found;
+}

@@ -1,0 +1,69 @@
+#include "screenshot/analysis/CascadeFaceDetector.h"
+
+#include "screenshot/analysis/OpaqueGrey.h"
+
+#include <QFile>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <memory>
+
+namespace {
+
+struct LoadedCascade {
+    QString path;
+    cv::CascadeClassifier classifier;
+    bool loaded = false;
+};
+
+// A classifier is not safe to share between threads, so each thread loads its own.
+LoadedCascade& cascadeForThisThread(const QString& path)
+{
+    thread_local std::unique_ptr<LoadedCascade> cascade;
+    if (!cascade || cascade->path != path) {
+        cascade = std::make_unique<LoadedCascade>();
+        cascade->path = path;
+        try {
+            cascade->loaded = QFile::exists(path) && cascade->classifier.load(QFile::encodeName(path).toStdString());
+        } catch (const cv::Exception&) {
+            cascade->loaded = false;
+        }
+    }
+    return *cascade;
+}
+
+} // namespace
+
+QString CascadeFaceDetector::defaultModelPath()
+{
+    return QStringLiteral("/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml");
+}
+
+CascadeFaceDetector::CascadeFaceDetector(QString modelPath) : modelPath_(std::move(modelPath)) {}
+
+std::vector<QRectF> CascadeFaceDetector::detectFaces(const QImage& image) const
+{
+    if (image.isNull())
+        return {};
+    LoadedCascade& cascade = cascadeForThisThread(modelPath_);
+    if (!cascade.loaded)
+        return {};
+    const QImage grey = opaqueGrey(image);
+    // A view of the QImage's rows; equalising writes a copy.
+    const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
+                       size_t(grey.bytesPerLine()));
+    std::vector<cv::Rect> faces;
+    try {
+        cv::Mat equalised;
+        cv::equalizeHist(view, equalised);
+        cascade.classifier.detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(24, 24));
+    } catch (const cv::Exception&) {
+        return {};
+    }
+    std::vector<QRectF> boxes;
+    for (const cv::Rect& face : faces)
+        boxes.emplace_back(double(face.x) / grey.width(), double(face.y) / grey.height(),
+                           double(face.width) / grey.width(), double(face.height) / grey.height());
+    return boxes;
+}

@@ -1,0 +1,152 @@
+#include "screenshot/analysis/TextRecognitionEngine.h"
+
+#include "screenshot/analysis/OpaqueGrey.h"
+
+#include <QFile>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+std::atomic<int> liveEngines{0};
+
+// One loaded recognizer; lives in a thread_local holder of the thread that uses it.
+class Engine {
+public:
+    explicit Engine(const TextEngineSettings& settings) : settings_(settings)
+    {
+        ++liveEngines;
+        const QByteArray path = QFile::encodeName(settings.dataPath);
+        const QByteArray languages = settings.languages.toUtf8();
+        // Its notes ("Invalid resolution" and the like) would only clutter stderr.
+        std::vector<std::string> names{"debug_file"};
+        std::vector<std::string> values{"/dev/null"};
+        loaded_ = api_.Init(path.isEmpty() ? nullptr : path.constData(), languages.constData(), tesseract::OEM_LSTM_ONLY,
+                            nullptr, 0, &names, &values, false)
+            == 0;
+        api_.SetPageSegMode(tesseract::PSM_AUTO);
+    }
+    ~Engine()
+    {
+        api_.End();
+        --liveEngines;
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    bool loaded() const { return loaded_; }
+    const TextEngineSettings& settings() const { return settings_; }
+    tesseract::TessBaseAPI& api() { return api_; }
+
+private:
+    TextEngineSettings settings_;
+    tesseract::TessBaseAPI api_;
+    bool loaded_ = false;
+};
+
+Engine& engineForThisThread(const TextEngineSettings& settings)
+{
+    thread_local std::unique_ptr<Engine> engine;
+    if (!engine || engine->settings() != settings) {
+        engine.reset();
+        engine = std::make_unique<Engine>(settings);
+    }
+    return *engine;
+}
+
+QString utf8Text(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level)
+{
+    const std::unique_ptr<char[]> text(it.GetUTF8Text(level));
+    return text ? QString::fromUtf8(text.get()) : QString();
+}
+
+QRectF boxOf(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level, QSize size)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!it.BoundingBox(level, &left, &top, &right, &bottom))
+        return {};
+    return QRectF(double(left) / size.width(), double(top) / size.height(), double(right - left) / size.width(),
+                  double(bottom - top) / size.height());
+}
+
+void finishLine(std::vector<TextLineObservation>& lines, TextLineObservation& line)
+{
+    if (!line.text.trimmed().isEmpty())
+        lines.push_back(std::move(line));
+    line = {};
+}
+
+} // namespace
+
+QString toString(TextRecognitionError error)
+{
+    switch (error) {
+    case TextRecognitionError::engineUnavailable:
+        return QStringLiteral("engineUnavailable");
+    case TextRecognitionError::recognitionFailed:
+        return QStringLiteral("recognitionFailed");
+    }
+    return {};
+}
+
+std::optional<QRectF> TextLineObservation::rectForRange(qsizetype start, qsizetype length) const
+{
+    std::optional<QRectF> united;
+    for (qsizetype i = std::max<qsizetype>(start, 0); i < start + length && i < qsizetype(characterRects.size()); ++i) {
+        const QRectF& box = characterRects[size_t(i)];
+        if (box.isEmpty())
+            continue;
+        united = united ? united->united(box) : box;
+    }
+    return united;
+}
+
+std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeTextLines(
+    const QImage& image, const TextEngineSettings& settings)
+{
+    Engine& engine = engineForThisThread(settings);
+    if (!engine.loaded())
+        return std::unexpected(TextRecognitionError::engineUnavailable);
+    if (image.isNull())
+        return std::unexpected(TextRecognitionError::recognitionFailed);
+    const QImage input = opaqueGrey(image);
+    tesseract::TessBaseAPI& api = engine.api();
+    api.SetImage(input.constBits(), input.width(), input.height(), 1, int(input.bytesPerLine()));
+    api.SetSourceResolution(96);
+    const int status = api.Recognize(nullptr);
+    if (status != 0) {
+        api.Clear();
+        return std::unexpected(TextRecognitionError::recognitionFailed);
+    }
+
+    std::vector<TextLineObservation> lines;
+    const std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
+        TextLineObservation line;
+        do {
+            if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+                finishLine(lines, line);
+                line.normRect = boxOf(*it, tesseract::RIL_TEXTLINE, input.size());
+            } else if (it->IsAtBeginningOf(tesseract::RIL_WORD)) {
+                line.text += QLatin1Char(' ');
+                line.characterRects.emplace_back();
+            }
+            const QString symbol = utf8Text(*it, tesseract::RIL_SYMBOL);
+            const QRectF box = boxOf(*it, tesseract::RIL_SYMBOL, input.size());
+            line.text += symbol;
+            line.characterRects.insert(line.characterRects.end(), size_t(symbol.size()), box);
+        } while (it->Next(tesseract::RIL_SYMBOL));
+        finishLine(lines, line);
+    }
+    api.Clear();
+    return lines;
+}
+
+int liveTextEngineCount()
+{
+    return liveEngines.load();
+}

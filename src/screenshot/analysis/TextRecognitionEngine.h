@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <expected>
+#include <optional>
+#include <vector>
+
+// Which trained data the recognizer loads. An empty dataPath is the system's
+// own tessdata folder; languages in priority order, "+"-joined.
+struct TextEngineSettings {
+    QString dataPath;
+    QString languages = QStringLiteral("vie+eng");
+
+    friend bool operator==(const TextEngineSettings&, const TextEngineSettings&) = default;
+};
+
+enum class TextRecognitionError { engineUnavailable, recognitionFailed };
+
+// "engineUnavailable", "recognitionFailed", for logs and test output.
+QString toString(TextRecognitionError error);
+
+// One line as the engine read it, normalised to the image it was given
+// (top-left origin), with the box of every UTF-16 unit of text (an empty box
+// for the spaces put between words).
+struct TextLineObservation {
+    QString text;
+    QRectF normRect;
+    std::vector<QRectF> characterRects;
+
+    // The union of the boxes of text[start, start + length); none when no
+    // character there has a box.
+    std::optional<QRectF> rectForRange(qsizetype start, qsizetype length) const;
+};
+
+// The text lines of an image in reading order. Runs on the calling thread with
+// that thread's engine, made on first use and kept until the thread ends (an
+// engine is not thread-safe and costs a second to load).
+std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeTextLines(
+    const QImage& image, const TextEngineSettings& settings = {});
+
+// Engines alive in the process, one per thread that has recognised text.
+int liveTextEngineCount();

@@ -1,0 +1,148 @@
+#include "screenshot/analysis/CascadeFaceDetector.h"
+#include "screenshot/analysis/ScreenshotAnalyzer.h"
+#include "screenshot/analysis/TextFixture.h"
+
+#include <QThread>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const SensitiveFinding* findingOf(const SmartScreenshotAnalysis& analysis, SensitiveFinding::Kind kind)
+{
+    for (const SensitiveFinding& finding : analysis.findings) {
+        if (finding.kind == kind)
+            return &finding;
+    }
+    return nullptr;
+}
+
+// Whether a found box sits on the painted one: inside it widened by `slack`
+// pixels and covering most of it.
+::testing::AssertionResult coversPart(const QRectF& found, const QRect& painted, QSize size, int slack = 6)
+{
+    const QRectF pixels(found.x() * size.width(), found.y() * size.height(), found.width() * size.width(),
+                        found.height() * size.height());
+    const QRectF widened = QRectF(painted).adjusted(-slack, -slack, slack, slack);
+    const QRectF common = pixels.intersected(painted);
+    if (widened.contains(pixels) && common.width() >= 0.9 * painted.width())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "found " << pixels.x() << "," << pixels.y() << " " << pixels.width() << "x"
+                                         << pixels.height() << " painted " << painted.x() << "," << painted.y() << " "
+                                         << painted.width() << "x" << painted.height();
+}
+
+} // namespace
+
+TEST(SmartAnalysis, FindsSensitiveTextWithTheBoxesOfTheMatchedCharacters)
+{
+    const TextFixture fixture(QSize(1000, 420), 26,
+                              {{QStringLiteral("Contact: alice@example.com today"), {30, 20}},
+                               {QStringLiteral("Server 192.168.1.10 is up"), {30, 80}},
+                               {QStringLiteral("Card 4111 1111 1111 1111 expires"), {30, 140}},
+                               {QStringLiteral("Visit https://example.org/a now"), {30, 200}},
+                               {QStringLiteral("Other 4111 1111 1111 1112 number"), {30, 260}},
+                               {QStringLiteral("Backup 192.168.01.10 host"), {30, 320}}});
+    const SmartScreenshotAnalysis analysis =
+        ScreenshotAnalyzer::analyzeSmartNow(fixture.image, CascadeFaceDetector(), TextEngineSettings());
+    ASSERT_EQ(analysis.lines.size(), 6u) << analysis.fullText.toStdString();
+    EXPECT_EQ(analysis.lines[2].text, QStringLiteral("Card 4111 1111 1111 1111 expires"));
+    EXPECT_TRUE(coversPart(analysis.lines[0].normRect, fixture.partRect(0, fixture.lines[0].text), fixture.image.size()));
+
+    struct Expected {
+        SensitiveFinding::Kind kind;
+        size_t line;
+        QString text;
+    };
+    const std::vector<Expected> expected{
+        {SensitiveFinding::Kind::email, 0, QStringLiteral("alice@example.com")},
+        {SensitiveFinding::Kind::ip, 1, QStringLiteral("192.168.1.10")},
+        {SensitiveFinding::Kind::card, 2, QStringLiteral("4111 1111 1111 1111")},
+        {SensitiveFinding::Kind::url, 3, QStringLiteral("https://example.org/a")},
+    };
+    ASSERT_EQ(analysis.findings.size(), expected.size()) << "no card for the Luhn-invalid number, no address with 01";
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const SensitiveFinding& finding = analysis.findings[i];
+        EXPECT_EQ(finding.kind, expected[i].kind) << i;
+        EXPECT_EQ(finding.preview, expected[i].text);
+        EXPECT_TRUE(coversPart(finding.normRect, fixture.partRect(expected[i].line, expected[i].text), fixture.image.size()))
+            << expected[i].text.toStdString();
+    }
+    EXPECT_EQ(analysis.fullText.count(QLatin1Char('\n')), 5);
+}
+
+TEST(SmartAnalysis, ATallImageIsReadInStripsAndALineInTheirOverlapOnce)
+{
+    // 1000 × 5000: strips start at 0, 1820 and 3640; 1850…1890 lies in the first overlap.
+    const TextFixture fixture(QSize(1000, 5000), 30,
+                              {{QStringLiteral("First strip heading"), {40, 300}},
+                               {QStringLiteral("Shared line mail bob@example.net"), {40, 1850}},
+                               {QStringLiteral("Last strip footer"), {40, 4800}}});
+    const auto lines = ScreenshotAnalyzer::recognizeLinesNow(fixture.image, TextEngineSettings());
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->lines.size(), 3u) << lines->text.toStdString();
+    EXPECT_EQ(lines->text, QStringLiteral("First strip heading\nShared line mail bob@example.net\nLast strip footer"));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(coversPart(lines->lines[i].normRect, fixture.partRect(i, fixture.lines[i].text), fixture.image.size()))
+            << i;
+
+    const SmartScreenshotAnalysis smart =
+        ScreenshotAnalyzer::analyzeSmartNow(fixture.image, CascadeFaceDetector(), TextEngineSettings());
+    EXPECT_EQ(smart.lines.size(), 3u);
+    ASSERT_EQ(smart.findings.size(), 1u) << "the repeated line adds no second finding";
+    EXPECT_EQ(smart.findings[0].preview, QStringLiteral("bob@example.net"));
+    EXPECT_TRUE(coversPart(smart.findings[0].normRect, fixture.partRect(1, QStringLiteral("bob@example.net")),
+                           fixture.image.size()));
+}
+
+TEST(TextRecognition, ReadsAVietnameseSentence)
+{
+    const QString sentence = QStringLiteral("Tiếng Việt có nhiều dấu thanh, chữ ơ, ư và đ rất đặc biệt.");
+    const TextFixture fixture(QSize(1200, 120), 32, {{sentence, {30, 30}}});
+    const auto lines = ScreenshotAnalyzer::recognizeLinesNow(fixture.image, TextEngineSettings());
+    ASSERT_TRUE(lines.has_value());
+    const QString read = lines->text.normalized(QString::NormalizationForm_C);
+    const double errorRate = double(editDistance(read, sentence)) / sentence.size();
+    EXPECT_LE(errorRate, 0.02) << read.toStdString();
+}
+
+TEST(TextRecognition, MissingLanguageDataIsAnErrorNotAnEmptyResult)
+{
+    const TextFixture fixture(QSize(400, 80), 30, {{QStringLiteral("Hello"), {10, 10}}});
+    const auto lines =
+        ScreenshotAnalyzer::recognizeLinesNow(fixture.image, {QString(), QStringLiteral("no-such-language")});
+    ASSERT_FALSE(lines.has_value());
+    EXPECT_EQ(lines.error(), TextRecognitionError::engineUnavailable);
+
+    const QImage blank(QSize(300, 100), QImage::Format_RGB32);
+    const auto empty = ScreenshotAnalyzer::recognizeLinesNow(blank, TextEngineSettings());
+    ASSERT_TRUE(empty.has_value()) << "no text is no failure";
+}
+
+TEST(TextRecognition, EachThreadKeepsOneEngineUntilItEnds)
+{
+    const TextFixture fixture(QSize(400, 80), 30, {{QStringLiteral("Hello"), {10, 10}}});
+    const int before = liveTextEngineCount();
+    int during = -1;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(recognizeTextLines(fixture.image).has_value());
+        during = liveTextEngineCount();
+    }));
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+    EXPECT_EQ(during, before + 1) << "three reads, one engine";
+    // Thread-local objects are destroyed as the thread exits, just after wait() returns.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveTextEngineCount() == before; }, 5000)) << "the engine ends with its thread";
+}
+
+TEST(TextRecognition, TheFutureRunsOffTheCallingThread)
+{
+    const TextFixture fixture(QSize(400, 80), 30, {{QStringLiteral("Hello world"), {10, 10}}});
+    const ScreenshotAnalyzer analyzer(std::make_shared<CascadeFaceDetector>());
+    QFuture<std::expected<RecognizedLines, TextRecognitionError>> future = analyzer.recognizeLines(fixture.image);
+    future.waitForFinished();
+    const auto result = future.result();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text, QStringLiteral("Hello world"));
+}
