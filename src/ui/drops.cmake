@@ -1,2 +1,11 @@
 # Sources of the ui/drops area, relative to src/ui.
-list(APPEND UI_SOURCES)
+list(APPEND UI_SOURCES
+  drops/BrowserImageDownload.cpp
+  drops/BrowserImageSource.cpp
+  drops/DragContents.cpp
+  drops/DropMaterializer.cpp
+  drops/DropStaging.cpp
+  drops/HtmlImageText.cpp
+  drops/ImageVocabulary.cpp
+  drops/StudioFileDropReceiver.cpp)
+list(APPEND UI_DEPS brimora_imaging brimora_platform Qt6::Network Qt6::Concurrent)

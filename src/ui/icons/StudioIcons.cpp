@@ -19,6 +19,7 @@ struct Row {
 // Symbol name → freedesktop symbolic icon; the bundled drawing carries the symbol's own name.
 constexpr Row rows[] = {
     {"arrow.clockwise", "view-refresh-symbolic"},
+    {"arrow.down.doc.fill", "document-import-symbolic"},
     {"arrow.down.circle.fill", "folder-download-symbolic"},
     {"bolt.fill", "thunderbolt-symbolic"},
     {"camera.viewfinder", "camera-photo-symbolic"},

@@ -1,0 +1,137 @@
+#include "ui/drops/StudioFileDropReceiver.h"
+
+#include "ui/drops/DragContents.h"
+#include "ui/drops/DropMaterializer.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+
+StudioFileDropReceiver::StudioFileDropReceiver(QWidget* parent)
+    : QWidget(parent)
+{
+    setAcceptDrops(true);
+}
+
+StudioFileDropReceiver::~StudioFileDropReceiver() = default;
+
+void StudioFileDropReceiver::setOnClick(Handler handler)
+{
+    const bool had = bool(onClick_);
+    onClick_ = std::move(handler);
+    if (had == bool(onClick_))
+        return;
+    if (onClick_)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+bool StudioFileDropReceiver::canAcceptDrag(const QMimeData* mime, bool fresh)
+{
+    if (fresh || !lastCanAcceptCheck_) {
+        bool accepted = false;
+        if (mime) {
+            const DroppedFileURLs read = readDroppedFileURLs(*mime);
+            accepted = !read.fileURLs.isEmpty() || read.hasMediaContent;
+        }
+        lastCanAcceptCheck_ = accepted;
+    }
+    return *lastCanAcceptCheck_;
+}
+
+Qt::DropAction StudioFileDropReceiver::copyAction(const QDropEvent* event)
+{
+    return event->possibleActions().testFlag(Qt::CopyAction) ? Qt::CopyAction : event->proposedAction();
+}
+
+void StudioFileDropReceiver::setTargeted(bool targeted)
+{
+    if (isCurrentlyTargeted_ == targeted)
+        return;
+    isCurrentlyTargeted_ = targeted;
+    if (onTargetedChanged_)
+        onTargetedChanged_(targeted);
+}
+
+void StudioFileDropReceiver::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!canAcceptDrag(event->mimeData(), true)) {
+        event->ignore();
+        return;
+    }
+    setTargeted(true);
+    event->setDropAction(copyAction(event));
+    event->accept();
+}
+
+void StudioFileDropReceiver::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!canAcceptDrag(event->mimeData(), false)) {
+        setTargeted(false);
+        event->ignore();
+        return;
+    }
+    setTargeted(true);
+    event->setDropAction(copyAction(event));
+    event->accept();
+}
+
+void StudioFileDropReceiver::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setTargeted(false);
+    event->accept();
+}
+
+void StudioFileDropReceiver::dropEvent(QDropEvent* event)
+{
+    setTargeted(false);
+    const QMimeData* mime = event->mimeData();
+    if (!mime) {
+        event->ignore();
+        return;
+    }
+    const DroppedFileURLs read = readDroppedFileURLs(*mime);
+    if (!read.fileURLs.isEmpty()) {
+        // Handed on after the drag has finished, as the desktop expects.
+        QTimer::singleShot(0, this, [handler = onDropURLs_, files = read.fileURLs] {
+            if (handler)
+                handler(files);
+        });
+        event->setDropAction(copyAction(event));
+        event->accept();
+        return;
+    }
+    // The drag's data is gone once this returns: copy everything now.
+    DropPayload payload = gatherDropPayload(*mime, read.suggestedName);
+    if (payload.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    if (onDropBegan_)
+        onDropBegan_();
+    DropMaterializer::start(std::move(payload), this, onDropURLs_, onDropFailed_);
+    event->setDropAction(copyAction(event));
+    event->accept();
+}
+
+void StudioFileDropReceiver::mousePressEvent(QMouseEvent* event)
+{
+    if (!onClick_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void StudioFileDropReceiver::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!onClick_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (rect().contains(event->position().toPoint()))
+        QTimer::singleShot(0, this, [handler = onClick_] { handler(); });
+}
