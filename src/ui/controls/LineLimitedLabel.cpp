@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 LineLimitedLabel::LineLimitedLabel(int maximumLines, QWidget* parent)
     : QWidget(parent)
@@ -61,8 +62,19 @@ QStringList LineLimitedLabel::linesForWidth(int width) const
 
 QSize LineLimitedLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    const int width = int(std::ceil(metrics.horizontalAdvance(text_)));
+    // The width the line layout itself needs: the font metrics' advance can fall
+    // a fraction short of it, and the text would then break at its natural width.
+    double natural = 0;
+    if (!text_.isEmpty()) {
+        QTextLayout layout(text_, font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::numeric_limits<int>::max() / 4);
+            natural = std::max(natural, line.naturalTextWidth());
+        }
+        layout.endLayout();
+    }
+    const int width = int(std::ceil(natural));
     return {width, heightForWidth(std::max(width, 1))};
 }
 

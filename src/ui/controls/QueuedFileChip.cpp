@@ -63,7 +63,6 @@ QueuedFileChip::QueuedFileChip(QUrl url, const QString& symbol, const ToolTheme&
     name_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     name_->setText(fileName());
     removeButton_ = new RemoveButton(this);
-    removeButton_->setToolTip(fileName());
     row->addWidget(symbol_, 0, Qt::AlignVCenter);
     row->addWidget(name_, 0, Qt::AlignVCenter);
     row->addWidget(removeButton_, 0, Qt::AlignVCenter);

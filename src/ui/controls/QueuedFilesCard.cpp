@@ -57,12 +57,14 @@ QueuedFilesCard::QueuedFilesCard(QList<QUrl> files, QString countLabel, QString 
     scroller_->setWidgetResizable(false);
     scroller_->viewport()->setAutoFillBackground(false);
     chipRow_ = new QWidget;
-    chipRow_->setAutoFillBackground(false);
     chipLayout_ = new QHBoxLayout(chipRow_);
     chipLayout_->setContentsMargins(0, 0, 0, 2);
     chipLayout_->setSpacing(chipSpacing);
     chipLayout_->setSizeConstraint(QLayout::SetFixedSize);
     scroller_->setWidget(chipRow_);
+    // The scroll area gives its widget a filled background; the row shows the card through it.
+    chipRow_->setAutoFillBackground(false);
+    scroller_->installEventFilter(this);
     content->addWidget(scroller_);
 
     connect(clearButton_, &QAbstractButton::clicked, this, &QueuedFilesCard::clear);
@@ -128,12 +130,16 @@ void QueuedFilesCard::updateScrollerHeight()
 {
     // The row scrolls sideways; the bar takes room only while the row is wider than the card.
     const QSize row = chipRow_->sizeHint();
-    const bool needsBar = row.width() > scroller_->viewport()->width();
+    const bool needsBar = row.width() > scroller_->width();
     const int bar = needsBar ? scroller_->horizontalScrollBar()->sizeHint().height() : 0;
     scroller_->setFixedHeight(row.height() + bar);
 }
 
-void QueuedFilesCard::applyTexts() { clearButton_->setText(l10n_.localized(QStringLiteral("Clear"))); clearButton_->updateGeometry(); }
+void QueuedFilesCard::applyTexts()
+{
+    clearButton_->setText(l10n_.localized(QStringLiteral("Clear")));
+    clearButton_->updateGeometry();
+}
 
 void QueuedFilesCard::refresh()
 {
@@ -143,10 +149,11 @@ void QueuedFilesCard::refresh()
     updateScrollerHeight();
 }
 
-void QueuedFilesCard::resizeEvent(QResizeEvent* event)
+bool QueuedFilesCard::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    updateScrollerHeight();
+    if (watched == scroller_ && event->type() == QEvent::Resize)
+        updateScrollerHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void QueuedFilesCard::changeEvent(QEvent* event)

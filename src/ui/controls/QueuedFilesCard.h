@@ -48,7 +48,7 @@ Q_SIGNALS:
     void filesChanged(const QList<QUrl>& files);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

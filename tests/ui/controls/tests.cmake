@@ -1,4 +1,7 @@
 # Tests of this area, relative to tests/.
-list(APPEND BRIMORA_UNIT_TEST_SOURCES)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  ui/controls/StudioControlMetricsTest.cpp
+  ui/controls/StudioControlsBehaviourTest.cpp
+  ui/controls/StudioControlsReviewTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
