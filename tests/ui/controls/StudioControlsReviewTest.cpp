@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -286,4 +287,40 @@ TEST(StudioControlsReview, EveryControlInLightAndDarkAtEachFontSize)
     }
     EXPECT_LT(buttonHeights[AppFontSize::small], buttonHeights[AppFontSize::medium]);
     EXPECT_LT(buttonHeights[AppFontSize::medium], buttonHeights[AppFontSize::large]);
+}
+
+TEST(StudioControlsReview, AShownPageRepaintsForTheSchemeTheFontSizeAndHover)
+{
+    ControlsFixture f;
+    f.setScheme(ColorScheme::light);
+    Page page(f);
+    QImage image = page.render();
+    const QRect body = page.card->bodyRect();
+    const QPoint inside(body.left() + 6, body.center().y());
+    const auto pixel = [&](const QWidget* control, QPoint point) { return Page::at(image, control, point, page.root); };
+    EXPECT_EQ(pixel(page.card, inside), QColor(Qt::white));
+    const QPoint secondaryFill(5, page.secondary->height() / 2);
+    EXPECT_EQ(pixel(page.secondary, secondaryFill), QColor(Qt::white));
+
+    // Hovered, the secondary button turns grey 0.96.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(page.secondary, &enter);
+    image = page.render();
+    EXPECT_TRUE(near(pixel(page.secondary, secondaryFill), QColor(245, 245, 245), 1))
+        << rgb(pixel(page.secondary, secondaryFill));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(page.secondary, &leave);
+
+    // The same widgets follow a switch to dark and to the large font size.
+    const int mediumHeight = page.primaryTool->height();
+    f.setScheme(ColorScheme::dark);
+    f.theme.setFontSize(AppFontSize::large);
+    image = page.render();
+    const QRect darkBody = page.card->bodyRect();
+    const QPoint darkInside(darkBody.left() + 6, darkBody.center().y());
+    const QColor bg = page.root.palette().color(QPalette::Window);
+    EXPECT_TRUE(near(pixel(page.card, darkInside), over(StudioCard::bodyFill(ColorScheme::dark), bg), 3))
+        << rgb(pixel(page.card, darkInside));
+    EXPECT_GT(page.primaryTool->height(), mediumHeight);
+    EXPECT_DOUBLE_EQ(page.primaryTool->fontSize(), 16);
 }
