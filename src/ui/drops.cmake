@@ -5,6 +5,8 @@ list(APPEND UI_SOURCES
   drops/DragContents.cpp
   drops/DropMaterializer.cpp
   drops/DropStaging.cpp
+  drops/DropZone.cpp
+  drops/DropZoneLook.cpp
   drops/HtmlImageText.cpp
   drops/ImageVocabulary.cpp
   drops/StudioFileDropReceiver.cpp)
