@@ -3,6 +3,7 @@ list(APPEND UI_SOURCES
   controls/KeycapBadge.cpp
   controls/QueuedFileChip.cpp
   controls/QueuedFilesCard.cpp
+  controls/RoundedSurface.cpp
   controls/StudioActionTile.cpp
   controls/StudioButton.cpp
   controls/StudioButtonStyles.cpp

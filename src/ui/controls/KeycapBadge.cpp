@@ -3,6 +3,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 
 #include <QFontMetricsF>
@@ -10,7 +11,8 @@
 
 #include <cmath>
 
-KeycapBadge::KeycapBadge(QStringList keys, QWidget* parent) : KeycapBadge(std::move(keys), ThemeManager::shared(), parent)
+KeycapBadge::KeycapBadge(QStringList keys, QWidget* parent)
+    : KeycapBadge(std::move(keys), ThemeManager::shared(), parent)
 {
 }
 
@@ -77,15 +79,10 @@ void KeycapBadge::paintEvent(QPaintEvent*)
     const QList<QRectF> caps = capRects();
     const double top = (height() - (caps.isEmpty() ? 0 : caps.first().height())) / 2.0;
     p.setFont(font);
-    const double w = borderWidth;
     for (qsizetype i = 0; i < caps.size(); ++i) {
         const QRectF cap = caps[i].translated(0, top);
-        p.setPen(Qt::NoPen);
-        p.setBrush(capFill(scheme));
-        p.drawRoundedRect(cap, cornerRadius, cornerRadius);
-        p.setPen(QPen(capBorder(scheme), w));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(cap.adjusted(w / 2, w / 2, -w / 2, -w / 2), cornerRadius - w / 2, cornerRadius - w / 2);
+        RoundedSurface::fill(p, cap, cornerRadius, {capFill(scheme)});
+        RoundedSurface::strokeInside(p, cap, cornerRadius, capBorder(scheme), borderWidth);
         p.setPen(StudioControlColors::secondaryOf(*this));
         p.drawText(cap, Qt::AlignCenter | Qt::TextSingleLine, keys_[i]);
     }

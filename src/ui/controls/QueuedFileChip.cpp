@@ -4,6 +4,7 @@
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/LineLimitedLabel.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/icons/StudioIcons.h"
@@ -105,8 +106,5 @@ void QueuedFileChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(capsuleFill());
-    const double radius = height() / 2.0;
-    p.drawRoundedRect(QRectF(rect()), radius, radius);
+    RoundedSurface::fill(p, QRectF(rect()), height() / 2.0, {capsuleFill()});
 }

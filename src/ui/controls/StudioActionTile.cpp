@@ -3,6 +3,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/ToolIconBadge.h"
 
@@ -102,9 +103,12 @@ double StudioActionTile::naturalHeight() const
 QSize StudioActionTile::sizeHint() const
 {
     const double scale = themeManager_.fontScale();
-    double texts = QFontMetricsF(studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold)).horizontalAdvance(text());
-    if (subtitle_)
-        texts = std::max(texts, QFontMetricsF(studioFont(StudioTextStyle::subtitle, scale)).horizontalAdvance(*subtitle_));
+    const QFontMetricsF title(studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold));
+    double texts = title.horizontalAdvance(text());
+    if (subtitle_) {
+        const QFontMetricsF subtitle(studioFont(StudioTextStyle::subtitle, scale));
+        texts = std::max(texts, subtitle.horizontalAdvance(*subtitle_));
+    }
     const double width = 2 * horizontalPadding + badgeSize + spacing + texts;
     const double height = fixedHeight_ ? *fixedHeight_ : naturalHeight();
     return {int(std::ceil(width)), int(std::ceil(height))};
@@ -157,15 +161,8 @@ void StudioActionTile::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = colorScheme();
     const QRectF box(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(box, cornerRadius, cornerRadius);
-    p.fillPath(shape, StudioControlColors::surfaceFill(scheme));
-    p.fillPath(shape, accentFill());
-    p.fillPath(shape, hoverFill());
-    const double w = 1;
-    p.setPen(QPen(borderColor(), w));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), cornerRadius - w / 2, cornerRadius - w / 2);
+    RoundedSurface::fill(p, box, cornerRadius, {StudioControlColors::surfaceFill(scheme), accentFill(), hoverFill()});
+    RoundedSurface::strokeInside(p, box, cornerRadius, borderColor(), 1);
 
     const double scale = themeManager_.fontScale();
     const QFont titleFont = studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold);

@@ -2,13 +2,13 @@
 
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -181,18 +181,11 @@ void StudioButton::paintEvent(QPaintEvent*)
     p.setOpacity(paintOpacity());
     const StudioButtonMetrics metrics = studioButtonMetrics(controlSize_);
     const QRectF box(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(box, metrics.cornerRadius, metrics.cornerRadius);
-    p.fillPath(shape, fillColor());
-    if (isPrimary())
-        p.fillPath(shape, StudioPrimaryButtonStyle::hoverColor(isHovered_));
-
-    // The border lies inside the shape's edge.
-    const double w = isPrimary() ? StudioPrimaryButtonStyle::borderWidth : StudioSecondaryButtonStyle::borderWidth;
-    p.setPen(QPen(strokeColor(), w));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), metrics.cornerRadius - w / 2,
-                      metrics.cornerRadius - w / 2);
+    const QColor hover = isPrimary() ? StudioPrimaryButtonStyle::hoverColor(isHovered_) : QColor(Qt::transparent);
+    RoundedSurface::fill(p, box, metrics.cornerRadius, {fillColor(), hover});
+    RoundedSurface::strokeInside(p, box, metrics.cornerRadius, strokeColor(),
+                                 isPrimary() ? StudioPrimaryButtonStyle::borderWidth
+                                             : StudioSecondaryButtonStyle::borderWidth);
 
     const QFont font = labelFont();
     p.setFont(font);

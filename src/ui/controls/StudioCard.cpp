@@ -3,6 +3,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/LineLimitedLabel.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioSymbolView.h"
 
@@ -101,11 +102,6 @@ void StudioCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = colorScheme();
     const QRectF body(bodyRect());
-    p.setPen(Qt::NoPen);
-    p.setBrush(bodyFill(scheme));
-    p.drawRoundedRect(body, cornerRadius, cornerRadius);
-    const double w = 1;
-    p.setPen(QPen(bodyBorder(scheme), w));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(body.adjusted(w / 2, w / 2, -w / 2, -w / 2), cornerRadius - w / 2, cornerRadius - w / 2);
+    RoundedSurface::fill(p, body, cornerRadius, {bodyFill(scheme)});
+    RoundedSurface::strokeInside(p, body, cornerRadius, bodyBorder(scheme), 1);
 }

@@ -3,6 +3,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 
 #include <QEvent>
@@ -106,7 +107,10 @@ QFont StudioChipButton::titleFont() const
                             StudioFontDesign::standard, false, themeManager_.fontScale());
 }
 
-QFont StudioChipButton::subtitleFont() const { return studioFont(StudioTextStyle::subtitle, themeManager_.fontScale()); }
+QFont StudioChipButton::subtitleFont() const
+{
+    return studioFont(StudioTextStyle::subtitle, themeManager_.fontScale());
+}
 
 QSize StudioChipButton::sizeHint() const
 {
@@ -141,13 +145,8 @@ void StudioChipButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const Metrics m = metrics(compact_);
     const QRectF box(rect());
-    p.setPen(Qt::NoPen);
-    p.setBrush(fillColor());
-    p.drawRoundedRect(box, m.cornerRadius, m.cornerRadius);
-    const double w = borderWidth;
-    p.setPen(QPen(strokeColor(), w));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), m.cornerRadius - w / 2, m.cornerRadius - w / 2);
+    RoundedSurface::fill(p, box, m.cornerRadius, {fillColor()});
+    RoundedSurface::strokeInside(p, box, m.cornerRadius, strokeColor(), borderWidth);
 
     const QFont title = titleFont();
     const QFontMetricsF titleMetrics(title);

@@ -2,6 +2,7 @@
 
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/icons/StudioIcons.h"
 
@@ -132,13 +133,8 @@ void StudioIconButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity(isEnabled()));
     const QRectF box((width() - size_) / 2.0, (height() - size_) / 2.0, size_, size_);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fillColor());
-    p.drawRoundedRect(box, cornerRadius, cornerRadius);
-    const double w = borderWidth;
-    p.setPen(QPen(borderColor(), w));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), cornerRadius - w / 2, cornerRadius - w / 2);
+    RoundedSurface::fill(p, box, cornerRadius, {fillColor()});
+    RoundedSurface::strokeInside(p, box, cornerRadius, borderColor(), borderWidth);
     const double side = symbolSize(size_);
     StudioIcons::paint(p, QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side), symbol_,
                        symbolColor());

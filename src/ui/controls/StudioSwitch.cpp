@@ -2,11 +2,13 @@
 
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 
 #include <QPainter>
 
-StudioSwitch::StudioSwitch(QColor accent, QWidget* parent) : StudioSwitch(std::move(accent), ThemeManager::shared(), parent)
+StudioSwitch::StudioSwitch(QColor accent, QWidget* parent)
+    : StudioSwitch(std::move(accent), ThemeManager::shared(), parent)
 {
 }
 
@@ -52,13 +54,10 @@ void StudioSwitch::paintEvent(QPaintEvent*)
         p.setOpacity(0.5);
     const QRectF track(0, 0, trackWidth, trackHeight);
     const double radius = trackHeight / 2.0;
-    p.setPen(Qt::NoPen);
-    p.setBrush(trackColor());
-    p.drawRoundedRect(track, radius, radius);
+    RoundedSurface::fill(p, track, radius, {trackColor()});
     if (!isChecked()) {
-        p.setPen(QPen(withAlpha(Qt::black, colorScheme() == ColorScheme::dark ? 0.3 : 0.08), 0.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(track.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
+        const QColor edge = withAlpha(Qt::black, colorScheme() == ColorScheme::dark ? 0.3 : 0.08);
+        RoundedSurface::strokeInside(p, track, radius, edge, 0.5);
     }
     // The knob with a soft edge beneath it.
     const QRectF knob = knobRect();

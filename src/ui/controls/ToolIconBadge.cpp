@@ -2,6 +2,7 @@
 
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/icons/StudioIcons.h"
 
 #include <QEvent>
@@ -116,12 +117,8 @@ void ToolIconBadge::paintEvent(QPaintEvent*)
     sheen.setColorAt(1, withAlpha(Qt::black, 0.08));
     p.fillPath(shape, sheen);
 
-    // The outline lies inside the shape's edge.
-    const double w = outlineWidth(onAccentSelection_);
-    const QRectF inset = square.adjusted(w / 2, w / 2, -w / 2, -w / 2);
-    p.setPen(QPen(outlineColor(onAccentSelection_, colorScheme()), w));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(inset, radius - w / 2, radius - w / 2);
+    RoundedSurface::strokeInside(p, square, radius, outlineColor(onAccentSelection_, colorScheme()),
+                                 outlineWidth(onAccentSelection_));
 
     const double symbol = symbolSize(size_);
     StudioIcons::paint(p, QRectF(square.center().x() - symbol / 2, square.center().y() - symbol / 2, symbol, symbol),

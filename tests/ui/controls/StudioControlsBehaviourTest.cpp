@@ -116,7 +116,8 @@ TEST(StudioControlsBehaviour, PrimaryButtonFillFollowsTheAccentOnlyForTheAccentT
     EXPECT_DOUBLE_EQ(tool.paintOpacity(), 0.86);
     tool.setEnabled(false);
     EXPECT_DOUBLE_EQ(tool.paintOpacity(), 0.45);
-    EXPECT_EQ(StudioPrimaryButtonStyle::shadowColor(ColorScheme::dark, true).alphaF(), QColor::fromRgbF(0, 0, 0, 0.22f).alphaF());
+    EXPECT_NEAR(StudioPrimaryButtonStyle::shadowColor(ColorScheme::dark, true).alphaF(), 0.22, 0.005);
+    EXPECT_EQ(StudioPrimaryButtonStyle::shadowColor(ColorScheme::dark, false).alpha(), 0);
 }
 
 TEST(StudioControlsBehaviour, ButtonWidthHugsTheLabelUnlessFullWidth)

@@ -84,7 +84,8 @@ struct Page {
                                            StudioSecondaryButtonStyle{true, accentPlaceholderColor(), false}, f.theme);
         secondaries->addWidget(secondaryActive);
         secondaries->addWidget(
-            new StudioButton(QStringLiteral("Orange"), StudioSecondaryButtonStyle{true, QColor(255, 149, 0), false}, f.theme));
+            new StudioButton(QStringLiteral("Orange"), StudioSecondaryButtonStyle{true, QColor(255, 149, 0), false},
+                             f.theme));
         auto* secondaryOff = new StudioButton(QStringLiteral("Off"), StudioSecondaryButtonStyle{}, f.theme);
         secondaryOff->setEnabled(false);
         secondaries->addWidget(secondaryOff);
@@ -124,14 +125,19 @@ struct Page {
 
         auto* chips = new QWidget;
         auto* flow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, chips);
-        flow->addWidget(new StudioChipButton(QStringLiteral("All"), std::nullopt, true, ToolTheme::accent(), false, f.theme));
-        chipSelected = new StudioChipButton(QStringLiteral("PDF"), QStringLiteral("Portable"), true, pdf, false, f.theme);
-        flow->addWidget(chipSelected);
-        flow->addWidget(new StudioChipButton(QStringLiteral("Images"), QStringLiteral("PNG, JPEG"), false, pdf, false, f.theme));
-        chipCompact = new StudioChipButton(QStringLiteral("Compact"), std::nullopt, false, pdf, true, f.theme);
-        flow->addWidget(chipCompact);
-        flow->addWidget(new StudioChipButton(QStringLiteral("Selected compact"), std::nullopt, true, video, true, f.theme));
-        flow->addWidget(new StudioChipButton(QStringLiteral("A rather long chip title"), std::nullopt, false, pdf, false, f.theme));
+        const auto chip = [&](const char* title, std::optional<QString> subtitle, bool selected,
+                              const ToolTheme& theme, bool compact) {
+            auto* button = new StudioChipButton(QString::fromUtf8(title), std::move(subtitle), selected, theme, compact,
+                                                f.theme);
+            flow->addWidget(button);
+            return button;
+        };
+        chip("All", std::nullopt, true, ToolTheme::accent(), false);
+        chipSelected = chip("PDF", QStringLiteral("Portable"), true, pdf, false);
+        chip("Images", QStringLiteral("PNG, JPEG"), false, pdf, false);
+        chipCompact = chip("Compact", std::nullopt, false, pdf, true);
+        chip("Selected compact", std::nullopt, true, video, true);
+        chip("A rather long chip title", std::nullopt, false, pdf, false);
         column->addWidget(chips);
 
         card = new StudioCard(QStringLiteral("Behaviour"), QStringLiteral("gearshape.fill"), pdf.primary, 14, f.theme);
