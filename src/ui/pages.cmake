@@ -20,6 +20,7 @@ list(APPEND UI_SOURCES
   pages/ToolHeaderJobStatusPill.cpp
   pages/ToolIdentity.cpp
   pages/ToolJobs.cpp
-  pages/ToolPage.cpp)
+  pages/ToolPage.cpp
+  pages/ToolTint.cpp)
 # Navigation and the tool registry live in app/core, a lower layer; file checks run on a thread pool.
 list(APPEND UI_DEPS brimora_app_core Qt6::Concurrent)

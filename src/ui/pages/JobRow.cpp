@@ -21,6 +21,7 @@
 #include "ui/pages/StatusColors.h"
 #include "ui/pages/TintedPanel.h"
 #include "ui/pages/ToolJobs.h"
+#include "ui/pages/ToolTint.h"
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -93,8 +94,7 @@ ToolTheme JobRow::theme() const { return ToolTheme::forToolID(job_ ? job_->toolI
 
 QColor JobRow::tint(bool legible) const
 {
-    return context_.theme.resolvingAccentPlaceholder(theme().primary, StudioControlColors::colorSchemeOf(*this),
-                                                     legible);
+    return toolTint(context_.theme, theme(), StudioControlColors::colorSchemeOf(*this), legible);
 }
 
 void JobRow::build()
@@ -314,7 +314,8 @@ void JobRow::refresh()
     const Artifact* text = JobRowContent::textOutput(job_->outputs());
     textPanel_->setVisible(text != nullptr);
     if (text) {
-        preview_->setText(JobRowContent::preview(*text));
+        // Line ends of the text break the preview's lines.
+        preview_->setText(JobRowContent::preview(*text).replace(QLatin1Char('\n'), QChar::LineSeparator));
         const auto payload = JobRowContent::copyPayload(*text);
         QString copyTitle = l10n.localized(QStringLiteral("Copy Text"));
         if (copiedTextFeedback_) {

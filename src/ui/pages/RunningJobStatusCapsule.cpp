@@ -10,6 +10,7 @@
 #include "ui/pages/MiniSpinner.h"
 #include "ui/pages/PlainSymbolButton.h"
 #include "ui/pages/ToolJobs.h"
+#include "ui/pages/ToolTint.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -52,15 +53,14 @@ QString RunningJobStatusCapsule::percentText() const { return job_ ? jobPercentT
 
 QColor RunningJobStatusCapsule::tint() const
 {
-    return themeManager_.resolvingAccentPlaceholder(theme_.primary, StudioControlColors::colorSchemeOf(*this), false);
+    return toolTint(themeManager_, theme_, StudioControlColors::colorSchemeOf(*this), false);
 }
 
 void RunningJobStatusCapsule::applyTheme()
 {
     const double scale = themeManager_.fontScale();
     percent_->setFont(studioFont(StudioTextStyle::mono, scale, QFont::DemiBold, std::nullopt, true));
-    percent_->setColor(themeManager_.resolvingAccentPlaceholder(
-        theme_.primary, StudioControlColors::colorSchemeOf(*this), true));
+    percent_->setColor(toolTint(themeManager_, theme_, StudioControlColors::colorSchemeOf(*this), true));
     // The cross is a bold symbol of the micro style.
     const QFont micro = studioFont(StudioTextStyle::micro, scale, QFont::Bold);
     cancel_->setSymbolSide(std::round(QFontMetricsF(micro).capHeight() * 1.1));

@@ -100,12 +100,13 @@ QWidget* TaskHistoryView::buildList()
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     rowsHolder_ = new QWidget;
-    rowsHolder_->setAutoFillBackground(false);
     rowsLayout_ = new QVBoxLayout(rowsHolder_);
     rowsLayout_->setContentsMargins(22, 0, 22, 18);
     rowsLayout_->setSpacing(10);
     rowsLayout_->addStretch(1);
     scroll_->setWidget(rowsHolder_);
+    // setWidget() makes it fill; the page colour is to show through.
+    rowsHolder_->setAutoFillBackground(false);
     // A row's file check runs when it scrolls into view.
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TaskHistoryView::scheduleViewCheck);
     scroll_->viewport()->installEventFilter(this);
@@ -120,7 +121,6 @@ QWidget* TaskHistoryView::buildEmptyState()
     column->setContentsMargins(22, 0, 22, 0);
     column->addStretch(1);
     auto* card = new StudioCard(std::nullopt, std::nullopt, ToolTheme::accent().primary, 28, context_.theme, empty_);
-    card->setMaximumWidth(420 + 2 * 28);
     auto* inner = card->contentLayout();
     inner->setSpacing(10);
     inner->setAlignment(Qt::AlignHCenter);
@@ -132,6 +132,8 @@ QWidget* TaskHistoryView::buildEmptyState()
     emptySubtitle_ = new QLabel(card);
     emptySubtitle_->setWordWrap(true);
     emptySubtitle_->setAlignment(Qt::AlignCenter);
+    // The stack is at most 420 wide.
+    emptySubtitle_->setFixedWidth(420);
     inner->addWidget(emptySubtitle_);
     column->addWidget(card, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -232,9 +234,10 @@ void TaskHistoryView::applyTexts()
     clearFinished_->setText(context_.l10n.localized(QStringLiteral("Clear Finished")));
     for (qsizetype i = 0; i < chips_.size(); ++i)
         chips_[i]->setTitle(context_.l10n.localized(toString(allTaskHistoryFilters().at(i))));
-    search_->setPlaceholderText(context_.l10n.localized(QStringLiteral("Search history\u2026")));
+    search_->setPlaceholderText(context_.l10n.localized(QStringLiteral("Search history…")));
     emptySubtitle_->setText(
         context_.l10n.localized(QStringLiteral("Saved files and processed tasks will appear here for quick lookup.")));
+    fitEmptySubtitle();
     emptyTitle_->setText(context_.engine.jobs().isEmpty()
                              ? context_.l10n.localized(QStringLiteral("No tasks yet"))
                              : context_.l10n.localized(QStringLiteral("No matching tasks")));
@@ -248,7 +251,16 @@ void TaskHistoryView::applyTheme()
     QPalette palette = emptySubtitle_->palette();
     palette.setColor(QPalette::WindowText, StudioControlColors::secondaryOf(*this));
     emptySubtitle_->setPalette(palette);
+    fitEmptySubtitle();
     update();
+}
+
+void TaskHistoryView::fitEmptySubtitle()
+{
+    // Held at the height its wrapped lines need, so the card around it is never squeezed.
+    const int height = emptySubtitle_->heightForWidth(emptySubtitle_->width());
+    if (height > 0)
+        emptySubtitle_->setFixedHeight(height);
 }
 
 void TaskHistoryView::scheduleViewCheck()

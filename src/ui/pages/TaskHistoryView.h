@@ -68,6 +68,7 @@ private:
     void watchJobs();
     void applyTexts();
     void applyTheme();
+    void fitEmptySubtitle();
     void scheduleViewCheck();
     void checkRowsInView();
 

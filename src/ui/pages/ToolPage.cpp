@@ -38,7 +38,6 @@ ToolPage::ToolPage(ToolManifest manifest, std::unique_ptr<QWidget> content, Stud
     // The page colour shows through the body.
     scroll_->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
-    body->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(body);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(12);
@@ -53,6 +52,8 @@ ToolPage::ToolPage(ToolManifest manifest, std::unique_ptr<QWidget> content, Stud
     }
     stack->addStretch(1);
     scroll_->setWidget(body);
+    // setWidget() makes it fill; the page colour is to show through.
+    body->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
 
     applyTexts();
