@@ -1,6 +1,7 @@
 #include "ui/pages/CapsuleLabel.h"
 
 #include "ui/icons/StudioIcons.h"
+#include "ui/pages/TintedPanel.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -75,16 +76,7 @@ void CapsuleLabel::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    const double radius = box.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(fillColor());
-    p.drawRoundedRect(box, radius, radius);
-    if (look_.stroke) {
-        // The outline lies inside the edge.
-        p.setPen(QPen(look_.stroke(*this), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    }
+    paintRoundedPanel(p, box, box.height() / 2, fillColor(), look_.stroke ? look_.stroke(*this) : QColor());
     const QRectF content = box.marginsRemoved(look_.padding);
     double x = content.left();
     if (!symbol_.isEmpty()) {

@@ -420,13 +420,7 @@ void JobRow::openFirstFile()
 void JobRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool dark = StudioControlColors::colorSchemeOf(*this) == ColorScheme::dark;
-    const QRectF card(rect());
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(Qt::white, dark ? 0.045 : 0.84));
-    p.drawRoundedRect(card, 12, 12);
-    p.setPen(QPen(withAlpha(StudioControlColors::primaryOf(*this), 0.08), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 11.5, 11.5);
+    paintRoundedPanel(p, QRectF(rect()), 12, withAlpha(Qt::white, dark ? 0.045 : 0.84),
+                      withAlpha(StudioControlColors::primaryOf(*this), 0.08));
 }

@@ -9,6 +9,7 @@
 #include "ui/pages/ElidedLabel.h"
 #include "ui/pages/MiniSpinner.h"
 #include "ui/pages/PlainSymbolButton.h"
+#include "ui/pages/TintedPanel.h"
 #include "ui/pages/ToolJobs.h"
 #include "ui/pages/ToolTint.h"
 
@@ -78,13 +79,6 @@ void RunningJobStatusCapsule::changeEvent(QEvent* event)
 void RunningJobStatusCapsule::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    const double radius = box.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(tint(), 0.12));
-    p.drawRoundedRect(box, radius, radius);
-    p.setPen(QPen(withAlpha(tint(), 0.28), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    paintRoundedPanel(p, box, box.height() / 2, withAlpha(tint(), 0.12), withAlpha(tint(), 0.28));
 }

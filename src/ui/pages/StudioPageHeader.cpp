@@ -29,7 +29,7 @@ StudioPageHeader::StudioPageHeader(const QString& symbol, const ToolTheme& theme
     summary_ = new ElidedLabel(this);
     summary_->setTone(ElidedLabel::Tone::secondary);
     texts->addWidget(title_);
-    // The two lines sit 1.5 points apart.
+    // The two lines sit 1.5 points apart, rounded to whole pixels.
     texts->addSpacing(2);
     texts->addWidget(summary_);
     texts->addStretch(1);

@@ -5,6 +5,21 @@
 
 #include <QPainter>
 
+void paintRoundedPanel(QPainter& painter, const QRectF& box, double radius, const QColor& fill, const QColor& stroke)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, radius, radius);
+    if (stroke.isValid()) {
+        painter.setPen(QPen(stroke, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
+    painter.restore();
+}
+
 TintedPanel::TintedPanel(double radius, double fillOpacity, double strokeOpacity, QWidget* parent)
     : QWidget(parent)
     , radius_(radius)
@@ -16,15 +31,7 @@ TintedPanel::TintedPanel(double radius, double fillOpacity, double strokeOpacity
 void TintedPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = StudioControlColors::primaryOf(*this);
-    const QRectF box(rect());
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(ink, fillOpacity_));
-    p.drawRoundedRect(box, radius_, radius_);
-    if (strokeOpacity_ > 0) {
-        p.setPen(QPen(withAlpha(ink, strokeOpacity_), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius_ - 0.5, radius_ - 0.5);
-    }
+    paintRoundedPanel(p, QRectF(rect()), radius_, withAlpha(ink, fillOpacity_),
+                      strokeOpacity_ > 0 ? withAlpha(ink, strokeOpacity_) : QColor());
 }

@@ -1,6 +1,15 @@
 #pragma once
 
+#include <QColor>
+#include <QRectF>
 #include <QWidget>
+
+class QPainter;
+
+// A rounded rectangle filled, then outlined along the inside of its edge with a
+// 1-point line; an invalid stroke colour draws no outline.
+void paintRoundedPanel(QPainter& painter, const QRectF& box, double radius, const QColor& fill,
+                       const QColor& stroke = {});
 
 // A rounded panel tinted with the palette's text colour at low opacity, with an
 // optional hairline border inside its edge: a job row's text panel, the search field.

@@ -216,7 +216,8 @@ TEST_F(TaskHistory, ADeletedOutputShowsAsMissingWithoutBlockingThePage)
         if (QThread::currentThread() == gui)
             probedOnGuiThread = true;
         ++probes;
-        answer.acquire();
+        // Bounded, so a check made on the GUI thread fails the test instead of hanging it.
+        answer.tryAcquire(1, 10000);
         return OutputFileCheck::fileExists(file);
     }));
     view.resize(900, 700);

@@ -141,6 +141,17 @@ TEST_F(ToolPageTest, FinishedJobsShowTheNewestOutcomeAndOpenTheHistory)
     EXPECT_FALSE(pill(*p).isVisible());
 }
 
+TEST_F(ToolPageTest, TextsFollowTheFontSize)
+{
+    auto p = page();
+    completedJob(QStringLiteral("Split contract"), pdf, {});
+    const double title = p->header()->titleLabel()->font().pointSizeF();
+    const double history = pill(*p).historyButton()->font().pointSizeF();
+    theme.setFontSize(AppFontSize::large);
+    EXPECT_GT(p->header()->titleLabel()->font().pointSizeF(), title);
+    EXPECT_GT(p->statusPill()->historyButton()->font().pointSizeF(), history);
+}
+
 TEST_F(ToolPageTest, ThePageColourFollowsTheScheme)
 {
     auto p = page(new QWidget);
