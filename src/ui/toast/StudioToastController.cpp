@@ -13,7 +13,9 @@
 
 void StudioToastController::PanelDeleter::operator()(StudioToastPanel* panel) const
 {
-    // The panel may be in the middle of delivering the click that hides it.
+    // The panel may be in the middle of delivering the click that hides it, so it
+    // goes later; hidden at once, it never paints against a theme that is gone.
+    panel->hide();
     panel->deleteLater();
 }
 
