@@ -1,6 +1,7 @@
 #include "ui/pages/TintedPanel.h"
 
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 
 #include <QPainter>
@@ -9,14 +10,9 @@ void paintRoundedPanel(QPainter& painter, const QRectF& box, double radius, cons
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(box, radius, radius);
-    if (stroke.isValid()) {
-        painter.setPen(QPen(stroke, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    }
+    RoundedSurface::fill(painter, box, radius, {fill});
+    if (stroke.isValid())
+        RoundedSurface::strokeInside(painter, box, radius, stroke, 1);
     painter.restore();
 }
 
