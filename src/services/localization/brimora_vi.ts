@@ -266,4 +266,94 @@
         <translation>Ghi chú</translation>
     </message>
 </context>
+<context>
+    <name>Controls</name>
+    <message>
+        <source>Clear</source>
+        <translation>Xóa hết</translation>
+    </message>
+</context>
+<context>
+    <name>Task history</name>
+    <message>
+        <source>All</source>
+        <translation>Tất cả</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Đang chạy</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Đã hoàn tất</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Thất bại</translation>
+    </message>
+    <message>
+        <source>Task History</source>
+        <translation>Lịch sử tác vụ</translation>
+    </message>
+    <message>
+        <source>All processed files, exports, and background tasks.</source>
+        <translation>Tất cả tệp đã xử lý, bản xuất và tác vụ nền.</translation>
+    </message>
+    <message>
+        <source>Clear Finished</source>
+        <translation>Xóa mục đã xong</translation>
+    </message>
+    <message>
+        <source>Search history…</source>
+        <translation>Tìm trong lịch sử…</translation>
+    </message>
+    <message>
+        <source>No tasks yet</source>
+        <translation>Chưa có tác vụ nào</translation>
+    </message>
+    <message>
+        <source>No matching tasks</source>
+        <translation>Không có tác vụ phù hợp</translation>
+    </message>
+    <message>
+        <source>Saved files and processed tasks will appear here for quick lookup.</source>
+        <translation>Các tệp đã lưu và tác vụ đã xử lý sẽ hiện ở đây để tra cứu nhanh.</translation>
+    </message>
+    <message>
+        <source>View History</source>
+        <translation>Xem lịch sử</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Xong</translation>
+    </message>
+    <message>
+        <source>Copy Text</source>
+        <translation>Sao chép văn bản</translation>
+    </message>
+    <message>
+        <source>Copied!</source>
+        <translation>Đã sao chép!</translation>
+    </message>
+    <message>
+        <source>Copied the first %d characters</source>
+        <translation>Đã sao chép %d ký tự đầu</translation>
+    </message>
+    <message>
+        <source>Only the first %d characters were kept</source>
+        <translation>Chỉ giữ lại %d ký tự đầu</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Mở</translation>
+    </message>
+    <message>
+        <source>File moved or deleted</source>
+        <translation>Tệp đã bị di chuyển hoặc xóa</translation>
+    </message>
+</context>
 </TS>
