@@ -1,2 +1,3 @@
 # Screenshot analysis benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES)
+list(APPEND BRIMORA_BENCH_SOURCES analysis/TextRecognitionBench.cpp analysis/BarcodeReadingBench.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_screenshot_analysis)

@@ -87,6 +87,9 @@ std::vector<BarcodeObservation> readBarcodes(const QImage& image)
     hints.setFormats(formats);
     hints.setTryHarder(true);
     hints.setTryRotate(true);
+    // Debian's zxing-cpp 1.4.0 aborts on an assertion when it merges a linear
+    // code found in a downscaled layer with one found at full size.
+    hints.setTryDownscale(false);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
     std::vector<BarcodeObservation> found;

@@ -90,3 +90,23 @@ TEST(Barcodes, OnePayloadPrintedTwiceIsOneBarcodeWhereItWasFirstFound)
     EXPECT_TRUE(first.contains(twice->normRect) || second.contains(twice->normRect));
     EXPECT_GT(twice->normRect.width(), 0.5 * first.width());
 }
+
+TEST(Barcodes, SeveralLinearCodesInALargePictureAreAllRead)
+{
+    // Debian's zxing-cpp 1.4.0 used to abort the whole program on this picture
+    // (an assertion while merging rows found at two scales).
+    QImage screenshot(1920, 1080, QImage::Format_RGB32);
+    screenshot.fill(Qt::white);
+    QPainter painter(&screenshot);
+    painter.drawImage(QPoint(1100, 80), written(BarcodeFormat::EAN13, "4006381333931", {360, 140}));
+    painter.drawImage(QPoint(1100, 300), written(BarcodeFormat::EAN13, "5901234123457", {360, 140}));
+    painter.drawImage(QPoint(1100, 560), written(BarcodeFormat::Code128, "ORDER-2024-0042", {460, 140}));
+    painter.drawImage(QPoint(1100, 780), written(BarcodeFormat::Code128, "SHIP 77 A", {460, 140}));
+    painter.end();
+    QStringList payloads;
+    for (const BarcodeObservation& found : readBarcodes(screenshot))
+        payloads.append(found.payload);
+    payloads.sort();
+    EXPECT_EQ(payloads, (QStringList{QStringLiteral("4006381333931"), QStringLiteral("5901234123457"),
+                                     QStringLiteral("ORDER-2024-0042"), QStringLiteral("SHIP 77 A")}));
+}
