@@ -1,0 +1,243 @@
+// Real drags from another X client onto a drop zone: files, a browser's image
+// tag served by a local server, a data URI and raw PNG bytes each end as the
+// right file; failed downloads end silently with nothing staged; a refused file
+// type is named for four seconds.
+#include "ui/drops/DropZoneFixture.h"
+#include "ui/drops/LoopbackHttpServer.h"
+#include "ui/drops/StagingEnvironment.h"
+
+#include "support/TempHome.h"
+#include "support/X11Probe.h"
+#include "ui/drops/StudioFileDropReceiver.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Header = QPair<QByteArray, QByteArray>;
+
+QByteArray pngBytes()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(200, 80, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void xdotool(const QStringList& arguments) { ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0); }
+
+// Counts the drag events that reach a widget, accepted or not.
+class DragWatcher : public QObject {
+public:
+    int entered = 0;
+    int dropped = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter)
+            ++entered;
+        if (event->type() == QEvent::Drop)
+            ++dropped;
+        return false;
+    }
+};
+
+class DropsOnDesktop : public ::testing::Test {
+protected:
+    StagingEnvironment staging;
+    LoopbackHttpServer server;
+    DropZoneFixture fixture;
+    QTemporaryDir files;
+    QWidget window;
+    std::unique_ptr<DropZone> zone;
+    DragWatcher watcher;
+    int failures = 0;
+
+    void SetUp() override
+    {
+        X11Probe x11;
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        zone = fixture.makeZone({ContentType::image()});
+        zone->setParent(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(zone.get());
+        window.resize(520, 300);
+        window.move(700, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        zone->receiver()->installEventFilter(&watcher);
+        // Watched only to know when a materialised drop has ended; the zone sets no failure handler.
+        zone->receiver()->setOnDropFailed([this] { ++failures; });
+    }
+    void TearDown() override
+    {
+        zone->setParent(nullptr);
+    }
+
+    QString helper() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_drag_source"); }
+
+    // Drags the data from a separate process onto the zone and releases it there.
+    // Returns the drop action the source saw.
+    int drag(const QStringList& data, bool expectAccepted)
+    {
+        QProcess source;
+        source.start(helper(), QStringList{QStringLiteral("--at"), QStringLiteral("80,80")} + data);
+        const auto readLine = [&](const QByteArray& prefix) -> std::optional<QByteArray> {
+            std::optional<QByteArray> found;
+            waitUntil([&] {
+                while (source.canReadLine()) {
+                    const QByteArray line = source.readLine().trimmed();
+                    if (line.startsWith(prefix)) {
+                        found = line;
+                        return true;
+                    }
+                }
+                return source.state() == QProcess::NotRunning && !source.canReadLine();
+            }, 15000);
+            return found;
+        };
+        EXPECT_TRUE(readLine("ready")) << source.readAllStandardError().constData();
+        const int enteredBefore = watcher.entered;
+        const int droppedBefore = watcher.dropped;
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("140"), QStringLiteral("140")});
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        EXPECT_TRUE(readLine("dragging"));
+        const QPoint target = zone->mapToGlobal(zone->rect().center());
+        xdotool({QStringLiteral("mousemove"), QString::number(target.x() - 30), QString::number(target.y() - 10)});
+        xdotool({QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y())});
+        EXPECT_TRUE(waitUntil([&] { return watcher.entered > enteredBefore; }, 15000)) << "the drag never reached the zone";
+        if (expectAccepted) {
+            EXPECT_TRUE(waitUntil([&] { return zone->isReceiverTargeted(); }));
+            xdotool({QStringLiteral("mousemove"), QString::number(target.x() + 3), QString::number(target.y() + 2)});
+            EXPECT_TRUE(readLine("action 1")) << "the source never saw the zone accept";
+        }
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        const std::optional<QByteArray> result = readLine("result");
+        EXPECT_TRUE(result);
+        // The source serves the data until the zone has read it.
+        if (expectAccepted)
+            EXPECT_TRUE(waitUntil([&] { return watcher.dropped > droppedBefore; }));
+        source.closeWriteChannel();
+        EXPECT_TRUE(waitUntil([&] { return source.state() == QProcess::NotRunning; }));
+        EXPECT_FALSE(zone->isReceiverTargeted());
+        return result ? result->mid(7).toInt() : -1;
+    }
+
+    QString writeFile(const QString& name, const QByteArray& content)
+    {
+        QFile file(files.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+        return file.fileName();
+    }
+    QString html(const QString& path) const
+    {
+        return QStringLiteral("<meta charset=\"utf-8\"><img src=\"%1\" alt=\"Cat\">").arg(server.url(path));
+    }
+    // The one file of the newest delivery, checked to be a staged image.
+    QString deliveredStagedFile()
+    {
+        EXPECT_TRUE(waitUntil([&] { return !fixture.deliveries.isEmpty(); }, 20000));
+        if (fixture.deliveries.isEmpty())
+            return {};
+        const QList<QUrl> delivered = fixture.deliveries.takeFirst();
+        EXPECT_EQ(delivered.size(), 1);
+        const QString path = delivered.value(0).toLocalFile();
+        EXPECT_TRUE(path.startsWith(staging.root() + QLatin1Char('/'))) << path.toStdString();
+        EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(DropsOnDesktop, FilesBrowserImagesDataURIsAndImageBytesEachBecomeOneFile)
+{
+    server.route(QStringLiteral("/p.png"), {200, {Header("Content-Type", "image/png")}, pngBytes()});
+    const QString photo = writeFile(QStringLiteral("photo.png"), pngBytes());
+
+    EXPECT_EQ(drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"),
+                    QUrl::fromLocalFile(photo).toString() + QStringLiteral("\r\n")}, true), int(Qt::CopyAction));
+    ASSERT_TRUE(waitUntil([&] { return !fixture.deliveries.isEmpty(); }));
+    EXPECT_EQ(fixture.deliveries.takeFirst(), QList<QUrl>{QUrl::fromLocalFile(photo)});
+    EXPECT_TRUE(staging.entries().isEmpty());
+
+    drag({QStringLiteral("--utf16"), QStringLiteral("text/html"), html(QStringLiteral("/p.png"))}, true);
+    const QString cat = deliveredStagedFile();
+    EXPECT_EQ(QFileInfo(cat).fileName(), QStringLiteral("Cat.png"));
+    EXPECT_EQ(server.requestsFor(QStringLiteral("/p.png")).size(), 1);
+
+    drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"),
+          QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes().toBase64())}, true);
+    EXPECT_EQ(QFileInfo(deliveredStagedFile()).fileName(), QStringLiteral("Brimora-Image.png"));
+
+    drag({QStringLiteral("--file"), QStringLiteral("image/png"), writeFile(QStringLiteral("raw.bin"), pngBytes())}, true);
+    const QString raw = deliveredStagedFile();
+    EXPECT_EQ(QFileInfo(raw).suffix(), QStringLiteral("png"));
+    QFile written(raw);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), pngBytes());
+
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(zone->rejectedMessage());
+}
+
+TEST_F(DropsOnDesktop, FailedDownloadsEndSilentlyWithNothingStaged)
+{
+    server.route(QStringLiteral("/missing.png"), {404, {Header("Content-Type", "image/png")}, pngBytes()});
+    server.route(QStringLiteral("/huge.png"), {200, {Header("Content-Type", "image/png")}, pngBytes(), 60'000'000, false});
+    server.route(QStringLiteral("/moved.png"), {302, {Header("Location", "ftp://127.0.0.1/p.png")}, QByteArray()});
+    int expectedFailures = 0;
+    for (const char* path : {"/missing.png", "/huge.png", "/moved.png"}) {
+        drag({QStringLiteral("--utf16"), QStringLiteral("text/html"), html(QLatin1String(path))}, true);
+        ++expectedFailures;
+        EXPECT_TRUE(waitUntil([&] { return failures == expectedFailures; }, 20000)) << path;
+        EXPECT_EQ(server.requestsFor(QLatin1String(path)).size(), 1) << path;
+    }
+    EXPECT_TRUE(fixture.deliveries.isEmpty());
+    EXPECT_FALSE(zone->rejectedMessage());
+    EXPECT_TRUE(staging.files().isEmpty()) << staging.files().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(staging.entries().isEmpty());
+}
+
+TEST_F(DropsOnDesktop, PlainTextIsRefusedWithoutAnyCallback)
+{
+    EXPECT_EQ(drag({QStringLiteral("--text"), QStringLiteral("text/plain"), QStringLiteral("just words")}, false),
+              int(Qt::IgnoreAction));
+    EXPECT_FALSE(zone->isReceiverTargeted());
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(fixture.deliveries.isEmpty());
+    EXPECT_FALSE(zone->rejectedMessage());
+}
+
+TEST_F(DropsOnDesktop, ARefusedTypeIsNamedForFourSeconds)
+{
+    const QString pdf = writeFile(QStringLiteral("x.pdf"), QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"));
+    drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"), QUrl::fromLocalFile(pdf).toString()}, true);
+    ASSERT_TRUE(waitUntil([&] { return zone->rejectedMessage().has_value(); }));
+    QElapsedTimer shown;
+    shown.start();
+    EXPECT_EQ(*zone->rejectedMessage(), QStringLiteral("This tool doesn't accept x.pdf."));
+    const auto labels = zone->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->isVisible() && label->text() == QStringLiteral("This tool doesn't accept x.pdf.");
+    }));
+    EXPECT_TRUE(fixture.deliveries.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !zone->rejectedMessage(); }, 8000));
+    EXPECT_GE(shown.elapsed(), DropZone::rejectionMilliseconds - 300);
+    EXPECT_LE(shown.elapsed(), DropZone::rejectionMilliseconds + 1500);
+    EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->isVisible() && label->text().startsWith(QStringLiteral("This tool"));
+    }));
+}
