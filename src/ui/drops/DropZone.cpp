@@ -295,7 +295,7 @@ void DropZone::finishDrop(const QList<QUrl>& accepted, const std::optional<QUrl>
                                        {QFileInfo(firstExisting->toLocalFile()).fileName()});
     setRejectedMessage(message);
     // A newer message is left alone when this one's time is up.
-    QTimer::singleShot(rejectionMilliseconds, this, [this, message] {
+    QTimer::singleShot(rejectionMilliseconds, Qt::PreciseTimer, this, [this, message] {
         if (rejectedMessage_ == message)
             setRejectedMessage(std::nullopt);
     });

@@ -6,23 +6,11 @@
 
 #include "support/TempHome.h"
 #include "ui/drops/BrowserImageDownload.h"
+#include "ui/drops/EncodedImage.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray imageBytes(const char* format, QSize size = {6, 4})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(30, 140, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 using Header = QPair<QByteArray, QByteArray>;
 
@@ -62,7 +50,7 @@ protected:
 
 TEST_F(BrowserImageDownloadTest, WritesTheImageUnderTheSuggestedNameWithoutCookiesOrCache)
 {
-    const QByteArray png = imageBytes("PNG");
+    const QByteArray png = encodedImage("PNG");
     server.route(QStringLiteral("/p.png"), {200, {Header("Content-Type", "image/png")}, png});
     const auto file = download(QStringLiteral("/p.png"), QStringLiteral("Cat"));
     ASSERT_TRUE(file);
@@ -83,7 +71,7 @@ TEST_F(BrowserImageDownloadTest, WritesTheImageUnderTheSuggestedNameWithoutCooki
 
 TEST_F(BrowserImageDownloadTest, TheDecodedTypeNamesTheFile)
 {
-    server.route(QStringLiteral("/photo.png"), {200, {Header("Content-Type", "text/plain")}, imageBytes("JPEG")});
+    server.route(QStringLiteral("/photo.png"), {200, {Header("Content-Type", "text/plain")}, encodedImage("JPEG")});
     const auto file = download(QStringLiteral("/photo.png"));
     ASSERT_TRUE(file);
     EXPECT_EQ(QFileInfo(file->toLocalFile()).fileName(), QStringLiteral("photo.jpg"));
@@ -92,11 +80,11 @@ TEST_F(BrowserImageDownloadTest, TheDecodedTypeNamesTheFile)
 TEST_F(BrowserImageDownloadTest, FailuresWriteNothing)
 {
     QByteArray notImage(4000, 'z');
-    server.route(QStringLiteral("/missing.png"), {404, {Header("Content-Type", "image/png")}, imageBytes("PNG")});
+    server.route(QStringLiteral("/missing.png"), {404, {Header("Content-Type", "image/png")}, encodedImage("PNG")});
     server.route(QStringLiteral("/text.png"), {200, {Header("Content-Type", "image/png")}, notImage});
     server.route(QStringLiteral("/empty.png"), {200, {}, QByteArray()});
-    server.route(QStringLiteral("/announced.png"), {200, {}, imageBytes("PNG"), 60'000'000, true});
-    server.route(QStringLiteral("/unannounced.png"), {200, {}, imageBytes("PNG"), 60'000'000, false});
+    server.route(QStringLiteral("/announced.png"), {200, {}, encodedImage("PNG"), 60'000'000, true});
+    server.route(QStringLiteral("/unannounced.png"), {200, {}, encodedImage("PNG"), 60'000'000, false});
     server.route(QStringLiteral("/to-ftp.png"), {302, {Header("Location", "ftp://127.0.0.1/p.png")}, QByteArray()});
     server.route(QStringLiteral("/to-file.png"), {302, {Header("Location", "file:///etc/hostname")}, QByteArray()});
     server.route(QStringLiteral("/loop.png"), {302, {Header("Location", "/loop.png")}, QByteArray()});
@@ -111,7 +99,7 @@ TEST_F(BrowserImageDownloadTest, FailuresWriteNothing)
 
 TEST_F(BrowserImageDownloadTest, TheLimitCountsBytesReadSoExactlyTheLimitPasses)
 {
-    const QByteArray png = imageBytes("PNG");
+    const QByteArray png = encodedImage("PNG");
     server.route(QStringLiteral("/exact.png"), {200, {}, png, 50'000'000, false});
     server.route(QStringLiteral("/over.png"), {200, {}, png, 50'000'001, false});
     const auto file = download(QStringLiteral("/exact.png"));
@@ -124,7 +112,7 @@ TEST_F(BrowserImageDownloadTest, RedirectsAreFollowedWithoutCarryingCookies)
 {
     server.route(QStringLiteral("/start"), {302, {Header("Location", "/hop"), Header("Set-Cookie", "session=secret; Path=/")}, QByteArray()});
     server.route(QStringLiteral("/hop"), {301, {Header("Location", QByteArray("http://127.0.0.1:") + QByteArray::number(server.port()) + "/final.bmp")}, QByteArray()});
-    server.route(QStringLiteral("/final.bmp"), {200, {Header("Content-Type", "image/bmp")}, imageBytes("BMP")});
+    server.route(QStringLiteral("/final.bmp"), {200, {Header("Content-Type", "image/bmp")}, encodedImage("BMP")});
     const auto file = download(QStringLiteral("/start"));
     ASSERT_TRUE(file);
     EXPECT_EQ(QFileInfo(file->toLocalFile()).fileName(), QStringLiteral("start.bmp"));

@@ -3,8 +3,8 @@
 #include "ui/drops/StagingEnvironment.h"
 
 #include "ui/drops/DropStaging.h"
+#include "ui/drops/EncodedImage.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
@@ -31,28 +31,6 @@ void age(const QString& path, const QDateTime& now, int seconds)
     const qint64 when = now.toSecsSinceEpoch() - seconds;
     const timespec times[2] = {{time_t(when), 0}, {time_t(when), 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0) << path.toStdString();
-}
-
-QByteArray pngBytes()
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray bmpBytes()
-{
-    QImage image(5, 2, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
 }
 
 } // namespace
@@ -86,14 +64,14 @@ TEST(DropStaging, AStagingRootThatIsALinkIsNotUsed)
 TEST(DropStaging, WritesBytesAndConvertedImagesUnderSafeNames)
 {
     StagingEnvironment env;
-    const auto written = writeDroppedImageData(pngBytes(), QStringLiteral("png"), QStringLiteral("a/b: c"));
+    const auto written = writeDroppedImageData(encodedImage("PNG"), QStringLiteral("png"), QStringLiteral("a/b: c"));
     ASSERT_TRUE(written);
     EXPECT_EQ(QFileInfo(written->toLocalFile()).fileName(), QStringLiteral("a-b- c.png"));
     QFile file(written->toLocalFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), pngBytes());
+    EXPECT_EQ(file.readAll(), encodedImage("PNG"));
 
-    const auto converted = writeDroppedTIFFAsPNG(bmpBytes(), std::nullopt);
+    const auto converted = writeDroppedTIFFAsPNG(encodedImage("BMP", {5, 2}), std::nullopt);
     ASSERT_TRUE(converted);
     EXPECT_EQ(QFileInfo(converted->toLocalFile()).fileName(), QStringLiteral("Brimora-Image.png"));
     const QImage read(converted->toLocalFile(), "PNG");

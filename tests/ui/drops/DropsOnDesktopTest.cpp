@@ -8,9 +8,9 @@
 
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
+#include "ui/drops/EncodedImage.h"
 #include "ui/drops/StudioFileDropReceiver.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QBoxLayout>
 #include <QImage>
@@ -22,17 +22,6 @@
 namespace {
 
 using Header = QPair<QByteArray, QByteArray>;
-
-QByteArray pngBytes()
-{
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(QColor(200, 80, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void xdotool(const QStringList& arguments) { ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0); }
 
@@ -164,8 +153,8 @@ protected:
 
 TEST_F(DropsOnDesktop, FilesBrowserImagesDataURIsAndImageBytesEachBecomeOneFile)
 {
-    server.route(QStringLiteral("/p.png"), {200, {Header("Content-Type", "image/png")}, pngBytes()});
-    const QString photo = writeFile(QStringLiteral("photo.png"), pngBytes());
+    server.route(QStringLiteral("/p.png"), {200, {Header("Content-Type", "image/png")}, encodedImage("PNG")});
+    const QString photo = writeFile(QStringLiteral("photo.png"), encodedImage("PNG"));
 
     EXPECT_EQ(drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"),
                     QUrl::fromLocalFile(photo).toString() + QStringLiteral("\r\n")}, true), int(Qt::CopyAction));
@@ -179,15 +168,15 @@ TEST_F(DropsOnDesktop, FilesBrowserImagesDataURIsAndImageBytesEachBecomeOneFile)
     EXPECT_EQ(server.requestsFor(QStringLiteral("/p.png")).size(), 1);
 
     drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"),
-          QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes().toBase64())}, true);
+          QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encodedImage("PNG").toBase64())}, true);
     EXPECT_EQ(QFileInfo(deliveredStagedFile()).fileName(), QStringLiteral("Brimora-Image.png"));
 
-    drag({QStringLiteral("--file"), QStringLiteral("image/png"), writeFile(QStringLiteral("raw.bin"), pngBytes())}, true);
+    drag({QStringLiteral("--file"), QStringLiteral("image/png"), writeFile(QStringLiteral("raw.bin"), encodedImage("PNG"))}, true);
     const QString raw = deliveredStagedFile();
     EXPECT_EQ(QFileInfo(raw).suffix(), QStringLiteral("png"));
     QFile written(raw);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), pngBytes());
+    EXPECT_EQ(written.readAll(), encodedImage("PNG"));
 
     EXPECT_EQ(failures, 0);
     EXPECT_FALSE(zone->rejectedMessage());
@@ -195,8 +184,8 @@ TEST_F(DropsOnDesktop, FilesBrowserImagesDataURIsAndImageBytesEachBecomeOneFile)
 
 TEST_F(DropsOnDesktop, FailedDownloadsEndSilentlyWithNothingStaged)
 {
-    server.route(QStringLiteral("/missing.png"), {404, {Header("Content-Type", "image/png")}, pngBytes()});
-    server.route(QStringLiteral("/huge.png"), {200, {Header("Content-Type", "image/png")}, pngBytes(), 60'000'000, false});
+    server.route(QStringLiteral("/missing.png"), {404, {Header("Content-Type", "image/png")}, encodedImage("PNG")});
+    server.route(QStringLiteral("/huge.png"), {200, {Header("Content-Type", "image/png")}, encodedImage("PNG"), 60'000'000, false});
     server.route(QStringLiteral("/moved.png"), {302, {Header("Location", "ftp://127.0.0.1/p.png")}, QByteArray()});
     int expectedFailures = 0;
     for (const char* path : {"/missing.png", "/huge.png", "/moved.png"}) {
