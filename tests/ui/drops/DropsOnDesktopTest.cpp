@@ -115,8 +115,9 @@ protected:
         const std::optional<QByteArray> result = readLine("result");
         EXPECT_TRUE(result);
         // The source serves the data until the zone has read it.
-        if (expectAccepted)
+        if (expectAccepted) {
             EXPECT_TRUE(waitUntil([&] { return watcher.dropped > droppedBefore; }));
+        }
         source.closeWriteChannel();
         EXPECT_TRUE(waitUntil([&] { return source.state() == QProcess::NotRunning; }));
         EXPECT_FALSE(zone->isReceiverTargeted());
