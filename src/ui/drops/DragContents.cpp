@@ -18,7 +18,7 @@ struct InlineImageType {
     const char* extension;
 };
 
-// The pasteboard's jpeg, png, webp, heic and gif types, in order of preference.
+// Image data read as it is, in order of preference, with the extension it is written under.
 constexpr std::array<InlineImageType, 5> inlineImageTypes = {{
     {"image/jpeg", "jpg"},
     {"image/png", "png"},
