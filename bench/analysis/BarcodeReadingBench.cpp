@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
@@ -77,11 +75,8 @@ int run(const QStringList& arguments)
     QSet<QString> payloads;
     const QImage image = picture(payloads);
     QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("codes.png"));
-    const QString blank = dir.filePath(QStringLiteral("blank.png"));
-    QImage tiny(16, 16, QImage::Format_RGB32);
-    tiny.fill(Qt::white);
-    if (!image.save(png) || !tiny.save(blank)) {
+    const PeerPictures files = writePeerPictures(dir, image);
+    if (files.picture.isEmpty()) {
         err << "could not write the pictures\n";
         return 2;
     }
@@ -95,7 +90,7 @@ int run(const QStringList& arguments)
     });
     QSet<QString> peer;
     const auto peerMs = timed(runs, [&] {
-        const auto output = runPeer(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), png});
+        const auto output = runPeer(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), files.picture});
         peer.clear();
         if (output) {
             for (const QString& line : QString::fromUtf8(*output).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -104,26 +99,18 @@ int run(const QStringList& arguments)
         return output.has_value();
     });
     // zbarimg exits with 4 when it finds nothing, as on the blank picture that measures its start-up.
-    const auto startMs = timed(runs, [&] { return runPeer(zbarimg, {QStringLiteral("-q"), blank}, 4).has_value(); });
+    const auto startMs = timed(runs, [&] { return runPeer(zbarimg, {QStringLiteral("-q"), files.blank}, 4).has_value(); });
     if (oursMs.empty() || peerMs.empty() || startMs.empty()) {
         err << "a run failed\n";
         return 1;
     }
-    const double peerNet = std::max(median(peerMs) - median(startMs), 1e-3);
     out << "barcodeReading: 1920x1080 picture, " << payloads.size() << " codes (6 QR, 2 EAN-13, 2 Code 128), " << runs
         << " runs, medians\n";
-    out << QStringLiteral("  ours  readBarcodes                %1 ms, found %2 of %3\n")
-               .arg(median(oursMs), 8, 'f', 1)
+    printTimes(out, QStringLiteral("readBarcodes"), QStringLiteral("zbarimg"), oursMs, peerMs, startMs);
+    out << QStringLiteral("  found: ours %1 of %3, peer %2 of %3\n")
                .arg((ours & payloads).size())
-               .arg(payloads.size());
-    out << QStringLiteral("  peer  zbarimg total               %1 ms, found %2 of %3\n")
-               .arg(median(peerMs), 8, 'f', 1)
                .arg((peer & payloads).size())
                .arg(payloads.size());
-    out << QStringLiteral("  peer  start-up and PNG read only  %1 ms\n").arg(median(startMs), 8, 'f', 1);
-    out << QStringLiteral("  ratio ours/peer: %1 (reading alone), %2 (peer total)\n")
-               .arg(median(oursMs) / peerNet, 0, 'f', 3)
-               .arg(median(oursMs) / median(peerMs), 0, 'f', 3);
     return 0;
 }
 

@@ -36,15 +36,20 @@ QImage stripImage(const QImage& image, const QRect& tile, const Strips& strips, 
     return cut.isNull() ? cut : downscaleCGImage(cut, maxPixels);
 }
 
-// A line a later strip reads again where it overlaps the one before.
-bool repeatsLine(const std::vector<RecognizedTextLine>& lines, const QString& text, const QRectF& rect,
-                 const Strips& strips)
+// Adds a strip's line unless it repeats one the strip before read in their
+// overlap; the added line, or none.
+const RecognizedTextLine* addLine(std::vector<RecognizedTextLine>& lines, QStringList& texts,
+                                  const TextLineObservation& line, const QRect& tile, const Strips& strips)
 {
-    if (!strips.several())
-        return false;
-    return std::any_of(lines.begin(), lines.end(), [&](const RecognizedTextLine& line) {
-        return line.text == text && isRepeatInOverlap(line.normRect, rect, strips.overlap, 0.65, 0.15);
+    const QRectF rect = strips.inImage(line.normRect, tile);
+    const bool repeated = strips.several() && std::any_of(lines.begin(), lines.end(), [&](const RecognizedTextLine& seen) {
+        return seen.text == line.text && isRepeatInOverlap(seen.normRect, rect, strips.overlap, 0.65, 0.15);
     });
+    if (repeated)
+        return nullptr;
+    lines.push_back({QUuid::createUuid(), line.text, rect});
+    texts.append(line.text);
+    return &lines.back();
 }
 
 bool repeatsFace(const std::vector<QRectF>& faces, const QRectF& rect, const Strips& strips)
@@ -96,13 +101,8 @@ std::expected<RecognizedLines, TextRecognitionError> ScreenshotAnalyzer::recogni
                 firstError = observed.error();
             continue;
         }
-        for (const TextLineObservation& line : *observed) {
-            const QRectF rect = strips.inImage(line.normRect, tile);
-            if (repeatsLine(result.lines, line.text, rect, strips))
-                continue;
-            result.lines.push_back({QUuid::createUuid(), line.text, rect});
-            texts.append(line.text);
-        }
+        for (const TextLineObservation& line : *observed)
+            addLine(result.lines, texts, line, tile, strips);
     }
     if (result.lines.empty() && firstError)
         return std::unexpected(*firstError);
@@ -125,16 +125,14 @@ SmartScreenshotAnalysis ScreenshotAnalyzer::analyzeSmartNow(const QImage& image,
 
         if (auto observed = recognizeTextLines(strip, textEngine)) {
             for (const TextLineObservation& line : *observed) {
-                const QRectF rect = strips.inImage(line.normRect, tile);
-                if (repeatsLine(analysis.lines, line.text, rect, strips))
+                const RecognizedTextLine* added = addLine(analysis.lines, texts, line, tile, strips);
+                if (!added)
                     continue;
-                analysis.lines.push_back({QUuid::createUuid(), line.text, rect});
-                texts.append(line.text);
                 const auto substringRect = [&](qsizetype start, qsizetype length) -> std::optional<QRectF> {
                     const std::optional<QRectF> box = line.rectForRange(start, length);
                     return box ? std::optional(strips.inImage(*box, tile)) : std::nullopt;
                 };
-                for (SensitiveFinding& finding : detectSensitiveText(line.text, rect, substringRect))
+                for (SensitiveFinding& finding : detectSensitiveText(added->text, added->normRect, substringRect))
                     analysis.findings.push_back(std::move(finding));
             }
         }

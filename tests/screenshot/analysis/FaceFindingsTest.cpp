@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QThread>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,7 +116,9 @@ TEST(FaceFindings, TheAnalysisRunsOffTheCallingThread)
     const auto faces = std::make_shared<RedSquareFaces>();
     const ScreenshotAnalyzer analyzer(faces);
     QFuture<SmartScreenshotAnalysis> future = analyzer.analyzeSmart(image);
-    future.waitForFinished();
+    // As the GUI thread would: wait without blocking (waitForFinished may run
+    // a task that has not started on the waiting thread itself).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 60000));
     ASSERT_EQ(future.result().findings.size(), 1u);
     ASSERT_EQ(faces->threads().size(), 1);
     EXPECT_NE(*faces->threads().begin(), QThread::currentThread());

@@ -1,4 +1,4 @@
-#include "screenshot/analysis/TextFixture.h"
+#include "TextFixture.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -136,12 +136,14 @@ TEST(TextRecognition, EachThreadKeepsOneEngineUntilItEnds)
     EXPECT_TRUE(QTest::qWaitFor([&] { return liveTextEngineCount() == before; }, 5000)) << "the engine ends with its thread";
 }
 
-TEST(TextRecognition, TheFutureRunsOffTheCallingThread)
+TEST(TextRecognition, TheFutureCarriesTheLines)
 {
     const TextFixture fixture(QSize(400, 80), 30, {{QStringLiteral("Hello world"), {10, 10}}});
     const ScreenshotAnalyzer analyzer(std::make_shared<CascadeFaceDetector>());
     QFuture<std::expected<RecognizedLines, TextRecognitionError>> future = analyzer.recognizeLines(fixture.image);
-    future.waitForFinished();
+    // As the GUI thread would: wait without blocking (waitForFinished may run
+    // a task that has not started on the waiting thread itself).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 60000));
     const auto result = future.result();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->text, QStringLiteral("Hello world"));
