@@ -12,10 +12,12 @@
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/entry/DeepLink.h"
 #include "shell/entry/QuickActionRequest.h"
+#include "ui/drops/DropStaging.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
@@ -63,6 +65,9 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     registry_.startToolModules();
     diagnostics_.subscribe();
     purgeCenter_.start();
+    // Drops left over from earlier runs; files of drops still in use are younger.
+    QThreadPool::globalInstance()->start(
+        [] { pruneDropStagingFolder({}, QDateTime::currentDateTime(), std::nullopt, 900); });
     handleArguments(launchArguments);
     decideFirstWindow();
 }

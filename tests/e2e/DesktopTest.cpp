@@ -12,6 +12,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
+
 namespace {
 
 class Desktop : public ::testing::Test {
@@ -228,4 +232,25 @@ TEST_F(DataFolder, TheOlderProductsHistoryIsCopiedOnce)
     again.start();
     ASSERT_TRUE(trayIconShown(again));
     EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(DataFolder, DropsOlderThanFifteenMinutesAreClearedAtLaunch)
+{
+    const QString staging = home.runtimeDir() + QStringLiteral("/Brimora-Drops");
+    const QString stale = home.writeFile(QStringLiteral("runtime/Brimora-Drops/0A1B2C3D/old.png"), "x");
+    const QString fresh = home.writeFile(QStringLiteral("runtime/Brimora-Drops/4E5F6A7B/new.png"), "y");
+    const auto age = [](const QString& path, int seconds) {
+        const timespec then{::time(nullptr) - seconds, 0};
+        const timespec times[2] = {then, then};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    // As the program makes it: private to us.
+    ASSERT_EQ(::chmod(QFile::encodeName(staging).constData(), 0700), 0);
+    age(staging + QStringLiteral("/0A1B2C3D"), 1000);
+    age(staging + QStringLiteral("/4E5F6A7B"), 600);
+    BrimoraProcess app(home);
+    ASSERT_TRUE(startInTrayAndWait(app));
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(stale); }));
+    EXPECT_FALSE(QFileInfo::exists(staging + QStringLiteral("/0A1B2C3D")));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
 }
