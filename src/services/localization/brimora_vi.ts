@@ -356,4 +356,19 @@
         <translation>Tệp đã bị di chuyển hoặc xóa</translation>
     </message>
 </context>
+<context>
+    <name>Drops</name>
+    <message>
+        <source>Choose Files…</source>
+        <translation>Chọn tệp…</translation>
+    </message>
+    <message>
+        <source>100% local processing on this computer</source>
+        <translation>Xử lý 100% cục bộ trên máy tính này</translation>
+    </message>
+    <message>
+        <source>This tool doesn't accept %@.</source>
+        <translation>Công cụ này không nhận %@.</translation>
+    </message>
+</context>
 </TS>
