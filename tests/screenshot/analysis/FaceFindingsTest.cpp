@@ -2,6 +2,7 @@
 #include "screenshot/analysis/ScreenshotAnalyzer.h"
 #include "screenshot/analysis/TextFixture.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMutex>
 #include <QPainter>
@@ -126,10 +127,11 @@ TEST(FaceFindings, TheAnalysisRunsOffTheCallingThread)
 
 TEST(FaceFindings, TheCascadeModelFindsARealFace)
 {
-    // A public-domain NASA portrait that Debian's python3-skimage ships.
-    const QString photo = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
+    // A public-domain NASA portrait from Debian's python3-skimage, unpacked by
+    // scripts/fetch-test-data next to the test programs.
+    const QString photo = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-data/astronaut.png");
     if (!QFileInfo::exists(photo))
-        GTEST_SKIP() << "no face photo: install python3-skimage for " << photo.toStdString();
+        GTEST_SKIP() << "no face photo: run scripts/fetch-test-data for " << photo.toStdString();
     ASSERT_TRUE(QFileInfo::exists(CascadeFaceDetector::defaultModelPath())) << "opencv-data is missing";
     const QImage image(photo);
     ASSERT_FALSE(image.isNull());
