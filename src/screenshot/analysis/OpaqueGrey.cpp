@@ -9,7 +9,8 @@ QImage opaqueGrey(const QImage& image)
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
+    // Pixel for pixel: a device pixel ratio would otherwise shrink the image.
+    painter.drawImage(flat.rect(), image);
     painter.end();
     return flat.convertToFormat(QImage::Format_Grayscale8);
 }

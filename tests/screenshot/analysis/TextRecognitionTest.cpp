@@ -2,6 +2,8 @@
 #include "screenshot/analysis/ScreenshotAnalyzer.h"
 #include "screenshot/analysis/TextFixture.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QThread>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -93,6 +95,27 @@ TEST(SmartAnalysis, ATallImageIsReadInStripsAndALineInTheirOverlapOnce)
     EXPECT_EQ(smart.findings[0].preview, QStringLiteral("bob@example.net"));
     EXPECT_TRUE(coversPart(smart.findings[0].normRect, fixture.partRect(1, QStringLiteral("bob@example.net")),
                            fixture.image.size()));
+}
+
+TEST(TextRecognition, ATransparentPictureIsReadPixelForPixelWhateverItsDeviceRatio)
+{
+    // Dark text on a transparent ground, as a copied or dropped PNG may be; a
+    // "@2x" file name gives the decoded image a device pixel ratio of 2.
+    TextFixture fixture(QSize(700, 100), 30, {{QStringLiteral("Transparent hello"), {20, 30}}});
+    QImage picture(fixture.image.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setFont(fixture.font);
+    painter.setPen(Qt::black);
+    painter.drawText(fixture.lines[0].topLeft + QPoint(0, QFontMetrics(fixture.font).ascent()), fixture.lines[0].text);
+    painter.end();
+    picture.setDevicePixelRatio(2);
+
+    const auto lines = ScreenshotAnalyzer::recognizeLinesNow(picture, TextEngineSettings());
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->lines.size(), 1u) << lines->text.toStdString();
+    EXPECT_EQ(lines->text, fixture.lines[0].text);
+    EXPECT_TRUE(coversPart(lines->lines[0].normRect, fixture.partRect(0, fixture.lines[0].text), picture.size()));
 }
 
 TEST(TextRecognition, ReadsAVietnameseSentence)
