@@ -1,63 +1,17 @@
 #pragma once
 
-// Timing helpers of the analysis benchmarks: medians of repeated runs, and a
-// peer command run to completion.
+// What the analysis benchmarks share beyond the common timing: the pictures
+// the peer reads and the lines that compare the times.
 
-#include <QElapsedTimer>
+#include "PeerTiming.h"
+
 #include <QImage>
-#include <QProcess>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
-#include <functional>
-#include <optional>
-#include <vector>
-
 namespace analysisbench {
 
-inline double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// One untimed warm-up run, then the timed ones; empty when a run fails.
-inline std::vector<double> timed(int runs, const std::function<bool()>& run)
-{
-    if (!run())
-        return {};
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!run())
-            return {};
-        ms.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    return ms;
-}
-
-// Runs a peer command; its standard output, or nothing when it failed (an exit
-// code other than 0 and okCode).
-inline std::optional<QByteArray> runPeer(const QString& program, const QStringList& arguments, int okCode = 0)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit
-        || (process.exitCode() != 0 && process.exitCode() != okCode))
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
-
-inline int runsFrom(const QStringList& arguments, int fallback)
-{
-    const qsizetype at = arguments.indexOf(QStringLiteral("--runs"));
-    return at >= 0 && at + 1 < arguments.size() ? std::max(1, arguments[at + 1].toInt()) : fallback;
-}
+using namespace peertiming;
 
 // The picture the peer reads, and a blank 16 × 16 one whose run times the
 // peer's start-up; empty paths when they cannot be written.
@@ -77,7 +31,7 @@ inline PeerPictures writePeerPictures(const QTemporaryDir& dir, const QImage& im
     return {picture, blank};
 }
 
-// The timing lines shared by the benchmarks: ours, the peer in total and its
+// The timing lines of the analysis benchmarks: ours, the peer in total and its
 // start-up alone, and the ratios ours / peer with and without that start-up.
 inline void printTimes(QTextStream& out, const QString& ours, const QString& peer, const std::vector<double>& oursMs,
                        const std::vector<double>& peerMs, const std::vector<double>& startMs)

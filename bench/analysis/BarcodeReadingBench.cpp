@@ -2,7 +2,7 @@
 // `zbarimg` command on the same PNG.
 
 #include "BenchRegistry.h"
-#include "PeerTiming.h"
+#include "AnalysisPeer.h"
 
 #include "screenshot/analysis/BarcodeReading.h"
 

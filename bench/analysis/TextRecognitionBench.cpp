@@ -2,7 +2,7 @@
 // `tesseract` command on the same PNG, with the same languages.
 
 #include "BenchRegistry.h"
-#include "PeerTiming.h"
+#include "AnalysisPeer.h"
 
 #include "../../tests/screenshot/analysis/TextFixture.h"
 #include "screenshot/analysis/ScreenshotAnalyzer.h"

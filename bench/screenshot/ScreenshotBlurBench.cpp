@@ -2,23 +2,22 @@
 // same region of a 3024 × 1964 picture, and the full render beside it.
 
 #include "BenchRegistry.h"
+#include "PeerTiming.h"
 
 #include "imaging/GaussianBlur.h"
 #include "screenshot/model/RedactionDrawing.h"
 #include "screenshot/model/ScreenshotRenderer.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
-#include <functional>
-#include <vector>
+
+using namespace peertiming;
 
 namespace {
 
@@ -45,35 +44,6 @@ QImage picture()
     return image;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// One untimed warm-up run, then the timed ones.
-std::vector<double> timed(int runs, const std::function<bool()>& run)
-{
-    if (!run())
-        return {};
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!run())
-            return {};
-        ms.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    return ms;
-}
-
-bool runConvert(const QString& convert, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(convert, arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 QString geometry(const QRect& r)
 {
     return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
@@ -83,9 +53,7 @@ int run(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    int runs = 7;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < arguments.size())
-        runs = std::max(1, arguments[at + 1].toInt());
+    const int runs = runsFrom(arguments, 7);
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
     if (convert.isEmpty()) {
         err << "ImageMagick's convert is missing: run bench/install-peers\n";
@@ -126,8 +94,8 @@ int run(const QStringList& arguments)
                                                 QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:") + peerOut};
     const QStringList noBlur = load + QStringList{QStringLiteral("-crop"), geometry(inInput), QStringLiteral("+repage"),
                                                   QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:") + peerOut};
-    const auto baselineMs = timed(runs, [&] { return runConvert(convert, noBlur); });
-    const auto peerMs = timed(runs, [&] { return runConvert(convert, blur); });
+    const auto baselineMs = timed(runs, [&] { return runPeer(convert, noBlur).has_value(); });
+    const auto peerMs = timed(runs, [&] { return runPeer(convert, blur).has_value(); });
     if (peerMs.empty() || baselineMs.empty() || oursMs.empty()) {
         err << "a run failed\n";
         return 1;

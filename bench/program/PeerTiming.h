@@ -1,0 +1,61 @@
+#pragma once
+
+// Timing helpers every benchmark shares: medians of repeated runs, the --runs
+// argument, and a peer command run to completion.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace peertiming {
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One untimed warm-up run, then the timed ones; empty when a run fails.
+inline std::vector<double> timed(int runs, const std::function<bool()>& run)
+{
+    if (!run())
+        return {};
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!run())
+            return {};
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return ms;
+}
+
+// The number after "--runs", at least 1; fallback without one.
+inline int runsFrom(const QStringList& arguments, int fallback)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--runs"));
+    return at >= 0 && at + 1 < arguments.size() ? std::max(1, arguments[at + 1].toInt()) : fallback;
+}
+
+// Runs a peer command; its standard output, or nothing when it failed (an exit
+// code other than 0 and okCode).
+inline std::optional<QByteArray> runPeer(const QString& program, const QStringList& arguments, int okCode = 0)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit
+        || (process.exitCode() != 0 && process.exitCode() != okCode))
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+} // namespace peertiming
