@@ -5,6 +5,7 @@
 #include "services/theme/FakeSystemAppearance.h"
 #include "services/theme/ThemeManager.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -13,13 +14,20 @@
 #include <string>
 
 // A theme and a text lookup of the test's own; the theme gives the application
-// its palette, so controls read light or dark as they do in the program.
+// its palette, so controls read light or dark as they do in the program. The
+// palette is put back afterwards: later tests in the process read it too.
 struct ControlsFixture {
+    QPalette savedPalette = QApplication::palette();
     QTemporaryDir dir;
     SettingsStore store{dir.filePath(QStringLiteral("Brimora.conf"))};
     FakeSystemAppearance desktop;
     ThemeManager theme{store, desktop};
     LocalizationCenter l10n{store, [] { return QStringList{QStringLiteral("en-US")}; }};
+
+    ControlsFixture() = default;
+    ControlsFixture(const ControlsFixture&) = delete;
+    ControlsFixture& operator=(const ControlsFixture&) = delete;
+    ~ControlsFixture() { QApplication::setPalette(savedPalette); }
 
     void setScheme(ColorScheme scheme)
     {

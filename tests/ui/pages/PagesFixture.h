@@ -48,6 +48,8 @@ inline Artifact textOutput(const QString& text)
 // until the test lets it go.
 class PagesFixture : public JobEngineFixture {
 protected:
+    // paint() changes the application palette; later tests in the process must not inherit it.
+    QPalette savedPalette = QApplication::palette();
     QTemporaryDir viewDir;
     SettingsStore viewStore{viewDir.filePath(QStringLiteral("views.conf"))};
     FakeSystemAppearance desktop;
@@ -80,6 +82,7 @@ protected:
             gate.open();
         for (Job* job : engine->jobs())
             finished(job);
+        QApplication::setPalette(savedPalette);
     }
 
     StudioPageContext context(OutputFileCheck::Probe probe = &OutputFileCheck::fileExists)
