@@ -143,6 +143,11 @@ std::optional<QString> imageExtensionForTypeIdentifier(const QString& identifier
     const QString lower = identifier.toLower();
     if (const auto it = imageExtensionByTypeIdentifier().constFind(lower); it != imageExtensionByTypeIdentifier().constEnd())
         return *it;
+    // A MIME name stands for the identifier it maps to: the type database prefers
+    // "tif" where the table says "tiff".
+    for (auto it = imageExtensionByTypeIdentifier().constBegin(); it != imageExtensionByTypeIdentifier().constEnd(); ++it)
+        if (const std::optional<ContentType> type = ContentType::fromIdentifier(it.key()); type && type->name() == lower)
+            return it.value();
     const std::optional<ContentType> mapped = ContentType::fromIdentifier(lower);
     static const QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForName(mapped ? mapped->name() : lower);

@@ -75,6 +75,11 @@ TEST_F(BrowserImageDownloadTest, TheDecodedTypeNamesTheFile)
     const auto file = download(QStringLiteral("/photo.png"));
     ASSERT_TRUE(file);
     EXPECT_EQ(QFileInfo(file->toLocalFile()).fileName(), QStringLiteral("photo.jpg"));
+
+    server.route(QStringLiteral("/scan.png"), {200, {Header("Content-Type", "image/png")}, encodedImage("TIFF")});
+    const auto scan = download(QStringLiteral("/scan.png"));
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(QFileInfo(scan->toLocalFile()).fileName(), QStringLiteral("scan.tiff"));
 }
 
 TEST_F(BrowserImageDownloadTest, FailuresWriteNothing)

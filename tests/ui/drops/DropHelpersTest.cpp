@@ -91,6 +91,9 @@ TEST(DropHelpers, MapsMIMETypesAndTypeIdentifiersToExtensions)
     // MIME names, as the desktop's type database gives them, go through its preferred extension.
     EXPECT_EQ(imageExtensionForTypeIdentifier(QStringLiteral("image/png")), QStringLiteral("png"));
     EXPECT_EQ(imageExtensionForTypeIdentifier(QStringLiteral("image/jpeg")), QStringLiteral("jpg"));
+    // A MIME name of a type in the identifier table takes that table's extension, not the database's "tif".
+    EXPECT_EQ(imageExtensionForTypeIdentifier(QStringLiteral("image/tiff")), QStringLiteral("tiff"));
+    EXPECT_EQ(imageExtensionForTypeIdentifier(QStringLiteral("image/heif")), QStringLiteral("heic"));
     EXPECT_EQ(imageExtensionForTypeIdentifier(QStringLiteral("application/pdf")), std::nullopt);
     EXPECT_EQ(imageExtensionForTypeIdentifier(QStringLiteral("image/svg+xml")), std::nullopt);
     EXPECT_EQ(imageExtensionForTypeIdentifier(QStringLiteral("no.such.type")), std::nullopt);
