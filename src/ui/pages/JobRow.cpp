@@ -80,6 +80,9 @@ JobRow::JobRow(Job* job, StudioPageContext context, QWidget* parent)
     connect(job_, &Job::failuresChanged, this, &JobRow::refresh);
     connect(job_, &Job::outputsChanged, this, &JobRow::outputsDidChange);
     connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, [this] {
+        // The job may already be gone while its row waits to be removed.
+        if (!job_)
+            return;
         tool_ = toolIdentity(context_.registry, context_.l10n, job_->toolID());
         refresh();
     });

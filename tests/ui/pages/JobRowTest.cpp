@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -156,4 +157,11 @@ TEST_F(JobRowTest, AFailedBatchShowsItsMessageInRedAndThreeOfItsFailures)
     // Remove takes the job out of the engine.
     QTest::mouseClick(r->removeButton(), Qt::LeftButton);
     EXPECT_FALSE(engine->jobs().contains(job));
+
+    // The row may outlive its job for a moment: a language switch then must not reach for it.
+    QPointer<Job> removed = job;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(removed.isNull());
+    l10n.setLanguage(AppLanguage::vietnamese);
+    EXPECT_EQ(r->job(), nullptr);
 }
