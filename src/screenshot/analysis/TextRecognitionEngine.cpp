@@ -9,10 +9,15 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace {
 
 std::atomic<int> liveEngines{0};
+// "debug_file" is one of the library's process-wide parameters: the first engine
+// to load sets it for all, so no later start writes it while others read it.
+std::mutex engineStart;
+bool debugFileSet = false; // guarded by engineStart
 
 // One loaded recognizer; lives in a thread_local holder of the thread that uses it.
 class Engine {
@@ -22,12 +27,18 @@ public:
         ++liveEngines;
         const QByteArray path = QFile::encodeName(settings.dataPath);
         const QByteArray languages = settings.languages.toUtf8();
+        const std::lock_guard lock(engineStart);
         // Its notes ("Invalid resolution" and the like) would only clutter stderr.
-        std::vector<std::string> names{"debug_file"};
-        std::vector<std::string> values{"/dev/null"};
+        std::vector<std::string> names;
+        std::vector<std::string> values;
+        if (!debugFileSet) {
+            names.emplace_back("debug_file");
+            values.emplace_back("/dev/null");
+        }
         loaded_ = api_.Init(path.isEmpty() ? nullptr : path.constData(), languages.constData(), tesseract::OEM_LSTM_ONLY,
                             nullptr, 0, &names, &values, false)
             == 0;
+        debugFileSet = debugFileSet || loaded_;
         api_.SetPageSegMode(tesseract::PSM_AUTO);
     }
     ~Engine()
