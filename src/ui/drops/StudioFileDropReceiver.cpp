@@ -41,9 +41,10 @@ bool StudioFileDropReceiver::canAcceptDrag(const QMimeData* mime, bool fresh)
     return *lastCanAcceptCheck_;
 }
 
-Qt::DropAction StudioFileDropReceiver::copyAction(const QDropEvent* event)
+bool StudioFileDropReceiver::offersCopy(const QDropEvent* event)
 {
-    return event->possibleActions().testFlag(Qt::CopyAction) ? Qt::CopyAction : event->proposedAction();
+    // Only ever a copy: a source told its drag was moved deletes what it dragged.
+    return event->possibleActions().testFlag(Qt::CopyAction);
 }
 
 void StudioFileDropReceiver::setTargeted(bool targeted)
@@ -57,24 +58,24 @@ void StudioFileDropReceiver::setTargeted(bool targeted)
 
 void StudioFileDropReceiver::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!canAcceptDrag(event->mimeData(), true)) {
+    if (!offersCopy(event) || !canAcceptDrag(event->mimeData(), true)) {
         event->ignore();
         return;
     }
     setTargeted(true);
-    event->setDropAction(copyAction(event));
+    event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
 void StudioFileDropReceiver::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!canAcceptDrag(event->mimeData(), false)) {
+    if (!offersCopy(event) || !canAcceptDrag(event->mimeData(), false)) {
         setTargeted(false);
         event->ignore();
         return;
     }
     setTargeted(true);
-    event->setDropAction(copyAction(event));
+    event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
@@ -88,7 +89,7 @@ void StudioFileDropReceiver::dropEvent(QDropEvent* event)
 {
     setTargeted(false);
     const QMimeData* mime = event->mimeData();
-    if (!mime) {
+    if (!mime || !offersCopy(event)) {
         event->ignore();
         return;
     }
@@ -99,7 +100,7 @@ void StudioFileDropReceiver::dropEvent(QDropEvent* event)
             if (handler)
                 handler(files);
         });
-        event->setDropAction(copyAction(event));
+        event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
     }
@@ -112,7 +113,7 @@ void StudioFileDropReceiver::dropEvent(QDropEvent* event)
     if (onDropBegan_)
         onDropBegan_();
     DropMaterializer::start(std::move(payload), this, onDropURLs_, onDropFailed_);
-    event->setDropAction(copyAction(event));
+    event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 

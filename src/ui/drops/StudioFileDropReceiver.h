@@ -44,7 +44,7 @@ protected:
 private:
     bool canAcceptDrag(const QMimeData* mime, bool fresh);
     void setTargeted(bool targeted);
-    static Qt::DropAction copyAction(const QDropEvent* event);
+    static bool offersCopy(const QDropEvent* event);
 
     TargetedHandler onTargetedChanged_;
     URLsHandler onDropURLs_;

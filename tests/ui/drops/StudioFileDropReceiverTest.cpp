@@ -46,10 +46,10 @@ struct Recorder {
     }
 };
 
-bool send(QWidget& widget, QEvent::Type type, const QMimeData& mime)
+bool send(QWidget& widget, QEvent::Type type, const QMimeData& mime,
+          Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
 {
     const QPoint at(10, 10);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
     if (type == QEvent::DragEnter) {
         QDragEnterEvent event(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&widget, &event);
@@ -103,6 +103,14 @@ TEST(StudioFileDropReceiver, ReportsTargetingOnceAndHandsFilesOnAfterTheDrop)
     EXPECT_EQ(record.targeted, (QList<bool>{true, false}));
     EXPECT_EQ(record.drops.size(), 1);
     EXPECT_EQ(record.began + record.failed, 0);
+
+    // A source that only lets its files be moved would delete them after the drop: refused.
+    EXPECT_FALSE(send(receiver, QEvent::DragEnter, files, Qt::MoveAction));
+    EXPECT_FALSE(send(receiver, QEvent::DragMove, files, Qt::MoveAction));
+    EXPECT_FALSE(send(receiver, QEvent::Drop, files, Qt::MoveAction));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(record.targeted, (QList<bool>{true, false}));
+    EXPECT_EQ(record.drops.size(), 1);
 }
 
 TEST(StudioFileDropReceiver, AClickCountsOnlyWhenReleasedInsideAndOtherwisePassesThrough)
