@@ -137,7 +137,8 @@ TEST(TextRecognition, MissingLanguageDataIsAnErrorNotAnEmptyResult)
     ASSERT_FALSE(lines.has_value());
     EXPECT_EQ(lines.error(), TextRecognitionError::engineUnavailable);
 
-    const QImage blank(QSize(300, 100), QImage::Format_RGB32);
+    QImage blank(QSize(300, 100), QImage::Format_RGB32);
+    blank.fill(Qt::white);
     const auto empty = ScreenshotAnalyzer::recognizeLinesNow(blank, TextEngineSettings());
     ASSERT_TRUE(empty.has_value()) << "no text is no failure";
 }
