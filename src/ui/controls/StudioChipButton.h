@@ -11,7 +11,8 @@ class ThemeManager;
 
 // A selectable pill with a title and an optional smaller subtitle. Selected
 // (checked), it takes the colours of its theme, or of the user's accent for the
-// accent theme. Always exactly as large as its texts and padding.
+// accent theme. Always exactly as large as its texts and padding. The selection
+// is the caller's: a click reports itself and changes nothing.
 class StudioChipButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -58,6 +59,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void nextCheckState() override {}
 
 private:
     void refresh();

@@ -16,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QEnterEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -187,11 +186,19 @@ TEST(StudioControlsBehaviour, ChipSelectionAndItsColours)
     auto* jpeg = new StudioChipButton(QStringLiteral("JPEG"), QStringLiteral("smaller"), false, pdf, false, f.theme);
     layout->addWidget(png);
     layout->addWidget(jpeg);
-    QButtonGroup group;
-    group.addButton(png);
-    group.addButton(jpeg);
     row.show();
 
+    // The selection is the caller's: a click only reports itself.
+    QSignalSpy pngClicks(png, &QAbstractButton::clicked);
+    QTest::mouseClick(png, Qt::LeftButton);
+    EXPECT_EQ(pngClicks.count(), 1);
+    EXPECT_TRUE(png->isSelected());
+    QTest::mouseClick(jpeg, Qt::LeftButton);
+    EXPECT_FALSE(jpeg->isSelected());
+    QObject::connect(jpeg, &QAbstractButton::clicked, &row, [&] {
+        jpeg->setSelected(true);
+        png->setSelected(false);
+    });
     QTest::mouseClick(jpeg, Qt::LeftButton);
     EXPECT_TRUE(jpeg->isSelected());
     EXPECT_FALSE(png->isSelected());
