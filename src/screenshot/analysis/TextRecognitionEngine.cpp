@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -27,6 +28,9 @@ public:
         ++liveEngines;
         const QByteArray path = QFile::encodeName(settings.dataPath);
         const QByteArray languages = settings.languages.toUtf8();
+        // Analyses run side by side, one engine per thread; the library's own
+        // threads on top of that only cost time (twice the time on one page).
+        omp_set_num_threads(1);
         const std::lock_guard lock(engineStart);
         // Its notes ("Invalid resolution" and the like) would only clutter stderr.
         std::vector<std::string> names;

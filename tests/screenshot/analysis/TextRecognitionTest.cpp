@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <omp.h>
 
 namespace {
 
@@ -148,14 +149,17 @@ TEST(TextRecognition, EachThreadKeepsOneEngineUntilItEnds)
     const TextFixture fixture(QSize(400, 80), 30, {{QStringLiteral("Hello"), {10, 10}}});
     const int before = liveTextEngineCount();
     int during = -1;
+    int teamSize = -1;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(recognizeTextLines(fixture.image).has_value());
         during = liveTextEngineCount();
+        teamSize = omp_get_max_threads();
     }));
     thread->start();
     ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
     EXPECT_EQ(during, before + 1) << "three reads, one engine";
+    EXPECT_EQ(teamSize, 1) << "the engine's thread starts no threads of the library's own";
     // Thread-local objects are destroyed as the thread exits, just after wait() returns.
     EXPECT_TRUE(QTest::qWaitFor([&] { return liveTextEngineCount() == before; }, 5000)) << "the engine ends with its thread";
 }
