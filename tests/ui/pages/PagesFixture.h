@@ -70,6 +70,8 @@ protected:
                                                       QStringLiteral("Convert Images"),
                                                       QStringLiteral("photo.fill")));
         navigation = std::make_unique<AppNavigation>(registry, lifecycle);
+        // Whatever palette an earlier test left, the pages start light.
+        theme.setAppearance(AppAppearance::light);
         startEngine();
         // Tests press Show in Files themselves; nothing is revealed on its own.
         engine->setAutoRevealInFinder(false);
