@@ -10,6 +10,7 @@
 #include "support/TempHome.h"
 #include "support/TestTools.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,7 +75,11 @@ protected:
         queue = Fixtures::folder(dir.path(), QStringLiteral("QuickActionQueue"));
         delegate = std::make_unique<AppDelegate>(*nav, *lifecycle, *registry, queue, purgeCenter.get(), diagnostics.get());
     }
+    // Launching applies the stored appearance to the whole application.
+    const QPalette savedPalette = QApplication::palette();
+
     void SetUp() override { make(); }
+    void TearDown() override { QApplication::setPalette(savedPalette); }
     QString request(const QString& name, const QStringList& paths)
     {
         QFile f(queue + QLatin1Char('/') + name);
