@@ -5,6 +5,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   ui/drops/DropHelpersTest.cpp
   ui/drops/DropStagingTest.cpp
   ui/drops/DropZoneTest.cpp
+  ui/drops/DropZoneReviewTest.cpp
   ui/drops/StudioFileDropReceiverTest.cpp
   ui/drops/LoopbackHttpServer.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
