@@ -1,0 +1,2 @@
+# Scrolling capture benchmarks.
+list(APPEND BRIMORA_BENCH_SOURCES)
