@@ -1,0 +1,79 @@
+#include "screenshot/scrolling/StitchImages.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <cmath>
+
+namespace StitchImages {
+
+namespace {
+
+std::optional<QImage> redrawn(const QImage& image, QSize size, bool smooth)
+{
+    QImage out(size, QImage::Format_RGBA8888_Premultiplied);
+    if (out.isNull())
+        return std::nullopt;
+    out.setColorSpace(QColorSpace::SRgb);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.drawImage(QRect(QPoint(0, 0), size), image);
+    painter.end();
+    return out;
+}
+
+QSize scaledSize(QSize size, double factor)
+{
+    return {std::max(int(std::lround(factor * size.width())), 1), std::max(int(std::lround(factor * size.height())), 1)};
+}
+
+} // namespace
+
+std::optional<QByteArray> encodePNG(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        return std::nullopt;
+    return data;
+}
+
+std::optional<QImage> decodePNG(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer, "png");
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+std::optional<QImage> scaledImage(const QImage& image, MaxWidth maxWidth)
+{
+    if (image.width() < 1 || image.height() < 1)
+        return std::nullopt;
+    const double factor = image.width() > maxWidth.pixels ? double(maxWidth.pixels) / image.width() : 1.0;
+    return redrawn(image, scaledSize(image.size(), factor), true);
+}
+
+QImage scaledImage(const QImage& image, MaxHeight maxHeight)
+{
+    if (image.height() <= 0 || maxHeight.pixels >= image.height())
+        return image;
+    const double factor = double(maxHeight.pixels) / image.height();
+    return redrawn(image, scaledSize(image.size(), factor), true).value_or(image);
+}
+
+} // namespace StitchImages
