@@ -3,7 +3,6 @@
 #include "screenshot/scrolling/ScrollFrameMatcher.h"
 #include "screenshot/scrolling/StitchImages.h"
 
-#include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
@@ -234,12 +233,10 @@ std::optional<QImage> ScrollingStitchEngine::compose(std::optional<int> maxHeigh
     const double scale = std::min(double(target) / total, 1.0);
     const QSize size(std::max(int(std::lround(scale * frameWidth_)), 1), std::max(int(std::lround(scale * total)), 1));
 
-    QImage page(size, QImage::Format_RGBA8888_Premultiplied);
-    if (page.isNull())
+    std::optional<QImage> page = makeCanvas(size);
+    if (!page)
         return std::nullopt;
-    page.setColorSpace(QColorSpace::SRgb);
-    page.fill(Qt::transparent);
-    QPainter painter(&page);
+    QPainter painter(&*page);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 0.999);
 
     // Each piece keeps its place even when one cannot be decoded (its band stays blank).

@@ -14,12 +14,10 @@ namespace {
 
 std::optional<QImage> redrawn(const QImage& image, QSize size, bool smooth)
 {
-    QImage out(size, QImage::Format_RGBA8888_Premultiplied);
-    if (out.isNull())
+    std::optional<QImage> out = makeCanvas(size);
+    if (!out)
         return std::nullopt;
-    out.setColorSpace(QColorSpace::SRgb);
-    out.fill(Qt::transparent);
-    QPainter painter(&out);
+    QPainter painter(&*out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.drawImage(QRect(QPoint(0, 0), size), image);
     painter.end();
@@ -32,6 +30,16 @@ QSize scaledSize(QSize size, double factor)
 }
 
 } // namespace
+
+std::optional<QImage> makeCanvas(QSize size)
+{
+    QImage canvas(size, QImage::Format_RGBA8888_Premultiplied);
+    if (canvas.isNull())
+        return std::nullopt;
+    canvas.setColorSpace(QColorSpace::SRgb);
+    canvas.fill(Qt::transparent);
+    return canvas;
+}
 
 std::optional<QByteArray> encodePNG(const QImage& image)
 {

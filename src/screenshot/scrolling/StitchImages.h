@@ -16,6 +16,9 @@ struct MaxHeight {
     int pixels;
 };
 
+// A transparent premultiplied RGBA bitmap in sRGB; none when it cannot be allocated.
+std::optional<QImage> makeCanvas(QSize size);
+
 std::optional<QByteArray> encodePNG(const QImage& image);
 std::optional<QImage> decodePNG(const QByteArray& data);
 // Shrunk to at most that width (never enlarged); none for an empty image.
