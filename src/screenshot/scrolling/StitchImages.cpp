@@ -12,6 +12,8 @@ namespace StitchImages {
 
 namespace {
 
+constexpr int largestDecodeMegabytes = 1024;
+
 std::optional<QImage> redrawn(const QImage& image, QSize size, bool smooth)
 {
     std::optional<QImage> out = makeCanvas(size);
@@ -62,6 +64,9 @@ std::optional<QImage> decodePNG(const QByteArray& data)
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     QImageReader reader(&buffer, "png");
+    // Only our own frames come back here, and a capture area across several large
+    // screens decodes to more than the reader's default 128 MB.
+    reader.setAllocationLimit(largestDecodeMegabytes);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;

@@ -245,6 +245,20 @@ TEST(ScrollingStitchEngine, UnusableFramesChangeNothing)
     EXPECT_FALSE(engine.compose());
 }
 
+TEST(ScrollingStitchEngine, KeepsFramesOfAWideMultiScreenArea)
+{
+    // 10240 x 3360 (two 5K screens and a bit): over 128 MB once decoded.
+    QImage frame(10240, 3360, QImage::Format_RGB32);
+    frame.fill(QColor(200, 120, 40));
+    frame.setPixel(5000, 3000, qRgb(0, 0, 255));
+    ScrollingStitchEngine engine;
+    ASSERT_TRUE(engine.begin(frame));
+    const std::optional<QImage> composed = engine.compose();
+    ASSERT_TRUE(composed);
+    ASSERT_EQ(composed->size(), frame.size());
+    EXPECT_EQ(composed->pixel(5000, 3000), qRgb(0, 0, 255));
+}
+
 TEST(ScrollingStitchWorker, RunsCallsInOrderAndAnswersOnTheCallersThread)
 {
     const QImage page = makePage(3000, 10);
