@@ -245,6 +245,43 @@ TEST(ScrollingStitchEngine, UnusableFramesChangeNothing)
     EXPECT_FALSE(engine.compose());
 }
 
+TEST(ScrollingStitchEngine, FooterAppearingInStepsShorterThanItself)
+{
+    // The strip that first shows the footer is shorter than the footer, so it
+    // is taken out whole; the page still comes out without repeats or gaps.
+    struct Run {
+        const char* name;
+        std::vector<std::pair<int, bool>> frames; // offset, footer shown
+    };
+    const std::vector<Run> runs{
+        {"20-row steps", {{0, false}, {200, false}, {400, false}, {420, true}, {440, true}, {460, true}, {480, true}, {600, true}}},
+        {"40-row steps", {{0, false}, {200, false}, {400, false}, {440, true}, {480, true}, {520, true}, {560, true}, {700, true}}},
+        {"uneven steps", {{0, false}, {200, false}, {400, false}, {450, true}, {470, true}, {600, true}, {620, true}, {800, true}}},
+        {"a banner that goes away", {{0, false}, {200, false}, {400, true}, {430, true}, {460, false}, {600, false}}},
+    };
+    const QImage page = makePage(3000, 11);
+    for (const Run& run : runs) {
+        ScrollingStitchEngine engine;
+        for (const auto& [offset, footer] : run.frames) {
+            const QImage frame = frameAt(page, 800, offset, footer);
+            if (offset == 0)
+                ASSERT_TRUE(engine.begin(frame)) << run.name;
+            else
+                engine.append(frame);
+        }
+        const auto& [lastOffset, lastFooter] = run.frames.back();
+        QImage expected = page.copy(0, 0, pageWidth, 800 + lastOffset);
+        if (lastFooter) {
+            QPainter painter(&expected);
+            painter.drawImage(QPoint(0, expected.height() - band), page, QRect(0, page.height() - band, pageWidth, band));
+        }
+        const std::optional<QImage> composed = engine.compose();
+        ASSERT_TRUE(composed) << run.name;
+        ASSERT_EQ(composed->size(), expected.size()) << run.name;
+        EXPECT_EQ(differingRows(comparable(*composed), expected), "") << run.name;
+    }
+}
+
 TEST(ScrollingStitchEngine, KeepsFramesOfAWideMultiScreenArea)
 {
     // 10240 x 3360 (two 5K screens and a bit): over 128 MB once decoded.
@@ -289,4 +326,19 @@ TEST(ScrollingStitchWorker, RunsCallsInOrderAndAnswersOnTheCallersThread)
     EXPECT_EQ(answers, (std::vector<QString>{QStringLiteral("started(1200, 600)"), QStringLiteral("appended(150, 750)"),
                                              QStringLiteral("appended(150, 900)"), QStringLiteral("appended(150, 1050)"),
                                              QStringLiteral("1200x1050"), QStringLiteral("0")}));
+}
+
+TEST(ScrollingStitchWorker, FinishesQueuedCallsBeforeItGoes)
+{
+    const QImage page = makePage(3000, 12);
+    std::vector<QFuture<ScrollingStitchUpdate>> appends;
+    {
+        ScrollingStitchWorker worker;
+        worker.begin(frameAt(page, 600, 0, false));
+        for (int offset : {150, 300, 450, 600})
+            appends.push_back(worker.append(frameAt(page, 600, offset, false)));
+    }
+    for (const QFuture<ScrollingStitchUpdate>& append : appends)
+        ASSERT_TRUE(append.isFinished() && append.resultCount() == 1);
+    EXPECT_EQ(appends.back().result().outcome, Outcome::appended(150, 1200));
 }
