@@ -1,21 +1,12 @@
 // The tool badge: its measures and what it paints in the tool's colours and the user's accent.
-#include "services/theme/FakeSystemAppearance.h"
-#include "platform/SettingsStore.h"
-#include "services/theme/ThemeManager.h"
+#include "support/ViewServices.h"
 #include "ui/controls/ToolIconBadge.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct BadgeFixture {
-    QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("Brimora.conf"))};
-    FakeSystemAppearance desktop;
-    ThemeManager theme{store, desktop};
-};
+using BadgeFixture = ViewServices;
 
 bool near(const QColor& a, const QColor& b, int tolerance)
 {

@@ -1,34 +1,15 @@
 #pragma once
 
-#include "platform/SettingsStore.h"
-#include "services/localization/LocalizationCenter.h"
-#include "services/theme/FakeSystemAppearance.h"
-#include "services/theme/ThemeManager.h"
+#include "support/ViewServices.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <string>
 
-// A theme and a text lookup of the test's own; the theme gives the application
-// its palette, so controls read light or dark as they do in the program. The
-// palette is put back afterwards: later tests in the process read it too.
-struct ControlsFixture {
-    QPalette savedPalette = QApplication::palette();
-    QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("Brimora.conf"))};
-    FakeSystemAppearance desktop;
-    ThemeManager theme{store, desktop};
-    LocalizationCenter l10n{store, [] { return QStringList{QStringLiteral("en-US")}; }};
-
-    ControlsFixture() = default;
-    ControlsFixture(const ControlsFixture&) = delete;
-    ControlsFixture& operator=(const ControlsFixture&) = delete;
-    ~ControlsFixture() { QApplication::setPalette(savedPalette); }
-
+// Controls read light or dark from the application palette, as in the program.
+struct ControlsFixture : ViewServices {
     void setScheme(ColorScheme scheme)
     {
         theme.setAppearance(scheme == ColorScheme::dark ? AppAppearance::dark : AppAppearance::light);

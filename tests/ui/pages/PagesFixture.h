@@ -6,13 +6,9 @@
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
 #include "platform/LoginItem.h"
-#include "services/localization/LocalizationCenter.h"
-#include "services/theme/FakeSystemAppearance.h"
-#include "services/theme/ThemeManager.h"
+#include "support/ViewServices.h"
 #include "ui/pages/StudioPageContext.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <list>
@@ -46,17 +42,10 @@ inline Artifact textOutput(const QString& text)
 // text lookup, tool registry and navigation the pages read, all the test's own.
 // Jobs in every state are made through the engine: work held at a gate runs
 // until the test lets it go.
-class PagesFixture : public JobEngineFixture {
+class PagesFixture : public JobEngineFixture, protected ViewServices {
 protected:
-    // paint() changes the application palette; later tests in the process must not inherit it.
-    QPalette savedPalette = QApplication::palette();
-    QTemporaryDir viewDir;
-    SettingsStore viewStore{viewDir.filePath(QStringLiteral("views.conf"))};
-    FakeSystemAppearance desktop;
-    ThemeManager theme{viewStore, desktop};
-    LocalizationCenter l10n{viewStore, [] { return QStringList{QStringLiteral("en-US")}; }};
     ToolRegistry registry;
-    AppLifecyclePreferences lifecycle{viewStore, LoginItem(viewDir.filePath(QStringLiteral("autostart")))};
+    AppLifecyclePreferences lifecycle{store, LoginItem(dir.filePath(QStringLiteral("autostart")))};
     std::unique_ptr<AppNavigation> navigation;
     std::list<Gate> gates;
 
@@ -84,7 +73,6 @@ protected:
             gate.open();
         for (Job* job : engine->jobs())
             finished(job);
-        QApplication::setPalette(savedPalette);
     }
 
     StudioPageContext context(OutputFileCheck::Probe probe = &OutputFileCheck::fileExists)
