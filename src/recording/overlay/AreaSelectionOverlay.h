@@ -1,0 +1,13 @@
+#pragma once
+
+#include "recording/overlay/AreaSelectionResult.h"
+
+#include <QFuture>
+#include <QString>
+#include <optional>
+
+// Covers every screen and lets the user drag a rectangle. Resolves on the GUI
+// thread with the rectangle clipped to its screen, or with nothing on Escape,
+// for a rectangle under 24 × 24, or when there is no screen. The overlay has
+// left the screen when the future resolves.
+QFuture<std::optional<AreaSelectionResult>> selectArea(const QString& promptText);

@@ -1,0 +1,2 @@
+# Shortcuts, dispatcher, delivery, image files and the tool module.
+list(APPEND CAPTURE_SOURCES ScreenshotShortcutController.cpp ScreenCaptureHelper.cpp)

@@ -1,0 +1,2 @@
+# The captures themselves: X11 grabs, the window picker, the portal.
+list(APPEND CAPTURE_SOURCES ScreenCaptures.cpp)

@@ -1,0 +1,2 @@
+# The capture toast and the remembered last area.
+list(APPEND CAPTURE_SOURCES CaptureToastController.cpp LastCaptureAreaStore.cpp)

@@ -1,0 +1,2 @@
+# The Studio window, its root view and the sidebar.
+list(APPEND SHELL_SOURCES window/StudioWindow.cpp)

@@ -1,0 +1,1 @@
+# Tests of the capture core's grab part.
