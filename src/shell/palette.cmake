@@ -1,1 +1,2 @@
 # The command palette.
+list(APPEND SHELL_SOURCES palette/CommandPaletteModal.cpp)
