@@ -1,9 +1,99 @@
 #include "recording/overlay/AreaSelectionOverlay.h"
 
-#include <QFuture>
+#include "platform/DisplayIdentity.h"
+#include "recording/overlay/AreaSelectionGeometry.h"
+#include "recording/overlay/AreaSelectionWindow.h"
+#include "recording/overlay/NativePointerButtons.h"
+#include "recording/overlay/OverlayKeyboard.h"
+#include "recording/overlay/OverlayWindows.h"
 
-// Placeholder until the overlay lands: no selection.
-QFuture<std::optional<AreaSelectionResult>> selectArea(const QString&)
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPromise>
+#include <QScreen>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Outcome = std::optional<AreaSelectionResult>;
+
+class AreaSelectionSession;
+
+QPointer<AreaSelectionSession>& runningSession()
 {
-    return QtFuture::makeReadyFuture(std::optional<AreaSelectionResult>());
+    static QPointer<AreaSelectionSession> session;
+    return session;
+}
+
+// One selection from start to answer: the windows of every screen, the keyboard
+// and the promise. It deletes itself once answered.
+class AreaSelectionSession : public QObject {
+public:
+    explicit AreaSelectionSession(const QString& promptText)
+    {
+        promise_.start();
+        // Every picture is taken before any overlay shows, so none shows another.
+        std::vector<std::pair<QScreen*, QPixmap>> pictures;
+        for (QScreen* screen : QGuiApplication::screens())
+            pictures.emplace_back(screen, screen->grabWindow(0));
+        for (auto& [screen, picture] : pictures) {
+            auto window = std::make_unique<AreaSelectionWindow>(screen, std::move(picture), promptText,
+                                                                &nativeButtons_);
+            connect(window.get(), &AreaSelectionWindow::selectionFinished, this,
+                    [this, target = window.get()](const QRectF& rect) { finishWithSelection(target, rect); });
+            windows_.push_back(std::move(window));
+        }
+        for (const auto& window : windows_)
+            window->show();
+        keyboard_ = std::make_unique<OverlayKeyboard>(windows_.front().get(), [this] { finish(std::nullopt); });
+    }
+
+    QFuture<Outcome> future() { return promise_.future(); }
+
+private:
+    void finishWithSelection(AreaSelectionWindow* window, const QRectF& rect)
+    {
+        if (!AreaSelectionGeometry::isLargeEnough(rect)) {
+            finish(std::nullopt);
+            return;
+        }
+        finish(AreaSelectionResult{DisplayIdentity::displayID(window->targetScreen()), rect});
+    }
+
+    void finish(const Outcome& outcome)
+    {
+        if (finished_)
+            return;
+        finished_ = true;
+        if (runningSession() == this)
+            runningSession() = nullptr;
+        keyboard_.reset();
+        QList<QWidget*> shown;
+        for (const auto& window : windows_)
+            shown.append(window.get());
+        OverlayWindows::hideAndSync(shown);
+        promise_.addResult(outcome);
+        promise_.finish();
+        deleteLater();
+    }
+
+    NativePointerButtons nativeButtons_;
+    std::vector<std::unique_ptr<AreaSelectionWindow>> windows_;
+    std::unique_ptr<OverlayKeyboard> keyboard_;
+    QPromise<Outcome> promise_;
+    bool finished_ = false;
+};
+
+} // namespace
+
+QFuture<std::optional<AreaSelectionResult>> selectArea(const QString& promptText)
+{
+    // One selection at a time; a second request while one is open gets nothing.
+    if (QGuiApplication::screens().isEmpty() || runningSession())
+        return QtFuture::makeReadyFuture(Outcome());
+    auto* session = new AreaSelectionSession(promptText);
+    runningSession() = session;
+    return session->future();
 }

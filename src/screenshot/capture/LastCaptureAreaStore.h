@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QObject>
+#include <memory>
 #include <optional>
 
 class SettingsStore;
@@ -49,7 +51,13 @@ public:
     static constexpr double minimumSide = 24;
 
 private:
+    // Stores lastArea_ under the key; lock_ is held.
+    void writeLocked();
+
     SettingsStore& defaults_;
+    // Lives on the GUI thread; writes posted from other threads go through it and
+    // die with the store.
+    std::unique_ptr<QObject> writer_;
     mutable QMutex lock_;
     std::optional<SavedCaptureArea> lastArea_;
 };

@@ -46,6 +46,7 @@ constexpr Row rows[] = {
     {"play.fill", "media-playback-start-symbolic"},
     {"questionmark.folder", "dialog-question-symbolic"},
     {"square.and.arrow.down", "document-save-symbolic"},
+    {"text.viewfinder", "insert-text-symbolic"},
     {"trash.fill", "user-trash-symbolic"},
     {"xmark", "window-close-symbolic"},
     {"xmark.circle.fill", "process-stop-symbolic"},

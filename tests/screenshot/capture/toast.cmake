@@ -1,1 +1,3 @@
-# Tests of the capture core's toast part.
+# Tests of the capture core's toast part: the remembered area, the self-timer and the capture toast.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  screenshot/capture/LastCaptureAreaTest.cpp)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+// The windows of the selection overlay and the countdown: unmanaged, so they
+// sit exactly on their screen and above every managed window, and never
+// activated, so the application in front keeps its focus.
+namespace OverlayWindows {
+
+void prepare(QWidget* window);
+// Hides the windows and waits until the X server has taken them off the screen.
+void hideAndSync(const QList<QWidget*>& windows);
+
+} // namespace OverlayWindows

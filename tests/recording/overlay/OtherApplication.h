@@ -1,0 +1,124 @@
+#pragma once
+
+// What the overlay and toast desktop tests share: another application in front
+// (an xmessage window, a client of its own), the pointer and keys through
+// xdotool, and what the window manager reports.
+#include "support/TempHome.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace desktop {
+
+inline QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+inline QString xdotool(const QStringList& arguments) { return run(QStringLiteral("xdotool"), arguments); }
+
+inline QString hex(quint32 window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
+
+inline void movePointer(const QPoint& p)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+}
+
+inline quint32 activeWindow() { return xdotool({QStringLiteral("getactivewindow")}).toUInt(); }
+inline quint32 focusWindow() { return xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")}).toUInt(); }
+
+// A window's rectangle on the root window, as the server has it.
+inline QRect geometryOnRoot(quint32 window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex(window)});
+    auto field = [&](const char* name) {
+        const QRegularExpression pattern(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+}
+
+// The work area of the first desktop, as the window manager publishes it.
+inline QRect workArea()
+{
+    const QString line = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    const QStringList numbers = line.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (numbers.size() < 4)
+        return {};
+    return {numbers[0].trimmed().toInt(), numbers[1].trimmed().toInt(), numbers[2].trimmed().toInt(),
+            numbers[3].trimmed().toInt()};
+}
+
+// True when the condition holds for the whole span, events served meanwhile.
+template <typename Condition>
+bool holdsFor(int spanMs, Condition&& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < spanMs) {
+        if (!condition())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// Escape until the overlay answers. Its keyboard grab may take a moment to
+// hold; until it does the key goes to the application in front, which ignores it.
+template <typename Future>
+bool pressEscapeUntilFinished(const Future& future)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        if (waitUntil([&] { return future.isFinished(); }, 250))
+            return true;
+    }
+    return false;
+}
+
+// The application the user works in: an ordinary managed window of another client.
+class OtherApplication {
+public:
+    OtherApplication()
+    {
+        process_.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("brimora-other"),
+                                                    QStringLiteral("-geometry"), QStringLiteral("500x300+100+200"),
+                                                    QStringLiteral("Other application")});
+    }
+    ~OtherApplication()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+    // Waits for its window and activates it; false when that does not happen.
+    bool bringToFront()
+    {
+        const bool mapped = waitUntil([&] {
+            window_ = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                               QStringLiteral("brimora-other")})
+                          .section(QLatin1Char('\n'), 0, 0)
+                          .toUInt();
+            return window_ != 0;
+        });
+        if (!mapped)
+            return false;
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), hex(window_)});
+        return waitUntil([&] { return activeWindow() == window_ && focusWindow() == window_; });
+    }
+    quint32 window() const { return window_; }
+    bool inFront() const { return activeWindow() == window_ && focusWindow() == window_; }
+
+private:
+    QProcess process_;
+    quint32 window_ = 0;
+};
+
+} // namespace desktop
