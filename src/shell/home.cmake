@@ -1,2 +1,11 @@
 # The home page and the tool chooser.
-list(APPEND SHELL_SOURCES home/HomeView.cpp home/ToolChooserSheet.cpp)
+list(APPEND SHELL_SOURCES
+  home/DropFeedbackBanner.cpp
+  home/FileAndFolderPicker.cpp
+  home/HomeQuickStart.cpp
+  home/HomeSettingsToolRow.cpp
+  home/HomeToolGroups.cpp
+  home/HomeView.cpp
+  home/ToolChooserSheet.cpp
+  home/UniversalDropArea.cpp
+  home/UniversalDropAreaLook.cpp)

@@ -41,6 +41,7 @@ constexpr Row rows[] = {
     {"lock.shield.fill", "security-high-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"pause.fill", "media-playback-pause-symbolic"},
+    {"person.crop.rectangle.badge.plus", "avatar-default-symbolic"},
     {"photo.fill", "image-x-generic-symbolic"},
     {"pin.fill", "view-pin-symbolic"},
     {"play.fill", "media-playback-start-symbolic"},

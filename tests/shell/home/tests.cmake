@@ -1,1 +1,6 @@
 # Tests of the shell's home area.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  shell/home/HomeFixture.cpp
+  shell/home/HomeReviewTest.cpp
+  shell/home/HomeViewTest.cpp
+  shell/home/ToolChooserTest.cpp)
