@@ -1,0 +1,184 @@
+#include "shell/palette/CommandPaletteItems.h"
+
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "app/core/ToolRegistry.h"
+#include "services/localization/TextFormat.h"
+#include "services/theme/ThemeManager.h"
+
+#include <QUuid>
+
+namespace {
+
+using Action = ScreenshotShortcutController::Action;
+using Services = CommandPaletteServices;
+
+// One fixed row. Later actions add their rows here, in the order they are listed.
+struct FixedRow {
+    QString id;
+    QString title; // English; a "%@" in it takes titleArgument
+    QString subtitle;
+    QString searchKeywords;
+    std::function<QString(const Services&)> symbol;
+    std::function<ToolTheme()> theme;
+    std::optional<Action> captureShortcut;
+    std::function<void(const Services&)> run;
+    std::function<QString(const Services&)> titleArgument = {};
+};
+
+std::function<QString(const Services&)> fixedSymbol(const QString& symbol)
+{
+    return [symbol](const Services&) { return symbol; };
+}
+
+ToolTheme standardTheme() { return ToolTheme::accent(); }
+ToolTheme screenshotTheme() { return ToolTheme::forToolID(QStringLiteral("images.screenshot")); }
+
+std::function<void(const Services&)> capture(Action action)
+{
+    // Returns at once; the capture goes on after the palette has closed.
+    return [action](const Services& s) { (void)s.screenshotShortcuts.perform(action, true, CaptureTimerDelay::off); };
+}
+
+QString appearanceSymbol(AppAppearance appearance)
+{
+    switch (appearance) {
+    case AppAppearance::dark:
+        return QStringLiteral("moon.stars.fill");
+    case AppAppearance::light:
+        return QStringLiteral("sun.max.fill");
+    case AppAppearance::system:
+        break;
+    }
+    return QStringLiteral("circle.lefthalf.filled");
+}
+
+const QList<FixedRow>& fixedRows()
+{
+    static const QList<FixedRow> rows{
+        {QStringLiteral("action.history"), BRIMORA_TEXT("Task History"),
+         BRIMORA_TEXT("All processed files, exports, and background tasks."), QStringLiteral("Task History logs"),
+         fixedSymbol(QStringLiteral("clock.arrow.circlepath")), standardTheme, std::nullopt,
+         [](const Services& s) { s.navigation.setSelection(SidebarSelection::history()); }},
+        {QStringLiteral("action.capture-area"), BRIMORA_TEXT("Capture Area"),
+         BRIMORA_TEXT("Capture a region and open Screenshot Studio"), QStringLiteral("Capture Area screenshot"),
+         fixedSymbol(QStringLiteral("viewfinder")), screenshotTheme, Action::captureArea,
+         capture(Action::captureArea)},
+        {QStringLiteral("action.capture-prev-area"), BRIMORA_TEXT("Capture Previous Area"),
+         BRIMORA_TEXT("Snap the exact region from your previous screenshot"),
+         QStringLiteral("Capture Previous Area Repeat Screenshot"),
+         fixedSymbol(QStringLiteral("arrow.counterclockwise.circle")), screenshotTheme, Action::capturePreviousArea,
+         capture(Action::capturePreviousArea)},
+        {QStringLiteral("action.capture-text"), BRIMORA_TEXT("Capture Text"),
+         BRIMORA_TEXT("Extract OCR text directly from screen to clipboard"), QStringLiteral("Capture Text OCR"),
+         fixedSymbol(QStringLiteral("text.viewfinder")), screenshotTheme, Action::captureText,
+         capture(Action::captureText)},
+        {QStringLiteral("action.theme"), BRIMORA_TEXT("Toggle Appearance (%@)"),
+         BRIMORA_TEXT("Cycle Studio Dark / Daylight / System"), QStringLiteral("Appearance Theme Dark Light"),
+         [](const Services& s) { return appearanceSymbol(s.themeManager.appearance()); }, standardTheme,
+         std::nullopt, [](const Services& s) { s.themeManager.cycleAppearance(); },
+         [](const Services& s) { return s.l10n.localized(paletteAppearanceName(s.themeManager.appearance())); }},
+        {QStringLiteral("action.text-size"), BRIMORA_TEXT("Cycle Text Size (%@)"),
+         BRIMORA_TEXT("Adjust text size across the entire app"),
+         QStringLiteral("Text Size Font Scale Small Medium Large Cỡ chữ"),
+         fixedSymbol(QStringLiteral("textformat.size")), standardTheme, std::nullopt,
+         [](const Services& s) { s.themeManager.cycleFontSize(); },
+         [](const Services& s) { return s.l10n.localized(paletteFontSizeName(s.themeManager.fontSize())); }},
+        {QStringLiteral("action.language"), BRIMORA_TEXT("Switch Language (English / Tiếng Việt)"),
+         BRIMORA_TEXT("Toggle UI language immediately"), QStringLiteral("Language English Vietnamese"),
+         fixedSymbol(QStringLiteral("globe")), standardTheme, std::nullopt,
+         [](const Services& s) { s.l10n.setLanguage(nextPaletteLanguage(s.l10n.language())); }},
+        {QStringLiteral("action.onboarding"), BRIMORA_TEXT("Open Setup & Permissions Guide"),
+         BRIMORA_TEXT("Configure permissions, Launch at Login & Tray mode"),
+         QStringLiteral("Onboarding Setup Permissions Guide"), fixedSymbol(QStringLiteral("sparkles")),
+         standardTheme, std::nullopt,
+         [](const Services& s) {
+             // The guide starts afresh on a new presentation id, so the order matters.
+             s.lifecycle.setOnboardingInitialStep(0);
+             s.lifecycle.setOnboardingPresentationID(QUuid::createUuid());
+             s.lifecycle.setShowOnboarding(true);
+         }},
+    };
+    return rows;
+}
+
+CommandPaletteItem fixedItem(const FixedRow& row, const Services& services)
+{
+    CommandPaletteItem item;
+    item.id = row.id;
+    const QString title = services.l10n.localized(row.title);
+    item.title = row.titleArgument ? formatText(title, {row.titleArgument(services)}) : title;
+    item.subtitle = services.l10n.localized(row.subtitle);
+    item.searchKeywords = row.searchKeywords;
+    item.symbol = row.symbol(services);
+    item.theme = row.theme();
+    if (row.captureShortcut)
+        item.hint = captureShortcutHint(services.screenshotShortcuts.shortcuts(), *row.captureShortcut);
+    item.run = [services, run = row.run] { run(services); };
+    return item;
+}
+
+} // namespace
+
+CommandPaletteItem manifestItem(const ToolManifest& manifest, const CommandPaletteServices& services)
+{
+    CommandPaletteItem item;
+    item.id = manifest.id;
+    item.title = services.l10n.localized(manifest.title);
+    item.subtitle = services.l10n.localized(manifest.summary);
+    item.searchKeywords = (QStringList{manifest.title, manifest.summary} + manifest.keywords).join(QLatin1Char(' '));
+    item.symbol = manifest.symbol;
+    item.theme = ToolTheme::forToolID(manifest.id);
+    item.hint = {QStringLiteral("↩")};
+    item.run = [&navigation = services.navigation, id = manifest.id] { navigation.consumeInitialFiles(id); };
+    return item;
+}
+
+QList<CommandPaletteItem> commandPaletteItems(const CommandPaletteServices& services)
+{
+    QList<CommandPaletteItem> items;
+    for (const auto& module : services.registry.modules())
+        items.append(manifestItem(module->manifest(), services));
+    for (const FixedRow& row : fixedRows())
+        items.append(fixedItem(row, services));
+    return items;
+}
+
+QStringList captureShortcutHint(const QHash<Action, std::optional<KeyCombo>>& shortcuts, Action action)
+{
+    const auto entry = shortcuts.constFind(action);
+    if (entry == shortcuts.cend())
+        return ScreenshotShortcutController::defaultCombo(action).displayString();
+    return entry->has_value() ? (*entry)->displayString() : QStringList{};
+}
+
+QString paletteAppearanceName(AppAppearance appearance)
+{
+    switch (appearance) {
+    case AppAppearance::dark:
+        return BRIMORA_TEXT("Studio Dark");
+    case AppAppearance::light:
+        return BRIMORA_TEXT("Daylight");
+    case AppAppearance::system:
+        break;
+    }
+    return BRIMORA_TEXT("System");
+}
+
+QString paletteFontSizeName(AppFontSize size)
+{
+    switch (size) {
+    case AppFontSize::small:
+        return BRIMORA_TEXT("Small");
+    case AppFontSize::medium:
+        return BRIMORA_TEXT("Medium");
+    case AppFontSize::large:
+        break;
+    }
+    return BRIMORA_TEXT("Large");
+}
+
+AppLanguage nextPaletteLanguage(AppLanguage language)
+{
+    return language == AppLanguage::vietnamese ? AppLanguage::english : AppLanguage::vietnamese;
+}

@@ -1,0 +1,15 @@
+#include "shell/palette/CommandPaletteServices.h"
+
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "app/core/ToolRegistry.h"
+#include "screenshot/capture/ScreenshotShortcutController.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/ThemeManager.h"
+
+CommandPaletteServices CommandPaletteServices::shared()
+{
+    return {AppNavigation::shared(),        ThemeManager::shared(),
+            LocalizationCenter::shared(),   AppLifecyclePreferences::shared(),
+            ScreenshotShortcutController::shared(), ToolRegistry::shared()};
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+class AppLifecyclePreferences;
+class AppNavigation;
+class LocalizationCenter;
+class ScreenshotShortcutController;
+class ThemeManager;
+class ToolRegistry;
+
+// What the palette lists and what its rows act on. The Studio uses the shared
+// instances; tests hand in their own.
+struct CommandPaletteServices {
+    AppNavigation& navigation;
+    ThemeManager& themeManager;
+    LocalizationCenter& l10n;
+    AppLifecyclePreferences& lifecycle;
+    ScreenshotShortcutController& screenshotShortcuts;
+    const ToolRegistry& registry;
+
+    static CommandPaletteServices shared();
+};

@@ -1,0 +1,70 @@
+#include "shell/palette/PaletteFixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+ToolManifest manifest(const char* id, const char* title, const char* summary, QStringList keywords, const char* symbol)
+{
+    ToolManifest m;
+    m.id = QString::fromUtf8(id);
+    m.title = QString::fromUtf8(title);
+    m.summary = QString::fromUtf8(summary);
+    m.keywords = std::move(keywords);
+    m.symbol = QString::fromUtf8(symbol);
+    return m;
+}
+
+} // namespace
+
+PaletteFixture::PaletteFixture()
+{
+    // Out of order on purpose: rows follow the registry's order.
+    registry.install(std::make_shared<PaletteTestTool>(
+        manifest("files.free-up-space", "Free Up Space", "Clean caches and big files", {"disk", "cleanup"},
+                 "trash.fill")));
+    registry.install(std::make_shared<PaletteTestTool>(
+        manifest("images.screenshot", "Screenshot", "Capture, annotate and share", {"snip"}, "camera.viewfinder")));
+    registry.install(std::make_shared<PaletteTestTool>(
+        manifest("images.convert", "Convert Images", "Change picture formats", {"png", "jpeg", "webp"},
+                 "photo.fill")));
+    view.theme.setAppearance(AppAppearance::dark);
+    view.theme.applyAppearance();
+    host.resize(1120, 700);
+    host.show();
+    open();
+}
+
+PaletteFixture::~PaletteFixture() { palette.reset(); }
+
+CommandPaletteServices PaletteFixture::services()
+{
+    return {navigation, view.theme, view.l10n, lifecycle, shortcuts, registry};
+}
+
+void PaletteFixture::open()
+{
+    palette.reset();
+    palette = std::make_unique<CommandPaletteModal>(services(), &host);
+    QObject::connect(palette.get(), &CommandPaletteModal::dismissRequested, palette.get(),
+                     [this] { events << QStringLiteral("dismiss"); });
+    palette->show();
+}
+
+QStringList PaletteFixture::ids(const QList<CommandPaletteItem>& items) const
+{
+    QStringList list;
+    for (const CommandPaletteItem& item : items)
+        list << item.id;
+    return list;
+}
+
+void PaletteFixture::type(const QString& text) { QTest::keyClicks(palette->searchField(), text); }
+
+void PaletteFixture::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(palette->searchField(), key, modifiers);
+}
+
+void PaletteFixture::setQuery(const QString& query) { palette->searchField()->setText(query); }

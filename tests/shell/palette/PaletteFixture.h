@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "app/core/ToolRegistry.h"
+#include "screenshot/capture/ScreenshotShortcutController.h"
+#include "shell/palette/CommandPaletteModal.h"
+#include "support/ViewServices.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+// A tool with a full description, for the palette's tool rows.
+class PaletteTestTool : public ToolModule {
+public:
+    explicit PaletteTestTool(ToolManifest manifest) : manifest_(std::move(manifest)) {}
+    const ToolManifest& manifest() const override { return manifest_; }
+    std::unique_ptr<QWidget> makeMainView() const override { return std::make_unique<QWidget>(); }
+
+private:
+    ToolManifest manifest_;
+};
+
+// The palette over a Studio-sized window, with services of its own: three
+// tools (screenshot, convert, free up space), English, dark.
+struct PaletteFixture {
+    ViewServices view;
+    AppLifecyclePreferences lifecycle{view.store, LoginItem(view.dir.filePath(QStringLiteral("autostart")))};
+    ToolRegistry registry;
+    AppNavigation navigation{registry, lifecycle};
+    ScreenshotShortcutController shortcuts{view.store};
+    QWidget host;
+    std::unique_ptr<CommandPaletteModal> palette;
+    // What happened, in order: "dismiss" for each close request.
+    QStringList events;
+
+    PaletteFixture();
+    ~PaletteFixture();
+    // A palette made afresh, as the shell does when the palette opens.
+    void open();
+    CommandPaletteServices services();
+
+    QStringList ids(const QList<CommandPaletteItem>& items) const;
+    QStringList shownIDs() const { return ids(palette->filteredItems()); }
+    void type(const QString& text);
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void setQuery(const QString& query);
+};
