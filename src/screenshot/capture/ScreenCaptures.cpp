@@ -1,19 +1,250 @@
 #include "screenshot/capture/ScreenCaptures.h"
 
+#include "app/core/AppNavigation.h"
 #include "platform/DisplayIdentity.h"
+#include "platform/ScreenGrabbing.h"
+#include "recording/overlay/AreaSelectionOverlay.h"
+#include "recording/overlay/CountdownOverlay.h"
+#include "screenshot/capture/CaptureGeometry.h"
+#include "screenshot/capture/CaptureScreens.h"
+#include "screenshot/capture/LastCaptureAreaStore.h"
+#include "screenshot/capture/OwnWindows.h"
+#include "screenshot/capture/ScreenshotPortal.h"
+#include "screenshot/capture/WindowPicker.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/purge/MemoryPurgeCenter.h"
 
-#include <QFuture>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMutex>
+#include <QPromise>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
 
-// Placeholder bodies until the X11 captures land.
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Pauses after the area overlay (no timer) and after a finished countdown, so
+// the overlay or the bubble has left the screen before the shot.
+constexpr int pauseAfterOverlayMs = 80;
+constexpr int pauseAfterCountdownMs = 120;
+
+ScreenGrabbing& grabbing()
+{
+    static const std::unique_ptr<ScreenGrabbing> shared = ScreenGrabbing::create();
+    return *shared;
+}
+
+QMutex captureBusyLock;
+bool captureBusy = false;
+
+using Promise = std::shared_ptr<QPromise<QImage>>;
+
+Promise makePromise()
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    return promise;
+}
+
+void resolve(const Promise& promise, const QImage& image)
+{
+    promise->addResult(image);
+    promise->finish();
+}
+
+// Hands a routine's image on to another promise, on the GUI thread.
+void forward(QFuture<QImage> future, Promise promise)
+{
+    future.then(qApp, [promise](const QImage& image) { resolve(promise, image); })
+        .onCanceled(qApp, [promise] { resolve(promise, QImage()); });
+}
+
+// Runs the self-timer when there is one: `go` after the countdown and its pause,
+// a null image when the countdown is cancelled. Without a timer `go` runs at once.
+void afterCountdown(CaptureTimerDelay delay, const Promise& promise, std::function<void()> go)
+{
+    if (delay == CaptureTimerDelay::off) {
+        go();
+        return;
+    }
+    CountdownOverlay::run(seconds(delay)).then(qApp, [promise, go = std::move(go)](bool finished) {
+        if (!finished) {
+            resolve(promise, QImage());
+            return;
+        }
+        QTimer::singleShot(pauseAfterCountdownMs, qApp, go);
+    });
+}
+
+// A picture of a given size, as a capture configured with that output size gives.
+QImage ofSize(QImage image, const QSize& size)
+{
+    if (image.isNull() || image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QFuture<QImage> grabSized(const QRect& deviceRect, const QSize& size, bool excludingOwnApp)
+{
+    const QList<quint32> leftOut = excludingOwnApp ? OwnWindows::toLeaveOut() : QList<quint32>();
+    return grabbing().grab(deviceRect, leftOut).then(qApp, [size](const QImage& image) { return ofSize(image, size); });
+}
+
+QFuture<QImage> takeFullScreen(bool excludingOwnApp)
+{
+    const quint32 pointerDisplay = ScreenCaptures::displayIDUnderPointer();
+    const QList<CaptureScreen> screens = CaptureScreens::current(grabbing());
+    const qsizetype index = CaptureGeometry::fullScreenDisplayIndex(CaptureScreens::displayIDs(screens), pointerDisplay,
+                                                                    DisplayIdentity::mainDisplayID());
+    if (index < 0)
+        return QtFuture::makeReadyFuture(QImage());
+    const CaptureScreen& screen = screens[index];
+    const QSize size = CaptureGeometry::fullScreenPixelSize(screen.size, screen.scale);
+    if (size.isEmpty())
+        return QtFuture::makeReadyFuture(QImage());
+    return grabSized(QRect(screen.deviceRect.topLeft(), size), size, excludingOwnApp);
+}
+
+} // namespace
+
 namespace ScreenCaptures {
 
-QFuture<QImage> captureInteractive(bool) { return QtFuture::makeReadyFuture(QImage()); }
-QFuture<QImage> captureArea(CaptureTimerDelay) { return QtFuture::makeReadyFuture(QImage()); }
-QFuture<QImage> capturePreviousArea(CaptureTimerDelay) { return QtFuture::makeReadyFuture(QImage()); }
-QFuture<QImage> captureFullScreen(bool, CaptureTimerDelay) { return QtFuture::makeReadyFuture(QImage()); }
-QFuture<QImage> captureSelection(const AreaSelectionResult&, bool) { return QtFuture::makeReadyFuture(QImage()); }
-quint32 displayIDUnderPointer() { return DisplayIdentity::mainDisplayID(); }
-QScreen* matchingScreen(quint32 displayID) { return DisplayIdentity::screenForDisplayID(displayID); }
-void openImageInScreenshotStudio() {}
+QFuture<QImage> captureInteractive(bool windowMode)
+{
+    {
+        QMutexLocker locker(&captureBusyLock);
+        // A second request while one is open is dropped and leaves the first alone.
+        if (captureBusy)
+            return QtFuture::makeReadyFuture(QImage());
+        captureBusy = true;
+    }
+    const auto clear = [] {
+        QMutexLocker locker(&captureBusyLock);
+        captureBusy = false;
+    };
+    QFuture<QImage> run = windowMode ? WindowPicker::pick(grabbing()) : ScreenshotPortal::take();
+    return run
+        .then(qApp,
+              [clear](const QImage& image) {
+                  clear();
+                  return image;
+              })
+        .onCanceled(qApp, [clear] {
+            clear();
+            return QImage();
+        });
+}
+
+bool isInteractiveCaptureBusy()
+{
+    QMutexLocker locker(&captureBusyLock);
+    return captureBusy;
+}
+
+QFuture<QImage> captureArea(CaptureTimerDelay delay)
+{
+    Promise promise = makePromise();
+    QFuture<QImage> future = promise->future();
+    selectArea(localized(QStringLiteral("Drag to select capture area · Esc to cancel")))
+        .then(qApp, [promise, delay](const std::optional<AreaSelectionResult>& selection) {
+            if (!selection) {
+                resolve(promise, QImage());
+                return;
+            }
+            // Remembered before the countdown: a cancelled countdown still keeps the new area.
+            LastCaptureAreaStore::shared().remember(*selection);
+            const auto shoot = [promise, selection = *selection] { forward(captureSelection(selection, true), promise); };
+            if (delay == CaptureTimerDelay::off)
+                QTimer::singleShot(pauseAfterOverlayMs, qApp, shoot);
+            else
+                afterCountdown(delay, promise, shoot);
+        });
+    return future;
+}
+
+QFuture<QImage> capturePreviousArea(CaptureTimerDelay delay)
+{
+    const std::optional<SavedCaptureArea> saved = LastCaptureAreaStore::shared().lastArea();
+    if (!saved)
+        return captureArea(delay);
+    const std::optional<AreaSelectionResult> resolved =
+        saved->resolved(CaptureScreens::displays(CaptureScreens::current(grabbing())));
+    if (!resolved)
+        return captureArea(delay);
+    // No overlay was shown, so no pause without a timer.
+    if (delay == CaptureTimerDelay::off)
+        return captureSelection(*resolved, true);
+    Promise promise = makePromise();
+    afterCountdown(delay, promise, [promise, area = *resolved] { forward(captureSelection(area, true), promise); });
+    return promise->future();
+}
+
+QFuture<QImage> captureFullScreen(bool excludingOwnApp, CaptureTimerDelay delay)
+{
+    if (delay == CaptureTimerDelay::off)
+        return takeFullScreen(excludingOwnApp);
+    Promise promise = makePromise();
+    afterCountdown(delay, promise, [promise, excludingOwnApp] { forward(takeFullScreen(excludingOwnApp), promise); });
+    return promise->future();
+}
+
+QFuture<QImage> captureSelection(const AreaSelectionResult& selection, bool excludingOwnApp)
+{
+    const QList<CaptureScreen> screens = CaptureScreens::current(grabbing());
+    const qsizetype index = CaptureGeometry::selectionDisplayIndex(CaptureScreens::displayIDs(screens), selection.displayID);
+    if (index < 0)
+        return QtFuture::makeReadyFuture(QImage());
+    const CaptureScreen& screen = screens[index];
+    const std::optional<QRectF> rect = CaptureGeometry::clippedSelection(selection.sourceRect, screen.size);
+    if (!rect)
+        return QtFuture::makeReadyFuture(QImage());
+    return grabSized(CaptureGeometry::selectionDeviceRect(*rect, screen.scale, screen.deviceRect),
+                     CaptureGeometry::selectionPixelSize(rect->size(), screen.scale), excludingOwnApp);
+}
+
+quint32 displayIDUnderPointer()
+{
+    const QPoint pointer = QCursor::pos();
+    QScreen* screen = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        if (candidate->geometry().contains(pointer)) {
+            screen = candidate;
+            break;
+        }
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty())
+        screen = QGuiApplication::screens().first();
+    const quint32 id = DisplayIdentity::displayID(screen);
+    return id != 0 ? id : DisplayIdentity::mainDisplayID();
+}
+
+QScreen* matchingScreen(quint32 displayID)
+{
+    return DisplayIdentity::screenForDisplayID(displayID);
+}
+
+void openImageInScreenshotStudio()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    const QString filter = localized(QStringLiteral("Images")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                         + QLatin1Char(')');
+    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), filter);
+    if (path.isEmpty())
+        return;
+    MemoryPurgeCenter::shared().cancelPendingPurges();
+    AppNavigation::shared().showMainWindow();
+    AppNavigation::shared().openTool(QStringLiteral("images.screenshot"), {QUrl::fromLocalFile(path)});
+}
 
 } // namespace ScreenCaptures

@@ -16,11 +16,15 @@ namespace ScreenCaptures {
 // Brimora's window picker (windowMode) or, for an area, the desktop's
 // Screenshot portal. A request while one is open gives a null image at once.
 QFuture<QImage> captureInteractive(bool windowMode);
+// True while a picker or portal request is open.
+bool isInteractiveCaptureBusy();
 // The selection overlay, then the area, leaving Brimora's windows out.
 QFuture<QImage> captureArea(CaptureTimerDelay delay);
 // The remembered area again; a new selection when there is none or it no longer fits.
 QFuture<QImage> capturePreviousArea(CaptureTimerDelay delay);
-// The display under the pointer.
+// The display under the pointer. excludingOwnApp keeps every visible top-level
+// window of Brimora out of the picture except those marked to stay (the
+// "brimoraStaysInCaptures" property, see OwnWindows.h); the same for selections.
 QFuture<QImage> captureFullScreen(bool excludingOwnApp, CaptureTimerDelay delay);
 QFuture<QImage> captureSelection(const AreaSelectionResult& selection, bool excludingOwnApp);
 

@@ -1,2 +1,3 @@
 # The captures themselves: X11 grabs, the window picker, the portal.
-list(APPEND CAPTURE_SOURCES ScreenCaptures.cpp)
+list(APPEND CAPTURE_SOURCES ScreenCaptures.cpp CaptureGeometry.cpp CaptureScreens.cpp OwnWindows.cpp
+  WindowPicker.cpp WindowPickerView.cpp ScreenshotPortal.cpp)

@@ -1,0 +1,279 @@
+// Screen captures on a real desktop (Xvfb + openbox, no compositor), taken in
+// this process: exact areas, Brimora's own windows kept out or shown, the
+// window picker with the window manager's frame, and the interactive busy flag.
+// The suite also runs with QT_SCALE_FACTOR=2 (desktop.GrabOnDesktopScaled).
+#include "platform/DisplayIdentity.h"
+#include "screenshot/capture/CaptureGeometry.h"
+#include "screenshot/capture/OwnWindows.h"
+#include "screenshot/capture/ScreenCaptures.h"
+#include "screenshot/capture/WindowPickerView.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstring>
+#include <ostream>
+
+static void PrintTo(const QSize& size, std::ostream* os) { *os << size.width() << " x " << size.height(); }
+static void PrintTo(const QImage& image, std::ostream* os)
+{
+    *os << "image " << image.width() << " x " << image.height();
+}
+
+namespace {
+
+template <typename T>
+std::unique_ptr<T, decltype(&std::free)> own(T* raw) { return {raw, &std::free}; }
+
+// A window's outer box as the X server sees it: the client widened by the
+// window manager's _NET_FRAME_EXTENTS, in device pixels.
+QRect frameOnScreen(quint32 window)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    auto origin = own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+    const char name[] = "_NET_FRAME_EXTENTS";
+    auto atom = own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    auto extents = own(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    QRect frame;
+    if (geometry && origin && extents && xcb_get_property_value_length(extents.get()) == 16) {
+        const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+        frame = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height)
+                    .adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+    }
+    xcb_disconnect(c);
+    return frame;
+}
+
+// A window of blocks in many colours, so any shift or scaling shows. It is
+// marked to stay, standing in for another application's window: a capture
+// that leaves Brimora out must show it, repainted where ours had covered it.
+class PatternWindow : public QWidget {
+public:
+    explicit PatternWindow(const QRect& geometry)
+    {
+        setWindowTitle(QStringLiteral("Pattern"));
+        setProperty(OwnWindows::staysInCapturesProperty, true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(geometry);
+    }
+    // The pixels the window shows, at the screen's scale.
+    QImage expected() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (int y = 0; y < height(); y += 10) {
+            for (int x = 0; x < width(); x += 10)
+                painter.fillRect(x, y, 10, 10, QColor::fromHsv((x * 7 + y * 3) % 360, 160 + (x / 10) % 90, 120 + (y / 10) % 130));
+        }
+    }
+};
+
+// A plain own window in one colour.
+class FlatWindow : public QWidget {
+public:
+    FlatWindow(const QColor& colour, const QRect& geometry, Qt::WindowFlags flags = {}) : QWidget(nullptr, flags)
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, colour);
+        setPalette(p);
+        setAutoFillBackground(true);
+        setGeometry(geometry);
+    }
+};
+
+QImage await(QFuture<QImage> future)
+{
+    EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 15000));
+    return future.isFinished() ? future.result().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+double scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+
+// Logical rectangles of the primary screen (at the origin) in device pixels.
+QRect device(const QRect& logical)
+{
+    const double s = scale();
+    return QRect(int(std::lround(logical.x() * s)), int(std::lround(logical.y() * s)),
+                 int(std::lround(logical.width() * s)), int(std::lround(logical.height() * s)));
+}
+
+QRect clientRect(const QWidget& window) { return QRect(window.mapToGlobal(QPoint(0, 0)), window.size()); }
+
+bool showAndSettle(QWidget& window)
+{
+    window.show();
+    const bool framed = !window.windowFlags().testFlag(Qt::FramelessWindowHint);
+    return waitUntil([&] {
+        return window.windowHandle() && window.windowHandle()->isExposed()
+            && (!framed || window.frameGeometry() != window.geometry());
+    });
+}
+
+int run(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+QString number(int value) { return QString::number(value); }
+
+WindowPickerView* readyPicker()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* view = dynamic_cast<WindowPickerView*>(widget);
+        if (view && view->isVisible() && view->isReady())
+            return view;
+    }
+    return nullptr;
+}
+
+bool pickerShown()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.cbegin(), widgets.cend(), [](QWidget* w) {
+        return dynamic_cast<WindowPickerView*>(w) && w->isVisible();
+    });
+}
+
+class GrabOnDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under scripts/with-display";
+    }
+};
+
+} // namespace
+
+TEST_F(GrabOnDesktop, SelectionsGiveExactlyTheirPixels)
+{
+    PatternWindow pattern(QRect(60, 80, 300, 200));
+    ASSERT_TRUE(showAndSettle(pattern));
+    const QImage expected = pattern.expected();
+    const QRect client = clientRect(pattern);
+
+    const quint32 display = DisplayIdentity::mainDisplayID();
+    EXPECT_EQ(await(ScreenCaptures::captureSelection({display, QRectF(client)}, false)), expected);
+    // A part of it, and a selection reaching past the screen's left edge is clipped there.
+    const QRect part = client.adjusted(10, 20, -30, -40);
+    EXPECT_EQ(await(ScreenCaptures::captureSelection({display, QRectF(part)}, true)),
+              expected.copy(device(part.translated(-client.topLeft()))));
+    const QImage clipped = await(ScreenCaptures::captureSelection({display, QRectF(-40, client.y(), 100 + client.x(), 50)}, false));
+    EXPECT_EQ(clipped.size(), device(QRect(0, 0, 100 + client.x() - 40, 50)).size());
+    // Under 4 wide once clipped: nothing.
+    EXPECT_TRUE(await(ScreenCaptures::captureSelection({display, QRectF(-40, 0, 43, 50)}, false)).isNull());
+
+    const QImage full = await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off));
+    EXPECT_EQ(full.size(), CaptureGeometry::fullScreenPixelSize(QGuiApplication::primaryScreen()->size(), scale()));
+    EXPECT_EQ(full.copy(device(client)), expected);
+}
+
+TEST_F(GrabOnDesktop, OwnWindowsAreShownOrKeptOutWithoutMovingOrFocusing)
+{
+    PatternWindow pattern(QRect(60, 80, 300, 200));
+    ASSERT_TRUE(showAndSettle(pattern));
+    const QRect client = clientRect(pattern);
+    // A frameless panel and a framed window of ours, the framed one's title bar over the pattern too.
+    FlatWindow panel(Qt::red, QRect(client.x() + 40, client.y() + 40, 120, 80),
+                     Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    FlatWindow framed(Qt::blue, QRect(client.x() + 150, client.y() + 120, 200, 150));
+    ASSERT_TRUE(showAndSettle(panel));
+    ASSERT_TRUE(showAndSettle(framed));
+    ASSERT_TRUE(framed.frameGeometry().top() < client.bottom());
+    const QImage expected = pattern.expected();
+    const QPoint inPanel = device(QRect(panel.geometry().center(), QSize(1, 1))).topLeft();
+    const QPoint inFramed = device(QRect(framed.geometry().center(), QSize(1, 1))).topLeft();
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == framed.windowHandle(); }));
+    QWindow* focused = QGuiApplication::focusWindow();
+    const QRect panelPlace = panel.frameGeometry(), framedPlace = framed.frameGeometry();
+
+    const QImage with = await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off));
+    EXPECT_EQ(QColor(with.pixel(inPanel)), QColor(Qt::red));
+    EXPECT_EQ(QColor(with.pixel(inFramed)), QColor(Qt::blue));
+    EXPECT_NE(with.copy(device(client)), expected);
+
+    const QImage without = await(ScreenCaptures::captureFullScreen(true, CaptureTimerDelay::off));
+    // The pattern whole again: what our windows and the frame covered was repainted for the shot.
+    EXPECT_EQ(without.copy(device(client)), expected);
+    EXPECT_NE(QColor(without.pixel(inFramed)), QColor(Qt::blue));
+    // The same for a selection.
+    EXPECT_EQ(await(ScreenCaptures::captureSelection({DisplayIdentity::mainDisplayID(), QRectF(client)}, true)), expected);
+
+    // Ours came back at their places, drawn, and focus stayed where it was.
+    EXPECT_EQ(panel.frameGeometry(), panelPlace);
+    EXPECT_EQ(framed.frameGeometry(), framedPlace);
+    EXPECT_EQ(QGuiApplication::focusWindow(), focused);
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage again = await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off));
+        return QColor(again.pixel(inPanel)) == QColor(Qt::red) && QColor(again.pixel(inFramed)) == QColor(Qt::blue);
+    }));
+
+    // A window marked to stay is in the picture like any other's.
+    panel.setProperty(OwnWindows::staysInCapturesProperty, true);
+    EXPECT_EQ(QColor(await(ScreenCaptures::captureFullScreen(true, CaptureTimerDelay::off)).pixel(inPanel)),
+              QColor(Qt::red));
+}
+
+TEST_F(GrabOnDesktop, PickerTakesTheWindowUnderThePointerWithItsFrame)
+{
+    PatternWindow pattern(QRect(60, 80, 300, 200));
+    FlatWindow other(Qt::darkGreen, QRect(420, 100, 200, 150));
+    ASSERT_TRUE(showAndSettle(other));
+    ASSERT_TRUE(showAndSettle(pattern));
+    const QRect client = device(clientRect(pattern));
+    const QRect frame = frameOnScreen(quint32(pattern.winId()));
+    ASSERT_GT(frame.height(), client.height()) << "openbox draws a title bar";
+    const QImage screen = await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off));
+
+    QFuture<QImage> picked = ScreenCaptures::captureInteractive(true);
+    ASSERT_TRUE(waitUntil([] { return readyPicker() != nullptr; }));
+    // Over the other window first, then over the pattern, and a click.
+    ASSERT_EQ(run({QStringLiteral("mousemove"), number(device(other.geometry()).center().x()),
+                   number(device(other.geometry()).center().y())}), 0);
+    ASSERT_EQ(run({QStringLiteral("mousemove"), number(client.center().x()), number(client.center().y())}), 0);
+    ASSERT_TRUE(waitUntil([&] { return readyPicker() && readyPicker()->isVisible(); }));
+    ASSERT_EQ(run({QStringLiteral("click"), QStringLiteral("1")}), 0);
+
+    const QImage image = await(picked);
+    EXPECT_EQ(image.size(), frame.size());
+    EXPECT_EQ(image, screen.copy(frame));
+    EXPECT_EQ(image.copy(QRect(client.topLeft() - frame.topLeft(), client.size())), pattern.expected());
+    EXPECT_FALSE(pickerShown());
+    EXPECT_FALSE(ScreenCaptures::isInteractiveCaptureBusy());
+}
+
+TEST_F(GrabOnDesktop, OneInteractiveCaptureAtATime)
+{
+    QFuture<QImage> first = ScreenCaptures::captureInteractive(true);
+    ASSERT_TRUE(waitUntil([] { return readyPicker() != nullptr; }));
+    EXPECT_TRUE(ScreenCaptures::isInteractiveCaptureBusy());
+
+    // A second request while the picker is open: nothing at once, the picker stays.
+    QFuture<QImage> second = ScreenCaptures::captureInteractive(true);
+    ASSERT_TRUE(second.isFinished());
+    EXPECT_TRUE(second.result().isNull());
+    EXPECT_TRUE(ScreenCaptures::captureInteractive(false).result().isNull());
+    EXPECT_TRUE(pickerShown());
+
+    ASSERT_EQ(run({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+    EXPECT_TRUE(await(first).isNull());
+    EXPECT_FALSE(pickerShown());
+    EXPECT_FALSE(ScreenCaptures::isInteractiveCaptureBusy());
+
+    // No Screenshot portal on this private session bus: nothing, and the flag is not left set.
+    EXPECT_TRUE(await(ScreenCaptures::captureInteractive(false)).isNull());
+    EXPECT_FALSE(ScreenCaptures::isInteractiveCaptureBusy());
+}
