@@ -4,3 +4,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   shell/home/HomeReviewTest.cpp
   shell/home/HomeViewTest.cpp
   shell/home/ToolChooserTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
+  shell/home/AccessibilityProbe.cpp
+  shell/home/HomeOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES HomeOnDesktop)

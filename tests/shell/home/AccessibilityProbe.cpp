@@ -1,0 +1,130 @@
+#include "AccessibilityProbe.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QUuid>
+
+namespace {
+
+const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+constexpr int timeoutMs = 2000;
+constexpr int maximumDepth = 40;
+constexpr quint32 stateShowing = 25;
+
+// The reply's values; none for an error (a program still setting up its tree answers with one).
+QList<QVariant> call(const QDBusConnection& bus, const QString& service, const QString& path,
+                     const QString& interface, const QString& method, const QList<QVariant>& arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments() : QList<QVariant>{};
+}
+
+} // namespace
+
+AccessibilityProbe::AccessibilityProbe()
+{
+    const QList<QVariant> address = call(QDBusConnection::sessionBus(), QStringLiteral("org.a11y.Bus"),
+                                         QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+                                         QStringLiteral("GetAddress"));
+    if (address.isEmpty())
+        return;
+    connectionName_ = QStringLiteral("a11y-probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bus_ = QDBusConnection::connectToBus(address.first().toString(), connectionName_);
+}
+
+AccessibilityProbe::~AccessibilityProbe()
+{
+    bus_.reset();
+    if (!connectionName_.isEmpty())
+        QDBusConnection::disconnectFromBus(connectionName_);
+}
+
+bool AccessibilityProbe::send(const QDBusMessage& message) const
+{
+    return connected() && bus_->call(message, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+std::optional<AccessibilityProbe::Node> AccessibilityProbe::tree(qint64 pid) const
+{
+    if (!connected())
+        return std::nullopt;
+    const QList<QVariant> names = call(*bus_, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+    if (names.isEmpty())
+        return std::nullopt;
+    for (const QString& name : names.first().toStringList()) {
+        if (!name.startsWith(QLatin1Char(':')))
+            continue;
+        const QList<QVariant> owner = call(*bus_, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/"),
+                                           QStringLiteral("org.freedesktop.DBus"),
+                                           QStringLiteral("GetConnectionUnixProcessID"), {name});
+        if (owner.isEmpty() || qint64(owner.first().toUInt()) != pid)
+            continue;
+        // Until the program has published its tree, there is nothing to read.
+        if (call(*bus_, name, rootPath, accessibleInterface, QStringLiteral("GetRoleName")).isEmpty())
+            return std::nullopt;
+        return read(name, rootPath, 0);
+    }
+    return std::nullopt;
+}
+
+AccessibilityProbe::Node AccessibilityProbe::read(const QString& service, const QString& path, int depth) const
+{
+    Node node{service, path, {}, {}, false, {}};
+    const QList<QVariant> name = call(*bus_, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                      QStringLiteral("Get"), {accessibleInterface, QStringLiteral("Name")});
+    if (!name.isEmpty())
+        node.name = name.first().value<QDBusVariant>().variant().toString();
+    const QList<QVariant> role = call(*bus_, service, path, accessibleInterface, QStringLiteral("GetRoleName"));
+    if (!role.isEmpty())
+        node.role = role.first().toString();
+    const QList<QVariant> state = call(*bus_, service, path, accessibleInterface, QStringLiteral("GetState"));
+    if (!state.isEmpty()) {
+        QList<quint32> words;
+        state.first().value<QDBusArgument>() >> words;
+        node.showing = !words.isEmpty() && (words.first() & (1u << stateShowing));
+    }
+    if (depth >= maximumDepth)
+        return node;
+    const QList<QVariant> children = call(*bus_, service, path, accessibleInterface, QStringLiteral("GetChildren"));
+    if (children.isEmpty())
+        return node;
+    const QDBusArgument list = children.first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString childService;
+        QDBusObjectPath childPath;
+        list.beginStructure();
+        list >> childService >> childPath;
+        list.endStructure();
+        node.children.append(read(childService, childPath.path(), depth + 1));
+    }
+    list.endArray();
+    return node;
+}
+
+void AccessibilityProbe::collect(const Node& node, const std::function<bool(const Node&)>& test,
+                                 QList<const Node*>& found)
+{
+    if (test(node))
+        found.append(&node);
+    for (const Node& child : node.children)
+        collect(child, test, found);
+}
+
+const AccessibilityProbe::Node* AccessibilityProbe::holderOf(const Node& root, const QString& role,
+                                                              const QString& name)
+{
+    const QList<const Node*> holders = find(root, [&](const Node& n) {
+        return std::any_of(n.children.begin(), n.children.end(), [&](const Node& child) {
+            return child.showing && child.role == role && child.name == name;
+        });
+    });
+    return holders.isEmpty() ? nullptr : holders.first();
+}

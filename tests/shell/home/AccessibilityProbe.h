@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+// Reads what a running program shows to assistive technologies: its widget
+// tree on the desktop's accessibility bus, each node with its name, role and
+// whether it is on screen. The program must publish it (Qt does with
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
+class AccessibilityProbe {
+public:
+    struct Node {
+        QString service;
+        QString path;
+        QString name;
+        QString role; // "push button", "label", "frame" …
+        bool showing = false;
+        QList<Node> children;
+    };
+
+    AccessibilityProbe();
+    ~AccessibilityProbe();
+    bool connected() const { return bus_.has_value() && bus_->isConnected(); }
+
+    // Sends a call on the accessibility bus (an action of a node); true when it was answered.
+    bool send(const QDBusMessage& message) const;
+
+    // The whole tree of the program whose process id is pid, if it is on the bus.
+    std::optional<Node> tree(qint64 pid) const;
+
+    // Every node under root, depth first, that passes the test.
+    template <typename Test>
+    static QList<const Node*> find(const Node& root, Test&& test)
+    {
+        QList<const Node*> found;
+        collect(root, [&](const Node& n) { return test(n); }, found);
+        return found;
+    }
+    // The node holding a showing child of that role and name (a window, a sheet …).
+    static const Node* holderOf(const Node& root, const QString& role, const QString& name);
+
+private:
+    static void collect(const Node& node, const std::function<bool(const Node&)>& test, QList<const Node*>& found);
+    Node read(const QString& service, const QString& path, int depth) const;
+
+    std::optional<QDBusConnection> bus_;
+    QString connectionName_;
+};
