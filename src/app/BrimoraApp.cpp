@@ -30,8 +30,10 @@ BrimoraApp::~BrimoraApp() = default;
 
 void BrimoraApp::openMainWindow()
 {
-    if (!studio_)
+    if (!studio_) {
         studio_ = std::make_unique<StudioWindow>(navigation_);
+        studio_->setSettingsOpener([this] { showSettingsWindow(); });
+    }
     if (studio_->isMinimized())
         studio_->showNormal();
     else

@@ -2,29 +2,56 @@
 
 #include "app/core/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
+#include "shell/window/AppShell.h"
+#include "shell/window/ShellProbe.h"
 
 #include <QVBoxLayout>
 
 StudioWindow::StudioWindow(AppNavigation& navigation, QWidget* parent)
-    : QWidget(parent, Qt::Window), navigation_(navigation)
+    : StudioWindow(StudioShellContext::shared(navigation), parent)
+{
+}
+
+StudioWindow::StudioWindow(StudioShellContext context, QWidget* parent)
+    : QWidget(parent, Qt::Window), navigation_(context.pages.navigation)
 {
     setObjectName(QStringLiteral("main"));
-    bindLocalizedTexts(this, [this] { setWindowTitle(localized(QStringLiteral("Brimora"))); });
+    const LocalizationCenter& l10n = context.pages.l10n;
+    connect(&l10n, &LocalizationCenter::effectiveLanguageChanged, this,
+            [this, &l10n] { setWindowTitle(l10n.localized(QStringLiteral("Brimora"))); });
+    setWindowTitle(l10n.localized(QStringLiteral("Brimora")));
     setMinimumSize(minimumWidth, minimumHeight);
     resize(defaultWidth, defaultHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&navigation_, &AppNavigation::mainWindowVisibleChanged, this, &StudioWindow::updateContent);
-    updateContent(navigation_.isMainWindowVisible());
+    shell_ = new AppShell(std::move(context), this);
+    layout->addWidget(shell_);
+    if (const QString probe = qEnvironmentVariable("BRIMORA_TEST_PROBE"); !probe.isEmpty())
+        probe_ = std::make_unique<ShellProbe>(*shell_, probe);
 }
 
-void StudioWindow::updateContent(bool visible)
+StudioWindow::~StudioWindow() = default;
+
+bool StudioWindow::hasContent() const { return shell_->hasContent(); }
+
+void StudioWindow::setSettingsOpener(std::function<void()> openSettings)
 {
-    if (visible && !content_) {
-        content_ = new QWidget(this);
-        content_->setObjectName(QStringLiteral("studioPage"));
-        layout()->addWidget(content_);
-    } else if (!visible && content_) {
-        delete content_;
-    }
+    shell_->setOpenSettings(std::move(openSettings));
+}
+
+void StudioWindow::present()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+}
+
+void StudioWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    navigation_.setWindowOpener([window = QPointer<StudioWindow>(this)] {
+        if (window)
+            window->present();
+    });
 }

@@ -1,0 +1,294 @@
+#include "shell/window/AppShell.h"
+
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "app/core/ToolRegistry.h"
+#include "services/theme/ThemeManager.h"
+#include "shell/home/HomeView.h"
+#include "shell/home/ToolChooserSheet.h"
+#include "shell/palette/CommandPaletteModal.h"
+#include "shell/window/ShellRules.h"
+#include "shell/window/ShellSeparator.h"
+#include "shell/window/StudioSidebar.h"
+#include "shell/window/ToolChooserDialog.h"
+#include "ui/controls/StudioControlColors.h"
+#include "ui/pages/TaskHistoryView.h"
+
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString homeKey = QStringLiteral("home");
+const QString historyKey = QStringLiteral("history");
+
+// Hidden at once and deleted once the event that led here has finished: the
+// page may be the one whose button asked for the change.
+void discard(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->setProperty(AppShell::discardedProperty, true);
+    widget->hide();
+    widget->deleteLater();
+}
+
+} // namespace
+
+AppShell::AppShell(StudioShellContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+{
+    setObjectName(QStringLiteral("appShell"));
+    // Ctrl+K opens and closes the palette while there is content. A shortcut
+    // comes before a focused text field's own use of the keys.
+    auto* commandK = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    commandK->setContext(Qt::WindowShortcut);
+    connect(commandK, &QShortcut::activated, this, [this] {
+        if (hasContent())
+            toggleCommandPalette();
+    });
+    AppNavigation& navigation = context_.pages.navigation;
+    connect(&navigation, &AppNavigation::mainWindowVisibleChanged, this, &AppShell::mainWindowVisibilityDidChange);
+    connect(&navigation, &AppNavigation::selectionChanged, this, &AppShell::refreshDetail);
+    connect(&navigation, &AppNavigation::initialFilesChanged, this, &AppShell::refreshDetail);
+    connect(&navigation, &AppNavigation::pendingDropChanged, this, &AppShell::refreshToolChooser);
+    connect(&context_.pages.theme, &ThemeManager::fontSizeChanged, this, &AppShell::applySidebarWidth);
+    connect(&context_.pages.theme, &ThemeManager::themeChanged, this, qOverload<>(&QWidget::update));
+    if (navigation.isMainWindowVisible())
+        buildContent();
+}
+
+AppShell::~AppShell() = default;
+
+void AppShell::setOpenSettings(std::function<void()> openSettings) { context_.openSettings = std::move(openSettings); }
+
+QColor AppShell::backgroundColor(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor::fromRgbF(0.145f, 0.145f, 0.152f)
+                                       : QColor::fromRgbF(0.949f, 0.949f, 0.961f);
+}
+
+void AppShell::mainWindowVisibilityDidChange(bool visible)
+{
+    if (visible) {
+        buildContent();
+        refreshToolChooser();
+        return;
+    }
+    // A Studio shown again starts with the palette closed.
+    setShowCommandPalette(false);
+    tearDownContent();
+}
+
+void AppShell::buildContent()
+{
+    if (hasContent())
+        return;
+    mainRow_ = new QWidget(this);
+    mainRow_->setObjectName(QStringLiteral("mainRow"));
+    auto* row = new QHBoxLayout(mainRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    sidebar_ = new StudioSidebar(context_, mainRow_);
+    connect(sidebar_, &StudioSidebar::commandPaletteRequested, this, [this] { setShowCommandPalette(true); });
+    connect(sidebar_, &StudioSidebar::settingsRequested, this, [this] {
+        if (context_.openSettings)
+            context_.openSettings();
+    });
+    row->addWidget(sidebar_);
+    row->addWidget(new ShellSeparator(Qt::Vertical, mainRow_));
+
+    detailArea_ = new QWidget(mainRow_);
+    detailArea_->setObjectName(QStringLiteral("detail"));
+    detailArea_->setMinimumWidth(0);
+    detailArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    detailLayout_ = new QVBoxLayout(detailArea_);
+    detailLayout_->setContentsMargins(0, 0, 0, 0);
+    detailLayout_->setSpacing(0);
+    row->addWidget(detailArea_, 1);
+
+    applySidebarWidth();
+    mainRow_->setGeometry(rect());
+    refreshDetail();
+    restackLayers();
+    mainRow_->show();
+    update();
+    Q_EMIT contentChanged();
+}
+
+void AppShell::tearDownContent()
+{
+    if (!hasContent())
+        return;
+    removeToolChooser();
+    detail_ = nullptr;
+    detailKey_.clear();
+    sidebar_ = nullptr;
+    detailArea_ = nullptr;
+    detailLayout_ = nullptr;
+    discard(std::exchange(mainRow_, nullptr));
+    update();
+    Q_EMIT contentChanged();
+}
+
+void AppShell::applySidebarWidth()
+{
+    if (sidebar_)
+        sidebar_->setFixedWidth(ShellRules::sidebarWidth(context_.pages.theme.fontSize()));
+}
+
+void AppShell::refreshDetail()
+{
+    if (!hasContent() || buildingPage_)
+        return;
+    const AppNavigation& navigation = context_.pages.navigation;
+    const SidebarSelection selection = navigation.selection();
+    const auto identityOf = [&navigation](const QString& toolID) {
+        const auto revision = navigation.initialFilesRevisionByTool().constFind(toolID);
+        return ShellRules::toolPageIdentity(
+            toolID, revision == navigation.initialFilesRevisionByTool().constEnd() ? std::nullopt
+                                                                                  : std::optional(*revision));
+    };
+
+    QString wanted = homeKey;
+    std::shared_ptr<ToolModule> module;
+    if (selection.kind == SidebarSelection::Kind::history) {
+        wanted = historyKey;
+    } else if (selection.kind == SidebarSelection::Kind::tool) {
+        // An id no registered tool has shows the home page; the selection stays.
+        module = context_.pages.registry.module(selection.toolID);
+        if (module)
+            wanted = identityOf(selection.toolID);
+    }
+    if (wanted == detailKey_ && detail_)
+        return;
+
+    discard(detail_);
+    QWidget* page = nullptr;
+    if (wanted == homeKey) {
+        page = new HomeView(detailArea_);
+    } else if (wanted == historyKey) {
+        auto* history = new TaskHistoryView(context_.pages, detailArea_);
+        history->setFilter(TaskHistoryView::Filter::all);
+        history->setQuery(QString());
+        page = history;
+    } else {
+        // The page takes its files and sub-tab from the navigation while it is
+        // made and may clear them there; what it left is its identity.
+        buildingPage_ = true;
+        std::unique_ptr<QWidget> made = module->makeMainView();
+        buildingPage_ = false;
+        wanted = identityOf(selection.toolID);
+        page = made.release();
+        page->setParent(detailArea_);
+        page->setProperty(toolPageProperty, wanted);
+    }
+    detailLayout_->addWidget(page);
+    page->show();
+    detail_ = page;
+    detailKey_ = wanted;
+    ++pageBuildCount_;
+    Q_EMIT contentChanged();
+}
+
+bool AppShell::showCommandPalette() const { return palette_ != nullptr; }
+
+CommandPaletteModal* AppShell::commandPalette() const { return palette_; }
+
+ToolChooserDialog* AppShell::toolChooser() const { return chooser_; }
+
+void AppShell::setShowCommandPalette(bool shown)
+{
+    if (shown == showCommandPalette() || (shown && !hasContent()))
+        return;
+    if (shown) {
+        palette_ = new CommandPaletteModal(this);
+        connect(palette_, &CommandPaletteModal::dismissRequested, this, [this] { setShowCommandPalette(false); });
+        palette_->setGeometry(rect());
+        palette_->show();
+        restackLayers();
+    } else {
+        discard(palette_);
+        palette_ = nullptr;
+    }
+    Q_EMIT contentChanged();
+}
+
+void AppShell::toggleCommandPalette()
+{
+    // The bug-report form, once it exists, blocks the shortcut the same way.
+    if (context_.lifecycle.showOnboarding())
+        return;
+    setShowCommandPalette(!showCommandPalette());
+}
+
+void AppShell::restackLayers()
+{
+    for (QWidget* layer : {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_)}) {
+        if (layer)
+            layer->raise();
+    }
+}
+
+void AppShell::refreshToolChooser()
+{
+    const AppNavigation& navigation = context_.pages.navigation;
+    const bool wanted = hasContent() && isVisible() && !navigation.candidateManifests().isEmpty();
+    if (chooser_ && wanted && chooser_->files() == navigation.pendingDroppedFiles()
+        && chooser_->manifests() == navigation.candidateManifests())
+        return;
+    removeToolChooser();
+    if (!wanted)
+        return;
+    chooser_ = new ToolChooserDialog(navigation.pendingDroppedFiles(), navigation.candidateManifests(), window());
+    connect(chooser_, &ToolChooserDialog::chosen, this,
+            [this](const ToolManifest& manifest) { openChosenTool(context_.pages.navigation, manifest); });
+    connect(chooser_, &ToolChooserDialog::dismissed, this,
+            [this] { clearToolChooser(context_.pages.navigation); });
+    chooser_->show();
+    Q_EMIT contentChanged();
+}
+
+void AppShell::removeToolChooser()
+{
+    if (!chooser_)
+        return;
+    // Taken down by the shell, not by the user: the parked files stay.
+    chooser_->disconnect(this);
+    discard(chooser_);
+    chooser_ = nullptr;
+    Q_EMIT contentChanged();
+}
+
+void AppShell::paintEvent(QPaintEvent*)
+{
+    if (!hasContent())
+        return;
+    QPainter(this).fillRect(rect(), backgroundColor(StudioControlColors::colorSchemeOf(*this)));
+}
+
+void AppShell::resizeEvent(QResizeEvent* event)
+{
+    for (QWidget* layer : {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_)}) {
+        if (layer)
+            layer->setGeometry(rect());
+    }
+    QWidget::resizeEvent(event);
+}
+
+void AppShell::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // After the window is on screen, so the sheet has a window to sit on.
+    QMetaObject::invokeMethod(this, &AppShell::refreshToolChooser, Qt::QueuedConnection);
+}
+
+void AppShell::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        removeToolChooser();
+    QWidget::hideEvent(event);
+}

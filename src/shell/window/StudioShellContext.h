@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/pages/StudioPageContext.h"
+
+#include <functional>
+
+class AppLifecyclePreferences;
+
+// What the Studio window's views read and call: the shared services in the
+// program, a test's own instances in tests.
+struct StudioShellContext {
+    StudioPageContext pages;
+    AppLifecyclePreferences& lifecycle;
+    // Opens the settings window; the program sets it, a test may leave it empty.
+    std::function<void()> openSettings;
+
+    // The shared services, with the given navigation.
+    static StudioShellContext shared(AppNavigation& navigation);
+};
