@@ -60,7 +60,7 @@ QWidget* CaptureToastController::panel() const { return panel_ && panel_->isVisi
 
 CaptureToastPanel* CaptureToastController::toastPanel() const { return panel_.get(); }
 
-CaptureToastView* CaptureToastController::view() const { return panel_ ? panel_->contentView() : nullptr; }
+CaptureToastView* CaptureToastController::view() const { return panel_ ? panel_->card() : nullptr; }
 
 void CaptureToastController::show(const QImage& image, const QString& title, const QString& subtitle,
                                   Action onSavePNG, Action onPin, Action onTap)
@@ -130,9 +130,9 @@ void CaptureToastController::presentPanel(const QUuid& token, const Pending& pen
 
     if (!panel_)
         panel_.reset(new CaptureToastPanel(*windowSystem_));
-    panel_->setContentView(view);
+    panel_->setCard(view);
     layOutPanel();
-    panel_->orderFront();
+    panel_->present();
     scheduleHide(CaptureToastLayout::displaySeconds);
 }
 
@@ -181,11 +181,11 @@ void CaptureToastController::hide()
     hideWorkItem_.stop();
     if (!panel_)
         return;
-    panel_->orderOut();
+    panel_->hide();
     // The content goes on the next turn, unless a toast was presented meanwhile.
     QTimer::singleShot(0, this, [this] {
         if (panel_ && !panel_->isVisible())
-            panel_->setContentView(nullptr);
+            panel_->setCard(nullptr);
     });
 }
 

@@ -4,61 +4,50 @@
 #include "screenshot/capture/CaptureToastView.h"
 
 CaptureToastPanel::CaptureToastPanel(FloatingPanelSystem& windowSystem)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : StudioToastPanel(windowSystem)
     , windowSystem_(windowSystem)
 {
     setObjectName(QStringLiteral("CaptureToastPanel"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
-    setFocusPolicy(Qt::NoFocus);
-    // The hints must be on the window before it is first mapped.
-    winId();
-    windowSystem_.prepare(windowHandle());
 }
 
 CaptureToastPanel::~CaptureToastPanel() = default;
 
-void CaptureToastPanel::setContentView(CaptureToastView* view)
+void CaptureToastPanel::setCard(CaptureToastView* view)
 {
-    if (view_ == view)
+    if (card_ == view)
         return;
-    if (view_) {
-        view_->hide();
-        view_->deleteLater();
+    if (card_) {
+        card_->hide();
+        card_->deleteLater();
     }
-    view_ = view;
-    if (view_) {
-        view_->setParent(this);
-        view_->setGeometry(rect());
-        view_->show();
+    card_ = view;
+    if (card_) {
+        card_->setParent(this);
+        card_->setGeometry(rect());
+        card_->show();
     }
-    updateShape();
+    updateCardShape();
 }
 
-void CaptureToastPanel::orderFront()
+void CaptureToastPanel::present()
 {
-    updateShape();
-    if (isVisible())
-        raise();
-    else
-        show();
+    orderFront();
+    // The Studio toast's own shape knows only its own card; this one's is set after it.
+    updateCardShape();
 }
-
-void CaptureToastPanel::orderOut() { hide(); }
 
 void CaptureToastPanel::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (view_)
-        view_->setGeometry(rect());
-    updateShape();
+    StudioToastPanel::resizeEvent(event);
+    if (card_)
+        card_->setGeometry(rect());
+    updateCardShape();
 }
 
-void CaptureToastPanel::updateShape()
+void CaptureToastPanel::updateCardShape()
 {
-    if (view_ && !windowSystem_.composites())
-        setMask(view_->cardRegion());
+    if (card_ && !windowSystem_.composites())
+        setMask(card_->cardRegion());
     else
         clearMask();
 }

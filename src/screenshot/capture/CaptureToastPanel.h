@@ -1,36 +1,38 @@
 #pragma once
 
+#include "ui/toast/StudioToastPanel.h"
+// The base keeps a guarded pointer to its own card type.
+#include "ui/toast/StudioToastView.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class CaptureToastView;
 class FloatingPanelSystem;
 
 // The one floating window the capture toast lives in, reused from toast to
-// toast: frameless, above other windows, on every desktop, never taking the
-// focus. Its content is one CaptureToastView that fills it; without a
-// compositor the card's rounded corners are cut out of the window.
-class CaptureToastPanel : public QWidget {
+// toast: the Studio toast's window (frameless, above others, on every desktop,
+// never taking the focus) holding a capture card instead of a Studio card.
+// Without a compositor the card's rounded corners are cut out of the window.
+class CaptureToastPanel : public StudioToastPanel {
     Q_OBJECT
 public:
     explicit CaptureToastPanel(FloatingPanelSystem& windowSystem);
     ~CaptureToastPanel() override;
 
-    // Takes the view; the one it replaces goes once the current event is done.
+    // Takes the card; the one it replaces goes once the current event is done.
     // Null releases the content.
-    void setContentView(CaptureToastView* view);
-    CaptureToastView* contentView() const { return view_; }
+    void setCard(CaptureToastView* view);
+    CaptureToastView* card() const { return card_; }
 
     // Shows the panel above the others without activating it.
-    void orderFront();
-    void orderOut();
+    void present();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void updateShape();
+    void updateCardShape();
 
     FloatingPanelSystem& windowSystem_;
-    QPointer<CaptureToastView> view_;
+    QPointer<CaptureToastView> card_;
 };

@@ -1,7 +1,8 @@
 # Tests of the area-selection overlay and the countdown.
 list(APPEND BRIMORA_TEST_DEPS brimora_recording_overlay)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
-  recording/overlay/AreaSelectionGeometryTest.cpp)
+  recording/overlay/AreaSelectionGeometryTest.cpp
+  recording/overlay/CountdownReviewTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   recording/overlay/AreaSelectionOnDesktopTest.cpp
   recording/overlay/CountdownOnDesktopTest.cpp)
