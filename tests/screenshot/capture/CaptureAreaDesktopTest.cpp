@@ -1,0 +1,156 @@
+// Area captures on a real desktop: a drag on the selection overlay gives
+// exactly the dragged pixels, without the capture toast that lay under it, and
+// "previous area" in a new process (same settings file) takes the same pixels.
+// Also runs with QT_SCALE_FACTOR=2 (desktop.CaptureAreaOnDesktopScaled).
+#include "platform/DisplayIdentity.h"
+#include "recording/overlay/AreaSelectionWindow.h"
+#include "screenshot/capture/CaptureToastController.h"
+#include "screenshot/capture/LastCaptureAreaStore.h"
+#include "screenshot/capture/OwnWindows.h"
+#include "screenshot/capture/ScreenCaptures.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+static void PrintTo(const QImage& image, std::ostream* os) { *os << "image " << image.width() << " x " << image.height(); }
+
+namespace {
+
+const char childOutput[] = "BRIMORA_CAPTURE_CHILD_OUTPUT";
+
+// Another application's window as far as the captures go: marked to stay.
+class Backdrop : public QWidget {
+public:
+    explicit Backdrop(const QRect& geometry)
+        : QWidget(nullptr, Qt::FramelessWindowHint)
+    {
+        setProperty(OwnWindows::staysInCapturesProperty, true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(geometry);
+    }
+    QImage expected() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (int y = 0; y < height(); y += 8) {
+            for (int x = 0; x < width(); x += 8)
+                painter.fillRect(x, y, 8, 8, QColor::fromHsv((x * 5 + y * 11) % 360, 200, 100 + (x / 8 + y / 8) % 150));
+        }
+    }
+};
+
+QImage await(QFuture<QImage> future)
+{
+    EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 15000));
+    return future.isFinished() ? future.result().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+double scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+QPoint device(const QPoint& logical) { return QPoint(int(std::lround(logical.x() * scale())), int(std::lround(logical.y() * scale()))); }
+QRect device(const QRect& logical) { return QRect(device(logical.topLeft()), logical.size() * scale()); }
+
+bool shown(QWidget& window)
+{
+    window.show();
+    return waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+}
+
+bool overlayUp()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.cbegin(), widgets.cend(), [](QWidget* widget) {
+        auto* overlay = qobject_cast<AreaSelectionWindow*>(widget);
+        return overlay && overlay->isVisible() && overlay->windowHandle()->isExposed();
+    });
+}
+
+// A drag in device pixels from the logical rectangle's top-left corner to its far corner.
+void drag(const QRect& logical)
+{
+    const QPoint from = device(logical.topLeft());
+    const QPoint to = device(logical.topLeft() + QPoint(logical.width(), logical.height()));
+    const auto n = [](int v) { return QString::number(v); };
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("mousemove"), n(from.x()), n(from.y()), QStringLiteral("mousedown"),
+                                 QStringLiteral("1"), QStringLiteral("mousemove"), n((from.x() + to.x()) / 2),
+                                 n((from.y() + to.y()) / 2), QStringLiteral("mousemove"), n(to.x()), n(to.y()),
+                                 QStringLiteral("mouseup"), QStringLiteral("1")}),
+              0);
+}
+
+class CaptureAreaOnDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under scripts/with-display";
+    }
+};
+
+} // namespace
+
+TEST_F(CaptureAreaOnDesktop, DraggedAreaLeavesTheToastOutAndIsTakenAgainAfterARestart)
+{
+    // The capture toast is up, bottom right; the backdrop lies under it and around it.
+    QImage thumbnail(320, 200, QImage::Format_RGB32);
+    thumbnail.fill(Qt::magenta);
+    CaptureToastController::shared().show(thumbnail, QStringLiteral("Captured"), QStringLiteral("Copied"), {}, {}, {});
+    ASSERT_TRUE(waitUntil([] {
+        QWidget* panel = CaptureToastController::shared().panel();
+        return panel && panel->isVisible() && panel->windowHandle()->isExposed();
+    }));
+    const QRect toast = CaptureToastController::shared().panel()->frameGeometry();
+    Backdrop backdrop(toast.adjusted(-60, -50, 20, 10).intersected(QGuiApplication::primaryScreen()->geometry()));
+    ASSERT_TRUE(shown(backdrop));
+    CaptureToastController::shared().panel()->raise();
+    const QRect area = toast.adjusted(-30, -20, 0, 0).intersected(backdrop.geometry());
+
+    QFuture<QImage> future = ScreenCaptures::captureArea(CaptureTimerDelay::off);
+    ASSERT_TRUE(waitUntil(overlayUp));
+    drag(area);
+    const QImage captured = await(future);
+    // The toast was on screen for the shot, yet only the backdrop is in it.
+    ASSERT_TRUE(CaptureToastController::shared().panel() && CaptureToastController::shared().panel()->isVisible());
+    const QImage expected = backdrop.expected().copy(device(area.translated(-backdrop.geometry().topLeft())));
+    EXPECT_EQ(captured, expected);
+    const std::optional<SavedCaptureArea> remembered = LastCaptureAreaStore::shared().lastArea();
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(QRectF(remembered->x, remembered->y, remembered->width, remembered->height), QRectF(area));
+    EXPECT_EQ(remembered->displayID, DisplayIdentity::mainDisplayID());
+
+    // A new process reading the same settings file takes the same area.
+    CaptureToastController::shared().hide();
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("previous.png"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childOutput), output);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=CapturePreviousAreaInNewProcess.*")});
+    ASSERT_TRUE(waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(QImage(output).convertToFormat(QImage::Format_RGB32), expected);
+}
+
+// The second process of the test above; it does nothing when run on its own.
+TEST(CapturePreviousAreaInNewProcess, WritesThePreviousArea)
+{
+    const QString output = qEnvironmentVariable(childOutput);
+    if (output.isEmpty())
+        GTEST_SKIP() << "run by CaptureAreaOnDesktop";
+    const QImage image = await(ScreenCaptures::capturePreviousArea(CaptureTimerDelay::off));
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(image.save(output, "PNG"));
+}
