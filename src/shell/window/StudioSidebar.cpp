@@ -72,7 +72,6 @@ QWidget* StudioSidebar::buildNavigation()
     scroll->viewport()->setAutoFillBackground(false);
 
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(list);
     stack->setContentsMargins(10, 0, 10, 10);
     stack->setSpacing(10);
@@ -121,6 +120,8 @@ QWidget* StudioSidebar::buildNavigation()
     }
     stack->addStretch(1);
     scroll->setWidget(list);
+    // The material shows through the list.
+    list->setAutoFillBackground(false);
     return scroll;
 }
 
