@@ -223,6 +223,12 @@ void AppNavigation::routeFiles(const QList<QUrl>& files, const std::optional<QSt
     showMainWindow();
 }
 
+void AppNavigation::clearDropFeedbackMessage()
+{
+    dropFeedbackClearTimer_.stop();
+    setDropFeedbackMessage(std::nullopt);
+}
+
 void AppNavigation::clearDropFeedbackAfterDelay(const QString& message)
 {
     if (dropFeedbackMessage_ == message)

@@ -49,6 +49,8 @@ public:
     void clearPendingDrop();
 
     std::optional<QString> dropFeedbackMessage() const { return dropFeedbackMessage_; }
+    // The banner's Dismiss.
+    void clearDropFeedbackMessage();
 
     bool isMainWindowVisible() const { return isMainWindowVisible_; }
     void setMainWindowVisible(bool visible);

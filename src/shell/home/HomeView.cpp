@@ -133,10 +133,7 @@ HomeView::HomeView(AppNavigation& navigation, const ToolRegistry& registry, Scre
     column->addLayout(topRow);
 
     banner_ = new DropFeedbackBanner(themeManager_, l10n_, content);
-    connect(banner_, &DropFeedbackBanner::dismissed, this, [this] {
-        dismissedFeedback_ = navigation_.dropFeedbackMessage();
-        showDropFeedback();
-    });
+    connect(banner_, &DropFeedbackBanner::dismissed, &navigation_, &AppNavigation::clearDropFeedbackMessage);
     column->addWidget(banner_);
 
     buildCategoryCards(column);
@@ -144,12 +141,7 @@ HomeView::HomeView(AppNavigation& navigation, const ToolRegistry& registry, Scre
     scroll->setWidget(content);
     page->addWidget(scroll, 1);
 
-    connect(&navigation_, &AppNavigation::dropFeedbackMessageChanged, this, [this] {
-        // A new text (or none) ends an earlier dismissal.
-        if (navigation_.dropFeedbackMessage() != dismissedFeedback_)
-            dismissedFeedback_.reset();
-        showDropFeedback();
-    });
+    connect(&navigation_, &AppNavigation::dropFeedbackMessageChanged, this, &HomeView::showDropFeedback);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &HomeView::applyTexts);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &HomeView::applyTheme);
     applyTexts();
@@ -280,10 +272,9 @@ void HomeView::applyTheme()
 void HomeView::showDropFeedback()
 {
     const std::optional<QString> message = navigation_.dropFeedbackMessage();
-    const bool shown = message && message != dismissedFeedback_;
-    if (shown)
+    if (message)
         banner_->setMessage(*message);
-    banner_->setVisible(shown);
+    banner_->setVisible(message.has_value());
 }
 
 bool HomeView::handlePageDrop(const QList<QUrl>& urls)

@@ -70,8 +70,6 @@ private:
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
     bool isHomeDropTargeted_ = false;
-    // The message the user dismissed; hidden until the navigation's text changes.
-    std::optional<QString> dismissedFeedback_;
 
     QLabel* appIcon_ = nullptr;
     QLabel* title_ = nullptr;

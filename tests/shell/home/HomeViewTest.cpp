@@ -194,6 +194,7 @@ TEST_F(Home, BannerShowsTheRoutersMessageUntilDismissedOrItsTimeIsUp)
               QStringLiteral("Unsupported file: notes.txt — Drop images, videos, PDFs, or folders."));
     QTest::mouseClick(banner->dismissButton(), Qt::LeftButton);
     EXPECT_FALSE(banner->isVisible());
+    EXPECT_FALSE(f.navigation->dropFeedbackMessage());
 
     // The same file again shows it again, and the router's clearing hides it.
     f.navigation->routeFiles({notes});
