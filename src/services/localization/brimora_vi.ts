@@ -371,4 +371,74 @@
         <translation>Công cụ này không nhận %@.</translation>
     </message>
 </context>
+<context>
+    <name>Home</name>
+    <message>
+        <source>Brimora Studio</source>
+        <translation>Brimora Studio</translation>
+    </message>
+    <message>
+        <source>Native Linux all-in-one productivity suite — 100% local &amp; private.</source>
+        <translation>Bộ công cụ năng suất tất cả trong một cho Linux — 100% cục bộ và riêng tư.</translation>
+    </message>
+    <message>
+        <source>Capture Area</source>
+        <translation>Chụp vùng</translation>
+    </message>
+    <message>
+        <source>%@ · Studio</source>
+        <translation>%@ · Studio</translation>
+    </message>
+    <message>
+        <source>Remove Background</source>
+        <translation>Xóa phông nền</translation>
+    </message>
+    <message>
+        <source>Vision AI 1-Click</source>
+        <translation>AI thị giác chỉ 1 cú nhấp</translation>
+    </message>
+    <message>
+        <source>Universal Drop</source>
+        <translation>Thả tệp đa năng</translation>
+    </message>
+    <message>
+        <source>Images · Videos · PDF · Folders</source>
+        <translation>Ảnh · Video · PDF · Thư mục</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Màn hình</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Đa phương tiện</translation>
+    </message>
+    <message>
+        <source>Windows</source>
+        <translation>Cửa sổ</translation>
+    </message>
+    <message>
+        <source>Choose a tool for your files</source>
+        <translation>Chọn công cụ cho tệp của bạn</translation>
+    </message>
+    <message>
+        <source>%d item(s) — %@</source>
+        <translation>%d mục — %@</translation>
+    </message>
+</context>
+<context>
+    <name>Capture toast</name>
+    <message>
+        <source>Edit</source>
+        <translation>Sửa</translation>
+    </message>
+    <message>
+        <source>Save PNG</source>
+        <translation>Lưu PNG</translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation>Ghim</translation>
+    </message>
+</context>
 </TS>
