@@ -1,5 +1,9 @@
 #include "app/core/ToolRegistry.h"
+#include "screenshot/capture/ScreenshotToolModule.h"
 
 // The tool modules Brimora ships. Each tool's area installs its module here as
 // it lands; ToolRegistry::order() keeps them in their fixed order.
-void installRegisteredToolModules(ToolRegistry&) {}
+void installRegisteredToolModules(ToolRegistry& registry)
+{
+    registry.install(std::make_shared<ScreenshotToolModule>());
+}

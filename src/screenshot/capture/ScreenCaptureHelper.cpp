@@ -1,15 +1,94 @@
 #include "screenshot/capture/ScreenCaptureHelper.h"
 
-// Placeholder bodies until delivery lands.
+#include "screenshot/capture/CaptureClipboard.h"
+#include "services/localization/LocalizationCenter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QtConcurrent>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
 namespace ScreenCaptureHelper {
 
-std::optional<QByteArray> encodeImage(const QImage&, bool) { return std::nullopt; }
-std::expected<void, CaptureFileError> writeImage(const QImage&, const QString&, bool, double)
+namespace {
+
+QByteArray formatName(bool asJPEG) { return asJPEG ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"); }
+
+bool writeInto(QIODevice& device, const QImage& image, bool asJPEG, double quality)
 {
-    return std::unexpected(CaptureFileError{1, QStringLiteral("Could not create image destination.")});
+    QImageWriter writer(&device, formatName(asJPEG));
+    if (asJPEG)
+        writer.setQuality(int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    return writer.write(image);
 }
-void copyToClipboard(const QByteArray&) {}
-void copyImageToClipboard(const QImage&) {}
-QImage thumbnail(const QImage& image, int) { return image; }
+
+} // namespace
+
+int roundedSide(double value) { return std::max(1, int(std::lround(value))); }
+
+std::optional<QByteArray> encodeImage(const QImage& image, bool asJPEG)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !writeInto(buffer, image, asJPEG, jpegQuality))
+        return std::nullopt;
+    return bytes;
+}
+
+std::expected<void, CaptureFileError> writeImage(const QImage& image, const QString& filePath, bool asJPEG,
+                                                 double quality)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(QFileInfo(filePath).absolutePath()).toStdString(), error);
+    if (error)
+        return std::unexpected(CaptureFileError{0, QString::fromLocal8Bit(error.message())});
+
+    QSaveFile file(filePath);
+    if (image.isNull() || !file.open(QIODevice::WriteOnly))
+        return std::unexpected(CaptureFileError{1, BRIMORA_TEXT("Could not create image destination.")});
+    if (!writeInto(file, image, asJPEG, quality) || !file.commit())
+        return std::unexpected(CaptureFileError{2, BRIMORA_TEXT("Could not finalize image file.")});
+    return {};
+}
+
+bool copyToClipboard(const QByteArray& pngData) { return CaptureClipboard::shared().write(pngData); }
+
+void copyImageToClipboard(const QImage& image) { copyImageToClipboard(image, {}); }
+
+void copyImageToClipboard(const QImage& image, std::function<void(bool copied)> done)
+{
+    QtConcurrent::run([image] { return encodeImage(image, false); })
+        .then(&CaptureClipboard::shared(), [done = std::move(done)](const std::optional<QByteArray>& png) {
+            const bool copied = png && copyToClipboard(*png);
+            if (done)
+                done(copied);
+        });
+}
+
+QImage thumbnail(const QImage& image, int maxPixelSize)
+{
+    const int longest = std::max(image.width(), image.height());
+    if (longest <= maxPixelSize || maxPixelSize < 1)
+        return image;
+    const double scale = double(maxPixelSize) / longest;
+    QImage small(roundedSide(image.width() * scale), roundedSide(image.height() * scale),
+                 QImage::Format_RGBA8888_Premultiplied);
+    if (small.isNull())
+        return image;
+    small.fill(Qt::transparent);
+    QPainter painter(&small);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), small.size()), image);
+    return small;
+}
 
 } // namespace ScreenCaptureHelper

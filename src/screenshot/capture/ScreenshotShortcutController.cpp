@@ -1,30 +1,124 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 
+#include "app/core/AppNavigation.h"
+#include "framework/jobs/JobEngine.h"
 #include "platform/SettingsStore.h"
+#include "recording/overlay/CountdownOverlay.h"
+#include "screenshot/capture/CaptureFileNames.h"
+#include "screenshot/capture/CaptureSource.h"
+#include "screenshot/capture/CaptureTextRecognition.h"
+#include "screenshot/capture/CaptureToastController.h"
+#include "screenshot/capture/ScreenCaptureHelper.h"
+#include "screenshot/capture/ScreenCaptures.h"
 #include "services/hotkeys/GlobalHotKey.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/theme/ToolTheme.h"
+#include "ui/toast/StudioToastController.h"
 
-#include <QFuture>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QPromise>
+#include <QTimer>
+#include <QtConcurrent>
 
-// Placeholder bodies until the controller lands.
-const QList<ScreenshotShortcutController::Action>& ScreenshotShortcutController::allActions()
+namespace {
+
+using Action = ScreenshotShortcutController::Action;
+
+struct ActionInfo {
+    Action action;
+    const char* rawValue;
+    int keyCode;
+    QString title;
+};
+
+// Declaration order; the key codes are those of the US layout.
+const QList<ActionInfo>& actionTable()
 {
-    static const QList<Action> all{Action::allInOne,          Action::captureArea,   Action::capturePreviousArea,
-                                   Action::scrollingCapture,  Action::captureWindow, Action::captureFullScreen,
-                                   Action::captureText,       Action::pinArea,       Action::toggleDesktopIcons};
+    static const QList<ActionInfo> table{
+        {Action::allInOne, "allInOne", 18, BRIMORA_TEXT("All-In-One Capture")},
+        {Action::captureArea, "captureArea", 21, BRIMORA_TEXT("Capture Area")},
+        {Action::capturePreviousArea, "capturePreviousArea", 15, BRIMORA_TEXT("Capture Previous Area")},
+        {Action::scrollingCapture, "scrollingCapture", 1, BRIMORA_TEXT("Scrolling Capture")},
+        {Action::captureWindow, "captureWindow", 23, BRIMORA_TEXT("Capture Window")},
+        {Action::captureFullScreen, "captureFullScreen", 20, BRIMORA_TEXT("Capture Full Screen")},
+        {Action::captureText, "captureText", 19, BRIMORA_TEXT("Capture Text")},
+        {Action::pinArea, "pinArea", 35, BRIMORA_TEXT("Pin Area to Screen")},
+        {Action::toggleDesktopIcons, "toggleDesktopIcons", 2, BRIMORA_TEXT("Hide / Show Desktop Icons")},
+    };
+    return table;
+}
+
+const ActionInfo& info(Action action) { return actionTable()[int(action)]; }
+
+constexpr int defaultModifiers = KeyCombo::controlKey | KeyCombo::shiftKey; // 4608
+constexpr int textSubtitleLength = 70;
+constexpr int windowPickerPauseMs = 120;
+constexpr double failureToastSeconds = 5;
+
+} // namespace
+
+const QList<Action>& ScreenshotShortcutController::allActions()
+{
+    static const QList<Action> all = [] {
+        QList<Action> actions;
+        for (const ActionInfo& row : actionTable())
+            actions.append(row.action);
+        return actions;
+    }();
     return all;
 }
-QString ScreenshotShortcutController::toString(Action) { return {}; }
-std::optional<ScreenshotShortcutController::Action> ScreenshotShortcutController::fromString(const QString&)
+
+QString ScreenshotShortcutController::toString(Action action) { return QLatin1String(info(action).rawValue); }
+
+std::optional<Action> ScreenshotShortcutController::fromString(const QString& rawValue)
 {
+    for (const ActionInfo& row : actionTable()) {
+        if (rawValue == QLatin1String(row.rawValue))
+            return row.action;
+    }
     return std::nullopt;
 }
-QString ScreenshotShortcutController::title(Action) { return {}; }
-KeyCombo ScreenshotShortcutController::defaultCombo(Action) { return {}; }
+
+QString ScreenshotShortcutController::title(Action action) { return info(action).title; }
+
+KeyCombo ScreenshotShortcutController::defaultCombo(Action action) { return {info(action).keyCode, defaultModifiers}; }
 
 ScreenshotShortcutController::ScreenshotShortcutController(SettingsStore& defaults, QObject* parent)
-    : QObject(parent), defaults_(defaults)
+    : ScreenshotShortcutController(defaults, Services{}, parent)
 {
 }
+
+ScreenshotShortcutController::ScreenshotShortcutController(SettingsStore& defaults, Services services, QObject* parent)
+    : QObject(parent), defaults_(defaults), services_(std::move(services))
+{
+    if (!services_.makeHotKey)
+        services_.makeHotKey = &GlobalHotKey::create;
+    if (!services_.showCaptureToast) {
+        services_.showCaptureToast = [](const QImage& image, const QString& title, const QString& subtitle,
+                                        std::function<void()> onSavePNG, std::function<void()> onPin,
+                                        std::function<void()> onTap) {
+            CaptureToastController::shared().show(image, title, subtitle, std::move(onSavePNG), std::move(onPin),
+                                                  std::move(onTap));
+        };
+    }
+    if (!services_.clock)
+        services_.clock = &QDateTime::currentDateTime;
+
+    loadShortcuts();
+    purgeCenter().setHandler(purgeHandlerName, [self = QPointer(this)](const PurgeLevel& level) {
+        if (!self || !level.isAggressive() || self->pendingCapturedImage_.isNull())
+            return;
+        self->pendingCapturedImage_ = QImage();
+        Q_EMIT self->pendingCaptureChanged();
+    });
+}
+
 ScreenshotShortcutController::~ScreenshotShortcutController() = default;
 
 ScreenshotShortcutController& ScreenshotShortcutController::shared()
@@ -33,20 +127,330 @@ ScreenshotShortcutController& ScreenshotShortcutController::shared()
     return *controller;
 }
 
-std::optional<KeyCombo> ScreenshotShortcutController::combo(Action) const { return std::nullopt; }
-void ScreenshotShortcutController::setCombo(const std::optional<KeyCombo>&, Action) {}
-void ScreenshotShortcutController::restoreDefaults() {}
-void ScreenshotShortcutController::start() {}
-QFuture<void> ScreenshotShortcutController::perform(Action, bool, CaptureTimerDelay)
+MemoryPurgeCenter& ScreenshotShortcutController::purgeCenter() const
 {
-    return QtFuture::makeReadyFuture();
+    return services_.purgeCenter ? *services_.purgeCenter : MemoryPurgeCenter::shared();
 }
-void ScreenshotShortcutController::deliverCapture(const QImage&, const QString&, bool) {}
-void ScreenshotShortcutController::saveCaptureAsPNG(const QImage&) {}
-void ScreenshotShortcutController::pinCapture(const QImage&) {}
-void ScreenshotShortcutController::openCaptureInStudio(const QImage&) {}
-void ScreenshotShortcutController::takePendingCapturedImage() {}
-void ScreenshotShortcutController::loadShortcuts() {}
-void ScreenshotShortcutController::saveShortcuts() {}
-void ScreenshotShortcutController::registerHotKeys() {}
-void ScreenshotShortcutController::handleHotKey(Action) {}
+
+AppNavigation& ScreenshotShortcutController::navigation() const
+{
+    return services_.navigation ? *services_.navigation : AppNavigation::shared();
+}
+
+JobEngine& ScreenshotShortcutController::jobEngine() const
+{
+    return services_.jobEngine ? *services_.jobEngine : JobEngine::shared();
+}
+
+StudioToastController& ScreenshotShortcutController::studioToasts() const
+{
+    return services_.studioToasts ? *services_.studioToasts : StudioToastController::shared();
+}
+
+// ---- Shortcuts ----
+
+std::optional<KeyCombo> ScreenshotShortcutController::combo(Action action) const
+{
+    const auto entry = shortcuts_.constFind(action);
+    return entry != shortcuts_.constEnd() ? *entry : std::optional(defaultCombo(action));
+}
+
+void ScreenshotShortcutController::setCombo(const std::optional<KeyCombo>& combo, Action action)
+{
+    auto shortcuts = shortcuts_;
+    shortcuts.insert(action, combo);
+    setShortcuts(std::move(shortcuts));
+}
+
+void ScreenshotShortcutController::restoreDefaults() { setShortcuts({}); }
+
+void ScreenshotShortcutController::setShortcuts(QHash<Action, std::optional<KeyCombo>> shortcuts)
+{
+    shortcuts_ = std::move(shortcuts);
+    Q_EMIT shortcutsChanged();
+    saveShortcuts();
+    registerHotKeys();
+}
+
+void ScreenshotShortcutController::loadShortcuts()
+{
+    if (!defaults_.contains(shortcutsKey))
+        return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(defaults_.dataValue(shortcutsKey), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return;
+    // Any malformed member spoils the whole map, as with a strict decoder;
+    // members that name no action are dropped.
+    QHash<Action, std::optional<KeyCombo>> shortcuts;
+    const QJsonObject object = document.object();
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        std::optional<KeyCombo> combo;
+        if (!member.value().isNull()) {
+            if (!member.value().isObject())
+                return;
+            const auto decoded = KeyCombo::fromJsonObject(member.value().toObject());
+            if (!decoded)
+                return;
+            combo = *decoded;
+        }
+        if (const auto action = fromString(member.key()))
+            shortcuts.insert(*action, combo);
+    }
+    setShortcuts(std::move(shortcuts));
+}
+
+void ScreenshotShortcutController::saveShortcuts()
+{
+    QJsonObject object;
+    for (auto entry = shortcuts_.constBegin(); entry != shortcuts_.constEnd(); ++entry)
+        object.insert(toString(entry.key()), entry.value() ? QJsonValue(entry.value()->toJsonObject()) : QJsonValue());
+    defaults_.setData(shortcutsKey, QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+void ScreenshotShortcutController::registerHotKeys()
+{
+    for (const auto& hotKey : std::as_const(hotKeys_))
+        hotKey->unregister();
+    hotKeys_.clear();
+    QSet<Action> conflicts;
+    for (Action action : allActions()) {
+        const auto entry = shortcuts_.constFind(action);
+        if (entry != shortcuts_.constEnd() && !entry->has_value())
+            continue;
+        const KeyCombo combo = entry != shortcuts_.constEnd() ? **entry : defaultCombo(action);
+        auto hotKey = services_.makeHotKey(combo.keyCode, combo.modifiers, [self = QPointer(this), action] {
+            if (self)
+                self->handleHotKey(action);
+        });
+        if (hotKey)
+            hotKeys_.insert(action, std::shared_ptr<GlobalHotKey>(std::move(hotKey)));
+        else
+            conflicts.insert(action);
+    }
+    if (conflicts != conflicts_) {
+        conflicts_ = std::move(conflicts);
+        Q_EMIT conflictsChanged();
+    }
+}
+
+void ScreenshotShortcutController::handleHotKey(Action action)
+{
+    QMetaObject::invokeMethod(
+        this, [this, action] { perform(action, true, CaptureTimerDelay::off); }, Qt::QueuedConnection);
+}
+
+void ScreenshotShortcutController::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    registerHotKeys();
+}
+
+// ---- Dispatcher ----
+
+QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToast, CaptureTimerDelay delay)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> ended = promise->future();
+    const auto deliverAs = [this, showToast, promise](const QString& source) {
+        return [this, showToast, promise, source](const QImage& image) {
+            if (!image.isNull())
+                deliverCapture(image, source, showToast);
+            promise->finish();
+        };
+    };
+    switch (action) {
+    case Action::captureArea:
+        ScreenCaptures::captureArea(delay).then(this, deliverAs(CaptureSource::area()));
+        break;
+    case Action::capturePreviousArea:
+        ScreenCaptures::capturePreviousArea(delay).then(this, deliverAs(CaptureSource::previousArea()));
+        break;
+    case Action::captureFullScreen:
+        ScreenCaptures::captureFullScreen(false, delay).then(this, deliverAs(CaptureSource::fullScreen()));
+        break;
+    case Action::captureWindow:
+        if (delay == CaptureTimerDelay::off) {
+            ScreenCaptures::captureInteractive(true).then(this, deliverAs(CaptureSource::window()));
+            break;
+        }
+        // The picker takes the pointer, so the countdown runs before it opens.
+        CountdownOverlay::run(seconds(delay)).then(this, [this, promise, deliverAs](bool ranOut) {
+            if (!ranOut) {
+                promise->finish();
+                return;
+            }
+            QTimer::singleShot(windowPickerPauseMs, this, [this, deliverAs] {
+                ScreenCaptures::captureInteractive(true).then(this, deliverAs(CaptureSource::window()));
+            });
+        });
+        break;
+    case Action::captureText:
+        ScreenCaptures::captureArea(delay).then(this, [this, showToast, promise](const QImage& image) {
+            if (image.isNull()) {
+                promise->finish();
+                return;
+            }
+            deliverRecognizedText(image, showToast).then(this, [promise] { promise->finish(); });
+        });
+        break;
+    case Action::allInOne:           // the capture HUD toggles here once it exists
+    case Action::scrollingCapture:   // starts a scrolling session once it exists
+    case Action::pinArea:            // pins the area once pins exist
+    case Action::toggleDesktopIcons: // the icon hider toggles here once it exists
+        promise->finish();
+        break;
+    }
+    return ended;
+}
+
+QFuture<void> ScreenshotShortcutController::deliverRecognizedText(const QImage& image, bool showToast)
+{
+    using CaptureTextRecognition::Result;
+    return CaptureTextRecognition::recognizeTextAndCopy(image, *QGuiApplication::clipboard(), this)
+        .then(this, [this, image, showToast](const Result& text) {
+            if (!showToast)
+                return;
+            const auto onTap = [self = QPointer(this), image] {
+                if (self)
+                    self->openCaptureInStudio(image);
+            };
+            if (text && !text->isEmpty()) {
+                services_.showCaptureToast(image, localized(QStringLiteral("Copied text to clipboard")),
+                                           CaptureTextRecognition::leadingCharacters(*text, textSubtitleLength), {},
+                                           {}, onTap);
+            } else {
+                services_.showCaptureToast(image, localized(QStringLiteral("Recognized Text (OCR)")),
+                                           localized(QStringLiteral("No text detected in selection.")), {}, {},
+                                           onTap);
+            }
+        });
+}
+
+// ---- Delivery ----
+
+bool ScreenshotShortcutController::studioShowsScreenshotTool() const
+{
+    const AppNavigation& nav = navigation();
+    return nav.isMainWindowVisible() && nav.selection() == SidebarSelection::tool(screenshotToolID);
+}
+
+void ScreenshotShortcutController::deliverCapture(const QImage& image, const QString& source, bool showToast)
+{
+    // The history keeps the source label once it exists.
+    Q_UNUSED(source);
+    const quint64 delivery = ++deliveries_;
+    QtConcurrent::run([image] { return ScreenCaptureHelper::encodeImage(image, false); })
+        .then(this, [this, image, showToast, delivery](const std::optional<QByteArray>& png) {
+            if (png) {
+                if (!ScreenCaptureHelper::copyToClipboard(*png))
+                    reportCopyFailure(image, showToast, delivery);
+                return;
+            }
+            ScreenCaptureHelper::copyImageToClipboard(
+                image, [self = QPointer(this), image, showToast, delivery](bool copied) {
+                    if (self && !copied)
+                        self->reportCopyFailure(image, showToast, delivery);
+                });
+        });
+
+    const bool studioShowsTool = studioShowsScreenshotTool();
+    if (!showToast || studioShowsTool)
+        handOver(image);
+    if (showToast)
+        showCaptureToast(image, localized(QStringLiteral("Screenshot Copied")),
+                         formatText(localized(QStringLiteral("%d×%d · Click to edit in Studio")),
+                                    {qint64(image.width()), qint64(image.height())}));
+}
+
+void ScreenshotShortcutController::handOver(const QImage& image)
+{
+    pendingCapturedImage_ = image;
+    pendingCaptureID_ = QUuid::createUuid();
+    Q_EMIT pendingCaptureChanged();
+}
+
+void ScreenshotShortcutController::showCaptureToast(const QImage& image, const QString& title,
+                                                    const QString& subtitle)
+{
+    const QPointer self(this);
+    // Pins arrive with their own change; until then the card offers no Pin.
+    services_.showCaptureToast(
+        image, title, subtitle,
+        [self, image] {
+            if (self)
+                self->saveCaptureAsPNG(image);
+        },
+        {},
+        [self, image] {
+            if (self)
+                self->openCaptureInStudio(image);
+        });
+}
+
+void ScreenshotShortcutController::reportCopyFailure(const QImage& image, bool showToast, quint64 delivery)
+{
+    // The card of this capture said "Copied"; it must not stand. A newer
+    // capture's card is left alone and the failure gets a toast of its own.
+    if (showToast && delivery == deliveries_) {
+        showCaptureToast(image, localized(QStringLiteral("Screenshot Not Copied")),
+                         localized(QStringLiteral("Could not put the screenshot on the clipboard.")));
+        return;
+    }
+    showFailure(localized(QStringLiteral("Screenshot Not Copied")),
+                localized(QStringLiteral("Could not put the screenshot on the clipboard.")));
+}
+
+void ScreenshotShortcutController::showFailure(const QString& title, const QString& message)
+{
+    StudioToastOptions options;
+    options.duration = failureToastSeconds;
+    studioToasts().show(title, message, QStringLiteral("exclamationmark.triangle.fill"),
+                        ToolTheme::forToolID(screenshotToolID), options);
+}
+
+// ---- The capture toast's actions ----
+
+void ScreenshotShortcutController::saveCaptureAsPNG(const QImage& image)
+{
+    const JobEngine& jobs = jobEngine();
+    const OutputLocations places = jobs.outputLocations();
+    const QString desktop = places.desktop.isEmpty() ? CaptureFileNames::desktopFolder() : places.desktop;
+    const QString baseName = CaptureFileNames::captureBaseName(services_.clock());
+    const QUrl candidate = QUrl::fromLocalFile(desktop + QLatin1Char('/') + baseName + QStringLiteral(".png"));
+    const QString folder = jobs.outputPolicy().outputDirectory(candidate, places);
+    const QString note = QString::number(image.width()) + QStringLiteral("×") + QString::number(image.height());
+    QtConcurrent::run([image, folder, baseName] { return CaptureFileNames::writePNG(image, folder, baseName); })
+        .then(this, [this, note](const std::expected<QUrl, JobError>& saved) {
+            if (!saved) {
+                showFailure(localized(QStringLiteral("Screenshot Not Saved")), saved.error().userFacingMessage());
+                return;
+            }
+            const QString title = formatText(localized(QStringLiteral("Save %@ — %@")),
+                                             {QStringLiteral("PNG"), saved->fileName()});
+            jobEngine().recordCompletedJob(title, screenshotToolID, {*saved}, ArtifactKind::image, note, true);
+        });
+}
+
+void ScreenshotShortcutController::pinCapture(const QImage& image)
+{
+    // Pinned screenshots arrive with their own change; the toast offers no Pin until then.
+    Q_UNUSED(image);
+}
+
+void ScreenshotShortcutController::openCaptureInStudio(const QImage& image)
+{
+    handOver(image);
+    navigation().openTool(screenshotToolID);
+}
+
+void ScreenshotShortcutController::takePendingCapturedImage()
+{
+    if (pendingCapturedImage_.isNull())
+        return;
+    pendingCapturedImage_ = QImage();
+    Q_EMIT pendingCaptureChanged();
+}

@@ -3,6 +3,7 @@
 #include "screenshot/capture/CaptureTimerDelay.h"
 #include "services/hotkeys/KeyCombo.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QImage>
@@ -12,11 +13,16 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class AppNavigation;
 class GlobalHotKey;
+class JobEngine;
+class MemoryPurgeCenter;
 class SettingsStore;
+class StudioToastController;
 
 // The one entry of every screenshot capture: the nine capture shortcuts, the
 // dispatcher that runs an action, and the delivery of the image.
@@ -43,7 +49,31 @@ public:
     // Super+Shift (Carbon control+shift, 4608) with the action's key.
     static KeyCombo defaultCombo(Action action);
 
+    static inline const QString shortcutsKey = QStringLiteral("screenshot.shortcuts.v1");
+    static inline const QString purgeHandlerName = QStringLiteral("screenshotShortcutPending");
+    static inline const QString screenshotToolID = QStringLiteral("images.screenshot");
+
+    using HotKeyFactory =
+        std::function<std::unique_ptr<GlobalHotKey>(int keyCode, int modifiers, std::function<void()> handler)>;
+    // CaptureToastController::show: image, title, subtitle, Save PNG, Pin, tap.
+    using CaptureToastPresenter =
+        std::function<void(const QImage& image, const QString& title, const QString& subtitle,
+                           std::function<void()> onSavePNG, std::function<void()> onPin, std::function<void()> onTap)>;
+
+    // What the controller works with; an empty member stands for the process-wide one.
+    struct Services {
+        HotKeyFactory makeHotKey;
+        MemoryPurgeCenter* purgeCenter = nullptr;
+        AppNavigation* navigation = nullptr;
+        JobEngine* jobEngine = nullptr;
+        StudioToastController* studioToasts = nullptr;
+        CaptureToastPresenter showCaptureToast;
+        // The time a saved capture is named after.
+        std::function<QDateTime()> clock;
+    };
+
     explicit ScreenshotShortcutController(SettingsStore& defaults, QObject* parent = nullptr);
+    ScreenshotShortcutController(SettingsStore& defaults, Services services, QObject* parent = nullptr);
     ~ScreenshotShortcutController() override;
     static ScreenshotShortcutController& shared();
 
@@ -53,6 +83,8 @@ public:
     std::optional<KeyCombo> combo(Action action) const;
     void setCombo(const std::optional<KeyCombo>& combo, Action action);
     void restoreDefaults();
+    // Whether the action's hot key is live now.
+    bool hasHotKey(Action action) const { return hotKeys_.contains(action); }
 
     // The start service: registers the hot keys once.
     void start();
@@ -60,9 +92,14 @@ public:
 
     // Runs one action; the future finishes when its road has ended.
     QFuture<void> perform(Action action, bool showToast, CaptureTimerDelay delay);
+    // The text capture after its area was taken: the text on the clipboard and,
+    // with showToast, the card that says what was found.
+    QFuture<void> deliverRecognizedText(const QImage& image, bool showToast);
 
     // Clipboard, history, and the Studio or the capture toast. Returns at once.
     void deliverCapture(const QImage& image, const QString& source, bool showToast);
+    // True while the Studio window shows the screenshot tool.
+    bool studioShowsScreenshotTool() const;
     // The capture toast's actions.
     void saveCaptureAsPNG(const QImage& image);
     void pinCapture(const QImage& image);
@@ -83,14 +120,28 @@ private:
     void saveShortcuts();
     void registerHotKeys();
     void handleHotKey(Action action);
+    void setShortcuts(QHash<Action, std::optional<KeyCombo>> shortcuts);
+
+    void handOver(const QImage& image);
+    void showCaptureToast(const QImage& image, const QString& title, const QString& subtitle);
+    void reportCopyFailure(const QImage& image, bool showToast, quint64 delivery);
+    void showFailure(const QString& title, const QString& message);
+
+    MemoryPurgeCenter& purgeCenter() const;
+    AppNavigation& navigation() const;
+    JobEngine& jobEngine() const;
+    StudioToastController& studioToasts() const;
 
     SettingsStore& defaults_;
+    Services services_;
     QHash<Action, std::optional<KeyCombo>> shortcuts_;
     QSet<Action> conflicts_;
     QImage pendingCapturedImage_;
     QUuid pendingCaptureID_ = QUuid::createUuid();
     QHash<Action, std::shared_ptr<GlobalHotKey>> hotKeys_;
     bool started_ = false;
+    // Counts deliveries, so a late copy failure knows whether its toast is still the latest.
+    quint64 deliveries_ = 0;
 };
 
 inline size_t qHash(ScreenshotShortcutController::Action action, size_t seed = 0)

@@ -1,0 +1,49 @@
+#include "screenshot/capture/CaptureClipboard.h"
+
+#include "screenshot/capture/CaptureMimeData.h"
+#include "services/purge/MemoryPurgeCenter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+CaptureClipboard::CaptureClipboard(QClipboard& clipboard, MemoryPurgeCenter& purgeCenter, QObject* parent)
+    : QObject(parent), clipboard_(clipboard), purgeCenter_(purgeCenter)
+{
+}
+
+CaptureClipboard& CaptureClipboard::shared()
+{
+    static auto* clipboard = new CaptureClipboard(*QGuiApplication::clipboard(), MemoryPurgeCenter::shared());
+    return *clipboard;
+}
+
+bool CaptureClipboard::write(const QByteArray& pngData)
+{
+    if (!purgeHandlerStored_) {
+        purgeHandlerStored_ = true;
+        purgeCenter_.setHandler(purgeHandlerName, [self = QPointer(this)](const PurgeLevel&) {
+            if (self)
+                self->purge();
+        });
+    }
+    auto* data = new CaptureMimeData(pngData);
+    retained_ = data;
+    // The clipboard owns the data from here and deletes it when it is replaced.
+    clipboard_.setMimeData(data, QClipboard::Clipboard);
+    return clipboard_.mimeData(QClipboard::Clipboard) == data;
+}
+
+bool CaptureClipboard::changedSinceWrite() const
+{
+    return !retained_ || clipboard_.mimeData(QClipboard::Clipboard) != retained_.data();
+}
+
+void CaptureClipboard::purge()
+{
+    if (!retained_ || !changedSinceWrite())
+        return;
+    retained_->releasePNG();
+    retained_.clear();
+}
+
+bool CaptureClipboard::holdsCapture() const { return retained_ && retained_->hasPNG(); }

@@ -1,0 +1,36 @@
+#include "screenshot/capture/ScreenshotToolModule.h"
+
+#include "screenshot/capture/ScreenshotShortcutController.h"
+#include "screenshot/capture/ScreenshotShortcutSettingsView.h"
+#include "services/localization/LocalizationCenter.h"
+#include "ui/pages/ToolPage.h"
+
+const ToolManifest& ScreenshotToolModule::staticManifest()
+{
+    static const ToolManifest manifest{
+        .id = ScreenshotShortcutController::screenshotToolID,
+        .title = BRIMORA_TEXT("Screenshots & OCR"),
+        .summary = BRIMORA_TEXT("Capture, beautify with mockups, extract text (OCR) and blur sensitive info."),
+        .category = ToolCategory::screen,
+        .symbol = QStringLiteral("camera.viewfinder"),
+        .keywords = {QStringLiteral("screenshot"), QStringLiteral("ocr"), QStringLiteral("capture"),
+                     QStringLiteral("redact"), QStringLiteral("blur"), QStringLiteral("mockup"),
+                     QStringLiteral("annotate"), QStringLiteral("arrow"), QStringLiteral("step")},
+        .accepts = {ContentType::image()},
+        .permissions = {Permission::screenRecording},
+    };
+    return manifest;
+}
+
+std::unique_ptr<QWidget> ScreenshotToolModule::makeMainView() const
+{
+    return std::make_unique<ToolPage>(staticManifest(), std::make_unique<QWidget>());
+}
+
+std::unique_ptr<QWidget> ScreenshotToolModule::makeShortcutSettingsView() const
+{
+    return std::make_unique<ScreenshotShortcutSettingsView>(ScreenshotShortcutController::shared(),
+                                                            LocalizationCenter::shared());
+}
+
+void ScreenshotToolModule::start() { ScreenshotShortcutController::shared().start(); }
