@@ -106,11 +106,17 @@ TEST_F(CaptureAreaOnDesktop, DraggedAreaLeavesTheToastOutAndIsTakenAgainAfterARe
     QImage thumbnail(320, 200, QImage::Format_RGB32);
     thumbnail.fill(Qt::magenta);
     CaptureToastController::shared().show(thumbnail, QStringLiteral("Captured"), QStringLiteral("Copied"), {}, {}, {});
-    ASSERT_TRUE(waitUntil([] {
+    // Up, and done fitting its card (the same place over several polls).
+    QRect toast;
+    int unchanged = 0;
+    ASSERT_TRUE(waitUntil([&] {
         QWidget* panel = CaptureToastController::shared().panel();
-        return panel && panel->isVisible() && panel->windowHandle()->isExposed();
+        if (!panel || !panel->isVisible() || !panel->windowHandle()->isExposed())
+            return false;
+        unchanged = panel->frameGeometry() == toast ? unchanged + 1 : 0;
+        toast = panel->frameGeometry();
+        return toast.width() >= 100 && toast.height() >= 40 && unchanged >= 5;
     }));
-    const QRect toast = CaptureToastController::shared().panel()->frameGeometry();
     Backdrop backdrop(toast.adjusted(-60, -50, 20, 10).intersected(QGuiApplication::primaryScreen()->geometry()));
     ASSERT_TRUE(shown(backdrop));
     CaptureToastController::shared().panel()->raise();
