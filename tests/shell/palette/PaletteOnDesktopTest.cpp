@@ -82,9 +82,9 @@ TEST_F(PaletteOnDesktop, TypedTextNarrowsArrowsClampReturnRunsEscapeCloses)
     ASSERT_TRUE(paletteShown());
 
     // "cycle" leaves two rows: appearance, then text size. Down past the end
-    // stays on the last row, so Return cycles the text size.
+    // stays on the last row (no wrap to the first), so Return cycles the text size.
     type(QStringLiteral("cycle"));
-    keys({"Down", "Down", "Down"});
+    keys({"Down", "Down"});
     keys({"Return"});
     EXPECT_TRUE(paletteGone()) << "running a row closes the palette";
     EXPECT_TRUE(waitUntil([&] { return setting(QStringLiteral("brimora.fontSize")) == QStringLiteral("large"); }));
