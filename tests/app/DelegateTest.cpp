@@ -97,9 +97,9 @@ TEST_F(Delegate, OpenRequestRunsDeepLinksInPlaceAndRoutesFilesTogetherAtTheEnd)
     const QString pdf = Fixtures::pdf(dir.path());
     delegate->handleOpenedURLs({QUrl::fromLocalFile(png), QUrl(QStringLiteral("brimora://route?tool=video.convert-video")),
                                 QUrl::fromLocalFile(pdf)});
-    EXPECT_EQ(events, (QStringList{"select video.convert-video", "open", "select files.pdf-studio", "open"}));
-    EXPECT_EQ(nav->initialFilesByTool().value(QStringLiteral("files.pdf-studio")),
-              (QList<QUrl>{QUrl::fromLocalFile(png), QUrl::fromLocalFile(pdf)}));
+    // The two files travel together: no tool takes both, so they wait for a choice.
+    EXPECT_EQ(events, (QStringList{"select video.convert-video", "open", "open"}));
+    EXPECT_EQ(nav->pendingDroppedFiles(), (QList<QUrl>{QUrl::fromLocalFile(png), QUrl::fromLocalFile(pdf)}));
     EXPECT_TRUE(delegate->openedExternalInputOnLaunch());
 }
 

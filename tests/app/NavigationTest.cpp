@@ -71,9 +71,10 @@ TEST_F(Navigation, MatchesToolsAcceptingEveryFileElseAnyFile)
     const QString pdf = file(Fixtures::pdf, "b.pdf");
     const QString mp4 = file(Fixtures::mp4, "c.mp4");
     const QString folder = Fixtures::folder(dir.path(), QStringLiteral("d"));
-    EXPECT_EQ(ids(nav->matchingManifests({url(png)})),
+    EXPECT_EQ(ids(nav->matchingManifests({url(png)})), (QStringList{"images.convert", "images.optimize"}));
+    // No tool takes both: every tool that takes either.
+    EXPECT_EQ(ids(nav->matchingManifests({url(png), url(pdf)})),
               (QStringList{"images.convert", "images.optimize", "files.pdf-studio"}));
-    EXPECT_EQ(ids(nav->matchingManifests({url(png), url(pdf)})), QStringList{"files.pdf-studio"});
     EXPECT_EQ(ids(nav->matchingManifests({url(mp4), url(pdf)})),
               (QStringList{"video.convert-video", "files.pdf-studio"}));
     EXPECT_EQ(ids(nav->matchingManifests({url(folder)})), QStringList{"files.free-up-space"});
@@ -82,11 +83,11 @@ TEST_F(Navigation, MatchesToolsAcceptingEveryFileElseAnyFile)
 
 TEST_F(Navigation, OneMatchingToolOpensWithItsFiles)
 {
-    const QString png = file(Fixtures::png, "a.png");
     const QString pdf = file(Fixtures::pdf, "b.pdf");
-    nav->routeFiles({url(png), url(pdf), url(png)});
+    const QString other = file(Fixtures::pdf, "c.pdf");
+    nav->routeFiles({url(pdf), url(other), url(pdf)});
     EXPECT_EQ(nav->selection(), SidebarSelection::tool(QStringLiteral("files.pdf-studio")));
-    EXPECT_EQ(nav->initialFilesByTool().value(QStringLiteral("files.pdf-studio")), (QList<QUrl>{url(png), url(pdf)}));
+    EXPECT_EQ(nav->initialFilesByTool().value(QStringLiteral("files.pdf-studio")), (QList<QUrl>{url(pdf), url(other)}));
     EXPECT_TRUE(nav->pendingDroppedFiles().isEmpty());
     EXPECT_EQ(opened, 1);
 }
@@ -97,7 +98,7 @@ TEST_F(Navigation, SeveralMatchingToolsWaitForAChoice)
     nav->routeFiles({url(png)});
     EXPECT_EQ(nav->selection(), SidebarSelection::home());
     EXPECT_EQ(nav->pendingDroppedFiles(), QList<QUrl>{url(png)});
-    EXPECT_EQ(ids(nav->candidateManifests()), (QStringList{"images.convert", "images.optimize", "files.pdf-studio"}));
+    EXPECT_EQ(ids(nav->candidateManifests()), (QStringList{"images.convert", "images.optimize"}));
     EXPECT_EQ(opened, 1);
     // Opening a tool ends the pending choice.
     nav->openTool(QStringLiteral("images.convert"), {url(png)});

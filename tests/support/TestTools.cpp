@@ -22,8 +22,7 @@ QStringList& TestTool::startLog()
 void installTestTools(ToolRegistry& registry)
 {
     // Installed out of order on purpose: the registry keeps its fixed order.
-    registry.install(std::make_shared<TestTool>(QStringLiteral("files.pdf-studio"),
-                                                QList{ContentType::pdf(), ContentType::image()}));
+    registry.install(std::make_shared<TestTool>(QStringLiteral("files.pdf-studio"), QList{ContentType::pdf()}));
     registry.install(std::make_shared<TestTool>(QStringLiteral("files.free-up-space"), QList{ContentType::folder()}));
     registry.install(std::make_shared<TestTool>(QStringLiteral("images.optimize"), QList{ContentType::image()}));
     registry.install(std::make_shared<TestTool>(QStringLiteral("images.convert"), QList{ContentType::image()}));

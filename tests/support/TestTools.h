@@ -23,8 +23,8 @@ private:
     ToolManifest manifest_;
 };
 
-// convert and optimise take images, video takes movies, the PDF tool takes PDFs
-// and images, free-up-space takes folders, the clipboard takes nothing.
+// convert and optimise take images, video takes movies, the PDF tool takes PDFs,
+// free-up-space takes folders, the clipboard takes nothing.
 void installTestTools(ToolRegistry& registry);
 
 // A navigation over an empty registry and settings of its own, with no window

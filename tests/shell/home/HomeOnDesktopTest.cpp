@@ -67,7 +67,7 @@ protected:
 TEST_F(HomeOnDesktop, FilesSeveralToolsTakeBringTheChooserAndAChoiceClosesIt)
 {
     const QString first = Fixtures::png(home.path(), QStringLiteral("a.png"));
-    const QString second = Fixtures::png(home.path(), QStringLiteral("b.png"));
+    const QString second = Fixtures::pdf(home.path(), QStringLiteral("b.pdf"));
     BrimoraProcess app(home);
     app.start({first, second});
     AccessibilityProbe a11y;
@@ -80,7 +80,7 @@ TEST_F(HomeOnDesktop, FilesSeveralToolsTakeBringTheChooserAndAChoiceClosesIt)
         buttons = tree ? chooserButtons(*tree) : std::nullopt;
         return buttons.has_value();
     }, 20000)) << "no chooser came up";
-    // Every stand-in that takes pictures, in registry order.
+    // No stand-in takes both, so every one that takes either, in registry order.
     EXPECT_EQ(*buttons, (QStringList{"Cancel", "images.convert", "images.optimize", "files.pdf-studio"}));
     const auto header = AccessibilityProbe::find(*tree, [](const AccessibilityProbe::Node& n) {
         return n.showing && n.name == QStringLiteral("2 item(s) — a.png");
