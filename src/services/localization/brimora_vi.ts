@@ -441,4 +441,83 @@
         <translation>Ghim</translation>
     </message>
 </context>
+<context>
+    <name>Command palette</name>
+    <message>
+        <source>Capture a region and open Screenshot Studio</source>
+        <translation>Chụp một vùng và mở Screenshot Studio</translation>
+    </message>
+    <message>
+        <source>Capture Previous Area</source>
+        <translation>Chụp lại vùng trước</translation>
+    </message>
+    <message>
+        <source>Snap the exact region from your previous screenshot</source>
+        <translation>Chụp đúng vùng của lần chụp màn hình trước</translation>
+    </message>
+    <message>
+        <source>Capture Text</source>
+        <translation>Chụp văn bản</translation>
+    </message>
+    <message>
+        <source>Extract OCR text directly from screen to clipboard</source>
+        <translation>Trích xuất văn bản OCR từ màn hình thẳng vào bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Toggle Appearance (%@)</source>
+        <translation>Đổi giao diện (%@)</translation>
+    </message>
+    <message>
+        <source>Cycle Studio Dark / Daylight / System</source>
+        <translation>Xoay vòng Studio Tối / Ban ngày / Hệ thống</translation>
+    </message>
+    <message>
+        <source>Cycle Text Size (%@)</source>
+        <translation>Đổi cỡ chữ (%@)</translation>
+    </message>
+    <message>
+        <source>Adjust text size across the entire app</source>
+        <translation>Điều chỉnh cỡ chữ trong toàn bộ ứng dụng</translation>
+    </message>
+    <message>
+        <source>Switch Language (English / Tiếng Việt)</source>
+        <translation>Chuyển ngôn ngữ (English / Tiếng Việt)</translation>
+    </message>
+    <message>
+        <source>Toggle UI language immediately</source>
+        <translation>Chuyển ngôn ngữ giao diện ngay lập tức</translation>
+    </message>
+    <message>
+        <source>Open Setup &amp; Permissions Guide</source>
+        <translation>Mở hướng dẫn thiết lập &amp; quyền</translation>
+    </message>
+    <message>
+        <source>Configure permissions, Launch at Login &amp; Tray mode</source>
+        <translation>Cấu hình quyền, khởi động cùng hệ thống &amp; chế độ khay hệ thống</translation>
+    </message>
+    <message>
+        <source>Studio Dark</source>
+        <translation>Studio Tối</translation>
+    </message>
+    <message>
+        <source>Daylight</source>
+        <translation>Ban ngày</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Hệ thống</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Nhỏ</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Vừa</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Lớn</translation>
+    </message>
+</context>
 </TS>
