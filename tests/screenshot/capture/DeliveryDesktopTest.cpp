@@ -3,12 +3,16 @@
 // capture card up; the text capture of a dragged area puts its text there.
 #include "platform/x11/X11HotKeyKeymap.h"
 #include "recording/overlay/AreaSelectionWindow.h"
+#include "recording/overlay/CountdownBubble.h"
+#include "recording/overlay/OtherApplication.h"
 #include "screenshot/capture/DeliveryFixture.h"
 #include "screenshot/capture/OwnWindows.h"
+#include "screenshot/capture/WindowPickerView.h"
 #include "services/hotkeys/HotKeyDesktop.h"
 #include "support/BrimoraProcess.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSet>
 #include <QWindow>
@@ -90,6 +94,16 @@ protected:
     }
 };
 
+template <typename Window>
+Window* shown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
 class DeliveryOnDesktop : public DeliveryFixture {
 protected:
     void SetUp() override
@@ -167,4 +181,44 @@ TEST_F(DeliveryOnDesktop, TheTextCaptureOfADraggedAreaCopiesItsText)
     ASSERT_EQ(captureToasts.size(), 1);
     EXPECT_EQ(captureToasts.first().title, QStringLiteral("Copied text to clipboard"));
     EXPECT_EQ(captureToasts.first().subtitle, QStringLiteral("Hello Brimora"));
+}
+
+using DispatcherOnDesktop = DeliveryOnDesktop;
+
+TEST_F(DispatcherOnDesktop, TheWindowRoadCountsDownBeforeThePickerAndACancelledCountdownTakesNothing)
+{
+    using Action = ScreenshotShortcutController::Action;
+    auto target = standIn(new PatternWidget, QRect(300, 250, 400, 300));
+    auto controller = makeController();
+    const QUuid handedOver = controller->pendingCaptureID();
+
+    const QFuture<void> cancelled = controller->perform(Action::captureWindow, true, CaptureTimerDelay::threeSeconds);
+    ASSERT_TRUE(waitUntil([] { return shown<CountdownBubble>() != nullptr; }));
+    EXPECT_EQ(shown<WindowPickerView>(), nullptr);
+    ASSERT_TRUE(desktop::pressEscapeUntilFinished(cancelled));
+    EXPECT_EQ(shown<WindowPickerView>(), nullptr);
+    EXPECT_TRUE(captureToasts.isEmpty());
+    EXPECT_EQ(controller->pendingCaptureID(), handedOver);
+
+    QElapsedTimer clock;
+    clock.start();
+    const QFuture<void> picked = controller->perform(Action::captureWindow, true, CaptureTimerDelay::threeSeconds);
+    ASSERT_TRUE(waitUntil([] { return shown<CountdownBubble>() != nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return shown<WindowPickerView>() && shown<WindowPickerView>()->isReady(); }, 8000));
+    EXPECT_GE(clock.elapsed(), 3000);
+    EXPECT_EQ(shown<CountdownBubble>(), nullptr);
+    const QPoint centre = target->geometry().center();
+    ASSERT_EQ(run(QStringLiteral("xdotool"), words("mousemove") << QString::number(centre.x())
+                                                               << QString::number(centre.y()) << words("click 1"))
+                  .exitCode,
+              0);
+    ASSERT_TRUE(waitUntil([&] { return picked.isFinished(); }));
+
+    ASSERT_EQ(captureToasts.size(), 1);
+    const QImage image = captureToasts.first().image;
+    EXPECT_GE(image.width(), target->width());
+    EXPECT_GE(image.height(), target->height());
+    EXPECT_EQ(captureToasts.first().subtitle,
+              QString::number(image.width()) + QStringLiteral("×") + QString::number(image.height())
+                  + QStringLiteral(" · Click to edit in Studio"));
 }

@@ -7,4 +7,4 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   screenshot/capture/CaptureFileTest.cpp
   screenshot/capture/TextRoadTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/capture/DeliveryDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES DeliveryOnDesktop)
+list(APPEND BRIMORA_DESKTOP_SUITES DeliveryOnDesktop DispatcherOnDesktop)
