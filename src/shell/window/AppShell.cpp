@@ -248,8 +248,19 @@ void AppShell::refreshToolChooser()
             [this](const ToolManifest& manifest) { openChosenTool(context_.pages.navigation, manifest); });
     connect(chooser_, &ToolChooserDialog::dismissed, this,
             [this] { clearToolChooser(context_.pages.navigation); });
+    chooser_->adjustSize();
+    centreToolChooser();
     chooser_->show();
     Q_EMIT contentChanged();
+}
+
+void AppShell::centreToolChooser()
+{
+    // On the Studio, also once the window manager has placed or moved it; left
+    // alone, the window manager would put the sheet at a place of its own.
+    // move() places the frame, title bar included.
+    if (chooser_)
+        chooser_->move(window()->geometry().center() - QRect(QPoint(), chooser_->frameGeometry().size()).center());
 }
 
 void AppShell::removeToolChooser()
@@ -282,6 +293,7 @@ void AppShell::resizeEvent(QResizeEvent* event)
 void AppShell::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    window()->installEventFilter(this);
     // After the window is on screen, so the sheet has a window to sit on.
     QMetaObject::invokeMethod(this, &AppShell::refreshToolChooser, Qt::QueuedConnection);
 }
@@ -291,4 +303,11 @@ void AppShell::hideEvent(QHideEvent* event)
     if (!event->spontaneous())
         removeToolChooser();
     QWidget::hideEvent(event);
+}
+
+bool AppShell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        centreToolChooser();
+    return false;
 }

@@ -62,6 +62,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void mainWindowVisibilityDidChange(bool visible);
@@ -72,6 +73,7 @@ private:
     void applySidebarWidth();
     void restackLayers();
     void refreshToolChooser();
+    void centreToolChooser();
     void removeToolChooser();
 
     StudioShellContext context_;

@@ -187,6 +187,11 @@ TEST_F(Shell, TheChooserSheetIsUpWhileToolsAreOfferedAndDismissingItForgetsTheFi
     EXPECT_EQ(chooser->parentWidget(), shell.window());
     EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
     EXPECT_EQ(chooser->files(), navigation->pendingDroppedFiles());
+    // Centred on the window, also after the window moved.
+    shell.move(300, 200);
+    EXPECT_TRUE(waitUntil(
+        [&] { return (chooser->frameGeometry().center() - shell.geometry().center()).manhattanLength() <= 1; }, 2000))
+        << (chooser->frameGeometry().center() - shell.geometry().center()).manhattanLength();
 
     // Escape or the window's close button: no choice, the files are forgotten.
     chooser->reject();
