@@ -4,14 +4,14 @@
 // Also runs with QT_SCALE_FACTOR=2 (desktop.CaptureAreaOnDesktopScaled).
 #include "platform/DisplayIdentity.h"
 #include "recording/overlay/AreaSelectionWindow.h"
+#include "recording/overlay/CountdownBubble.h"
+#include "screenshot/capture/CaptureDesktopFixture.h"
 #include "screenshot/capture/CaptureToastController.h"
 #include "screenshot/capture/LastCaptureAreaStore.h"
-#include "screenshot/capture/OwnWindows.h"
 #include "screenshot/capture/ScreenCaptures.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -22,50 +22,11 @@
 #include <cmath>
 #include <ostream>
 
-static void PrintTo(const QImage& image, std::ostream* os) { *os << "image " << image.width() << " x " << image.height(); }
+using namespace CaptureDesktop;
 
 namespace {
 
 const char childOutput[] = "BRIMORA_CAPTURE_CHILD_OUTPUT";
-
-// Another application's window as far as the captures go: marked to stay.
-class Backdrop : public QWidget {
-public:
-    explicit Backdrop(const QRect& geometry)
-        : QWidget(nullptr, Qt::FramelessWindowHint)
-    {
-        setProperty(OwnWindows::staysInCapturesProperty, true);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(geometry);
-    }
-    QImage expected() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        for (int y = 0; y < height(); y += 8) {
-            for (int x = 0; x < width(); x += 8)
-                painter.fillRect(x, y, 8, 8, QColor::fromHsv((x * 5 + y * 11) % 360, 200, 100 + (x / 8 + y / 8) % 150));
-        }
-    }
-};
-
-QImage await(QFuture<QImage> future)
-{
-    EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 15000));
-    return future.isFinished() ? future.result().convertToFormat(QImage::Format_RGB32) : QImage();
-}
-
-double scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
-QPoint device(const QPoint& logical) { return QPoint(int(std::lround(logical.x() * scale())), int(std::lround(logical.y() * scale()))); }
-QRect device(const QRect& logical) { return QRect(device(logical.topLeft()), logical.size() * scale()); }
-
-bool shown(QWidget& window)
-{
-    window.show();
-    return waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
-}
 
 bool overlayUp()
 {
@@ -116,9 +77,10 @@ TEST_F(CaptureAreaOnDesktop, DraggedAreaLeavesTheToastOutAndIsTakenAgainAfterARe
         unchanged = panel->frameGeometry() == toast ? unchanged + 1 : 0;
         toast = panel->frameGeometry();
         return toast.width() >= 100 && toast.height() >= 40 && unchanged >= 5;
-    }));
-    Backdrop backdrop(toast.adjusted(-60, -50, 20, 10).intersected(QGuiApplication::primaryScreen()->geometry()));
-    ASSERT_TRUE(shown(backdrop));
+    })) << "the capture toast did not settle at a real size: " << toast.width() << " x " << toast.height();
+    PatternWindow backdrop(toast.adjusted(-60, -50, 20, 10).intersected(QGuiApplication::primaryScreen()->geometry()),
+                           Qt::FramelessWindowHint);
+    ASSERT_TRUE(showAndSettle(backdrop));
     CaptureToastController::shared().panel()->raise();
     const QRect area = toast.adjusted(-30, -20, 0, 0).intersected(backdrop.geometry());
 
@@ -150,7 +112,32 @@ TEST_F(CaptureAreaOnDesktop, DraggedAreaLeavesTheToastOutAndIsTakenAgainAfterARe
     EXPECT_EQ(QImage(output).convertToFormat(QImage::Format_RGB32), expected);
 }
 
-// The second process of the test above; it does nothing when run on its own.
+TEST_F(CaptureAreaOnDesktop, CancelledCountdownGivesNothingButTheAreaIsRemembered)
+{
+    const QRect area(70, 90, 160, 110);
+    QFuture<QImage> future = ScreenCaptures::captureArea(CaptureTimerDelay::tenSeconds);
+    ASSERT_TRUE(waitUntil(overlayUp));
+    drag(area);
+    // The area is chosen first, then the countdown runs.
+    ASSERT_TRUE(waitUntil([] {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        return std::any_of(widgets.cbegin(), widgets.cend(), [](QWidget* widget) {
+            auto* bubble = qobject_cast<CountdownBubble*>(widget);
+            return bubble && bubble->isVisible() && bubble->windowHandle()->isExposed();
+        });
+    }));
+    // The bubble takes the keyboard a moment after it shows.
+    for (int attempt = 0; attempt < 20 && !future.isFinished(); ++attempt) {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        waitUntil([&] { return future.isFinished(); }, 250);
+    }
+    EXPECT_TRUE(await(future).isNull());
+    const std::optional<SavedCaptureArea> remembered = LastCaptureAreaStore::shared().lastArea();
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(QRectF(remembered->x, remembered->y, remembered->width, remembered->height), QRectF(area));
+}
+
+// The second process of the first test; it does nothing when run on its own.
 TEST(CapturePreviousAreaInNewProcess, WritesThePreviousArea)
 {
     const QString output = qEnvironmentVariable(childOutput);

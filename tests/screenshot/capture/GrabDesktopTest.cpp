@@ -3,15 +3,14 @@
 // window picker with the window manager's frame, and the interactive busy flag.
 // The suite also runs with QT_SCALE_FACTOR=2 (desktop.GrabOnDesktopScaled).
 #include "platform/DisplayIdentity.h"
+#include "screenshot/capture/CaptureDesktopFixture.h"
 #include "screenshot/capture/CaptureGeometry.h"
-#include "screenshot/capture/OwnWindows.h"
 #include "screenshot/capture/ScreenCaptures.h"
 #include "screenshot/capture/WindowPickerView.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QWidget>
@@ -24,10 +23,8 @@
 #include <ostream>
 
 static void PrintTo(const QSize& size, std::ostream* os) { *os << size.width() << " x " << size.height(); }
-static void PrintTo(const QImage& image, std::ostream* os)
-{
-    *os << "image " << image.width() << " x " << image.height();
-}
+
+using namespace CaptureDesktop;
 
 namespace {
 
@@ -56,32 +53,6 @@ QRect frameOnScreen(quint32 window)
     return frame;
 }
 
-// A window of blocks in many colours, so any shift or scaling shows. It is
-// marked to stay, standing in for another application's window: a capture
-// that leaves Brimora out must show it, repainted where ours had covered it.
-class PatternWindow : public QWidget {
-public:
-    explicit PatternWindow(const QRect& geometry)
-    {
-        setWindowTitle(QStringLiteral("Pattern"));
-        setProperty(OwnWindows::staysInCapturesProperty, true);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(geometry);
-    }
-    // The pixels the window shows, at the screen's scale.
-    QImage expected() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        for (int y = 0; y < height(); y += 10) {
-            for (int x = 0; x < width(); x += 10)
-                painter.fillRect(x, y, 10, 10, QColor::fromHsv((x * 7 + y * 3) % 360, 160 + (x / 10) % 90, 120 + (y / 10) % 130));
-        }
-    }
-};
-
 // A plain own window in one colour.
 class FlatWindow : public QWidget {
 public:
@@ -95,33 +66,7 @@ public:
     }
 };
 
-QImage await(QFuture<QImage> future)
-{
-    EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 15000));
-    return future.isFinished() ? future.result().convertToFormat(QImage::Format_RGB32) : QImage();
-}
-
-double scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
-
-// Logical rectangles of the primary screen (at the origin) in device pixels.
-QRect device(const QRect& logical)
-{
-    const double s = scale();
-    return QRect(int(std::lround(logical.x() * s)), int(std::lround(logical.y() * s)),
-                 int(std::lround(logical.width() * s)), int(std::lround(logical.height() * s)));
-}
-
 QRect clientRect(const QWidget& window) { return QRect(window.mapToGlobal(QPoint(0, 0)), window.size()); }
-
-bool showAndSettle(QWidget& window)
-{
-    window.show();
-    const bool framed = !window.windowFlags().testFlag(Qt::FramelessWindowHint);
-    return waitUntil([&] {
-        return window.windowHandle() && window.windowHandle()->isExposed()
-            && (!framed || window.frameGeometry() != window.geometry());
-    });
-}
 
 int run(const QStringList& arguments)
 {
