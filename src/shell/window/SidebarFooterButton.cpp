@@ -43,18 +43,18 @@ void SidebarFooterButton::refresh()
     update();
 }
 
-StudioSecondaryButtonStyle SidebarFooterButton::style() const
+StudioSecondaryButtonStyle SidebarFooterButton::buttonStyle() const
 {
     return {.isActive = false, .accent = ToolTheme::accent().primary, .fullWidth = false};
 }
 
 ColorScheme SidebarFooterButton::colorScheme() const { return StudioControlColors::colorSchemeOf(*this); }
 
-QColor SidebarFooterButton::fillColor() const { return style().fillColor(themeManager_, colorScheme(), isHovered_); }
+QColor SidebarFooterButton::fillColor() const { return buttonStyle().fillColor(themeManager_, colorScheme(), isHovered_); }
 
 QColor SidebarFooterButton::foregroundColor() const
 {
-    return style().textColor(themeManager_, colorScheme(), StudioControlColors::primaryOf(*this));
+    return buttonStyle().textColor(themeManager_, colorScheme(), StudioControlColors::primaryOf(*this));
 }
 
 QSizeF SidebarFooterButton::symbolBox() const
@@ -86,7 +86,7 @@ void SidebarFooterButton::paintEvent(QPaintEvent*)
     p.setOpacity(StudioSecondaryButtonStyle::opacity(isEnabled(), isDown()));
     const QRectF box(rect());
     RoundedSurface::fill(p, box, metrics().cornerRadius, {fillColor()});
-    RoundedSurface::strokeInside(p, box, metrics().cornerRadius, style().strokeColor(themeManager_, colorScheme()),
+    RoundedSurface::strokeInside(p, box, metrics().cornerRadius, buttonStyle().strokeColor(themeManager_, colorScheme()),
                                  StudioSecondaryButtonStyle::borderWidth);
 
     const QColor ink = foregroundColor();

@@ -33,7 +33,7 @@ public:
     const Label& label() const { return label_; }
     bool isHovered() const { return isHovered_; }
 
-    StudioSecondaryButtonStyle style() const;
+    StudioSecondaryButtonStyle buttonStyle() const;
     ColorScheme colorScheme() const;
     QColor fillColor() const;
     QColor foregroundColor() const;

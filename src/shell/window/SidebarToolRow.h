@@ -2,7 +2,8 @@
 
 #include "shell/window/SidebarRowButton.h"
 
-// One registered tool in the sidebar: its badge and looked-up title.
+// One registered tool in the sidebar: its badge and looked-up title. (The busy
+// spinners of free-up-space and record-screen join once their stores exist.)
 class SidebarToolRow : public SidebarRowButton {
     Q_OBJECT
 public:

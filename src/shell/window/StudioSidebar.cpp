@@ -234,8 +234,6 @@ void StudioSidebar::applyTexts()
     const LocalizationCenter& l10n = context_.pages.l10n;
     header_->setCaption(l10n.localized(QStringLiteral("STUDIO SUITE")));
     search_->setText(l10n.localized(QStringLiteral("Search tools")));
-    search_->updateGeometry();
-    search_->update();
     home_->setTitle(l10n.localized(QStringLiteral("Home")));
     history_->setTitle(l10n.localized(QStringLiteral("History")));
     for (const auto& [label, english] : headings_)
