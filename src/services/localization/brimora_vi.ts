@@ -520,4 +520,31 @@
         <translation>Lớn</translation>
     </message>
 </context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>Dark</source>
+        <translation>Tối</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Sáng</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Tự động</translation>
+    </message>
+    <message>
+        <source>STUDIO SUITE</source>
+        <translation>BỘ CÔNG CỤ STUDIO</translation>
+    </message>
+    <message>
+        <source>Switch Appearance</source>
+        <translation>Đổi giao diện</translation>
+    </message>
+    <message>
+        <source>Switch English / Tiếng Việt</source>
+        <translation>Chuyển English / Tiếng Việt</translation>
+    </message>
+</context>
 </TS>
