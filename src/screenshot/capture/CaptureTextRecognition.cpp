@@ -1,6 +1,6 @@
 #include "screenshot/capture/CaptureTextRecognition.h"
 
-#include "screenshot/capture/ScreenCaptureHelper.h"
+#include "screenshot/capture/CaptureGeometry.h"
 
 #include <QClipboard>
 #include <QPainter>
@@ -37,8 +37,7 @@ QImage scaledForTextRecognition(const QImage& image)
     else
         factor = longestSide / longer;
 
-    const QSize size(ScreenCaptureHelper::roundedSide(factor * width),
-                     ScreenCaptureHelper::roundedSide(factor * height));
+    const QSize size = CaptureGeometry::selectionPixelSize(QSizeF(image.size()), factor);
     if (size == image.size())
         return image;
     QImage scaled(size, QImage::Format_RGBA8888_Premultiplied);

@@ -1,6 +1,7 @@
 #include "screenshot/capture/ScreenCaptureHelper.h"
 
 #include "screenshot/capture/CaptureClipboard.h"
+#include "screenshot/capture/CaptureGeometry.h"
 #include "services/localization/LocalizationCenter.h"
 
 #include <QBuffer>
@@ -30,8 +31,6 @@ bool writeInto(QIODevice& device, const QImage& image, bool asJPEG, double quali
 }
 
 } // namespace
-
-int roundedSide(double value) { return std::max(1, int(std::lround(value))); }
 
 std::optional<QByteArray> encodeImage(const QImage& image, bool asJPEG)
 {
@@ -80,7 +79,7 @@ QImage thumbnail(const QImage& image, int maxPixelSize)
     if (longest <= maxPixelSize || maxPixelSize < 1)
         return image;
     const double scale = double(maxPixelSize) / longest;
-    QImage small(roundedSide(image.width() * scale), roundedSide(image.height() * scale),
+    QImage small(CaptureGeometry::selectionPixelSize(QSizeF(image.size()), scale),
                  QImage::Format_RGBA8888_Premultiplied);
     if (small.isNull())
         return image;

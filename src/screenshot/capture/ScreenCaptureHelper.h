@@ -35,7 +35,4 @@ void copyImageToClipboard(const QImage& image, std::function<void(bool copied)> 
 // The image scaled so its longer side is maxPixelSize; the same image when not larger. Any thread.
 QImage thumbnail(const QImage& image, int maxPixelSize);
 
-// round(value) with halves away from zero, at least 1.
-int roundedSide(double value);
-
 } // namespace ScreenCaptureHelper

@@ -395,13 +395,12 @@ void ScreenshotShortcutController::reportCopyFailure(const QImage& image, bool s
 {
     // The card of this capture said "Copied"; it must not stand. A newer
     // capture's card is left alone and the failure gets a toast of its own.
-    if (showToast && delivery == deliveries_) {
-        showCaptureToast(image, localized(QStringLiteral("Screenshot Not Copied")),
-                         localized(QStringLiteral("Could not put the screenshot on the clipboard.")));
-        return;
-    }
-    showFailure(localized(QStringLiteral("Screenshot Not Copied")),
-                localized(QStringLiteral("Could not put the screenshot on the clipboard.")));
+    const QString title = localized(QStringLiteral("Screenshot Not Copied"));
+    const QString message = localized(QStringLiteral("Could not put the screenshot on the clipboard."));
+    if (showToast && delivery == deliveries_)
+        showCaptureToast(image, title, message);
+    else
+        showFailure(title, message);
 }
 
 void ScreenshotShortcutController::showFailure(const QString& title, const QString& message)
