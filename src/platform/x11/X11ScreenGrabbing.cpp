@@ -51,8 +51,12 @@ QFuture<QImage> X11ScreenGrabbing::grab(const QRect& requested, const QList<quin
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
     QSet<xcb_window_t> ours;
     if (shape && shape->present) {
+        const QSet<xcb_window_t> managed = managedClients();
         for (quint32 window : leftOut) {
-            if (const xcb_window_t top = topLevelAncestor(window))
+            // A window embedded in another client's (a tray icon in the panel) is not
+            // ours to take away: its top-level ancestor holds other programs' windows.
+            const xcb_window_t top = topLevelAncestor(window);
+            if (top != XCB_NONE && (top == window || managed.contains(window)))
                 ours.insert(top);
         }
     }
@@ -114,6 +118,20 @@ QList<X11ScreenGrabbing::RootChild> X11ScreenGrabbing::viewableRootChildren()
                                           geometry->height + 2 * border)});
     }
     return result;
+}
+
+QSet<xcb_window_t> X11ScreenGrabbing::managedClients()
+{
+    xcb_connection_t* c = connection_.get();
+    QSet<xcb_window_t> clients;
+    auto list = X11::reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen_->root, X11::atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 16384), nullptr));
+    if (!list || list->format != 32)
+        return clients;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    for (int i = 0; i < xcb_get_property_value_length(list.get()) / 4; ++i)
+        clients.insert(windows[i]);
+    return clients;
 }
 
 xcb_window_t X11ScreenGrabbing::topLevelAncestor(xcb_window_t window)

@@ -2,6 +2,7 @@
 
 #include "platform/ScreenGrabbing.h"
 
+#include <QSet>
 #include <xcb/xcb.h>
 
 #include <memory>
@@ -27,6 +28,8 @@ private:
     };
     // The viewable children of the root, bottom to top, border included.
     QList<RootChild> viewableRootChildren();
+    // The windows the window manager manages (_NET_CLIENT_LIST).
+    QSet<xcb_window_t> managedClients();
     // The child of the root that holds a window (its frame when managed).
     xcb_window_t topLevelAncestor(xcb_window_t window);
 
