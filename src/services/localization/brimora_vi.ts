@@ -547,4 +547,19 @@
         <translation>Chuyển English / Tiếng Việt</translation>
     </message>
 </context>
+<context>
+    <name>Capture</name>
+    <message>
+        <source>Click a window to capture it · Esc to cancel</source>
+        <translation>Nhấp vào một cửa sổ để chụp · Esc để hủy</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Hình ảnh</translation>
+    </message>
+    <message>
+        <source>Drag to select capture area · Esc to cancel</source>
+        <translation>Kéo để chọn vùng chụp · Esc để hủy</translation>
+    </message>
+</context>
 </TS>
