@@ -1,6 +1,9 @@
 // The capture shortcut card: rows, conflict marks, recording and restoring.
 #include "screenshot/capture/DeliveryFixture.h"
+#include "framework/ManifestMatching.h"
 #include "screenshot/capture/ScreenshotShortcutSettingsView.h"
+#include "screenshot/capture/ScreenshotToolModule.h"
+#include "ui/pages/ToolPage.h"
 #include "services/hotkeys/ShortcutRecorder.h"
 #include "ui/controls/StudioButton.h"
 
@@ -52,6 +55,23 @@ TEST_F(ShortcutSettingsView, ClearingARecorderClearsTheShortcut)
     EXPECT_FALSE(controller->hasHotKey(Action::captureText));
     EXPECT_FALSE(view.conflictLabel(Action::captureText)->isVisible());
     EXPECT_EQ(recorder->shortcut(), std::nullopt);
+}
+
+TEST(ShortcutToolModule, TakesImagesOnlyAndItsPageIsTheToolsOwn)
+{
+    const ScreenshotToolModule module;
+    const ToolManifest& manifest = module.manifest();
+    EXPECT_EQ(manifest.id, QStringLiteral("images.screenshot"));
+    for (const char* type : {"image/png", "image/jpeg"})
+        EXPECT_TRUE(manifestAccepts(manifest, ContentType(QString::fromLatin1(type)))) << type;
+    EXPECT_FALSE(manifestAccepts(manifest, ContentType(QStringLiteral("text/plain"))));
+    EXPECT_TRUE(manifest.keywords.contains(QStringLiteral("ocr")));
+    EXPECT_TRUE(manifest.keywords.contains(QStringLiteral("mockup")));
+
+    const auto page = module.makeMainView();
+    auto* toolPage = dynamic_cast<ToolPage*>(page.get());
+    ASSERT_NE(toolPage, nullptr);
+    EXPECT_EQ(toolPage->manifest(), manifest);
 }
 
 } // namespace
