@@ -561,5 +561,89 @@
         <source>Drag to select capture area · Esc to cancel</source>
         <translation>Kéo để chọn vùng chụp · Esc để hủy</translation>
     </message>
+    <message>
+        <source>All-In-One Capture</source>
+        <translation>Chụp tất cả trong một</translation>
+    </message>
+    <message>
+        <source>Scrolling Capture</source>
+        <translation>Chụp cuộn</translation>
+    </message>
+    <message>
+        <source>Capture Window</source>
+        <translation>Chụp cửa sổ</translation>
+    </message>
+    <message>
+        <source>Capture Full Screen</source>
+        <translation>Chụp toàn màn hình</translation>
+    </message>
+    <message>
+        <source>Pin Area to Screen</source>
+        <translation>Ghim vùng lên màn hình</translation>
+    </message>
+    <message>
+        <source>Hide / Show Desktop Icons</source>
+        <translation>Ẩn / Hiện biểu tượng màn hình nền</translation>
+    </message>
+    <message>
+        <source>Conflict</source>
+        <translation>Xung đột</translation>
+    </message>
+    <message>
+        <source>Restore Default Shortcuts</source>
+        <translation>Khôi phục phím tắt mặc định</translation>
+    </message>
+    <message>
+        <source>Screenshots &amp; OCR</source>
+        <translation>Ảnh chụp màn hình &amp; OCR</translation>
+    </message>
+    <message>
+        <source>Capture, beautify with mockups, extract text (OCR) and blur sensitive info.</source>
+        <translation>Chụp, làm đẹp với khung mô phỏng, trích xuất văn bản (OCR) và làm mờ thông tin nhạy cảm.</translation>
+    </message>
+    <message>
+        <source>Copied text to clipboard</source>
+        <translation>Đã sao chép văn bản vào bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Recognized Text (OCR)</source>
+        <translation>Văn bản nhận dạng (OCR)</translation>
+    </message>
+    <message>
+        <source>No text detected in selection.</source>
+        <translation>Không phát hiện văn bản trong vùng chọn.</translation>
+    </message>
+    <message>
+        <source>Screenshot Copied</source>
+        <translation>Đã sao chép ảnh chụp màn hình</translation>
+    </message>
+    <message>
+        <source>%d×%d · Click to edit in Studio</source>
+        <translation>%d×%d · Nhấp để chỉnh sửa trong Studio</translation>
+    </message>
+    <message>
+        <source>Screenshot Not Copied</source>
+        <translation>Chưa sao chép được ảnh chụp màn hình</translation>
+    </message>
+    <message>
+        <source>Could not put the screenshot on the clipboard.</source>
+        <translation>Không thể đưa ảnh chụp màn hình vào bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>Screenshot Not Saved</source>
+        <translation>Chưa lưu được ảnh chụp màn hình</translation>
+    </message>
+    <message>
+        <source>Save %@ — %@</source>
+        <translation>Lưu %@ — %@</translation>
+    </message>
+    <message>
+        <source>Could not create image destination.</source>
+        <translation>Không thể tạo đích ghi ảnh.</translation>
+    </message>
+    <message>
+        <source>Could not finalize image file.</source>
+        <translation>Không thể hoàn tất tệp ảnh.</translation>
+    </message>
 </context>
 </TS>
