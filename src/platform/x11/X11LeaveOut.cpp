@@ -3,8 +3,35 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ScreenImage.h"
 
+#include <QHash>
+
 #include <xcb/damage.h>
 #include <xcb/shape.h>
+
+namespace {
+
+// A window's shape as it was before any session emptied it, and how many
+// running sessions hold it empty.
+struct EmptiedWindow {
+    bool shaped = false;
+    uint8_t ordering = 0;
+    QList<xcb_rectangle_t> rectangles;
+    int holders = 0;
+};
+
+QHash<xcb_window_t, EmptiedWindow>& emptiedWindows()
+{
+    static QHash<xcb_window_t, EmptiedWindow> windows;
+    return windows;
+}
+
+QList<X11LeaveOut*>& runningSessions()
+{
+    static QList<X11LeaveOut*> sessions;
+    return sessions;
+}
+
+} // namespace
 
 X11LeaveOut::X11LeaveOut(std::shared_ptr<xcb_connection_t> connection, const xcb_screen_t* screen, const QRect& area,
                          const QList<xcb_window_t>& windows, const QRegion& uncovered, QPromise<QImage> promise)
@@ -13,10 +40,12 @@ X11LeaveOut::X11LeaveOut(std::shared_ptr<xcb_connection_t> connection, const xcb
 {
     timer_.setInterval(4);
     connect(&timer_, &QTimer::timeout, this, &X11LeaveOut::poll);
+    runningSessions().append(this);
 }
 
 X11LeaveOut::~X11LeaveOut()
 {
+    runningSessions().removeOne(this);
     // Whatever ended the session, our windows must come back.
     restore();
     if (!finished_) {
@@ -39,8 +68,15 @@ void X11LeaveOut::start()
             xcb_damage_create(c, damage_, screen_->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
         }
     }
+    QHash<xcb_window_t, EmptiedWindow>& emptied = emptiedWindows();
     for (xcb_window_t window : windows_) {
-        SavedShape shape{window};
+        // Already emptied by a session still running: its saved shape is the real one.
+        if (auto held = emptied.find(window); held != emptied.end()) {
+            ++held->holders;
+            held_.append(window);
+            continue;
+        }
+        EmptiedWindow shape;
         auto extents = X11::reply(xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, window), nullptr));
         if (!extents)
             continue;
@@ -56,7 +92,9 @@ void X11LeaveOut::start()
         }
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0,
                              nullptr);
-        saved_.append(shape);
+        shape.holders = 1;
+        emptied.insert(window, shape);
+        held_.append(window);
     }
     xcb_flush(c);
     clock_.start();
@@ -67,21 +105,28 @@ void X11LeaveOut::poll()
 {
     xcb_connection_t* c = connection_.get();
     while (auto event = X11::reply(xcb_poll_for_event(c))) {
-        if (damage_ && (event->response_type & 0x7f) == damageEvent_) {
-            const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
-            if (notify->damage != damage_)
-                continue;
-            const QRect drawn(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
-            if (uncovered_.intersects(drawn)) {
-                pending_ -= drawn;
-                lastDamageMs_ = clock_.elapsed();
-            }
+        if (!damage_ || (event->response_type & 0x7f) != damageEvent_)
+            continue;
+        // Sessions on this connection share its event queue: each report goes to its own session.
+        const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
+        const QRect drawn(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
+        for (X11LeaveOut* session : std::as_const(runningSessions())) {
+            if (session->connection_ == connection_ && session->damage_ == notify->damage)
+                session->noteDamage(drawn);
         }
     }
     const qint64 now = clock_.elapsed();
     const bool repainted = damage_ ? pending_.isEmpty() && now - lastDamageMs_ >= quietSpell : now >= waitWithoutDamage;
     if (repainted || now >= longestWait || xcb_connection_has_error(c))
         finish();
+}
+
+void X11LeaveOut::noteDamage(const QRect& drawn)
+{
+    if (uncovered_.intersects(drawn)) {
+        pending_ -= drawn;
+        lastDamageMs_ = clock_.elapsed();
+    }
 }
 
 void X11LeaveOut::finish()
@@ -99,14 +144,19 @@ void X11LeaveOut::finish()
 void X11LeaveOut::restore()
 {
     xcb_connection_t* c = connection_.get();
-    for (const SavedShape& shape : std::as_const(saved_)) {
-        if (shape.shaped)
-            xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, shape.ordering, shape.window, 0, 0,
-                                 uint32_t(shape.rectangles.size()), shape.rectangles.constData());
+    QHash<xcb_window_t, EmptiedWindow>& emptied = emptiedWindows();
+    for (xcb_window_t window : std::as_const(held_)) {
+        auto held = emptied.find(window);
+        if (held == emptied.end() || --held->holders > 0)
+            continue;
+        if (held->shaped)
+            xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, held->ordering, window, 0, 0,
+                                 uint32_t(held->rectangles.size()), held->rectangles.constData());
         else
-            xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, shape.window, 0, 0, XCB_NONE);
+            xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+        emptied.erase(held);
     }
-    saved_.clear();
+    held_.clear();
     if (damage_) {
         xcb_damage_destroy(c, damage_);
         damage_ = 0;

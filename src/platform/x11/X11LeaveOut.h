@@ -19,6 +19,10 @@
 // drawing over all of the area they had covered, and a short quiet spell after
 // it, so the windows below have repainted; then the shapes are put back.
 // Without DAMAGE it waits a fixed spell. Deletes itself when done.
+// Sessions may overlap (a second shot asked for while the first waits): a
+// window's own shape is saved by the first session that empties it and put
+// back by the last one that ends, and each session's DAMAGE reports reach it
+// whichever session reads them. Sessions live on the thread that takes the shots.
 class X11LeaveOut : public QObject {
 public:
     X11LeaveOut(std::shared_ptr<xcb_connection_t> connection, const xcb_screen_t* screen, const QRect& area,
@@ -33,14 +37,8 @@ public:
     static constexpr int waitWithoutDamage = 150;
 
 private:
-    struct SavedShape {
-        xcb_window_t window = 0;
-        bool shaped = false;
-        uint8_t ordering = 0;
-        QList<xcb_rectangle_t> rectangles;
-    };
-
     void poll();
+    void noteDamage(const QRect& drawn);
     void finish();
     void restore();
 
@@ -51,7 +49,8 @@ private:
     QRegion uncovered_;
     QRegion pending_;
     QPromise<QImage> promise_;
-    QList<SavedShape> saved_;
+    // The windows this session emptied (or found emptied by another session).
+    QList<xcb_window_t> held_;
     uint32_t damage_ = 0;
     uint8_t damageEvent_ = 0;
     QTimer timer_;

@@ -172,6 +172,30 @@ TEST_F(GrabOnDesktop, OwnWindowsAreShownOrKeptOutWithoutMovingOrFocusing)
               QColor(Qt::red));
 }
 
+TEST_F(GrabOnDesktop, OverlappingCapturesKeepOursOutOfBothAndBringThemBack)
+{
+    FlatWindow backdrop(Qt::darkGreen, QRect(40, 60, 400, 300), Qt::FramelessWindowHint);
+    backdrop.setProperty(OwnWindows::staysInCapturesProperty, true);
+    ASSERT_TRUE(showAndSettle(backdrop));
+    FlatWindow panel(Qt::red, QRect(120, 140, 160, 100), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(showAndSettle(panel));
+    const QPoint inPanel = device(QRect(panel.geometry().center(), QSize(1, 1))).topLeft();
+    const auto redAt = [&](const QImage& image) { return QColor(image.pixel(inPanel)) == QColor(Qt::red); };
+
+    // Two shots leaving ours out, the second asked for while the first is still waiting.
+    QFuture<QImage> first = ScreenCaptures::captureFullScreen(true, CaptureTimerDelay::off);
+    QFuture<QImage> second = ScreenCaptures::captureFullScreen(true, CaptureTimerDelay::off);
+    const QImage one = await(first), two = await(second);
+    ASSERT_FALSE(one.isNull());
+    ASSERT_FALSE(two.isNull());
+    EXPECT_EQ(QColor(one.pixel(inPanel)), QColor(Qt::darkGreen));
+    EXPECT_EQ(QColor(two.pixel(inPanel)), QColor(Qt::darkGreen));
+
+    // And the panel is on the screen again afterwards, whichever shot ended last.
+    EXPECT_TRUE(waitUntil([&] { return redAt(await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off))); },
+                          3000));
+}
+
 TEST_F(GrabOnDesktop, PickerTakesTheWindowUnderThePointerWithItsFrame)
 {
     PatternWindow pattern(QRect(60, 80, 300, 200));
