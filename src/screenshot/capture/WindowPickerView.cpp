@@ -3,6 +3,7 @@
 #include "screenshot/capture/WindowPicker.h"
 #include "services/localization/LocalizationCenter.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
@@ -30,8 +31,8 @@ WindowPickerView::WindowPickerView(WindowPicker& picker, const QImage& frozen, Q
 
 WindowPickerView::~WindowPickerView()
 {
-    if (takesKeyboard_)
-        releaseKeyboard();
+    if (takesKeyboard_ && windowHandle())
+        windowHandle()->setKeyboardGrabEnabled(false);
 }
 
 void WindowPickerView::showOnScreen(bool takesKeyboard)
@@ -40,20 +41,22 @@ void WindowPickerView::showOnScreen(bool takesKeyboard)
     show();
     if (picker_)
         picker_->hover(toDevice(mapFromGlobal(QCursor::pos())));
-    if (takesKeyboard_)
+    if (takesKeyboard_) {
+        // Escape may arrive at another window of ours that still has Qt's focus.
+        QCoreApplication::instance()->installEventFilter(this);
         keyboardRetry_.start();
+    }
     else
         ready_ = true;
 }
 
 // Override-redirect windows get no focus from the window manager; the grab only
-// succeeds once the window is viewable, so it is retried for a while.
+// succeeds once the window is viewable, so it is retried for a while. The
+// focus itself is left where it was, so the application in front gets it back.
 void WindowPickerView::tryToTakeKeyboard()
 {
     ++keyboardTries_;
     if (windowHandle() && windowHandle()->isExposed()) {
-        activateWindow();
-        grabKeyboard();
         if (windowHandle()->setKeyboardGrabEnabled(true)) {
             keyboardRetry_.stop();
             ready_ = true;
@@ -134,4 +137,17 @@ void WindowPickerView::keyPressEvent(QKeyEvent* event)
 {
     if (picker_ && event->key() == Qt::Key_Escape)
         picker_->cancel();
+}
+
+bool WindowPickerView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && picker_) {
+        // Cancelling may delete this view; let the event finish first.
+        QTimer::singleShot(0, picker_, [picker = picker_] {
+            if (picker)
+                picker->cancel();
+        });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

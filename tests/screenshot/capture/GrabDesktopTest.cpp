@@ -75,6 +75,16 @@ int run(const QStringList& arguments)
 
 QString number(int value) { return QString::number(value); }
 
+// The window that has the X keyboard focus.
+quint32 inputFocus()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    auto focus = own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const quint32 window = focus ? focus->focus : 0;
+    xcb_disconnect(c);
+    return window;
+}
+
 WindowPickerView* readyPicker()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -206,6 +216,9 @@ TEST_F(GrabOnDesktop, PickerTakesTheWindowUnderThePointerWithItsFrame)
     const QRect frame = frameOnScreen(quint32(pattern.winId()));
     ASSERT_GT(frame.height(), client.height()) << "openbox draws a title bar";
     const QImage screen = await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off));
+    ASSERT_EQ(run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), number(int(pattern.winId()))}), 0);
+    const quint32 focusBefore = inputFocus();
+    ASSERT_EQ(focusBefore, quint32(pattern.winId())) << "the pattern window has the keyboard before the picker opens";
 
     QFuture<QImage> picked = ScreenCaptures::captureInteractive(true);
     ASSERT_TRUE(waitUntil([] { return readyPicker() != nullptr; }));
@@ -222,6 +235,8 @@ TEST_F(GrabOnDesktop, PickerTakesTheWindowUnderThePointerWithItsFrame)
     EXPECT_EQ(image.copy(QRect(client.topLeft() - frame.topLeft(), client.size())), pattern.expected());
     EXPECT_FALSE(pickerShown());
     EXPECT_FALSE(ScreenCaptures::isInteractiveCaptureBusy());
+    // The picker never took the focus, so the window in front keeps it.
+    EXPECT_EQ(inputFocus(), focusBefore);
 }
 
 TEST_F(GrabOnDesktop, OneInteractiveCaptureAtATime)
