@@ -288,12 +288,15 @@ bool HomeView::handlePageDrop(const QList<QUrl>& urls)
 
 void HomeView::chooseFiles()
 {
+    // The dialog runs its own loop, in which the Studio may let this page go
+    // (a tool opened from outside): nothing of the page is touched after it.
+    AppNavigation& navigation = navigation_;
     FileAndFolderPicker picker(window());
     if (picker.exec() != QDialog::Accepted)
         return;
     const QList<QUrl> picked = picker.pickedURLs();
     if (!picked.isEmpty())
-        navigation_.routeFiles(picked);
+        navigation.routeFiles(picked);
 }
 
 void HomeView::setHomeDropTargeted(bool targeted)

@@ -17,10 +17,15 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -245,4 +250,54 @@ TEST_F(Home, TheDropAreasChooserTakesFilesAndFoldersTogether)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     home->chooseFiles();
     EXPECT_TRUE(f.navigation->pendingDroppedFiles().isEmpty());
+}
+
+TEST_F(Home, FilesPickedAfterThePageWasLetGoWhileTheChooserWasOpenAreStillRouted)
+{
+    installTwelveTools(f.registry);
+    const QUrl pdf = f.pdf();
+    // The Studio lets the page go (a tool opened from outside) while the modal
+    // chooser runs its own loop, so the page is deleted before the chooser returns.
+    QWidget studio;
+    auto* home = new HomeView(*f.navigation, f.registry, f.capture, f.services.theme, f.services.l10n, &studio);
+    studio.resize(1000, 800);
+    studio.show();
+    QPointer<HomeView> alive(home);
+    bool deletedWhileOpen = false;
+    std::array<std::unique_ptr<char[]>, 64> reused;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (alive && clock.elapsed() < 5000) {
+            if (!alive->property("letGo").toBool()) {
+                alive->setProperty("letGo", true);
+                alive->deleteLater();
+            }
+            return;
+        }
+        driver.stop();
+        deletedWhileOpen = alive.isNull();
+        // The page's memory is handed out again and scribbled over, so code
+        // still using the page fails here instead of passing by luck.
+        for (auto& block : reused) {
+            block = std::make_unique<char[]>(sizeof(HomeView));
+            std::memset(block.get(), 0xA5, sizeof(HomeView));
+        }
+        dialog->setDirectory(f.files.path());
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        const auto* model = dialog->findChild<QFileSystemModel*>();
+        if (view && model && waitUntil([&] { return model->index(pdf.toLocalFile()).isValid(); }, 5000))
+            view->selectionModel()->select(model->index(pdf.toLocalFile()),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    driver.start(10);
+    home->chooseFiles();
+    ASSERT_TRUE(deletedWhileOpen);
+    EXPECT_EQ(f.navigation->selection(), SidebarSelection::tool(QStringLiteral("files.pdf-studio")));
+    EXPECT_EQ(f.navigation->initialFilesByTool().value(QStringLiteral("files.pdf-studio")), QList<QUrl>{pdf});
 }
