@@ -110,23 +110,37 @@ TEST_F(StudioShellOnDesktop, ThePaletteOutlivesAShortAbsenceButNotALongOne)
     ASSERT_NE(studio, 0u);
     ASSERT_TRUE(censusShows([](const QJsonObject& c) { return c[QStringLiteral("content")].toBool(); }));
     // Ctrl+K typed on the keyboard (XTest) into the focused Studio.
-    ASSERT_EQ(BrimoraProcess::runProgram(home, QStringLiteral("xdotool"),
-                                         {"windowactivate", "--sync", QString::number(studio), "key", "ctrl+k"})
-                  .exitCode,
-              0);
-    ASSERT_TRUE(censusShows([](const QJsonObject& c) { return c[QStringLiteral("palettes")].toInt() == 1; }));
-    const int builds = census()[QStringLiteral("pageBuilds")].toInt();
+    const auto openPalette = [&] {
+        return BrimoraProcess::runProgram(home, QStringLiteral("xdotool"),
+                                          {"windowactivate", "--sync", QString::number(studioWindow(app)), "key",
+                                           "ctrl+k"})
+                   .exitCode
+            == 0
+            && censusShows([](const QJsonObject& c) { return c[QStringLiteral("palettes")].toInt() == 1; });
+    };
+    ASSERT_TRUE(openPalette());
 
-    // Closed and shown again within a second: still open.
+    // Closed and shown again within a second: still open. On a busy machine
+    // staging the absence can take longer than that; such a round proves
+    // nothing and is tried again.
     QElapsedTimer away;
-    away.start();
-    ASSERT_TRUE(close(studio));
-    ASSERT_TRUE(censusShows([](const QJsonObject& c) { return !c[QStringLiteral("shown")].toBool(); }));
-    ASSERT_TRUE(showAgain());
-    ASSERT_TRUE(censusShows([](const QJsonObject& c) { return c[QStringLiteral("shown")].toBool(); }));
-    ASSERT_LT(away.elapsed(), 1000) << "the short absence took too long to stage";
-    EXPECT_EQ(census()[QStringLiteral("palettes")].toInt(), 1);
-    EXPECT_EQ(census()[QStringLiteral("pageBuilds")].toInt(), builds) << "the content was built anew";
+    bool staged = false;
+    for (int attempt = 0; attempt < 4 && !staged; ++attempt) {
+        if (census()[QStringLiteral("palettes")].toInt() != 1)
+            ASSERT_TRUE(openPalette());
+        const int builds = census()[QStringLiteral("pageBuilds")].toInt();
+        away.start();
+        ASSERT_TRUE(close(studioWindow(app)));
+        ASSERT_TRUE(censusShows([](const QJsonObject& c) { return !c[QStringLiteral("shown")].toBool(); }));
+        ASSERT_TRUE(showAgain());
+        ASSERT_TRUE(censusShows([](const QJsonObject& c) { return c[QStringLiteral("shown")].toBool(); }));
+        if (away.elapsed() >= 1000)
+            continue;
+        staged = true;
+        EXPECT_EQ(census()[QStringLiteral("palettes")].toInt(), 1);
+        EXPECT_EQ(census()[QStringLiteral("pageBuilds")].toInt(), builds) << "the content was built anew";
+    }
+    ASSERT_TRUE(staged) << "no short absence could be staged within a second";
 
     // Closed for two seconds: shown again with the palette closed.
     away.restart();
