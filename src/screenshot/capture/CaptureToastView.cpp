@@ -7,6 +7,7 @@
 #include "services/theme/ToolTheme.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/LineLimitedLabel.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/icons/StudioIcons.h"
@@ -26,13 +27,6 @@ constexpr QSize thumbnailFrame{60, 50};
 constexpr QSize symbolFrame{48, 48};
 constexpr double thumbnailRadius = 7;
 constexpr double closeSymbolSize = 10.5;
-
-QPainterPath roundedPath(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
 
 } // namespace
 
@@ -198,7 +192,7 @@ int CaptureToastView::fittingHeight(int width) const
 
 QRegion CaptureToastView::cardRegion() const
 {
-    return QRegion(roundedPath(QRectF(rect()), cornerRadius).toFillPolygon().toPolygon());
+    return RoundedSurface::region(QRectF(rect()), cornerRadius);
 }
 
 void CaptureToastView::mousePressEvent(QMouseEvent* event)
@@ -234,11 +228,11 @@ void CaptureToastView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = colorScheme() == ColorScheme::dark;
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.fillPath(roundedPath(QRectF(rect()), cornerRadius), dark ? QColor(38, 38, 41) : QColor(246, 246, 248));
+    p.fillPath(RoundedSurface::path(QRectF(rect()), cornerRadius), dark ? QColor(38, 38, 41) : QColor(246, 246, 248));
     const QColor outline = StudioControlColors::secondary(palette().color(QPalette::WindowText), colorScheme());
     p.setPen(QPen(withAlpha(outline, 0.28), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(roundedPath(card, cornerRadius - 0.5));
+    p.drawPath(RoundedSurface::path(card, cornerRadius - 0.5));
     paintPicture(p);
 }
 
@@ -257,7 +251,7 @@ void CaptureToastView::paintPicture(QPainter& p)
     QRectF target(QPointF(), source * scale);
     target.moveCenter(frame.center());
     p.save();
-    p.setClipPath(roundedPath(frame, thumbnailRadius));
+    p.setClipPath(RoundedSurface::path(frame, thumbnailRadius));
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(target, content_.thumbnail, content_.thumbnail.rect());
     p.restore();

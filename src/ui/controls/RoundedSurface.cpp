@@ -5,10 +5,21 @@
 
 namespace RoundedSurface {
 
-void fill(QPainter& painter, const QRectF& rect, double radius, std::initializer_list<QColor> layers)
+QPainterPath path(const QRectF& rect, double radius)
 {
     QPainterPath shape;
     shape.addRoundedRect(rect, radius, radius);
+    return shape;
+}
+
+QRegion region(const QRectF& rect, double radius)
+{
+    return QRegion(path(rect, radius).toFillPolygon().toPolygon());
+}
+
+void fill(QPainter& painter, const QRectF& rect, double radius, std::initializer_list<QColor> layers)
+{
+    const QPainterPath shape = path(rect, radius);
     for (const QColor& layer : layers)
         if (layer.alpha() > 0)
             painter.fillPath(shape, layer);

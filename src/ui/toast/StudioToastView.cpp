@@ -5,6 +5,7 @@
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/LineLimitedLabel.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/toast/ToastControls.h"
 
@@ -19,13 +20,6 @@ namespace {
 constexpr double cornerRadius = 16;
 
 bool hasText(const std::optional<QString>& text) { return text && !text->isEmpty(); }
-
-QPainterPath roundedPath(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
 
 } // namespace
 
@@ -187,7 +181,7 @@ QRectF StudioToastView::cardRect() const { return QRectF(rect()).adjusted(margin
 
 QRegion StudioToastView::cardRegion() const
 {
-    return QRegion(roundedPath(cardRect(), cornerRadius).toFillPolygon().toPolygon());
+    return RoundedSurface::region(cardRect(), cornerRadius);
 }
 
 void StudioToastView::setHovered(bool hovered)
@@ -226,10 +220,10 @@ void StudioToastView::paintEvent(QPaintEvent*)
         const double fade = 1.0 - spread / (margin + 1);
         p.setBrush(withAlpha(Qt::black, 0.18 * fade * fade / 3.0));
         const QRectF ring = card.adjusted(-spread, -spread + 3, spread, spread + 3);
-        p.drawPath(roundedPath(ring, cornerRadius + spread).subtracted(roundedPath(card, cornerRadius)));
+        p.drawPath(RoundedSurface::path(ring, cornerRadius + spread).subtracted(RoundedSurface::path(card, cornerRadius)));
     }
 
-    const QPainterPath shape = roundedPath(card, cornerRadius);
+    const QPainterPath shape = RoundedSurface::path(card, cornerRadius);
     p.fillPath(shape, dark ? QColor(40, 40, 43) : QColor(248, 248, 250));
     // The border lies inside the card's edge.
     p.setPen(QPen(borderColor(), 1));
