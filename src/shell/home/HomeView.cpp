@@ -8,6 +8,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
+#include "shell/window/SidebarHeader.h"
 #include "shell/home/DropFeedbackBanner.h"
 #include "shell/home/FileAndFolderPicker.h"
 #include "shell/home/HomeQuickStart.h"
@@ -19,7 +20,6 @@
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioControlColors.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QGridLayout>
@@ -39,9 +39,8 @@ const QString removeBackgroundID = QStringLiteral("images.remove-background");
 constexpr int appIconSide = 32;
 constexpr double appIconRadius = 7.5;
 
-// The application's icon clipped to its rounded square; without one, the
-// square in the accent with the initial.
-QPixmap appIconPixmap(double devicePixelRatio, const QColor& accent)
+// The application's icon (or its drawn mark) clipped to its rounded square.
+QPixmap appIconPixmap(double devicePixelRatio)
 {
     const int side = int(std::ceil(appIconSide * devicePixelRatio));
     QPixmap pixmap(side, side);
@@ -54,16 +53,7 @@ QPixmap appIconPixmap(double devicePixelRatio, const QColor& accent)
     QPainterPath clip;
     clip.addRoundedRect(box, appIconRadius, appIconRadius);
     p.setClipPath(clip);
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull()) {
-        p.drawPixmap(box.toRect(), icon.pixmap(QSize(appIconSide, appIconSide), devicePixelRatio));
-        return pixmap;
-    }
-    p.fillPath(clip, accent);
-    QFont font = studioFont(StudioTextStyle::title, 1.0, QFont::Bold);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter, QStringLiteral("B"));
+    p.drawImage(box, SidebarHeader::iconImage(side));
     return pixmap;
 }
 
@@ -262,8 +252,7 @@ void HomeView::applyTheme()
     title_->setFont(studioFont(StudioTextStyle::pageTitle, scale));
     tagline_->setFont(studioFont(StudioTextStyle::body, scale));
     tagline_->setTextColor(StudioControlColors::secondaryOf(*this));
-    const ColorScheme scheme = StudioControlColors::colorSchemeOf(*this);
-    appIcon_->setPixmap(appIconPixmap(devicePixelRatioF(), themeManager_.accentColorFor(scheme)));
+    appIcon_->setPixmap(appIconPixmap(devicePixelRatioF()));
     QPalette rule = rule_->palette();
     rule.setColor(QPalette::Window, studioSeparatorColor());
     rule_->setPalette(rule);
