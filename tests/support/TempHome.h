@@ -44,3 +44,18 @@ bool waitUntil(Condition&& condition, int timeoutMs = 10000)
     }
     return true;
 }
+
+// True when the condition holds for the whole span, events served meanwhile.
+template <typename Condition>
+bool holdsFor(int spanMs, Condition&& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < spanMs) {
+        if (!condition())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}

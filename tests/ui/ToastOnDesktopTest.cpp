@@ -105,21 +105,6 @@ void movePointer(const QPoint& p)
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
 }
 
-// True when the condition holds for the whole span, events served meanwhile.
-template <typename Condition>
-bool holdsFor(int spanMs, Condition&& condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < spanMs) {
-        if (!condition())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 class ToastOnDesktop : public ::testing::Test {
 protected:
     X11Probe x11;

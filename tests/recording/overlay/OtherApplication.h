@@ -55,21 +55,6 @@ inline QRect workArea()
             numbers[3].trimmed().toInt()};
 }
 
-// True when the condition holds for the whole span, events served meanwhile.
-template <typename Condition>
-bool holdsFor(int spanMs, Condition&& condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < spanMs) {
-        if (!condition())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 // Escape until the overlay answers. Its keyboard grab may take a moment to
 // hold; until it does the key goes to the application in front, which ignores it.
 template <typename Future>
