@@ -128,6 +128,9 @@ TEST_F(DeliveryOnDesktop, TheFullScreenHotKeyCopiesTheScreenAndShowsTheCard)
     const QString screen = home.path() + QStringLiteral("/screen.png");
     ASSERT_EQ(run(QStringLiteral("import"), words("-window root") << screen).exitCode, 0);
     ASSERT_EQ(run(QStringLiteral("xdotool"), words("key super+shift+3")).exitCode, 0);
+    // The card: a window of Brimora's that was not there before the key. Looked
+    // for first, as it goes after 4.5 s and the checks below can take that long.
+    EXPECT_TRUE(waitUntil([&] { return !(visibleWindows(app.pid()) - windowsBefore).isEmpty(); }));
     ASSERT_TRUE(waitUntil([] {
         const QByteArray targets = clipboardTargets();
         return targets.contains("image/png") && targets.contains("image/tiff");
@@ -145,9 +148,6 @@ TEST_F(DeliveryOnDesktop, TheFullScreenHotKeyCopiesTheScreenAndShowsTheCard)
     const Output tiffInfo = run(QStringLiteral("identify"), words("-format") << QStringLiteral("%m %wx%h") << tiff);
     const Output screenInfo = run(QStringLiteral("identify"), words("-format %wx%h") << screen);
     EXPECT_EQ(tiffInfo.out, QByteArray("TIFF ") + screenInfo.out);
-
-    // The card: a window of Brimora's that was not there before the key.
-    EXPECT_TRUE(waitUntil([&] { return !(visibleWindows(app.pid()) - windowsBefore).isEmpty(); }));
 }
 
 TEST_F(DeliveryOnDesktop, TheTextCaptureOfADraggedAreaCopiesItsText)
