@@ -1,6 +1,10 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 
 #include "app/core/AppNavigation.h"
+#include "screenshot/capture/AllInOneCaptureHUDController.h"
+#include "screenshot/capture/CaptureHistoryStore.h"
+#include "screenshot/capture/DesktopIconHider.h"
+#include "screenshot/capture/PinnedScreenshotManager.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/SettingsStore.h"
 #include "recording/overlay/CountdownOverlay.h"
@@ -145,6 +149,26 @@ JobEngine& ScreenshotShortcutController::jobEngine() const
 StudioToastController& ScreenshotShortcutController::studioToasts() const
 {
     return services_.studioToasts ? *services_.studioToasts : StudioToastController::shared();
+}
+
+CaptureHistoryStore& ScreenshotShortcutController::history() const
+{
+    return services_.history ? *services_.history : CaptureHistoryStore::shared();
+}
+
+PinnedScreenshotManager& ScreenshotShortcutController::pins() const
+{
+    return services_.pins ? *services_.pins : PinnedScreenshotManager::shared();
+}
+
+DesktopIconHider& ScreenshotShortcutController::desktopIcons() const
+{
+    return services_.desktopIcons ? *services_.desktopIcons : DesktopIconHider::shared();
+}
+
+AllInOneCaptureHUDController& ScreenshotShortcutController::captureHUD() const
+{
+    return services_.captureHUD ? *services_.captureHUD : AllInOneCaptureHUDController::shared();
 }
 
 // ---- Shortcuts ----
@@ -297,10 +321,25 @@ QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToas
             deliverRecognizedText(image, showToast).then(this, [promise] { promise->finish(); });
         });
         break;
-    case Action::allInOne:           // the capture HUD toggles here once it exists
-    case Action::scrollingCapture:   // starts a scrolling session once it exists
-    case Action::pinArea:            // pins the area once pins exist
-    case Action::toggleDesktopIcons: // the icon hider toggles here once it exists
+    case Action::allInOne:
+        captureHUD().toggle();
+        promise->finish();
+        break;
+    case Action::toggleDesktopIcons:
+        desktopIcons().toggle();
+        promise->finish();
+        break;
+    case Action::pinArea:
+        ScreenCaptures::captureArea(delay).then(this, [this, promise](const QImage& image) {
+            if (!image.isNull()) {
+                ScreenCaptureHelper::copyImageToClipboard(image);
+                history().add(image, CaptureSource::pinArea());
+                pins().pin(image);
+            }
+            promise->finish();
+        });
+        break;
+    case Action::scrollingCapture: // starts a scrolling session once it exists
         promise->finish();
         break;
     }
@@ -340,16 +379,17 @@ bool ScreenshotShortcutController::studioShowsScreenshotTool() const
 
 void ScreenshotShortcutController::deliverCapture(const QImage& image, const QString& source, bool showToast)
 {
-    // The history keeps the source label once it exists.
-    Q_UNUSED(source);
     const quint64 delivery = ++deliveries_;
     QtConcurrent::run([image] { return ScreenCaptureHelper::encodeImage(image, false); })
-        .then(this, [this, image, showToast, delivery](const std::optional<QByteArray>& png) {
+        .then(this, [this, image, source, showToast, delivery](const std::optional<QByteArray>& png) {
             if (png) {
+                // One encoding serves the clipboard and the history.
+                history().add(*png, image.width(), image.height(), source);
                 if (!ScreenCaptureHelper::copyToClipboard(*png))
                     reportCopyFailure(image, showToast, delivery);
                 return;
             }
+            history().add(image, source);
             ScreenCaptureHelper::copyImageToClipboard(
                 image, [self = QPointer(this), image, showToast, delivery](bool copied) {
                     if (self && !copied)
@@ -377,14 +417,16 @@ void ScreenshotShortcutController::showCaptureToast(const QImage& image, const Q
                                                     const QString& subtitle)
 {
     const QPointer self(this);
-    // Pins arrive with their own change; until then the card offers no Pin.
     services_.showCaptureToast(
         image, title, subtitle,
         [self, image] {
             if (self)
                 self->saveCaptureAsPNG(image);
         },
-        {},
+        [self, image] {
+            if (self)
+                self->pinCapture(image);
+        },
         [self, image] {
             if (self)
                 self->openCaptureInStudio(image);
@@ -436,8 +478,7 @@ void ScreenshotShortcutController::saveCaptureAsPNG(const QImage& image)
 
 void ScreenshotShortcutController::pinCapture(const QImage& image)
 {
-    // Pinned screenshots arrive with their own change; the toast offers no Pin until then.
-    Q_UNUSED(image);
+    pins().pin(image);
 }
 
 void ScreenshotShortcutController::openCaptureInStudio(const QImage& image)

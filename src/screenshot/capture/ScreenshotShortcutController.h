@@ -17,10 +17,14 @@
 #include <memory>
 #include <optional>
 
+class AllInOneCaptureHUDController;
 class AppNavigation;
+class CaptureHistoryStore;
+class DesktopIconHider;
 class GlobalHotKey;
 class JobEngine;
 class MemoryPurgeCenter;
+class PinnedScreenshotManager;
 class SettingsStore;
 class StudioToastController;
 
@@ -70,6 +74,10 @@ public:
         CaptureToastPresenter showCaptureToast;
         // The time a saved capture is named after.
         std::function<QDateTime()> clock;
+        CaptureHistoryStore* history = nullptr;
+        PinnedScreenshotManager* pins = nullptr;
+        DesktopIconHider* desktopIcons = nullptr;
+        AllInOneCaptureHUDController* captureHUD = nullptr;
     };
 
     explicit ScreenshotShortcutController(SettingsStore& defaults, QObject* parent = nullptr);
@@ -131,6 +139,10 @@ private:
     AppNavigation& navigation() const;
     JobEngine& jobEngine() const;
     StudioToastController& studioToasts() const;
+    CaptureHistoryStore& history() const;
+    PinnedScreenshotManager& pins() const;
+    DesktopIconHider& desktopIcons() const;
+    AllInOneCaptureHUDController& captureHUD() const;
 
     SettingsStore& defaults_;
     Services services_;

@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
-// The settings window; its tabs arrive with the settings pages.
+class QTabWidget;
+
+// The settings window: General, Shortcut and About tabs over the window
+// background of the colour scheme. It owns no settings; every control writes
+// straight into the service that owns its value.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -11,4 +15,19 @@ public:
     static constexpr QSize smallestSize{780, 540};
     static constexpr QSize idealSize{840, 610};
     static constexpr QSize largestSize{960, 740};
+
+    // The background for the effective colour scheme.
+    static QColor windowBackground(bool dark);
+
+    QTabWidget* tabs() const { return tabs_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void applyBackground();
+    void syncOnAppear();
+
+    QTabWidget* tabs_ = nullptr;
 };

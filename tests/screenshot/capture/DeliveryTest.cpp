@@ -59,8 +59,7 @@ TEST_F(Delivery, HandOffAndCardFollowTheToastFlagAndWhatTheStudioShows)
             EXPECT_EQ(card.title, QStringLiteral("Screenshot Copied"));
             EXPECT_EQ(card.subtitle, QStringLiteral("1440×900 · Click to edit in Studio"));
             EXPECT_EQ(card.image, image);
-            EXPECT_TRUE(card.onSavePNG && card.onTap);
-            EXPECT_FALSE(card.onPin) << "no Pin button until pins exist";
+            EXPECT_TRUE(card.onSavePNG && card.onPin && card.onTap);
         }
         ASSERT_TRUE(waitUntil([&] { return clipboardHasPNG(); }));
         clipboard().clear();

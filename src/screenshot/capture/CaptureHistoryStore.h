@@ -1,0 +1,62 @@
+#pragma once
+
+#include "screenshot/capture/CaptureHistoryItem.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class SettingsStore;
+
+// The most recent captures as PNG files in a private cache folder, with a
+// small JSON index in the settings. Holds no image in memory.
+class CaptureHistoryStore : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString defaultStorageKey = QStringLiteral("brimora.capture.history.v1");
+    static constexpr int defaultMaxItems = 25;
+
+    // An empty directory means the default folder; a capacity below 1 counts as 1.
+    CaptureHistoryStore(QString directory, SettingsStore& defaults, QString storageKey, int maxItems,
+                        QObject* parent = nullptr);
+    ~CaptureHistoryStore() override;
+    static CaptureHistoryStore& shared();
+    // $XDG_CACHE_HOME/Brimora/CaptureHistory; not created until the first write.
+    static QString defaultDirectory();
+
+    // Newest first.
+    const QList<CaptureHistoryItem>& items() const { return items_; }
+    QString directory() const { return directory_; }
+    QString storageKey() const { return storageKey_; }
+    int maxItems() const { return maxItems_; }
+    // The file of an item: the folder plus its file name.
+    QString filePath(const CaptureHistoryItem& item) const;
+
+    // Both return at once; the future finishes once the item is in the list, or
+    // once the write failed (nothing added, nothing reported).
+    QFuture<void> add(const QImage& image, const QString& source);
+    QFuture<void> add(const QByteArray& pngData, qint64 width, qint64 height, const QString& source);
+    void remove(const QUuid& id);
+    void clearAll();
+
+    // A reduced decode of a history file, at most max(maxPixelSize, 32) on its
+    // longer side; null when the file cannot be read. Any thread.
+    static QImage thumbnail(const QString& path, int maxPixelSize);
+
+Q_SIGNALS:
+    void itemsChanged();
+
+private:
+    void load();
+    void insert(const CaptureHistoryItem& item);
+    void save();
+
+    QString directory_;
+    SettingsStore& defaults_;
+    QString storageKey_;
+    int maxItems_;
+    QList<CaptureHistoryItem> items_;
+};

@@ -1,0 +1,3 @@
+#include "screenshot/capture/PinnedScreenshotPanel.h"
+
+PinnedScreenshotPanel::PinnedScreenshotPanel(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,2 @@
+# Pinned screenshots: manager, panel, view and drag-out.
+list(APPEND CAPTURE_SOURCES PinnedScreenshotManager.cpp PinnedScreenshotPanel.cpp)

@@ -1,0 +1,7 @@
+# Entry channels, the file-manager quick actions and the tray icon image.
+list(APPEND SHELL_SOURCES
+  entry/CloseMainWindows.cpp
+  entry/DeepLink.cpp
+  entry/FinderQuickActionInstaller.cpp
+  entry/QuickActionRequest.cpp
+  entry/StatusItemImage.cpp)

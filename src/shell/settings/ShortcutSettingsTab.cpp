@@ -1,0 +1,3 @@
+#include "shell/settings/ShortcutSettingsTab.h"
+
+ShortcutSettingsTab::ShortcutSettingsTab(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("ShortcutSettingsTab")); }
