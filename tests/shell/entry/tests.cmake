@@ -1,0 +1,1 @@
+# Quick actions and the tray icon image.
