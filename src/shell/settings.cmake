@@ -1,6 +1,13 @@
 # The settings window and its tabs.
 list(APPEND SHELL_SOURCES
   settings/SettingsWindow.cpp
-  settings/AboutSettingsTab.cpp
+  settings/SettingsDivider.cpp
+  settings/GeneralSettingsServices.cpp
   settings/GeneralSettingsTab.cpp
+  settings/GeneralChipGroup.cpp
+  settings/GeneralOutputFolderCard.cpp
+  settings/GeneralQuickActionsCard.cpp)
+# Shortcut and About tabs.
+list(APPEND SHELL_SOURCES
+  settings/AboutSettingsTab.cpp
   settings/ShortcutSettingsTab.cpp)

@@ -2,6 +2,7 @@
 
 #include "app/core/AppLifecyclePreferences.h"
 #include "services/localization/LocalizationCenter.h"
+#include "services/notices/ThirdPartyLicensesSheet.h"
 #include "services/theme/ThemeManager.h"
 #include "shell/settings/AboutSettingsTab.h"
 #include "shell/settings/GeneralSettingsTab.h"
@@ -11,7 +12,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+SettingsWindow::SettingsWindow(QWidget* parent) : SettingsWindow(GeneralSettingsServices::shared(), parent) {}
+
+SettingsWindow::SettingsWindow(GeneralSettingsServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window), theme_(services.theme), l10n_(services.l10n), lifecycle_(services.lifecycle)
 {
     setObjectName(QStringLiteral("settings"));
     setMinimumSize(smallestSize);
@@ -25,20 +29,20 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
 
-    auto* general = new GeneralSettingsTab;
-    auto* shortcut = new ShortcutSettingsTab;
-    auto* about = new AboutSettingsTab;
-    tabs_->addTab(general, QString());
-    tabs_->addTab(shortcut, QString());
-    tabs_->addTab(about, QString());
+    general_ = new GeneralSettingsTab(std::move(services));
+    tabs_->addTab(general_, QString());
+    tabs_->addTab(new ShortcutSettingsTab, QString());
+    tabs_->addTab(new AboutSettingsTab, QString());
 
-    bindLocalizedTexts(this, [this] {
-        setWindowTitle(localized(QStringLiteral("Settings")));
-        tabs_->setTabText(0, localized(QStringLiteral("General")));
-        tabs_->setTabText(1, localized(QStringLiteral("Shortcut")));
-        tabs_->setTabText(2, localized(QStringLiteral("About")));
-    });
-    connect(&ThemeManager::shared(), &ThemeManager::themeChanged, this, [this] { applyBackground(); });
+    const auto retranslate = [this] {
+        setWindowTitle(l10n_.localized(QStringLiteral("Settings")));
+        tabs_->setTabText(0, l10n_.localized(QStringLiteral("General")));
+        tabs_->setTabText(1, l10n_.localized(QStringLiteral("Shortcut")));
+        tabs_->setTabText(2, l10n_.localized(QStringLiteral("About")));
+    };
+    connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, retranslate);
+    retranslate();
+    connect(&theme_, &ThemeManager::themeChanged, this, [this] { applyBackground(); });
     applyBackground();
 }
 
@@ -49,10 +53,16 @@ QColor SettingsWindow::windowBackground(bool dark)
 
 void SettingsWindow::applyBackground()
 {
+    // Every tab lies on this colour: the pages themselves paint nothing.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, windowBackground(ThemeManager::shared().preferredColorScheme() == ColorScheme::dark));
+    palette.setColor(QPalette::Window, windowBackground(theme_.preferredColorScheme() == ColorScheme::dark));
     setPalette(palette);
     setAutoFillBackground(true);
+    for (int i = 0; i < tabs_->count(); ++i) {
+        QWidget* page = tabs_->widget(i);
+        page->setPalette(palette);
+        page->setAutoFillBackground(true);
+    }
 }
 
 void SettingsWindow::showEvent(QShowEvent* event)
@@ -65,13 +75,12 @@ bool SettingsWindow::event(QEvent* event)
 {
     // Coming back from the desktop's own settings shows the login item as it is now.
     if (event->type() == QEvent::WindowActivate)
-        AppLifecyclePreferences::shared().refreshLaunchAtLoginStatus();
+        lifecycle_.refreshLaunchAtLoginStatus();
     return QWidget::event(event);
 }
 
 void SettingsWindow::syncOnAppear()
 {
-    AppLifecyclePreferences::shared().refreshLaunchAtLoginStatus();
-    if (auto* general = tabs_->findChild<GeneralSettingsTab*>())
-        general->syncOnAppear();
+    lifecycle_.refreshLaunchAtLoginStatus();
+    general_->syncOnAppear();
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "shell/settings/GeneralSettingsServices.h"
+
 #include <QWidget>
 
+class AppLifecyclePreferences;
+class GeneralSettingsTab;
+class LocalizationCenter;
+class ThemeManager;
 class QTabWidget;
 
 // The settings window: General, Shortcut and About tabs over the window
@@ -11,6 +17,8 @@ class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsWindow(QWidget* parent = nullptr);
+    // With the General tab's services of the caller's own (tests).
+    explicit SettingsWindow(GeneralSettingsServices services, QWidget* parent = nullptr);
 
     static constexpr QSize smallestSize{780, 540};
     static constexpr QSize idealSize{840, 610};
@@ -20,6 +28,7 @@ public:
     static QColor windowBackground(bool dark);
 
     QTabWidget* tabs() const { return tabs_; }
+    GeneralSettingsTab* generalTab() const { return general_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -29,5 +38,9 @@ private:
     void applyBackground();
     void syncOnAppear();
 
+    ThemeManager& theme_;
+    LocalizationCenter& l10n_;
+    AppLifecyclePreferences& lifecycle_;
     QTabWidget* tabs_ = nullptr;
+    GeneralSettingsTab* general_ = nullptr;
 };

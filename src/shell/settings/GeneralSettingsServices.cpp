@@ -1,0 +1,27 @@
+#include "shell/settings/GeneralSettingsServices.h"
+
+#include "app/core/AppLifecyclePreferences.h"
+#include "framework/jobs/JobEngine.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/ThemeManager.h"
+
+#include <QFileDialog>
+
+GeneralSettingsServices GeneralSettingsServices::shared()
+{
+    return {AppLifecyclePreferences::shared(), ThemeManager::shared(), LocalizationCenter::shared(),
+            JobEngine::shared(),
+            [](QWidget* parent) {
+                return chooseFolderWithDialog(parent, LocalizationCenter::shared().localized(
+                                                          QStringLiteral("Choose Output Folder")));
+            },
+            FinderQuickActionInstaller()};
+}
+
+std::optional<QString> GeneralSettingsServices::chooseFolderWithDialog(QWidget* parent, const QString& title)
+{
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shell/entry/FinderQuickActionInstaller.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class AppLifecyclePreferences;
+class JobEngine;
+class LocalizationCenter;
+class QWidget;
+class ThemeManager;
+
+// What the General tab reads and writes: the owners of its settings, the folder
+// chooser and the quick-action installer. The window passes the shared ones;
+// tests pass their own.
+struct GeneralSettingsServices {
+    // Asks for a folder; nothing when the user cancels.
+    using FolderChooser = std::function<std::optional<QString>(QWidget* parent)>;
+
+    AppLifecyclePreferences& lifecycle;
+    ThemeManager& theme;
+    LocalizationCenter& l10n;
+    JobEngine& engine;
+    FolderChooser chooseFolder;
+    FinderQuickActionInstaller installer;
+
+    static GeneralSettingsServices shared();
+    // A modal folder dialog: folders only.
+    static std::optional<QString> chooseFolderWithDialog(QWidget* parent, const QString& title);
+};
