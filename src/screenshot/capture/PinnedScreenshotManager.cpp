@@ -1,7 +1,191 @@
 #include "screenshot/capture/PinnedScreenshotManager.h"
 
-PinnedScreenshotManager::PinnedScreenshotManager(QObject* parent) : QObject(parent) {}
-PinnedScreenshotManager::~PinnedScreenshotManager() = default;
+#include "framework/StudioLocalizableError.h"
+#include "framework/jobs/JobEngine.h"
+#include "imaging/BoundedImageLoader.h"
+#include "screenshot/capture/PinnedScreenshotView.h"
+#include "screenshot/capture/ScreenCaptureHelper.h"
+#include "screenshot/capture/ScreenshotShortcutController.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/theme/ThemeManager.h"
+#include "services/theme/ToolTheme.h"
+#include "ui/drops/DropStaging.h"
+#include "ui/drops/ImageVocabulary.h"
+#include "ui/toast/StudioToastController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScreen>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString screenshotToolID = QStringLiteral("images.screenshot");
+constexpr double failureToastSeconds = 4.5;
+
+QString baseName(const std::optional<QString>& suggestedName)
+{
+    return suggestedName && !suggestedName->isEmpty() ? *suggestedName : PinnedScreenshotManager::defaultBaseName;
+}
+
+// A new staging folder and the drag file's path inside it.
+std::optional<QString> newDragFilePath(const std::optional<QString>& suggestedName)
+{
+    const std::optional<QString> folder = makeDropStagingFolder();
+    if (!folder)
+        return std::nullopt;
+    return QDir(*folder).filePath(safeImageFileName(baseName(suggestedName), std::nullopt, QStringLiteral("png")));
+}
+
+// The file and the staging folder made for it alone.
+void removeDragFile(const QString& path)
+{
+    QFile::remove(path);
+    QDir().rmdir(QFileInfo(path).absolutePath());
+}
+
+bool writePNG(const QImage& image, const QString& path)
+{
+    return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality).has_value();
+}
+
+// The clipboard's image bytes: PNG, else TIFF, else any other image type it offers.
+QByteArray clipboardImageData()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/tiff")}) {
+        if (data->hasFormat(type)) {
+            const QByteArray bytes = data->data(type);
+            if (!bytes.isEmpty())
+                return bytes;
+        }
+    }
+    for (const QString& type : data->formats()) {
+        if (type.startsWith(QStringLiteral("image/"))) {
+            const QByteArray bytes = data->data(type);
+            if (!bytes.isEmpty())
+                return bytes;
+        }
+    }
+    return {};
+}
+
+std::optional<QString> jobEngineCustomFolder()
+{
+    const OutputDestination& destination = JobEngine::shared().outputPolicy().destination;
+    if (destination.kind() != OutputDestination::Kind::customFolder || !destination.folder().isLocalFile())
+        return std::nullopt;
+    return destination.folder().toLocalFile();
+}
+
+std::optional<QString> chooseWithDialog(QWidget* parent, const QString& proposedPath)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PNG (*.png)"));
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    const QFileInfo proposed(proposedPath);
+    if (proposed.isAbsolute())
+        dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+// The screen under the pointer, else the primary one, else the first.
+QScreen* pinScreen()
+{
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.constFirst();
+}
+
+} // namespace
+
+QRect pinnedPanelFrame(int count, qint64 pixelWidth, qint64 pixelHeight, const QRect& visible, qreal scale)
+{
+    const double minX = visible.x();
+    const double minY = visible.y();
+    const double maxX = minX + visible.width();
+    const double maxY = minY + visible.height();
+    const double midX = minX + visible.width() / 2.0;
+    const double midY = minY + visible.height() / 2.0;
+    if (pixelWidth <= 0 || pixelHeight <= 0 || visible.width() <= 0 || visible.height() <= 0)
+        return QRect(int(std::round(midX - 180)), int(std::round(midY - 120)), 360, 240);
+
+    const double s = std::max(double(scale), 1.0);
+    double w = double(pixelWidth) / s;
+    double h = double(pixelHeight) / s;
+    if (w < 160 || h < 100) {
+        const double k = std::max(160 / w, 100 / h);
+        w *= k;
+        h *= k;
+    }
+    const double maxW = std::max(visible.width() * 0.62, 160.0);
+    const double maxH = std::max(visible.height() * 0.62, 100.0);
+    if (w > maxW || h > maxH) {
+        const double f = std::min(maxW / w, maxH / h);
+        w *= f;
+        h *= f;
+    }
+    const double width = std::min(std::round(w), double(visible.width()));
+    const double height = std::min(std::round(h), double(visible.height()));
+    // Each further pin lands 24 points right and lower, back at the centre after six.
+    const double c = (count % 6) * 24;
+    const double x = std::min(std::max(minX, maxX - width), std::max(minX, midX - width * 0.5 + c));
+    const double y = std::min(std::max(minY, maxY - height), std::max(minY, midY - height * 0.5 + c));
+    return QRect(int(std::round(x)), int(std::round(y)), int(width), int(height));
+}
+
+QSize pinnedPanelMinSize(qint64 pixelWidth, qint64 pixelHeight, const QRect& frame)
+{
+    const double r = double(std::max<qint64>(pixelWidth, 1)) / double(std::max<qint64>(pixelHeight, 1));
+    double minW = 0;
+    double minH = 0;
+    if (r >= 1) {
+        minH = 140 / r >= 90 ? 90 : std::max(140 / r, 32.0);
+        minW = r * minH;
+    } else {
+        minW = r * 90 >= 140 ? 140 : std::max(r * 90, 32.0);
+        minH = minW / std::max(r, 0.05);
+    }
+    const double k = std::min({frame.height() / std::max(minH, 1.0), frame.width() / std::max(minW, 1.0), 1.0});
+    return QSize(std::max(int(std::floor(minW * k)), 24), std::max(int(std::floor(minH * k)), 24));
+}
+
+PinnedScreenshotManager::PinnedScreenshotManager(QObject* parent) : PinnedScreenshotManager(Services{}, parent) {}
+
+PinnedScreenshotManager::PinnedScreenshotManager(Services services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+{
+    // Pins stay until the user closes them, whatever the memory pressure.
+    purgeCenter().setHandler(purgeHandlerName, [](const PurgeLevel&) {});
+}
+
+PinnedScreenshotManager::~PinnedScreenshotManager()
+{
+    closeAll();
+    for (const QUuid& id : closedWhileDragging_.keys())
+        setPinDragging(id, false);
+}
 
 PinnedScreenshotManager& PinnedScreenshotManager::shared()
 {
@@ -9,17 +193,272 @@ PinnedScreenshotManager& PinnedScreenshotManager::shared()
     return *manager;
 }
 
-QUuid PinnedScreenshotManager::pin(const QImage&, const std::optional<QString>&) { return QUuid::createUuid(); }
-bool PinnedScreenshotManager::pinClipboardImage() { return false; }
-void PinnedScreenshotManager::closeAll() {}
-void PinnedScreenshotManager::close(const QUuid&) {}
-void PinnedScreenshotManager::copyPin(const QImage&) {}
-void PinnedScreenshotManager::openPinInStudio(const QUuid&, const QImage&) {}
-void PinnedScreenshotManager::savePinAsPNG(const QImage&, const std::optional<QString>&, PinnedScreenshotPanel*) {}
-std::optional<QUrl> PinnedScreenshotManager::prepareDragURL(const QUuid&, const QImage&, const std::optional<QString>&)
+MemoryPurgeCenter& PinnedScreenshotManager::purgeCenter() const
 {
-    return std::nullopt;
+    return services_.purgeCenter ? *services_.purgeCenter : MemoryPurgeCenter::shared();
 }
 
-QRect pinnedPanelFrame(int, qint64, qint64, const QRect& visible, qreal) { return visible; }
-QSize pinnedPanelMinSize(qint64, qint64, const QRect&) { return {24, 24}; }
+StudioToastController& PinnedScreenshotManager::studioToasts() const
+{
+    return services_.studioToasts ? *services_.studioToasts : StudioToastController::shared();
+}
+
+QUuid PinnedScreenshotManager::pin(const QImage& image, const std::optional<QString>& suggestedName)
+{
+    const QUuid id = QUuid::createUuid();
+    QScreen* screen = pinScreen();
+    const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const qreal scale = screen ? screen->devicePixelRatio() : 2;
+    const QRect frame = pinnedPanelFrame(int(panels_.size()), image.width(), image.height(), visible, scale);
+
+    PinnedScreenshotPanel* panel = makePanel(id, image, suggestedName);
+    panel->setFrame(frame, pinnedPanelMinSize(image.width(), image.height(), frame));
+    panels_.insert(id, panel);
+    Q_EMIT pinnedCountChanged(pinnedCount());
+    panel->orderFront();
+    prewriteDragFile(id, image, suggestedName);
+    return id;
+}
+
+PinnedScreenshotPanel* PinnedScreenshotManager::makePanel(const QUuid& id, const QImage& image,
+                                                          const std::optional<QString>& name)
+{
+    auto* panel = new PinnedScreenshotPanel(image.size());
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer self(this);
+    const QPointer<PinnedScreenshotPanel> window(panel);
+    panel->onCopyShortcut = [self, image] {
+        if (self)
+            self->copyPin(image);
+    };
+    panel->onCloseShortcut = [self, id] {
+        if (self)
+            self->close(id);
+    };
+
+    PinnedScreenshotView::Actions actions;
+    actions.onOpacityChange = [window](double opacity) {
+        if (window)
+            window->setPinOpacity(opacity);
+    };
+    actions.onCopy = [self, image](std::function<void(bool)> done) {
+        if (self)
+            self->copyPin(image, std::move(done));
+    };
+    actions.onEdit = [self, id, image] {
+        if (self)
+            self->openPinInStudio(id, image);
+    };
+    actions.onSavePNG = [self, image, name, window] {
+        if (self)
+            self->savePinAsPNG(image, name, window);
+    };
+    actions.onClose = [self, id] {
+        if (self)
+            self->close(id);
+    };
+    actions.onPrepareDragURL = [self, id, image, name]() -> std::optional<QUrl> {
+        return self ? self->prepareDragURL(id, image, name) : std::nullopt;
+    };
+    actions.onDragStateChanged = [self, id](bool dragging) {
+        if (self)
+            self->setPinDragging(id, dragging);
+    };
+    ThemeManager& theme = services_.theme ? *services_.theme : ThemeManager::shared();
+    LocalizationCenter& l10n = services_.l10n ? *services_.l10n : LocalizationCenter::shared();
+    panel->setContentView(new PinnedScreenshotView(image, std::move(actions), theme, l10n));
+    return panel;
+}
+
+void PinnedScreenshotManager::prewriteDragFile(const QUuid& id, const QImage& image,
+                                               const std::optional<QString>& suggestedName)
+{
+    const std::optional<QString> path = newDragFilePath(suggestedName);
+    if (!path) {
+        Q_EMIT dragFileSettled(id);
+        return;
+    }
+    const QString target = *path;
+    QtConcurrent::run([image, target] {
+        if (writePNG(image, target))
+            return true;
+        removeDragFile(target);
+        return false;
+    }).then(this, [this, id, target](bool written) {
+        if (written)
+            storeDragFile(QUrl::fromLocalFile(target), id);
+        Q_EMIT dragFileSettled(id);
+    });
+}
+
+void PinnedScreenshotManager::storeDragFile(const QUrl& url, const QUuid& id)
+{
+    // A pin closed before its file was ready leaves nothing behind.
+    if (!panels_.contains(id)) {
+        removeDragFile(url.toLocalFile());
+        return;
+    }
+    // A drag that started meanwhile wrote its own file; the later one is not needed.
+    if (dragTempURLs_.contains(id) && QFileInfo::exists(dragTempURLs_.value(id).toLocalFile())) {
+        removeDragFile(url.toLocalFile());
+        return;
+    }
+    setDragFile(id, url);
+}
+
+void PinnedScreenshotManager::setDragFile(const QUuid& id, const QUrl& url)
+{
+    const QUrl previous = dragTempURLs_.value(id);
+    if (!previous.isEmpty() && previous != url)
+        removeDragFile(previous.toLocalFile());
+    dragTempURLs_.insert(id, url);
+}
+
+std::optional<QUrl> PinnedScreenshotManager::dragFileURL(const QUuid& id) const
+{
+    if (!dragTempURLs_.contains(id))
+        return std::nullopt;
+    return dragTempURLs_.value(id);
+}
+
+bool PinnedScreenshotManager::pinClipboardImage()
+{
+    const QByteArray data = clipboardImageData();
+    if (data.isEmpty())
+        return false;
+    const QPointer self(this);
+    QtConcurrent::run([data] { return decodeBoundedImage(data); })
+        .then(this, [self](const std::expected<QImage, ImageLoadError>& image) {
+            // Bytes that are no image, or too large a one, pin nothing.
+            if (self && image && !image->isNull())
+                self->pin(*image);
+        });
+    return true;
+}
+
+void PinnedScreenshotManager::closeAll()
+{
+    const QList<QUuid> ids = panels_.keys();
+    for (const QUuid& id : ids)
+        close(id);
+}
+
+void PinnedScreenshotManager::close(const QUuid& id)
+{
+    const std::optional<QUrl> file = dragFileURL(id);
+    dragTempURLs_.remove(id);
+    if (!panels_.contains(id))
+        return;
+    const QPointer<PinnedScreenshotPanel> panel = panels_.take(id);
+    Q_EMIT pinnedCountChanged(pinnedCount());
+    if (panel) {
+        panel->onCopyShortcut = nullptr;
+        panel->onCloseShortcut = nullptr;
+    }
+    if (dragging_.contains(id)) {
+        // The drop target may still read the file; it and the window go when the drag ends.
+        if (file)
+            dragTempURLs_.insert(id, *file);
+        closedWhileDragging_.insert(id, panel);
+        if (panel)
+            panel->hide();
+        return;
+    }
+    if (file)
+        removeDragFile(file->toLocalFile());
+    if (panel) {
+        panel->orderOut();
+        panel->close();
+    }
+}
+
+void PinnedScreenshotManager::setPinDragging(const QUuid& id, bool dragging)
+{
+    if (dragging) {
+        dragging_.insert(id);
+        return;
+    }
+    dragging_.remove(id);
+    if (!closedWhileDragging_.contains(id))
+        return;
+    const QPointer<PinnedScreenshotPanel> panel = closedWhileDragging_.take(id);
+    if (const std::optional<QUrl> file = dragFileURL(id))
+        removeDragFile(file->toLocalFile());
+    dragTempURLs_.remove(id);
+    if (panel) {
+        panel->orderOut();
+        panel->close();
+    }
+}
+
+void PinnedScreenshotManager::copyPin(const QImage& image) { copyPin(image, {}); }
+
+void PinnedScreenshotManager::copyPin(const QImage& image, std::function<void(bool copied)> done)
+{
+    ScreenCaptureHelper::copyImageToClipboard(image, std::move(done));
+}
+
+void PinnedScreenshotManager::openPinInStudio(const QUuid& id, const QImage& image)
+{
+    close(id);
+    // The controller hands the image over as a pending capture and opens the
+    // tool; opening shows the Studio, which first cancels pending purges.
+    if (services_.openInStudio)
+        services_.openInStudio(image);
+    else
+        ScreenshotShortcutController::shared().openCaptureInStudio(image);
+}
+
+void PinnedScreenshotManager::savePinAsPNG(const QImage& image, const std::optional<QString>& suggestedName,
+                                           PinnedScreenshotPanel* panel)
+{
+    const QPointer<PinnedScreenshotPanel> window(panel);
+    const QString fileName = baseName(suggestedName) + QStringLiteral(".png");
+    const std::optional<QString> folder =
+        services_.customOutputFolder ? services_.customOutputFolder() : jobEngineCustomFolder();
+    const QString proposed = folder ? QDir(*folder).filePath(fileName) : fileName;
+    if (window)
+        window->activateWindow();
+    const std::optional<QString> chosen =
+        services_.chooseSavePath ? services_.chooseSavePath(window, proposed) : chooseWithDialog(window, proposed);
+    if (!chosen) {
+        if (window)
+            window->orderFront();
+        return;
+    }
+    const QString path = *chosen;
+    QtConcurrent::run([image, path] { return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality); })
+        .then(this, [this, window](const std::expected<void, CaptureFileError>& written) {
+            if (!written)
+                showSaveFailure(written.error().description);
+            if (window)
+                window->orderFront();
+        });
+}
+
+void PinnedScreenshotManager::showSaveFailure(const QString& description)
+{
+    StudioToastOptions options;
+    options.duration = failureToastSeconds;
+    studioToasts().show(localized(QStringLiteral("Screenshot Not Saved")), userFacingMessage(description),
+                        QStringLiteral("exclamationmark.triangle.fill"), ToolTheme::forToolID(screenshotToolID),
+                        options);
+}
+
+std::optional<QUrl> PinnedScreenshotManager::prepareDragURL(const QUuid& id, const QImage& image,
+                                                            const std::optional<QString>& suggestedName)
+{
+    if (const std::optional<QUrl> ready = dragFileURL(id); ready && QFileInfo::exists(ready->toLocalFile()))
+        return ready;
+    // The drag needs its file before it can start, so this one is written here.
+    const std::optional<QString> path = newDragFilePath(suggestedName);
+    if (!path)
+        return std::nullopt;
+    if (!writePNG(image, *path)) {
+        removeDragFile(*path);
+        return std::nullopt;
+    }
+    const QUrl url = QUrl::fromLocalFile(*path);
+    setDragFile(id, url);
+    return url;
+}
