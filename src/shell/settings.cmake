@@ -11,3 +11,5 @@ list(APPEND SHELL_SOURCES
 list(APPEND SHELL_SOURCES
   settings/AboutSettingsTab.cpp
   settings/ShortcutSettingsTab.cpp)
+# The About tab's icon.
+list(APPEND SHELL_SOURCES settings/AboutAppIcon.cpp)

@@ -1,3 +1,71 @@
 #include "shell/settings/ShortcutSettingsTab.h"
 
-ShortcutSettingsTab::ShortcutSettingsTab(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("ShortcutSettingsTab")); }
+#include "app/core/ToolRegistry.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/ThemeManager.h"
+#include "services/theme/ToolTheme.h"
+#include "ui/controls/StudioCard.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ShortcutSettingsTab::ShortcutSettingsTab(QWidget* parent)
+    : ShortcutSettingsTab(ToolRegistry::shared(), ThemeManager::shared(), LocalizationCenter::shared(), parent)
+{
+}
+
+ShortcutSettingsTab::ShortcutSettingsTab(const ToolRegistry& registry, ThemeManager& themeManager,
+                                         LocalizationCenter& l10n, QWidget* parent)
+    : QWidget(parent), registry_(registry), themeManager_(themeManager), l10n_(l10n)
+{
+    setObjectName(QStringLiteral("ShortcutSettingsTab"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The window's background shows through.
+    scroll_->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll_);
+
+    connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &ShortcutSettingsTab::rebuild);
+    rebuild();
+}
+
+QList<StudioCard*> ShortcutSettingsTab::cards() const
+{
+    QList<StudioCard*> found;
+    if (QWidget* content = scroll_->widget())
+        found = content->findChildren<StudioCard*>(QString(), Qt::FindDirectChildrenOnly);
+    return found;
+}
+
+void ShortcutSettingsTab::rebuild()
+{
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(columnMargin, columnMargin, columnMargin, columnMargin);
+    column->setSpacing(columnSpacing);
+
+    for (const auto& module : registry_.modules()) {
+        std::unique_ptr<QWidget> view = module->makeShortcutSettingsView();
+        if (!view)
+            continue;
+        const ToolManifest& manifest = module->manifest();
+        auto* card = new StudioCard(l10n_.localized(manifest.title), manifest.symbol,
+                                    ToolTheme::forToolID(manifest.id).primary, cardPadding, themeManager_, content);
+        card->setObjectName(QStringLiteral("shortcutCard.") + manifest.id);
+        card->contentLayout()->addWidget(view.release());
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+
+    // The old content may be where the language change came from; let it go
+    // once the signal has been delivered.
+    if (QWidget* old = scroll_->takeWidget())
+        old->deleteLater();
+    scroll_->setWidget(content);
+}
