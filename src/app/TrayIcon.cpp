@@ -2,12 +2,13 @@
 
 #include "app/core/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
+#include "services/theme/ThemeManager.h"
+#include "shell/entry/StatusItemImage.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QPainterPath>
 
-TrayIcon::TrayIcon(AppNavigation& navigation, QObject* parent) : QObject(parent), navigation_(navigation)
+TrayIcon::TrayIcon(AppNavigation& navigation, QObject* parent)
+    : QObject(parent), navigation_(navigation), theme_(ThemeManager::shared())
 {
     QAction* open = menu_.addAction(QString(), this, [this] { navigation_.showMainWindow(); });
     QAction* quit = menu_.addAction(QString(), qApp, &QCoreApplication::quit);
@@ -15,7 +16,8 @@ TrayIcon::TrayIcon(AppNavigation& navigation, QObject* parent) : QObject(parent)
         open->setText(localized(QStringLiteral("Open Brimora")));
         quit->setText(localized(QStringLiteral("Quit Brimora")));
     });
-    icon_.setIcon(placeholderIcon());
+    refreshIcon();
+    connect(&theme_, &ThemeManager::themeChanged, this, &TrayIcon::refreshIcon);
     icon_.setToolTip(QStringLiteral("Brimora"));
     icon_.setContextMenu(&menu_);
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -25,24 +27,12 @@ TrayIcon::TrayIcon(AppNavigation& navigation, QObject* parent) : QObject(parent)
     icon_.show();
 }
 
-QIcon TrayIcon::placeholderIcon()
+void TrayIcon::refreshIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame(size * 0.1, size * 0.1, size * 0.8, size * 0.8);
-        QPainterPath path;
-        path.addRoundedRect(frame, size * 0.2, size * 0.2);
-        painter.fillPath(path, QColor(59, 130, 247));
-        painter.setPen(QPen(Qt::white, std::max(1.5, size * 0.1)));
-        const QPointF c = frame.center();
-        const qreal r = size * 0.2;
-        painter.drawEllipse(c, r, r);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    // Panels follow the desktop's colours, not Brimora's own appearance choice.
+    const bool dark = isDarkPanel(theme_.systemIsDark(), theme_.desktopPalette().color(QPalette::Window));
+    if (dark == darkPanelVariant_ && !icon_.icon().isNull())
+        return;
+    darkPanelVariant_ = dark;
+    icon_.setIcon(makeStatusItemTemplateImage(dark));
 }

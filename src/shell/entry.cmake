@@ -3,5 +3,7 @@ list(APPEND SHELL_SOURCES
   entry/CloseMainWindows.cpp
   entry/DeepLink.cpp
   entry/FinderQuickActionInstaller.cpp
+  entry/QuickActionFiles.cpp
   entry/QuickActionRequest.cpp
-  entry/StatusItemImage.cpp)
+  entry/StatusItemImage.cpp
+  entry/ThunarCustomActions.cpp)

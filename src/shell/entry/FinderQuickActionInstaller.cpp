@@ -1,16 +1,282 @@
 #include "shell/entry/FinderQuickActionInstaller.h"
 
+#include "framework/ApplicationDataFolder.h"
+#include "framework/ContentType.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "shell/entry/QuickActionFiles.h"
+#include "shell/entry/QuickActionRequest.h"
+#include "shell/entry/ThunarCustomActions.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+const QString kOlderPrefix = QStringLiteral("Velmarin - ");
+const QString kHelperName = QStringLiteral("quick-action");
+
+constexpr QFileDevice::Permissions kPrivateExecutable =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+    QFileDevice::WriteUser | QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions kPlain = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kExecutable =
+    kPlain | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+using Result = std::expected<void, QString>;
+
+// An XDG base folder from the environment when it is absolute, else the usual one in the home.
+QString environmentFolder(const char* variable, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : fallback;
+}
+
+Result makeFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir() || QDir().mkpath(path))
+        return {};
+    return std::unexpected(formatText(
+        LocalizationCenter::localizedNonisolated(QStringLiteral("Could not create the folder %@.")), {path}));
+}
+
+// Atomic write. A link at the path is removed first, so the write never lands
+// in a file the link points to; a folder there is left alone and refused.
+Result writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    const QFileInfo existing(path);
+    if (existing.isSymLink())
+        QFile::remove(path);
+    else if (existing.isDir())
+        return std::unexpected(formatText(LocalizationCenter::localizedNonisolated(
+                                              QStringLiteral("Could not replace %@: a folder is in its place.")),
+                                          {path}));
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit() &&
+                         QFile::setPermissions(path, permissions);
+    if (written)
+        return {};
+    return std::unexpected(
+        formatText(LocalizationCenter::localizedNonisolated(QStringLiteral("Could not write %@: %@")),
+                   {path, file.errorString()}));
+}
+
+// What the older product left in a folder; errors are of no consequence here.
+void removeOlderEntries(const QString& folder, const std::function<bool(const QFileInfo&)>& isOlderEntry)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList({kOlderPrefix + QLatin1Char('*')},
+                                                            QDir::Files | QDir::System | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().startsWith(kOlderPrefix) && isOlderEntry(entry))
+            QFile::remove(entry.filePath());
+    }
+}
+
+bool isSafeToolID(const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    for (const QChar c : id) {
+        if (!(c.isLower() && c.unicode() < 128) && !c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-'))
+            return false;
+    }
+    return true;
+}
+
+FinderQuickActionInstaller::ActionSpec makeSpec(const char* name, const char* toolID, QStringList fileTypes)
+{
+    FinderQuickActionInstaller::ActionSpec spec{QString::fromLatin1(name), QString::fromLatin1(toolID),
+                                                std::move(fileTypes), {}};
+    for (const QString& identifier : spec.fileTypes) {
+        if (const auto type = ContentType::fromIdentifier(identifier))
+            spec.mimeTypes << type->name();
+    }
+    Q_ASSERT(isSafeToolID(spec.toolID) && spec.mimeTypes.size() == spec.fileTypes.size());
+    return spec;
+}
+
+} // namespace
+
 const QList<FinderQuickActionInstaller::ActionSpec>& FinderQuickActionInstaller::actionSpecs()
 {
-    static const QList<ActionSpec> specs;
+    static const QList<ActionSpec> specs{
+        makeSpec("Brimora - Remove Background", "images.remove-background", {QStringLiteral("public.image")}),
+        makeSpec("Brimora - Convert Images", "images.convert", {QStringLiteral("public.image")}),
+        makeSpec("Brimora - Optimize Images", "images.optimize",
+                 {QStringLiteral("public.png"), QStringLiteral("public.jpeg")}),
+        makeSpec("Brimora - Convert Video", "video.convert-video", {QStringLiteral("public.movie")}),
+        makeSpec("Brimora - PDF Studio", "files.pdf-studio", {QStringLiteral("com.adobe.pdf")}),
+        makeSpec("Brimora - Space Explorer", "files.free-up-space", {QStringLiteral("public.folder")}),
+    };
     return specs;
 }
 
-FinderQuickActionInstaller::FinderQuickActionInstaller(QString homeFolder, QString dataHome)
-    : home_(std::move(homeFolder)), dataHome_(std::move(dataHome))
+FinderQuickActionInstaller::FinderQuickActionInstaller(QString homeFolder, QString dataHome, QString configHome)
 {
+    const bool homeGiven = !homeFolder.isEmpty();
+    home_ = homeGiven ? QDir::cleanPath(homeFolder) : QDir::homePath();
+    dataHomeGiven_ = !dataHome.isEmpty() || homeGiven;
+    if (!dataHome.isEmpty())
+        dataHome_ = QDir::cleanPath(dataHome);
+    else if (homeGiven)
+        dataHome_ = home_ + QStringLiteral("/.local/share");
+    else
+        dataHome_ = environmentFolder("XDG_DATA_HOME", home_ + QStringLiteral("/.local/share"));
+    if (!configHome.isEmpty())
+        configHome_ = QDir::cleanPath(configHome);
+    else if (homeGiven)
+        configHome_ = home_ + QStringLiteral("/.config");
+    else
+        configHome_ = environmentFolder("XDG_CONFIG_HOME", home_ + QStringLiteral("/.config"));
 }
 
-std::expected<int, QString> FinderQuickActionInstaller::install() const { return int(actionSpecs().size()); }
-QString FinderQuickActionInstaller::servicesFolder() const { return home_; }
-void FinderQuickActionInstaller::revealServicesFolder() const {}
+QString FinderQuickActionInstaller::brimoraDataFolder() const
+{
+    return dataHomeGiven_ ? dataHome_ + QStringLiteral("/Brimora") : applicationDataFolder();
+}
+
+QString FinderQuickActionInstaller::resolvedQueueFolder() const
+{
+    if (!queueFolder_.isEmpty())
+        return queueFolder_;
+    return dataHomeGiven_ ? brimoraDataFolder() + QStringLiteral("/QuickActionQueue") : quickActionQueueFolder();
+}
+
+QString FinderQuickActionInstaller::resolvedProgramPath() const
+{
+    if (!programPath_.isEmpty())
+        return programPath_;
+    // A packed single-file build runs from a throw-away mount; its own file stays put.
+    const QString packed = qEnvironmentVariable("APPIMAGE");
+    if (QDir::isAbsolutePath(packed))
+        return packed;
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+QString FinderQuickActionInstaller::helperScriptPath() const { return brimoraDataFolder() + QLatin1Char('/') + kHelperName; }
+QString FinderQuickActionInstaller::nautilusScriptsFolder() const { return dataHome_ + QStringLiteral("/nautilus/scripts"); }
+QString FinderQuickActionInstaller::nemoActionsFolder() const { return dataHome_ + QStringLiteral("/nemo/actions"); }
+QString FinderQuickActionInstaller::dolphinServiceMenusFolder() const
+{
+    return dataHome_ + QStringLiteral("/kio/servicemenus");
+}
+QString FinderQuickActionInstaller::thunarActionsFile() const { return configHome_ + QStringLiteral("/Thunar/uca.xml"); }
+
+std::expected<int, QString> FinderQuickActionInstaller::install() const
+{
+    const QList<ActionSpec>& specs = actionSpecs();
+    QStringList toolIDs;
+    for (const ActionSpec& spec : specs)
+        toolIDs << spec.toolID;
+    const QString helper = helperScriptPath();
+
+    // The helper lives in Brimora's private data folder.
+    const QString dataFolder = brimoraDataFolder();
+    const bool dataFolderExisted = QFileInfo(dataFolder).isDir();
+    if (auto made = makeFolder(dataFolder); !made)
+        return std::unexpected(made.error());
+    if (!dataFolderExisted)
+        QFile::setPermissions(dataFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (auto written = writeFile(helper, QuickActionFiles::helperScript(resolvedQueueFolder(), resolvedProgramPath(), toolIDs),
+                                 kPrivateExecutable);
+        !written)
+        return std::unexpected(written.error());
+
+    struct Manager {
+        QString folder;
+        QString suffix;
+        QFileDevice::Permissions permissions;
+        std::function<QByteArray(const ActionSpec&)> content;
+        std::function<bool(const QFileInfo&)> isOlderEntry;
+    };
+    const QList<Manager> managers{
+        // Files lists the executable files of its scripts folder by name.
+        {nautilusScriptsFolder(), QString(), kPrivateExecutable,
+         [&](const ActionSpec& spec) { return QuickActionFiles::nautilusScript(helper, spec.toolID); },
+         [](const QFileInfo& entry) { return entry.isExecutable(); }},
+        {nemoActionsFolder(), QStringLiteral(".nemo_action"), kPlain,
+         [&](const ActionSpec& spec) {
+             return QuickActionFiles::nemoAction(spec.name, spec.toolID, spec.mimeTypes, helper);
+         },
+         [](const QFileInfo& entry) { return entry.fileName().endsWith(QLatin1String(".nemo_action")); }},
+        // Recent Dolphin runs only service menus that are marked executable.
+        {dolphinServiceMenusFolder(), QStringLiteral(".desktop"), kExecutable,
+         [&](const ActionSpec& spec) {
+             return QuickActionFiles::dolphinServiceMenu(spec.name, spec.toolID, spec.mimeTypes, helper);
+         },
+         [](const QFileInfo& entry) { return entry.fileName().endsWith(QLatin1String(".desktop")); }},
+    };
+    for (const Manager& manager : managers) {
+        if (auto made = makeFolder(manager.folder); !made)
+            return std::unexpected(made.error());
+        removeOlderEntries(manager.folder, manager.isOlderEntry);
+        for (const ActionSpec& spec : specs) {
+            const QString path = manager.folder + QLatin1Char('/') + spec.name + manager.suffix;
+            if (auto written = writeFile(path, manager.content(spec), manager.permissions); !written)
+                return std::unexpected(written.error());
+        }
+    }
+
+    // Thunar keeps all custom actions in one file of the user's: merged, never replaced.
+    const QString uca = thunarActionsFile();
+    if (auto made = makeFolder(QFileInfo(uca).path()); !made)
+        return std::unexpected(made.error());
+    QByteArray existing;
+    const bool ucaExisted = QFileInfo::exists(uca);
+    if (ucaExisted) {
+        QFile file(uca);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::unexpected(formatText(
+                LocalizationCenter::localizedNonisolated(QStringLiteral("Could not read %@: %@")),
+                {uca, file.errorString()}));
+        existing = file.readAll();
+    }
+    QList<ThunarCustomActions::Action> thunarActions;
+    for (const ActionSpec& spec : specs)
+        thunarActions << ThunarCustomActions::Action{spec.name, ThunarCustomActions::uniqueIDPrefix + spec.toolID,
+                                                     ThunarCustomActions::command(helper, spec.toolID),
+                                                     spec.mimeTypes};
+    const auto merged = ThunarCustomActions::merged(existing, thunarActions, kOlderPrefix);
+    if (!merged)
+        return std::unexpected(
+            formatText(LocalizationCenter::localizedNonisolated(QStringLiteral("Could not read %@: %@")),
+                       {uca, merged.error()}));
+    const QFileDevice::Permissions ucaPermissions =
+        ucaExisted ? QFileInfo(uca).permissions() : kPlain;
+    // uca.xml may be a link into the user's own dotfiles: write where it points.
+    QSaveFile file(QFileInfo(uca).isSymLink() ? QFileInfo(uca).canonicalFilePath() : uca);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*merged) != merged->size() || !file.commit())
+        return std::unexpected(
+            formatText(LocalizationCenter::localizedNonisolated(QStringLiteral("Could not write %@: %@")),
+                       {uca, file.errorString()}));
+    QFile::setPermissions(file.fileName(), ucaPermissions);
+    return int(specs.size());
+}
+
+QString FinderQuickActionInstaller::servicesFolder() const
+{
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper().split(QLatin1Char(':'));
+    if (desktops.contains(QStringLiteral("KDE")))
+        return dolphinServiceMenusFolder();
+    if (desktops.contains(QStringLiteral("X-CINNAMON")) || desktops.contains(QStringLiteral("CINNAMON")))
+        return nemoActionsFolder();
+    if (desktops.contains(QStringLiteral("XFCE")))
+        return QFileInfo(thunarActionsFile()).path();
+    return nautilusScriptsFolder();
+}
+
+void FinderQuickActionInstaller::revealServicesFolder() const
+{
+    const QString folder = servicesFolder();
+    QDir().mkpath(folder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}

@@ -6,29 +6,54 @@
 
 #include <expected>
 
-// Puts Brimora's quick actions into the desktop's file managers, so that a
-// right click on selected files can hand them to a tool.
+// Puts Brimora's quick actions into the desktop's file managers (Files, Nemo,
+// Thunar and Dolphin), so that a right click on selected files can hand them to
+// a tool. Every entry runs one helper script that writes the selection into a
+// request of the quick-action queue and opens the deep link naming the tool.
+// Nothing here changes which application opens a type of file.
 class FinderQuickActionInstaller {
 public:
     struct ActionSpec {
         QString name;
         QString toolID;
-        QStringList mimeTypes;
+        QStringList fileTypes; // type identifiers, as the tool descriptions write them
+        QStringList mimeTypes; // the same types as MIME names
     };
     static const QList<ActionSpec>& actionSpecs();
 
-    // Defaults: the user's home and data folders from the environment.
-    explicit FinderQuickActionInstaller(QString homeFolder = {}, QString dataHome = {});
+    // Empty arguments mean the user's folders from the environment; a given home
+    // alone puts the data and config folders at their usual places inside it.
+    explicit FinderQuickActionInstaller(QString homeFolder = {}, QString dataHome = {}, QString configHome = {});
 
-    // Writes every action; the number written, or the first failure's description.
+    // The program the actions start (default: this process's executable) and the
+    // queue folder they write into (default: the application's own).
+    void setProgramPath(QString path) { programPath_ = std::move(path); }
+    void setQueueFolder(QString folder) { queueFolder_ = std::move(folder); }
+
+    // Writes every action; the number of actions, or the first failure's description.
     // Blocking file work: run it off the GUI thread.
     std::expected<int, QString> install() const;
-    // The folder that holds the installed actions (created when missing).
+
+    QString helperScriptPath() const;
+    QString nautilusScriptsFolder() const;
+    QString nemoActionsFolder() const;
+    QString dolphinServiceMenusFolder() const;
+    QString thunarActionsFile() const;
+
+    // The folder that holds the running desktop's file-manager actions.
     QString servicesFolder() const;
-    // Opens that folder in the file manager.
+    // Creates that folder when missing and opens it in the file manager.
     void revealServicesFolder() const;
 
 private:
+    QString brimoraDataFolder() const;
+    QString resolvedQueueFolder() const;
+    QString resolvedProgramPath() const;
+
     QString home_;
     QString dataHome_;
+    QString configHome_;
+    bool dataHomeGiven_ = false;
+    QString programPath_;
+    QString queueFolder_;
 };

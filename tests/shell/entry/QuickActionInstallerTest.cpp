@@ -1,0 +1,315 @@
+// The quick-action installer writing into a throw-away home, and the helper
+// script it installs run for real by the shell, as a file manager runs it.
+#include "shell/entry/DeepLink.h"
+#include "shell/entry/FinderQuickActionInstaller.h"
+#include "shell/entry/QuickActionRequest.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Installer = FinderQuickActionInstaller;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+QSet<QString> knownToolIDs()
+{
+    QSet<QString> ids;
+    for (const auto& spec : Installer::actionSpecs())
+        ids.insert(spec.toolID);
+    return ids;
+}
+
+class QuickActionInstaller : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    // A home whose path holds a space and a quote, as real homes can.
+    QString home = Fixtures::folder(dir.path(), QStringLiteral("it's a home"));
+    QString data = home + QStringLiteral("/.local/share");
+    QString config = home + QStringLiteral("/.config");
+    QString queue = data + QStringLiteral("/Brimora/QuickActionQueue");
+    QString recorder = home + QStringLiteral("/bin/fake brimora");
+    QString record = home + QStringLiteral("/launched.txt");
+    Installer installer{home};
+
+    void SetUp() override
+    {
+        // Stands in for Brimora: notes the arguments it was started with.
+        writeAll(recorder, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> %1\n")
+                               .arg(QStringLiteral("'") + QString(record).replace(QStringLiteral("'"), QStringLiteral("'\\''")) +
+                                    QStringLiteral("'"))
+                               .toUtf8(),
+                 true);
+        installer.setProgramPath(recorder);
+    }
+
+    // Every file under the home that the installer writes, with its bytes.
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString& root : {data, config}) {
+            QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                files.insert(path, readAll(path));
+            }
+        }
+        return files;
+    }
+
+    struct Run {
+        int exitCode = -1;
+        QStringList launched; // the arguments the stand-in got
+    };
+    Run run(const QString& program, const QStringList& arguments, const QString& workingFolder,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        QFile::remove(record);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingFolder);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(10000)) << process.errorString().toStdString();
+        Run result;
+        result.exitCode = process.exitCode();
+        const QString launched = QString::fromUtf8(readAll(record));
+        if (!launched.isEmpty())
+            result.launched = launched.trimmed().split(QLatin1Char('\n'));
+        return result;
+    }
+
+    // The files named by the request of the one deep link the stand-in received.
+    std::pair<std::optional<DeepLinkRoute>, QStringList> received(const Run& result) const
+    {
+        if (result.launched.size() != 1)
+            return {std::nullopt, {}};
+        const auto route = parseDeepLink(QUrl(result.launched.first()), knownToolIDs());
+        QStringList paths;
+        if (route) {
+            for (const QString& name : route->manifestNames)
+                for (const QUrl& url : readQuickActionRequest(name, queue))
+                    paths << url.toLocalFile();
+        }
+        return {route, paths};
+    }
+
+    QString nautilusScript(const QString& name) const { return installer.nautilusScriptsFolder() + QLatin1Char('/') + name; }
+};
+
+} // namespace
+
+TEST_F(QuickActionInstaller, WritesEveryFileManagersEntryForTheSixActions)
+{
+    ASSERT_EQ(installer.install(), 6);
+
+    const QString uca = QString::fromUtf8(readAll(config + QStringLiteral("/Thunar/uca.xml")));
+    QStringList names;
+    for (const auto& spec : Installer::actionSpecs()) {
+        names << spec.name;
+        const QFileInfo script(nautilusScript(spec.name));
+        EXPECT_TRUE(script.isFile() && script.isExecutable()) << spec.name.toStdString();
+        const QString nemo = QString::fromUtf8(
+            readAll(data + QStringLiteral("/nemo/actions/") + spec.name + QStringLiteral(".nemo_action")));
+        EXPECT_TRUE(nemo.contains(QStringLiteral("Name=") + spec.name + QLatin1Char('\n'))) << nemo.toStdString();
+        const QFileInfo dolphin(data + QStringLiteral("/kio/servicemenus/") + spec.name + QStringLiteral(".desktop"));
+        EXPECT_TRUE(dolphin.isFile() && dolphin.isExecutable()) << spec.name.toStdString();
+        EXPECT_EQ(uca.count(QStringLiteral("<name>") + spec.name + QStringLiteral("</name>")), 1);
+    }
+    EXPECT_EQ(names, (QStringList{"Brimora - Remove Background", "Brimora - Convert Images",
+                                  "Brimora - Optimize Images", "Brimora - Convert Video", "Brimora - PDF Studio",
+                                  "Brimora - Space Explorer"}));
+    const QFileInfo helper(installer.helperScriptPath());
+    EXPECT_TRUE(helper.isExecutable());
+    EXPECT_EQ(helper.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                      QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
+
+    // The Optimize entry of each manager names its tool and only PNG and JPEG.
+    const QString optimize = QStringLiteral("Brimora - Optimize Images");
+    EXPECT_TRUE(readAll(nautilusScript(optimize)).contains("'images.optimize'"));
+    const QByteArray nemo = readAll(data + QStringLiteral("/nemo/actions/") + optimize + QStringLiteral(".nemo_action"));
+    EXPECT_TRUE(nemo.contains("\nMimetypes=image/png;image/jpeg;\n")) << nemo.constData();
+    EXPECT_TRUE(nemo.contains("images.optimize"));
+    const QByteArray dolphin = readAll(data + QStringLiteral("/kio/servicemenus/") + optimize + QStringLiteral(".desktop"));
+    EXPECT_TRUE(dolphin.contains("\nMimeType=image/png;image/jpeg;\n")) << dolphin.constData();
+    EXPECT_TRUE(dolphin.contains(" images.optimize %F"));
+    const qsizetype at = uca.indexOf(QStringLiteral("<unique-id>brimora-quick-action-images.optimize</unique-id>"));
+    ASSERT_GE(at, 0) << uca.toStdString();
+    const QString thunarOptimize = uca.mid(at, uca.indexOf(QStringLiteral("</action>"), at) - at);
+    EXPECT_TRUE(thunarOptimize.contains(QStringLiteral("*.png")) && thunarOptimize.contains(QStringLiteral("*.jpg")))
+        << thunarOptimize.toStdString();
+    EXPECT_TRUE(thunarOptimize.contains(QStringLiteral("<image-files/>")));
+    EXPECT_FALSE(thunarOptimize.contains(QStringLiteral("<video-files/>")));
+}
+
+TEST_F(QuickActionInstaller, RemovesTheOlderProductsEntriesAndKeepsEverythingElse)
+{
+    const QString scripts = installer.nautilusScriptsFolder();
+    const QString nemo = installer.nemoActionsFolder();
+    const QString dolphin = installer.dolphinServiceMenusFolder();
+    writeAll(scripts + QStringLiteral("/Velmarin - Convert Images"), "#!/bin/sh\n", true);
+    writeAll(scripts + QStringLiteral("/Velmarin - notes.txt"), "mine");
+    writeAll(scripts + QStringLiteral("/Other - Convert Images"), "#!/bin/sh\n", true);
+    writeAll(nemo + QStringLiteral("/Velmarin - PDF Studio.nemo_action"), "[Nemo Action]\n");
+    writeAll(nemo + QStringLiteral("/Velmarin - PDF Studio.txt"), "mine");
+    writeAll(nemo + QStringLiteral("/Other - PDF Studio.nemo_action"), "[Nemo Action]\n");
+    writeAll(dolphin + QStringLiteral("/Velmarin - Convert Video.desktop"), "[Desktop Entry]\n");
+    writeAll(dolphin + QStringLiteral("/Velmarin - Convert Video.txt"), "mine");
+    const QByteArray userAction = "<action>\n\t<icon>utilities-terminal</icon>\n\t<name>Open Terminal Here</name>\n"
+                                  "\t<unique-id>1234-1</unique-id>\n\t<command>exo-open --working-directory %f</command>\n"
+                                  "\t<description>Example &amp; more</description>\n\t<patterns>*</patterns>\n"
+                                  "\t<startup-notify/>\n\t<directories/>\n</action>";
+    writeAll(installer.thunarActionsFile(),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + userAction +
+                 "\n<action><name>Velmarin - Convert Images</name><unique-id>99-1</unique-id><command>x</command>"
+                 "</action>\n<action><name>Brimora - Edited</name><unique-id>brimora-quick-action-images.convert"
+                 "</unique-id><command>broken</command></action>\n</actions>\n");
+
+    ASSERT_EQ(installer.install(), 6);
+
+    EXPECT_FALSE(QFileInfo::exists(scripts + QStringLiteral("/Velmarin - Convert Images")));
+    EXPECT_FALSE(QFileInfo::exists(nemo + QStringLiteral("/Velmarin - PDF Studio.nemo_action")));
+    EXPECT_FALSE(QFileInfo::exists(dolphin + QStringLiteral("/Velmarin - Convert Video.desktop")));
+    for (const QString& kept :
+         {scripts + QStringLiteral("/Velmarin - notes.txt"), scripts + QStringLiteral("/Other - Convert Images"),
+          nemo + QStringLiteral("/Velmarin - PDF Studio.txt"), nemo + QStringLiteral("/Other - PDF Studio.nemo_action"),
+          dolphin + QStringLiteral("/Velmarin - Convert Video.txt")})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+
+    const QByteArray uca = readAll(installer.thunarActionsFile());
+    EXPECT_TRUE(uca.contains(userAction)) << uca.constData();
+    EXPECT_FALSE(uca.contains("Velmarin"));
+    EXPECT_FALSE(uca.contains("Brimora - Edited"));
+    EXPECT_EQ(uca.count("<unique-id>brimora-quick-action-"), 6);
+}
+
+TEST_F(QuickActionInstaller, ReplacesWhateverSitsAtAnActionsPathWithoutFollowingLinks)
+{
+    const QString pdfScript = nautilusScript(QStringLiteral("Brimora - PDF Studio"));
+    writeAll(pdfScript, "not a script");
+    const QString usersFile = home + QStringLiteral("/precious.txt");
+    writeAll(usersFile, "keep me");
+    const QString nemoAction = installer.nemoActionsFolder() + QStringLiteral("/Brimora - PDF Studio.nemo_action");
+    QDir().mkpath(installer.nemoActionsFolder());
+    ASSERT_TRUE(QFile::link(usersFile, nemoAction));
+
+    ASSERT_EQ(installer.install(), 6);
+    EXPECT_TRUE(readAll(pdfScript).startsWith("#!/bin/sh\n"));
+    EXPECT_TRUE(QFileInfo(pdfScript).isExecutable());
+    EXPECT_FALSE(QFileInfo(nemoAction).isSymLink());
+    EXPECT_TRUE(readAll(nemoAction).startsWith("[Nemo Action]"));
+    EXPECT_EQ(readAll(usersFile), "keep me");
+}
+
+TEST_F(QuickActionInstaller, InstallingAgainGivesTheSameFiles)
+{
+    ASSERT_EQ(installer.install(), 6);
+    const auto first = snapshot();
+    ASSERT_EQ(installer.install(), 6);
+    EXPECT_EQ(snapshot(), first);
+}
+
+TEST_F(QuickActionInstaller, AFailureIsReportedAndWhatWasWrittenStays)
+{
+    struct Case {
+        const char* what;
+        QString blocker;      // a file written where the installer needs something else
+        QByteArray content;
+        QString expectedPath; // named in the message
+    };
+    const QList<Case> cases{
+        {"file in place of the scripts folder", installer.nautilusScriptsFolder(), "x",
+         installer.nautilusScriptsFolder()},
+        {"uca.xml that is not an action list", installer.thunarActionsFile(), "<actions><action>", 
+         installer.thunarActionsFile()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(data).removeRecursively();
+        QDir(config).removeRecursively();
+        writeAll(c.blocker, c.content);
+        const auto result = installer.install();
+        ASSERT_FALSE(result.has_value());
+        EXPECT_TRUE(result.error().contains(c.expectedPath)) << result.error().toStdString();
+        EXPECT_TRUE(QFileInfo(installer.helperScriptPath()).isFile());
+        EXPECT_EQ(readAll(c.blocker), c.content); // the user's file is untouched
+    }
+}
+
+TEST_F(QuickActionInstaller, FilesScriptRunFromTheFolderHandsTheAbsolutePathsToTheTool)
+{
+    ASSERT_EQ(installer.install(), 6);
+    const QString pictures = Fixtures::folder(home, QStringLiteral("my pictures"));
+    const QString a = Fixtures::png(pictures, QStringLiteral("a.png"));
+    const QString b = Fixtures::png(pictures, QStringLiteral("b c.png"));
+
+    const Run result = run(nautilusScript(QStringLiteral("Brimora - Optimize Images")),
+                           {QStringLiteral("a.png"), QStringLiteral("b c.png")}, pictures);
+    EXPECT_EQ(result.exitCode, 0);
+    const auto [route, paths] = received(result);
+    ASSERT_TRUE(route) << result.launched.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(route->toolID, QStringLiteral("images.optimize"));
+    ASSERT_EQ(route->manifestNames.size(), 1);
+    EXPECT_TRUE(route->manifestNames.first().startsWith(QStringLiteral("qa.")));
+    EXPECT_EQ(paths, (QStringList{a, b}));
+    EXPECT_TRUE(QDir(queue).isEmpty()); // the reader took the request
+}
+
+TEST_F(QuickActionInstaller, HelperTakesLocationsAndFilesOwnListAndRefusesOtherTools)
+{
+    ASSERT_EQ(installer.install(), 6);
+    const QString helper = installer.helperScriptPath();
+    const QString odd = Fixtures::folder(home, QStringLiteral("100% it's"));
+    const QString b = Fixtures::png(odd, QStringLiteral("b c.png"));
+    const QString lineEnd = Fixtures::png(odd, QStringLiteral("new\nline.png"));
+    const QString bURI = QUrl::fromLocalFile(b).toString(QUrl::FullyEncoded);
+    const QString lineEndURI = QUrl::fromLocalFile(lineEnd).toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(bURI.contains(QStringLiteral("%25")) && lineEndURI.contains(QStringLiteral("%0A")));
+
+    // Nemo hands over locations.
+    auto [route, paths] = received(run(helper, {QStringLiteral("images.convert"), bURI, lineEndURI}, odd));
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->toolID, QStringLiteral("images.convert"));
+    EXPECT_EQ(paths, (QStringList{b, lineEnd}));
+
+    // Files in a search gives its own locations; its list of paths serves instead.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"), b + QLatin1Char('\n'));
+    std::tie(route, paths) = received(
+        run(helper, {QStringLiteral("files.pdf-studio"), QStringLiteral("x-nautilus-search:///1")}, home, environment));
+    ASSERT_TRUE(route);
+    EXPECT_EQ(paths, QStringList{b});
+
+    // Nothing selected, or a tool not in the table: nothing is started and no request is left.
+    for (const QStringList& arguments : {QStringList{QStringLiteral("images.convert")},
+                                         QStringList{QStringLiteral("images.nope"), b},
+                                         QStringList{QStringLiteral("images.convert;rm"), b}}) {
+        const Run refused = run(helper, arguments, odd);
+        EXPECT_TRUE(refused.launched.isEmpty()) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(!QDir(queue).exists() || QDir(queue).isEmpty());
+    }
+}
