@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+#include <memory>
+
+// Watches the keyboard and the pointer buttons anywhere on the desktop, also
+// while another application has the focus. It only observes: every key and
+// click still reaches the window it was meant for. It keeps nothing of what is
+// typed; a key is only compared with Escape.
+class GlobalInputMonitor : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // True when observing; false where the window system offers no way to.
+    virtual bool start() = 0;
+    // Stops observing; the monitor may be started again.
+    virtual void stop() = 0;
+    virtual bool isStarted() const = 0;
+
+    // The one for the running platform: X11 under xcb, one that never starts elsewhere.
+    static std::unique_ptr<GlobalInputMonitor> create(QObject* parent = nullptr);
+
+Q_SIGNALS:
+    void escapePressed();
+    // Left, middle, right, back or forward; the position in Qt's global coordinates.
+    void buttonPressed(Qt::MouseButton button, QPoint globalPosition);
+};

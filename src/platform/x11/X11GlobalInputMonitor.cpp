@@ -1,0 +1,188 @@
+#include "platform/x11/X11GlobalInputMonitor.h"
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11HotKeyKeymap.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+
+#include <xcb/xinput.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr quint32 escapeKeysym = 0xff1b;
+
+int xinputOpcode(xcb_connection_t* c)
+{
+    static const char name[] = "XInputExtension";
+    auto reply = X11::reply(
+        xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(std::strlen(name)), name), nullptr));
+    return reply && reply->present ? reply->major_opcode : -1;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c, int screenNumber)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; it.rem > 0; xcb_screen_next(&it), ++i) {
+        if (i == screenNumber)
+            return it.data->root;
+    }
+    return XCB_NONE;
+}
+
+Qt::MouseButton mouseButton(uint32_t detail)
+{
+    switch (detail) {
+    case 1: return Qt::LeftButton;
+    case 2: return Qt::MiddleButton;
+    case 3: return Qt::RightButton;
+    case 8: return Qt::BackButton;
+    case 9: return Qt::ForwardButton;
+    // 4 to 7 are the wheel.
+    default: return Qt::NoButton;
+    }
+}
+
+QList<LogicalScreen> currentScreens()
+{
+    QList<LogicalScreen> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->devicePixelRatio()});
+    return screens;
+}
+
+} // namespace
+
+QPoint logicalGlobalPosition(QPoint devicePosition, const QList<LogicalScreen>& screens)
+{
+    for (const LogicalScreen& screen : screens) {
+        const QPoint origin = screen.geometry.topLeft();
+        const double ratio = screen.devicePixelRatio > 0 ? screen.devicePixelRatio : 1;
+        const QRect device(origin, QSize(int(std::lround(screen.geometry.width() * ratio)),
+                                         int(std::lround(screen.geometry.height() * ratio))));
+        if (!device.contains(devicePosition))
+            continue;
+        const QPoint offset = devicePosition - origin;
+        return origin + QPoint(int(std::floor(offset.x() / ratio)), int(std::floor(offset.y() / ratio)));
+    }
+    return devicePosition;
+}
+
+X11GlobalInputMonitor::X11GlobalInputMonitor(QObject* parent) : GlobalInputMonitor(parent) {}
+
+X11GlobalInputMonitor::~X11GlobalInputMonitor() { stop(); }
+
+bool X11GlobalInputMonitor::start()
+{
+    if (connection_)
+        return true;
+    if (!X11::connection())
+        return false;
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    connection_ = c;
+    root_ = rootOf(c, screenNumber);
+    xinputOpcode_ = xinputOpcode(c);
+    // Raw events reach the root window whatever grab is active from 2.1 on.
+    auto version = X11::reply(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    const auto keymap = X11HotKeyKeymap::read(c);
+    const auto escape = keymap ? keymap->keycodeFor(escapeKeysym) : std::nullopt;
+    if (root_ == XCB_NONE || xinputOpcode_ < 0 || !version || version->major_version < 2 || !escape
+        || !select(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS)) {
+        stop();
+        return false;
+    }
+    escapeKeycode_ = *escape;
+    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &X11GlobalInputMonitor::readEvents);
+    return true;
+}
+
+void X11GlobalInputMonitor::stop()
+{
+    if (notifier_) {
+        notifier_->setEnabled(false);
+        // It may be the one whose signal is running now.
+        notifier_->deleteLater();
+        notifier_ = nullptr;
+    }
+    if (!connection_)
+        return;
+    if (!xcb_connection_has_error(connection_))
+        select(0);
+    xcb_disconnect(connection_);
+    connection_ = nullptr;
+    root_ = XCB_NONE;
+    escapeKeycode_ = 0;
+}
+
+bool X11GlobalInputMonitor::select(uint32_t mask)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t bits;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    auto cookie = xcb_input_xi_select_events_checked(connection_, root_, 1, &selection.head);
+    auto error = X11::reply(xcb_request_check(connection_, cookie));
+    return !error;
+}
+
+void X11GlobalInputMonitor::readEvents()
+{
+    // Collected first: a receiver may stop the monitor, which ends the connection.
+    std::vector<Report> reports;
+    while (connection_) {
+        auto event = X11::reply(xcb_poll_for_event(connection_));
+        if (!event)
+            break;
+        if (auto found = report(event.get()))
+            reports.push_back(*found);
+    }
+    if (connection_ && xcb_connection_has_error(connection_))
+        stop();
+    const QPointer<X11GlobalInputMonitor> alive(this);
+    for (const Report& r : reports) {
+        if (!alive || !isStarted())
+            return;
+        if (r.escape)
+            Q_EMIT escapePressed();
+        else
+            Q_EMIT buttonPressed(r.button, r.position);
+    }
+}
+
+std::optional<X11GlobalInputMonitor::Report> X11GlobalInputMonitor::report(const xcb_generic_event_t* event)
+{
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
+        return std::nullopt;
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if (generic->extension != xinputOpcode_)
+        return std::nullopt;
+    if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS) {
+        const auto* key = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+        if (key->detail != escapeKeycode_)
+            return std::nullopt;
+        return Report{.escape = true};
+    }
+    if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+        const auto* press = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+        const Qt::MouseButton button = mouseButton(press->detail);
+        if (button == Qt::NoButton)
+            return std::nullopt;
+        auto pointer = X11::reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+        if (!pointer)
+            return std::nullopt;
+        return Report{.button = button,
+                      .position = logicalGlobalPosition(QPoint(pointer->root_x, pointer->root_y), currentScreens())};
+    }
+    return std::nullopt;
+}

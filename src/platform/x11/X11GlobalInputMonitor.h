@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/GlobalInputMonitor.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+
+#include <xcb/xcb.h>
+
+#include <optional>
+
+class QSocketNotifier;
+
+// A screen as Qt lays it out: its logical geometry and its scale.
+struct LogicalScreen {
+    QRect geometry;
+    double devicePixelRatio = 1;
+};
+
+// A root-window position in device pixels as Qt's global position. Qt keeps a
+// screen's top-left corner where the server has it and scales the rest, so a
+// point maps through the screen whose device-pixel area holds it; with none, unscaled.
+QPoint logicalGlobalPosition(QPoint devicePosition, const QList<LogicalScreen>& screens);
+
+// XInput 2 raw key and button presses, selected on the root window only while
+// started, through a connection of its own: the selection cannot disturb Qt's
+// own XInput selections, and raw events are copies that take nothing from the
+// window they go to.
+class X11GlobalInputMonitor : public GlobalInputMonitor {
+    Q_OBJECT
+public:
+    explicit X11GlobalInputMonitor(QObject* parent = nullptr);
+    ~X11GlobalInputMonitor() override;
+
+    bool start() override;
+    void stop() override;
+    bool isStarted() const override { return connection_ != nullptr; }
+
+private:
+    struct Report {
+        bool escape = false;
+        Qt::MouseButton button = Qt::NoButton;
+        QPoint position;
+    };
+
+    void readEvents();
+    std::optional<Report> report(const xcb_generic_event_t* event);
+    bool select(uint32_t mask);
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_NONE;
+    int xinputOpcode_ = -1;
+    xcb_keycode_t escapeKeycode_ = 0;
+    QPointer<QSocketNotifier> notifier_;
+};
