@@ -1,10 +1,20 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
-
+#include <QSizeF>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DesktopIconCover;
+class DesktopPictureSource;
+class QScreen;
 class SettingsStore;
 
 struct DesktopIconHiderState {
@@ -17,12 +27,18 @@ struct DesktopIconHiderState {
 
 // Covers the desktop's icons on every screen with a click-through window that
 // shows the desktop picture, so captures and recordings show a clean desktop.
+// Where the window manager cannot keep a window below ordinary ones, nothing is
+// hidden: the state stays shown and one failure toast says why.
 class DesktopIconHider : public QObject {
     Q_OBJECT
 public:
     static inline const QString autoHideKey = QStringLiteral("brimora.capture.autoHideDesktopDuringRecording");
+    // Title and message of the failure; the default shows a Studio toast.
+    using FailureReporter = std::function<void(const QString& title, const QString& message)>;
 
     explicit DesktopIconHider(SettingsStore& defaults, QObject* parent = nullptr);
+    DesktopIconHider(SettingsStore& defaults, std::shared_ptr<DesktopPictureSource> pictures,
+                     QObject* parent = nullptr);
     ~DesktopIconHider() override;
     static DesktopIconHider& shared();
 
@@ -35,19 +51,42 @@ public:
     void beginTemporaryHide();
     void endTemporaryHide();
 
-    // The cover windows, one per screen.
+    // The cover windows, one per screen, in QGuiApplication::screens() order.
     QList<QWidget*> overlayWindows() const;
+    quint64 rebuildGeneration() const { return rebuildGeneration_; }
+    void setFailureReporter(FailureReporter reporter) { reportFailure_ = std::move(reporter); }
+
+    // The longer side of a screen's picture: its frame's longer side in device
+    // pixels (the integer part), within 640 to 3840.
+    static int maxPixelSize(const QSizeF& screenSize, double scale);
+    static QColor desktopFillColor(QScreen* screen);
 
 Q_SIGNALS:
     // Emitted on every state change, also when a call leaves the state as it was.
     void stateChanged();
     void autoHideDuringRecordingChanged(bool);
+    // Loaded pictures went into the covers of that rebuild.
+    void wallpapersApplied(quint64 generation);
 
 private:
+    void change(DesktopIconHiderState next);
     void applyState();
+    void rebuildOverlays();
+    void removeOverlays();
+    void startObservingScreens();
+    void stopObservingScreens();
+    void observeScreen(QScreen* screen);
+    void rebuildSoon();
+    void applyWallpaperImages(const QList<QImage>& images, quint64 generation);
 
     SettingsStore& defaults_;
+    std::shared_ptr<DesktopPictureSource> pictures_;
     DesktopIconHiderState state_;
     bool autoHideDuringRecording_ = false;
-    QList<QPointer<QWidget>> overlayWindows_;
+    std::vector<std::unique_ptr<DesktopIconCover>> overlayWindows_;
+    quint64 rebuildGeneration_ = 0;
+    QList<QMetaObject::Connection> screenObservers_;
+    bool rebuildPending_ = false;
+    bool failureShown_ = false;
+    FailureReporter reportFailure_;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+class QScreen;
+
+// One screen's cover over the desktop icons: a frameless window over the whole
+// screen, kept below ordinary windows, on every desktop, never focused and
+// letting every click through to the desktop. It shows a gradient on the fill
+// colour until the desktop picture arrives, then the picture, aspect-filled.
+// It stays in captures that leave Brimora's windows out.
+class DesktopIconCover : public QWidget {
+    Q_OBJECT
+public:
+    DesktopIconCover(QScreen* screen, const QColor& fill);
+
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The window manager frames the cover a moment after it is shown.
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
+    QColor fill_;
+    QImage picture_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Reading the desktop picture a desktop environment keeps in its settings.
+namespace DesktopPictureSettings {
+
+enum class Desktop { gnome, xfce, other };
+
+// From XDG_CURRENT_DESKTOP (a colon-separated list): GNOME and the desktops
+// that keep GNOME's background settings (Unity, Budgie, Pantheon, Cinnamon's
+// are its own and count as other), Xfce, or other.
+Desktop desktopFrom(const QString& xdgCurrentDesktop);
+
+// The text of a GVariant string as `gsettings get` prints it ('…' with
+// backslash escapes); none for anything else.
+std::optional<QString> parseGVariantString(const QString& printed);
+
+// A picture setting (a file: URL or an absolute path) as a local path; none
+// for an empty setting or another scheme.
+std::optional<QString> localPicturePath(const QString& setting);
+
+// The picture path the running desktop's settings name for a screen; none
+// when the desktop keeps none or its tool is missing or slow. Runs the
+// settings tools as child processes with a time limit: any thread but the GUI's.
+std::optional<QString> picturePath(Desktop desktop, const QString& screenName);
+
+} // namespace DesktopPictureSettings

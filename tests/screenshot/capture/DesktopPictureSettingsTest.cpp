@@ -1,0 +1,121 @@
+// Where the desktop picture comes from: the running desktop's name, the
+// settings tools' printed values, and the whole read through stand-in tools on
+// PATH (real child processes), including a setting that is not an image.
+#include "screenshot/capture/DesktopPictureSettings.h"
+#include "screenshot/capture/DesktopPictureSystemSource.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace DesktopPictureSettings;
+
+namespace {
+
+// Puts executable scripts first on PATH for the life of the object.
+class ToolsOnPath {
+public:
+    ToolsOnPath() : oldPath_(qgetenv("PATH")), oldDesktop_(qgetenv("XDG_CURRENT_DESKTOP"))
+    {
+        qputenv("PATH", QFile::encodeName(dir_.path()) + ':' + oldPath_);
+    }
+    ~ToolsOnPath()
+    {
+        qputenv("PATH", oldPath_);
+        qputenv("XDG_CURRENT_DESKTOP", oldDesktop_);
+    }
+    void add(const QString& name, const QByteArray& script) const
+    {
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + script);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldPath_;
+    QByteArray oldDesktop_;
+};
+
+} // namespace
+
+TEST(DesktopPictureSettings, TellsTheDesktopFromItsName)
+{
+    struct Case {
+        const char* value;
+        Desktop desktop;
+    };
+    for (const Case& c : {Case{"GNOME", Desktop::gnome}, Case{"ubuntu:GNOME", Desktop::gnome},
+                          Case{"Budgie:GNOME", Desktop::gnome}, Case{"Unity", Desktop::gnome},
+                          Case{"XFCE", Desktop::xfce}, Case{"KDE", Desktop::other}, Case{"", Desktop::other},
+                          Case{"GNOME-Flashback:GNOME", Desktop::gnome}})
+        EXPECT_EQ(desktopFrom(QString::fromUtf8(c.value)), c.desktop) << c.value;
+}
+
+TEST(DesktopPictureSettings, ReadsPrintedStringsAndPicturePaths)
+{
+    EXPECT_EQ(parseGVariantString(QStringLiteral("'file:///usr/share/a b.png'\n")),
+              QStringLiteral("file:///usr/share/a b.png"));
+    EXPECT_EQ(parseGVariantString(QStringLiteral("\"it's.png\"")), QStringLiteral("it's.png"));
+    EXPECT_EQ(parseGVariantString(QStringLiteral("'it\\'s.png'")), QStringLiteral("it's.png"));
+    EXPECT_EQ(parseGVariantString(QStringLiteral("@s 'x'")), QStringLiteral("x"));
+    EXPECT_EQ(parseGVariantString(QStringLiteral("''")), QString());
+    EXPECT_EQ(parseGVariantString(QStringLiteral("No such key “picture-uri”")), std::nullopt);
+    EXPECT_EQ(parseGVariantString(QStringLiteral("'unterminated")), std::nullopt);
+
+    EXPECT_EQ(localPicturePath(QStringLiteral("file:///home/u/My%20Pictures/p.jpg")),
+              QStringLiteral("/home/u/My Pictures/p.jpg"));
+    EXPECT_EQ(localPicturePath(QStringLiteral("/usr/share/backgrounds/x.png")), QStringLiteral("/usr/share/backgrounds/x.png"));
+    EXPECT_EQ(localPicturePath(QStringLiteral("https://example.com/p.jpg")), std::nullopt);
+    EXPECT_EQ(localPicturePath(QStringLiteral("file://otherhost/p.jpg")), std::nullopt);
+    EXPECT_EQ(localPicturePath(QString()), std::nullopt);
+}
+
+TEST(DesktopPictureSettings, GnomeTakesTheDarkPictureOnlyInDarkModeAndXfceAsksForTheScreen)
+{
+    ToolsOnPath tools;
+    tools.add(QStringLiteral("gsettings"),
+              "case \"$2 $3\" in\n"
+              "  'org.gnome.desktop.interface color-scheme') echo \"'$SCHEME'\" ;;\n"
+              "  'org.gnome.desktop.background picture-uri') echo \"'file:///light.png'\" ;;\n"
+              "  'org.gnome.desktop.background picture-uri-dark') echo \"'file:///dark.png'\" ;;\n"
+              "  *) exit 1 ;;\n"
+              "esac\n");
+    tools.add(QStringLiteral("xfconf-query"),
+              "[ \"$1 $2 $3 $4\" = '-c xfce4-desktop -p /backdrop/screen0/monitorHDMI-1/workspace0/last-image' ] "
+              "&& echo /xfce/hdmi.jpg || exit 1\n");
+    qputenv("SCHEME", "default");
+    EXPECT_EQ(picturePath(Desktop::gnome, {}), QStringLiteral("/light.png"));
+    qputenv("SCHEME", "prefer-dark");
+    EXPECT_EQ(picturePath(Desktop::gnome, {}), QStringLiteral("/dark.png"));
+    qunsetenv("SCHEME");
+    EXPECT_EQ(picturePath(Desktop::xfce, QStringLiteral("HDMI-1")), QStringLiteral("/xfce/hdmi.jpg"));
+    EXPECT_EQ(picturePath(Desktop::xfce, QStringLiteral("DP-2")), std::nullopt);
+    EXPECT_EQ(picturePath(Desktop::other, QStringLiteral("HDMI-1")), std::nullopt);
+}
+
+TEST(DesktopPictureSettings, ASettingThatIsNotADecodableImageGivesNoPicture)
+{
+    ToolsOnPath tools;
+    QImage image(1200, 600, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    ASSERT_TRUE(image.save(tools.path(QStringLiteral("picture.png"))));
+    QFile text(tools.path(QStringLiteral("notes.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    tools.add(QStringLiteral("gsettings"), "[ \"$3\" = picture-uri ] && echo \"'file://$PICTURE'\" || exit 1\n");
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    const DesktopPictureRequest request{QStringLiteral("X"), QRect(0, 0, 1920, 1080), 640};
+
+    qputenv("PICTURE", QFile::encodeName(tools.path(QStringLiteral("picture.png"))));
+    const QImage picture = DesktopPictureSystemSource().picture(request);
+    EXPECT_EQ(picture.size(), QSize(640, 320));
+    // Without X (offscreen) there is no root picture to fall back on either.
+    qputenv("PICTURE", QFile::encodeName(tools.path(QStringLiteral("notes.png"))));
+    EXPECT_TRUE(DesktopPictureSystemSource().picture(request).isNull());
+    qunsetenv("PICTURE");
+}
