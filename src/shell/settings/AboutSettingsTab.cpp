@@ -75,7 +75,14 @@ AboutSettingsTab::AboutSettingsTab(ThemeManager& themeManager, LocalizationCente
     statement_->setWordWrap(true);
     statement_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     statement_->setMaximumWidth(statementMaximumWidth);
-    column->addWidget(statement_, 0, Qt::AlignHCenter);
+    statement_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred by stretches, not by an alignment flag: an aligned item's height
+    // would be worked out for the whole column's width and cut the last lines.
+    auto* statementRow = new QHBoxLayout;
+    statementRow->addStretch(1);
+    statementRow->addWidget(statement_, 100);
+    statementRow->addStretch(1);
+    column->addLayout(statementRow);
 
     auto* links = new QHBoxLayout;
     links->setContentsMargins(0, 2, 0, 0);

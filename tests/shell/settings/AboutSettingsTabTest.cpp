@@ -147,7 +147,7 @@ TEST_F(AboutSettingsTabTest, LinksOpenTheSupportPageAndTheLicenceSheet)
     EXPECT_EQ(tab->licensesSheet(), nullptr);
 }
 
-TEST_F(AboutSettingsTabTest, TheVersionLineFallsBackWhenTheApplicationHasNone)
+TEST_F(AboutSettingsTabTest, TheVersionFallsBackAndTheStatementIsShownWhole)
 {
     const QString saved = QCoreApplication::applicationVersion();
     for (auto [version, line] : {std::pair{"", "Version 1.0.0 (Build 1) · Studio Edition"},
@@ -160,5 +160,10 @@ TEST_F(AboutSettingsTabTest, TheVersionLineFallsBackWhenTheApplicationHasNone)
 
     auto tab = makeTab();
     EXPECT_EQ(tab->titleLabel()->text(), QStringLiteral("Brimora Studio"));
-    EXPECT_TRUE(tab->statementLabel()->text().startsWith(QStringLiteral("All 15 Brimora tools process files locally")));
+    QLabel* statement = tab->statementLabel();
+    EXPECT_TRUE(statement->text().startsWith(QStringLiteral("All 15 Brimora tools process files locally")));
+    // Every wrapped line of the statement fits, at its capped width.
+    tab->show();
+    EXPECT_LE(statement->width(), AboutSettingsTab::statementMaximumWidth);
+    EXPECT_GE(statement->height(), statement->heightForWidth(statement->width()));
 }
