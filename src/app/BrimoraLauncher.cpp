@@ -111,6 +111,7 @@ int BrimoraLauncher::main(int argc, char** argv)
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimora"));
+    QApplication::setApplicationVersion(QStringLiteral(BRIMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("brimora"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Brimora paints its own light and dark palettes; Fusion draws every role of them

@@ -646,4 +646,57 @@
         <translation>Không thể hoàn tất tệp ảnh.</translation>
     </message>
 </context>
+<context>
+    <name>FinderQuickActionInstaller</name>
+    <message>
+        <source>Could not create the folder %@.</source>
+        <translation>Không thể tạo thư mục %@.</translation>
+    </message>
+    <message>
+        <source>Could not replace %@: a folder is in its place.</source>
+        <translation>Không thể thay thế %@: có một thư mục ở vị trí đó.</translation>
+    </message>
+    <message>
+        <source>Could not write %@: %@</source>
+        <translation>Không thể ghi %@: %@</translation>
+    </message>
+    <message>
+        <source>Could not read %@: %@</source>
+        <translation>Không thể đọc %@: %@</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopIconHider</name>
+    <message>
+        <source>Desktop Icons Not Hidden</source>
+        <translation>Chưa ẩn được biểu tượng màn hình nền</translation>
+    </message>
+    <message>
+        <source>The window manager cannot keep a window below the others.</source>
+        <translation>Trình quản lý cửa sổ không thể giữ một cửa sổ nằm dưới các cửa sổ khác.</translation>
+    </message>
+</context>
+<context>
+    <name>AboutSettingsTab</name>
+    <message>
+        <source>Version %@ (Build %@) · Studio Edition</source>
+        <translation>Phiên bản %@ (Bản dựng %@) · Bản Studio</translation>
+    </message>
+    <message>
+        <source>All %d Brimora tools process files locally on this computer using X11, FFmpeg, Poppler, Tesseract &amp; PulseAudio. No analytics or tracking: the network is used only for signed update checks, optional bug reports, and when you run the network monitor's public-address or ping check.</source>
+        <translation>Tất cả %d công cụ Brimora xử lý tệp ngay trên máy tính này bằng X11, FFmpeg, Poppler, Tesseract &amp; PulseAudio. Không phân tích hay theo dõi: mạng chỉ được dùng để kiểm tra bản cập nhật có chữ ký, gửi báo cáo lỗi tùy chọn, và khi bạn chạy kiểm tra địa chỉ công khai hoặc ping của trình giám sát mạng.</translation>
+    </message>
+    <message>
+        <source>Website &amp; Support</source>
+        <translation>Trang web &amp; Hỗ trợ</translation>
+    </message>
+    <message>
+        <source>On-device diagnostic reports saved locally: %d (never uploaded)</source>
+        <translation>Báo cáo chẩn đoán lưu cục bộ trên máy: %d (không bao giờ tải lên)</translation>
+    </message>
+    <message>
+        <source>Show Folder</source>
+        <translation>Hiện thư mục</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
+#include "screenshot/capture/CaptureHistoryWindowController.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
 
@@ -34,10 +35,12 @@ std::function<QString(const Services&)> fixedSymbol(const QString& symbol)
 ToolTheme standardTheme() { return ToolTheme::accent(); }
 ToolTheme screenshotTheme() { return ToolTheme::forToolID(QStringLiteral("images.screenshot")); }
 
-std::function<void(const Services&)> capture(Action action)
+std::function<void(const Services&)> capture(Action action, bool showToast = true)
 {
     // Returns at once; the capture goes on after the palette has closed.
-    return [action](const Services& s) { (void)s.screenshotShortcuts.perform(action, true, CaptureTimerDelay::off); };
+    return [action, showToast](const Services& s) {
+        (void)s.screenshotShortcuts.perform(action, showToast, CaptureTimerDelay::off);
+    };
 }
 
 QString appearanceSymbol(AppAppearance appearance)
@@ -60,6 +63,10 @@ const QList<FixedRow>& fixedRows()
          BRIMORA_TEXT("All processed files, exports, and background tasks."), QStringLiteral("Task History logs"),
          fixedSymbol(QStringLiteral("clock.arrow.circlepath")), standardTheme, std::nullopt,
          [](const Services& s) { s.navigation.setSelection(SidebarSelection::history()); }},
+        {QStringLiteral("action.all-in-one-capture"), BRIMORA_TEXT("All-In-One Capture"),
+         BRIMORA_TEXT("Open floating bar with Area, Prev Area, Timer, Pin & History"),
+         QStringLiteral("All-In-One Capture Screenshot HUD Timer"), fixedSymbol(QStringLiteral("1.circle")),
+         screenshotTheme, Action::allInOne, capture(Action::allInOne)},
         {QStringLiteral("action.capture-area"), BRIMORA_TEXT("Capture Area"),
          BRIMORA_TEXT("Capture a region and open Screenshot Studio"), QStringLiteral("Capture Area screenshot"),
          fixedSymbol(QStringLiteral("viewfinder")), screenshotTheme, Action::captureArea,
@@ -69,6 +76,18 @@ const QList<FixedRow>& fixedRows()
          QStringLiteral("Capture Previous Area Repeat Screenshot"),
          fixedSymbol(QStringLiteral("arrow.counterclockwise.circle")), screenshotTheme, Action::capturePreviousArea,
          capture(Action::capturePreviousArea)},
+        {QStringLiteral("action.pin-area"), BRIMORA_TEXT("Pin Area to Screen"),
+         BRIMORA_TEXT("Capture a region and float it always-on-top"),
+         QStringLiteral("Pin Screenshot Floating Sticky Screen"), fixedSymbol(QStringLiteral("pin.fill")),
+         screenshotTheme, Action::pinArea, capture(Action::pinArea, false)},
+        {QStringLiteral("action.hide-desktop-icons"), BRIMORA_TEXT("Hide / Show Desktop Icons"),
+         BRIMORA_TEXT("Instantly cover or reveal desktop icons without restarting the file manager"),
+         QStringLiteral("Hide Show Desktop Icons Clean Finder"), fixedSymbol(QStringLiteral("eye.slash")),
+         screenshotTheme, Action::toggleDesktopIcons, capture(Action::toggleDesktopIcons)},
+        {QStringLiteral("action.capture-history"), BRIMORA_TEXT("Capture History"),
+         BRIMORA_TEXT("Browse, pin, copy, or edit recent screenshots"),
+         QStringLiteral("Capture History Screenshots Library"), fixedSymbol(QStringLiteral("clock.arrow.circlepath")),
+         screenshotTheme, std::nullopt, [](const Services&) { CaptureHistoryWindowController::shared().show(); }},
         {QStringLiteral("action.capture-text"), BRIMORA_TEXT("Capture Text"),
          BRIMORA_TEXT("Extract OCR text directly from screen to clipboard"), QStringLiteral("Capture Text OCR"),
          fixedSymbol(QStringLiteral("text.viewfinder")), screenshotTheme, Action::captureText,
