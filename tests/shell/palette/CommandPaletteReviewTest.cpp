@@ -24,7 +24,7 @@ TEST(CommandPaletteReview, BackdropDarkensTheWindowAndTheCardStandsOutInBothSche
         f.key(Qt::Key_Down);
         const QImage full = f.host.grab().toImage();
         const QRect card = f.palette->cardGeometry();
-        f.type(QStringLiteral("capture"));
+        f.type(QStringLiteral("capture text"));
         const QImage narrowed = f.host.grab().toImage();
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ASSERT_TRUE(full.save(folder + QStringLiteral("/palette-") + scheme + QStringLiteral(".png")));
