@@ -699,4 +699,83 @@
         <translation>Hiện thư mục</translation>
     </message>
 </context>
+<context>
+    <name>AllInOneCaptureHUD</name>
+    <message>
+        <source>Area</source>
+        <translation>Vùng</translation>
+    </message>
+    <message>
+        <source>Prev Area</source>
+        <translation>Vùng trước</translation>
+    </message>
+    <message>
+        <source>Scroll</source>
+        <translation>Cuộn</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Cửa sổ</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Toàn màn hình</translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation>OCR</translation>
+    </message>
+    <message>
+        <source>Pin Area</source>
+        <translation>Ghim vùng</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Ghi hình</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Tắt</translation>
+    </message>
+    <message>
+        <source>3s</source>
+        <translation>3s</translation>
+    </message>
+    <message>
+        <source>5s</source>
+        <translation>5s</translation>
+    </message>
+    <message>
+        <source>10s</source>
+        <translation>10s</translation>
+    </message>
+    <message>
+        <source>Hide Desktop Icons</source>
+        <translation>Ẩn biểu tượng màn hình nền</translation>
+    </message>
+    <message>
+        <source>Show Desktop Icons</source>
+        <translation>Hiện biểu tượng màn hình nền</translation>
+    </message>
+    <message>
+        <source>Pin Clipboard</source>
+        <translation>Ghim bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Open…</source>
+        <translation>Mở…</translation>
+    </message>
+    <message>
+        <source>Esc to close</source>
+        <translation>Nhấn Esc để đóng</translation>
+    </message>
+    <message>
+        <source>No image in clipboard</source>
+        <translation>Không có ảnh trong bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Copy an image first to pin it onto your screen.</source>
+        <translation>Hãy sao chép một ảnh trước để ghim lên màn hình.</translation>
+    </message>
+</context>
 </TS>
