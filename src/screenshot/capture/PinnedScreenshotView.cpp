@@ -110,6 +110,15 @@ protected:
 
 PinnedBarButton* barButton(QAbstractButton* button) { return static_cast<PinnedBarButton*>(button); }
 
+// A point of a widget on the screen, through the pin window's own geometry:
+// Qt's mapToGlobal was seen to give the window's origin as 0,0 right after a
+// non-activating show under openbox, while the geometry was right.
+QPoint onScreen(const QWidget* widget, const QPoint& local)
+{
+    const QWidget* window = widget->window();
+    return window->geometry().topLeft() + widget->mapTo(window, local);
+}
+
 } // namespace
 
 PinnedScreenshotView::PinnedScreenshotView(QImage image, Actions actions, ThemeManager& theme,
@@ -201,7 +210,7 @@ void PinnedScreenshotView::buildBar()
     moreButton_->setObjectName(QStringLiteral("PinnedMoreButton"));
     moreMenu_ = new QMenu(this);
     connect(moreButton_, &QAbstractButton::clicked, this,
-            [this] { moreMenu_->popup(moreButton_->mapToGlobal(QPoint(0, moreButton_->height()))); });
+            [this] { moreMenu_->popup(onScreen(moreButton_, QPoint(0, moreButton_->height()))); });
     row->addWidget(moreButton_);
 
     bar_->hide();
@@ -344,7 +353,7 @@ void PinnedScreenshotView::setDraggingPin(bool dragging)
     isDraggingPin_ = dragging;
     // After the drag the pointer may be anywhere; the bar follows where it is now.
     if (!dragging)
-        isHovering_ = rect().contains(mapFromGlobal(QCursor::pos()));
+        isHovering_ = rect().contains(QCursor::pos() - onScreen(this, QPoint()));
     bar_->setVisible(isBarShown());
     if (actions_.onDragStateChanged)
         actions_.onDragStateChanged(dragging);

@@ -109,6 +109,13 @@ protected:
     }
 };
 
+// Where a widget's point is on the screen, from the window's geometry (Qt's
+// mapToGlobal was seen to miss the window's position right after it showed).
+QPoint onScreen(const QWidget* widget, const QPoint& local)
+{
+    return widget->window()->geometry().topLeft() + widget->mapTo(widget->window(), local);
+}
+
 QStringList move(const QPoint& p)
 {
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
@@ -185,7 +192,7 @@ TEST_F(PinsOnDesktop, CtrlCInAClickedPinPutsItsPNGOnTheClipboard)
     PinnedScreenshotPanel* panel = pinAndShow(image);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-    const QPoint centre = panel->mapToGlobal(panel->rect().center() + QPoint(0, 40));
+    const QPoint centre = onScreen(panel, panel->rect().center() + QPoint(0, 40));
     xdotool(move(centre));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return panel->isActiveWindow(); })) << "a click gives the pin the keyboard";
@@ -219,16 +226,20 @@ TEST_F(PinsOnDesktop, DragHandleDeliversTheFileToAnotherApplication)
             said.append(QString::fromUtf8(target.readLine().trimmed()));
     });
     target.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_pin_drop_target"),
-                 {QStringLiteral("--geometry"), QStringLiteral("40,40,240,160")});
+                 {QStringLiteral("--place"), QStringLiteral("40,40,240,160")});
     ASSERT_TRUE(waitUntil([&] { return !said.isEmpty(); })) << target.readAllStandardError().constData();
     const QStringList ready = said.first().split(QLatin1Char(' '));
     ASSERT_EQ(ready.size(), 3);
     const QPoint drop(ready[1].toInt(), ready[2].toInt());
     ASSERT_FALSE(panel->frameGeometry().contains(drop));
 
-    xdotool(move(panel->mapToGlobal(panel->rect().center())));
+    xdotool(move(onScreen(panel, panel->rect().center())));
     ASSERT_TRUE(waitUntil([&] { return view->isBarShown(); })) << "the bar shows while the pointer is over the pin";
-    const QPoint grip = handle->mapToGlobal(handle->rect().center());
+    // The bar lays its controls out once it shows.
+    ASSERT_TRUE(waitUntil([&] {
+        return handle->isVisible() && panel->geometry().contains(onScreen(handle, handle->rect().center()));
+    }));
+    const QPoint grip = onScreen(handle, handle->rect().center());
     PressCounter presses;
     handle->installEventFilter(&presses);
     bool barShownAway = false;
@@ -256,7 +267,8 @@ TEST_F(PinsOnDesktop, DragHandleDeliversTheFileToAnotherApplication)
         return std::optional<QUrl>();
     };
     ASSERT_TRUE(waitUntil([&] { return script.finished() && dropped(); }, 30000))
-        << "steps done: " << script.stepsDone() << ", heard: " << said.join(QStringLiteral(" | "));
+        << "steps done: " << script.stepsDone() << ", heard: " << said.join(QStringLiteral(" | ")) << ", grip "
+        << grip.x() << "," << grip.y();
     EXPECT_TRUE(barShownAway) << "the bar stays while the drag is away from the pin";
     EXPECT_TRUE(waitUntil([&] { return !view->isDraggingPin() && !view->isBarShown(); }))
         << "the bar hides when the drag has ended away from the pin";

@@ -1,7 +1,7 @@
 // A drop target for the pin's drag-out test, run as its own process so the
 // drag crosses X11 between clients as it does into a file manager or a browser.
 //
-//   brimora_pin_drop_target --geometry X,Y,W,H
+//   brimora_pin_drop_target --place X,Y,W,H
 //
 // Prints "ready X Y" (its centre on the screen) once shown, "enter" when a drag
 // carrying file URLs comes over it, "over" once while it moves there, and
@@ -64,11 +64,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    const qsizetype at = arguments.indexOf(QStringLiteral("--geometry"));
+    const qsizetype at = arguments.indexOf(QStringLiteral("--place"));
     const QStringList parts = at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).split(QLatin1Char(','))
                                                                    : QStringList();
     if (parts.size() != 4) {
-        std::fputs("usage: brimora_pin_drop_target --geometry X,Y,W,H\n", stderr);
+        std::fputs("usage: brimora_pin_drop_target --place X,Y,W,H\n", stderr);
         return 2;
     }
     Target target;
