@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <functional>
@@ -227,7 +228,13 @@ std::expected<int, QString> FinderQuickActionInstaller::install() const
     }
 
     // Thunar keeps all custom actions in one file of the user's: merged, never replaced.
+    // Where Thunar is not in use the file is not made: Thunar writes its own
+    // default actions only when it finds none.
     const QString uca = thunarActionsFile();
+    const bool thunarInUse = QFileInfo::exists(uca) || QFileInfo(uca).isSymLink() ||
+                             !QStandardPaths::findExecutable(QStringLiteral("thunar")).isEmpty();
+    if (!thunarInUse)
+        return int(specs.size());
     if (auto made = makeFolder(QFileInfo(uca).path()); !made)
         return std::unexpected(made.error());
     QByteArray existing;

@@ -44,6 +44,17 @@ QSet<QString> knownToolIDs()
     return ids;
 }
 
+// PATH for the life of the guard: Thunar counts as in use where a "thunar"
+// program is on it.
+class ScopedPath {
+public:
+    explicit ScopedPath(const QString& path) { qputenv("PATH", QFile::encodeName(path)); }
+    ~ScopedPath() { qputenv("PATH", saved_); }
+
+private:
+    QByteArray saved_ = qgetenv("PATH");
+};
+
 class QuickActionInstaller : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -118,13 +129,24 @@ protected:
     }
 
     QString nautilusScript(const QString& name) const { return installer.nautilusScriptsFolder() + QLatin1Char('/') + name; }
+
+    // A folder holding a program named "thunar".
+    QString binWithThunar()
+    {
+        const QString bin = home + QStringLiteral("/thunar-bin");
+        writeAll(bin + QStringLiteral("/thunar"), "#!/bin/sh\n", true);
+        return bin;
+    }
 };
 
 } // namespace
 
 TEST_F(QuickActionInstaller, WritesEveryFileManagersEntryForTheSixActions)
 {
-    ASSERT_EQ(installer.install(), 6);
+    {
+        const ScopedPath path(binWithThunar() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        ASSERT_EQ(installer.install(), 6);
+    }
 
     const QString uca = QString::fromUtf8(readAll(config + QStringLiteral("/Thunar/uca.xml")));
     QStringList names;
@@ -164,6 +186,37 @@ TEST_F(QuickActionInstaller, WritesEveryFileManagersEntryForTheSixActions)
         << thunarOptimize.toStdString();
     EXPECT_TRUE(thunarOptimize.contains(QStringLiteral("<image-files/>")));
     EXPECT_FALSE(thunarOptimize.contains(QStringLiteral("<video-files/>")));
+}
+
+TEST_F(QuickActionInstaller, WritesThunarsActionsOnlyWhereThunarIsInUse)
+{
+    const QByteArray userAction = "<action><name>Mine</name><unique-id>1-1</unique-id><command>x %f</command></action>";
+    struct Case {
+        const char* what;
+        bool thunarOnPath;
+        bool ucaExists;
+    };
+    for (const Case c : {Case{"neither", false, false}, Case{"thunar on PATH", true, false},
+                         Case{"uca.xml there, thunar not on PATH", false, true}}) {
+        SCOPED_TRACE(c.what);
+        QDir(config).removeRecursively();
+        if (c.ucaExists)
+            writeAll(installer.thunarActionsFile(), "<actions>" + userAction + "</actions>");
+        {
+            // Nothing else on PATH, so a Thunar installed on this machine does not count.
+            const ScopedPath path(c.thunarOnPath ? binWithThunar() : home + QStringLiteral("/empty-bin"));
+            ASSERT_EQ(installer.install(), 6);
+        }
+        const QByteArray uca = readAll(installer.thunarActionsFile());
+        if (!c.thunarOnPath && !c.ucaExists) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(installer.thunarActionsFile()).path()));
+            continue;
+        }
+        EXPECT_EQ(uca.count("<unique-id>brimora-quick-action-"), 6) << uca.constData();
+        EXPECT_EQ(uca.contains(userAction), c.ucaExists) << uca.constData();
+    }
+    // The other managers' entries are written either way.
+    EXPECT_TRUE(QFileInfo(nautilusScript(QStringLiteral("Brimora - Optimize Images"))).isExecutable());
 }
 
 TEST_F(QuickActionInstaller, RemovesTheOlderProductsEntriesAndKeepsEverythingElse)
