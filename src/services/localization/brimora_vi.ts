@@ -778,4 +778,47 @@
         <translation>Hãy sao chép một ảnh trước để ghim lên màn hình.</translation>
     </message>
 </context>
+<context>
+    <name>PinnedScreenshotView</name>
+    <message>
+        <source>Close pin (Esc)</source>
+        <translation>Đóng ảnh ghim (Esc)</translation>
+    </message>
+    <message>
+        <source>Drag to Drop Shelf or any app</source>
+        <translation>Kéo vào Kệ thả tệp hoặc ứng dụng bất kỳ</translation>
+    </message>
+    <message>
+        <source>Copy Image (Ctrl+C)</source>
+        <translation>Sao chép ảnh (Ctrl+C)</translation>
+    </message>
+    <message>
+        <source>Open in Screenshot Studio</source>
+        <translation>Mở trong Screenshot Studio</translation>
+    </message>
+    <message>
+        <source>Save PNG…</source>
+        <translation>Lưu PNG…</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Độ mờ đục</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>80%</source>
+        <translation>80%</translation>
+    </message>
+    <message>
+        <source>60%</source>
+        <translation>60%</translation>
+    </message>
+    <message>
+        <source>40%</source>
+        <translation>40%</translation>
+    </message>
+</context>
 </TS>
