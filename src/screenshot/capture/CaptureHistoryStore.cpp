@@ -1,15 +1,42 @@
 #include "screenshot/capture/CaptureHistoryStore.h"
 
 #include "platform/SettingsStore.h"
+#include "screenshot/capture/ScreenCaptureHelper.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QPromise>
+#include <QSaveFile>
 #include <QStandardPaths>
-#include <QtConcurrent>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace {
+
+// The folder chain, the history folder itself private to the user when it is new.
+bool makeFolder(const QString& directory)
+{
+    if (QFileInfo(directory).isDir())
+        return true;
+    if (!QDir().mkpath(directory))
+        return false;
+    QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+} // namespace
 
 CaptureHistoryStore::CaptureHistoryStore(QString directory, SettingsStore& defaults, QString storageKey, int maxItems,
                                          QObject* parent)
     : QObject(parent), directory_(directory.isEmpty() ? defaultDirectory() : std::move(directory)), defaults_(defaults),
       storageKey_(std::move(storageKey)), maxItems_(std::max(maxItems, 1))
 {
+    load();
 }
 
 CaptureHistoryStore::~CaptureHistoryStore() = default;
@@ -22,7 +49,10 @@ CaptureHistoryStore& CaptureHistoryStore::shared()
 
 QString CaptureHistoryStore::defaultDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Brimora/CaptureHistory");
+    QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (caches.isEmpty())
+        caches = QDir::tempPath();
+    return caches + QStringLiteral("/Brimora/CaptureHistory");
 }
 
 QString CaptureHistoryStore::filePath(const CaptureHistoryItem& item) const
@@ -30,16 +60,145 @@ QString CaptureHistoryStore::filePath(const CaptureHistoryItem& item) const
     return directory_ + QLatin1Char('/') + item.filename;
 }
 
-QFuture<void> CaptureHistoryStore::add(const QImage&, const QString&) { return QtFuture::makeReadyFuture(); }
-
-QFuture<void> CaptureHistoryStore::add(const QByteArray&, qint64, qint64, const QString&)
+void CaptureHistoryStore::load()
 {
-    return QtFuture::makeReadyFuture();
+    const QByteArray stored = defaults_.dataValue(storageKey_);
+    if (stored.isNull())
+        return;
+    const auto decoded = decodeCaptureHistoryIndex(stored);
+    // Left as stored: the next save replaces it.
+    if (!decoded)
+        return;
+    QList<CaptureHistoryItem> kept;
+    for (const CaptureHistoryItem& item : *decoded) {
+        // An entry naming anything but its own file in the folder (a path, "..",
+        // another name) is dropped like a vanished file, never followed.
+        if (item.hasOwnFileName() && QFileInfo::exists(filePath(item)))
+            kept.append(item);
+    }
+    items_ = std::move(kept);
+    if (items_.size() < decoded->size())
+        save();
 }
 
-void CaptureHistoryStore::remove(const QUuid&) {}
-void CaptureHistoryStore::clearAll() {}
-QImage CaptureHistoryStore::thumbnail(const QString&, int) { return {}; }
-void CaptureHistoryStore::load() {}
-void CaptureHistoryStore::insert(const CaptureHistoryItem&) {}
-void CaptureHistoryStore::save() {}
+QFuture<void> CaptureHistoryStore::add(const QImage& image, const QString& source)
+{
+    if (image.isNull())
+        return QtFuture::makeReadyFuture();
+    return addInBackground(
+        [image](const QString& path) {
+            return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality).has_value();
+        },
+        image.width(), image.height(), source);
+}
+
+QFuture<void> CaptureHistoryStore::add(const QByteArray& pngData, qint64 width, qint64 height, const QString& source)
+{
+    return addInBackground(
+        [pngData](const QString& path) {
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            return file.write(pngData) == pngData.size() && file.commit();
+        },
+        width, height, source);
+}
+
+QFuture<void> CaptureHistoryStore::addInBackground(std::function<bool(const QString& path)> write, qint64 width,
+                                                   qint64 height, const QString& source)
+{
+    CaptureHistoryItem item;
+    item.id = QUuid::createUuid();
+    item.filename = CaptureHistoryItem::fileName(item.id);
+    item.width = width;
+    item.height = height;
+    item.sourceLabel = source;
+    const QString path = filePath(item);
+    const QString directory = directory_;
+
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    const QPointer<CaptureHistoryStore> self(this);
+    QThreadPool::globalInstance()->start([write = std::move(write), item, path, directory, promise, self]() mutable {
+        if (!makeFolder(directory) || !write(path)) {
+            promise->finish();
+            return;
+        }
+        item.capturedAt = QDateTime::currentDateTimeUtc();
+        // Back on the GUI thread; a store that has gone leaves the file behind.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [item, promise, self] {
+                if (self)
+                    self->insert(item);
+                promise->finish();
+            },
+            Qt::QueuedConnection);
+    });
+    return future;
+}
+
+void CaptureHistoryStore::insert(const CaptureHistoryItem& item)
+{
+    items_.prepend(item);
+    while (items_.size() > maxItems_)
+        deleteFile(items_.takeLast());
+    save();
+    Q_EMIT itemsChanged();
+}
+
+void CaptureHistoryStore::remove(const QUuid& id)
+{
+    const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.id == id; });
+    if (it == items_.end())
+        return;
+    const CaptureHistoryItem item = *it;
+    items_.erase(it);
+    deleteFile(item);
+    save();
+    Q_EMIT itemsChanged();
+}
+
+void CaptureHistoryStore::clearAll()
+{
+    for (const CaptureHistoryItem& item : std::as_const(items_))
+        deleteFile(item);
+    items_.clear();
+    save();
+    Q_EMIT itemsChanged();
+}
+
+void CaptureHistoryStore::save()
+{
+    defaults_.setData(storageKey_, encodeCaptureHistoryIndex(items_));
+}
+
+void CaptureHistoryStore::deleteFile(const CaptureHistoryItem& item) const
+{
+    if (item.hasOwnFileName())
+        QFile::remove(filePath(item));
+}
+
+QImage CaptureHistoryStore::thumbnail(const QString& path, int maxPixelSize)
+{
+    // Only a regular file: a FIFO or device would block or never end.
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > maxDecodedSide || size.height() > maxDecodedSide
+        || qint64(size.width()) * size.height() > maxDecodedPixels)
+        return {};
+    // Qt's limit is in MiB; the pixel cap at 8 bytes a pixel, the widest format a decoder picks.
+    reader.setAllocationLimit(int(maxDecodedPixels * 8 / (1024 * 1024) + 1));
+    const int longest = std::max(maxPixelSize, 32);
+    const int side = std::max(size.width(), size.height());
+    if (side > longest) {
+        const double scale = double(longest) / side;
+        reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
+                                   std::max(1, int(std::lround(size.height() * scale)))));
+    }
+    return reader.read();
+}

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class SettingsStore;
 
 // The most recent captures as PNG files in a private cache folder, with a
@@ -45,6 +47,9 @@ public:
     // A reduced decode of a history file, at most max(maxPixelSize, 32) on its
     // longer side; null when the file cannot be read. Any thread.
     static QImage thumbnail(const QString& path, int maxPixelSize);
+    // Largest side and pixel count a history file may have before it is decoded.
+    static constexpr int maxDecodedSide = 32768;
+    static constexpr qint64 maxDecodedPixels = 120'000'000;
 
 Q_SIGNALS:
     void itemsChanged();
@@ -53,6 +58,11 @@ private:
     void load();
     void insert(const CaptureHistoryItem& item);
     void save();
+    // Deletes the item's file; only ever a file of the item's own name in the folder.
+    void deleteFile(const CaptureHistoryItem& item) const;
+    // Runs the file work off the GUI thread and inserts its item back on it.
+    QFuture<void> addInBackground(std::function<bool(const QString& path)> write, qint64 width, qint64 height,
+                                  const QString& source);
 
     QString directory_;
     SettingsStore& defaults_;

@@ -4,6 +4,7 @@
 #include "platform/FloatingPanelSystem.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/FileReveal.h"
+#include "screenshot/capture/CaptureHistoryStore.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/hotkeys/FakeHotKeySystem.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
@@ -43,6 +44,8 @@ class DeliveryFixture : public ::testing::Test {
 protected:
     TempHome home;
     SettingsStore settings{home.settingsFile()};
+    CaptureHistoryStore history{home.path() + QStringLiteral("/cache/CaptureHistory"), settings,
+                                CaptureHistoryStore::defaultStorageKey, CaptureHistoryStore::defaultMaxItems};
     FakeHotKeySystem* desktopKeys = new FakeHotKeySystem;
     GlobalHotKeyRegistry registry{std::unique_ptr<HotKeySystem>(desktopKeys)};
     MemoryPurgeCenter purgeCenter{std::make_unique<ManualPurgeScheduler>(), {}, [] {}};
@@ -98,6 +101,7 @@ protected:
             captureToasts.append({image, title, subtitle, std::move(onSavePNG), std::move(onPin), std::move(onTap)});
         };
         services.clock = [this] { return now; };
+        services.history = &history;
         return std::make_unique<ScreenshotShortcutController>(settings, std::move(services));
     }
 
