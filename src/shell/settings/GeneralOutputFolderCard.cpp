@@ -45,7 +45,10 @@ GeneralOutputFolderCard::GeneralOutputFolderCard(JobEngine& engine, GeneralSetti
 
     connect(revealRow_, &StudioToggleRow::toggled, &engine_, &JobEngine::setAutoRevealInFinder);
     connect(&engine_, &JobEngine::autoRevealInFinderChanged, this,
-            [this] { revealRow_->setOn(engine_.autoRevealInFinder()); });
+            [this] {
+                const QSignalBlocker blocker(revealRow_);
+                revealRow_->setOn(engine_.autoRevealInFinder());
+            });
     connect(customRow_, &StudioToggleRow::toggled, this, &GeneralOutputFolderCard::customFolderToggleChanged);
     connect(chooseButton_, &StudioButton::clicked, this, &GeneralOutputFolderCard::chooseOutputFolder);
     connect(&theme, &ThemeManager::fontSizeChanged, this, [this, &theme] {
@@ -58,7 +61,10 @@ GeneralOutputFolderCard::GeneralOutputFolderCard(JobEngine& engine, GeneralSetti
 
 void GeneralOutputFolderCard::syncOnAppear()
 {
-    revealRow_->setOn(engine_.autoRevealInFinder());
+    {
+        const QSignalBlocker blocker(revealRow_);
+        revealRow_->setOn(engine_.autoRevealInFinder());
+    }
     const OutputDestination& destination = engine_.outputPolicy().destination;
     if (destination.kind() == OutputDestination::Kind::customFolder) {
         // Both at once, so the toggle finds a path and asks for no folder.

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -281,6 +282,8 @@ QList<StudioCard*> GeneralSettingsTab::cards() const
 void GeneralSettingsTab::renderStartup()
 {
     const AppLifecyclePreferences& lifecycle = services_.lifecycle;
+    // Showing the owner's value is no user's switch: nothing may be written back.
+    const QSignalBlocker launch(launchRow_), trayOnly(trayOnlyRow_), minimized(startMinimizedRow_);
     launchRow_->setOn(lifecycle.launchAtLoginEnabled());
     openLoginItems_->setVisible(lifecycle.launchAtLoginRequiresApproval());
     const std::optional<QString> note = lifecycle.launchAtLoginStatusNote();
@@ -292,6 +295,7 @@ void GeneralSettingsTab::renderStartup()
 
 void GeneralSettingsTab::renderDropShelf()
 {
+    const QSignalBlocker blocker(dropShelfRow_);
     dropShelfRow_->setOn(services_.lifecycle.screenDropShelfEnabled());
     positionChips_->sync();
 }
