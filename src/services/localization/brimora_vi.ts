@@ -821,4 +821,43 @@
         <translation>40%</translation>
     </message>
 </context>
+<context>
+    <name>CaptureHistorySheetView</name>
+    <message>
+        <source>Capture History</source>
+        <translation>Lịch sử chụp màn hình</translation>
+    </message>
+    <message>
+        <source>%d recent screenshot(s) stored on disk</source>
+        <translation>%d ảnh chụp màn hình gần đây được lưu trên đĩa</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Xóa tất cả</translation>
+    </message>
+    <message>
+        <source>No captures yet</source>
+        <translation>Chưa có ảnh chụp nào</translation>
+    </message>
+    <message>
+        <source>Screenshots you take with Brimora appear here automatically without consuming RAM.</source>
+        <translation>Ảnh chụp màn hình bạn chụp bằng Brimora tự động xuất hiện ở đây mà không tốn RAM.</translation>
+    </message>
+    <message>
+        <source>Pin to Screen</source>
+        <translation>Ghim lên màn hình</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Sao chép</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Xóa</translation>
+    </message>
+    <message>
+        <source>Scrolling</source>
+        <translation>Cuộn trang</translation>
+    </message>
+</context>
 </TS>
