@@ -1,5 +1,8 @@
 # The settings window and its tabs.
-# Shortcut and About tabs.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
-  shell/settings/AboutSettingsTabTest.cpp
-  shell/settings/ShortcutSettingsTabTest.cpp)
+  shell/settings/GeneralSettingsFixture.cpp
+  shell/settings/GeneralSettingsTabTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
+  shell/settings/GeneralSettingsFixture.cpp
+  shell/settings/SettingsWindowOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES SettingsWindowOnDesktop)
