@@ -6,3 +6,7 @@ list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   shell/settings/GeneralSettingsFixture.cpp
   shell/settings/SettingsWindowOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES SettingsWindowOnDesktop)
+# Shortcut and About tabs.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  shell/settings/AboutSettingsTabTest.cpp
+  shell/settings/ShortcutSettingsTabTest.cpp)
