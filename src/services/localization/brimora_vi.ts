@@ -860,4 +860,135 @@
         <translation>Cuộn trang</translation>
     </message>
 </context>
+<context>
+    <name>GeneralSettingsTab</name>
+    <message>
+        <source>Startup &amp; Tray</source>
+        <translation>Khởi động &amp; khay hệ thống</translation>
+    </message>
+    <message>
+        <source>Screen Drop Shelf</source>
+        <translation>Kệ thả tệp trên màn hình</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Giao diện</translation>
+    </message>
+    <message>
+        <source>Output Folder</source>
+        <translation>Thư mục lưu kết quả</translation>
+    </message>
+    <message>
+        <source>File Manager Quick Actions</source>
+        <translation>Thao tác nhanh trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Launch Brimora at Login</source>
+        <translation>Mở Brimora khi đăng nhập</translation>
+    </message>
+    <message>
+        <source>Open Login Items…</source>
+        <translation>Mở mục khởi động…</translation>
+    </message>
+    <message>
+        <source>Tray Only (Hide Taskbar Entry)</source>
+        <translation>Chỉ ở khay hệ thống (ẩn khỏi thanh tác vụ)</translation>
+    </message>
+    <message>
+        <source>Keeps your taskbar clean while Brimora runs in the system tray.</source>
+        <translation>Giữ thanh tác vụ gọn gàng khi Brimora chạy trong khay hệ thống.</translation>
+    </message>
+    <message>
+        <source>Start Minimized to Tray</source>
+        <translation>Khởi động thu nhỏ vào khay hệ thống</translation>
+    </message>
+    <message>
+        <source>Starts quietly in the background without opening the main window.</source>
+        <translation>Khởi động âm thầm ở chế độ nền mà không mở cửa sổ chính.</translation>
+    </message>
+    <message>
+        <source>Show floating drop shelf when dragging files</source>
+        <translation>Hiện kệ thả nổi khi kéo tệp</translation>
+    </message>
+    <message>
+        <source>Appears automatically when dragging files — run tools, repeat last preset, or stash files between apps.</source>
+        <translation>Tự động xuất hiện khi kéo tệp — chạy công cụ, lặp lại thiết lập gần nhất hoặc cất tạm tệp giữa các ứng dụng.</translation>
+    </message>
+    <message>
+        <source>Shelf Position</source>
+        <translation>Vị trí kệ</translation>
+    </message>
+    <message>
+        <source>Top Center</source>
+        <translation>Giữa phía trên</translation>
+    </message>
+    <message>
+        <source>Right Edge</source>
+        <translation>Cạnh phải</translation>
+    </message>
+    <message>
+        <source>Left Edge</source>
+        <translation>Cạnh trái</translation>
+    </message>
+    <message>
+        <source>Bottom Center</source>
+        <translation>Giữa phía dưới</translation>
+    </message>
+    <message>
+        <source>Appearance Mode</source>
+        <translation>Chế độ giao diện</translation>
+    </message>
+    <message>
+        <source>Text Size</source>
+        <translation>Cỡ chữ</translation>
+    </message>
+    <message>
+        <source>Show saved files in the file manager automatically</source>
+        <translation>Tự động hiện tệp đã lưu trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Save processed files to custom folder</source>
+        <translation>Lưu tệp đã xử lý vào thư mục tùy chọn</translation>
+    </message>
+    <message>
+        <source>Not selected</source>
+        <translation>Chưa chọn</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Chọn…</translation>
+    </message>
+    <message>
+        <source>Choose Output Folder</source>
+        <translation>Chọn thư mục lưu kết quả</translation>
+    </message>
+    <message>
+        <source>Install Quick Actions</source>
+        <translation>Cài đặt thao tác nhanh</translation>
+    </message>
+    <message>
+        <source>Show Actions Folder</source>
+        <translation>Mở thư mục thao tác</translation>
+    </message>
+    <message>
+        <source>Installed %d quick actions for Files, Nemo, Thunar and Dolphin.</source>
+        <translation>Đã cài đặt %d thao tác nhanh cho Files, Nemo, Thunar và Dolphin.</translation>
+    </message>
+    <message>
+        <source>Install failed: %@</source>
+        <translation>Cài đặt thất bại: %@</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Chung</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>Phím tắt</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Giới thiệu</translation>
+    </message>
+</context>
 </TS>
