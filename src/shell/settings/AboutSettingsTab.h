@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class StudioButton;
 class ThemeManager;
-class ThirdPartyLicensesSheet;
+#include "services/notices/ThirdPartyLicensesSheet.h"
 
 // The application's icon, version, statement, links and local diagnostics.
 class AboutSettingsTab : public QWidget {
