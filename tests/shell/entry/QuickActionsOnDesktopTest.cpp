@@ -1,0 +1,221 @@
+// The quick actions end to end on a private desktop: the program with the
+// stand-in tools installs them from its settings window, clicked the way a
+// screen reader clicks, and the installed Files script, run as Files runs it,
+// hands two pictures to the optimiser through the request queue. Which
+// application opens each type stays as it was.
+#include "shell/home/AccessibilityProbe.h"
+
+#include "support/BrimoraProcess.h"
+#include "support/Fixtures.h"
+#include "support/TempHome.h"
+#include "support/X11Probe.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Node = AccessibilityProbe::Node;
+
+const QString installedText = QStringLiteral("Installed 6 quick actions for Files, Nemo, Thunar and Dolphin.");
+
+class QuickActionsOnDesktop : public ::testing::Test {
+protected:
+    TempHome home;
+    X11Probe x11;
+    QString censusFile = home.path() + QStringLiteral("/census.json");
+    QByteArray savedBinary = qgetenv("BRIMORA_BINARY");
+    mutable std::optional<QDBusConnection> a11yBus_;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        const QByteArray tools = qgetenv("BRIMORA_TEST_TOOLS_BINARY");
+        ASSERT_FALSE(tools.isEmpty()) << "BRIMORA_TEST_TOOLS_BINARY is not set";
+        qputenv("BRIMORA_BINARY", tools);
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        qputenv("BRIMORA_TEST_PROBE", QFile::encodeName(censusFile));
+        home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+    }
+    void TearDown() override
+    {
+        qputenv("BRIMORA_BINARY", savedBinary);
+        qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        qunsetenv("BRIMORA_TEST_PROBE");
+        a11yBus_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("quick-actions-a11y"));
+    }
+
+    QString censusIdentity() const
+    {
+        QFile file(censusFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("identity")].toString();
+    }
+
+    // A default application of the home's own for each type, so an install that
+    // rewrote the associations would change a real answer.
+    void seedDefaultApplications(const QMap<QString, QString>& defaults) const
+    {
+        QByteArray list = "[Default Applications]\n";
+        for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+            list += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
+            home.writeFile(QStringLiteral("data/applications/") + it.value(),
+                           "[Desktop Entry]\nType=Application\nName=" + it.value().toUtf8() + "\nExec=true %f\nMimeType=" +
+                               it.key().toUtf8() + ";\n");
+        }
+        home.writeFile(QStringLiteral("config/mimeapps.list"), list);
+    }
+
+    QMap<QString, QString> defaultApplications(const QStringList& types) const
+    {
+        QMap<QString, QString> answers;
+        for (const QString& type : types) {
+            QProcess query;
+            query.setProcessEnvironment(home.environment());
+            query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+            EXPECT_TRUE(query.waitForFinished(20000)) << type.toStdString();
+            answers.insert(type, QString::fromUtf8(query.readAllStandardOutput()).trimmed());
+        }
+        return answers;
+    }
+
+    // Waits for a showing node of that role and name in the program's tree.
+    std::optional<Node> waitForNode(const AccessibilityProbe& a11y, qint64 pid, const QString& role,
+                                    const QString& name, int timeoutMs = 20000) const
+    {
+        std::optional<Node> found;
+        waitUntil([&] {
+            const auto tree = a11y.tree(pid);
+            if (!tree)
+                return false;
+            const auto nodes = AccessibilityProbe::find(
+                *tree, [&](const Node& n) { return n.showing && n.role == role && n.name == name; });
+            if (nodes.isEmpty())
+                return false;
+            found = *nodes.first();
+            return true;
+        }, timeoutMs);
+        return found;
+    }
+
+    // What a screen reader says after the name: for a widget, its tooltip.
+    QString description(const Node& node) const
+    {
+        if (!a11yBus_) {
+            const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+                QStringLiteral("GetAddress")));
+            if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty())
+                return {};
+            a11yBus_ = QDBusConnection::connectToBus(address.arguments().first().toString(),
+                                                     QStringLiteral("quick-actions-a11y"));
+        }
+        QDBusMessage get = QDBusMessage::createMethodCall(node.service, node.path,
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get.setArguments({QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description")});
+        const QDBusMessage reply = a11yBus_->call(get, QDBus::Block, 2000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().first().value<QDBusVariant>().variant().toString();
+    }
+
+    static bool press(const AccessibilityProbe& a11y, const Node& node)
+    {
+        QDBusMessage press = QDBusMessage::createMethodCall(node.service, node.path,
+                                                            QStringLiteral("org.a11y.atspi.Action"),
+                                                            QStringLiteral("DoAction"));
+        press.setArguments({0});
+        return a11y.send(press);
+    }
+};
+
+} // namespace
+
+TEST_F(QuickActionsOnDesktop, InstalledFilesScriptHandsTwoPicturesToTheOptimiserAndNoDefaultAppChanges)
+{
+    const QStringList types{QStringLiteral("image/png"), QStringLiteral("video/mp4"),
+                            QStringLiteral("application/pdf"), QStringLiteral("inode/directory")};
+    const QMap<QString, QString> seeded{{types[0], QStringLiteral("test-viewer.desktop")},
+                                        {types[1], QStringLiteral("test-player.desktop")},
+                                        {types[2], QStringLiteral("test-reader.desktop")},
+                                        {types[3], QStringLiteral("test-browser.desktop")}};
+    seedDefaultApplications(seeded);
+    const QMap<QString, QString> before = defaultApplications(types);
+    ASSERT_EQ(before, seeded) << "xdg-mime does not read the home's associations";
+
+    BrimoraProcess app(home);
+    app.start();
+    AccessibilityProbe a11y;
+    ASSERT_TRUE(a11y.connected());
+
+    // The gear at the foot of the sidebar (its text is its tooltip), then
+    // Install on the General tab.
+    std::optional<Node> gear;
+    waitUntil([&] {
+        const auto tree = a11y.tree(app.pid());
+        if (!tree)
+            return false;
+        for (const Node* button : AccessibilityProbe::find(*tree, [](const Node& n) {
+                 return n.showing && n.role == QStringLiteral("push button");
+             })) {
+            if (button->name == QStringLiteral("Settings") || description(*button) == QStringLiteral("Settings"))
+                gear = *button;
+        }
+        return gear.has_value();
+    }, 20000);
+    ASSERT_TRUE(gear) << "no Settings button in the Studio";
+    ASSERT_TRUE(press(a11y, *gear));
+    const auto install =
+        waitForNode(a11y, app.pid(), QStringLiteral("push button"), QStringLiteral("Install Quick Actions"));
+    ASSERT_TRUE(install) << "the settings window did not show its Install button";
+    ASSERT_TRUE(press(a11y, *install));
+    ASSERT_TRUE(waitForNode(a11y, app.pid(), QStringLiteral("label"), installedText))
+        << "no status line after Install";
+
+    const QString script = home.dataHome() + QStringLiteral("/nautilus/scripts/Brimora - Optimize Images");
+    ASSERT_TRUE(QFileInfo(script).isExecutable()) << script.toStdString();
+    const QString queue = home.dataHome() + QStringLiteral("/Brimora/QuickActionQueue");
+    const auto requests = [&] { return QDir(queue).entryList({QStringLiteral("qa.*")}, QDir::Files | QDir::Hidden); };
+    ASSERT_TRUE(requests().isEmpty());
+    ASSERT_FALSE(censusIdentity().startsWith(QStringLiteral("images.optimize-")));
+
+    // Files runs a script in the folder it shows, with the bare names of the
+    // selection as arguments and their paths in its own variable.
+    const QString pictures = Fixtures::folder(home.path(), QStringLiteral("holiday pictures"));
+    const QString first = Fixtures::png(pictures, QStringLiteral("a.png"));
+    const QString second = Fixtures::png(pictures, QStringLiteral("b c.png"));
+    QProcessEnvironment nautilus;
+    nautilus.insert(QStringLiteral("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"), first + QLatin1Char('\n') + second +
+                                                                              QLatin1Char('\n'));
+    nautilus.insert(QStringLiteral("NAUTILUS_SCRIPT_SELECTED_URIS"),
+                    QUrl::fromLocalFile(first).toString(QUrl::FullyEncoded) + QLatin1Char('\n') +
+                        QUrl::fromLocalFile(second).toString(QUrl::FullyEncoded) + QLatin1Char('\n'));
+    nautilus.insert(QStringLiteral("NAUTILUS_SCRIPT_CURRENT_URI"),
+                    QUrl::fromLocalFile(pictures).toString(QUrl::FullyEncoded));
+    const auto run = BrimoraProcess::runProgram(home, script, {QStringLiteral("a.png"), QStringLiteral("b c.png")},
+                                                nautilus, 30000, pictures);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText.constData();
+
+    // The optimiser's page, holding files handed over (the identity carries
+    // their revision; a page opened without files ends in "-0").
+    QString identity;
+    EXPECT_TRUE(waitUntil([&] {
+        identity = censusIdentity();
+        return identity.startsWith(QStringLiteral("images.optimize-")) && !identity.endsWith(QStringLiteral("-0"));
+    }, 20000)) << identity.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return requests().isEmpty(); }, 10000)) << requests().join(u' ').toStdString();
+
+    EXPECT_EQ(defaultApplications(types), before);
+}
