@@ -89,10 +89,15 @@ int BrimoraLauncher::main(int argc, char** argv)
             clock.start();
             QString lastError;
             while (clock.elapsed() < kHandOverTimeoutMs) {
-                const auto sent = InstanceChannel::send(paths->socket, handOver, 2000);
+                // Once the request has reached the running Brimora it is never sent
+                // again: a busy instance that answers late would get it twice.
+                const int rest = std::max(1, kHandOverTimeoutMs - int(clock.elapsed()));
+                const auto sent = InstanceChannel::send(paths->socket, handOver, std::min(2000, rest), rest);
                 if (sent)
                     return 0;
-                lastError = sent.error();
+                lastError = sent.error().message;
+                if (sent.error().delivered)
+                    break;
                 // The running Brimora may just have ended; then this one takes over.
                 if (lock->tryAcquire())
                     break;

@@ -73,31 +73,38 @@ bool peerIsSameUser(qintptr socketDescriptor)
     return cred.uid == ::getuid();
 }
 
-std::expected<void, QString> send(const QString& socketPath, const QStringList& arguments, int timeoutMs)
+std::expected<void, SendError> send(const QString& socketPath, const QStringList& arguments, int timeoutMs,
+                                    int answerTimeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
     auto remaining = [&] { return std::max(1, timeoutMs - int(clock.elapsed())); };
+    auto failed = [](QString message, bool delivered = false) {
+        return std::unexpected(SendError{std::move(message), delivered});
+    };
 
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(remaining()))
-        return std::unexpected(socket.errorString());
+        return failed(socket.errorString());
     if (!peerIsSameUser(socket.socketDescriptor()))
-        return std::unexpected(QStringLiteral("the listening process belongs to another user"));
+        return failed(QStringLiteral("the listening process belongs to another user"));
     socket.write(encode(arguments));
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(remaining()))
-            return std::unexpected(socket.errorString());
+            return failed(socket.errorString());
     }
+    QElapsedTimer answerClock;
+    answerClock.start();
+    const int answerBudget = answerTimeoutMs >= 0 ? answerTimeoutMs : remaining();
     while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(remaining()))
-            return std::unexpected(QStringLiteral("no answer from the running Brimora"));
+        if (!socket.waitForReadyRead(std::max(1, answerBudget - int(answerClock.elapsed()))))
+            return failed(QStringLiteral("no answer from the running Brimora"), true);
     }
     char ack = 0;
     socket.getChar(&ack);
     if (ack != kAck)
-        return std::unexpected(QStringLiteral("the running Brimora refused the request"));
+        return failed(QStringLiteral("the running Brimora refused the request"), true);
     return {};
 }
 

@@ -18,10 +18,19 @@ struct Paths {
 // Paths inside the private folder ($XDG_RUNTIME_DIR or /tmp/brimora-<uid>).
 std::expected<Paths, QString> defaultPaths();
 
+struct SendError {
+    QString message;
+    // The arguments reached the running instance; sending them again would
+    // repeat the request.
+    bool delivered = false;
+};
+
 // Sends the arguments to the instance listening at socketPath and waits for its
-// acknowledgement. Fails when nothing listens, the peer is another user, or no
-// answer comes in time.
-std::expected<void, QString> send(const QString& socketPath, const QStringList& arguments, int timeoutMs);
+// acknowledgement: timeoutMs for connecting and writing, answerTimeoutMs (when
+// not negative, else the rest of timeoutMs) for the answer. Fails when nothing
+// listens, the peer is another user, or no answer comes in time.
+std::expected<void, SendError> send(const QString& socketPath, const QStringList& arguments, int timeoutMs,
+                                    int answerTimeoutMs = -1);
 
 // True when the peer of a connected local socket runs as this user.
 bool peerIsSameUser(qintptr socketDescriptor);

@@ -1,6 +1,7 @@
 #include "platform/InstanceChannel.h"
 #include "support/TempHome.h"
 
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,7 +30,9 @@ TEST(InstanceChannel, FailsWhenNobodyListensAndDropsMalformedMessages)
 {
     QTemporaryDir dir;
     const QString socket = dir.filePath(QStringLiteral("s"));
-    EXPECT_FALSE(InstanceChannel::send(socket, {}, 500).has_value());
+    const auto unsent = InstanceChannel::send(socket, {}, 500);
+    ASSERT_FALSE(unsent.has_value());
+    EXPECT_FALSE(unsent.error().delivered) << "nothing reached anyone, so the launcher may try again";
 
     InstanceServer server(socket);
     ASSERT_TRUE(server.listen().has_value());
@@ -57,4 +60,23 @@ TEST(InstanceLock, OnlyOneHolderAtATime)
     EXPECT_FALSE(second.tryAcquire());
     first.reset();
     EXPECT_TRUE(second.tryAcquire());
+}
+
+TEST(InstanceChannel, ARequestThatArrivedButWasNotAnsweredCountsAsDelivered)
+{
+    // A busy instance that reads the request and answers late must not be sent it twice.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s"));
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(path));
+    QByteArray arrived;
+    QObject::connect(&silent, &QLocalServer::newConnection, &silent, [&] {
+        QLocalSocket* peer = silent.nextPendingConnection();
+        QObject::connect(peer, &QLocalSocket::readyRead, peer, [&arrived, peer] { arrived += peer->readAll(); });
+    });
+    auto sent = QtConcurrent::run([&] { return InstanceChannel::send(path, {QStringLiteral("a.png")}, 2000, 300); });
+    ASSERT_TRUE(waitUntil([&] { return sent.isFinished(); }));
+    ASSERT_FALSE(sent.result().has_value());
+    EXPECT_TRUE(sent.result().error().delivered);
+    EXPECT_TRUE(arrived.contains("a.png"));
 }

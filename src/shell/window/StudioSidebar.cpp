@@ -247,6 +247,10 @@ void StudioSidebar::applyTexts()
     language_->setToolTip(l10n.localized(QStringLiteral("Switch English / Tiếng Việt")));
     // The update mark and its tooltip join this once updates are checked.
     settings_->setToolTip(l10n.localized(QStringLiteral("Settings")));
+    // Icon-only buttons: screen readers announce these names.
+    appearance_->setAccessibleName(appearance_->toolTip());
+    language_->setAccessibleName(language_->toolTip());
+    settings_->setAccessibleName(settings_->toolTip());
     appearance_->refresh();
     language_->refresh();
 }
