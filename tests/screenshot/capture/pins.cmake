@@ -2,8 +2,8 @@
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   screenshot/capture/PinGeometryTest.cpp
   screenshot/capture/PinManagerTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/capture/PinDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES PinsOnDesktop)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/capture/PinDesktopTest.cpp screenshot/capture/PinAreaDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES PinsOnDesktop PinAreaOnDesktop)
 
 # The other application the drag-out test drops onto.
 add_executable(brimora_pin_drop_target screenshot/capture/PinDropTarget.cpp)
