@@ -136,8 +136,8 @@ void CaptureHistoryCard::applyTheme()
     secondaryText.setColor(QPalette::WindowText, secondary);
     date_->setPalette(secondaryText);
 
-    reveal_->setIcon(tintedIcon(QStringLiteral("folder.fill"), secondary));
-    delete_->setIcon(tintedIcon(QStringLiteral("trash.fill"), withAlpha(StatusColors::red(scheme), 0.85)));
+    reveal_->setIcon(tintedIcon(QStringLiteral("folder"), secondary));
+    delete_->setIcon(tintedIcon(QStringLiteral("trash"), withAlpha(StatusColors::red(scheme), 0.85)));
     if (copied_)
         copy_->setAccent(StatusColors::green(scheme));
 }

@@ -139,7 +139,7 @@ void CaptureHistorySheetView::build()
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setSpacing(10);
     emptyColumn->addStretch(1);
-    emptySymbol_ = new StudioSymbolView(QStringLiteral("photo.fill"), 32, empty_);
+    emptySymbol_ = new StudioSymbolView(QStringLiteral("photo.on.rectangle.angled"), 32, empty_);
     emptyColumn->addWidget(emptySymbol_, 0, Qt::AlignHCenter);
     emptyTitle_ = new QLabel(empty_);
     emptyTitle_->setAlignment(Qt::AlignCenter);

@@ -60,7 +60,7 @@ void CaptureHistoryThumbnailView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), withAlpha(primary_, 0.05));
     const double side = 22;
     StudioIcons::paint(painter, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
-                       QStringLiteral("photo.fill"), secondary_);
+                       QStringLiteral("photo"), secondary_);
 }
 
 void CaptureHistoryThumbnailView::mouseReleaseEvent(QMouseEvent* event)
