@@ -12,10 +12,11 @@
 
 namespace {
 
-std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
+std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                 xcb_atom_t type = XCB_ATOM_ATOM)
 {
     auto reply = X11::reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 4096), nullptr));
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr));
     std::vector<xcb_atom_t> atoms;
     if (reply && reply->format == 32) {
         const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -27,6 +28,16 @@ std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t window, xcb_a
 bool contains(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom)
 {
     return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+// A virtual root holds the frames of every client, not ours alone.
+bool isVirtualRoot(xcb_connection_t* c, xcb_window_t window, const std::vector<xcb_window_t>& announced)
+{
+    if (contains(announced, window))
+        return true;
+    auto reply = X11::reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, X11::atom(c, "__SWM_VROOT"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return reply && reply->type != XCB_ATOM_NONE;
 }
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
@@ -108,10 +119,11 @@ bool letInputThroughFrame(QWindow* window)
     if (!c || !window)
         return true;
     const xcb_window_t root = X11::rootWindow();
+    const auto virtualRoots = atomList(c, root, X11::atom(c, "_NET_VIRTUAL_ROOTS"), XCB_ATOM_WINDOW);
     QList<xcb_window_t> frames;
     for (xcb_window_t w = xcb_window_t(window->winId());;) {
         auto tree = X11::reply(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
-        if (!tree || tree->parent == XCB_NONE || tree->parent == root)
+        if (!tree || tree->parent == XCB_NONE || tree->parent == root || isVirtualRoot(c, tree->parent, virtualRoots))
             break;
         w = tree->parent;
         frames.append(w);

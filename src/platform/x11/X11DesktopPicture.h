@@ -20,7 +20,8 @@ bool coversSupported();
 void prepareCover(QWindow* window);
 
 // Empties the input shape of the window manager's frame around the window
-// (every window between it and the root), so clicks pass the frame as they
+// (every window between it and the root or a virtual root, which holds other
+// clients' frames too), so clicks pass the frame as they
 // pass the window. False while the window is not framed yet; true once done,
 // and off X11.
 bool letInputThroughFrame(QWindow* window);

@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstring>
@@ -262,4 +263,41 @@ TEST_F(DesktopIconsOnDesktop, AWindowManagerWithoutWindowsKeptBelowShowsNoCoverA
     // The recording's end stays balanced.
     hider.endTemporaryHide();
     EXPECT_EQ(hider.state(), DesktopIconHiderState{});
+}
+
+TEST_F(DesktopIconsOnDesktop, OnlyTheCoversOwnFrameLetsClicksThroughNeverAVirtualRootAboveIt)
+{
+    // A window manager with a virtual root holds every client's frame in it:
+    // root > virtual root > frame > cover. Emptying the virtual root's input
+    // shape would take the clicks from every window on the desktop.
+    const auto make = [&](xcb_window_t parent) {
+        const xcb_window_t w = xcb_generate_id(x.c);
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(x.c, XCB_COPY_FROM_PARENT, w, parent, 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          x.screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        return w;
+    };
+    const xcb_window_t virtualRoot = make(x.screen->root);
+    xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, virtualRoot, x.atom("__SWM_VROOT"), XCB_ATOM_WINDOW, 32, 1,
+                        &virtualRoot);
+    struct Cleanup {
+        const Connection& x;
+        xcb_window_t w;
+        ~Cleanup() { xcb_destroy_window(x.c, w); xcb_flush(x.c); }
+    } cleanup{x, virtualRoot};
+    const xcb_window_t frame = make(virtualRoot);
+    QWindow cover;
+    cover.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(0, 0, 200, 100);
+    xcb_reparent_window(x.c, xcb_window_t(cover.winId()), frame, 0, 0);
+    own(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+
+    const auto inputRectangles = [&](xcb_window_t w) {
+        auto reply = own(xcb_shape_get_rectangles_reply(
+            x.c, xcb_shape_get_rectangles(x.c, w, XCB_SHAPE_SK_INPUT), nullptr));
+        return reply ? int(reply->rectangles_len) : -1;
+    };
+    ASSERT_TRUE(X11DesktopPicture::letInputThroughFrame(&cover));
+    EXPECT_EQ(inputRectangles(frame), 0) << "the cover's frame still takes clicks";
+    EXPECT_EQ(inputRectangles(virtualRoot), 1) << "the virtual root lost its input shape";
 }
