@@ -104,6 +104,9 @@ bool X11GlobalInputMonitor::start()
     escapeKeycode_ = *escape;
     notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11GlobalInputMonitor::readEvents);
+    // An event read off the socket with the replies above waits in xcb's queue, where
+    // the notifier never sees it.
+    QMetaObject::invokeMethod(this, &X11GlobalInputMonitor::readEvents, Qt::QueuedConnection);
     return true;
 }
 
