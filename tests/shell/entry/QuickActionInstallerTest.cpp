@@ -366,3 +366,60 @@ TEST_F(QuickActionInstaller, HelperTakesLocationsAndFilesOwnListAndRefusesOtherT
         EXPECT_TRUE(!QDir(queue).exists() || QDir(queue).isEmpty());
     }
 }
+
+TEST_F(QuickActionInstaller, EverySelectedNameIsDataEvenUnderAHomeThatLooksLikeCode)
+{
+    // Shell syntax in the home and in the names must never run: a marker file
+    // would appear in the working folder if any of it did.
+    const QString hostileHome = Fixtures::folder(dir.path(), QStringLiteral("h $(touch ran) `touch ran` \"q\"\nx"));
+    Installer hostile(hostileHome);
+    hostile.setProgramPath(recorder);
+    ASSERT_EQ(hostile.install(), 6);
+    const QString queueThere = hostileHome + QStringLiteral("/.local/share/Brimora/QuickActionQueue");
+
+    const QString folder = Fixtures::folder(hostileHome, QStringLiteral("pics"));
+    const QStringList names{QStringLiteral("-rf"), QStringLiteral("$(touch ran).png"), QStringLiteral("`touch ran`.png"),
+                            QStringLiteral("\"q\" 'p'.png"), QStringLiteral("line\nend.png"), QStringLiteral("*.png")};
+    QStringList expected;
+    for (const QString& name : names)
+        expected << Fixtures::png(folder, name);
+
+    const Run result = run(hostile.nautilusScriptsFolder() + QStringLiteral("/Brimora - Convert Images"), names, folder);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.launched.size(), 1) << result.launched.join(QLatin1Char('|')).toStdString();
+    const auto route = parseDeepLink(QUrl(result.launched.first()), knownToolIDs());
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->toolID, QStringLiteral("images.convert"));
+    QStringList paths;
+    for (const QString& name : route->manifestNames)
+        for (const QUrl& url : readQuickActionRequest(name, queueThere))
+            paths << url.toLocalFile();
+    EXPECT_EQ(paths, expected);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/ran")));
+    EXPECT_FALSE(QFileInfo::exists(hostileHome + QStringLiteral("/ran")));
+}
+
+TEST_F(QuickActionInstaller, ALinkedUcaFileIsMergedWhereItPointsAndStaysALink)
+{
+    // uca.xml kept in the user's dotfiles and linked into place.
+    const QString dotfiles = home + QStringLiteral("/dotfiles/uca.xml");
+    const QByteArray userAction = "<action><name>Mine</name><unique-id>1-1</unique-id><command>x %f</command></action>";
+    writeAll(dotfiles, "<actions>" + userAction + "</actions>");
+    const QString uca = installer.thunarActionsFile();
+    QDir().mkpath(QFileInfo(uca).path());
+    ASSERT_TRUE(QFile::link(dotfiles, uca));
+
+    ASSERT_EQ(installer.install(), 6);
+    EXPECT_TRUE(QFileInfo(uca).isSymLink());
+    const QByteArray merged = readAll(dotfiles);
+    EXPECT_TRUE(merged.contains(userAction)) << merged.constData();
+    EXPECT_EQ(merged.count("<unique-id>brimora-quick-action-"), 6);
+
+    // A link to nowhere: the failure is reported and the link is left as it was.
+    ASSERT_TRUE(QFile::remove(dotfiles));
+    const auto result = installer.install();
+    ASSERT_FALSE(result.has_value());
+    EXPECT_TRUE(result.error().contains(uca)) << result.error().toStdString();
+    EXPECT_EQ(QFileInfo(uca).symLinkTarget(), dotfiles);
+    EXPECT_FALSE(QFileInfo::exists(dotfiles));
+}
