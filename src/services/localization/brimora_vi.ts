@@ -991,4 +991,23 @@
         <translation>Giới thiệu</translation>
     </message>
 </context>
+<context>
+    <name>CommandPalette</name>
+    <message>
+        <source>Open floating bar with Area, Prev Area, Timer, Pin &amp; History</source>
+        <translation>Mở thanh nổi với Vùng, Vùng trước, Hẹn giờ, Ghim &amp; Lịch sử</translation>
+    </message>
+    <message>
+        <source>Capture a region and float it always-on-top</source>
+        <translation>Chụp một vùng và ghim nổi luôn ở trên cùng</translation>
+    </message>
+    <message>
+        <source>Instantly cover or reveal desktop icons without restarting the file manager</source>
+        <translation>Che hoặc hiện ngay biểu tượng màn hình nền mà không cần khởi động lại trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Browse, pin, copy, or edit recent screenshots</source>
+        <translation>Duyệt, ghim, sao chép hoặc chỉnh sửa ảnh chụp màn hình gần đây</translation>
+    </message>
+</context>
 </TS>

@@ -227,7 +227,7 @@ TEST(CommandPalette, VietnameseTitlesAreSearchedAndEnglishKeywordsStillMatch)
     const CommandPaletteItem history = itemWithID(f.palette->filteredItems(), QStringLiteral("action.history"));
     ASSERT_EQ(history.title, QStringLiteral("Lịch sử tác vụ"));
     EXPECT_EQ(f.palette->searchField()->placeholderText(), QStringLiteral("Tìm công cụ"));
-    for (const char* query : {"Lịch sử tác vụ", "LỊCH SỬ", "logs"}) {
+    for (const char* query : {"Lịch sử tác vụ", "LỊCH SỬ TÁC", "logs"}) {
         f.setQuery(QString::fromUtf8(query));
         EXPECT_EQ(f.shownIDs(), QStringList{"action.history"}) << query;
     }
