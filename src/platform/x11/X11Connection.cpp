@@ -27,4 +27,15 @@ xcb_atom_t atom(xcb_connection_t* c, QByteArrayView name)
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    auto r = reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr));
+    std::vector<uint32_t> values;
+    if (r && r->format == 32) {
+        const auto* first = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+        values.assign(first, first + xcb_get_property_value_length(r.get()) / 4);
+    }
+    return values;
+}
+
 } // namespace X11

@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <vector>
 
 // The X connection Qt opened for this process, or null when Qt does not run on xcb.
 namespace X11 {
@@ -11,6 +12,9 @@ namespace X11 {
 xcb_connection_t* connection();
 xcb_window_t rootWindow();
 xcb_atom_t atom(xcb_connection_t* c, QByteArrayView name);
+// A 32-bit list property (atoms, windows) of a window; empty when absent or of another form.
+std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                   xcb_atom_t type = XCB_ATOM_ATOM);
 
 // Owns one xcb reply.
 template <typename T>

@@ -12,19 +12,6 @@
 
 namespace {
 
-std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
-                                 xcb_atom_t type = XCB_ATOM_ATOM)
-{
-    auto reply = X11::reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr));
-    std::vector<xcb_atom_t> atoms;
-    if (reply && reply->format == 32) {
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        atoms.assign(values, values + xcb_get_property_value_length(reply.get()) / 4);
-    }
-    return atoms;
-}
-
 bool contains(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom)
 {
     return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
@@ -87,7 +74,7 @@ bool coversSupported()
     xcb_connection_t* c = X11::connection();
     if (!c)
         return true;
-    const auto supported = atomList(c, X11::rootWindow(), X11::atom(c, "_NET_SUPPORTED"));
+    const auto supported = X11::listProperty(c, X11::rootWindow(), X11::atom(c, "_NET_SUPPORTED"));
     return contains(supported, X11::atom(c, "_NET_WM_STATE")) && contains(supported, X11::atom(c, "_NET_WM_STATE_BELOW"));
 }
 
@@ -102,7 +89,7 @@ void prepareCover(QWindow* window)
                         &allDesktops);
     // Qt adds its own states to these when it maps the window.
     const xcb_atom_t state = X11::atom(c, "_NET_WM_STATE");
-    std::vector<xcb_atom_t> states = atomList(c, id, state);
+    std::vector<xcb_atom_t> states = X11::listProperty(c, id, state);
     for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW"}) {
         const xcb_atom_t a = X11::atom(c, name);
         if (!contains(states, a))
@@ -119,7 +106,7 @@ bool letInputThroughFrame(QWindow* window)
     if (!c || !window)
         return true;
     const xcb_window_t root = X11::rootWindow();
-    const auto virtualRoots = atomList(c, root, X11::atom(c, "_NET_VIRTUAL_ROOTS"), XCB_ATOM_WINDOW);
+    const auto virtualRoots = X11::listProperty(c, root, X11::atom(c, "_NET_VIRTUAL_ROOTS"), XCB_ATOM_WINDOW);
     QList<xcb_window_t> frames;
     for (xcb_window_t w = xcb_window_t(window->winId());;) {
         auto tree = X11::reply(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));

@@ -31,18 +31,6 @@ int displayScreenNumber()
     return ok ? number : 0;
 }
 
-std::vector<xcb_atom_t> atomProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
-{
-    auto reply = X11::reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr));
-    std::vector<xcb_atom_t> atoms;
-    if (reply && reply->format == 32) {
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        atoms.assign(values, values + xcb_get_property_value_length(reply.get()) / 4);
-    }
-    return atoms;
-}
-
 } // namespace
 
 std::unique_ptr<FloatingPanelSystem> FloatingPanelSystem::create()
@@ -70,7 +58,7 @@ void X11FloatingPanelSystem::prepare(QWindow* window)
 
     // Qt merges its own states (above, for stays-on-top) into these when it maps the window.
     const xcb_atom_t state = X11::atom(c, "_NET_WM_STATE");
-    std::vector<xcb_atom_t> states = atomProperty(c, id, state);
+    std::vector<xcb_atom_t> states = X11::listProperty(c, id, state);
     for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
         const xcb_atom_t a = X11::atom(c, name);
         if (std::find(states.begin(), states.end(), a) == states.end())
