@@ -5,9 +5,9 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
-#include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioToggleRow.h"
+#include "ui/pages/ElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -30,8 +30,10 @@ GeneralOutputFolderCard::GeneralOutputFolderCard(JobEngine& engine, GeneralSetti
     folderRow_ = new QWidget(this);
     auto* row = new QHBoxLayout(folderRow_);
     row->setContentsMargins(0, 0, 0, 0);
-    pathLabel_ = new LineLimitedLabel(1, folderRow_);
+    pathLabel_ = new ElidedLabel(folderRow_);
     pathLabel_->setObjectName(QStringLiteral("customFolderPath"));
+    // A long path keeps its start and its folder name.
+    pathLabel_->setElideMode(Qt::ElideMiddle);
     chooseButton_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, accent, false}, theme, folderRow_);
     chooseButton_->setObjectName(QStringLiteral("chooseOutputFolder"));
     chooseButton_->setControlSize(StudioControlSize::small);

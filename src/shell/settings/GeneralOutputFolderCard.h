@@ -4,7 +4,7 @@
 #include "ui/controls/StudioCard.h"
 
 class JobEngine;
-class LineLimitedLabel;
+class ElidedLabel;
 class StudioButton;
 class StudioToggleRow;
 
@@ -29,7 +29,7 @@ public:
     StudioToggleRow* revealRow() const { return revealRow_; }
     StudioToggleRow* customFolderRow() const { return customRow_; }
     QWidget* folderRow() const { return folderRow_; }
-    LineLimitedLabel* pathLabel() const { return pathLabel_; }
+    ElidedLabel* pathLabel() const { return pathLabel_; }
     StudioButton* chooseButton() const { return chooseButton_; }
 
 private:
@@ -45,6 +45,6 @@ private:
     StudioToggleRow* revealRow_ = nullptr;
     StudioToggleRow* customRow_ = nullptr;
     QWidget* folderRow_ = nullptr;
-    LineLimitedLabel* pathLabel_ = nullptr;
+    ElidedLabel* pathLabel_ = nullptr;
     StudioButton* chooseButton_ = nullptr;
 };

@@ -31,7 +31,7 @@ protected:
 
     QString autostartFolder() const { return home.configHome() + QStringLiteral("/autostart"); }
     // The tab built afresh, as the window does when it opens.
-    void openTab(FinderQuickActionInstaller installer = {});
+    void openTab(FinderQuickActionInstaller installer = FinderQuickActionInstaller());
 
     static QStringList selectedChips(const GeneralChipGroup* group);
     static StudioChipButton* chip(const GeneralChipGroup* group, const QString& englishLabel);

@@ -12,6 +12,7 @@
 #include "ui/controls/StudioChipButton.h"
 #include "ui/controls/StudioSwitch.h"
 #include "ui/controls/StudioToggleRow.h"
+#include "ui/pages/ElidedLabel.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,6 +210,12 @@ TEST_F(GeneralSettings, CustomFolderToggleAsksOnlyWhenNoFolderIsKnown)
     EXPECT_TRUE(card->customFolderRow()->isOn());
     EXPECT_EQ(card->pathLabel()->text(), folder);
     EXPECT_EQ(chooserCalls, 2);
+    // Too long for its row, the path keeps its start and its folder name.
+    card->pathLabel()->resize(120, card->pathLabel()->height());
+    const QString shown = card->pathLabel()->shownText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << qPrintable(shown);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Pictures"))) << qPrintable(shown);
+    EXPECT_TRUE(shown.startsWith(folder.left(2))) << qPrintable(shown);
 
     // "Choose…" cancelled changes nothing.
     chosenFolder.reset();
