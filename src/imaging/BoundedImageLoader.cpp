@@ -1,5 +1,7 @@
 #include "imaging/BoundedImageLoader.h"
 
+#include "imaging/HeifImage.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -102,6 +104,8 @@ std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data,
     // Qt's own limit is in MiB; ours is the pixel cap at 8 bytes a pixel, the widest format a decoder picks.
     reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 8 / (1024 * 1024) + 1, 1 << 30)));
     QImage image = reader.read();
+    if (image.isNull() && looksLikeHeif(data.first(std::min<qsizetype>(data.size(), 16))))
+        return decodeHeif(data, limits.maxPixels);
     if (image.isNull())
         return std::unexpected(ImageLoadError::notAnImage);
     if (qint64(image.width()) * image.height() > limits.maxPixels)

@@ -1,7 +1,8 @@
 # Tests of this area, relative to tests/.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   imaging/FilterTest.cpp
-  imaging/BoundedImageLoaderTest.cpp)
+  imaging/BoundedImageLoaderTest.cpp
+  imaging/HeifImageTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the image helpers yet.

@@ -1,0 +1,74 @@
+#include "imaging/HeifImage.h"
+
+#include <libheif/heif.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct ContextFree {
+    void operator()(heif_context* c) const { heif_context_free(c); }
+};
+struct HandleFree {
+    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+};
+struct ImageFree {
+    void operator()(heif_image* i) const { heif_image_release(i); }
+};
+
+} // namespace
+
+bool looksLikeHeif(const QByteArray& head)
+{
+    if (head.size() < 12 || head.mid(4, 4) != "ftyp")
+        return false;
+    const QByteArray brand = head.mid(8, 4);
+    for (const char* heif : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"}) {
+        if (brand == heif)
+            return true;
+    }
+    return false;
+}
+
+std::expected<QImage, ImageLoadError> decodeHeif(const QByteArray& data, qint64 maxPixels)
+{
+    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context)
+        return std::unexpected(ImageLoadError::unreadable);
+    if (heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr).code
+        != heif_error_Ok)
+        return std::unexpected(ImageLoadError::notAnImage);
+
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return std::unexpected(ImageLoadError::notAnImage);
+    std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    const qint64 width = heif_image_handle_get_width(handle.get());
+    const qint64 height = heif_image_handle_get_height(handle.get());
+    if (width < 1 || height < 1)
+        return std::unexpected(ImageLoadError::notAnImage);
+    if (width * height > maxPixels)
+        return std::unexpected(ImageLoadError::tooManyPixels);
+
+    // Decoding applies the file's rotation and mirroring, so the result is upright.
+    heif_image* rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+        != heif_error_Ok)
+        return std::unexpected(ImageLoadError::notAnImage);
+    std::unique_ptr<heif_image, ImageFree> image(rawImage);
+
+    const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!pixels || w < 1 || h < 1 || qint64(w) * h > maxPixels)
+        return std::unexpected(ImageLoadError::notAnImage);
+
+    QImage result(w, h, QImage::Format_RGBA8888);
+    if (result.isNull())
+        return std::unexpected(ImageLoadError::tooManyPixels);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(result.scanLine(y), pixels + qsizetype(y) * stride, size_t(w) * 4);
+    return result;
+}

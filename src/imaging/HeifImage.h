@@ -1,0 +1,16 @@
+#pragma once
+
+#include "imaging/BoundedImageLoader.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <expected>
+
+// HEIF/HEIC pictures (phones, recent desktop pictures), which Qt reads only with
+// an image plugin most systems lack.
+
+// True when the bytes start with an ISO media "ftyp" box of a HEIF brand.
+bool looksLikeHeif(const QByteArray& head);
+// The primary image, turned upright, under the pixel cap (checked before decoding).
+std::expected<QImage, ImageLoadError> decodeHeif(const QByteArray& data, qint64 maxPixels);
