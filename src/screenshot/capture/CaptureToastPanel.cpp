@@ -1,10 +1,11 @@
 #include "screenshot/capture/CaptureToastPanel.h"
 
+#include "platform/FloatingPanelSystem.h"
 #include "screenshot/capture/CaptureToastView.h"
 
-#include <QPointer>
-
-CaptureToastPanel::CaptureToastPanel(FloatingPanelSystem& windowSystem) : StudioToastPanel(windowSystem)
+CaptureToastPanel::CaptureToastPanel(FloatingPanelSystem& windowSystem)
+    : StudioToastPanel(windowSystem)
+    , windowSystem_(windowSystem)
 {
     setObjectName(QStringLiteral("CaptureToastPanel"));
 }
@@ -13,9 +14,40 @@ CaptureToastPanel::~CaptureToastPanel() = default;
 
 void CaptureToastPanel::setCard(CaptureToastView* view)
 {
-    setContent(view, [view = QPointer(view)] { return view ? view->cardRegion() : QRegion(); });
+    if (card_ == view)
+        return;
+    if (card_) {
+        card_->hide();
+        card_->deleteLater();
+    }
+    card_ = view;
+    if (card_) {
+        card_->setParent(this);
+        card_->setGeometry(rect());
+        card_->show();
+    }
+    updateCardShape();
 }
 
-CaptureToastView* CaptureToastPanel::card() const { return qobject_cast<CaptureToastView*>(content()); }
+void CaptureToastPanel::present()
+{
+    orderFront();
+    // The Studio toast's own shape knows only its own card; this one's is set after it.
+    updateCardShape();
+}
 
-void CaptureToastPanel::present() { orderFront(); }
+void CaptureToastPanel::resizeEvent(QResizeEvent* event)
+{
+    StudioToastPanel::resizeEvent(event);
+    if (card_)
+        card_->setGeometry(rect());
+    updateCardShape();
+}
+
+void CaptureToastPanel::updateCardShape()
+{
+    if (card_ && !windowSystem_.composites())
+        setMask(card_->cardRegion());
+    else
+        clearMask();
+}

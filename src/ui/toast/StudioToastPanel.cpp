@@ -21,18 +21,8 @@ StudioToastPanel::~StudioToastPanel() = default;
 
 void StudioToastPanel::setContentView(StudioToastView* view)
 {
-    setContent(view, [view = QPointer(view)] { return view ? view->cardRegion() : QRegion(); });
-}
-
-StudioToastView* StudioToastPanel::contentView() const { return qobject_cast<StudioToastView*>(view_.data()); }
-
-void StudioToastPanel::setContent(QWidget* view, std::function<QRegion()> shape)
-{
-    shape_ = std::move(shape);
-    if (view_ == view) {
-        updateShape();
+    if (view_ == view)
         return;
-    }
     if (view_) {
         view_->hide();
         view_->deleteLater();
@@ -75,8 +65,8 @@ void StudioToastPanel::resizeEvent(QResizeEvent* event)
 
 void StudioToastPanel::updateShape()
 {
-    if (view_ && shape_ && !windowSystem_.composites())
-        setMask(shape_().translated(view_->pos()));
+    if (view_ && !windowSystem_.composites())
+        setMask(view_->cardRegion().translated(view_->pos()));
     else
         clearMask();
 }

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
-
-#include <functional>
 
 class StudioToastView;
 class FloatingPanelSystem;
@@ -21,7 +18,7 @@ public:
 
     // Takes the view; the one it replaces goes once the current event is done.
     void setContentView(StudioToastView* view);
-    StudioToastView* contentView() const;
+    StudioToastView* contentView() const { return view_; }
 
     // Shows the panel above the others without activating it.
     void orderFront();
@@ -29,16 +26,11 @@ public:
     void orderOut();
 
 protected:
-    // Any content that fills the panel; shape gives, in the content's own
-    // coordinates, what stays of the window without a compositor.
-    void setContent(QWidget* view, std::function<QRegion()> shape);
-    QWidget* content() const { return view_; }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateShape();
 
     FloatingPanelSystem& windowSystem_;
-    QPointer<QWidget> view_;
-    std::function<QRegion()> shape_;
+    QPointer<StudioToastView> view_;
 };
