@@ -1,10 +1,6 @@
 #pragma once
 
 #include "ui/toast/StudioToastPanel.h"
-// The base keeps a guarded pointer to its own card type.
-#include "ui/toast/StudioToastView.h"
-
-#include <QPointer>
 
 class AllInOneCaptureHUDView;
 class FloatingPanelSystem;
@@ -19,16 +15,7 @@ public:
     ~AllInOneCaptureHUDPanel() override;
 
     void setView(AllInOneCaptureHUDView* view);
-    AllInOneCaptureHUDView* view() const { return view_; }
+    AllInOneCaptureHUDView* view() const;
     // Shows the panel above the others without activating it.
     void present();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void updateBarShape();
-
-    FloatingPanelSystem& windowSystem_;
-    QPointer<AllInOneCaptureHUDView> view_;
 };

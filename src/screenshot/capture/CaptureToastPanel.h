@@ -1,10 +1,6 @@
 #pragma once
 
 #include "ui/toast/StudioToastPanel.h"
-// The base keeps a guarded pointer to its own card type.
-#include "ui/toast/StudioToastView.h"
-
-#include <QPointer>
 
 class CaptureToastView;
 class FloatingPanelSystem;
@@ -22,17 +18,8 @@ public:
     // Takes the card; the one it replaces goes once the current event is done.
     // Null releases the content.
     void setCard(CaptureToastView* view);
-    CaptureToastView* card() const { return card_; }
+    CaptureToastView* card() const;
 
     // Shows the panel above the others without activating it.
     void present();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void updateCardShape();
-
-    FloatingPanelSystem& windowSystem_;
-    QPointer<CaptureToastView> card_;
 };

@@ -21,8 +21,18 @@ StudioToastPanel::~StudioToastPanel() = default;
 
 void StudioToastPanel::setContentView(StudioToastView* view)
 {
-    if (view_ == view)
+    setContent(view, [view = QPointer(view)] { return view ? view->cardRegion() : QRegion(); });
+}
+
+StudioToastView* StudioToastPanel::contentView() const { return qobject_cast<StudioToastView*>(view_.data()); }
+
+void StudioToastPanel::setContent(QWidget* view, std::function<QRegion()> shape)
+{
+    shape_ = std::move(shape);
+    if (view_ == view) {
+        updateShape();
         return;
+    }
     if (view_) {
         view_->hide();
         view_->deleteLater();
@@ -65,8 +75,8 @@ void StudioToastPanel::resizeEvent(QResizeEvent* event)
 
 void StudioToastPanel::updateShape()
 {
-    if (view_ && !windowSystem_.composites())
-        setMask(view_->cardRegion().translated(view_->pos()));
+    if (view_ && shape_ && !windowSystem_.composites())
+        setMask(shape_().translated(view_->pos()));
     else
         clearMask();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
+
+#include <functional>
 
 class StudioToastView;
 class FloatingPanelSystem;
@@ -18,7 +21,7 @@ public:
 
     // Takes the view; the one it replaces goes once the current event is done.
     void setContentView(StudioToastView* view);
-    StudioToastView* contentView() const { return view_; }
+    StudioToastView* contentView() const;
 
     // Shows the panel above the others without activating it.
     void orderFront();
@@ -26,11 +29,16 @@ public:
     void orderOut();
 
 protected:
+    // Any content that fills the panel; shape gives, in the content's own
+    // coordinates, what stays of the window without a compositor.
+    void setContent(QWidget* view, std::function<QRegion()> shape);
+    QWidget* content() const { return view_; }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateShape();
 
     FloatingPanelSystem& windowSystem_;
-    QPointer<StudioToastView> view_;
+    QPointer<QWidget> view_;
+    std::function<QRegion()> shape_;
 };

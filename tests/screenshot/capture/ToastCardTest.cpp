@@ -146,8 +146,9 @@ TEST(CaptureToast, AnImageCardOffersItsButtonsAndEveryActionHidesItFirst)
         const QPoint at = target == shown ? QPoint(shown->width() / 2, 4) : target->rect().center();
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
         EXPECT_EQ(f.ran, c.expected) << c.name;
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_TRUE(f.hiddenWhenRun) << c.name;
+        }
         EXPECT_EQ(f.controller.panel(), nullptr) << c.name;
         EXPECT_EQ(f.controller.pendingHideRemaining(), -1) << c.name;
         // The content goes on the next turn; the panel is kept for the next toast.
