@@ -12,4 +12,5 @@ add_test(NAME desktop.AreaSelectionOnDesktopScaled
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display
           $<TARGET_FILE:brimora_desktop_tests> --gtest_filter=AreaSelectionOnDesktop.*)
 set_tests_properties(desktop.AreaSelectionOnDesktopScaled PROPERTIES
-  ENVIRONMENT "QT_SCALE_FACTOR=2;BRIMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 300)
+  ENVIRONMENT "QT_SCALE_FACTOR=2;BRIMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 300
+  RESOURCE_LOCK ${BRIMORA_DESKTOP_SUITE_LOCK})

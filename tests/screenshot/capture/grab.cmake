@@ -6,5 +6,6 @@ list(APPEND BRIMORA_DESKTOP_SUITES GrabOnDesktop CaptureAreaOnDesktop)
 foreach(suite GrabOnDesktop CaptureAreaOnDesktop)
   add_test(NAME desktop.${suite}Scaled
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display $<TARGET_FILE:brimora_desktop_tests> --gtest_filter=${suite}.*)
-  set_tests_properties(desktop.${suite}Scaled PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2" TIMEOUT 300)
+  set_tests_properties(desktop.${suite}Scaled PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2" TIMEOUT 300
+    RESOURCE_LOCK ${BRIMORA_DESKTOP_SUITE_LOCK})
 endforeach()
