@@ -68,6 +68,22 @@ bool pressEscapeUntilFinished(const Future& future)
     return false;
 }
 
+// Waits for the first visible window that `xdotool search` finds with these
+// criteria and activates it; false when it does not show up or take the focus.
+inline bool activateFoundWindow(const QStringList& criteria, quint32& window)
+{
+    const bool mapped = waitUntil([&] {
+        window = xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria)
+                     .section(QLatin1Char('\n'), 0, 0)
+                     .toUInt();
+        return window != 0;
+    });
+    if (!mapped)
+        return false;
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), hex(window)});
+    return waitUntil([&] { return activeWindow() == window && focusWindow() == window; });
+}
+
 // The application the user works in: an ordinary managed window of another client.
 class OtherApplication {
 public:
@@ -86,17 +102,7 @@ public:
     // Waits for its window and activates it; false when that does not happen.
     bool bringToFront()
     {
-        const bool mapped = waitUntil([&] {
-            window_ = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
-                               QStringLiteral("brimora-other")})
-                          .section(QLatin1Char('\n'), 0, 0)
-                          .toUInt();
-            return window_ != 0;
-        });
-        if (!mapped)
-            return false;
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), hex(window_)});
-        return waitUntil([&] { return activeWindow() == window_ && focusWindow() == window_; });
+        return activateFoundWindow({QStringLiteral("--classname"), QStringLiteral("brimora-other")}, window_);
     }
     quint32 window() const { return window_; }
     bool inFront() const { return activeWindow() == window_ && focusWindow() == window_; }

@@ -34,17 +34,7 @@ public:
 
     bool bringToFront()
     {
-        const bool mapped = waitUntil([&] {
-            window_ = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                               QStringLiteral("brimora-event-counter")})
-                          .section(QLatin1Char('\n'), 0, 0)
-                          .toUInt();
-            return window_ != 0;
-        });
-        if (!mapped)
-            return false;
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), hex(window_)});
-        return waitUntil([&] { return activeWindow() == window_ && focusWindow() == window_; });
+        return activateFoundWindow({QStringLiteral("--name"), QStringLiteral("brimora-event-counter")}, window_);
     }
     quint32 window() const { return window_; }
     bool inFront() const { return activeWindow() == window_ && focusWindow() == window_; }
