@@ -1,0 +1,2 @@
+# Permission probes, relative to src/framework.
+list(APPEND FRAMEWORK_SOURCES PermissionProbe.cpp)

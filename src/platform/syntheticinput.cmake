@@ -1,0 +1,1 @@
+# Files of this area, relative to src/platform.
