@@ -10,3 +10,4 @@ list(APPEND BRIMORA_DESKTOP_SUITES SettingsWindowOnDesktop)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   shell/settings/AboutSettingsTabTest.cpp
   shell/settings/ShortcutSettingsTabTest.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/permissions.cmake)
