@@ -2,6 +2,7 @@
 list(APPEND SHELL_SOURCES
   home/DropFeedbackBanner.cpp
   home/FileAndFolderPicker.cpp
+  home/HomePermissionCard.cpp
   home/HomeQuickStart.cpp
   home/HomeSettingsToolRow.cpp
   home/HomeToolGroups.cpp

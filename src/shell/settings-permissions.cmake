@@ -1,1 +1,4 @@
 # Permissions tab.
+list(APPEND SHELL_SOURCES
+  settings/PermissionsSettingsTabCard.cpp
+  settings/PermissionsSettingsTabView.cpp)

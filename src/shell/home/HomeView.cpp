@@ -1,5 +1,6 @@
 #include "shell/home/HomeView.h"
 
+#include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
 #include "framework/FileURLs.h"
@@ -11,6 +12,7 @@
 #include "shell/window/SidebarHeader.h"
 #include "shell/home/DropFeedbackBanner.h"
 #include "shell/home/FileAndFolderPicker.h"
+#include "shell/home/HomePermissionCard.h"
 #include "shell/home/HomeQuickStart.h"
 #include "shell/home/HomeSettingsToolRow.h"
 #include "shell/home/HomeToolGroups.h"
@@ -83,6 +85,13 @@ HomeView::HomeView(QWidget* parent)
 
 HomeView::HomeView(AppNavigation& navigation, const ToolRegistry& registry, ScreenshotShortcutController& capture,
                    ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent)
+    : HomeView(navigation, registry, capture, themeManager, l10n, AppLifecyclePreferences::shared(), parent)
+{
+}
+
+HomeView::HomeView(AppNavigation& navigation, const ToolRegistry& registry, ScreenshotShortcutController& capture,
+                   ThemeManager& themeManager, LocalizationCenter& l10n, AppLifecyclePreferences& lifecycle,
+                   QWidget* parent)
     : QWidget(parent)
     , navigation_(navigation)
     , registry_(registry)
@@ -125,6 +134,9 @@ HomeView::HomeView(AppNavigation& navigation, const ToolRegistry& registry, Scre
     banner_ = new DropFeedbackBanner(themeManager_, l10n_, content);
     connect(banner_, &DropFeedbackBanner::dismissed, &navigation_, &AppNavigation::clearDropFeedbackMessage);
     column->addWidget(banner_);
+
+    permissionCard_ = new HomePermissionCard(lifecycle, themeManager_, l10n_, content);
+    column->addWidget(permissionCard_);
 
     buildCategoryCards(column);
     column->addStretch(1);
@@ -333,5 +345,6 @@ void HomeView::showEvent(QShowEvent* event)
 {
     // The shortcut may have changed while the page was away.
     applyTexts();
+    permissionCard_->refreshMissingCorePermissions();
     QWidget::showEvent(event);
 }

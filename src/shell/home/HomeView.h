@@ -7,8 +7,10 @@
 
 #include <optional>
 
+class AppLifecyclePreferences;
 class AppNavigation;
 class DropFeedbackBanner;
+class HomePermissionCard;
 class HomeSettingsToolRow;
 class LineLimitedLabel;
 class LocalizationCenter;
@@ -22,7 +24,8 @@ class ToolRegistry;
 class UniversalDropArea;
 
 // The Studio's first page: quick starts, the universal drop area, the drop
-// feedback banner and every registered tool by category. Reads the shared
+// feedback banner, the missing-permission card and every registered tool by
+// category. Reads the shared
 // services (AppNavigation::shared(), the tool registry, the theme).
 class HomeView : public QWidget {
     Q_OBJECT
@@ -31,6 +34,9 @@ public:
     // With services of the caller's own (tests).
     HomeView(AppNavigation& navigation, const ToolRegistry& registry, ScreenshotShortcutController& capture,
              ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent = nullptr);
+    HomeView(AppNavigation& navigation, const ToolRegistry& registry, ScreenshotShortcutController& capture,
+             ThemeManager& themeManager, LocalizationCenter& l10n, AppLifecyclePreferences& lifecycle,
+             QWidget* parent = nullptr);
     ~HomeView() override;
 
     // A drop of URLs anywhere on the page: routed when any names an existing
@@ -42,6 +48,7 @@ public:
     bool isHomeDropTargeted() const { return isHomeDropTargeted_; }
     UniversalDropArea* dropArea() const { return dropArea_; }
     DropFeedbackBanner* feedbackBanner() const { return banner_; }
+    HomePermissionCard* permissionCard() const { return permissionCard_; }
     // The quick-start tiles, left to right.
     QList<StudioActionTile*> quickStartTiles() const { return quickStartTiles_; }
     // The category cards, top to bottom, and the rows of one card.
@@ -77,6 +84,7 @@ private:
     QWidget* rule_ = nullptr;
     UniversalDropArea* dropArea_ = nullptr;
     DropFeedbackBanner* banner_ = nullptr;
+    HomePermissionCard* permissionCard_ = nullptr;
     QList<StudioActionTile*> quickStartTiles_;
     QPointer<StudioActionTile> captureTile_;
     QPointer<StudioActionTile> removeBackgroundTile_;

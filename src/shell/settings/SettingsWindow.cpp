@@ -6,6 +6,7 @@
 #include "services/theme/ThemeManager.h"
 #include "shell/settings/AboutSettingsTab.h"
 #include "shell/settings/GeneralSettingsTab.h"
+#include "shell/settings/PermissionsSettingsTabView.h"
 #include "shell/settings/ShortcutSettingsTab.h"
 
 #include <QEvent>
@@ -32,13 +33,16 @@ SettingsWindow::SettingsWindow(GeneralSettingsServices services, QWidget* parent
     general_ = new GeneralSettingsTab(std::move(services));
     tabs_->addTab(general_, QString());
     tabs_->addTab(new ShortcutSettingsTab, QString());
+    permissions_ = new PermissionsSettingsTabView(lifecycle_, theme_, l10n_);
+    tabs_->addTab(permissions_, QString());
     tabs_->addTab(new AboutSettingsTab, QString());
 
     const auto retranslate = [this] {
         setWindowTitle(l10n_.localized(QStringLiteral("Settings")));
         tabs_->setTabText(0, l10n_.localized(QStringLiteral("General")));
         tabs_->setTabText(1, l10n_.localized(QStringLiteral("Shortcut")));
-        tabs_->setTabText(2, l10n_.localized(QStringLiteral("About")));
+        tabs_->setTabText(2, l10n_.localized(QStringLiteral("Permissions")));
+        tabs_->setTabText(3, l10n_.localized(QStringLiteral("About")));
     };
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, retranslate);
     retranslate();

@@ -7,10 +7,11 @@
 class AppLifecyclePreferences;
 class GeneralSettingsTab;
 class LocalizationCenter;
+class PermissionsSettingsTabView;
 class ThemeManager;
 class QTabWidget;
 
-// The settings window: General, Shortcut and About tabs over the window
+// The settings window: General, Shortcut, Permissions and About tabs over the window
 // background of the colour scheme. It owns no settings; every control writes
 // straight into the service that owns its value.
 class SettingsWindow : public QWidget {
@@ -29,6 +30,7 @@ public:
 
     QTabWidget* tabs() const { return tabs_; }
     GeneralSettingsTab* generalTab() const { return general_; }
+    PermissionsSettingsTabView* permissionsTab() const { return permissions_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,4 +45,5 @@ private:
     AppLifecyclePreferences& lifecycle_;
     QTabWidget* tabs_ = nullptr;
     GeneralSettingsTab* general_ = nullptr;
+    PermissionsSettingsTabView* permissions_ = nullptr;
 };
