@@ -5,6 +5,7 @@
 #include "ui/pages/PageSurface.h"
 #include "ui/pages/StudioPageHeader.h"
 #include "ui/pages/ToolHeaderJobStatusPill.h"
+#include "ui/permissions/PermissionBanner.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -45,6 +46,8 @@ ToolPage::ToolPage(ToolManifest manifest, std::unique_ptr<QWidget> content, Stud
     bannerSlot_->setContentsMargins(0, 0, 0, 0);
     bannerSlot_->setSpacing(0);
     stack->addLayout(bannerSlot_);
+    if (!manifest_.permissions.isEmpty())
+        bannerSlot_->addWidget(new PermissionBanner(manifest_.permissions, context_.theme, context_.l10n, body));
     if (content) {
         content_ = content.release();
         content_->setParent(body);

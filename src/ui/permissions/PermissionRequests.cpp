@@ -1,19 +1,65 @@
 #include "ui/permissions/PermissionRequests.h"
 
+#include "ui/permissions/PermissionGuidanceDialog.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPromise>
 #include <QtConcurrent>
 
+#include <memory>
+
 namespace PermissionRequests {
+
+namespace {
+
+QFuture<bool> isHeld(Permission permission)
+{
+    return QtConcurrent::run([permission] { return permissionStatus(permission) == PermissionStatus::granted; });
+}
+
+PermissionGuidanceDialog* showGuidance(Permission permission, QWidget* parent)
+{
+    QWidget* window = parent ? parent->window() : QApplication::activeWindow();
+    auto* dialog = new PermissionGuidanceDialog(permission, window);
+    dialog->show();
+    return dialog;
+}
+
+void resolve(QPromise<bool>& promise, bool held)
+{
+    promise.addResult(held);
+    promise.finish();
+}
+
+} // namespace
 
 QFuture<PermissionStatuses> probe(const QList<Permission>& permissions)
 {
     return QtConcurrent::run([permissions] { return PermissionProbe::shared()->statuses(permissions); });
 }
 
-void openSystemSettings(Permission, QWidget*) {}
+void openSystemSettings(Permission permission, QWidget* parent) { showGuidance(permission, parent); }
 
-QFuture<bool> request(Permission permission, QWidget*)
+QFuture<bool> request(Permission permission, QWidget* parent)
 {
-    return QtConcurrent::run([permission] { return permissionStatus(permission) == PermissionStatus::granted; });
+    // Whoever holds the promise last resolves it; should the page go away
+    // before that, dropping it cancels the future instead of leaving it hanging.
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> answer = promise->future();
+    QObject* context = parent ? static_cast<QObject*>(parent) : qApp;
+    isHeld(permission).then(context, [promise, permission, parent = QPointer<QWidget>(parent)](bool held) {
+        if (held) {
+            resolve(*promise, true);
+            return;
+        }
+        PermissionGuidanceDialog* dialog = showGuidance(permission, parent);
+        QObject::connect(dialog, &QDialog::finished, qApp, [promise, permission] {
+            isHeld(permission).then(qApp, [promise](bool heldNow) { resolve(*promise, heldNow); });
+        });
+    });
+    return answer;
 }
 
 } // namespace PermissionRequests

@@ -1,0 +1,186 @@
+// The permission banner over the real probes on a real desktop, their places
+// aimed at folders and displays the test controls: a camera folder with or
+// without a node, this desktop's display, a display nobody serves and a second
+// X server without XTEST and without a window manager.
+#include "recording/overlay/OtherApplication.h"
+#include "ui/pages/PagesFixture.h"
+
+#include "framework/PermissionProbe.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/pages/ToolPage.h"
+#include "ui/permissions/PermissionBanner.h"
+#include "ui/permissions/PermissionBannerRow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+// An X server of the test's own with XTEST switched off; no window manager runs on it.
+class ServerWithoutXTest {
+public:
+    ServerWithoutXTest()
+    {
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-extension"), QStringLiteral("XTEST"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("320x240x24")});
+        waitUntil([&] {
+            server_.waitForReadyRead(50);
+            output_ += server_.readAllStandardOutput();
+            return output_.contains('\n') || server_.state() == QProcess::NotRunning;
+        });
+    }
+    ~ServerWithoutXTest()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(5000))
+            server_.kill();
+    }
+    // ":N", or empty when the server did not come up.
+    QByteArray display() const
+    {
+        const QByteArray number = output_.trimmed();
+        return number.isEmpty() ? QByteArray() : ':' + number;
+    }
+
+private:
+    QProcess server_;
+    QByteArray output_;
+};
+
+class PermissionBannerOnDesktop : public PagesFixture {
+protected:
+    QTemporaryDir devices;
+
+    void TearDown() override
+    {
+        PermissionProbe::setShared(nullptr);
+        PagesFixture::TearDown();
+    }
+
+    // The real probes, on `display` (empty: this desktop's), with the camera folder of the test.
+    void probeOn(const QByteArray& display)
+    {
+        PermissionProbe::Places places = PermissionProbe::defaultPlaces();
+        places.xDisplay = display;
+        places.deviceFolder = devices.path();
+        PermissionProbe::setShared(std::make_shared<PermissionProbe>(places));
+    }
+
+    void addCamera()
+    {
+        QFile node(QDir(devices.path()).filePath(QStringLiteral("video0")));
+        ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    }
+
+    std::unique_ptr<ToolPage> page(QList<Permission> permissions)
+    {
+        ToolManifest m = registry.module(QStringLiteral("files.pdf-studio"))->manifest();
+        m.permissions = std::move(permissions);
+        auto made = std::make_unique<ToolPage>(m, std::make_unique<QLabel>(QStringLiteral("content")), context());
+        made->resize(900, 600);
+        made->show();
+        return made;
+    }
+
+    static PermissionBanner& banner(ToolPage& p) { return *p.scrollArea()->widget()->findChild<PermissionBanner*>(); }
+
+    static QList<Permission> rows(const PermissionBanner& b)
+    {
+        QList<Permission> shown;
+        for (PermissionBannerRow* row : b.rows())
+            shown.append(row->permission());
+        return shown;
+    }
+};
+
+// A display number nobody serves: the server refuses by not being there.
+const QByteArray unservedDisplay = ":9317";
+
+} // namespace
+
+TEST_F(PermissionBannerOnDesktop, CameraOnlyWithoutANodeIsOneOptionalRow)
+{
+    probeOn({});
+    auto p = page({Permission::camera});
+    PermissionBanner& b = banner(*p);
+    ASSERT_TRUE(waitUntil([&] { return b.isVisible(); }));
+    EXPECT_EQ(b.titleLabel()->text(), QStringLiteral("Optional System Permissions"));
+    EXPECT_EQ(rows(b), QList<Permission>{Permission::camera});
+}
+
+TEST_F(PermissionBannerOnDesktop, ARefusingDisplayIsRequiredAndRefreshDropsTheCameraOnceItAppears)
+{
+    probeOn(unservedDisplay);
+    auto p = page({Permission::screenRecording, Permission::camera});
+    PermissionBanner& b = banner(*p);
+    ASSERT_TRUE(waitUntil([&] { return b.isVisible(); }));
+    EXPECT_EQ(b.titleLabel()->text(), QStringLiteral("Required System Permissions"));
+    EXPECT_EQ(rows(b), (QList<Permission>{Permission::screenRecording, Permission::camera}));
+
+    addCamera();
+    int refreshes = 0;
+    QObject::connect(&b, &PermissionBanner::refreshed, &b, [&] { ++refreshes; });
+    QTest::mouseClick(b.refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return refreshes > 0; }));
+    EXPECT_EQ(rows(b), QList<Permission>{Permission::screenRecording});
+    EXPECT_EQ(b.titleLabel()->text(), QStringLiteral("Required System Permissions"));
+}
+
+TEST_F(PermissionBannerOnDesktop, InputControlIsMissingOnAServerWithoutXTestAndHeldHere)
+{
+    ServerWithoutXTest bare;
+    ASSERT_FALSE(bare.display().isEmpty()) << "Xvfb without XTEST did not start";
+    addCamera();
+    probeOn(bare.display());
+    auto p = page({Permission::accessibility, Permission::camera});
+    PermissionBanner& b = banner(*p);
+    ASSERT_TRUE(waitUntil([&] { return b.isVisible(); }));
+    EXPECT_EQ(b.titleLabel()->text(), QStringLiteral("Required System Permissions"));
+    EXPECT_EQ(rows(b), QList<Permission>{Permission::accessibility});
+
+    // This desktop has a window manager and both extensions: nothing is missing, no card.
+    probeOn({});
+    auto here = page({Permission::screenRecording, Permission::accessibility, Permission::camera});
+    PermissionBanner& held = banner(*here);
+    int refreshes = 0;
+    QObject::connect(&held, &PermissionBanner::refreshed, &held, [&] { ++refreshes; });
+    ASSERT_TRUE(waitUntil([&] { return refreshes > 0; }, 15000));
+    EXPECT_TRUE(held.missing().isEmpty());
+    EXPECT_FALSE(held.isVisible());
+}
+
+TEST_F(PermissionBannerOnDesktop, BecomingActiveAgainChecksAnew)
+{
+    addCamera();
+    probeOn({});
+    auto p = page({Permission::camera});
+    PermissionBanner& b = banner(*p);
+    int refreshes = 0;
+    QObject::connect(&b, &PermissionBanner::refreshed, &b, [&] { ++refreshes; });
+    ASSERT_TRUE(waitUntil([&] { return refreshes > 0; }));
+    EXPECT_FALSE(b.isVisible());
+    quint32 ours = 0;
+    ASSERT_TRUE(desktop::activateFoundWindow({QStringLiteral("--pid"),
+                                              QString::number(QCoreApplication::applicationPid())},
+                                             ours));
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+
+    // The camera goes away while the user is in another application.
+    desktop::OtherApplication other;
+    ASSERT_TRUE(other.bringToFront());
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    QFile::remove(QDir(devices.path()).filePath(QStringLiteral("video0")));
+    const int before = refreshes;
+    EXPECT_TRUE(holdsFor(300, [&] { return refreshes == before; }));
+
+    desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), desktop::hex(ours)});
+    ASSERT_TRUE(waitUntil([&] { return b.isVisible(); }));
+    EXPECT_EQ(rows(b), QList<Permission>{Permission::camera});
+}

@@ -1,0 +1,234 @@
+// The tool page's permission banner over a probe the test controls: what it
+// lists, Dismiss, Grant through the guidance, Show App, and which of two
+// overlapping refreshes is believed.
+#include "PermissionsFixture.h"
+
+#include "ui/controls/StudioButton.h"
+#include "ui/pages/ToolPage.h"
+#include "ui/permissions/PermissionBanner.h"
+#include "ui/permissions/PermissionBannerRow.h"
+#include "ui/permissions/PermissionGuidanceDialog.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+class PermissionBannerTest : public PermissionsFixture {
+protected:
+    std::unique_ptr<ToolPage> page(QList<Permission> permissions)
+    {
+        auto made = std::make_unique<ToolPage>(manifest(std::move(permissions)),
+                                               std::make_unique<QLabel>(QStringLiteral("content")), context());
+        made->resize(900, 600);
+        made->show();
+        return made;
+    }
+
+    static PermissionBanner* banner(ToolPage& p)
+    {
+        return p.scrollArea()->widget()->findChild<PermissionBanner*>();
+    }
+
+    // Waits for the banner's next refresh to land.
+    static bool refreshed(PermissionBanner& b, int before)
+    {
+        return waitUntil([&] { return b.property("refreshes").toInt() > before; });
+    }
+
+    static QList<Permission> rowPermissions(const PermissionBanner& b)
+    {
+        QList<Permission> shown;
+        for (PermissionBannerRow* row : b.rows())
+            shown.append(row->permission());
+        return shown;
+    }
+
+    static PermissionGuidanceDialog* guidance(QWidget& window)
+    {
+        PermissionGuidanceDialog* found = nullptr;
+        waitUntil([&] {
+            found = window.findChild<PermissionGuidanceDialog*>();
+            return found && found->isVisible();
+        });
+        return found;
+    }
+};
+
+// Counts refreshes on the banner itself so a wait can tell a new one landed.
+void countRefreshes(PermissionBanner& b)
+{
+    QObject::connect(&b, &PermissionBanner::refreshed, &b,
+                     [&b] { b.setProperty("refreshes", b.property("refreshes").toInt() + 1); });
+}
+
+} // namespace
+
+TEST_F(PermissionBannerTest, NoPermissionsNoBannerAndAllGrantedShowsNothing)
+{
+    auto plain = page({});
+    EXPECT_EQ(plain->bannerSlot()->count(), 0);
+    EXPECT_EQ(banner(*plain), nullptr);
+
+    grant(Permission::camera);
+    grant(Permission::microphone);
+    auto p = page({Permission::camera, Permission::microphone});
+    PermissionBanner* b = banner(*p);
+    ASSERT_NE(b, nullptr);
+    // Coming into view probes: every listed permission once.
+    ASSERT_TRUE(waitUntil([&] { return probe->answered >= 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(b->missing().isEmpty());
+    EXPECT_FALSE(b->isVisible());
+    // Nothing shown takes no room: the content starts under the padding.
+    EXPECT_EQ(p->content()->mapTo(p->scrollArea()->widget(), QPoint(0, 0)), QPoint(20, 20));
+
+    // Revoked meanwhile: the next refresh brings the card back.
+    revoke(Permission::microphone);
+    countRefreshes(*b);
+    b->refresh();
+    ASSERT_TRUE(refreshed(*b, 0));
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(rowPermissions(*b), QList<Permission>{Permission::microphone});
+    EXPECT_EQ(b->titleLabel()->text(), QStringLiteral("Optional System Permissions"));
+    EXPECT_GT(p->content()->mapTo(p->scrollArea()->widget(), QPoint(0, 0)).y(), b->geometry().bottom());
+}
+
+TEST_F(PermissionBannerTest, ListsTheMissingInManifestOrderAndNamesScreenAndInputRequired)
+{
+    grant(Permission::camera);
+    auto p = page({Permission::microphone, Permission::camera, Permission::accessibility});
+    PermissionBanner* b = banner(*p);
+    ASSERT_TRUE(waitUntil([&] { return b->isVisible(); }));
+    EXPECT_EQ(rowPermissions(*b), (QList<Permission>{Permission::microphone, Permission::accessibility}));
+    EXPECT_EQ(b->titleLabel()->text(), QStringLiteral("Required System Permissions"));
+    PermissionBannerRow* row = b->rows().first();
+    EXPECT_EQ(row->titleLabel()->text(), QStringLiteral("Microphone"));
+    EXPECT_EQ(row->reasonLabel()->text(), QStringLiteral("Needed to record microphone audio."));
+    EXPECT_EQ(row->grantButton()->text(), QStringLiteral("Grant"));
+    EXPECT_EQ(row->openSettingsButton()->text(), QStringLiteral("Open Settings"));
+
+    // The card follows the language: Dismiss has a Vietnamese row already.
+    l10n.setLanguage(AppLanguage::vietnamese);
+    EXPECT_EQ(b->dismissButton()->text(), QStringLiteral("Bỏ qua"));
+    l10n.setLanguage(AppLanguage::english);
+    EXPECT_EQ(b->dismissButton()->text(), QStringLiteral("Dismiss"));
+
+    // Screen access missing alone is required too.
+    EXPECT_EQ(PermissionBanner::cardTitle({Permission::screenRecording}),
+              QStringLiteral("Required System Permissions"));
+    EXPECT_EQ(PermissionBanner::cardTitle({Permission::camera, Permission::fullDiskAccess}),
+              QStringLiteral("Optional System Permissions"));
+}
+
+TEST_F(PermissionBannerTest, DismissHidesWhileMissingAndANewPageShowsItAgain)
+{
+    auto p = page({Permission::camera});
+    PermissionBanner* b = banner(*p);
+    ASSERT_TRUE(waitUntil([&] { return b->isVisible(); }));
+    const int probes = probe->calls;
+
+    QTest::mouseClick(b->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_TRUE(b->isDismissed());
+    EXPECT_EQ(b->missing(), QList<Permission>{Permission::camera});
+    // The page coming into view again neither probes nor brings the card back.
+    p->hide();
+    p->show();
+    EXPECT_TRUE(holdsFor(200, [&] { return !b->isVisible() && probe->calls == probes; }));
+    b->dismiss();
+    EXPECT_FALSE(b->isVisible());
+
+    auto again = page({Permission::camera});
+    EXPECT_TRUE(waitUntil([&] { return banner(*again)->isVisible(); }));
+}
+
+TEST_F(PermissionBannerTest, GrantShowsTheGuidanceThenRefreshes)
+{
+    auto p = page({Permission::camera, Permission::microphone});
+    PermissionBanner* b = banner(*p);
+    ASSERT_TRUE(waitUntil([&] { return b->rows().size() == 2; }));
+    countRefreshes(*b);
+
+    // Still missing: the guidance for the row's permission opens over the page.
+    QTest::mouseClick(b->rows().first()->grantButton(), Qt::LeftButton);
+    PermissionGuidanceDialog* dialog = guidance(*p);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->permission(), Permission::camera);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(b->property("refreshes").toInt(), 0);
+    // The user does what it says, then closes it: the card checks again.
+    grant(Permission::camera);
+    QTest::mouseClick(dialog->doneButton(), Qt::LeftButton);
+    ASSERT_TRUE(refreshed(*b, 0));
+    EXPECT_EQ(rowPermissions(*b), QList<Permission>{Permission::microphone});
+
+    // Already held when Grant is pressed: no guidance, just the refresh.
+    grant(Permission::microphone);
+    QTest::mouseClick(b->rows().first()->grantButton(), Qt::LeftButton);
+    ASSERT_TRUE(refreshed(*b, 1));
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_EQ(p->findChild<PermissionGuidanceDialog*>(), nullptr);
+}
+
+TEST_F(PermissionBannerTest, OpenSettingsShowsTheGuidanceAndShowAppRevealsTheProgram)
+{
+    auto p = page({Permission::speechRecognition});
+    PermissionBanner* b = banner(*p);
+    ASSERT_TRUE(waitUntil([&] { return b->isVisible(); }));
+    RecordingReveal reveal;
+    b->setReveal(&reveal);
+
+    QTest::mouseClick(b->showAppButton(), Qt::LeftButton);
+    EXPECT_EQ(reveal.requests,
+              QList<QList<QUrl>>{{QUrl::fromLocalFile(QCoreApplication::applicationFilePath())}});
+
+    const int probes = probe->calls;
+    QTest::mouseClick(b->rows().first()->openSettingsButton(), Qt::LeftButton);
+    PermissionGuidanceDialog* dialog = guidance(*p);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->permission(), Permission::speechRecognition);
+    // Opening the guidance is not a request: nothing is probed for it.
+    EXPECT_EQ(probe->calls, probes);
+    dialog->reject();
+}
+
+TEST_F(PermissionBannerTest, AnOlderRefreshAnsweringLateDoesNotUndoANewerOne)
+{
+    auto p = page({Permission::camera});
+    PermissionBanner* b = banner(*p);
+    ASSERT_TRUE(waitUntil([&] { return b->isVisible(); }));
+    countRefreshes(*b);
+
+    // The first refresh sees the camera missing and is held before answering.
+    probe->holdNext = true;
+    b->refresh();
+    ASSERT_TRUE(probe->gate.waitEntered());
+    // Meanwhile the camera arrives and a second refresh sees it.
+    grant(Permission::camera);
+    b->refresh();
+    ASSERT_TRUE(refreshed(*b, 0));
+    EXPECT_TRUE(b->missing().isEmpty());
+    EXPECT_FALSE(b->isVisible());
+
+    const int answered = probe->answered;
+    probe->gate.open();
+    ASSERT_TRUE(waitUntil([&] { return probe->answered > answered; }));
+    EXPECT_TRUE(holdsFor(200, [&] { return b->missing().isEmpty() && !b->isVisible(); }));
+}
+
+TEST_F(PermissionBannerTest, HeaderButtonsWrapOntoAFurtherLineWhenNarrow)
+{
+    auto p = page({Permission::fullDiskAccess});
+    PermissionBanner* b = banner(*p);
+    ASSERT_TRUE(waitUntil([&] { return b->isVisible(); }));
+    EXPECT_EQ(b->refreshButton()->y(), b->dismissButton()->y());
+
+    p->resize(330, 600);
+    ASSERT_TRUE(waitUntil([&] { return b->dismissButton()->y() > b->refreshButton()->y(); }));
+    // Wrapped rows stay trailing: the last button ends where the first row ends.
+    const QWidget* buttons = b->dismissButton()->parentWidget();
+    EXPECT_EQ(b->dismissButton()->geometry().right(), buttons->rect().right());
+}
