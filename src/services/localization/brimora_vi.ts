@@ -1010,4 +1010,71 @@
         <translation>Duyệt, ghim, sao chép hoặc chỉnh sửa ảnh chụp màn hình gần đây</translation>
     </message>
 </context>
+<context>
+    <name>ScrollingCaptureHUD</name>
+    <message>
+        <source>Scroll down slowly…</source>
+        <translation>Cuộn xuống từ từ…</translation>
+    </message>
+    <message>
+        <source>Capturing… keep scrolling slowly</source>
+        <translation>Đang chụp… tiếp tục cuộn từ từ</translation>
+    </message>
+    <message>
+        <source>Scroll slower to match</source>
+        <translation>Cuộn chậm hơn để khớp</translation>
+    </message>
+    <message>
+        <source>Auto-scrolling…</source>
+        <translation>Đang tự động cuộn…</translation>
+    </message>
+    <message>
+        <source>Reached bottom — click Done</source>
+        <translation>Đã đến cuối trang — nhấn Xong</translation>
+    </message>
+    <message>
+        <source>Max height reached — click Done</source>
+        <translation>Đã đạt chiều cao tối đa — nhấn Xong</translation>
+    </message>
+    <message>
+        <source>Synthetic input (XTEST) is unavailable: scroll manually</source>
+        <translation>Không có đầu vào giả lập (XTEST): hãy cuộn thủ công</translation>
+    </message>
+    <message>
+        <source>Header &amp; footer filtered</source>
+        <translation>Đã lọc đầu trang &amp; chân trang</translation>
+    </message>
+    <message>
+        <source>Sticky header excluded</source>
+        <translation>Đã loại bỏ đầu trang cố định</translation>
+    </message>
+    <message>
+        <source>Sticky footer excluded</source>
+        <translation>Đã loại bỏ chân trang cố định</translation>
+    </message>
+    <message>
+        <source>%d frames</source>
+        <translation>%d khung hình</translation>
+    </message>
+    <message>
+        <source>Auto-Scroll</source>
+        <translation>Tự động cuộn</translation>
+    </message>
+    <message>
+        <source>Stop Auto</source>
+        <translation>Dừng tự động</translation>
+    </message>
+    <message>
+        <source>Esc to cancel</source>
+        <translation>Esc để hủy</translation>
+    </message>
+    <message>
+        <source>Stitching…</source>
+        <translation>Đang ghép…</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Trạng thái</translation>
+    </message>
+</context>
 </TS>
