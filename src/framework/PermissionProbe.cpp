@@ -1,15 +1,48 @@
 #include "framework/PermissionProbe.h"
 
+#include "framework/PermissionAudioProbe.h"
+#include "framework/PermissionDisplayProbe.h"
+#include "framework/PermissionFileProbes.h"
+
 #include <QMutex>
 
-PermissionProbe::Places PermissionProbe::defaultPlaces() { return {}; }
+PermissionProbe::Places PermissionProbe::defaultPlaces()
+{
+    Places places;
+    places.speechModelFolder = QStringLiteral("/usr/share/pocketsphinx/model/en-us/en-us");
+    // The places whose listing needs more than the user's own rights on a
+    // Debian desktop (mode 0700 or 0710, root's): system services' private
+    // logs, caches and state, the TLS keys and root's home. /var/log/journal
+    // is left out: it is world-listable there (2755).
+    places.protectedPaths = {QStringLiteral("/var/log/private"), QStringLiteral("/var/cache/private"),
+                             QStringLiteral("/var/lib/private"), QStringLiteral("/etc/ssl/private"),
+                             QStringLiteral("/root")};
+    return places;
+}
 
 PermissionProbe::PermissionProbe(Places places)
     : places_(std::move(places))
 {
 }
 
-PermissionStatus PermissionProbe::status(Permission) const { return PermissionStatus::denied; }
+PermissionStatus PermissionProbe::status(Permission permission) const
+{
+    switch (permission) {
+    case Permission::screenRecording:
+        return screenReadingStatus(places_.xDisplay, places_.displayTimeoutMs);
+    case Permission::accessibility:
+        return inputControlStatus(places_.xDisplay, places_.displayTimeoutMs);
+    case Permission::camera:
+        return cameraStatus(places_.deviceFolder);
+    case Permission::microphone:
+        return microphoneStatus(places_.pulseServer, places_.pulseTimeoutMs);
+    case Permission::speechRecognition:
+        return speechModelStatus(places_.speechModelFolder);
+    case Permission::fullDiskAccess:
+        return fullDiskAccessStatus(places_.protectedPaths);
+    }
+    return PermissionStatus::denied;
+}
 
 PermissionStatuses PermissionProbe::statuses(const QList<Permission>& permissions) const
 {

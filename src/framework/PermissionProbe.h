@@ -21,6 +21,8 @@ public:
     struct Places {
         // The X display probed for screen reading and input; empty: $DISPLAY.
         QByteArray xDisplay;
+        // A display that does not answer within this time counts as refusing.
+        int displayTimeoutMs = 1500;
         // Folder holding the video4linux nodes ("video0", …).
         QString deviceFolder = QStringLiteral("/dev");
         // The PulseAudio server; empty: the default one. Connect time is bounded.

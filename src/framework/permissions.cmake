@@ -1,2 +1,5 @@
 # Permission probes, relative to src/framework.
-list(APPEND FRAMEWORK_SOURCES PermissionProbe.cpp)
+pkg_check_modules(PERMISSION_PROBES REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xinput libpulse)
+list(APPEND FRAMEWORK_SOURCES PermissionProbe.cpp PermissionFileProbes.cpp PermissionDisplayProbe.cpp
+  PermissionAudioProbe.cpp)
+list(APPEND FRAMEWORK_DEPS PkgConfig::PERMISSION_PROBES)

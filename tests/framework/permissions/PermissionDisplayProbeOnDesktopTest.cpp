@@ -1,0 +1,107 @@
+// The X display probes on the test desktop (Xvfb + openbox) and on private
+// servers without a window manager, without XTEST, or frozen.
+#include "framework/PermissionDisplayProbe.h"
+#include "framework/PermissionProbe.h"
+#include "framework/permissions/PrivateXServer.h"
+#include "framework/permissions/StatusPrinter.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr int kTimeoutMs = 1500;
+
+// What a window manager announces: a window named by _NET_SUPPORTING_WM_CHECK
+// on the root and on itself. It goes with the connection; the root's property stays.
+class StandInWindowManager {
+public:
+    explicit StandInWindowManager(const QByteArray& display)
+        : c_(xcb_connect(display.constData(), nullptr))
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const xcb_window_t window = xcb_generate_id(c_);
+        xcb_create_window(c_, 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0,
+                          nullptr);
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t check = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        for (xcb_window_t target : {window, root})
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, target, check, XCB_ATOM_WINDOW, 32, 1, &window);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); // round trip: all applied
+    }
+    ~StandInWindowManager() { leave(); }
+    void leave()
+    {
+        if (c_)
+            xcb_disconnect(c_);
+        c_ = nullptr;
+    }
+
+private:
+    xcb_connection_t* c_;
+};
+
+TEST(DisplayProbesOnDesktop, TestDesktopGrantsScreenAndInput)
+{
+    // Empty places.xDisplay: the probe follows $DISPLAY, the test desktop.
+    const PermissionProbe probe(PermissionProbe::defaultPlaces());
+    EXPECT_EQ(probe.status(Permission::screenRecording), PermissionStatus::granted);
+    EXPECT_EQ(probe.status(Permission::accessibility), PermissionStatus::granted);
+}
+
+TEST(DisplayProbesOnDesktop, UnreachableDisplayDeniesBoth)
+{
+    for (const QByteArray& display : {QByteArray(":64999"), QByteArray("not a display")}) {
+        EXPECT_EQ(screenReadingStatus(display, kTimeoutMs), PermissionStatus::denied) << display.constData();
+        EXPECT_EQ(inputControlStatus(display, kTimeoutMs), PermissionStatus::denied) << display.constData();
+    }
+}
+
+TEST(DisplayProbesOnDesktop, InputControlNeedsAWindowManagerThatAnswers)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.running());
+    EXPECT_EQ(screenReadingStatus(server.display(), kTimeoutMs), PermissionStatus::granted);
+    EXPECT_EQ(inputControlStatus(server.display(), kTimeoutMs), PermissionStatus::denied);
+
+    StandInWindowManager manager(server.display());
+    EXPECT_EQ(inputControlStatus(server.display(), kTimeoutMs), PermissionStatus::granted);
+
+    // The root still names the check window, which is gone.
+    manager.leave();
+    EXPECT_EQ(inputControlStatus(server.display(), kTimeoutMs), PermissionStatus::denied);
+}
+
+TEST(DisplayProbesOnDesktop, InputControlNeedsXTest)
+{
+    PrivateXServer server({QStringLiteral("-extension"), QStringLiteral("XTEST")});
+    ASSERT_TRUE(server.running());
+    StandInWindowManager manager(server.display());
+    EXPECT_EQ(inputControlStatus(server.display(), kTimeoutMs), PermissionStatus::denied);
+    EXPECT_EQ(screenReadingStatus(server.display(), kTimeoutMs), PermissionStatus::granted);
+}
+
+// A server that stops answering must cost the caller the timeout, not a hang:
+// its socket still takes the connection, the greeting never comes.
+TEST(DisplayProbesOnDesktop, FrozenDisplayDeniesWithinTheTimeout)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.running());
+    StandInWindowManager manager(server.display());
+    server.stop();
+    for (auto* probe : {&screenReadingStatus, &inputControlStatus}) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(probe(server.display(), 300), PermissionStatus::denied);
+        EXPECT_LT(clock.elapsed(), 3000);
+    }
+    server.resume();
+    EXPECT_EQ(inputControlStatus(server.display(), kTimeoutMs), PermissionStatus::granted);
+}
+
+} // namespace
