@@ -106,6 +106,7 @@ struct PulseCase {
     const char* name;
     QStringList modules;
     PermissionStatus expected;
+    friend void PrintTo(const PulseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MicrophoneOnPulseServer : public ::testing::TestWithParam<PulseCase> {};

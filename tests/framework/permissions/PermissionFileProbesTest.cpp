@@ -59,6 +59,7 @@ struct DiskCase {
     const char* name;
     std::vector<Place> places;
     PermissionStatus expected;
+    friend void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FullDiskAccess : public ::testing::TestWithParam<DiskCase> {};
@@ -122,6 +123,7 @@ struct CameraCase {
     const char* name;
     std::vector<std::pair<const char*, int>> nodes; // name, mode; mode -1: a folder
     PermissionStatus expected;
+    friend void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CameraNodes : public ::testing::TestWithParam<CameraCase> {};
@@ -144,9 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CameraCase{"NoVideoNode", {{"audio0", 0666}, {"video-folder", -1}}, PermissionStatus::notDetermined},
         CameraCase{"UsableNode", {{"video0", 0666}}, PermissionStatus::granted},
-        CameraCase{"NodeWeMayNotUse", {{"video0", 0600}}, PermissionStatus::denied},
+        CameraCase{"NodeWeMayNotUse", {{"video0", 0}}, PermissionStatus::denied},
         // Capture opens the node read-write: read access alone is not enough.
-        CameraCase{"ReadOnlyNode", {{"video0", 0644}}, PermissionStatus::denied},
+        CameraCase{"ReadOnlyNode", {{"video0", 0444}}, PermissionStatus::denied},
         CameraCase{"UnusableThenUsableNode", {{"video0", 0}, {"video2", 0666}}, PermissionStatus::granted}),
     [](const auto& info) { return std::string(info.param.name); });
 
