@@ -1,0 +1,82 @@
+#include "platform/x11/X11SyntheticInput.h"
+
+#include "platform/x11/X11Connection.h"
+
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The core protocol's wheel: button 4 turns it up, 5 down.
+constexpr uint8_t wheelUp = 4;
+constexpr uint8_t wheelDown = 5;
+
+} // namespace
+
+std::unique_ptr<X11SyntheticInput> X11SyntheticInput::connect()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return nullptr;
+    int screenNumber = 0;
+    std::shared_ptr<xcb_connection_t> connection(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+    if (!connection || xcb_connection_has_error(connection.get()))
+        return nullptr;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return nullptr;
+    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection.get(), &xcb_test_id);
+    bool hasXTest = xtest && xtest->present;
+    if (hasXTest) {
+        auto version = X11::reply(
+            xcb_test_get_version_reply(connection.get(), xcb_test_get_version(connection.get(), 2, 2), nullptr));
+        hasXTest = version != nullptr;
+    }
+    return std::unique_ptr<X11SyntheticInput>(new X11SyntheticInput(connection, screens.data->root, hasXTest));
+}
+
+X11SyntheticInput::X11SyntheticInput(std::shared_ptr<xcb_connection_t> connection, xcb_window_t root, bool hasXTest)
+    : connection_(std::move(connection)), root_(root), hasXTest_(hasXTest)
+{
+}
+
+void X11SyntheticInput::postMove(QPoint p)
+{
+    xcb_test_fake_input(connection_.get(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, int16_t(p.x()), int16_t(p.y()),
+                        0);
+}
+
+bool X11SyntheticInput::movePointer(QPoint devicePoint)
+{
+    if (!hasXTest_)
+        return false;
+    postMove(devicePoint);
+    return xcb_flush(connection_.get()) > 0;
+}
+
+bool X11SyntheticInput::scroll(QPoint devicePoint, int clicks)
+{
+    if (!hasXTest_ || clicks == 0)
+        return false;
+    xcb_connection_t* c = connection_.get();
+    // X sends wheel clicks to the window under the pointer, so the pointer goes there first.
+    postMove(devicePoint);
+    const uint8_t button = clicks > 0 ? wheelDown : wheelUp;
+    for (int i = 0; i < std::abs(clicks); ++i) {
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    return xcb_flush(c) > 0;
+}
+
+quint32 X11SyntheticInput::topLevelWindowAt(QPoint devicePoint)
+{
+    xcb_connection_t* c = connection_.get();
+    // The server picks the topmost viewable child of the root holding the
+    // point, input shapes included, so a click-through border is not taken.
+    auto reply = X11::reply(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, root_, root_, int16_t(devicePoint.x()), int16_t(devicePoint.y())), nullptr));
+    return reply ? reply->child : 0;
+}
