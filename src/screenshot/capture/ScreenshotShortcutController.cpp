@@ -14,6 +14,7 @@
 #include "screenshot/capture/CaptureToastController.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "screenshot/capture/ScreenCaptures.h"
+#include "screenshot/capture/ScrollingCaptureSessionController.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -339,8 +340,11 @@ QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToas
             promise->finish();
         });
         break;
-    case Action::scrollingCapture: // starts a scrolling session once it exists
-        promise->finish();
+    case Action::scrollingCapture:
+        // The session delivers its stitched image itself.
+        ScrollingCaptureSessionController::shared().startScrollingCapture(showToast).then(this, [promise] {
+            promise->finish();
+        });
         break;
     }
     return ended;

@@ -1,21 +1,32 @@
 #pragma once
 
+#include "recording/overlay/AreaSelectionResult.h"
+#include "screenshot/capture/CaptureScreens.h"
 #include "screenshot/capture/ScrollingPreviewTile.h"
 
 #include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QPointF>
 #include <QRectF>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class GlobalInputMonitor;
+class MemoryPurgeCenter;
+class PurgeLevel;
+class ScreenGrabbing;
 class ScrollingAreaBorderController;
 class ScrollingCaptureHUDPanel;
 class ScrollingStitchWorker;
+class StudioToastController;
+class SyntheticInput;
+struct ScrollingStitchUpdate;
 
 // Runs a scrolling capture: the user drags out an area, a frame of it is taken
 // every 175 ms while the page is scrolled (by hand or by auto-scroll), the
@@ -29,7 +40,29 @@ public:
 
     using Completion = std::function<void(const QImage&)>;
 
+    static inline const QString purgeHandlerName = QStringLiteral("scrollingCaptureHUD");
+    static constexpr int pauseAfterSelectionMs = 90;
+    static constexpr int frameIntervalMs = 175;
+    static constexpr int autoScrollFrameIntervalMs = 190;
+
+    // What the session works with; an empty member stands for the process-wide one.
+    struct Services {
+        std::function<QFuture<std::optional<AreaSelectionResult>>(const QString& prompt)> selectArea;
+        std::function<QList<CaptureScreen>()> screens;
+        // The pixels of a device rectangle with the listed windows kept out.
+        std::function<QFuture<QImage>(const QRect& deviceRect, const QList<quint32>& leftOut)> grab;
+        // ScreenshotShortcutController::deliverCapture.
+        std::function<void(const QImage& image, const QString& source, bool showToast)> deliverCapture;
+        std::function<void()> hideCaptureHUD;
+        std::function<void(const AreaSelectionResult&)> rememberArea;
+        std::function<std::unique_ptr<GlobalInputMonitor>()> makeInputMonitor;
+        std::function<std::unique_ptr<SyntheticInput>()> makeSyntheticInput;
+        StudioToastController* studioToasts = nullptr;
+        MemoryPurgeCenter* purgeCenter = nullptr;
+    };
+
     explicit ScrollingCaptureSessionController(QObject* parent = nullptr);
+    explicit ScrollingCaptureSessionController(Services services, QObject* parent = nullptr);
     ~ScrollingCaptureSessionController() override;
     static ScrollingCaptureSessionController& shared();
 
@@ -54,12 +87,56 @@ public:
     // The HUD window while a session runs, else null.
     ScrollingCaptureHUDPanel* hudPanel() const;
 
+    bool isStarting() const { return isStarting_; }
+    bool keyMonitorsInstalled() const { return filterInstalled_ || inputMonitor_ != nullptr; }
+    // The dashed border's window while shown, else null.
+    QWidget* borderPanel() const;
+    // Size of every frame of the running session.
+    QSize framePixelSize() const { return framePixelSize_; }
+    quint32 selectedDisplayID() const { return selectedDisplayID_; }
+    QRectF selectedSourceRect() const { return selectedSourceRect_; }
+    // The point auto-scroll posts at, in Qt's global logical coordinates.
+    QPointF autoScrollTarget() const;
+
 Q_SIGNALS:
     void stateChanged();
-    // The number of preview tiles changed (the preview scrolls to its end).
+    // A preview tile was added or replaced, or all went (the preview scrolls to its end).
     void previewTilesChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct Frame {
+        QRect deviceRect;
+        QSize pixelSize;
+    };
+    void beginSession(bool showToast, Completion completion, const AreaSelectionResult& selection,
+                      std::shared_ptr<QPromise<void>> started);
+    QFuture<QImage> takeFrame(const Frame& frame);
+    void applyUpdate(const ScrollingStitchUpdate& update, bool resetPreview);
+    void startCaptureLoop();
+    void capturePass(quint64 loop);
+    void stopCaptureLoop() { ++captureLoop_; }
+    void resetSession();
+    void installKeyMonitors();
+    void removeKeyMonitors();
+    void otherApplicationEscape();
+    void handleMemoryPurge(const PurgeLevel& level);
+    void showFailure(const QString& title, const QString& subtitle);
+
+    void beginAutoScroll();
+    void stopAutoScroll(bool updateStatus);
+    void autoScrollStep();
+    void displaysChanged();
+    QPoint toDevice(const QPointF& global) const;
+    SyntheticInput& syntheticInput();
+
+    ScreenGrabbing& grabbing();
+    StudioToastController& studioToasts() const;
+    MemoryPurgeCenter& purgeCenter() const;
+
+    Services services_;
     bool isActive_ = false;
     bool isFinalizing_ = false;
     bool isAutoScrolling_ = false;
@@ -70,5 +147,29 @@ private:
     int detectedStickyHeader_ = 0;
     int detectedStickyFooter_ = 0;
     StatusKind statusKind_ = StatusKind::ready;
+    std::unique_ptr<ScrollingStitchWorker> worker_;
+    std::unique_ptr<ScrollingAreaBorderController> borderController_;
     std::unique_ptr<ScrollingCaptureHUDPanel> hudPanel_;
+    std::unique_ptr<ScreenGrabbing> grabbing_;
+    std::unique_ptr<GlobalInputMonitor> inputMonitor_;
+    std::unique_ptr<SyntheticInput> syntheticInput_;
+    bool filterInstalled_ = false;
+    // The frame loop runs while its number is the current one; a new number ends it.
+    quint64 captureLoop_ = 0;
+    // Where the session's frames come from (set while active).
+    std::optional<Frame> frame_;
+    QSize framePixelSize_;
+    CaptureScreen selectedScreen_;
+    quint32 selectedDisplayID_ = 0;
+    QRectF selectedSourceRect_;
+    bool sessionShowToast_ = true;
+    Completion completionHandler_;
+    bool isStarting_ = false;
+    QUuid sessionToken_ = QUuid::createUuid();
+    int consecutiveAutoUnchanged_ = 0;
+    int consecutiveAutoTooFast_ = 0;
+    double autoScrollStepScale_ = 1.0;
+    QPointF autoScrollTargetGlobal_;
+    // The window auto-scroll began over; another one there stops it.
+    quint32 autoScrollWindow_ = 0;
 };

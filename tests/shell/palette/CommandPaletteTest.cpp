@@ -14,10 +14,11 @@
 namespace {
 
 const QStringList toolIDs{"images.screenshot", "images.convert", "files.free-up-space"};
-const QStringList fixedIDs{"action.history",        "action.all-in-one-capture", "action.capture-area",
-                           "action.capture-prev-area", "action.pin-area",   "action.hide-desktop-icons",
-                           "action.capture-history", "action.capture-text", "action.theme",
-                           "action.text-size",      "action.language",    "action.onboarding"};
+const QStringList fixedIDs{"action.history",           "action.all-in-one-capture", "action.capture-area",
+                           "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
+                           "action.hide-desktop-icons", "action.capture-history",   "action.capture-text",
+                           "action.theme",             "action.text-size",          "action.language",
+                           "action.onboarding"};
 
 const CommandPaletteItem& itemWithID(const QList<CommandPaletteItem>& items, const QString& id)
 {
@@ -50,7 +51,8 @@ TEST(CommandPalette, QueryIsTrimmedAndCaseInsensitiveAndKeepsListOrder)
 {
     PaletteFixture f;
     const QStringList captureRows{"images.screenshot",        "action.all-in-one-capture", "action.capture-area",
-                                  "action.capture-prev-area", "action.pin-area", "action.capture-history", "action.capture-text"};
+                                  "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
+                                  "action.capture-history",   "action.capture-text"};
     const struct {
         const char* query;
         QStringList ids;

@@ -1,0 +1,40 @@
+#pragma once
+
+// A long page for scrolling captures: every row has its own paper tint and
+// seeded boxes and rules lie over it, so any window onto the page matches in
+// one place only. No text: the page renders the same in every process.
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace ScrollingTestPage {
+
+inline QImage make(int width, int height, quint32 seed = 13)
+{
+    QImage page(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        const int tint = 200 + random.bounded(56);
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        std::fill(line, line + width, qRgb(tint, 255 - tint / 3, 240));
+    }
+    QPainter painter(&page);
+    for (int y = 8; y < height - 8;) {
+        if (random.bounded(5) == 0) {
+            painter.fillRect(QRect(16, y, width - 32, 2 + random.bounded(3)), QColor(70, 70, 80));
+            y += 12;
+            continue;
+        }
+        const int h = 14 + random.bounded(80);
+        const int x = 10 + random.bounded(std::max(1, width / 2));
+        painter.fillRect(QRect(x, y, 40 + random.bounded(std::max(1, width - x - 50)), h),
+                         QColor::fromHsv(random.bounded(360), 60 + random.bounded(180), 90 + random.bounded(160)));
+        y += h + 4 + random.bounded(12);
+    }
+    painter.end();
+    return page;
+}
+
+} // namespace ScrollingTestPage
