@@ -1,6 +1,7 @@
 # Tests of the shell's home area.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   shell/home/HomeFixture.cpp
+  shell/home/HomePermissionCardTest.cpp
   shell/home/HomeReviewTest.cpp
   shell/home/HomeViewTest.cpp
   shell/home/ToolChooserTest.cpp)

@@ -1,1 +1,3 @@
 # Permissions tab and home card tests.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  shell/settings/PermissionsSettingsTabTest.cpp)
