@@ -2,6 +2,7 @@
 // aimed at folders and displays the test controls: a camera folder with or
 // without a node, this desktop's display, a display nobody serves and a second
 // X server without XTEST and without a window manager.
+#include "ClickWhenPlaced.h"
 #include "recording/overlay/OtherApplication.h"
 #include "ui/pages/PagesFixture.h"
 
@@ -127,7 +128,7 @@ TEST_F(PermissionBannerOnDesktop, ARefusingDisplayIsRequiredAndRefreshDropsTheCa
     addCamera();
     int refreshes = 0;
     QObject::connect(&b, &PermissionBanner::refreshed, &b, [&] { ++refreshes; });
-    QTest::mouseClick(b.refreshButton(), Qt::LeftButton);
+    clickWhenPlaced(b.refreshButton());
     ASSERT_TRUE(waitUntil([&] { return refreshes > 0; }));
     EXPECT_EQ(rows(b), QList<Permission>{Permission::screenRecording});
     EXPECT_EQ(b.titleLabel()->text(), QStringLiteral("Required System Permissions"));

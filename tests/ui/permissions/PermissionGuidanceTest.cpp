@@ -1,5 +1,7 @@
 // The guidance that stands in for a permission's settings pane on Linux:
 // the right steps and command for each permission, Copy Command, and closing.
+#include "ClickWhenPlaced.h"
+
 #include "framework/PermissionPresentation.h"
 #include "services/localization/LocalizationCenter.h"
 #include "support/TempHome.h"
@@ -63,10 +65,10 @@ TEST(PermissionGuidance, EachPermissionSaysWhatToDoOnLinux)
             EXPECT_EQ(dialog->commandLabel()->text(), command);
             EXPECT_EQ(dialog->copyButton()->text(), QStringLiteral("Copy Command"));
             QGuiApplication::clipboard()->clear();
-            QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
+            clickWhenPlaced(dialog->copyButton());
             EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
         }
-        QTest::mouseClick(dialog->doneButton(), Qt::LeftButton);
+        clickWhenPlaced(dialog->doneButton());
         EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
     }
 }
