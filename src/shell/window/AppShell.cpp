@@ -3,9 +3,11 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
+#include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/theme/ThemeManager.h"
 #include "shell/home/HomeView.h"
 #include "shell/home/ToolChooserSheet.h"
+#include "shell/onboarding/OnboardingModalView.h"
 #include "shell/palette/CommandPaletteModal.h"
 #include "shell/window/ShellRules.h"
 #include "shell/window/ShellSeparator.h"
@@ -56,6 +58,12 @@ AppShell::AppShell(StudioShellContext context, QWidget* parent) : QWidget(parent
     connect(&navigation, &AppNavigation::pendingDropChanged, this, &AppShell::refreshToolChooser);
     connect(&context_.pages.theme, &ThemeManager::fontSizeChanged, this, &AppShell::applySidebarWidth);
     connect(&context_.pages.theme, &ThemeManager::themeChanged, this, qOverload<>(&QWidget::update));
+    connect(&context_.lifecycle, &AppLifecyclePreferences::showOnboardingChanged, this, &AppShell::refreshOnboarding);
+    // Opened again while shown: the new presentation moves the guide to its step.
+    connect(&context_.lifecycle, &AppLifecyclePreferences::onboardingPresentationIDChanged, this, [this] {
+        if (onboarding_)
+            onboarding_->syncWithPresentation();
+    });
     if (navigation.isMainWindowVisible())
         buildContent();
 }
@@ -113,6 +121,7 @@ void AppShell::buildContent()
     applySidebarWidth();
     mainRow_->setGeometry(rect());
     refreshDetail();
+    refreshOnboarding();
     restackLayers();
     mainRow_->show();
     update();
@@ -124,6 +133,8 @@ void AppShell::tearDownContent()
     if (!hasContent())
         return;
     removeToolChooser();
+    discard(onboarding_);
+    onboarding_ = nullptr;
     detail_ = nullptr;
     detailKey_.clear();
     sidebar_ = nullptr;
@@ -200,6 +211,8 @@ CommandPaletteModal* AppShell::commandPalette() const { return palette_; }
 
 ToolChooserDialog* AppShell::toolChooser() const { return chooser_; }
 
+OnboardingModalView* AppShell::onboarding() const { return onboarding_; }
+
 void AppShell::setShowCommandPalette(bool shown)
 {
     if (shown == showCommandPalette() || (shown && !hasContent()))
@@ -227,10 +240,32 @@ void AppShell::toggleCommandPalette()
 
 void AppShell::restackLayers()
 {
-    for (QWidget* layer : {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_)}) {
+    for (QWidget* layer :
+         {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_), static_cast<QWidget*>(onboarding_)}) {
         if (layer)
             layer->raise();
     }
+}
+
+void AppShell::refreshOnboarding()
+{
+    const bool wanted = hasContent() && context_.lifecycle.showOnboarding();
+    if (wanted == (onboarding_ != nullptr))
+        return;
+    if (!wanted) {
+        discard(onboarding_);
+        onboarding_ = nullptr;
+        Q_EMIT contentChanged();
+        return;
+    }
+    OnboardingServices services{context_.lifecycle, context_.pages.l10n, context_.pages.theme,
+                                ScreenshotShortcutController::shared()};
+    onboarding_ = new OnboardingModalView(services, this);
+    onboarding_->setGeometry(rect());
+    onboarding_->show();
+    restackLayers();
+    onboarding_->syncWithPresentation();
+    Q_EMIT contentChanged();
 }
 
 void AppShell::refreshToolChooser()
@@ -283,7 +318,8 @@ void AppShell::paintEvent(QPaintEvent*)
 
 void AppShell::resizeEvent(QResizeEvent* event)
 {
-    for (QWidget* layer : {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_)}) {
+    for (QWidget* layer :
+         {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_), static_cast<QWidget*>(onboarding_)}) {
         if (layer)
             layer->setGeometry(rect());
     }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class CommandPaletteModal;
+class OnboardingModalView;
 class QHBoxLayout;
 class QVBoxLayout;
 class StudioSidebar;
@@ -18,8 +19,8 @@ class ToolChooserDialog;
 // otherwise it holds nothing at all, so a closed Studio keeps no page, preview
 // or overlay alive. Each time the window comes back everything is built anew.
 //
-// Layers, back to front: the main row, the command palette, then (once they
-// exist) onboarding and the bug-report form. restackLayers() keeps that order.
+// Layers, back to front: the main row, the command palette, onboarding, then
+// (once it exists) the bug-report form. restackLayers() keeps that order.
 class AppShell : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,8 @@ public:
     // Ctrl+K: opens or closes the palette, except while onboarding is shown.
     void toggleCommandPalette();
     CommandPaletteModal* commandPalette() const;
+    // The setup guide, present while the lifecycle says it is shown and there is content.
+    OnboardingModalView* onboarding() const;
 
     ToolChooserDialog* toolChooser() const;
 
@@ -72,6 +75,7 @@ private:
     QWidget* buildToolPage(const QString& toolID);
     void applySidebarWidth();
     void restackLayers();
+    void refreshOnboarding();
     void refreshToolChooser();
     void centreToolChooser();
     void removeToolChooser();
@@ -86,5 +90,6 @@ private:
     bool buildingPage_ = false;
     int pageBuildCount_ = 0;
     QPointer<CommandPaletteModal> palette_;
+    QPointer<OnboardingModalView> onboarding_;
     QPointer<ToolChooserDialog> chooser_;
 };

@@ -1,0 +1,232 @@
+// The setup guide in process: its steps, close and backdrop, the language
+// switch, the Ready page's shortcuts, and the Permissions step's polling over
+// the real probe with its device folder in a temporary folder.
+#include "OnboardingFixture.h"
+
+#include "shell/onboarding/CorePermissionCard.h"
+#include "shell/onboarding/OnboardingModalView.h"
+#include "shell/onboarding/OnboardingPermissionsPage.h"
+#include "shell/onboarding/OnboardingReadyPage.h"
+#include "shell/onboarding/OnboardingStepPill.h"
+#include "shell/onboarding/OptionalPermissionCard.h"
+#include "support/TempHome.h"
+#include "ui/controls/StudioButton.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QTest>
+
+namespace {
+
+// The real probe, aimed at places the test controls, noting when each table is probed.
+class TimedProbe : public PermissionProbe {
+public:
+    using PermissionProbe::PermissionProbe;
+
+    PermissionStatus status(Permission permission) const override
+    {
+        if (permission == Permission::screenRecording) {
+            QMutexLocker lock(&mutex_);
+            starts_.append(clock_.elapsed());
+        }
+        return PermissionProbe::status(permission);
+    }
+    QList<qint64> starts() const
+    {
+        QMutexLocker lock(&mutex_);
+        return starts_;
+    }
+
+private:
+    mutable QMutex mutex_;
+    mutable QList<qint64> starts_;
+    QElapsedTimer clock_ = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+};
+
+class Onboarding : public OnboardingFixture {
+protected:
+    std::unique_ptr<OnboardingModalView> view;
+
+    void open(int step, bool completed = false)
+    {
+        lifecycle.setHasCompletedOnboarding(completed);
+        lifecycle.setOnboardingInitialStep(step);
+        lifecycle.setOnboardingPresentationID(QUuid::createUuid());
+        lifecycle.setShowOnboarding(true);
+        view = std::make_unique<OnboardingModalView>(services());
+        view->resize(1120, 700);
+        view->show();
+        view->syncWithPresentation();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        OnboardingFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(Onboarding, AFirstRunGuideClosesOnlyThroughItsButtonsAndThenStaysCompleted)
+{
+    open(0);
+    EXPECT_EQ(view->step(), 0);
+    EXPECT_EQ(view->closeButton()->text(), QStringLiteral("Skip"));
+    EXPECT_TRUE(view->backButton()->isHidden());
+    EXPECT_EQ(view->primaryButton()->text(), QStringLiteral("Next"));
+    EXPECT_EQ(view->panelGeometry().size(), QSize(840, 640));
+
+    // Outside the panel: nothing on a first run.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(20, 350));
+    EXPECT_TRUE(lifecycle.showOnboarding());
+    EXPECT_FALSE(lifecycle.hasCompletedOnboarding());
+
+    view->closeButton()->click();
+    EXPECT_FALSE(lifecycle.showOnboarding());
+    EXPECT_TRUE(lifecycle.hasCompletedOnboarding());
+    EXPECT_TRUE(store.boolValue(QString::fromLatin1(AppLifecyclePreferences::onboardingCompletedKey), false));
+}
+
+TEST_F(Onboarding, AGuideOpenedAgainAfterCompletionClosesOnABackdropClickButNotOnAPanelClick)
+{
+    open(1, true);
+    EXPECT_EQ(view->step(), 1);
+    EXPECT_EQ(view->closeButton()->text(), QStringLiteral("Close"));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, view->panelGeometry().center());
+    EXPECT_TRUE(lifecycle.showOnboarding());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(20, 350));
+    EXPECT_FALSE(lifecycle.showOnboarding());
+}
+
+TEST_F(Onboarding, PillThreeFromWelcomeJumpsToReadyWithTheEarlierStepsDone)
+{
+    open(0);
+    ASSERT_EQ(view->pills().size(), 3);
+    view->pills()[2]->click();
+    EXPECT_EQ(view->step(), 2);
+    EXPECT_TRUE(view->pills()[0]->isDone());
+    EXPECT_TRUE(view->pills()[1]->isDone());
+    EXPECT_TRUE(view->pills()[2]->isActive());
+    EXPECT_FALSE(view->pills()[2]->isDone());
+    EXPECT_NE(qobject_cast<OnboardingReadyPage*>(view->page()), nullptr);
+    EXPECT_FALSE(view->backButton()->isHidden());
+    EXPECT_EQ(view->primaryButton()->text(), QStringLiteral("Start Using Brimora"));
+
+    view->backButton()->click();
+    EXPECT_EQ(view->step(), 1);
+    EXPECT_NE(view->permissionsPage(), nullptr);
+    view->primaryButton()->click();
+    view->primaryButton()->click();
+    EXPECT_FALSE(lifecycle.showOnboarding());
+    EXPECT_TRUE(lifecycle.hasCompletedOnboarding());
+}
+
+TEST_F(Onboarding, TheLanguageButtonSwitchesBetweenEnglishAndVietnamese)
+{
+    l10n.setLanguage(AppLanguage::system); // an English desktop
+    open(0, true);
+    EXPECT_EQ(view->languageButton()->text(), QStringLiteral("EN"));
+    view->languageButton()->click();
+    EXPECT_EQ(l10n.language(), AppLanguage::vietnamese);
+    EXPECT_EQ(view->languageButton()->text(), QStringLiteral("VI"));
+    EXPECT_EQ(view->closeButton()->text(), l10n.localized(QStringLiteral("Close")));
+    EXPECT_NE(view->closeButton()->text(), QStringLiteral("Close"));
+    view->languageButton()->click();
+    EXPECT_EQ(l10n.language(), AppLanguage::english);
+    EXPECT_EQ(view->closeButton()->text(), QStringLiteral("Close"));
+}
+
+TEST_F(Onboarding, BeforeTheFirstProbeCoreCardsReadDeniedAndOptionalOnesNotDetermined)
+{
+    // The probe never answers during this test: the cards show what they start with.
+    lifecycle.setOnboardingInitialStep(1);
+    view = std::make_unique<OnboardingModalView>(services());
+    view->goToStep(1);
+    OnboardingPermissionsPage* page = view->permissionsPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->coreCards().size(), 2);
+    EXPECT_EQ(page->coreCards()[0]->permission(), Permission::screenRecording);
+    EXPECT_EQ(page->coreCards()[1]->permission(), Permission::accessibility);
+    for (const CorePermissionCard* card : page->coreCards())
+        EXPECT_EQ(card->status(), PermissionStatus::denied);
+    QList<Permission> optional;
+    for (const OptionalPermissionCard* card : page->optionalCards()) {
+        optional << card->permission();
+        EXPECT_EQ(card->status(), PermissionStatus::notDetermined);
+    }
+    EXPECT_EQ(optional, (QList<Permission>{Permission::microphone, Permission::camera, Permission::speechRecognition,
+                                           Permission::fullDiskAccess}));
+}
+
+TEST_F(Onboarding, TheCheatSheetShowsTheCaptureShortcutOrItsFallbackInLinuxTerms)
+{
+    using Action = ScreenshotShortcutController::Action;
+    const auto keysOf = [this](const QString& title) {
+        for (const auto& row : OnboardingReadyPage::cheatRows(screenshotShortcuts))
+            if (row.title == title)
+                return row.keys;
+        return QStringList();
+    };
+    EXPECT_EQ(keysOf(QStringLiteral("Search tools")), (QStringList{"Ctrl", "K"}));
+    EXPECT_EQ(keysOf(QStringLiteral("Capture Area")), (QStringList{"Super", "Shift", "4"}));
+    EXPECT_EQ(keysOf(QStringLiteral("Record Screen")), (QStringList{"Alt", "Shift", "R"}));
+    EXPECT_EQ(keysOf(QStringLiteral("Clipboard HUD")), (QStringList{"Super", "V"}));
+
+    screenshotShortcuts.setCombo(KeyCombo{0, KeyCombo::optionKey | KeyCombo::shiftKey}, Action::captureArea);
+    EXPECT_EQ(keysOf(QStringLiteral("Capture Area")), (QStringList{"Alt", "Shift", "A"}));
+    // Removed by the user: the fallback stands in.
+    screenshotShortcuts.setCombo(std::nullopt, Action::captureArea);
+    EXPECT_EQ(keysOf(QStringLiteral("Capture Area")), (QStringList{"Super", "Shift", "4"}));
+}
+
+TEST_F(Onboarding, ThePermissionsStepPollsUntilLeftAndSeesANewCameraWithoutRestart)
+{
+    TempHome places;
+    PermissionProbe::Places where;
+    // Nothing answers at these places: every permission is missing at first.
+    where.xDisplay = ":4242";
+    where.displayTimeoutMs = 200;
+    where.deviceFolder = places.path() + QStringLiteral("/dev");
+    where.pulseServer = "unix:" + QFile::encodeName(places.path()) + "/no-pulse";
+    where.pulseTimeoutMs = 200;
+    where.speechModelFolder = places.path() + QStringLiteral("/model");
+    auto probe = std::make_shared<TimedProbe>(where);
+    PermissionProbe::setShared(probe);
+    ASSERT_TRUE(QDir().mkpath(where.deviceFolder));
+
+    open(1);
+    int changes = 0;
+    QObject::connect(view.get(), &OnboardingModalView::statusesChanged, [&changes] { ++changes; });
+    // The first probe at once, then one every 1.2 s (plus the probe's own time).
+    ASSERT_TRUE(waitUntil([&] { return probe->starts().size() >= 4; }, 10000));
+    const QList<qint64> starts = probe->starts();
+    for (qsizetype i = 1; i < starts.size(); ++i) {
+        EXPECT_GE(starts[i] - starts[i - 1], 1150) << "probe " << i;
+        EXPECT_LE(starts[i] - starts[i - 1], 2200) << "probe " << i;
+    }
+    EXPECT_TRUE(view->isWatchingPermissions());
+    EXPECT_EQ(view->statuses().value(Permission::camera), PermissionStatus::notDetermined);
+    // The table is filled once; the same answers again change nothing.
+    EXPECT_EQ(changes, 1);
+
+    // A camera node appears: the next probe sees it.
+    QFile node(where.deviceFolder + QStringLiteral("/video0"));
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+    ASSERT_TRUE(waitUntil([&] { return view->statuses().value(Permission::camera) == PermissionStatus::granted; },
+                          4000));
+    const OptionalPermissionCard* camera = view->permissionsPage()->optionalCards().at(1);
+    EXPECT_EQ(camera->permission(), Permission::camera);
+    EXPECT_EQ(camera->status(), PermissionStatus::granted);
+
+    // Leaving the step stops the polling at once.
+    view->goToStep(2);
+    EXPECT_FALSE(view->isWatchingPermissions());
+    const qsizetype probed = probe->starts().size();
+    EXPECT_TRUE(holdsFor(3000, [&] { return probe->starts().size() == probed; }));
+}

@@ -1,0 +1,96 @@
+// The permission cards of the setup guide: what each status shows, and which
+// action each button calls.
+#include "OnboardingFixture.h"
+
+#include "shell/onboarding/CorePermissionCard.h"
+#include "shell/onboarding/OptionalPermissionCard.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/pages/StatusColors.h"
+
+#include <QLabel>
+
+namespace {
+
+struct CardCase {
+    bool core;
+    Permission permission;
+    PermissionStatus status;
+    QStringList buttons;
+    bool granted;
+    bool relaunchNote;
+};
+
+class PermissionCards : public OnboardingFixture, public ::testing::WithParamInterface<CardCase> {};
+
+QStringList titles(const QList<StudioButton*>& buttons)
+{
+    QStringList names;
+    for (const StudioButton* button : buttons)
+        names << button->text();
+    return names;
+}
+
+} // namespace
+
+TEST_P(PermissionCards, ShowTheStatusAndOfferTheActionsItAllows)
+{
+    const CardCase c = GetParam();
+    int grants = 0, settings = 0, relaunches = 0;
+    const auto onGrant = [&] { ++grants; };
+    const auto onSettings = [&] { ++settings; };
+    const QColor expected = c.granted ? StatusColors::green(ColorScheme::light) : StatusColors::orange(ColorScheme::light);
+    theme.setAppearance(AppAppearance::light);
+
+    QList<StudioButton*> buttons;
+    if (c.core) {
+        CorePermissionCard card(c.permission, c.status, onGrant, onSettings, l10n, theme);
+        card.setRelaunchAction([&] { ++relaunches; });
+        buttons = card.shownButtons();
+        EXPECT_EQ(titles(buttons), c.buttons);
+        EXPECT_EQ(card.statusLabel()->text(), c.granted ? QStringLiteral("Granted") : QStringLiteral("Not Granted"));
+        EXPECT_EQ(card.statusLabel()->palette().color(QPalette::WindowText), expected);
+        EXPECT_EQ(!card.relaunchNote()->isHidden(), c.relaunchNote);
+        for (StudioButton* button : buttons)
+            button->click();
+    } else {
+        OptionalPermissionCard card(c.permission, c.status, onGrant, onSettings, l10n, theme);
+        buttons = card.shownButtons();
+        EXPECT_EQ(titles(buttons), c.buttons);
+        EXPECT_EQ(card.dotColor(), expected);
+        EXPECT_EQ(!card.grantedLabel()->isHidden(), c.granted);
+        for (StudioButton* button : buttons)
+            button->click();
+    }
+    // Each button pressed once calls its own action once; nothing else is called.
+    EXPECT_EQ(grants, int(c.buttons.contains(QStringLiteral("Grant"))));
+    EXPECT_EQ(settings, 1);
+    EXPECT_EQ(relaunches, int(c.buttons.contains(QStringLiteral("Relaunch Brimora"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStatus, PermissionCards,
+    ::testing::Values(
+        CardCase{true, Permission::screenRecording, PermissionStatus::denied,
+                 {"Grant", "Open Settings", "Relaunch Brimora"}, false, true},
+        CardCase{true, Permission::screenRecording, PermissionStatus::notDetermined,
+                 {"Grant", "Open Settings", "Relaunch Brimora"}, false, true},
+        CardCase{true, Permission::screenRecording, PermissionStatus::granted, {"Open Settings"}, true, false},
+        CardCase{true, Permission::accessibility, PermissionStatus::denied, {"Grant", "Open Settings"}, false, false},
+        CardCase{true, Permission::accessibility, PermissionStatus::granted, {"Open Settings"}, true, false},
+        CardCase{false, Permission::microphone, PermissionStatus::granted, {"Open Settings"}, true, false},
+        CardCase{false, Permission::camera, PermissionStatus::denied, {"Grant", "Open Settings"}, false, false},
+        CardCase{false, Permission::camera, PermissionStatus::notDetermined, {"Grant", "Open Settings"}, false,
+                 false}));
+
+TEST_F(PermissionCards, FollowANewStatus)
+{
+    CorePermissionCard card(Permission::screenRecording, PermissionStatus::denied, {}, {}, l10n, theme);
+    OptionalPermissionCard optional(Permission::camera, PermissionStatus::notDetermined, {}, {}, l10n, theme);
+    card.setStatus(PermissionStatus::granted);
+    optional.setStatus(PermissionStatus::granted);
+    EXPECT_EQ(titles(card.shownButtons()), QStringList{QStringLiteral("Open Settings")});
+    EXPECT_TRUE(card.relaunchNote()->isHidden());
+    EXPECT_EQ(card.statusLabel()->text(), QStringLiteral("Granted"));
+    EXPECT_EQ(titles(optional.shownButtons()), QStringList{QStringLiteral("Open Settings")});
+    EXPECT_FALSE(optional.grantedLabel()->isHidden());
+}
