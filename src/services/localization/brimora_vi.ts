@@ -1077,4 +1077,59 @@
         <translation>Trạng thái</translation>
     </message>
 </context>
+<context>
+    <name>PermissionBanner</name>
+    <message>
+        <source>Required System Permissions</source>
+        <translation>Quyền hệ thống bắt buộc</translation>
+    </message>
+    <message>
+        <source>Optional System Permissions</source>
+        <translation>Quyền hệ thống tùy chọn</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Làm mới</translation>
+    </message>
+    <message>
+        <source>Show App</source>
+        <translation>Hiện ứng dụng</translation>
+    </message>
+    <message>
+        <source>Grant</source>
+        <translation>Cấp quyền</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Mở cài đặt</translation>
+    </message>
+    <message>
+        <source>Copy Command</source>
+        <translation>Sao chép lệnh</translation>
+    </message>
+    <message>
+        <source>Brimora reads the screen through the X server. Log in to an X11 session (not Wayland) and start Brimora there, so that it reaches the display named in DISPLAY.</source>
+        <translation>Brimora đọc màn hình qua máy chủ X. Hãy đăng nhập vào phiên X11 (không phải Wayland) và khởi động Brimora ở đó để ứng dụng kết nối được tới màn hình ghi trong biến DISPLAY.</translation>
+    </message>
+    <message>
+        <source>Window shortcuts and Cut &amp; Paste need an X11 session with a window manager that supports EWMH, on an X server with the XTEST and XInput2 extensions.</source>
+        <translation>Phím tắt cửa sổ và Cắt &amp; Dán cần một phiên X11 có trình quản lý cửa sổ hỗ trợ EWMH, trên máy chủ X có các phần mở rộng XTEST và XInput2.</translation>
+    </message>
+    <message>
+        <source>Brimora needs to read and write a video device (/dev/video0 or similar). Add your user to the "video" group, then log out and log in again.</source>
+        <translation>Brimora cần đọc và ghi một thiết bị video (/dev/video0 hoặc tương tự). Hãy thêm người dùng của bạn vào nhóm "video", rồi đăng xuất và đăng nhập lại.</translation>
+    </message>
+    <message>
+        <source>Brimora records through the sound server. Make sure PulseAudio or PipeWire (with pipewire-pulse) is running and that a microphone or other input device is connected and enabled.</source>
+        <translation>Brimora ghi âm qua máy chủ âm thanh. Hãy bảo đảm PulseAudio hoặc PipeWire (cùng pipewire-pulse) đang chạy và micrô hoặc thiết bị đầu vào khác đã được kết nối và bật.</translation>
+    </message>
+    <message>
+        <source>Speech is recognised on this computer with the US English model of pocketsphinx. Install the package "pocketsphinx-en-us".</source>
+        <translation>Giọng nói được nhận dạng ngay trên máy tính này bằng mô hình tiếng Anh (Mỹ) của pocketsphinx. Hãy cài gói "pocketsphinx-en-us".</translation>
+    </message>
+    <message>
+        <source>Some places on disk, such as /root and the private folders of system services, can be listed only by the administrator (root). Without that access Brimora leaves them out when it measures your disk; Linux has no setting that opens them to one app.</source>
+        <translation>Một số vị trí trên ổ đĩa, như /root và các thư mục riêng của dịch vụ hệ thống, chỉ quản trị viên (root) mới xem được. Khi không có quyền đó, Brimora bỏ qua chúng khi đo dung lượng ổ đĩa; Linux không có cài đặt nào mở các vị trí này cho riêng một ứng dụng.</translation>
+    </message>
+</context>
 </TS>
