@@ -13,6 +13,7 @@
 #include "ui/permissions/PermissionRequests.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -117,9 +118,22 @@ void HomePermissionCard::applyFonts()
     const double scale = themeManager_.fontScale();
     title_->setFont(studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold));
     subtitle_->setFont(studioFont(StudioTextStyle::subtitle, scale));
+    applyColors();
+}
+
+void HomePermissionCard::applyColors()
+{
     QPalette palette = subtitle_->palette();
     palette.setColor(QPalette::WindowText, StudioControlColors::secondaryOf(*this));
     subtitle_->setPalette(palette);
+}
+
+void HomePermissionCard::changeEvent(QEvent* event)
+{
+    // Light or dark reaches the card through its palette, after the theme's signal.
+    if (event->type() == QEvent::PaletteChange && subtitle_)
+        applyColors();
+    QWidget::changeEvent(event);
 }
 
 void HomePermissionCard::paintEvent(QPaintEvent*)

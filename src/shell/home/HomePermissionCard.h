@@ -38,12 +38,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void takeMissing(bool missing);
     void applyVisibility();
     void applyTexts();
     void applyFonts();
+    void applyColors();
 
     AppLifecyclePreferences& lifecycle_;
     ThemeManager& themeManager_;

@@ -16,6 +16,7 @@
 #include "ui/pages/StatusColors.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 
 PermissionsSettingsTabCard::PermissionsSettingsTabCard(Permission permission, PermissionStatus status,
                                                        ThemeManager& themeManager, LocalizationCenter& l10n,
@@ -133,7 +134,20 @@ void PermissionsSettingsTabCard::applyFonts()
     title_->setFont(studioFont(StudioTextStyle::cardTitle, scale, QFont::DemiBold));
     capsule_->setFont(studioFont(StudioTextStyle::caption, scale, QFont::DemiBold));
     reason_->setFont(studioFont(StudioTextStyle::subtitle, scale));
+    applyColors();
+}
+
+void PermissionsSettingsTabCard::applyColors()
+{
     reason_->setTextColor(StudioControlColors::secondaryOf(*this));
+}
+
+void PermissionsSettingsTabCard::changeEvent(QEvent* event)
+{
+    // Light or dark reaches the card through its palette, after the theme's signal.
+    if (event->type() == QEvent::PaletteChange && reason_)
+        applyColors();
+    StudioCard::changeEvent(event);
 }
 
 QString PermissionsSettingsTabCard::shownTitle() const { return title_->text(); }

@@ -48,10 +48,14 @@ Q_SIGNALS:
     void grantClicked();
     void openSettingsClicked();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void applyStatus();
     void applyTexts();
     void applyFonts();
+    void applyColors();
 
     Permission permission_;
     PermissionStatus status_;

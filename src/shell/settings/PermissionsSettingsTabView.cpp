@@ -15,6 +15,7 @@
 #include "ui/permissions/PermissionRequests.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -74,6 +75,8 @@ PermissionsSettingsTabView::PermissionsSettingsTabView(AppLifecyclePreferences& 
     stack->addStretch(1);
     scroll_->setWidget(column);
 
+    // A coarse timer may fire 5 % early; the pause is meant to be 1.5 s.
+    pollTimer_.setTimerType(Qt::PreciseTimer);
     pollTimer_.setSingleShot(true);
     pollTimer_.setInterval(pollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, this, &PermissionsSettingsTabView::pollOnce);
@@ -230,7 +233,20 @@ void PermissionsSettingsTabView::applyFonts()
     const double scale = themeManager_.fontScale();
     guideTitle_->setFont(studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold));
     guideSubtitle_->setFont(studioFont(StudioTextStyle::subtitle, scale));
+    applyColors();
+}
+
+void PermissionsSettingsTabView::applyColors()
+{
     QPalette palette = guideSubtitle_->palette();
     palette.setColor(QPalette::WindowText, StudioControlColors::secondaryOf(*this));
     guideSubtitle_->setPalette(palette);
+}
+
+void PermissionsSettingsTabView::changeEvent(QEvent* event)
+{
+    // Light or dark reaches the tab through its palette, after the theme's signal.
+    if (event->type() == QEvent::PaletteChange && guideSubtitle_)
+        applyColors();
+    QWidget::changeEvent(event);
 }

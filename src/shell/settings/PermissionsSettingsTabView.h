@@ -52,6 +52,7 @@ public:
 
     QScrollArea* scrollArea() const { return scroll_; }
     StudioButton* setupGuideButton() const { return guideButton_; }
+    QLabel* setupGuideSubtitle() const { return guideSubtitle_; }
     // The cards in the order of all permissions.
     const QList<PermissionsSettingsTabCard*>& cards() const { return cards_; }
     PermissionsSettingsTabCard* card(Permission permission) const;
@@ -64,6 +65,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* buildGuideCard(QWidget* parent);
@@ -73,6 +75,7 @@ private:
     void takeStatuses(const PermissionStatuses& statuses);
     void applyTexts();
     void applyFonts();
+    void applyColors();
 
     AppLifecyclePreferences& lifecycle_;
     ThemeManager& themeManager_;

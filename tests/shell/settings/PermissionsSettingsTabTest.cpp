@@ -13,8 +13,10 @@
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioControlColors.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -197,6 +199,18 @@ TEST_F(PermissionsTab, ShortWindowScrollsAndNarrowCardsWrapTheirButtons)
     PermissionsSettingsTabCard* card = tab->card(Permission::screenRecording);
     ASSERT_TRUE(waitUntil([&] { return card->relaunchButton()->isVisible(); }, 2000));
     EXPECT_GT(card->relaunchButton()->geometry().top(), card->grantButton()->geometry().top());
+}
+
+TEST_F(PermissionsTab, SecondaryTextFollowsTheAppearance)
+{
+    services.theme.setAppearance(AppAppearance::light);
+    showTab();
+    const QColor light = tab->setupGuideSubtitle()->palette().color(QPalette::WindowText);
+    services.theme.setAppearance(AppAppearance::dark);
+    ASSERT_TRUE(waitUntil([&] { return StudioControlColors::colorSchemeOf(*tab) == ColorScheme::dark; }, 2000));
+    const QColor dark = tab->setupGuideSubtitle()->palette().color(QPalette::WindowText);
+    EXPECT_LT(light.lightness(), 128);
+    EXPECT_GT(dark.lightness(), 128) << dark.name().toStdString();
 }
 
 // The tab inside a real settings window, next to a decoy window that merely
