@@ -67,9 +67,11 @@ OptionalPermissionCard::OptionalPermissionCard(Permission permission, Permission
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(5);
     title_ = OnboardingLabels::make(this, false);
-    titleLine->addWidget(title_, 1, Qt::AlignVCenter);
+    title_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    titleLine->addWidget(title_, 0, Qt::AlignVCenter);
     dot_ = new StatusDot(*this, this);
     titleLine->addWidget(dot_, 0, Qt::AlignVCenter);
+    titleLine->addStretch(1);
     column->addLayout(titleLine);
 
     auto* actions = new QHBoxLayout;

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QTest>
 
@@ -61,6 +62,9 @@ protected:
         view = std::make_unique<OnboardingModalView>(services());
         view->resize(1120, 700);
         view->show();
+        // The application becoming active probes too; let that pass before counting.
+        waitUntil([] { return qGuiApp->applicationState() == Qt::ApplicationActive; }, 2000);
+        QCoreApplication::processEvents();
         view->syncWithPresentation();
     }
     void TearDown() override
