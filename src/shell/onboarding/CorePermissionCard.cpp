@@ -23,8 +23,6 @@ CorePermissionCard::CorePermissionCard(Permission permission, PermissionStatus s
     : StudioCard(std::nullopt, std::nullopt, permissionTheme(permission).primary, padding, themeManager, parent)
     , permission_(permission)
     , status_(status)
-    , onGrant_(std::move(onGrant))
-    , onOpenSettings_(std::move(onOpenSettings))
     , relaunch_(&relaunchApplication)
     , l10n_(l10n)
     , themeManager_(themeManager)
@@ -67,15 +65,10 @@ CorePermissionCard::CorePermissionCard(Permission permission, PermissionStatus s
     row->addLayout(buttons);
     contentLayout()->addLayout(row);
 
-    connect(grant_, &StudioButton::clicked, this, [this] {
-        if (onGrant_)
-            onGrant_();
-    });
-    connect(openSettings_, &StudioButton::clicked, this, [this] {
-        if (onOpenSettings_)
-            onOpenSettings_();
-    });
-    connect(relaunchButton_, &StudioButton::clicked, this, [this] {
+    OnboardingLabels::onPress(grant_, this, onGrant);
+    OnboardingLabels::onPress(openSettings_, this, onOpenSettings);
+    // Read when pressed: a test may have put its own in place.
+    OnboardingLabels::onPress(relaunchButton_, this, [this] {
         if (relaunch_)
             relaunch_();
     });
@@ -102,12 +95,7 @@ bool CorePermissionCard::offersRelaunch() const
 
 QList<StudioButton*> CorePermissionCard::shownButtons() const
 {
-    QList<StudioButton*> shown;
-    for (StudioButton* button : {grant_, openSettings_, relaunchButton_}) {
-        if (!button->isHidden())
-            shown.append(button);
-    }
-    return shown;
+    return OnboardingLabels::shown({grant_, openSettings_, relaunchButton_});
 }
 
 void CorePermissionCard::render()

@@ -45,8 +45,6 @@ private:
 
     Permission permission_;
     PermissionStatus status_;
-    std::function<void()> onGrant_;
-    std::function<void()> onOpenSettings_;
     std::function<void()> relaunch_;
     LocalizationCenter& l10n_;
     ThemeManager& themeManager_;

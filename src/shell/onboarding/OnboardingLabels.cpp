@@ -3,6 +3,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/pages/StatusColors.h"
 
@@ -49,6 +50,24 @@ QString statusText(PermissionStatus status)
 QColor statusColor(PermissionStatus status, ColorScheme scheme)
 {
     return status == PermissionStatus::granted ? StatusColors::green(scheme) : StatusColors::orange(scheme);
+}
+
+void onPress(StudioButton* button, QObject* context, const std::function<void()>& action)
+{
+    QObject::connect(button, &StudioButton::clicked, context, [action] {
+        if (action)
+            action();
+    });
+}
+
+QList<StudioButton*> shown(std::initializer_list<StudioButton*> buttons)
+{
+    QList<StudioButton*> result;
+    for (StudioButton* button : buttons) {
+        if (!button->isHidden())
+            result.append(button);
+    }
+    return result;
 }
 
 } // namespace OnboardingLabels

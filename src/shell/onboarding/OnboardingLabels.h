@@ -5,8 +5,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
+
+#include <functional>
+#include <initializer_list>
 
 class QLabel;
+class StudioButton;
 class QWidget;
 class ThemeManager;
 
@@ -25,5 +30,10 @@ QColor toneColor(const QWidget& widget, Tone tone);
 // "Granted" in green, else "Not Granted" in orange: denied and never asked read the same.
 QString statusText(PermissionStatus status);
 QColor statusColor(PermissionStatus status, ColorScheme scheme);
+
+// Runs action (when set) each time the button is pressed, for as long as context lives.
+void onPress(StudioButton* button, QObject* context, const std::function<void()>& action);
+// The buttons not hidden, in the order given.
+QList<StudioButton*> shown(std::initializer_list<StudioButton*> buttons);
 
 } // namespace OnboardingLabels

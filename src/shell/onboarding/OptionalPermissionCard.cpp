@@ -49,8 +49,6 @@ OptionalPermissionCard::OptionalPermissionCard(Permission permission, Permission
     : QWidget(parent)
     , permission_(permission)
     , status_(status)
-    , onGrant_(std::move(onGrant))
-    , onOpenSettings_(std::move(onOpenSettings))
     , l10n_(l10n)
     , themeManager_(themeManager)
 {
@@ -89,14 +87,8 @@ OptionalPermissionCard::OptionalPermissionCard(Permission permission, Permission
     column->addLayout(actions);
     row->addLayout(column, 1);
 
-    connect(grant_, &StudioButton::clicked, this, [this] {
-        if (onGrant_)
-            onGrant_();
-    });
-    connect(openSettings_, &StudioButton::clicked, this, [this] {
-        if (onOpenSettings_)
-            onOpenSettings_();
-    });
+    OnboardingLabels::onPress(grant_, this, onGrant);
+    OnboardingLabels::onPress(openSettings_, this, onOpenSettings);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &OptionalPermissionCard::retranslate);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &OptionalPermissionCard::applyStyle);
     applyStyle();
@@ -118,12 +110,7 @@ QColor OptionalPermissionCard::dotColor() const
 
 QList<StudioButton*> OptionalPermissionCard::shownButtons() const
 {
-    QList<StudioButton*> shown;
-    for (StudioButton* button : {grant_, openSettings_}) {
-        if (!button->isHidden())
-            shown.append(button);
-    }
-    return shown;
+    return OnboardingLabels::shown({grant_, openSettings_});
 }
 
 void OptionalPermissionCard::render()

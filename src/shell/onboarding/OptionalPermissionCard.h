@@ -46,8 +46,6 @@ private:
 
     Permission permission_;
     PermissionStatus status_;
-    std::function<void()> onGrant_;
-    std::function<void()> onOpenSettings_;
     LocalizationCenter& l10n_;
     ThemeManager& themeManager_;
     QLabel* title_ = nullptr;
