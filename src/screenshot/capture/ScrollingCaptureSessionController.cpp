@@ -339,10 +339,7 @@ void ScrollingCaptureSessionController::finish()
     if (!isActive_ || isFinalizing_)
         return;
     isFinalizing_ = true;
-    isAutoScrolling_ = false;
-    consecutiveAutoUnchanged_ = 0;
-    consecutiveAutoTooFast_ = 0;
-    autoScrollStepScale_ = 1.0;
+    clearAutoScroll();
     stopCaptureLoop();
     removeKeyMonitors();
     borderController_->hide();
@@ -377,10 +374,7 @@ void ScrollingCaptureSessionController::cancel()
     sessionToken_ = QUuid::createUuid();
     if (!isActive_)
         return;
-    isAutoScrolling_ = false;
-    consecutiveAutoUnchanged_ = 0;
-    consecutiveAutoTooFast_ = 0;
-    autoScrollStepScale_ = 1.0;
+    clearAutoScroll();
     stopCaptureLoop();
     removeKeyMonitors();
     borderController_->hide();
@@ -393,10 +387,7 @@ void ScrollingCaptureSessionController::resetSession()
     const bool hadTiles = !previewTiles_.isEmpty();
     isActive_ = false;
     isFinalizing_ = false;
-    isAutoScrolling_ = false;
-    consecutiveAutoUnchanged_ = 0;
-    consecutiveAutoTooFast_ = 0;
-    autoScrollStepScale_ = 1.0;
+    clearAutoScroll();
     frame_.reset();
     completionHandler_ = {};
     previewTiles_.clear();
@@ -533,12 +524,17 @@ void ScrollingCaptureSessionController::beginAutoScroll()
     Q_EMIT stateChanged();
 }
 
-void ScrollingCaptureSessionController::stopAutoScroll(bool updateStatus)
+void ScrollingCaptureSessionController::clearAutoScroll()
 {
     isAutoScrolling_ = false;
     consecutiveAutoUnchanged_ = 0;
     consecutiveAutoTooFast_ = 0;
     autoScrollStepScale_ = 1.0;
+}
+
+void ScrollingCaptureSessionController::stopAutoScroll(bool updateStatus)
+{
+    clearAutoScroll();
     if (updateStatus && (statusKind_ == StatusKind::autoScrolling || statusKind_ == StatusKind::accessibilityNeeded))
         statusKind_ = framesStitched_ > 1 ? StatusKind::capturing : StatusKind::ready;
     Q_EMIT stateChanged();

@@ -127,6 +127,8 @@ private:
 
     void beginAutoScroll();
     void stopAutoScroll(bool updateStatus);
+    // Auto-scroll off, both counters 0, step scale 1.
+    void clearAutoScroll();
     void autoScrollStep();
     void displaysChanged();
     QPoint toDevice(const QPointF& global) const;

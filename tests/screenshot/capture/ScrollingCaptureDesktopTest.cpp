@@ -22,8 +22,6 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -60,27 +58,6 @@ QByteArray clipboard(const QString& type)
     if (!xclip.waitForFinished(10000) || xclip.exitCode() != 0)
         return {};
     return xclip.readAllStandardOutput();
-}
-
-// The rows where two images of one size differ, as ranges ("12-40, 300"); empty when equal.
-QString differingRows(const QImage& a, const QImage& b)
-{
-    QStringList ranges;
-    int start = -1;
-    const auto close = [&](int end) {
-        if (start >= 0)
-            ranges.append(start == end ? QString::number(start) : QStringLiteral("%1-%2").arg(start).arg(end));
-        start = -1;
-    };
-    for (int y = 0; y < a.height(); ++y) {
-        const bool same = std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.bytesPerLine())) == 0;
-        if (!same && start < 0)
-            start = y;
-        if (same)
-            close(y - 1);
-    }
-    close(a.height() - 1);
-    return ranges.join(QStringLiteral(", "));
 }
 
 // The page's own window, in a process of its own.
@@ -241,7 +218,7 @@ TEST_F(ScrollingCaptureOnDesktop, AutoScrollTakesTheWholePageAndEscapeInThePageC
     const QImage copied = QImage::fromData(clipboard(QStringLiteral("image/png")), "PNG");
     const QImage expected = ScrollingTestPage::make(1200, 6000);
     ASSERT_EQ(copied.size(), expected.size());
-    EXPECT_EQ(differingRows(copied.convertToFormat(QImage::Format_RGB32), expected), QString());
+    EXPECT_EQ(ScrollingTestPage::differingRows(copied.convertToFormat(QImage::Format_RGB32), expected), QString());
 
     // A second session, cancelled by Escape typed while the page has the keyboard.
     ASSERT_TRUE(waitUntil([&] {

@@ -94,7 +94,7 @@ TEST(ScrollingAutoScroll, TargetIsTheAreaCentreOrTheSideFartherFromAHUDOverIt)
         {"HUD beside the area", QRectF(1920 + 1114, 200, 268, 440), {1920 + 600, 400}},
         {"HUD 8 short of the centre still counts", QRectF(1920 + 608, 100, 268, 440), {1920 + 100 + 220, 400}},
         {"HUD right of the centre: the 22 % side", QRectF(1920 + 500, 150, 268, 440), {1920 + 100 + 220, 400}},
-        {"HUD left of the centre: the 78 % side", QRectF(1920 + 400, 150, 150, 440), {1920 + 100 + 780, 400}},
+        {"HUD left of the centre: the 78 % side", QRectF(1920 + 460, 150, 150, 440), {1920 + 100 + 780, 400}},
         {"HUD centred: ties go left", QRectF(1920 + 500, 150, 200, 440), {1920 + 100 + 220, 400}},
     };
     for (const auto& c : cases) {
@@ -355,8 +355,9 @@ TEST_F(ScrollingSession, DoneComposesTheScrolledPageOnceAndDeliversItAsScrolling
     ASSERT_EQ(delivered.size(), 1) << "Done twice runs one finish";
     EXPECT_EQ(delivered.first().source, QStringLiteral("Scrolling"));
     EXPECT_FALSE(delivered.first().showToast);
-    EXPECT_EQ(delivered.first().image.convertToFormat(QImage::Format_RGB32),
-              page.copy(area.adjusted(0, 0, 0, 180)));
+    const QImage image = delivered.first().image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(600, 580));
+    EXPECT_EQ(ScrollingTestPage::differingRows(image, page.copy(area.adjusted(0, 0, 0, 180))), QString());
     EXPECT_FALSE(session->hudPanel());
     EXPECT_EQ(session->totalHeight(), 0);
     EXPECT_TRUE(session->previewTiles().isEmpty());

@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ScrollingTestPage {
 
@@ -35,6 +38,29 @@ inline QImage make(int width, int height, quint32 seed = 13)
     }
     painter.end();
     return page;
+}
+
+// The rows where two images of one size differ, as ranges ("12-40, 300"); empty when equal.
+inline QString differingRows(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return QStringLiteral("sizes or formats differ");
+    QStringList ranges;
+    int start = -1;
+    const auto close = [&](int end) {
+        if (start >= 0)
+            ranges.append(start == end ? QString::number(start) : QStringLiteral("%1-%2").arg(start).arg(end));
+        start = -1;
+    };
+    for (int y = 0; y < a.height(); ++y) {
+        const bool same = std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.bytesPerLine())) == 0;
+        if (!same && start < 0)
+            start = y;
+        if (same)
+            close(y - 1);
+    }
+    close(a.height() - 1);
+    return ranges.join(QStringLiteral(", "));
 }
 
 } // namespace ScrollingTestPage
