@@ -1132,4 +1132,31 @@
         <translation>Một số vị trí trên ổ đĩa, như /root và các thư mục riêng của dịch vụ hệ thống, chỉ quản trị viên (root) mới xem được. Khi không có quyền đó, Brimora bỏ qua chúng khi đo dung lượng ổ đĩa; Linux không có cài đặt nào mở các vị trí này cho riêng một ứng dụng.</translation>
     </message>
 </context>
+<context>
+    <name>ScrollingCaptureSession</name>
+    <message>
+        <source>Drag to select scrolling capture area · Esc to cancel</source>
+        <translation>Kéo để chọn vùng chụp cuộn · Esc để hủy</translation>
+    </message>
+    <message>
+        <source>Capture tall webpages, chats, or documents by scrolling</source>
+        <translation>Chụp trang web, đoạn chat hoặc tài liệu dài bằng cách cuộn</translation>
+    </message>
+    <message>
+        <source>Screen capture unavailable</source>
+        <translation>Không thể chụp màn hình</translation>
+    </message>
+    <message>
+        <source>Brimora could not read the screen of this X display.</source>
+        <translation>Brimora không đọc được hình ảnh trên màn hình X này.</translation>
+    </message>
+    <message>
+        <source>Scrolling Capture Failed</source>
+        <translation>Chụp cuộn thất bại</translation>
+    </message>
+    <message>
+        <source>The stitched image could not be composed.</source>
+        <translation>Không thể ghép thành ảnh hoàn chỉnh.</translation>
+    </message>
+</context>
 </TS>
