@@ -1159,4 +1159,127 @@
         <translation>Không thể ghép thành ảnh hoàn chỉnh.</translation>
     </message>
 </context>
+<context>
+    <name>Onboarding</name>
+    <message>
+        <source>Welcome</source>
+        <translation>Chào mừng</translation>
+    </message>
+    <message>
+        <source>Permissions</source>
+        <translation>Quyền</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Sẵn sàng</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Bỏ qua</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Quay lại</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Tiếp</translation>
+    </message>
+    <message>
+        <source>Start Using Brimora</source>
+        <translation>Bắt đầu dùng Brimora</translation>
+    </message>
+    <message>
+        <source>Welcome to Brimora Studio</source>
+        <translation>Chào mừng đến với Brimora Studio</translation>
+    </message>
+    <message>
+        <source>Your all-in-one native Linux studio &amp; productivity suite.</source>
+        <translation>Bộ công cụ studio &amp; năng suất tất cả trong một, chạy gốc trên Linux.</translation>
+    </message>
+    <message>
+        <source>100% On-Device Processing · Zero Cloud · Zero Tracking</source>
+        <translation>Xử lý 100% trên thiết bị · Không đám mây · Không theo dõi</translation>
+    </message>
+    <message>
+        <source>Screen &amp; Video Studio</source>
+        <translation>Studio màn hình &amp; video</translation>
+    </message>
+    <message>
+        <source>Record screen with Auto-Zoom, AI captions &amp; screenshot mockups.</source>
+        <translation>Quay màn hình với Tự động phóng to, phụ đề AI &amp; khung mô phỏng ảnh chụp màn hình.</translation>
+    </message>
+    <message>
+        <source>Vision AI Media</source>
+        <translation>Đa phương tiện AI thị giác</translation>
+    </message>
+    <message>
+        <source>1-click AI background removal, batch image &amp; video conversion.</source>
+        <translation>Xoá nền bằng AI chỉ với 1 cú nhấp, chuyển đổi hàng loạt ảnh &amp; video.</translation>
+    </message>
+    <message>
+        <source>Window &amp; File Manager Boost</source>
+        <translation>Tăng tốc cửa sổ &amp; trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Global window snapping &amp; Ctrl+X / Ctrl+V cut-paste right in the file manager.</source>
+        <translation>Xếp cửa sổ toàn hệ thống &amp; cắt-dán Ctrl+X / Ctrl+V ngay trong trình quản lý tệp.</translation>
+    </message>
+    <message>
+        <source>Clipboard &amp; Disk Cleaner</source>
+        <translation>Bảng nhớ tạm &amp; Dọn dẹp ổ đĩa</translation>
+    </message>
+    <message>
+        <source>Instant Super+V clipboard HUD &amp; safe cache space cleaner.</source>
+        <translation>HUD bảng nhớ tạm Super+V tức thì &amp; dọn dẹp bộ nhớ đệm an toàn.</translation>
+    </message>
+    <message>
+        <source>Recommended Core Permissions</source>
+        <translation>Quyền cốt lõi được khuyến nghị</translation>
+    </message>
+    <message>
+        <source>Grant these so Brimora can record screens, take screenshots, arrange windows, and enable Ctrl+X / Ctrl+V in the file manager.</source>
+        <translation>Hãy cấp các quyền này để Brimora có thể quay màn hình, chụp ảnh màn hình, sắp xếp cửa sổ và bật Ctrl+X / Ctrl+V trong trình quản lý tệp.</translation>
+    </message>
+    <message>
+        <source>Optional — Grant Anytime Later</source>
+        <translation>Tuỳ chọn — Có thể cấp sau bất cứ lúc nào</translation>
+    </message>
+    <message>
+        <source>Need to find the Brimora program file?</source>
+        <translation>Cần tìm tệp chương trình Brimora?</translation>
+    </message>
+    <message>
+        <source>Show App in Files</source>
+        <translation>Hiện ứng dụng trong Tệp</translation>
+    </message>
+    <message>
+        <source>Granted</source>
+        <translation>Đã cấp</translation>
+    </message>
+    <message>
+        <source>Not Granted</source>
+        <translation>Chưa cấp</translation>
+    </message>
+    <message>
+        <source>Relaunch Brimora</source>
+        <translation>Khởi động lại Brimora</translation>
+    </message>
+    <message>
+        <source>Relaunch Brimora after changing screen access so it connects to the display again.</source>
+        <translation>Hãy khởi động lại Brimora sau khi thay đổi quyền truy cập màn hình để ứng dụng kết nối lại với màn hình.</translation>
+    </message>
+    <message>
+        <source>Essential Shortcuts</source>
+        <translation>Phím tắt thiết yếu</translation>
+    </message>
+    <message>
+        <source>Record Screen</source>
+        <translation>Quay màn hình</translation>
+    </message>
+    <message>
+        <source>Clipboard HUD</source>
+        <translation>HUD bảng nhớ tạm</translation>
+    </message>
+</context>
 </TS>

@@ -43,7 +43,7 @@ const QList<Feature>& features()
          BRIMORA_TEXT("Global window snapping & Ctrl+X / Ctrl+V cut-paste right in the file manager."),
          QStringLiteral("macwindow.on.rectangle"), QStringLiteral("windows.window-manager")},
         {BRIMORA_TEXT("Clipboard & Disk Cleaner"),
-         BRIMORA_TEXT("Instant Shift+Ctrl+V clipboard HUD & safe cache space cleaner."),
+         BRIMORA_TEXT("Instant Super+V clipboard HUD & safe cache space cleaner."),
          QStringLiteral("externaldrive.fill.badge.checkmark"), QStringLiteral("files.free-up-space")},
     };
     return table;
