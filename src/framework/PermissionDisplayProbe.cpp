@@ -11,11 +11,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,17 +64,66 @@ xcb_window_t rootOf(xcb_connection_t* c, int screenNumber)
 // check therefore runs in a worker; when time runs out the caller shuts the
 // connection's socket under it (its waits then fail at once) and answers
 // without it. A server that never greets keeps the worker until it answers or
-// goes away, which costs one idle thread, never the caller.
+// goes away; later calls for that display and check wait for it rather than
+// add a thread and a socket of their own each time they poll.
 struct BoundedRun {
     std::mutex mutex;
     std::condition_variable finished;
     std::optional<bool> answer;
     int socket = -1;
     bool abandoned = false;
+    // The worker has let go of its connection.
+    bool closed = false;
 };
 
-void runCheck(const std::shared_ptr<BoundedRun>& run, const QByteArray& display, Check check)
+using RunKey = std::pair<QByteArray, Check>;
+
+std::mutex strandedMutex;
+// Workers whose caller gave up on them and that have not let go yet.
+std::map<RunKey, std::vector<std::shared_ptr<BoundedRun>>>& strandedRuns()
 {
+    static std::map<RunKey, std::vector<std::shared_ptr<BoundedRun>>> runs;
+    return runs;
+}
+
+void strand(const RunKey& key, const std::shared_ptr<BoundedRun>& run)
+{
+    std::lock_guard lock(strandedMutex);
+    strandedRuns()[key].push_back(run);
+}
+
+void release(const RunKey& key, const std::shared_ptr<BoundedRun>& run)
+{
+    std::lock_guard lock(strandedMutex);
+    auto found = strandedRuns().find(key);
+    if (found == strandedRuns().end())
+        return;
+    std::erase(found->second, run);
+    if (found->second.empty())
+        strandedRuns().erase(found);
+}
+
+// Waits until every stranded worker of `key` has let go; false at the deadline.
+bool waitForStranded(const RunKey& key, std::chrono::steady_clock::time_point deadline)
+{
+    std::vector<std::shared_ptr<BoundedRun>> pending;
+    {
+        std::lock_guard lock(strandedMutex);
+        if (auto found = strandedRuns().find(key); found != strandedRuns().end())
+            pending = found->second;
+    }
+    for (const auto& run : pending) {
+        std::unique_lock lock(run->mutex);
+        if (!run->finished.wait_until(lock, deadline, [&] { return run->closed; }))
+            return false;
+    }
+    return true;
+}
+
+void runCheck(const std::shared_ptr<BoundedRun>& run, const RunKey& key)
+{
+    const QByteArray& display = key.first;
+    const Check check = key.second;
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
     bool usable = !xcb_connection_has_error(c);
@@ -93,21 +145,34 @@ void runCheck(const std::shared_ptr<BoundedRun>& run, const QByteArray& display,
     }
     run->finished.notify_all();
     xcb_disconnect(c);
+    {
+        std::lock_guard lock(run->mutex);
+        run->closed = true;
+    }
+    run->finished.notify_all();
+    release(key, run);
 }
 
 PermissionStatus bounded(const QByteArray& display, int timeoutMs, Check check)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const RunKey key{display, check};
+    // A display still holding an earlier worker has not answered since.
+    if (!waitForStranded(key, deadline))
+        return PermissionStatus::denied;
     auto run = std::make_shared<BoundedRun>();
     try {
-        std::thread([run, display, check] { runCheck(run, display, check); }).detach();
+        std::thread([run, key] { runCheck(run, key); }).detach();
     } catch (const std::system_error&) {
         return PermissionStatus::denied;
     }
     std::unique_lock lock(run->mutex);
-    if (!run->finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return run->answer.has_value(); })) {
+    if (!run->finished.wait_until(lock, deadline, [&] { return run->answer.has_value(); })) {
         run->abandoned = true;
         if (run->socket >= 0)
             ::shutdown(run->socket, SHUT_RDWR);
+        // Under the run's lock, so the worker cannot let go before it is listed.
+        strand(key, run);
         return PermissionStatus::denied;
     }
     return *run->answer ? PermissionStatus::granted : PermissionStatus::denied;

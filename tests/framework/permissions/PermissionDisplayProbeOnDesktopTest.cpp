@@ -4,7 +4,9 @@
 #include "framework/PermissionProbe.h"
 #include "framework/permissions/PrivateXServer.h"
 #include "framework/permissions/StatusPrinter.h"
+#include "support/TempHome.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -102,6 +104,33 @@ TEST(DisplayProbesOnDesktop, FrozenDisplayDeniesWithinTheTimeout)
     }
     server.resume();
     EXPECT_EQ(inputControlStatus(server.display(), kTimeoutMs), PermissionStatus::granted);
+}
+
+int threadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+int openDescriptorCount() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); }
+
+// Polled every second or so, a display that never greets must not gather a
+// stuck thread and socket per call.
+TEST(DisplayProbesOnDesktop, PollingAFrozenDisplayKeepsNoMoreThreadsOrSockets)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.running());
+    server.stop();
+    const int threads = threadCount();
+    const int descriptors = openDescriptorCount();
+    for (int poll = 0; poll < 6; ++poll) {
+        EXPECT_EQ(screenReadingStatus(server.display(), 100), PermissionStatus::denied);
+        EXPECT_EQ(inputControlStatus(server.display(), 100), PermissionStatus::denied);
+    }
+    // At most one caller-less worker per probe waits on the frozen server.
+    EXPECT_LE(threadCount() - threads, 2);
+    EXPECT_LE(openDescriptorCount() - descriptors, 2);
+
+    // Once the server answers again, the stranded workers let go and a probe sees it.
+    server.resume();
+    EXPECT_EQ(screenReadingStatus(server.display(), kTimeoutMs), PermissionStatus::granted);
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threads && openDescriptorCount() <= descriptors; }));
 }
 
 } // namespace
