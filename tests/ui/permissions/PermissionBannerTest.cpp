@@ -9,6 +9,7 @@
 #include "ui/permissions/PermissionBanner.h"
 #include "ui/permissions/PermissionBannerRow.h"
 #include "ui/permissions/PermissionGuidanceDialog.h"
+#include "ui/permissions/PermissionRequests.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -219,4 +220,44 @@ TEST_F(PermissionBannerTest, AnOlderRefreshAnsweringLateDoesNotUndoANewerOne)
     probe->gate.open();
     ASSERT_TRUE(waitUntil([&] { return probe->answered > answered; }));
     EXPECT_TRUE(holdsFor(200, [&] { return b->missing().isEmpty() && !b->isVisible(); }));
+}
+
+TEST_F(PermissionBannerTest, ARequestAnswersWhatTheProbeSeesAndEndsWhenItsPageGoes)
+{
+    auto p = page({});
+    // Closing the guidance while still missing answers false: nothing is granted by asking.
+    QFuture<bool> refused = PermissionRequests::request(Permission::camera, p.get());
+    PermissionGuidanceDialog* dialog = guidance(*p);
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    ASSERT_TRUE(waitUntil([&] { return refused.isFinished(); }));
+    ASSERT_EQ(refused.resultCount(), 1);
+    EXPECT_FALSE(refused.result());
+
+    // Done after doing what it says: the probe decides, and it now sees the camera.
+    QFuture<bool> granted = PermissionRequests::request(Permission::camera, p.get());
+    dialog = guidance(*p);
+    ASSERT_NE(dialog, nullptr);
+    grant(Permission::camera);
+    dialog->accept();
+    ASSERT_TRUE(waitUntil([&] { return granted.isFinished(); }));
+    ASSERT_EQ(granted.resultCount(), 1);
+    EXPECT_TRUE(granted.result());
+
+    // The page goes away with its guidance still open: the request ends, with no answer.
+    QFuture<bool> orphaned = PermissionRequests::request(Permission::microphone, p.get());
+    ASSERT_NE(guidance(*p), nullptr);
+    p.reset();
+    ASSERT_TRUE(waitUntil([&] { return orphaned.isFinished(); }));
+    EXPECT_EQ(orphaned.resultCount(), 0);
+
+    // Gone before the first probe answers: likewise.
+    auto q = page({});
+    probe->holdNext = true;
+    QFuture<bool> early = PermissionRequests::request(Permission::microphone, q.get());
+    ASSERT_TRUE(probe->gate.waitEntered());
+    q.reset();
+    probe->gate.open();
+    ASSERT_TRUE(waitUntil([&] { return early.isFinished(); }));
+    EXPECT_EQ(early.resultCount(), 0);
 }
