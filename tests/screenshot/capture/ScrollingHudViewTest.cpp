@@ -1,18 +1,30 @@
 // The scrolling capture HUD's content, offscreen: what it shows for a session
-// that has not started, what assistive technologies read, the language it
-// follows, and the preview column that keeps its end in view.
+// that has not started and for one that runs and stitches, what assistive
+// technologies read, the language and theme it follows, its own buttons
+// closing it, and the preview column that keeps its end in view.
+#include "ScrollingTestPage.h"
+
+#include "platform/SyntheticInput.h"
 #include "screenshot/capture/ScrollingCaptureHUDButton.h"
+#include "screenshot/capture/ScrollingCaptureHUDPanel.h"
 #include "screenshot/capture/ScrollingCaptureHUDView.h"
 #include "screenshot/capture/ScrollingCapturePreviewView.h"
 #include "screenshot/capture/ScrollingCaptureSessionController.h"
 #include "screenshot/capture/ScrollingCaptureStatusBadge.h"
+#include "platform/FloatingPanelSystem.h"
+#include "services/purge/ManualPurgeScheduler.h"
+#include "services/purge/MemoryPurgeCenter.h"
 #include "support/Printers.h"
+#include "support/TempHome.h"
 #include "support/ViewServices.h"
+#include "ui/toast/StudioToastController.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +97,121 @@ TEST_F(ScrollingHudView, TheCardIsOpaqueWithRoundedCornersCutAway)
     shot.fill(Qt::transparent);
     view.render(&shot);
     EXPECT_EQ(qAlpha(shot.pixel(5, 220)), 255);
+}
+
+TEST_F(ScrollingHudView, FollowsTheColourScheme)
+{
+    const auto cardFill = [&] {
+        QImage shot(view.size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        view.render(&shot);
+        return shot.pixelColor(5, 220);
+    };
+    services.theme.setAppearance(AppAppearance::light);
+    const QColor light = cardFill();
+    EXPECT_EQ(light, services.theme.themePalette().color(QPalette::Window));
+    services.theme.setAppearance(AppAppearance::dark);
+    EXPECT_EQ(view.colorScheme(), ColorScheme::dark);
+    const QColor dark = cardFill();
+    EXPECT_EQ(dark, services.theme.themePalette().color(QPalette::Window));
+    EXPECT_LT(dark.lightness(), light.lightness()) << dark.name().toStdString() << " " << light.name().toStdString();
+}
+
+class NoSyntheticInput : public SyntheticInput {
+public:
+    bool isAvailable() const override { return false; }
+    bool movePointer(QPoint) override { return false; }
+    bool scroll(QPoint, int) override { return false; }
+    quint32 topLevelWindowAt(QPoint) override { return 0; }
+};
+
+// A session whose area is 600 × 400 of a still page; the HUD it opens is the
+// real panel with the process-wide theme and texts.
+class ScrollingHudInSession : public ::testing::Test {
+protected:
+    ViewServices views;
+    MemoryPurgeCenter purgeCenter{std::make_unique<ManualPurgeScheduler>(), {}, [] {}};
+    StudioToastController toasts{views.theme, views.l10n, FloatingPanelSystem::create()};
+    QImage page = ScrollingTestPage::make(1920, 1080);
+    int delivered = 0;
+    std::unique_ptr<ScrollingCaptureSessionController> session;
+
+    void SetUp() override
+    {
+        ScrollingCaptureSessionController::Services services;
+        services.selectArea = [](const QString&) {
+            return QtFuture::makeReadyFuture(
+                std::optional<AreaSelectionResult>(AreaSelectionResult{1, QRectF(100, 100, 600, 400)}));
+        };
+        services.screens = [] {
+            return QList<CaptureScreen>{{1, QSizeF(1920, 1080), 1, QRect(0, 0, 1920, 1080)}};
+        };
+        services.grab = [this](const QRect& rect, const QList<quint32>&) {
+            return QtFuture::makeReadyFuture(page.copy(rect));
+        };
+        services.deliverCapture = [this](const QImage&, const QString&, bool) { ++delivered; };
+        services.hideCaptureHUD = [] {};
+        services.rememberArea = [](const AreaSelectionResult&) {};
+        services.makeSyntheticInput = [] { return std::make_unique<NoSyntheticInput>(); };
+        services.studioToasts = &toasts;
+        services.purgeCenter = &purgeCenter;
+        session = std::make_unique<ScrollingCaptureSessionController>(std::move(services));
+    }
+    void TearDown() override
+    {
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ScrollingCaptureHUDView* startedHUD()
+    {
+        const QFuture<void> start = session->startScrollingCapture(true);
+        if (!waitUntil([&] { return start.isFinished(); }) || !session->hudPanel())
+            return nullptr;
+        return session->hudPanel()->view();
+    }
+    static QString text(const char* english) { return LocalizationCenter::shared().localized(QString::fromUtf8(english)); }
+};
+
+TEST_F(ScrollingHudInSession, WhileStitchingEveryButtonIsOffAndDoneReadsStitching)
+{
+    ScrollingCaptureHUDView* hud = startedHUD();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->sizeLabel()->text(), QStringLiteral("600×400"));
+    EXPECT_EQ(hud->doneButton()->text(), text("Done"));
+    EXPECT_EQ(hud->doneButton()->symbol(), QStringLiteral("checkmark"));
+
+    session->finish();
+    ASSERT_TRUE(session->isFinalizing());
+    ASSERT_EQ(session->hudPanel() ? session->hudPanel()->view() : nullptr, hud);
+    EXPECT_EQ(hud->doneButton()->text(), text("Stitching…"));
+    EXPECT_TRUE(hud->doneButton()->isBusy());
+    for (ScrollingCaptureHUDButton* button : {hud->autoScrollButton(), hud->cancelButton(), hud->doneButton()})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+
+    EXPECT_TRUE(waitUntil([&] { return !session->isActive() && delivered == 1; }));
+    EXPECT_EQ(session->hudPanel(), nullptr);
+}
+
+// The HUD's own buttons end the session that owns it: the click must be over
+// before the window goes.
+TEST_F(ScrollingHudInSession, ItsCancelAndDoneButtonsCloseIt)
+{
+    for (const bool done : {false, true}) {
+        SCOPED_TRACE(done ? "Done" : "Cancel");
+        ScrollingCaptureHUDView* hud = startedHUD();
+        ASSERT_NE(hud, nullptr);
+        const QPointer<ScrollingCaptureHUDPanel> panel = session->hudPanel();
+        ScrollingCaptureHUDButton* button = done ? hud->doneButton() : hud->cancelButton();
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        EXPECT_TRUE(waitUntil([&] { return !session->isActive(); }));
+        EXPECT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return panel.isNull();
+        })) << "the panel is let go";
+        EXPECT_EQ(delivered, done ? 1 : 0);
+    }
 }
 
 TEST(ScrollingHudPreview, KeepsItsEndInViewWheneverTheTileCountChanges)
