@@ -2,8 +2,10 @@
 // compositor): the border sits above every window on every desktop, lets
 // clicks and the wheel through to the page under it and stays out of captures
 // that leave Brimora's windows out; the HUD never takes the focus, not even
-// when clicked, and moves when its background is dragged.
+// when clicked, and moves when its background is dragged. The suite also runs
+// with QT_SCALE_FACTOR=2 (desktop.ScrollingHudOnDesktopScaled).
 #include "recording/overlay/OtherApplication.h"
+#include "screenshot/capture/CaptureDesktopFixture.h"
 
 #include "platform/DisplayIdentity.h"
 #include "platform/ScreenGrabbing.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 using namespace desktop;
+using CaptureDesktop::device;
 
 namespace {
 
@@ -79,6 +82,7 @@ protected:
     std::unique_ptr<ScreenGrabbing> grabbing = ScreenGrabbing::create();
     quint32 display = 0;
     QPoint screenOrigin;
+    // The page in Qt's logical coordinates.
     QRect pageRect;
 
     void SetUp() override
@@ -87,7 +91,11 @@ protected:
         ASSERT_TRUE(page.bringToFront());
         display = DisplayIdentity::mainDisplayID();
         screenOrigin = QGuiApplication::primaryScreen()->geometry().topLeft();
-        pageRect = geometryOnRoot(page.window());
+        const QRect onRoot = geometryOnRoot(page.window());
+        const double scale = CaptureDesktop::scale();
+        pageRect = QRect(QPoint(int(std::ceil(onRoot.left() / scale)), int(std::ceil(onRoot.top() / scale))),
+                         QPoint(int(std::floor((onRoot.right() + 1) / scale)) - 1,
+                                int(std::floor((onRoot.bottom() + 1) / scale)) - 1));
         ASSERT_FALSE(pageRect.isEmpty());
     }
 
@@ -115,7 +123,7 @@ TEST_F(ScrollingHudOnDesktop, BorderIsAboveOnEveryDesktopAndLetsClicksAndTheWhee
     ASSERT_NE(border.panel(), nullptr);
     const auto panel = quint32(border.panel()->winId());
     ASSERT_TRUE(waitUntil([&] { return x11.isViewable(panel); }));
-    EXPECT_TRUE(waitUntil([&] { return geometryOnRoot(panel) == area.adjusted(-3, -3, 3, 3); }))
+    EXPECT_TRUE(waitUntil([&] { return geometryOnRoot(panel) == device(area.adjusted(-3, -3, 3, 3)); }))
         << geometryOnRoot(panel).x() << "," << geometryOnRoot(panel).y();
     EXPECT_TRUE(x11.netWmState(panel).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
     EXPECT_TRUE(desktopOf(panel).contains(QStringLiteral("4294967295"))) << desktopOf(panel);
@@ -124,11 +132,9 @@ TEST_F(ScrollingHudOnDesktop, BorderIsAboveOnEveryDesktopAndLetsClicksAndTheWhee
     // A point in the middle of a dash on the left side.
     const QRegion dashes = ScrollingAreaBorderView::dashRegion(border.panel()->size());
     std::optional<QPoint> onDash;
-    for (const QRect& r : dashes) {
-        if (r.left() == 0 && r.width() >= 2 && r.height() >= 4 && r.top() > 20) {
-            onDash = geometryOnRoot(panel).topLeft() + QPoint(1, r.center().y());
-            break;
-        }
+    for (int y = 20; y < border.panel()->height() - 20 && !onDash; ++y) {
+        if (dashes.intersected(QRect(0, y - 2, 2, 5)) == QRegion(0, y - 2, 2, 5))
+            onDash = geometryOnRoot(panel).topLeft() + device(QPoint(1, y));
     }
     ASSERT_TRUE(onDash.has_value());
     // The dash is drawn there in the theme's colour (without a compositor its
@@ -167,14 +173,14 @@ TEST_F(ScrollingHudOnDesktop, HudNeverTakesTheFocusAndMovesByItsBackground)
     auto hud = std::make_unique<ScrollingCaptureHUDPanel>(ScrollingCaptureSessionController::shared(), frame);
     const auto panel = quint32(hud->winId());
     ASSERT_TRUE(waitUntil([&] { return x11.isViewable(panel); }));
-    EXPECT_TRUE(waitUntil([&] { return geometryOnRoot(panel) == frame; })) << geometryOnRoot(panel).x();
+    EXPECT_TRUE(waitUntil([&] { return geometryOnRoot(panel) == device(frame); })) << geometryOnRoot(panel).x();
     EXPECT_TRUE(x11.netWmState(panel).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
     EXPECT_TRUE(desktopOf(panel).contains(QStringLiteral("4294967295"))) << desktopOf(panel);
     EXPECT_TRUE(holdsFor(400, [&] { return page.inFront(); }));
 
     // A click on its background goes to the HUD, and the page keeps the focus.
     const int clicks = page.presses(1);
-    const QPoint background = geometryOnRoot(panel).topLeft() + QPoint(5, frame.height() / 2);
+    const QPoint background = geometryOnRoot(panel).topLeft() + device(QPoint(5, frame.height() / 2));
     movePointer(background);
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(holdsFor(500, [&] { return page.inFront(); }));
@@ -182,7 +188,7 @@ TEST_F(ScrollingHudOnDesktop, HudNeverTakesTheFocusAndMovesByItsBackground)
 
     // So does a click on a button.
     ScrollingCaptureHUDButton* autoScroll = hud->view()->autoScrollButton();
-    movePointer(autoScroll->mapToGlobal(autoScroll->rect().center()));
+    movePointer(device(autoScroll->mapToGlobal(autoScroll->rect().center())));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(holdsFor(500, [&] { return page.inFront(); }));
 
@@ -192,7 +198,7 @@ TEST_F(ScrollingHudOnDesktop, HudNeverTakesTheFocusAndMovesByItsBackground)
     for (int step = 1; step <= 4; ++step)
         movePointer(background + QPoint(15 * step, 10 * step));
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    EXPECT_TRUE(waitUntil([&] { return geometryOnRoot(panel).topLeft() == frame.topLeft() + QPoint(60, 40); }))
+    EXPECT_TRUE(waitUntil([&] { return geometryOnRoot(panel).topLeft() == device(frame).topLeft() + QPoint(60, 40); }))
         << geometryOnRoot(panel).x() << "," << geometryOnRoot(panel).y();
     EXPECT_TRUE(page.inFront());
 }
