@@ -6,6 +6,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "shell/onboarding/OnboardingLabels.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/StudioButton.h"
@@ -48,7 +49,7 @@ PermissionsSettingsTabCard::PermissionsSettingsTabCard(Permission permission, Pe
     title_ = new LineLimitedLabel(1, column);
     titles->addWidget(title_);
     const auto statusColorOf = [this](const QWidget& widget) {
-        return statusColor(status_, StudioControlColors::colorSchemeOf(widget));
+        return OnboardingLabels::statusColor(status_, StudioControlColors::colorSchemeOf(widget));
     };
     capsule_ = new CapsuleLabel(QString(), QString(),
                                 {statusColorOf, {},
@@ -90,16 +91,6 @@ PermissionsSettingsTabCard::PermissionsSettingsTabCard(Permission permission, Pe
     applyStatus();
 }
 
-QString PermissionsSettingsTabCard::statusText(PermissionStatus status)
-{
-    return status == PermissionStatus::granted ? BRIMORA_TEXT("Granted") : BRIMORA_TEXT("Not Granted");
-}
-
-QColor PermissionsSettingsTabCard::statusColor(PermissionStatus status, ColorScheme scheme)
-{
-    return status == PermissionStatus::granted ? StatusColors::green(scheme) : StatusColors::orange(scheme);
-}
-
 void PermissionsSettingsTabCard::setStatus(PermissionStatus status)
 {
     if (status == status_)
@@ -120,7 +111,7 @@ void PermissionsSettingsTabCard::applyStatus()
 void PermissionsSettingsTabCard::applyTexts()
 {
     title_->setText(l10n_.localized(permissionTitle(permission_)));
-    capsule_->setText(l10n_.localized(statusText(status_)));
+    capsule_->setText(l10n_.localized(OnboardingLabels::statusText(status_)));
     capsule_->updateGeometry();
     reason_->setText(l10n_.localized(permissionReason(permission_)));
     grant_->setText(l10n_.localized(QStringLiteral("Grant")));
@@ -157,9 +148,7 @@ QString PermissionsSettingsTabCard::shownReason() const { return reason_->text()
 QStringList PermissionsSettingsTabCard::shownButtons() const
 {
     QStringList labels;
-    for (const StudioButton* button : {grant_, openSettings_, relaunch_}) {
-        if (!button->isHidden())
-            labels << button->text();
-    }
+    for (const StudioButton* button : OnboardingLabels::shown({grant_, openSettings_, relaunch_}))
+        labels << button->text();
     return labels;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/ToolManifest.h"
-#include "services/theme/Appearance.h"
 #include "ui/controls/StudioCard.h"
 
 #include <QStringList>
@@ -24,10 +23,6 @@ public:
                                LocalizationCenter& l10n, QWidget* parent = nullptr);
 
     static constexpr int smallestContentHeight = 108;
-
-    // "Granted" green, anything else "Not Granted" orange.
-    static QString statusText(PermissionStatus status);
-    static QColor statusColor(PermissionStatus status, ColorScheme scheme);
 
     Permission permission() const { return permission_; }
     PermissionStatus status() const { return status_; }
