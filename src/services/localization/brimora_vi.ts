@@ -1282,4 +1282,23 @@
         <translation>HUD bảng nhớ tạm</translation>
     </message>
 </context>
+<context>
+    <name>PermissionsSettingsTab</name>
+    <message>
+        <source>Setup &amp; Permissions Guide</source>
+        <translation>Hướng dẫn thiết lập &amp; quyền</translation>
+    </message>
+    <message>
+        <source>Privacy stays 100% local on this computer.</source>
+        <translation>Quyền riêng tư được giữ 100% cục bộ trên máy tính này.</translation>
+    </message>
+    <message>
+        <source>Grant Screen Recording &amp; Accessibility to unlock all %d tools</source>
+        <translation>Cấp quyền Ghi màn hình &amp; Trợ năng để mở khóa cả %d công cụ</translation>
+    </message>
+    <message>
+        <source>Everything runs 100% locally on this computer. Follow the quick setup guide anytime.</source>
+        <translation>Mọi thứ chạy 100% cục bộ trên máy tính này. Bạn có thể làm theo hướng dẫn thiết lập nhanh bất cứ lúc nào.</translation>
+    </message>
+</context>
 </TS>

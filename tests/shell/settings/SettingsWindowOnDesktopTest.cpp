@@ -100,7 +100,8 @@ TEST_F(SettingsWindowOnDesktop, TabBackgroundInLightAndDarkWithPicturesOfEveryTa
         AppAppearance appearance;
         int r, g, b;
     };
-    const QStringList tabNames{QStringLiteral("general"), QStringLiteral("shortcut"), QStringLiteral("about")};
+    const QStringList tabNames{QStringLiteral("general"), QStringLiteral("shortcut"), QStringLiteral("permissions"),
+                               QStringLiteral("about")};
     for (const Look& look : {Look{AppAppearance::light, 242, 242, 245}, Look{AppAppearance::dark, 37, 37, 39}}) {
         theme.setAppearance(look.appearance);
         window->tabs()->setCurrentIndex(0);
