@@ -4,7 +4,6 @@
 // closing it, and the preview column that keeps its end in view.
 #include "ScrollingTestPage.h"
 
-#include "platform/SyntheticInput.h"
 #include "screenshot/capture/ScrollingCaptureHUDButton.h"
 #include "screenshot/capture/ScrollingCaptureHUDPanel.h"
 #include "screenshot/capture/ScrollingCaptureHUDView.h"
@@ -117,14 +116,6 @@ TEST_F(ScrollingHudView, FollowsTheColourScheme)
     EXPECT_LT(dark.lightness(), light.lightness()) << dark.name().toStdString() << " " << light.name().toStdString();
 }
 
-class NoSyntheticInput : public SyntheticInput {
-public:
-    bool isAvailable() const override { return false; }
-    bool movePointer(QPoint) override { return false; }
-    bool scroll(QPoint, int) override { return false; }
-    quint32 topLevelWindowAt(QPoint) override { return 0; }
-};
-
 // A session whose area is 600 × 400 of a still page; the HUD it opens is the
 // real panel with the process-wide theme and texts.
 class ScrollingHudInSession : public ::testing::Test {
@@ -152,7 +143,6 @@ protected:
         services.deliverCapture = [this](const QImage&, const QString&, bool) { ++delivered; };
         services.hideCaptureHUD = [] {};
         services.rememberArea = [](const AreaSelectionResult&) {};
-        services.makeSyntheticInput = [] { return std::make_unique<NoSyntheticInput>(); };
         services.studioToasts = &toasts;
         services.purgeCenter = &purgeCenter;
         session = std::make_unique<ScrollingCaptureSessionController>(std::move(services));
