@@ -223,6 +223,7 @@ void AppShell::setShowCommandPalette(bool shown)
         palette_->setGeometry(rect());
         palette_->show();
         restackLayers();
+        applyPaletteVisibility();
     } else {
         discard(palette_);
         palette_ = nullptr;
@@ -247,6 +248,15 @@ void AppShell::restackLayers()
     }
 }
 
+void AppShell::applyPaletteVisibility()
+{
+    // The palette watches every key of the window while it is visible: behind
+    // the guide it would take the guide's keys, so it waits hidden until the
+    // guide is gone.
+    if (palette_)
+        palette_->setVisible(!onboarding_);
+}
+
 void AppShell::refreshOnboarding()
 {
     const bool wanted = hasContent() && context_.lifecycle.showOnboarding();
@@ -255,6 +265,7 @@ void AppShell::refreshOnboarding()
     if (!wanted) {
         discard(onboarding_);
         onboarding_ = nullptr;
+        applyPaletteVisibility();
         Q_EMIT contentChanged();
         return;
     }
@@ -264,6 +275,7 @@ void AppShell::refreshOnboarding()
     onboarding_->setGeometry(rect());
     onboarding_->show();
     restackLayers();
+    applyPaletteVisibility();
     onboarding_->syncWithPresentation();
     Q_EMIT contentChanged();
 }

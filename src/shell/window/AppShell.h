@@ -20,7 +20,8 @@ class ToolChooserDialog;
 // or overlay alive. Each time the window comes back everything is built anew.
 //
 // Layers, back to front: the main row, the command palette, onboarding, then
-// (once it exists) the bug-report form. restackLayers() keeps that order.
+// (once it exists) the bug-report form. restackLayers() keeps that order. An
+// open palette stays open but hidden while the guide lies in front of it.
 class AppShell : public QWidget {
     Q_OBJECT
 public:
@@ -76,6 +77,7 @@ private:
     void applySidebarWidth();
     void restackLayers();
     void refreshOnboarding();
+    void applyPaletteVisibility();
     void refreshToolChooser();
     void centreToolChooser();
     void removeToolChooser();

@@ -7,6 +7,9 @@
 #include "shell/palette/CommandPaletteModal.h"
 #include "shell/window/AppShell.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 namespace {
 
 class OnboardingLayer : public ShellFixture {
@@ -51,6 +54,35 @@ TEST_F(OnboardingLayer, LiesInFrontOfThePaletteAndFollowsEachOpener)
     guide->finish();
     EXPECT_EQ(shell.onboarding(), nullptr);
     EXPECT_TRUE(lifecycle.hasCompletedOnboarding());
+}
+
+TEST_F(OnboardingLayer, KeysMeantForTheGuideNeverReachThePaletteBehindIt)
+{
+    AppShell shell(shellContext());
+    shell.resize(1120, 700);
+    shell.show();
+    shell.setShowCommandPalette(true);
+    // Opened from the settings window while the palette is still open.
+    openGuide(2);
+    OnboardingModalView* guide = shell.onboarding();
+    ASSERT_NE(guide, nullptr);
+    QWidget* panel = guide->findChild<QWidget*>(QStringLiteral("onboardingPanel"));
+    ASSERT_NE(panel, nullptr);
+    panel->setFocus();
+
+    // Return would run the palette's highlighted row, letters would fill its search.
+    QTest::keyClick(panel, Qt::Key_Return);
+    QTest::keyClicks(panel, QStringLiteral("abc"));
+    EXPECT_TRUE(lifecycle.showOnboarding());
+    ASSERT_TRUE(shell.showCommandPalette());
+    EXPECT_EQ(shell.commandPalette()->searchField()->text(), QString());
+
+    // Once the guide is done the palette is back as it was, taking keys again.
+    guide->finish();
+    ASSERT_TRUE(shell.showCommandPalette());
+    EXPECT_TRUE(shell.commandPalette()->isVisible());
+    QTest::keyClicks(shell.commandPalette()->searchField(), QStringLiteral("re"));
+    EXPECT_EQ(shell.commandPalette()->searchField()->text(), QStringLiteral("re"));
 }
 
 TEST_F(OnboardingLayer, IsBuiltOnlyWhileTheStudioHasContent)
