@@ -1301,4 +1301,55 @@
         <translation>Mọi thứ chạy 100% cục bộ trên máy tính này. Bạn có thể làm theo hướng dẫn thiết lập nhanh bất cứ lúc nào.</translation>
     </message>
 </context>
+<context>
+    <name>Permission</name>
+    <message>
+        <source>Screen Recording</source>
+        <translation>Ghi màn hình</translation>
+    </message>
+    <message>
+        <source>Accessibility</source>
+        <translation>Trợ năng</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>Micrô</translation>
+    </message>
+    <message>
+        <source>Speech Recognition</source>
+        <translation>Nhận dạng giọng nói</translation>
+    </message>
+    <message>
+        <source>Full Disk Access</source>
+        <translation>Truy cập toàn bộ ổ đĩa</translation>
+    </message>
+    <message>
+        <source>Needed to capture screenshots and record your screen.</source>
+        <translation>Cần để chụp ảnh màn hình và quay màn hình của bạn.</translation>
+    </message>
+    <message>
+        <source>Needed for Window Manager shortcuts and Cut &amp; Paste in the file manager.</source>
+        <translation>Cần cho phím tắt Trình quản lý cửa sổ và Cắt &amp; Dán trong trình quản lý tệp.</translation>
+    </message>
+    <message>
+        <source>Needed to record camera overlay video.</source>
+        <translation>Cần để quay video camera lồng trên màn hình.</translation>
+    </message>
+    <message>
+        <source>Needed to record microphone audio.</source>
+        <translation>Cần để ghi âm thanh từ micrô.</translation>
+    </message>
+    <message>
+        <source>Needed to transcribe speech locally into captions.</source>
+        <translation>Cần để chuyển giọng nói thành phụ đề ngay trên máy.</translation>
+    </message>
+    <message>
+        <source>Allows measuring protected app folders on disk.</source>
+        <translation>Cho phép đo dung lượng các thư mục ứng dụng được bảo vệ trên ổ đĩa.</translation>
+    </message>
+</context>
 </TS>
