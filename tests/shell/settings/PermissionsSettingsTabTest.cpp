@@ -35,6 +35,16 @@ protected:
     AppLifecyclePreferences lifecycle{services.store, LoginItem(services.dir.filePath(QStringLiteral("autostart")))};
     std::shared_ptr<ScriptedPermissionProbe> probe = ScriptedPermissionProbe::install();
     std::unique_ptr<PermissionsSettingsTabView> tab;
+    // Brimora is already in front before the tab shows, so showing it is not
+    // also an activation (which refreshes once more, as it should).
+    QWidget front;
+
+    void SetUp() override
+    {
+        front.show();
+        front.activateWindow();
+        ASSERT_TRUE(waitUntil([] { return qGuiApp->applicationState() == Qt::ApplicationActive; }));
+    }
 
     void TearDown() override
     {
