@@ -143,6 +143,8 @@ OnboardingModalView::OnboardingModalView(OnboardingServices services, QWidget* p
     setObjectName(QStringLiteral("onboarding"));
     setAttribute(Qt::WA_NoMousePropagation);
     pollTimer_.setSingleShot(true);
+    // A coarse timer may end the pause up to 5 % early.
+    pollTimer_.setTimerType(Qt::PreciseTimer);
     connect(&pollTimer_, &QTimer::timeout, this, [this] { pollPermissions(watchGeneration_); });
     build();
 

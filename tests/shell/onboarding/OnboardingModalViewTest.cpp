@@ -10,11 +10,16 @@
 #include "shell/onboarding/OnboardingStepPill.h"
 #include "shell/onboarding/OptionalPermissionCard.h"
 #include "support/TempHome.h"
+#include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioCard.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMutex>
 #include <QTest>
 
@@ -27,16 +32,24 @@ public:
 
     PermissionStatus status(Permission permission) const override
     {
-        if (permission == Permission::screenRecording) {
-            QMutexLocker lock(&mutex_);
-            starts_.append(clock_.elapsed());
-        }
+        if (permission == Permission::screenRecording)
+            note();
         return PermissionProbe::status(permission);
     }
     QList<qint64> starts() const
     {
         QMutexLocker lock(&mutex_);
         return starts_;
+    }
+
+    qint64 now() const { return clock_.elapsed(); }
+
+protected:
+    // A whole table starts with its first permission.
+    void note() const
+    {
+        QMutexLocker lock(&mutex_);
+        starts_.append(clock_.elapsed());
     }
 
 private:
@@ -48,6 +61,57 @@ private:
         return timer;
     }();
 };
+
+// Answers from a table the test changes while the guide polls; noting, like
+// TimedProbe, when each table is probed.
+class ScriptedProbe : public TimedProbe {
+public:
+    explicit ScriptedProbe(PermissionStatus each) : TimedProbe(Places{})
+    {
+        for (Permission permission : allPermissions())
+            answers_.insert(permission, each);
+    }
+    void set(Permission permission, PermissionStatus status)
+    {
+        QMutexLocker lock(&mutex_);
+        answers_.insert(permission, status);
+    }
+    PermissionStatus status(Permission permission) const override
+    {
+        if (permission == Permission::screenRecording)
+            TimedProbe::note();
+        QMutexLocker lock(&mutex_);
+        return answers_.value(permission);
+    }
+
+private:
+    mutable QMutex mutex_;
+    PermissionStatuses answers_;
+};
+
+// Every text the guide shows, sorted: labels, buttons, pill and card titles.
+QStringList shownTexts(const QWidget& root)
+{
+    QStringList texts;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        // Language codes are shown as written.
+        if (!widget->isVisibleTo(&root) || widget->objectName() == QStringLiteral("languageButton"))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        else if (const auto* lines = qobject_cast<const LineLimitedLabel*>(widget))
+            texts << lines->text();
+        else if (const auto* pill = qobject_cast<const OnboardingStepPill*>(widget))
+            texts << pill->title();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+        if (const auto* card = qobject_cast<const StudioCard*>(widget); card && card->title())
+            texts << *card->title();
+    }
+    texts.removeAll(QString());
+    texts.sort();
+    return texts;
+}
 
 class Onboarding : public OnboardingFixture {
 protected:
@@ -210,7 +274,7 @@ TEST_F(Onboarding, ThePermissionsStepPollsUntilLeftAndSeesANewCameraWithoutResta
     ASSERT_TRUE(waitUntil([&] { return probe->starts().size() >= 4; }, 10000));
     const QList<qint64> starts = probe->starts();
     for (qsizetype i = 1; i < starts.size(); ++i) {
-        EXPECT_GE(starts[i] - starts[i - 1], 1150) << "probe " << i;
+        EXPECT_GE(starts[i] - starts[i - 1], 1195) << "probe " << i;
         EXPECT_LE(starts[i] - starts[i - 1], 2200) << "probe " << i;
     }
     EXPECT_TRUE(view->isWatchingPermissions());
@@ -233,4 +297,95 @@ TEST_F(Onboarding, ThePermissionsStepPollsUntilLeftAndSeesANewCameraWithoutResta
     EXPECT_FALSE(view->isWatchingPermissions());
     const qsizetype probed = probe->starts().size();
     EXPECT_TRUE(holdsFor(3000, [&] { return probe->starts().size() == probed; }));
+}
+
+TEST_F(Onboarding, PollingEndsAtTheFirstProbeThatFindsEveryPermissionGranted)
+{
+    // Camera refused: the optional permissions count too, so the watch goes on.
+    auto probe = std::make_shared<ScriptedProbe>(PermissionStatus::granted);
+    probe->set(Permission::camera, PermissionStatus::denied);
+    PermissionProbe::setShared(probe);
+    open(1);
+    ASSERT_TRUE(waitUntil([&] { return probe->starts().size() >= 3; }, 6000));
+    EXPECT_TRUE(view->isWatchingPermissions());
+    EXPECT_FALSE(view->allPermissionsGranted());
+
+    probe->set(Permission::camera, PermissionStatus::granted);
+    ASSERT_TRUE(waitUntil([&] { return view->allPermissionsGranted(); }, 4000));
+    EXPECT_FALSE(view->isWatchingPermissions());
+    const qsizetype probed = probe->starts().size();
+    EXPECT_TRUE(holdsFor(3000, [&] { return probe->starts().size() == probed; }));
+}
+
+TEST_F(Onboarding, StepChangesAndNewPresentationsNeverRunTwoPollsAtOnce)
+{
+    auto probe = std::make_shared<ScriptedProbe>(PermissionStatus::denied);
+    PermissionProbe::setShared(probe);
+    open(1);
+    ASSERT_TRUE(waitUntil([&] { return !probe->starts().isEmpty(); }, 4000));
+    // Back and forth, and the guide opened again at the step it shows.
+    view->goToStep(2);
+    view->goToStep(1);
+    view->goToStep(0);
+    view->goToStep(1);
+    lifecycle.setOnboardingInitialStep(1);
+    view->syncWithPresentation();
+    view->syncWithPresentation();
+    const qint64 burst = probe->now();
+
+    // The probes the burst asked for start at once; after them, one chain every 1.2 s.
+    ASSERT_TRUE(waitUntil([&] { return probe->now() > burst + 4200; }, 6000));
+    QList<qint64> later;
+    for (qint64 start : probe->starts()) {
+        if (start > burst + 300)
+            later << start;
+    }
+    ASSERT_GE(later.size(), 2);
+    EXPECT_LE(later.size(), 4);
+    for (qsizetype i = 1; i < later.size(); ++i)
+        EXPECT_GE(later[i] - later[i - 1], 1195) << "probe " << i; // a millisecond clock's rounding
+}
+
+TEST_F(Onboarding, SwitchingTheLanguageLooksUpEveryTextOfEveryStepAgain)
+{
+    auto probe = std::make_shared<ScriptedProbe>(PermissionStatus::denied);
+    probe->set(Permission::microphone, PermissionStatus::granted);
+    PermissionProbe::setShared(probe);
+    open(0);
+    for (int step = 0; step < OnboardingModalView::stepCount; ++step) {
+        SCOPED_TRACE(step);
+        l10n.setLanguage(AppLanguage::english);
+        view->goToStep(step);
+        if (step == 1)
+            ASSERT_TRUE(waitUntil([&] { return !view->statuses().isEmpty(); }, 4000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList english = shownTexts(*view);
+
+        view->languageButton()->click();
+        ASSERT_EQ(l10n.effectiveLanguage(), AppLanguage::vietnamese);
+        QStringList expected;
+        for (const QString& text : english)
+            expected << l10n.localized(text);
+        // Pages that rebuild pieces of themselves show the new ones and drop the old ones later.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        expected.sort();
+        EXPECT_EQ(shownTexts(*view), expected);
+        EXPECT_NE(expected, english);
+    }
+}
+
+TEST_F(Onboarding, EscapeFinishesTheGuideWhereverTheFocusIsInside)
+{
+    open(2);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* row = view->page()->findChild<QWidget*>(QStringLiteral("trayOnlyRow"));
+    ASSERT_NE(row, nullptr);
+    QWidget* focusable = row->focusPolicy() != Qt::NoFocus ? row : row->findChildren<QWidget*>().value(0);
+    ASSERT_NE(focusable, nullptr);
+    focusable->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(lifecycle.showOnboarding());
+    EXPECT_TRUE(lifecycle.hasCompletedOnboarding());
 }
