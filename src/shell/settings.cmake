@@ -2,6 +2,7 @@
 list(APPEND SHELL_SOURCES
   settings/SettingsWindow.cpp
   settings/SettingsDivider.cpp
+  settings/SettingsScrollArea.cpp
   settings/GeneralSettingsServices.cpp
   settings/GeneralSettingsTab.cpp
   settings/GeneralChipGroup.cpp

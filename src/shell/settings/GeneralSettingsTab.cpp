@@ -12,6 +12,7 @@
 #include "shell/settings/GeneralOutputFolderCard.h"
 #include "shell/settings/GeneralQuickActionsCard.h"
 #include "shell/settings/SettingsDivider.h"
+#include "shell/settings/SettingsScrollArea.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioToggleRow.h"
@@ -65,17 +66,7 @@ GeneralSettingsTab::GeneralSettingsTab(GeneralSettingsServices services, QWidget
 {
     setObjectName(QStringLiteral("GeneralSettingsTab"));
 
-    // Scroll bars only appear when the window is too short for every card.
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("generalScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll_);
+    scroll_ = makeSettingsScrollArea(this, QStringLiteral("generalScroll"));
 
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("generalColumn"));

@@ -8,6 +8,7 @@
 #include "services/theme/ToolTheme.h"
 #include "shell/settings/PermissionsSettingsTabCard.h"
 #include "shell/settings/SettingsWindow.h"
+#include "shell/settings/SettingsScrollArea.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioControlColors.h"
@@ -35,17 +36,7 @@ PermissionsSettingsTabView::PermissionsSettingsTabView(AppLifecyclePreferences& 
 {
     setObjectName(QStringLiteral("PermissionsSettingsTab"));
 
-    // One scroll area whose bar shows only when the window is too short.
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("permissionsScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll_);
+    scroll_ = makeSettingsScrollArea(this, QStringLiteral("permissionsScroll"));
 
     auto* column = new QWidget;
     column->setAutoFillBackground(false);
