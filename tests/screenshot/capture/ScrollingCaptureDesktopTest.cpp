@@ -22,6 +22,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -111,8 +113,14 @@ protected:
     {
         const QSet<quint32> before = visibleWindows(app.pid());
         desktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+s")});
-        ASSERT_TRUE(waitUntil([&] { return !(visibleWindows(app.pid()) - before).isEmpty(); }))
-            << "no selection overlay";
+        // The overlay is the new window over the whole area; the card of an earlier
+        // capture may show up meanwhile and must not be taken for it.
+        const auto overlayShown = [&] {
+            const QSet<quint32> added = visibleWindows(app.pid()) - before;
+            return std::any_of(added.begin(), added.end(),
+                               [&](quint32 window) { return desktop::geometryOnRoot(window).contains(area); });
+        };
+        ASSERT_TRUE(waitUntil(overlayShown)) << "no selection overlay";
         const auto n = [](int v) { return QString::number(v); };
         const QPoint to = area.topLeft() + QPoint(area.width(), area.height());
         desktop::xdotool({QStringLiteral("mousemove"), n(area.x()), n(area.y()), QStringLiteral("mousedown"),

@@ -18,6 +18,7 @@
 #include "ui/toast/StudioToastView.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPromise>
 #include <QTest>
 #include <QWidget>
@@ -198,6 +199,10 @@ protected:
     double scale = 1;
     QImage page = ScrollingTestPage::make(1920 * 2, 6000);
     int offset = 0;
+    // When set, the first grab after a scroll shows the page halfway through its
+    // repaint: the top half already at the new place, the bottom half still old.
+    bool tornFirstGrab = false;
+    int shownOffset = 0;
     bool screenReadable = true;
     // What the overlay answers; held until released when holdSelection is set.
     std::optional<AreaSelectionResult> selection = AreaSelectionResult{1, QRectF(100, 100, 600, 400)};
@@ -229,7 +234,14 @@ protected:
             grabbed.append(rect);
             if (!screenReadable)
                 return QtFuture::makeReadyFuture(QImage());
-            return QtFuture::makeReadyFuture(page.copy(rect.translated(0, offset)));
+            QImage frame = page.copy(rect.translated(0, offset));
+            if (tornFirstGrab && shownOffset != offset) {
+                const QImage old = page.copy(rect.translated(0, shownOffset));
+                QPainter(&frame).drawImage(QPoint(0, frame.height() / 2),
+                                           old.copy(0, old.height() / 2, old.width(), old.height() - old.height() / 2));
+            }
+            shownOffset = offset;
+            return QtFuture::makeReadyFuture(frame);
         };
         services.deliverCapture = [this](const QImage& image, const QString& source, bool showToast) {
             delivered.append({image, source, showToast});
@@ -364,6 +376,20 @@ TEST_F(ScrollingSession, DoneComposesTheScrolledPageOnceAndDeliversItAsScrolling
 
     session->finish();
     EXPECT_FALSE(session->isFinalizing()) << "Done without a session does nothing";
+}
+
+TEST_F(ScrollingSession, AFrameCaughtHalfwayThroughARepaintIsNotStitched)
+{
+    tornFirstGrab = true;
+    ASSERT_TRUE(started(session->startScrollingCapture(false)));
+    for (int y : {60, 120, 180})
+        ASSERT_TRUE(scrollTo(y));
+    ASSERT_TRUE(waitUntil([&] { return session->totalHeight() >= 580; })) << session->totalHeight();
+    session->finish();
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 1; }));
+    const QImage image = delivered.first().image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(600, 580));
+    EXPECT_EQ(ScrollingTestPage::differingRows(image, page.copy(100, 100, 600, 580)), QString());
 }
 
 TEST_F(ScrollingSession, ACompletionTakesTheImageInsteadOfDelivery)
