@@ -116,9 +116,17 @@ QStringList shownTexts(const QWidget& root)
 class Onboarding : public OnboardingFixture {
 protected:
     std::unique_ptr<OnboardingModalView> view;
+    // Brimora is already in front before the guide shows, so showing it is not
+    // also an activation (which probes once more, as it should).
+    QWidget front;
 
     void open(int step, bool completed = false)
     {
+        if (qGuiApp->applicationState() != Qt::ApplicationActive) {
+            front.show();
+            front.activateWindow();
+            waitUntil([] { return qGuiApp->applicationState() == Qt::ApplicationActive; }, 5000);
+        }
         lifecycle.setHasCompletedOnboarding(completed);
         lifecycle.setOnboardingInitialStep(step);
         lifecycle.setOnboardingPresentationID(QUuid::createUuid());
