@@ -152,6 +152,28 @@ float ScrollFrameMatcher::meanAbsoluteDifference(const ScrollingFrameSignature& 
     return compared > 0 ? total / float(compared) : maximumFloat;
 }
 
+bool ScrollFrameMatcher::scrolledInRowsAreStale(const ScrollingFrameSignature& previous,
+                                                const ScrollingFrameSignature& current, int hi, int shift)
+{
+    // Rows that should have scrolled in but still hold the previous frame's very
+    // pixels at the same place, just above the bottom band: a grab taken halfway
+    // through a repaint (a scroll drawn as a copy of the window followed by the
+    // rows it uncovered). A run of one repeated row proves nothing: a blank
+    // page or a tall panel scrolls without changing it.
+    // The same pixels differ by nothing; two different rows of a page can come
+    // within the static-row threshold of each other, but rarely this close.
+    constexpr float samePixels = 0.5f;
+    int stale = 0;
+    int changes = 0;
+    for (int row = hi - 1; row >= std::max(hi - shift, 1); --row) {
+        if (rowDifference(previous.row(row), current.row(row), previous.width) >= samePixels)
+            break;
+        ++stale;
+        changes += rowDifference(current.row(row), current.row(row - 1), current.width) >= samePixels ? 1 : 0;
+    }
+    return stale >= 8 && changes >= 2;
+}
+
 float ScrollFrameMatcher::overlapContrast(const ScrollingFrameSignature& signature, int from, int count)
 {
     if (count < 2 || from < 0 || from + count > signature.height)
@@ -211,13 +233,16 @@ ScrollMatch ScrollFrameMatcher::findScrollShift(const ScrollingFrameSignature& p
     if (maxShift < minStep)
         return ScrollMatch::noMatch();
 
-    // Coarse scan every 4 rows, then row by row around the best few.
+    // A sampled scan of every shift, then a denser look around the best few.
+    // Every shift, not every 4th: where each row differs from its neighbours
+    // (fine text, tinted lines) only the exact shift scores low, and a sparser
+    // scan steps over it and settles on a shift a row or two off.
     struct Scored {
         int shift;
         float score;
     };
     std::vector<Scored> coarse;
-    for (int s = minStep; s <= maxShift; s += 4)
+    for (int s = minStep; s <= maxShift; ++s)
         coarse.push_back({s, meanAbsoluteDifference(previous, current, s, lo, hi, 28)});
 
     std::vector<float> scores;
@@ -258,9 +283,17 @@ ScrollMatch ScrollFrameMatcher::findScrollShift(const ScrollingFrameSignature& p
     const int reverseReach = std::min(span / 2, maxShift);
     if (reverseReach >= minStep) {
         float reverse = maximumFloat;
-        for (int r = minStep; r <= reverseReach; r += 6)
+        for (int r = minStep; r <= reverseReach; ++r)
             reverse = std::min(reverse, meanAbsoluteDifference(previous, current, -r, lo, hi, 24));
         if (reverse < 6.5f && reverse < 0.85f * bestScore)
+            return ScrollMatch::unchanged();
+    }
+
+    // Below the smallest step a neighbouring shift can fit well enough to pass;
+    // when a shorter one fits better the view moved less than a step.
+    for (int j = 1; j < minStep; ++j) {
+        const float score = meanAbsoluteDifference(previous, current, j, lo, hi, 128);
+        if (score < bestScore && score <= config_.maxAcceptedMAD && score < 0.85f * z)
             return ScrollMatch::unchanged();
     }
 
@@ -269,16 +302,18 @@ ScrollMatch ScrollFrameMatcher::findScrollShift(const ScrollingFrameSignature& p
 
     if (bestScore < 0.72f * z && bestScore <= config_.maxAcceptedMAD
         && (bestScore <= 1.4f || bestScore < 0.62f * median))
-        return ScrollMatch::matched(best);
+        return scrolledInRowsAreStale(previous, current, hi, best) ? ScrollMatch::noMatch() : ScrollMatch::matched(best);
 
     if (z < 2.2f * config_.stationaryFrameThreshold)
         return ScrollMatch::unchanged();
 
-    // A scroll smaller than a step: the next frames catch up.
+    // A scroll smaller than a step, either way: the next frames catch up.
     for (int j = 1; j < minStep; ++j) {
-        const float score = meanAbsoluteDifference(previous, current, j, lo, hi, 64);
-        if (score <= config_.maxAcceptedMAD && score < 0.85f * z)
-            return ScrollMatch::unchanged();
+        for (const int shift : {j, -j}) {
+            const float score = meanAbsoluteDifference(previous, current, shift, lo, hi, 64);
+            if (score <= config_.maxAcceptedMAD && score < 0.85f * z)
+                return ScrollMatch::unchanged();
+        }
     }
     return ScrollMatch::noMatch();
 }

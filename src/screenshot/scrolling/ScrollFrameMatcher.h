@@ -51,6 +51,9 @@ public:
 
 private:
     float rowDifference(const float* previous, const float* current, int width);
+    // Whether the rows a shift brings in above row hi still show the previous frame.
+    bool scrolledInRowsAreStale(const ScrollingFrameSignature& previous, const ScrollingFrameSignature& current,
+                                int hi, int shift);
 
     const ScrollingStitchConfig& config_;
     std::vector<float>& scratch_;

@@ -1,5 +1,7 @@
 #include "screenshot/scrolling/ScrollFrameMatcher.h"
 
+#include "screenshot/capture/ScrollingTestPage.h"
+
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -206,6 +208,67 @@ TEST_F(Matching, OverlapSearchTable)
     for (const Case& c : cases)
         EXPECT_EQ(matcher.findScrollShift(signatureOf(c.previous), signatureOf(c.current), c.header, c.footer), c.expected)
             << c.name;
+}
+
+TEST_F(Matching, ShiftsOverARenderedPageAreMeasuredToTheRow)
+{
+    // Every row of this page has its own tint, so only the exact shift fits:
+    // whole wheel clicks (60 rows), odd shifts, back-scrolls and scrolls below
+    // the smallest step, from windows all down the page.
+    const QImage page = ScrollingTestPage::make(1200, 6000);
+    const auto window = [&](int top) { return *makeSignature(page.copy(0, top, 1200, 700), config.signatureWidth); };
+    struct Case {
+        int move;
+        ScrollMatch expected;
+    };
+    const std::vector<Case> cases{
+        {60, ScrollMatch::matched(60)},    {61, ScrollMatch::matched(61)},   {120, ScrollMatch::matched(120)},
+        {179, ScrollMatch::matched(179)},  {180, ScrollMatch::matched(180)}, {240, ScrollMatch::matched(240)},
+        {3, ScrollMatch::unchanged()},     {5, ScrollMatch::unchanged()},    {-5, ScrollMatch::unchanged()},
+        {-61, ScrollMatch::unchanged()},   {-120, ScrollMatch::unchanged()}, {-179, ScrollMatch::unchanged()},
+    };
+    QStringList wrong;
+    for (int top = 250; top + 700 + 250 <= page.height(); top += 97) {
+        const ScrollingFrameSignature previous = window(top);
+        for (const Case& c : cases) {
+            const ScrollMatch match = matcher.findScrollShift(previous, window(top + c.move), 0, 0);
+            if (!(match == c.expected))
+                wrong.append(QStringLiteral("%1 from %2: %3").arg(c.move).arg(top).arg(match.toString()));
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong, first: " << wrong.mid(0, 8).join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(Matching, AFrameGrabbedHalfwayThroughARepaintIsNotMatched)
+{
+    // A scroll drawn as a copy of the window followed by the rows it uncovered,
+    // grabbed in between: new content above the tear, the previous frame below.
+    const Page page(1000);
+    const auto torn = [&](int top, int move, int tear) {
+        std::vector<Row> rows = page.window(top + move, 300);
+        const std::vector<Row> old = page.window(top, 300);
+        std::copy(old.begin() + tear, old.end(), rows.begin() + tear);
+        return rows;
+    };
+    // A tall panel of one repeated row entering from below: its rows stay put
+    // while the page scrolls, and that is a real scroll.
+    std::vector<Row> panelled(page.rows.begin(), page.rows.begin() + 400);
+    panelled.insert(panelled.end(), 300, page.rows[700]);
+    const auto panelWindow = [&](int top) { return std::vector<Row>(panelled.begin() + top, panelled.begin() + top + 300); };
+    struct Case {
+        const char* name;
+        std::vector<Row> previous;
+        std::vector<Row> current;
+        ScrollMatch expected;
+    };
+    const std::vector<Case> cases{
+        {"torn at the middle", page.window(100, 300), torn(100, 60, 150), ScrollMatch::noMatch()},
+        {"torn near the bottom", page.window(100, 300), torn(100, 60, 260), ScrollMatch::noMatch()},
+        {"torn inside the new rows", page.window(100, 300), torn(100, 120, 250), ScrollMatch::noMatch()},
+        {"a tall panel scrolling in", panelWindow(150), panelWindow(210), ScrollMatch::matched(60)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matcher.findScrollShift(signatureOf(c.previous), signatureOf(c.current), 0, 0), c.expected) << c.name;
 }
 
 TEST_F(Matching, EqualCoarseScoresSeedTheSmallerShift)
