@@ -201,33 +201,13 @@ void AllInOneCaptureHUDController::hide()
 
 void AllInOneCaptureHUDController::installMonitors()
 {
-    if (!filterInstalled_) {
-        qApp->installEventFilter(this);
-        filterInstalled_ = true;
-    }
-    if (!inputMonitor_) {
-        inputMonitor_ = services_.makeInputMonitor();
-        connect(inputMonitor_.get(), &GlobalInputMonitor::escapePressed, this,
-                &AllInOneCaptureHUDController::otherApplicationEscape);
-        connect(inputMonitor_.get(), &GlobalInputMonitor::buttonPressed, this,
-                &AllInOneCaptureHUDController::otherApplicationClick);
-        inputMonitor_->start();
-    }
+    inputWatch_.start(services_.makeInputMonitor, [this](GlobalInputMonitor& monitor) {
+        connect(&monitor, &GlobalInputMonitor::escapePressed, this, &AllInOneCaptureHUDController::otherApplicationEscape);
+        connect(&monitor, &GlobalInputMonitor::buttonPressed, this, &AllInOneCaptureHUDController::otherApplicationClick);
+    });
 }
 
-void AllInOneCaptureHUDController::removeMonitors()
-{
-    if (filterInstalled_) {
-        qApp->removeEventFilter(this);
-        filterInstalled_ = false;
-    }
-    if (inputMonitor_) {
-        inputMonitor_->stop();
-        inputMonitor_->disconnect(this);
-        // Its report may be the one running now.
-        inputMonitor_.release()->deleteLater();
-    }
-}
+void AllInOneCaptureHUDController::removeMonitors() { inputWatch_.stop(); }
 
 bool AllInOneCaptureHUDController::panelContains(QPoint globalPosition) const
 {

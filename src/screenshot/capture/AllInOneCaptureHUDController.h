@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screenshot/capture/CaptureInputWatch.h"
 #include "screenshot/capture/CaptureTimerDelay.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 
@@ -72,7 +73,7 @@ public:
     QWidget* panel() const;
     AllInOneCaptureHUDView* view() const;
     // The key and click watchers that live while the bar shows.
-    bool monitorsInstalled() const { return filterInstalled_ || inputMonitor_ != nullptr; }
+    bool monitorsInstalled() const { return inputWatch_.isOn(); }
 
     // The bar's buttons.
     void capture(Action action);
@@ -111,8 +112,7 @@ private:
     bool visible_ = false;
     QPointer<AllInOneCaptureHUDPanel> panel_;
     std::unique_ptr<FloatingPanelSystem> windowSystem_;
-    std::unique_ptr<GlobalInputMonitor> inputMonitor_;
-    bool filterInstalled_ = false;
+    CaptureInputWatch inputWatch_{this};
     double lastToggleTimestamp_ = 0;
     double lastShownTimestamp_ = 0;
 };

@@ -426,35 +426,17 @@ void ScrollingCaptureSessionController::showFailure(const QString& title, const 
 
 void ScrollingCaptureSessionController::installKeyMonitors()
 {
-    if (!filterInstalled_) {
-        qApp->installEventFilter(this);
-        filterInstalled_ = true;
-    }
-    if (!inputMonitor_) {
-        inputMonitor_ = services_.makeInputMonitor();
-        connect(inputMonitor_.get(), &GlobalInputMonitor::escapePressed, this,
+    inputWatch_.start(services_.makeInputMonitor, [this](GlobalInputMonitor& monitor) {
+        connect(&monitor, &GlobalInputMonitor::escapePressed, this,
                 &ScrollingCaptureSessionController::otherApplicationEscape);
-        inputMonitor_->start();
-    }
+    });
 }
 
-void ScrollingCaptureSessionController::removeKeyMonitors()
-{
-    if (filterInstalled_) {
-        qApp->removeEventFilter(this);
-        filterInstalled_ = false;
-    }
-    if (inputMonitor_) {
-        inputMonitor_->stop();
-        inputMonitor_->disconnect(this);
-        // Its report may be the one running now.
-        inputMonitor_.release()->deleteLater();
-    }
-}
+void ScrollingCaptureSessionController::removeKeyMonitors() { inputWatch_.stop(); }
 
 bool ScrollingCaptureSessionController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!filterInstalled_)
+    if (!inputWatch_.filtering())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:

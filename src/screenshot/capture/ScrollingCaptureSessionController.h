@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording/overlay/AreaSelectionResult.h"
+#include "screenshot/capture/CaptureInputWatch.h"
 #include "screenshot/capture/CaptureScreens.h"
 #include "screenshot/capture/ScrollingPreviewTile.h"
 
@@ -88,7 +89,7 @@ public:
     ScrollingCaptureHUDPanel* hudPanel() const;
 
     bool isStarting() const { return isStarting_; }
-    bool keyMonitorsInstalled() const { return filterInstalled_ || inputMonitor_ != nullptr; }
+    bool keyMonitorsInstalled() const { return inputWatch_.isOn(); }
     // The dashed border's window while shown, else null.
     QWidget* borderPanel() const;
     // Size of every frame of the running session.
@@ -153,9 +154,8 @@ private:
     std::unique_ptr<ScrollingAreaBorderController> borderController_;
     std::unique_ptr<ScrollingCaptureHUDPanel> hudPanel_;
     std::unique_ptr<ScreenGrabbing> grabbing_;
-    std::unique_ptr<GlobalInputMonitor> inputMonitor_;
     std::unique_ptr<SyntheticInput> syntheticInput_;
-    bool filterInstalled_ = false;
+    CaptureInputWatch inputWatch_{this};
     // The frame loop runs while its number is the current one; a new number ends it.
     quint64 captureLoop_ = 0;
     // Where the session's frames come from (set while active).
