@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QString>
+#include <QtGlobal>
 
 namespace X11 {
 
@@ -36,6 +37,22 @@ std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb
         values.assign(first, first + xcb_get_property_value_length(r.get()) / 4);
     }
     return values;
+}
+
+OwnConnection openOwnConnection()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return {};
+    int screenNumber = 0;
+    std::shared_ptr<xcb_connection_t> connection(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+    if (!connection || xcb_connection_has_error(connection.get()))
+        return {};
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return {};
+    return {std::move(connection), screens.data};
 }
 
 } // namespace X11

@@ -16,6 +16,15 @@ xcb_atom_t atom(xcb_connection_t* c, QByteArrayView name);
 std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                    xcb_atom_t type = XCB_ATOM_ATOM);
 
+// A connection of our own to the display named by DISPLAY, so that our requests
+// never wait behind Qt's, with that display's default screen. Both null when
+// there is no display or it cannot be reached.
+struct OwnConnection {
+    std::shared_ptr<xcb_connection_t> connection;
+    xcb_screen_t* screen = nullptr;
+};
+OwnConnection openOwnConnection();
+
 // Owns one xcb reply.
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;

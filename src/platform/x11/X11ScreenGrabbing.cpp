@@ -12,19 +12,11 @@
 
 std::unique_ptr<X11ScreenGrabbing> X11ScreenGrabbing::connect()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return nullptr;
-    int screenNumber = 0;
-    std::shared_ptr<xcb_connection_t> connection(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
-    if (!connection || xcb_connection_has_error(connection.get()))
+    auto [connection, screen] = X11::openOwnConnection();
+    if (!screen)
         return nullptr;
     auto grabbing = std::unique_ptr<X11ScreenGrabbing>(new X11ScreenGrabbing(connection));
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
-        return nullptr;
-    grabbing->screen_ = screens.data;
+    grabbing->screen_ = screen;
     // RandR answers output requests only to clients that said which version they speak.
     if (const auto* randr = xcb_get_extension_data(connection.get(), &xcb_randr_id); randr && randr->present)
         X11::reply(xcb_randr_query_version_reply(connection.get(), xcb_randr_query_version(connection.get(), 1, 5), nullptr));

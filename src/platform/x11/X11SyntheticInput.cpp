@@ -16,16 +16,8 @@ constexpr uint8_t wheelDown = 5;
 
 std::unique_ptr<X11SyntheticInput> X11SyntheticInput::connect()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return nullptr;
-    int screenNumber = 0;
-    std::shared_ptr<xcb_connection_t> connection(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
-    if (!connection || xcb_connection_has_error(connection.get()))
-        return nullptr;
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    auto [connection, screen] = X11::openOwnConnection();
+    if (!screen)
         return nullptr;
     const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection.get(), &xcb_test_id);
     bool hasXTest = xtest && xtest->present;
@@ -34,7 +26,7 @@ std::unique_ptr<X11SyntheticInput> X11SyntheticInput::connect()
             xcb_test_get_version_reply(connection.get(), xcb_test_get_version(connection.get(), 2, 2), nullptr));
         hasXTest = version != nullptr;
     }
-    return std::unique_ptr<X11SyntheticInput>(new X11SyntheticInput(connection, screens.data->root, hasXTest));
+    return std::unique_ptr<X11SyntheticInput>(new X11SyntheticInput(std::move(connection), screen->root, hasXTest));
 }
 
 X11SyntheticInput::X11SyntheticInput(std::shared_ptr<xcb_connection_t> connection, xcb_window_t root, bool hasXTest)
