@@ -80,13 +80,17 @@ protected:
         ASSERT_TRUE(node.open(QIODevice::WriteOnly));
     }
 
-    std::unique_ptr<ToolPage> page(QList<Permission> permissions)
+    // Shown at once unless asked not to: a probe that answers before its
+    // continuation is attached reports during show(), so a test counting
+    // reports connects first and shows the page itself.
+    std::unique_ptr<ToolPage> page(QList<Permission> permissions, bool show = true)
     {
         ToolManifest m = registry.module(QStringLiteral("files.pdf-studio"))->manifest();
         m.permissions = std::move(permissions);
         auto made = std::make_unique<ToolPage>(m, std::make_unique<QLabel>(QStringLiteral("content")), context());
         made->resize(900, 600);
-        made->show();
+        if (show)
+            made->show();
         return made;
     }
 
@@ -148,10 +152,11 @@ TEST_F(PermissionBannerOnDesktop, InputControlIsMissingOnAServerWithoutXTestAndH
 
     // This desktop has a window manager and both extensions: nothing is missing, no card.
     probeOn({});
-    auto here = page({Permission::screenRecording, Permission::accessibility, Permission::camera});
+    auto here = page({Permission::screenRecording, Permission::accessibility, Permission::camera}, false);
     PermissionBanner& held = banner(*here);
     int refreshes = 0;
     QObject::connect(&held, &PermissionBanner::refreshed, &held, [&] { ++refreshes; });
+    here->show();
     ASSERT_TRUE(waitUntil([&] { return refreshes > 0; }, 15000));
     EXPECT_TRUE(held.missing().isEmpty());
     EXPECT_FALSE(held.isVisible());
@@ -161,10 +166,11 @@ TEST_F(PermissionBannerOnDesktop, BecomingActiveAgainChecksAnew)
 {
     addCamera();
     probeOn({});
-    auto p = page({Permission::camera});
+    auto p = page({Permission::camera}, false);
     PermissionBanner& b = banner(*p);
     int refreshes = 0;
     QObject::connect(&b, &PermissionBanner::refreshed, &b, [&] { ++refreshes; });
+    p->show();
     ASSERT_TRUE(waitUntil([&] { return refreshes > 0; }));
     EXPECT_FALSE(b.isVisible());
     quint32 ours = 0;
