@@ -183,14 +183,6 @@ protected:
             shown.append(node->role + QStringLiteral(" \"") + node->name + QLatin1Char('"'));
         return shown.join(QStringLiteral(", ")).toStdString();
     }
-    static bool press(const AccessibilityProbe& a11y, const Node& node)
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(node.service, node.path,
-                                                              QStringLiteral("org.a11y.atspi.Action"),
-                                                              QStringLiteral("DoAction"));
-        message.setArguments({0});
-        return a11y.send(message);
-    }
 };
 
 } // namespace
@@ -212,7 +204,7 @@ TEST_F(ScrollingCaptureOnDesktop, AutoScrollTakesTheWholePageAndEscapeInThePageC
     selectArea(app, viewport);
     const auto autoScroll = waitForNode(a11y, app.pid(), QStringLiteral("push button"), QStringLiteral("Auto-Scroll"));
     ASSERT_TRUE(autoScroll) << "no HUD with an Auto-Scroll button";
-    ASSERT_TRUE(press(a11y, *autoScroll));
+    ASSERT_TRUE(a11y.press(*autoScroll));
     // 5300 rows at two wheel clicks (120 rows) a frame, then five frames that no longer move.
     QString status;
     ASSERT_TRUE(waitUntil([&] { return (status = statusText(a11y, app.pid())) == reachedBottom; }, 90000))
@@ -220,7 +212,7 @@ TEST_F(ScrollingCaptureOnDesktop, AutoScrollTakesTheWholePageAndEscapeInThePageC
         << shownControls(a11y, app.pid());
     const auto done = findNode(a11y, app.pid(), QStringLiteral("push button"), QStringLiteral("Done"));
     ASSERT_TRUE(done);
-    ASSERT_TRUE(press(a11y, *done));
+    ASSERT_TRUE(a11y.press(*done));
 
     ASSERT_TRUE(waitUntil([] { return clipboard(QStringLiteral("TARGETS")).contains("image/png"); }, 30000));
     const QImage copied = QImage::fromData(clipboard(QStringLiteral("image/png")), "PNG");

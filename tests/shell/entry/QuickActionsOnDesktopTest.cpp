@@ -130,14 +130,6 @@ protected:
         return reply.arguments().first().value<QDBusVariant>().variant().toString();
     }
 
-    static bool press(const AccessibilityProbe& a11y, const Node& node)
-    {
-        QDBusMessage press = QDBusMessage::createMethodCall(node.service, node.path,
-                                                            QStringLiteral("org.a11y.atspi.Action"),
-                                                            QStringLiteral("DoAction"));
-        press.setArguments({0});
-        return a11y.send(press);
-    }
 };
 
 } // namespace
@@ -175,11 +167,11 @@ TEST_F(QuickActionsOnDesktop, InstalledFilesScriptHandsTwoPicturesToTheOptimiser
         return gear.has_value();
     }, 20000);
     ASSERT_TRUE(gear) << "no Settings button in the Studio";
-    ASSERT_TRUE(press(a11y, *gear));
+    ASSERT_TRUE(a11y.press(*gear));
     const auto install =
         waitForNode(a11y, app.pid(), QStringLiteral("push button"), QStringLiteral("Install Quick Actions"));
     ASSERT_TRUE(install) << "the settings window did not show its Install button";
-    ASSERT_TRUE(press(a11y, *install));
+    ASSERT_TRUE(a11y.press(*install));
     ASSERT_TRUE(waitForNode(a11y, app.pid(), QStringLiteral("label"), installedText))
         << "no status line after Install";
 

@@ -45,8 +45,11 @@ AccessibilityProbe::~AccessibilityProbe()
         QDBusConnection::disconnectFromBus(connectionName_);
 }
 
-bool AccessibilityProbe::send(const QDBusMessage& message) const
+bool AccessibilityProbe::press(const Node& node) const
 {
+    QDBusMessage message = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.Action"),
+                                                          QStringLiteral("DoAction"));
+    message.setArguments({0});
     return connected() && bus_->call(message, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 

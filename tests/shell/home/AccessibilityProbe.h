@@ -28,8 +28,8 @@ public:
     ~AccessibilityProbe();
     bool connected() const { return bus_.has_value() && bus_->isConnected(); }
 
-    // Sends a call on the accessibility bus (an action of a node); true when it was answered.
-    bool send(const QDBusMessage& message) const;
+    // Does the first action of a node (a button's press); true when it was answered.
+    bool press(const Node& node) const;
 
     // The whole tree of the program whose process id is pid, if it is on the bus.
     std::optional<Node> tree(qint64 pid) const;

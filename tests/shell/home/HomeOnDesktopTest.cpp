@@ -94,11 +94,7 @@ TEST_F(HomeOnDesktop, FilesSeveralToolsTakeBringTheChooserAndAChoiceClosesIt)
         return n.role == QStringLiteral("push button") && n.name == QStringLiteral("images.optimize");
     });
     ASSERT_EQ(tile.size(), 1);
-    QDBusMessage press = QDBusMessage::createMethodCall(tile.first()->service, tile.first()->path,
-                                                        QStringLiteral("org.a11y.atspi.Action"),
-                                                        QStringLiteral("DoAction"));
-    press.setArguments({0});
-    ASSERT_TRUE(a11y.send(press));
+    ASSERT_TRUE(a11y.press(*tile.first()));
     EXPECT_TRUE(waitUntil([&] {
         const auto now = a11y.tree(app.pid());
         return now && !chooserButtons(*now);
