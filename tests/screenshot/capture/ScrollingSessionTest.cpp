@@ -183,6 +183,38 @@ public:
     quint32 topLevelWindowAt(QPoint) override { return 0; }
 };
 
+// The X server as auto-scroll sees it: a wheel click scrolls the page under
+// the pointer by 60 rows, as a Qt page does, down to the page's end.
+struct WheelDesk {
+    bool hasXTest = false;
+    int* offset = nullptr;
+    int maxOffset = 0;
+    quint32 windowUnderTarget = 7;
+    QList<QPoint> moves;
+    QList<std::pair<QPoint, int>> scrolls;
+};
+
+class WheelOnPage : public SyntheticInput {
+public:
+    explicit WheelOnPage(WheelDesk& desk) : desk_(desk) {}
+    bool isAvailable() const override { return desk_.hasXTest; }
+    bool movePointer(QPoint point) override
+    {
+        desk_.moves.append(point);
+        return true;
+    }
+    bool scroll(QPoint point, int clicks) override
+    {
+        desk_.scrolls.append({point, clicks});
+        *desk_.offset = std::min(*desk_.offset + 60 * clicks, desk_.maxOffset);
+        return true;
+    }
+    quint32 topLevelWindowAt(QPoint) override { return desk_.windowUnderTarget; }
+
+private:
+    WheelDesk& desk_;
+};
+
 struct Delivery {
     QImage image;
     QString source;
@@ -212,6 +244,7 @@ protected:
     QList<QRect> grabbed;
     QList<Delivery> delivered;
     int capturesHidden = 0;
+    WheelDesk desk;
     std::unique_ptr<ScrollingCaptureSessionController> session;
 
     void SetUp() override
@@ -248,7 +281,14 @@ protected:
         };
         services.hideCaptureHUD = [this] { ++capturesHidden; };
         services.rememberArea = [](const AreaSelectionResult&) {};
-        services.makeSyntheticInput = [] { return std::make_unique<NoSyntheticInput>(); };
+        services.makeSyntheticInput = [this]() -> std::unique_ptr<SyntheticInput> {
+            if (!desk.hasXTest)
+                return std::make_unique<NoSyntheticInput>();
+            desk.offset = &offset;
+            // The selection's bottom edge reaches the page's end.
+            desk.maxOffset = page.height() - int(selection->sourceRect.bottom() * scale);
+            return std::make_unique<WheelOnPage>(desk);
+        };
         services.studioToasts = &toasts;
         services.purgeCenter = &purgeCenter;
         session = std::make_unique<ScrollingCaptureSessionController>(std::move(services));
@@ -466,10 +506,73 @@ TEST_F(ScrollingSession, AutoScrollWithoutXTestAsksToScrollByHand)
     ASSERT_TRUE(waitUntil([&] { return session->statusKind() == StatusKind::capturing; }));
 
     // Nothing while Done is being processed.
+    QList<StatusKind> statuses;
+    QObject::connect(session.get(), &ScrollingCaptureSessionController::stateChanged, session.get(),
+                     [&] { statuses.append(session->statusKind()); });
     session->finish();
     session->toggleAutoScroll();
+    ASSERT_TRUE(waitUntil([&] { return !session->isActive(); }));
     QTest::qWait(50);
-    EXPECT_NE(session->statusKind(), StatusKind::accessibilityNeeded);
+    EXPECT_FALSE(statuses.contains(StatusKind::accessibilityNeeded));
+}
+
+TEST_F(ScrollingSession, AutoScrollWheelsThePageDownToItsEndAndStopsThere)
+{
+    page = ScrollingTestPage::make(1920 * 2, 1400);
+    desk.hasXTest = true;
+    ASSERT_TRUE(started(session->startScrollingCapture(false)));
+    session->toggleAutoScroll();
+    ASSERT_TRUE(waitUntil([&] { return session->isAutoScrolling(); }));
+    EXPECT_EQ(session->statusKind(), StatusKind::autoScrolling);
+    const QPoint centre(400, 300);
+    ASSERT_FALSE(desk.moves.isEmpty());
+    EXPECT_EQ(desk.moves.first(), centre) << "the pointer goes to the middle of the area";
+
+    ASSERT_TRUE(waitUntil([&] { return session->statusKind() == StatusKind::reachedBottom; }, 30000))
+        << "offset " << offset << " after " << desk.scrolls.size() << " steps";
+    EXPECT_FALSE(session->isAutoScrolling());
+    // 400 rows × 0.24 = 96 pixels a step: one click of 60.
+    for (const auto& [point, clicks] : desk.scrolls) {
+        EXPECT_EQ(point, centre);
+        EXPECT_EQ(clicks, 1);
+    }
+    // Five frames that no longer moved: the page ended 900 rows down, in 15 clicks.
+    EXPECT_EQ(desk.scrolls.size(), 15 + 5);
+    const qsizetype steps = desk.scrolls.size();
+    QTest::qWait(600);
+    EXPECT_EQ(desk.scrolls.size(), steps) << "no wheel clicks once it stopped";
+    EXPECT_EQ(session->statusKind(), StatusKind::reachedBottom) << "the status stays";
+
+    session->finish();
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 1; }));
+    const QImage image = delivered.first().image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(600, 1300));
+    EXPECT_EQ(ScrollingTestPage::differingRows(image, page.copy(100, 100, 600, 1300)), QString());
+}
+
+TEST_F(ScrollingSession, AutoScrollStopsWhenAnotherWindowComesUnderItsTargetOrTheButtonIsPressed)
+{
+    desk.hasXTest = true;
+    ASSERT_TRUE(started(session->startScrollingCapture(false)));
+    session->toggleAutoScroll();
+    ASSERT_TRUE(waitUntil([&] { return desk.scrolls.size() >= 2; }));
+    desk.windowUnderTarget = 8;
+    ASSERT_TRUE(waitUntil([&] { return !session->isAutoScrolling(); }));
+    EXPECT_EQ(session->statusKind(), StatusKind::capturing);
+    qsizetype steps = desk.scrolls.size();
+    QTest::qWait(600);
+    EXPECT_EQ(desk.scrolls.size(), steps) << "another window's page is never scrolled";
+
+    // Begun again over the new window, then stopped by its button.
+    session->toggleAutoScroll();
+    ASSERT_TRUE(waitUntil([&] { return desk.scrolls.size() > steps; }));
+    EXPECT_EQ(session->statusKind(), StatusKind::autoScrolling);
+    session->toggleAutoScroll();
+    EXPECT_FALSE(session->isAutoScrolling());
+    EXPECT_EQ(session->statusKind(), StatusKind::capturing);
+    steps = desk.scrolls.size();
+    QTest::qWait(600);
+    EXPECT_EQ(desk.scrolls.size(), steps);
 }
 
 TEST_F(ScrollingSession, AnAggressivePurgeLeavesARunningSessionAlone)
