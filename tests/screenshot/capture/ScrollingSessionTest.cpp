@@ -17,9 +17,11 @@
 #include "ui/toast/StudioToastController.h"
 #include "ui/toast/StudioToastView.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPromise>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -573,6 +575,15 @@ TEST_F(ScrollingSession, AutoScrollStopsWhenAnotherWindowComesUnderItsTargetOrTh
     steps = desk.scrolls.size();
     QTest::qWait(600);
     EXPECT_EQ(desk.scrolls.size(), steps);
+
+    // A display that changes its place or size, as the window system reports it, stops it too.
+    session->toggleAutoScroll();
+    ASSERT_TRUE(waitUntil([&] { return desk.scrolls.size() > steps; }));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    Q_EMIT screen->geometryChanged(screen->geometry());
+    EXPECT_FALSE(session->isAutoScrolling());
+    EXPECT_EQ(session->statusKind(), StatusKind::capturing);
 }
 
 TEST_F(ScrollingSession, AnAggressivePurgeLeavesARunningSessionAlone)
