@@ -8,6 +8,7 @@
 #include "screenshot/capture/CaptureHistoryThumbnailView.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -317,7 +318,7 @@ void CaptureHistorySheetView::pin(const CaptureHistoryItem& item)
 
 void CaptureHistorySheetView::copy(const CaptureHistoryItem& item)
 {
-    loadInBackground(store_.filePath(item)).then(this, [this, id = item.id](const QImage& image) {
+    thenWhileAlive(loadInBackground(store_.filePath(item)), this, [this, id = item.id](const QImage& image) {
         if (!image.isNull())
             copyToClipboard(image, id);
     });

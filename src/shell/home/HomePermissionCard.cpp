@@ -1,6 +1,7 @@
 #include "shell/home/HomePermissionCard.h"
 
 #include "app/core/AppLifecyclePreferences.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -69,17 +70,15 @@ HomePermissionCard::HomePermissionCard(AppLifecyclePreferences& lifecycle, Theme
 void HomePermissionCard::refreshMissingCorePermissions()
 {
     // Input control is asked only once screen access is known to be held.
-    PermissionRequests::probe({Permission::screenRecording})
-        .then(this, [this](const PermissionStatuses& screen) {
-            if (screen.value(Permission::screenRecording) != PermissionStatus::granted) {
-                takeMissing(true);
-                return;
-            }
-            PermissionRequests::probe({Permission::accessibility})
-                .then(this, [this](const PermissionStatuses& input) {
-                    takeMissing(input.value(Permission::accessibility) != PermissionStatus::granted);
-                });
+    thenWhileAlive(PermissionRequests::probe({Permission::screenRecording}), this, [this](const PermissionStatuses& screen) {
+        if (screen.value(Permission::screenRecording) != PermissionStatus::granted) {
+            takeMissing(true);
+            return;
+        }
+        thenWhileAlive(PermissionRequests::probe({Permission::accessibility}), this, [this](const PermissionStatuses& input) {
+            takeMissing(input.value(Permission::accessibility) != PermissionStatus::granted);
         });
+    });
 }
 
 void HomePermissionCard::takeMissing(bool missing)

@@ -3,6 +3,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "imaging/GaussianBlur.h"
 #include "platform/linux/FileManagerReveal.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "shell/onboarding/OnboardingPermissionsPage.h"
@@ -332,7 +333,7 @@ void OnboardingModalView::refreshStatuses() { refreshStatusesThen({}); }
 void OnboardingModalView::refreshStatusesThen(std::function<void()> done)
 {
     // Overlapping probes each bring a whole table; the last to answer wins.
-    PermissionRequests::probe(allPermissions()).then(this, [this, done = std::move(done)](PermissionStatuses fresh) {
+    thenWhileAlive(PermissionRequests::probe(allPermissions()), this, [this, done = std::move(done)](PermissionStatuses fresh) {
         if (fresh != statuses_) {
             statuses_ = std::move(fresh);
             if (OnboardingPermissionsPage* permissions = permissionsPage())

@@ -2,13 +2,14 @@
 
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "shell/settings/PermissionsSettingsTabCard.h"
-#include "shell/settings/SettingsWindow.h"
 #include "shell/settings/SettingsScrollArea.h"
+#include "shell/settings/SettingsWindow.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioControlColors.h"
@@ -133,9 +134,8 @@ PermissionsSettingsTabCard* PermissionsSettingsTabView::card(Permission permissi
 QFuture<void> PermissionsSettingsTabView::refreshStatuses()
 {
     // Overlapping probes each bring a complete map; the last one in wins.
-    return PermissionRequests::probe(allPermissions()).then(this, [this](const PermissionStatuses& statuses) {
-        takeStatuses(statuses);
-    });
+    return thenWhileAlive(PermissionRequests::probe(allPermissions()), this,
+                          [this](const PermissionStatuses& statuses) { takeStatuses(statuses); });
 }
 
 void PermissionsSettingsTabView::takeStatuses(const PermissionStatuses& statuses)

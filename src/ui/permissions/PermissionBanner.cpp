@@ -1,6 +1,7 @@
 #include "ui/permissions/PermissionBanner.h"
 
 #include "platform/linux/FileManagerReveal.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
@@ -111,7 +112,7 @@ void PermissionBanner::refresh()
         apply({});
         return;
     }
-    PermissionRequests::probe(permissions_).then(this, [this, generation](const PermissionStatuses& statuses) {
+    thenWhileAlive(PermissionRequests::probe(permissions_), this, [this, generation](const PermissionStatuses& statuses) {
         // A slower, older probe must not undo what a newer one found.
         if (generation != generation_)
             return;

@@ -1,5 +1,6 @@
 #include "ui/permissions/PermissionRequests.h"
 
+#include "services/futures/ThenWhileAlive.h"
 #include "ui/permissions/PermissionGuidanceDialog.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ QFuture<bool> request(Permission permission, QWidget* parent)
     promise->start();
     QFuture<bool> answer = promise->future();
     QObject* context = parent ? static_cast<QObject*>(parent) : qApp;
-    isHeld(permission).then(context, [promise, permission, parent = QPointer<QWidget>(parent)](bool held) {
+    thenWhileAlive(isHeld(permission), context, [promise, permission, parent = QPointer<QWidget>(parent)](bool held) {
         if (held) {
             resolve(*promise, true);
             return;

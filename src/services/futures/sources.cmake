@@ -1,0 +1,2 @@
+# Files of this area, relative to src/services (header only: ThenWhileAlive.h).
+list(APPEND SERVICES_SOURCES)
