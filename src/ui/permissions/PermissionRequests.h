@@ -7,8 +7,9 @@
 
 class QWidget;
 
-// What the views do with permissions. Probes run on a worker thread; callers
-// take the results on the GUI thread with future.then(context, …).
+// What the views do with permissions. Probes run on a worker thread; a view
+// takes the results on the GUI thread with thenWhileAlive(future, view, …),
+// which skips it once it is gone.
 namespace PermissionRequests {
 
 // The statuses of `permissions`, probed off the GUI thread through the shared probe.
