@@ -308,6 +308,15 @@ protected:
     }
     bool started(QFuture<void> start) { return waitUntil([&] { return start.isFinished(); }) && session->isActive(); }
     QString toastTitle() const { return toasts.view() ? toasts.view()->content().title : QString(); }
+    // Done pressed: the one image delivered is the page from the area's top, `height` rows of it.
+    void finishExpectingPage(int height)
+    {
+        session->finish();
+        ASSERT_TRUE(waitUntil([&] { return delivered.size() == 1; }));
+        const QImage image = delivered.first().image.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(600, height));
+        EXPECT_EQ(ScrollingTestPage::differingRows(image, page.copy(100, 100, 600, height)), QString());
+    }
     // Scrolls the page and waits until the session took a frame of it.
     bool scrollTo(int y)
     {
@@ -427,11 +436,7 @@ TEST_F(ScrollingSession, AFrameCaughtHalfwayThroughARepaintIsNotStitched)
     for (int y : {60, 120, 180})
         ASSERT_TRUE(scrollTo(y));
     ASSERT_TRUE(waitUntil([&] { return session->totalHeight() >= 580; })) << session->totalHeight();
-    session->finish();
-    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 1; }));
-    const QImage image = delivered.first().image.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(image.size(), QSize(600, 580));
-    EXPECT_EQ(ScrollingTestPage::differingRows(image, page.copy(100, 100, 600, 580)), QString());
+    finishExpectingPage(580);
 }
 
 TEST_F(ScrollingSession, ACompletionTakesTheImageInsteadOfDelivery)
@@ -545,11 +550,7 @@ TEST_F(ScrollingSession, AutoScrollWheelsThePageDownToItsEndAndStopsThere)
     EXPECT_EQ(desk.scrolls.size(), steps) << "no wheel clicks once it stopped";
     EXPECT_EQ(session->statusKind(), StatusKind::reachedBottom) << "the status stays";
 
-    session->finish();
-    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 1; }));
-    const QImage image = delivered.first().image.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(image.size(), QSize(600, 1300));
-    EXPECT_EQ(ScrollingTestPage::differingRows(image, page.copy(100, 100, 600, 1300)), QString());
+    finishExpectingPage(1300);
 }
 
 TEST_F(ScrollingSession, AutoScrollStopsWhenAnotherWindowComesUnderItsTargetOrTheButtonIsPressed)
