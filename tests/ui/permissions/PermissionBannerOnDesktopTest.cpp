@@ -7,6 +7,7 @@
 #include "ui/pages/PagesFixture.h"
 
 #include "framework/PermissionProbe.h"
+#include "framework/permissions/PrivateXServer.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/pages/ToolPage.h"
 #include "ui/permissions/PermissionBanner.h"
@@ -15,45 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QScrollArea>
 #include <QTest>
 
 namespace {
-
-// An X server of the test's own with XTEST switched off; no window manager runs on it.
-class ServerWithoutXTest {
-public:
-    ServerWithoutXTest()
-    {
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-extension"), QStringLiteral("XTEST"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("320x240x24")});
-        waitUntil([&] {
-            server_.waitForReadyRead(50);
-            output_ += server_.readAllStandardOutput();
-            return output_.contains('\n') || server_.state() == QProcess::NotRunning;
-        });
-    }
-    ~ServerWithoutXTest()
-    {
-        server_.terminate();
-        if (!server_.waitForFinished(5000))
-            server_.kill();
-    }
-    // ":N", or empty when the server did not come up.
-    QByteArray display() const
-    {
-        const QByteArray number = output_.trimmed();
-        return number.isEmpty() ? QByteArray() : ':' + number;
-    }
-
-private:
-    QProcess server_;
-    QByteArray output_;
-};
 
 class PermissionBannerOnDesktop : public PagesFixture {
 protected:
@@ -140,8 +106,9 @@ TEST_F(PermissionBannerOnDesktop, ARefusingDisplayIsRequiredAndRefreshDropsTheCa
 
 TEST_F(PermissionBannerOnDesktop, InputControlIsMissingOnAServerWithoutXTestAndHeldHere)
 {
-    ServerWithoutXTest bare;
-    ASSERT_FALSE(bare.display().isEmpty()) << "Xvfb without XTEST did not start";
+    // No window manager runs on it either.
+    PrivateXServer bare({QStringLiteral("-extension"), QStringLiteral("XTEST")});
+    ASSERT_TRUE(bare.running()) << "Xvfb without XTEST did not start";
     addCamera();
     probeOn(bare.display());
     auto p = page({Permission::accessibility, Permission::camera});
