@@ -4,6 +4,7 @@
 #include "framework/PermissionProbe.h"
 #include "framework/permissions/PrivateXServer.h"
 #include "framework/permissions/StatusPrinter.h"
+#include "platform/x11/X11Connection.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -28,13 +29,10 @@ public:
         const xcb_window_t window = xcb_generate_id(c_);
         xcb_create_window(c_, 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0,
                           nullptr);
-        const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t check = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
+        const xcb_atom_t check = X11::atom(c_, "_NET_SUPPORTING_WM_CHECK");
         for (xcb_window_t target : {window, root})
             xcb_change_property(c_, XCB_PROP_MODE_REPLACE, target, check, XCB_ATOM_WINDOW, 32, 1, &window);
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); // round trip: all applied
+        X11::reply(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); // round trip: all applied
     }
     ~StandInWindowManager() { leave(); }
     void leave()
