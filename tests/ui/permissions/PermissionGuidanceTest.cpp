@@ -80,5 +80,7 @@ TEST(PermissionGuidance, FollowsTheLanguage)
     EXPECT_EQ(dialog.doneButton()->text(), QStringLiteral("Done"));
     services.l10n.setLanguage(AppLanguage::vietnamese);
     EXPECT_EQ(dialog.doneButton()->text(), QStringLiteral("Xong"));
-    EXPECT_EQ(dialog.titleLabel()->text(), services.l10n.localized(QStringLiteral("Camera")));
+    // "Camera" reads the same in Vietnamese: the reason and Copy Command show the switch.
+    EXPECT_EQ(dialog.reasonLabel()->text(), QStringLiteral("Cần để quay video camera lồng trên màn hình."));
+    EXPECT_EQ(dialog.copyButton()->text(), QStringLiteral("Sao chép lệnh"));
 }
