@@ -166,6 +166,7 @@ void ScrollingCaptureHUDView::applyTheme()
     status_->setFonts(studioCustomFont(11, QFont::Medium, StudioFontDesign::standard, false, scale), captionSide);
     preview_->setColorScheme(scheme);
     applyState();
+    update();
 }
 
 void ScrollingCaptureHUDView::applyState()
@@ -189,8 +190,12 @@ void ScrollingCaptureHUDView::applyState()
     autoScroll_->setText(autoScrolling ? l10n_.localized(QStringLiteral("Stop Auto"))
                                        : l10n_.localized(QStringLiteral("Auto-Scroll")));
     autoScroll_->setSymbol(autoScrolling ? QStringLiteral("pause.circle.fill") : QStringLiteral("play.circle"));
-    autoScroll_->setStyle(StudioSecondaryButtonStyle{
-        .isActive = autoScrolling, .accent = ScrollingCaptureStatus::blue(scheme), .fullWidth = true});
+    // Runs for every frame: a new style would lay the HUD out and redraw its shadows again.
+    const StudioSecondaryButtonStyle autoScrollStyle{
+        .isActive = autoScrolling, .accent = ScrollingCaptureStatus::blue(scheme), .fullWidth = true};
+    const StudioSecondaryButtonStyle* current = autoScroll_->secondaryStyle();
+    if (!current || *current != autoScrollStyle)
+        autoScroll_->setStyle(autoScrollStyle);
     cancel_->setText(l10n_.localized(QStringLiteral("Cancel")));
     cancel_->setToolTip(l10n_.localized(QStringLiteral("Esc to cancel")));
     done_->setText(finalizing ? l10n_.localized(QStringLiteral("Stitching…")) : l10n_.localized(QStringLiteral("Done")));
@@ -198,7 +203,6 @@ void ScrollingCaptureHUDView::applyState()
     done_->setBusy(finalizing);
     for (ScrollingCaptureHUDButton* button : {autoScroll_, cancel_, done_})
         button->setEnabled(!finalizing);
-    update();
 }
 
 void ScrollingCaptureHUDView::applyTiles() { preview_->setTiles(controller_.previewTiles()); }
