@@ -9,6 +9,23 @@
 
 namespace {
 bool accessible(const QString& path, int mode) { return ::access(QFile::encodeName(path).constData(), mode) == 0; }
+
+// The files the recogniser loads from the model folder and from beside it.
+QStringList speechModelFiles(const QString& modelFolder)
+{
+    const QString folder = QDir::cleanPath(modelFolder);
+    const QDir model(folder);
+    const QDir beside = QFileInfo(folder).dir();
+    QStringList files;
+    for (const char* name : {"mdef", "means", "variances", "transition_matrices", "noisedict", "feat.params"})
+        files.append(model.filePath(QLatin1String(name)));
+    // Mixture weights ship either compressed ("sendump") or plain.
+    const QString sendump = model.filePath(QStringLiteral("sendump"));
+    files.append(QFileInfo::exists(sendump) ? sendump : model.filePath(QStringLiteral("mixture_weights")));
+    files.append(beside.filePath(QStringLiteral("cmudict-en-us.dict")));
+    files.append(beside.filePath(QStringLiteral("en-us.lm.bin")));
+    return files;
+}
 } // namespace
 
 PermissionStatus fullDiskAccessStatus(const QStringList& protectedPaths)
@@ -45,22 +62,6 @@ PermissionStatus cameraStatus(const QString& deviceFolder)
             return PermissionStatus::granted;
     }
     return PermissionStatus::denied;
-}
-
-QStringList speechModelFiles(const QString& modelFolder)
-{
-    const QString folder = QDir::cleanPath(modelFolder);
-    const QDir model(folder);
-    const QDir beside = QFileInfo(folder).dir();
-    QStringList files;
-    for (const char* name : {"mdef", "means", "variances", "transition_matrices", "noisedict", "feat.params"})
-        files.append(model.filePath(QLatin1String(name)));
-    // Mixture weights ship either compressed ("sendump") or plain.
-    const QString sendump = model.filePath(QStringLiteral("sendump"));
-    files.append(QFileInfo::exists(sendump) ? sendump : model.filePath(QStringLiteral("mixture_weights")));
-    files.append(beside.filePath(QStringLiteral("cmudict-en-us.dict")));
-    files.append(beside.filePath(QStringLiteral("en-us.lm.bin")));
-    return files;
 }
 
 PermissionStatus speechModelStatus(const QString& modelFolder)

@@ -16,9 +16,8 @@ PermissionStatus fullDiskAccessStatus(const QStringList& protectedPaths);
 // unusable ones deny, none at all is notDetermined (no camera to ask about).
 PermissionStatus cameraStatus(const QString& deviceFolder);
 
-// The acoustic model files the recogniser loads from the model folder, and the
-// dictionary and language model it loads from beside it (Debian's layout).
-QStringList speechModelFiles(const QString& modelFolder);
 // No model folder: notDetermined (installing the model grants it); a folder
-// missing a file or holding an unreadable one: denied; else granted.
+// missing a file or holding an unreadable one: denied; else granted. The files
+// are the acoustic model's, and the dictionary and language model beside its
+// folder (Debian's layout).
 PermissionStatus speechModelStatus(const QString& modelFolder);
