@@ -150,16 +150,12 @@ QFuture<void> ScrollingCaptureSessionController::startScrollingCapture(bool show
     QFuture<void> future = started->future();
 
     services_.hideCaptureHUD();
-    const auto notStarted = [this, started] {
-        isStarting_ = false;
-        started->finish();
-    };
     services_.selectArea(localized(QStringLiteral("Drag to select scrolling capture area · Esc to cancel")))
         .then(this,
-              [this, showToast, completion = std::move(completion), started,
-               notStarted](const std::optional<AreaSelectionResult>& selection) {
+              [this, showToast, completion = std::move(completion),
+               started](const std::optional<AreaSelectionResult>& selection) {
                   if (!selection) {
-                      notStarted();
+                      notStarted(*started);
                       return;
                   }
                   services_.rememberArea(*selection);
@@ -168,48 +164,50 @@ QFuture<void> ScrollingCaptureSessionController::startScrollingCapture(bool show
                       beginSession(showToast, completion, *selection, started);
                   });
               })
-        .onCanceled(this, notStarted);
+        .onCanceled(this, [this, started] { notStarted(*started); });
     return future;
+}
+
+void ScrollingCaptureSessionController::notStarted(QPromise<void>& started)
+{
+    isStarting_ = false;
+    started.finish();
 }
 
 void ScrollingCaptureSessionController::beginSession(bool showToast, Completion completion,
                                                      const AreaSelectionResult& selection,
                                                      std::shared_ptr<QPromise<void>> started)
 {
-    const auto notStarted = [this, started] {
-        isStarting_ = false;
-        started->finish();
-    };
     const QList<CaptureScreen> screens = services_.screens();
     const qsizetype index =
         CaptureGeometry::selectionDisplayIndex(CaptureScreens::displayIDs(screens), selection.displayID);
     if (index < 0) {
-        notStarted();
+        notStarted(*started);
         return;
     }
     const CaptureScreen screen = screens[index];
     const std::optional<ScrollingSessionRules::FramePlan> plan =
         ScrollingSessionRules::framePlan(selection.sourceRect, screen.size, screen.scale);
     if (!plan) {
-        notStarted();
+        notStarted(*started);
         return;
     }
     const Frame frame{CaptureGeometry::selectionDeviceRect(plan->area, screen.scale, screen.deviceRect),
                       plan->pixelSize};
 
-    takeFrame(frame).then(this, [this, showToast, completion, started, notStarted, frame, screen,
+    takeFrame(frame).then(this, [this, showToast, completion, started, frame, screen,
                                  area = plan->area](const QImage& first) {
         if (first.isNull()) {
             // On X11 nothing asks for a permission: an unreadable screen is the only way here.
             showFailure(localized(QStringLiteral("Screen capture unavailable")),
                         localized(QStringLiteral("Brimora could not read the screen of this X display.")));
-            notStarted();
+            notStarted(*started);
             return;
         }
-        worker_->begin(first).then(this, [this, showToast, completion, started, notStarted, frame, screen,
+        worker_->begin(first).then(this, [this, showToast, completion, started, frame, screen,
                                           area](const std::optional<ScrollingStitchUpdate>& update) {
             if (!update) {
-                notStarted();
+                notStarted(*started);
                 return;
             }
             isActive_ = true;
@@ -224,13 +222,12 @@ void ScrollingCaptureSessionController::beginSession(bool showToast, Completion 
             frame_ = frame;
             framePixelSize_ = frame.pixelSize;
             selectedScreen_ = screen;
-            selectedDisplayID_ = screen.displayID;
             selectedSourceRect_ = area;
 
             applyUpdate(*update, true);
-            borderController_->show(selectedDisplayID_, selectedSourceRect_);
+            borderController_->show(screen.displayID, selectedSourceRect_);
             hudPanel_ = std::make_unique<ScrollingCaptureHUDPanel>(
-                *this, ScrollingCaptureGeometry::hudPanelFrame(selectedDisplayID_, selectedSourceRect_));
+                *this, ScrollingCaptureGeometry::hudPanelFrame(screen.displayID, selectedSourceRect_));
             if (!hudPanel_->isVisible())
                 hudPanel_->show();
             installKeyMonitors();
@@ -547,7 +544,7 @@ void ScrollingCaptureSessionController::displaysChanged()
 
 QPointF ScrollingCaptureSessionController::autoScrollTarget() const
 {
-    const QScreen* screen = DisplayIdentity::screenForDisplayID(selectedDisplayID_);
+    const QScreen* screen = DisplayIdentity::screenForDisplayID(selectedScreen_.displayID);
     const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
     std::optional<QRectF> hud;
     if (hudPanel_)
@@ -558,7 +555,7 @@ QPointF ScrollingCaptureSessionController::autoScrollTarget() const
 QPoint ScrollingCaptureSessionController::toDevice(const QPointF& global) const
 {
     // Qt keeps a screen's top-left corner where the server has it and scales the rest.
-    const QScreen* screen = DisplayIdentity::screenForDisplayID(selectedDisplayID_);
+    const QScreen* screen = DisplayIdentity::screenForDisplayID(selectedScreen_.displayID);
     const QPointF local = global - (screen ? QPointF(screen->geometry().topLeft()) : QPointF());
     const double scale = selectedScreen_.scale;
     return selectedScreen_.deviceRect.topLeft()

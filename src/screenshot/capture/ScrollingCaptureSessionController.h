@@ -94,7 +94,7 @@ public:
     QWidget* borderPanel() const;
     // Size of every frame of the running session.
     QSize framePixelSize() const { return framePixelSize_; }
-    quint32 selectedDisplayID() const { return selectedDisplayID_; }
+    quint32 selectedDisplayID() const { return selectedScreen_.displayID; }
     QRectF selectedSourceRect() const { return selectedSourceRect_; }
     // The point auto-scroll posts at, in Qt's global logical coordinates.
     QPointF autoScrollTarget() const;
@@ -114,6 +114,7 @@ private:
     };
     void beginSession(bool showToast, Completion completion, const AreaSelectionResult& selection,
                       std::shared_ptr<QPromise<void>> started);
+    void notStarted(QPromise<void>& started);
     QFuture<QImage> takeFrame(const Frame& frame);
     void applyUpdate(const ScrollingStitchUpdate& update, bool resetPreview);
     void startCaptureLoop();
@@ -162,7 +163,6 @@ private:
     std::optional<Frame> frame_;
     QSize framePixelSize_;
     CaptureScreen selectedScreen_;
-    quint32 selectedDisplayID_ = 0;
     QRectF selectedSourceRect_;
     bool sessionShowToast_ = true;
     Completion completionHandler_;
