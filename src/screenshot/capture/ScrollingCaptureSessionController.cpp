@@ -496,8 +496,8 @@ void ScrollingCaptureSessionController::beginAutoScroll()
     consecutiveAutoTooFast_ = 0;
     autoScrollStepScale_ = 1.0;
     statusKind_ = StatusKind::autoScrolling;
-    autoScrollTargetGlobal_ = autoScrollTarget();
-    const QPoint device = toDevice(autoScrollTargetGlobal_);
+    autoScrollOrigin_ = displayOrigin();
+    const QPoint device = toDevice(autoScrollTarget(autoScrollOrigin_), autoScrollOrigin_);
     syntheticInput().movePointer(device);
     autoScrollWindow_ = syntheticInput().topLevelWindowAt(device);
     Q_EMIT stateChanged();
@@ -522,7 +522,7 @@ void ScrollingCaptureSessionController::stopAutoScroll(bool updateStatus)
 void ScrollingCaptureSessionController::autoScrollStep()
 {
     const int step = ScrollingAutoScroll::step(selectedSourceRect_.height(), autoScrollStepScale_);
-    const QPoint device = toDevice(autoScrollTarget());
+    const QPoint device = toDevice(autoScrollTarget(autoScrollOrigin_), autoScrollOrigin_);
     // Wheel clicks land in whatever window is under the pointer: when the page
     // went away (closed, covered, moved off), scrolling stops rather than
     // scrolling someone else's window.
@@ -542,21 +542,24 @@ void ScrollingCaptureSessionController::displaysChanged()
         stopAutoScroll(true);
 }
 
-QPointF ScrollingCaptureSessionController::autoScrollTarget() const
+QPointF ScrollingCaptureSessionController::displayOrigin() const
 {
     const QScreen* screen = DisplayIdentity::screenForDisplayID(selectedScreen_.displayID);
-    const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
+    return screen ? QPointF(screen->geometry().topLeft()) : QPointF();
+}
+
+QPointF ScrollingCaptureSessionController::autoScrollTarget(const QPointF& displayOrigin) const
+{
     std::optional<QRectF> hud;
     if (hudPanel_)
         hud = QRectF(hudPanel_->frameGeometry());
-    return ScrollingAutoScroll::target(origin, selectedSourceRect_, hud);
+    return ScrollingAutoScroll::target(displayOrigin, selectedSourceRect_, hud);
 }
 
-QPoint ScrollingCaptureSessionController::toDevice(const QPointF& global) const
+QPoint ScrollingCaptureSessionController::toDevice(const QPointF& global, const QPointF& displayOrigin) const
 {
     // Qt keeps a screen's top-left corner where the server has it and scales the rest.
-    const QScreen* screen = DisplayIdentity::screenForDisplayID(selectedScreen_.displayID);
-    const QPointF local = global - (screen ? QPointF(screen->geometry().topLeft()) : QPointF());
+    const QPointF local = global - displayOrigin;
     const double scale = selectedScreen_.scale;
     return selectedScreen_.deviceRect.topLeft()
          + QPoint(int(std::lround(local.x() * scale)), int(std::lround(local.y() * scale)));

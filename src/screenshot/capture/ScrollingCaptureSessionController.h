@@ -96,8 +96,6 @@ public:
     QSize framePixelSize() const { return framePixelSize_; }
     quint32 selectedDisplayID() const { return selectedScreen_.displayID; }
     QRectF selectedSourceRect() const { return selectedSourceRect_; }
-    // The point auto-scroll posts at, in Qt's global logical coordinates.
-    QPointF autoScrollTarget() const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -133,7 +131,11 @@ private:
     void clearAutoScroll();
     void autoScrollStep();
     void displaysChanged();
-    QPoint toDevice(const QPointF& global) const;
+    // The session display's top-left corner in Qt's global coordinates; asks the X server.
+    QPointF displayOrigin() const;
+    // The point auto-scroll posts at, in Qt's global logical coordinates.
+    QPointF autoScrollTarget(const QPointF& displayOrigin) const;
+    QPoint toDevice(const QPointF& global, const QPointF& displayOrigin) const;
     SyntheticInput& syntheticInput();
 
     ScreenGrabbing& grabbing();
@@ -171,7 +173,8 @@ private:
     int consecutiveAutoUnchanged_ = 0;
     int consecutiveAutoTooFast_ = 0;
     double autoScrollStepScale_ = 1.0;
-    QPointF autoScrollTargetGlobal_;
+    // Where the display was when auto-scroll began; a display that changes stops it.
+    QPointF autoScrollOrigin_;
     // The window auto-scroll began over; another one there stops it.
     quint32 autoScrollWindow_ = 0;
 };
