@@ -3,8 +3,8 @@
 // without a node, this desktop's display, a display nobody serves and a second
 // X server without XTEST and without a window manager.
 #include "ClickWhenPlaced.h"
+#include "PermissionsFixture.h"
 #include "recording/overlay/OtherApplication.h"
-#include "ui/pages/PagesFixture.h"
 
 #include "framework/PermissionProbe.h"
 #include "framework/permissions/PrivateXServer.h"
@@ -15,21 +15,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QScrollArea>
 #include <QTest>
 
 namespace {
 
-class PermissionBannerOnDesktop : public PagesFixture {
+// The fixture's folder probe stands in until a test puts the real ones in place.
+class PermissionBannerOnDesktop : public PermissionsFixture {
 protected:
     QTemporaryDir devices;
-
-    void TearDown() override
-    {
-        PermissionProbe::setShared(nullptr);
-        PagesFixture::TearDown();
-    }
 
     // The real probes, on `display` (empty: this desktop's), with the camera folder of the test.
     void probeOn(const QByteArray& display)
@@ -45,30 +38,6 @@ protected:
         QFile node(QDir(devices.path()).filePath(QStringLiteral("video0")));
         ASSERT_TRUE(node.open(QIODevice::WriteOnly));
     }
-
-    // Shown at once unless asked not to: a probe that answers before its
-    // continuation is attached reports during show(), so a test counting
-    // reports connects first and shows the page itself.
-    std::unique_ptr<ToolPage> page(QList<Permission> permissions, bool show = true)
-    {
-        ToolManifest m = registry.module(QStringLiteral("files.pdf-studio"))->manifest();
-        m.permissions = std::move(permissions);
-        auto made = std::make_unique<ToolPage>(m, std::make_unique<QLabel>(QStringLiteral("content")), context());
-        made->resize(900, 600);
-        if (show)
-            made->show();
-        return made;
-    }
-
-    static PermissionBanner& banner(ToolPage& p) { return *p.scrollArea()->widget()->findChild<PermissionBanner*>(); }
-
-    static QList<Permission> rows(const PermissionBanner& b)
-    {
-        QList<Permission> shown;
-        for (PermissionBannerRow* row : b.rows())
-            shown.append(row->permission());
-        return shown;
-    }
 };
 
 // A display number nobody serves: the server refuses by not being there.
@@ -80,27 +49,27 @@ TEST_F(PermissionBannerOnDesktop, CameraOnlyWithoutANodeIsOneOptionalRow)
 {
     probeOn({});
     auto p = page({Permission::camera});
-    PermissionBanner& b = banner(*p);
+    PermissionBanner& b = *banner(*p);
     ASSERT_TRUE(waitUntil([&] { return b.isVisible(); }));
     EXPECT_EQ(b.titleLabel()->text(), QStringLiteral("Optional System Permissions"));
-    EXPECT_EQ(rows(b), QList<Permission>{Permission::camera});
+    EXPECT_EQ(rowPermissions(b), QList<Permission>{Permission::camera});
 }
 
 TEST_F(PermissionBannerOnDesktop, ARefusingDisplayIsRequiredAndRefreshDropsTheCameraOnceItAppears)
 {
     probeOn(unservedDisplay);
     auto p = page({Permission::screenRecording, Permission::camera});
-    PermissionBanner& b = banner(*p);
+    PermissionBanner& b = *banner(*p);
     ASSERT_TRUE(waitUntil([&] { return b.isVisible(); }));
     EXPECT_EQ(b.titleLabel()->text(), QStringLiteral("Required System Permissions"));
-    EXPECT_EQ(rows(b), (QList<Permission>{Permission::screenRecording, Permission::camera}));
+    EXPECT_EQ(rowPermissions(b), (QList<Permission>{Permission::screenRecording, Permission::camera}));
 
     addCamera();
     int refreshes = 0;
     QObject::connect(&b, &PermissionBanner::refreshed, &b, [&] { ++refreshes; });
     clickWhenPlaced(b.refreshButton());
     ASSERT_TRUE(waitUntil([&] { return refreshes > 0; }));
-    EXPECT_EQ(rows(b), QList<Permission>{Permission::screenRecording});
+    EXPECT_EQ(rowPermissions(b), QList<Permission>{Permission::screenRecording});
     EXPECT_EQ(b.titleLabel()->text(), QStringLiteral("Required System Permissions"));
 }
 
@@ -112,21 +81,21 @@ TEST_F(PermissionBannerOnDesktop, InputControlIsMissingOnAServerWithoutXTestAndH
     addCamera();
     probeOn(bare.display());
     auto p = page({Permission::accessibility, Permission::camera});
-    PermissionBanner& b = banner(*p);
+    PermissionBanner& b = *banner(*p);
     ASSERT_TRUE(waitUntil([&] { return b.isVisible(); }));
     EXPECT_EQ(b.titleLabel()->text(), QStringLiteral("Required System Permissions"));
-    EXPECT_EQ(rows(b), QList<Permission>{Permission::accessibility});
+    EXPECT_EQ(rowPermissions(b), QList<Permission>{Permission::accessibility});
 
     // This desktop has a window manager and both extensions: nothing is missing, no card.
     probeOn({});
     auto here = page({Permission::screenRecording, Permission::accessibility, Permission::camera}, false);
-    PermissionBanner& held = banner(*here);
+    PermissionBanner& card = *banner(*here);
     int refreshes = 0;
-    QObject::connect(&held, &PermissionBanner::refreshed, &held, [&] { ++refreshes; });
+    QObject::connect(&card, &PermissionBanner::refreshed, &card, [&] { ++refreshes; });
     here->show();
     ASSERT_TRUE(waitUntil([&] { return refreshes > 0; }, 15000));
-    EXPECT_TRUE(held.missing().isEmpty());
-    EXPECT_FALSE(held.isVisible());
+    EXPECT_TRUE(card.missing().isEmpty());
+    EXPECT_FALSE(card.isVisible());
 }
 
 TEST_F(PermissionBannerOnDesktop, BecomingActiveAgainChecksAnew)
@@ -134,7 +103,7 @@ TEST_F(PermissionBannerOnDesktop, BecomingActiveAgainChecksAnew)
     addCamera();
     probeOn({});
     auto p = page({Permission::camera}, false);
-    PermissionBanner& b = banner(*p);
+    PermissionBanner& b = *banner(*p);
     int refreshes = 0;
     QObject::connect(&b, &PermissionBanner::refreshed, &b, [&] { ++refreshes; });
     p->show();
@@ -156,5 +125,5 @@ TEST_F(PermissionBannerOnDesktop, BecomingActiveAgainChecksAnew)
 
     desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), desktop::hex(ours)});
     ASSERT_TRUE(waitUntil([&] { return b.isVisible(); }));
-    EXPECT_EQ(rows(b), QList<Permission>{Permission::camera});
+    EXPECT_EQ(rowPermissions(b), QList<Permission>{Permission::camera});
 }

@@ -20,32 +20,10 @@ namespace {
 
 class PermissionBannerTest : public PermissionsFixture {
 protected:
-    std::unique_ptr<ToolPage> page(QList<Permission> permissions)
-    {
-        auto made = std::make_unique<ToolPage>(manifest(std::move(permissions)),
-                                               std::make_unique<QLabel>(QStringLiteral("content")), context());
-        made->resize(900, 600);
-        made->show();
-        return made;
-    }
-
-    static PermissionBanner* banner(ToolPage& p)
-    {
-        return p.scrollArea()->widget()->findChild<PermissionBanner*>();
-    }
-
     // Waits for the banner's next refresh to land.
     static bool refreshed(PermissionBanner& b, int before)
     {
         return waitUntil([&] { return b.property("refreshes").toInt() > before; });
-    }
-
-    static QList<Permission> rowPermissions(const PermissionBanner& b)
-    {
-        QList<Permission> shown;
-        for (PermissionBannerRow* row : b.rows())
-            shown.append(row->permission());
-        return shown;
     }
 
     static PermissionGuidanceDialog* guidance(QWidget& window)

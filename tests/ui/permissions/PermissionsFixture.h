@@ -4,10 +4,15 @@
 
 #include "framework/PermissionProbe.h"
 #include "framework/jobs/JobEngineFixture.h"
+#include "ui/pages/ToolPage.h"
+#include "ui/permissions/PermissionBanner.h"
+#include "ui/permissions/PermissionBannerRow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QScrollArea>
 
 #include <atomic>
 
@@ -72,5 +77,28 @@ protected:
         ToolManifest m = registry.module(QStringLiteral("files.pdf-studio"))->manifest();
         m.permissions = std::move(permissions);
         return m;
+    }
+
+    // Shown at once unless asked not to: a probe that answers before its
+    // continuation is attached reports during show(), so a test counting
+    // reports connects first and shows the page itself.
+    std::unique_ptr<ToolPage> page(QList<Permission> permissions, bool show = true)
+    {
+        auto made = std::make_unique<ToolPage>(manifest(std::move(permissions)),
+                                               std::make_unique<QLabel>(QStringLiteral("content")), context());
+        made->resize(900, 600);
+        if (show)
+            made->show();
+        return made;
+    }
+
+    static PermissionBanner* banner(ToolPage& p) { return p.scrollArea()->widget()->findChild<PermissionBanner*>(); }
+
+    static QList<Permission> rowPermissions(const PermissionBanner& b)
+    {
+        QList<Permission> shown;
+        for (PermissionBannerRow* row : b.rows())
+            shown.append(row->permission());
+        return shown;
     }
 };
