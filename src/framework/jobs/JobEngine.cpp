@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QSet>
 
 #include <cmath>
 #include <exception>
@@ -479,9 +480,10 @@ void JobEngine::removeJobsAt(const QList<Job*>& removed)
 {
     if (removed.isEmpty())
         return;
-    for (Job* job : removed) {
+    const QSet<Job*> gone(removed.begin(), removed.end());
+    jobs_.removeIf([&gone](Job* job) { return gone.contains(job); });
+    for (Job* job : gone) {
         stopObserving(job);
-        jobs_.removeOne(job);
         // Views may still hold the pointer in the event being handled.
         job->deleteLater();
     }

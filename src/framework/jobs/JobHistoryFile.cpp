@@ -35,7 +35,12 @@ void JobHistoryFile::load(QObject* context, std::function<void(DecodedJobHistory
         DecodedJobHistory history;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            history = decodeJobHistory(file.readAll());
+            // Only the head of a file far past what maxRecords records take is read;
+            // the whole file is set aside.
+            const bool oversized = file.size() > maxFileBytes;
+            history = decodeJobHistory(file.read(maxFileBytes), maxRecords);
+            if (oversized && !history.hasUnreadableContent())
+                ++history.unreadableRecords;
             file.close();
             // Kept beside, so what could not be read here is not lost to the next save.
             if (history.hasUnreadableContent())

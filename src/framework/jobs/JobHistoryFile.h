@@ -15,6 +15,8 @@
 class JobHistoryFile {
 public:
     static constexpr int maxRecords = 100;
+    // Of a larger file only this much is read, and the file is set aside.
+    static constexpr qint64 maxFileBytes = 16 << 20;
 
     explicit JobHistoryFile(QString dataFolder);
     ~JobHistoryFile();

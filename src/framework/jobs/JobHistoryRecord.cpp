@@ -251,22 +251,90 @@ QByteArray encodeJobHistory(const QList<PersistedJobRecord>& records)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-DecodedJobHistory decodeJobHistory(const QByteArray& data)
+namespace {
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The end of the array element that starts at `from`: the index of the ',' or ']'
+// that closes it at the top level, or -1 when the data ends first.
+qsizetype elementEnd(const QByteArray& data, qsizetype from)
 {
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = from; i < data.size(); ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0)
+                return i;
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+DecodedJobHistory decodeJobHistory(const QByteArray& data, int recordLimit)
+{
+    // Element by element, so one damaged entry costs only itself and a huge file is
+    // never turned into a document as a whole.
     DecodedJobHistory history;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+    qsizetype at = 0;
+    auto skipSpace = [&] {
+        while (at < data.size() && isJsonSpace(data[at]))
+            ++at;
+    };
+    skipSpace();
+    if (at >= data.size() || data[at] != '[') {
         history.unreadableFile = true;
         return history;
     }
-    // Record by record, so one damaged entry costs only itself.
-    for (const QJsonValue& element : document.array()) {
-        const auto record = element.isObject() ? PersistedJobRecord::fromJson(element.toObject()) : std::nullopt;
+    ++at;
+    skipSpace();
+    if (at < data.size() && data[at] == ']') {
+        ++at;
+        skipSpace();
+        history.unreadableFile = at != data.size();
+        return history;
+    }
+    while (true) {
+        if (history.records.size() >= recordLimit) {
+            ++history.unreadableRecords; // whatever follows is left to the set-aside copy
+            return history;
+        }
+        const qsizetype end = elementEnd(data, at);
+        if (end < 0) {
+            // Cut short: the records before the cut still count.
+            if (history.records.isEmpty() && history.unreadableRecords == 0)
+                history.unreadableFile = true;
+            else
+                ++history.unreadableRecords;
+            return history;
+        }
+        const QJsonDocument element = QJsonDocument::fromJson(data.mid(at, end - at));
+        const auto record = element.isObject() ? PersistedJobRecord::fromJson(element.object()) : std::nullopt;
         if (record)
             history.records.append(*record);
         else
             ++history.unreadableRecords;
+        at = end + 1;
+        if (data[end] == ']') {
+            skipSpace();
+            if (at != data.size())
+                history.unreadableFile = true;
+            return history;
+        }
+        skipSpace();
     }
-    return history;
 }

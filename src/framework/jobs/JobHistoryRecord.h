@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <limits>
 #include <optional>
 
 // One finished job as "job_history.json" keeps it.
@@ -47,4 +48,6 @@ struct DecodedJobHistory {
     bool hasUnreadableContent() const { return unreadableFile || unreadableRecords > 0; }
 };
 QByteArray encodeJobHistory(const QList<PersistedJobRecord>& records);
-DecodedJobHistory decodeJobHistory(const QByteArray& data);
+// Stops after recordLimit readable records: the rest counts as unreadable, so it is
+// set aside instead of being turned into jobs nobody keeps.
+DecodedJobHistory decodeJobHistory(const QByteArray& data, int recordLimit = std::numeric_limits<int>::max());

@@ -117,6 +117,22 @@ TEST(HistoryRecords, RecordsThatCannotBeReadAndTheOnesThatCan)
     }
     EXPECT_TRUE(decodeJobHistory("{not json").unreadableFile);
     EXPECT_TRUE(decodeJobHistory("{}").unreadableFile);
+    EXPECT_TRUE(decodeJobHistory("[] x").unreadableFile);
+    EXPECT_FALSE(decodeJobHistory(" [ ] ").hasUnreadableContent());
+
+    // Records before a cut, a bracket inside a text, and the record limit.
+    const QByteArray two = "[" + record(kID1, QStringLiteral("a ] , {"), "{\"completed\":{}}") + ",\n "
+        + record(kID2, QStringLiteral("b"), "{\"completed\":{}}") + "]";
+    const DecodedJobHistory whole = decodeJobHistory(two);
+    EXPECT_EQ(whole.records.size(), 2);
+    EXPECT_FALSE(whole.hasUnreadableContent());
+    EXPECT_EQ(whole.records[0].title, QStringLiteral("a ] , {"));
+    const DecodedJobHistory cut = decodeJobHistory(two.left(two.size() - 20));
+    EXPECT_EQ(cut.records.size(), 1);
+    EXPECT_TRUE(cut.hasUnreadableContent());
+    const DecodedJobHistory limited = decodeJobHistory(two, 1);
+    EXPECT_EQ(limited.records.size(), 1);
+    EXPECT_TRUE(limited.hasUnreadableContent());
 }
 
 TEST(HistoryRecords, MissingPathAndUnknownTypesRestoreAsNothing)
@@ -213,6 +229,46 @@ TEST_F(History, AFileThatIsNotJsonIsSetAsideNotOverwritten)
     QFile kept(dataFolder() + QLatin1Char('/') + aside.first());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("[{\"id\": trunc"));
+    EXPECT_EQ(QJsonDocument::fromJson(historyFile()).array().size(), 1);
+}
+
+TEST_F(History, AnOversizedHistoryLoadsOnlyTheNewestRecordsAndIsShrunk)
+{
+    // 200,000 records: the first hundred become jobs, the file shrinks to them and the
+    // original is kept beside.
+    QByteArray content = "[";
+    for (int i = 0; i < 200000; ++i) {
+        if (i > 0)
+            content += ',';
+        content += record(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), QString::number(i),
+                          "{\"completed\":{}}");
+    }
+    content += ']';
+    home.writeFile(QStringLiteral("data/Brimora/job_history.json"), content);
+    startEngine();
+    ASSERT_EQ(engine->jobs().size(), JobHistoryFile::maxRecords);
+    EXPECT_EQ(engine->jobs().first()->title(), QStringLiteral("0"));
+    EXPECT_EQ(engine->jobs().last()->title(), QStringLiteral("99"));
+    const QJsonArray saved = QJsonDocument::fromJson(historyFile()).array();
+    ASSERT_EQ(saved.size(), JobHistoryFile::maxRecords);
+    EXPECT_EQ(saved.last().toObject().value(QStringLiteral("title")).toString(), QStringLiteral("99"));
+    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("job_history.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(dataFolder() + QLatin1Char('/') + aside.first()).size(), content.size());
+}
+
+TEST_F(History, OfAFileOverTheSizeLimitOnlyTheHeadIsReadAndTheFileIsSetAside)
+{
+    // Valid JSON, but far larger than any history Brimora writes.
+    const QByteArray content = "[" + record(kID1, QStringLiteral("first"), "{\"completed\":{}}") + ","
+        + QByteArray(JobHistoryFile::maxFileBytes, ' ') + record(kID2, QStringLiteral("second"), "{\"completed\":{}}")
+        + "]";
+    home.writeFile(QStringLiteral("data/Brimora/job_history.json"), content);
+    startEngine();
+    EXPECT_EQ(titles(engine->jobs()), QStringList{QStringLiteral("first")});
+    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("job_history.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(dataFolder() + QLatin1Char('/') + aside.first()).size(), content.size());
     EXPECT_EQ(QJsonDocument::fromJson(historyFile()).array().size(), 1);
 }
 
