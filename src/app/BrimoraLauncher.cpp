@@ -96,6 +96,13 @@ int BrimoraLauncher::main(int argc, char** argv)
                 if (sent)
                     return 0;
                 lastError = sent.error().message;
+                if (sent.error().tooLarge) {
+                    std::fprintf(stderr,
+                                 "brimora: too much to hand over to the running Brimora at once: %s; "
+                                 "open fewer files at a time\n",
+                                 qPrintable(lastError));
+                    return 1;
+                }
                 if (sent.error().delivered)
                     break;
                 // The running Brimora may just have ended; then this one takes over.

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr qint64 kMaxMessageBytes = 1 << 20;
 constexpr char kAck = 'A';
+constexpr char kRefusal = 'R';
 constexpr int kClientIdleTimeoutMs = 5000;
 
 QByteArray encode(const QStringList& arguments)
@@ -83,16 +83,34 @@ std::expected<void, SendError> send(const QString& socketPath, const QStringList
         return std::unexpected(SendError{std::move(message), delivered});
     };
 
+    const QByteArray frame = encode(arguments);
+    if (frame.size() - 4 > maxRequestBytes) {
+        SendError error{QStringLiteral("the request is too large to hand over (%1 bytes, at most %2)")
+                            .arg(frame.size() - 4)
+                            .arg(maxRequestBytes)};
+        error.tooLarge = true;
+        return std::unexpected(error);
+    }
+
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(remaining()))
         return failed(socket.errorString());
     if (!peerIsSameUser(socket.socketDescriptor()))
         return failed(QStringLiteral("the listening process belongs to another user"));
-    socket.write(encode(arguments));
+    socket.write(frame);
+    auto refusedAsTooLarge = [&socket] {
+        SendError error{QStringLiteral("the running Brimora refused a request this large")};
+        error.tooLarge = true;
+        return socket.bytesAvailable() > 0 && socket.peek(1) == QByteArray(1, kRefusal) ? std::optional(error)
+                                                                                          : std::nullopt;
+    };
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(remaining()))
+        if (!socket.waitForBytesWritten(remaining())) {
+            if (auto refused = refusedAsTooLarge())
+                return std::unexpected(*refused);
             return failed(socket.errorString());
+        }
     }
     QElapsedTimer answerClock;
     answerClock.start();
@@ -169,8 +187,13 @@ void InstanceServer::acceptPending()
             if (buffer->size() < 4)
                 return;
             const quint32 length = qFromBigEndian<quint32>(buffer->constData());
-            if (length > kMaxMessageBytes) {
-                socket->abort();
+            if (length > InstanceChannel::maxRequestBytes) {
+                // Said, not just dropped, so the sender does not wait and retry.
+                idle->stop();
+                socket->disconnect(this);
+                socket->putChar(kRefusal);
+                socket->flush();
+                socket->disconnectFromServer();
                 return;
             }
             if (buffer->size() < qsizetype(4 + length))

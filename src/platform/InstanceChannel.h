@@ -23,12 +23,18 @@ struct SendError {
     // The arguments reached the running instance; sending them again would
     // repeat the request.
     bool delivered = false;
+    // Sending again cannot succeed: the request is larger than a hand-over may be.
+    bool tooLarge = false;
 };
+
+// The largest request body a running Brimora takes.
+inline constexpr qint64 maxRequestBytes = 1 << 20;
 
 // Sends the arguments to the instance listening at socketPath and waits for its
 // acknowledgement: timeoutMs for connecting and writing, answerTimeoutMs (when
 // not negative, else the rest of timeoutMs) for the answer. Fails when nothing
-// listens, the peer is another user, or no answer comes in time.
+// listens, the peer is another user, no answer comes in time, or (at once, before
+// connecting) the request is over maxRequestBytes.
 std::expected<void, SendError> send(const QString& socketPath, const QStringList& arguments, int timeoutMs,
                                     int answerTimeoutMs = -1);
 

@@ -46,7 +46,18 @@ TEST(InstanceChannel, FailsWhenNobodyListensAndDropsMalformedMessages)
         client.write(frame + body);
         client.flush();
         EXPECT_TRUE(waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }, 5000));
+        // An oversized frame is refused in words, so the sender stops at once.
+        EXPECT_EQ(client.readAll(), body == QByteArray(4, 'x') ? QByteArray("R") : QByteArray());
     }
+
+    // The sender checks the size itself and never connects with a request that large.
+    QStringList many;
+    for (int i = 0; i < 30000; ++i)
+        many << QStringLiteral("/home/someone/Pictures/photo-%1.png").arg(i, 6, 10, QLatin1Char('0'));
+    const auto tooLarge = InstanceChannel::send(socket, many, 2000);
+    ASSERT_FALSE(tooLarge.has_value());
+    EXPECT_TRUE(tooLarge.error().tooLarge);
+    EXPECT_FALSE(tooLarge.error().delivered);
     EXPECT_EQ(received.count(), 0);
 }
 
