@@ -1,6 +1,8 @@
 #include "platform/PrivateFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -41,7 +43,17 @@ std::expected<QString, QString> path()
             && (st.st_mode & 077) == 0)
             return runtime;
     }
-    return ensurePrivateDirectory(QStringLiteral("/tmp/brimora-%1").arg(::getuid()), true);
+    auto shared = ensurePrivateDirectory(QStringLiteral("/tmp/brimora-%1").arg(::getuid()), true);
+    if (shared)
+        return shared;
+    // Anyone can take a name in /tmp first; a folder in our own home nobody else can.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache + QStringLiteral("/Brimora")))
+        return shared;
+    auto own = ensurePrivateDirectory(cache + QStringLiteral("/Brimora/runtime"), true);
+    if (!own)
+        return std::unexpected(shared.error() + QStringLiteral("; ") + own.error());
+    return own;
 }
 
 } // namespace PrivateFolder

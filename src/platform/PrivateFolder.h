@@ -4,7 +4,8 @@
 #include <expected>
 
 // The per-user 0700 folder for sockets and temporary files: $XDG_RUNTIME_DIR when
-// it is a real folder of ours that nobody else can enter, else /tmp/brimora-<uid>.
+// it is a real folder of ours that nobody else can enter, else /tmp/brimora-<uid>,
+// else (another user took that name) $XDG_CACHE_HOME/Brimora/runtime.
 namespace PrivateFolder {
 
 // Resolves (and creates) the folder. Fails when the candidate is a link, is
