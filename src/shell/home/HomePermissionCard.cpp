@@ -69,13 +69,14 @@ HomePermissionCard::HomePermissionCard(AppLifecyclePreferences& lifecycle, Theme
 
 void HomePermissionCard::refreshMissingCorePermissions()
 {
-    // Input control is asked only once screen access is known to be held.
-    thenWhileAlive(PermissionRequests::probe({Permission::screenRecording}), this, [this](const PermissionStatuses& screen) {
+    // Input control is asked only once screen access is known to be held. A
+    // newer refresh makes both steps of an older one stale.
+    thenIfNewest(PermissionRequests::probe({Permission::screenRecording}), this, probes_, [this](const PermissionStatuses& screen) {
         if (screen.value(Permission::screenRecording) != PermissionStatus::granted) {
             takeMissing(true);
             return;
         }
-        thenWhileAlive(PermissionRequests::probe({Permission::accessibility}), this, [this](const PermissionStatuses& input) {
+        thenIfNewest(PermissionRequests::probe({Permission::accessibility}), this, probes_, [this](const PermissionStatuses& input) {
             takeMissing(input.value(Permission::accessibility) != PermissionStatus::granted);
         });
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/futures/ThenIfNewest.h"
+
 #include <QWidget>
 
 class AppLifecyclePreferences;
@@ -54,4 +56,5 @@ private:
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     StudioButton* button_ = nullptr;
+    NewestRequest probes_;
 };

@@ -332,18 +332,22 @@ void OnboardingModalView::refreshStatuses() { refreshStatusesThen({}); }
 
 void OnboardingModalView::refreshStatusesThen(std::function<void()> done)
 {
-    // Overlapping probes each bring a whole table; the last to answer wins.
-    thenWhileAlive(PermissionRequests::probe(allPermissions()), this, [this, done = std::move(done)](PermissionStatuses fresh) {
-        if (fresh != statuses_) {
-            statuses_ = std::move(fresh);
-            if (OnboardingPermissionsPage* permissions = permissionsPage())
-                permissions->setStatuses(statuses_);
-            Q_EMIT statusesChanged();
-        }
-        Q_EMIT statusesRefreshed();
-        if (done)
-            done();
-    });
+    // Overlapping probes can answer out of order; only the newest one's table
+    // counts, and an older one's poll still goes on from what is shown.
+    thenIfNewest(
+        PermissionRequests::probe(allPermissions()), this, probes_,
+        [this, done](const PermissionStatuses& fresh) {
+            if (fresh != statuses_) {
+                statuses_ = fresh;
+                if (OnboardingPermissionsPage* permissions = permissionsPage())
+                    permissions->setStatuses(statuses_);
+                Q_EMIT statusesChanged();
+            }
+            Q_EMIT statusesRefreshed();
+            if (done)
+                done();
+        },
+        done);
 }
 
 void OnboardingModalView::watchPermissions()

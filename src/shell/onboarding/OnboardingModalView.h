@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/PermissionProbe.h"
+#include "services/futures/ThenIfNewest.h"
 #include "services/theme/ToolTheme.h"
 #include "shell/onboarding/OnboardingServices.h"
 
@@ -120,4 +121,5 @@ private:
     FileManagerReveal* ownReveal_ = nullptr;
     QImage shadow_;
     QSize shadowPanelSize_;
+    NewestRequest probes_;
 };

@@ -133,9 +133,9 @@ PermissionsSettingsTabCard* PermissionsSettingsTabView::card(Permission permissi
 
 QFuture<void> PermissionsSettingsTabView::refreshStatuses()
 {
-    // Overlapping probes each bring a complete map; the last one in wins.
-    return thenWhileAlive(PermissionRequests::probe(allPermissions()), this,
-                          [this](const PermissionStatuses& statuses) { takeStatuses(statuses); });
+    // Overlapping probes can answer out of order; only the newest one's map counts.
+    return thenIfNewest(PermissionRequests::probe(allPermissions()), this, probes_,
+                        [this](const PermissionStatuses& statuses) { takeStatuses(statuses); });
 }
 
 void PermissionsSettingsTabView::takeStatuses(const PermissionStatuses& statuses)

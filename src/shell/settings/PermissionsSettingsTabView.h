@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/PermissionProbe.h"
+#include "services/futures/ThenIfNewest.h"
 
 #include <QFuture>
 #include <QList>
@@ -95,4 +96,5 @@ private:
     QLabel* guideSubtitle_ = nullptr;
     StudioButton* guideButton_ = nullptr;
     QList<PermissionsSettingsTabCard*> cards_;
+    NewestRequest probes_;
 };

@@ -107,15 +107,13 @@ void PermissionBanner::setReveal(FileReveal* reveal) { reveal_ = reveal; }
 
 void PermissionBanner::refresh()
 {
-    const quint64 generation = ++generation_;
     if (permissions_.isEmpty()) {
+        probes_.take(); // a probe still running is older than this answer
         apply({});
         return;
     }
-    thenWhileAlive(PermissionRequests::probe(permissions_), this, [this, generation](const PermissionStatuses& statuses) {
-        // A slower, older probe must not undo what a newer one found.
-        if (generation != generation_)
-            return;
+    // A slower, older probe must not undo what a newer one found.
+    thenIfNewest(PermissionRequests::probe(permissions_), this, probes_, [this](const PermissionStatuses& statuses) {
         QList<Permission> missing;
         for (Permission permission : permissions_) {
             if (statuses.value(permission, PermissionStatus::notDetermined) != PermissionStatus::granted)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/PermissionProbe.h"
+#include "services/futures/ThenIfNewest.h"
 
 #include <QList>
 #include <QWidget>
@@ -75,8 +76,7 @@ private:
     FileReveal* reveal_ = nullptr;
     QList<Permission> missing_;
     bool dismissed_ = false;
-    // Each refresh takes a number; only the newest one's answer is put in place.
-    quint64 generation_ = 0;
+    NewestRequest probes_;
     bool showingSelf_ = false;
     QWidget* watchedParent_ = nullptr;
 

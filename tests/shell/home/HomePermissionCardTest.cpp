@@ -69,6 +69,24 @@ TEST_F(HomePermissions, CardFollowsScreenThenInputProbe)
     }
 }
 
+TEST_F(HomePermissions, AnOlderSlowerProbeDoesNotUndoANewerAnswer)
+{
+    probe->answer(Permission::screenRecording, PermissionStatus::granted);
+    probe->answer(Permission::accessibility, PermissionStatus::granted);
+    HomePermissionCard& card = showHome();
+    ASSERT_FALSE(card.missingCorePermissions());
+    // A refresh whose input probe is slow and finds input missing, overtaken by a
+    // newer one that finds it held.
+    probe->answerNextSlowly(Permission::accessibility, PermissionStatus::denied, 700);
+    const int asked = probe->timesAsked(Permission::accessibility);
+    card.refreshMissingCorePermissions();
+    ASSERT_TRUE(waitUntil([&] { return probe->timesAsked(Permission::accessibility) > asked; }));
+    card.refreshMissingCorePermissions();
+    ASSERT_TRUE(waitUntil([&] { return probe->slowAnswersGiven() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(holdsFor(300, [&] { return !card.missingCorePermissions() && !card.isVisible(); }));
+}
+
 TEST_F(HomePermissions, CardTextsAndItsPlaceOnThePage)
 {
     installTwelveTools(f.registry);

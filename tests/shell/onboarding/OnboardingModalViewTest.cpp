@@ -9,6 +9,7 @@
 #include "shell/onboarding/OnboardingReadyPage.h"
 #include "shell/onboarding/OnboardingStepPill.h"
 #include "shell/onboarding/OptionalPermissionCard.h"
+#include "shell/settings/ScriptedPermissionProbe.h"
 #include "support/TempHome.h"
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/StudioButton.h"
@@ -323,6 +324,23 @@ TEST_F(Onboarding, PollingEndsAtTheFirstProbeThatFindsEveryPermissionGranted)
     EXPECT_FALSE(view->isWatchingPermissions());
     const qsizetype probed = probe->starts().size();
     EXPECT_TRUE(holdsFor(3000, [&] { return probe->starts().size() == probed; }));
+}
+
+TEST_F(Onboarding, AnOlderSlowerProbeDoesNotUndoANewerAnswer)
+{
+    auto probe = ScriptedPermissionProbe::install();
+    probe->grantAll();
+    probe->answerNextSlowly(Permission::microphone, PermissionStatus::denied, 700);
+    open(1);
+    ASSERT_TRUE(waitUntil([&] { return probe->timesAsked(Permission::microphone) >= 1; }));
+    view->refreshStatuses();
+    ASSERT_TRUE(waitUntil([&] { return probe->slowAnswersGiven() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(holdsFor(300, [&] {
+        return view->statuses().value(Permission::microphone) == PermissionStatus::granted;
+    }));
+    // With everything granted the watch has ended, and the stale answer did not restart it.
+    EXPECT_FALSE(view->isWatchingPermissions());
 }
 
 TEST_F(Onboarding, StepChangesAndNewPresentationsNeverRunTwoPollsAtOnce)

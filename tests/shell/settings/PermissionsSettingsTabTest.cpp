@@ -90,6 +90,20 @@ TEST_F(PermissionsTab, FreshTabReadsNotGrantedUntilTheFirstProbeLands)
         EXPECT_EQ(card->shownStatus(), QStringLiteral("Granted"));
 }
 
+TEST_F(PermissionsTab, AnOlderSlowerProbeDoesNotUndoANewerAnswer)
+{
+    // The first probe finds the microphone missing but answers late; the user has
+    // fixed it meanwhile and a newer probe says so first.
+    probe->grantAll();
+    probe->answerNextSlowly(Permission::microphone, PermissionStatus::denied, 700);
+    makeTab().show();
+    ASSERT_TRUE(waitUntil([&] { return probe->timesAsked(Permission::microphone) >= 1; }));
+    tab->refreshStatuses();
+    ASSERT_TRUE(waitUntil([&] { return probe->slowAnswersGiven() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(holdsFor(300, [&] { return tab->status(Permission::microphone) == PermissionStatus::granted; }));
+}
+
 TEST_F(PermissionsTab, EachCardOffersWhatItsStatusAllows)
 {
     struct Case {

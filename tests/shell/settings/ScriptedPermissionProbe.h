@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
+#include <QThread>
 
 #include <memory>
 
@@ -28,7 +29,29 @@ public:
     {
         QMutexLocker lock(&mutex_);
         asked_[permission].append(clock_.elapsed());
+        if (const auto slow = slowAnswers_.find(permission); slow != slowAnswers_.end()) {
+            const auto [answer, delayMs] = slow.value();
+            slowAnswers_.erase(slow);
+            lock.unlock();
+            QThread::msleep(delayMs);
+            lock.relock();
+            ++slowAnswersGiven_;
+            return answer;
+        }
         return answers_.value(permission, PermissionStatus::denied);
+    }
+
+    // The next ask of permission takes delayMs and answers status; later asks
+    // answer from the map again, so a later probe can overtake this one.
+    void answerNextSlowly(Permission permission, PermissionStatus status, int delayMs)
+    {
+        QMutexLocker lock(&mutex_);
+        slowAnswers_.insert(permission, {status, delayMs});
+    }
+    int slowAnswersGiven() const
+    {
+        QMutexLocker lock(&mutex_);
+        return slowAnswersGiven_;
     }
 
     void answer(Permission permission, PermissionStatus status)
@@ -59,5 +82,7 @@ private:
     mutable QMutex mutex_;
     QElapsedTimer clock_;
     QMap<Permission, PermissionStatus> answers_;
+    mutable QMap<Permission, std::pair<PermissionStatus, int>> slowAnswers_;
+    mutable int slowAnswersGiven_ = 0;
     mutable QMap<Permission, QList<qint64>> asked_;
 };
