@@ -31,6 +31,17 @@ QList<X11LeaveOut*>& runningSessions()
     return sessions;
 }
 
+// True while the window's bounding shape is the empty one a session set.
+bool stillEmptied(xcb_connection_t* c, xcb_window_t window)
+{
+    auto extents = X11::reply(xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, window), nullptr));
+    if (!extents || !extents->bounding_shaped)
+        return false;
+    auto rectangles = X11::reply(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr));
+    return rectangles && xcb_shape_get_rectangles_rectangles_length(rectangles.get()) == 0;
+}
+
 } // namespace
 
 X11LeaveOut::X11LeaveOut(std::shared_ptr<xcb_connection_t> connection, const xcb_screen_t* screen, const QRect& area,
@@ -149,6 +160,12 @@ void X11LeaveOut::restore()
         auto held = emptied.find(window);
         if (held == emptied.end() || --held->holders > 0)
             continue;
+        // A shape set meanwhile (a panel masks itself on every resize) is newer
+        // than the one saved: it stays.
+        if (!stillEmptied(c, window)) {
+            emptied.erase(held);
+            continue;
+        }
         if (held->shaped)
             xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, held->ordering, window, 0, 0,
                                  uint32_t(held->rectangles.size()), held->rectangles.constData());

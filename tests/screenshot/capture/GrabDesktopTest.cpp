@@ -3,6 +3,8 @@
 // window picker with the window manager's frame, and the interactive busy flag.
 // The suite also runs with QT_SCALE_FACTOR=2 (desktop.GrabOnDesktopScaled).
 #include "platform/DisplayIdentity.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11LeaveOut.h"
 #include "screenshot/capture/CaptureDesktopFixture.h"
 #include "screenshot/capture/CaptureGeometry.h"
 #include "screenshot/capture/ScreenCaptures.h"
@@ -16,6 +18,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <QPromise>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cmath>
@@ -204,6 +208,62 @@ TEST_F(GrabOnDesktop, OverlappingCapturesKeepOursOutOfBothAndBringThemBack)
     // And the panel is on the screen again afterwards, whichever shot ended last.
     EXPECT_TRUE(waitUntil([&] { return redAt(await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off))); },
                           3000));
+}
+
+// The window's bounding shape as the X server holds it, merged into a region.
+QRegion boundingShape(xcb_connection_t* c, xcb_window_t window)
+{
+    QRegion region;
+    auto rectangles = X11::reply(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr));
+    if (!rectangles)
+        return region;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(rectangles.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(rectangles.get()); ++i)
+        region += QRect(r[i].x, r[i].y, r[i].width, r[i].height);
+    return region;
+}
+
+TEST_F(GrabOnDesktop, AMaskSetWhileLeftOutIsKeptAndAnUntouchedOneComesBack)
+{
+    // A frameless panel that masks itself, as the pins and cards do without a compositor.
+    FlatWindow panel(Qt::red, QRect(100, 100, 200, 120), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    panel.setMask(QRegion(10, 10, 180, 100));
+    ASSERT_TRUE(showAndSettle(panel));
+    const xcb_window_t window = xcb_window_t(panel.winId());
+    X11::OwnConnection own = X11::openOwnConnection();
+    ASSERT_TRUE(own.connection);
+    xcb_connection_t* c = own.connection.get();
+    const qreal ratio = panel.devicePixelRatioF();
+    const auto deviceRegion = [ratio](const QRect& logical) {
+        return QRegion(QRectF(logical.topLeft() * ratio, logical.size() * ratio).toRect());
+    };
+    ASSERT_TRUE(waitUntil([&] { return boundingShape(c, window) == deviceRegion(QRect(10, 10, 180, 100)); }));
+
+    // A session that never sees the area repainted waits its longest, so the
+    // test can act inside it.
+    const auto leaveOut = [&] {
+        QPromise<QImage> promise;
+        QFuture<QImage> shot = promise.future();
+        auto* session = new X11LeaveOut(own.connection, own.screen, QRect(0, 0, 10, 10), {window},
+                                        QRegion(-50, -50, 10, 10), std::move(promise));
+        session->start();
+        EXPECT_TRUE(boundingShape(c, window).isEmpty()) << "the panel is off the screen for the shot";
+        return shot;
+    };
+
+    // Nothing touched the panel: its own mask comes back.
+    QFuture<QImage> untouched = leaveOut();
+    ASSERT_TRUE(waitUntil([&] { return untouched.isFinished(); }, 5000));
+    EXPECT_EQ(boundingShape(c, window), deviceRegion(QRect(10, 10, 180, 100)));
+
+    // Resized and masked anew while left out: the new mask stands.
+    QFuture<QImage> resized = leaveOut();
+    panel.resize(300, 160);
+    panel.setMask(QRegion(5, 5, 290, 150));
+    ASSERT_TRUE(waitUntil([&] { return !boundingShape(c, window).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return resized.isFinished(); }, 5000));
+    EXPECT_EQ(boundingShape(c, window), deviceRegion(QRect(5, 5, 290, 150)));
 }
 
 TEST_F(GrabOnDesktop, PickerTakesTheWindowUnderThePointerWithItsFrame)
