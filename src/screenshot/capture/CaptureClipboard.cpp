@@ -17,8 +17,28 @@ CaptureClipboard& CaptureClipboard::shared()
     return *clipboard;
 }
 
-bool CaptureClipboard::write(const QByteArray& pngData)
+bool CaptureClipboard::supersede(quint64 ticket)
 {
+    if (ticket < writtenTicket_) {
+        ++supersededWrites_;
+        return true;
+    }
+    writtenTicket_ = ticket;
+    return false;
+}
+
+CaptureClipboard::Outcome CaptureClipboard::writeText(const QString& text, quint64 ticket)
+{
+    if (supersede(ticket))
+        return Outcome::superseded;
+    clipboard_.setText(text, QClipboard::Clipboard);
+    return clipboard_.text(QClipboard::Clipboard) == text ? Outcome::written : Outcome::failed;
+}
+
+CaptureClipboard::Outcome CaptureClipboard::write(const QByteArray& pngData, quint64 ticket)
+{
+    if (supersede(ticket))
+        return Outcome::superseded;
     if (!purgeHandlerStored_) {
         purgeHandlerStored_ = true;
         purgeCenter_.setHandler(purgeHandlerName, [self = QPointer(this)](const PurgeLevel&) {
@@ -30,7 +50,7 @@ bool CaptureClipboard::write(const QByteArray& pngData)
     retained_ = data;
     // The clipboard owns the data from here and deletes it when it is replaced.
     clipboard_.setMimeData(data, QClipboard::Clipboard);
-    return clipboard_.mimeData(QClipboard::Clipboard) == data;
+    return clipboard_.mimeData(QClipboard::Clipboard) == data ? Outcome::written : Outcome::failed;
 }
 
 bool CaptureClipboard::changedSinceWrite() const

@@ -81,7 +81,7 @@ void CaptureHistoryStore::load()
         save();
 }
 
-QFuture<void> CaptureHistoryStore::add(const QImage& image, const QString& source)
+QFuture<void> CaptureHistoryStore::add(const QImage& image, const QString& source, quint64 delivery)
 {
     if (image.isNull())
         return QtFuture::makeReadyFuture();
@@ -89,10 +89,11 @@ QFuture<void> CaptureHistoryStore::add(const QImage& image, const QString& sourc
         [image](const QString& path) {
             return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality).has_value();
         },
-        image.width(), image.height(), source);
+        image.width(), image.height(), source, delivery);
 }
 
-QFuture<void> CaptureHistoryStore::add(const QByteArray& pngData, qint64 width, qint64 height, const QString& source)
+QFuture<void> CaptureHistoryStore::add(const QByteArray& pngData, qint64 width, qint64 height, const QString& source,
+                                       quint64 delivery)
 {
     return addInBackground(
         [pngData](const QString& path) {
@@ -101,12 +102,14 @@ QFuture<void> CaptureHistoryStore::add(const QByteArray& pngData, qint64 width, 
                 return false;
             return file.write(pngData) == pngData.size() && file.commit();
         },
-        width, height, source);
+        width, height, source, delivery);
 }
 
 QFuture<void> CaptureHistoryStore::addInBackground(std::function<bool(const QString& path)> write, qint64 width,
-                                                   qint64 height, const QString& source)
+                                                   qint64 height, const QString& source, quint64 delivery)
 {
+    if (delivery == 0)
+        delivery = reserveDelivery();
     CaptureHistoryItem item;
     item.id = QUuid::createUuid();
     item.filename = CaptureHistoryItem::fileName(item.id);
@@ -120,7 +123,8 @@ QFuture<void> CaptureHistoryStore::addInBackground(std::function<bool(const QStr
     promise->start();
     QFuture<void> future = promise->future();
     const QPointer<CaptureHistoryStore> self(this);
-    QThreadPool::globalInstance()->start([write = std::move(write), item, path, directory, promise, self]() mutable {
+    QThreadPool::globalInstance()->start([write = std::move(write), item, path, directory, promise, self,
+                                          delivery]() mutable {
         if (!makeFolder(directory) || !write(path)) {
             promise->finish();
             return;
@@ -129,9 +133,9 @@ QFuture<void> CaptureHistoryStore::addInBackground(std::function<bool(const QStr
         // Back on the GUI thread; a store that has gone leaves the file behind.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [item, promise, self] {
+            [item, promise, self, delivery] {
                 if (self)
-                    self->insert(item);
+                    self->insert(item, delivery);
                 promise->finish();
             },
             Qt::QueuedConnection);
@@ -139,14 +143,23 @@ QFuture<void> CaptureHistoryStore::addInBackground(std::function<bool(const QStr
     return future;
 }
 
-void CaptureHistoryStore::insert(const CaptureHistoryItem& item)
+void CaptureHistoryStore::insert(const CaptureHistoryItem& item, quint64 delivery)
 {
-    items_.prepend(item);
-    while (items_.size() > maxItems_)
+    // Newest first by delivery, whichever file was written first.
+    const auto at = std::find_if(items_.begin(), items_.end(), [&](const CaptureHistoryItem& listed) {
+        return deliveryOf_.value(listed.id) < delivery;
+    });
+    items_.insert(at, item);
+    deliveryOf_.insert(item.id, delivery);
+    while (items_.size() > maxItems_) {
+        forget(items_.last());
         deleteFile(items_.takeLast());
+    }
     save();
     Q_EMIT itemsChanged();
 }
+
+void CaptureHistoryStore::forget(const CaptureHistoryItem& item) { deliveryOf_.remove(item.id); }
 
 void CaptureHistoryStore::remove(const QUuid& id)
 {
@@ -155,6 +168,7 @@ void CaptureHistoryStore::remove(const QUuid& id)
         return;
     const CaptureHistoryItem item = *it;
     items_.erase(it);
+    forget(item);
     deleteFile(item);
     save();
     Q_EMIT itemsChanged();
@@ -165,6 +179,7 @@ void CaptureHistoryStore::clearAll()
     for (const CaptureHistoryItem& item : std::as_const(items_))
         deleteFile(item);
     items_.clear();
+    deliveryOf_.clear();
     save();
     Q_EMIT itemsChanged();
 }

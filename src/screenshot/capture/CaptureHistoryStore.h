@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -37,10 +38,15 @@ public:
     // The file of an item: the folder plus its file name.
     QString filePath(const CaptureHistoryItem& item) const;
 
+    // A capture's place in the list, taken when it is delivered (GUI thread):
+    // later deliveries list first, whichever file is written first.
+    quint64 reserveDelivery() { return ++deliveries_; }
     // Both return at once; the future finishes once the item is in the list, or
-    // once the write failed (nothing added, nothing reported).
-    QFuture<void> add(const QImage& image, const QString& source);
-    QFuture<void> add(const QByteArray& pngData, qint64 width, qint64 height, const QString& source);
+    // once the write failed (nothing added, nothing reported). Without a
+    // reserved delivery the item takes its place now.
+    QFuture<void> add(const QImage& image, const QString& source, quint64 delivery = 0);
+    QFuture<void> add(const QByteArray& pngData, qint64 width, qint64 height, const QString& source,
+                      quint64 delivery = 0);
     void remove(const QUuid& id);
     void clearAll();
 
@@ -56,17 +62,21 @@ Q_SIGNALS:
 
 private:
     void load();
-    void insert(const CaptureHistoryItem& item);
+    void insert(const CaptureHistoryItem& item, quint64 delivery);
+    void forget(const CaptureHistoryItem& item);
     void save();
     // Deletes the item's file; only ever a file of the item's own name in the folder.
     void deleteFile(const CaptureHistoryItem& item) const;
     // Runs the file work off the GUI thread and inserts its item back on it.
     QFuture<void> addInBackground(std::function<bool(const QString& path)> write, qint64 width, qint64 height,
-                                  const QString& source);
+                                  const QString& source, quint64 delivery);
 
     QString directory_;
     SettingsStore& defaults_;
     QString storageKey_;
     int maxItems_;
     QList<CaptureHistoryItem> items_;
+    quint64 deliveries_ = 0;
+    // Delivery numbers of this run's items; items read from the index have none (0).
+    QHash<QUuid, quint64> deliveryOf_;
 };

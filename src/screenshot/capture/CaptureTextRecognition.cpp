@@ -2,6 +2,8 @@
 
 #include "screenshot/capture/CaptureGeometry.h"
 
+#include "screenshot/capture/CaptureClipboard.h"
+
 #include <QClipboard>
 #include <QPainter>
 #include <QStringList>
@@ -63,15 +65,16 @@ QFuture<Result> recognize(const QImage& image, const TextEngineSettings& setting
     });
 }
 
-QFuture<Result> recognizeTextAndCopy(const QImage& image, QClipboard& clipboard, QObject* context,
+QFuture<Result> recognizeTextAndCopy(const QImage& image, CaptureClipboard& clipboard, QObject* context,
                                      const TextEngineSettings& settings)
 {
-    return recognize(image, settings).then(context, [&clipboard](const Result& result) -> Result {
+    const quint64 ticket = clipboard.reserveWrite();
+    return recognize(image, settings).then(context, [&clipboard, ticket](const Result& result) -> Result {
         if (!result)
             return result;
         const QString text = result->trimmed();
         if (!text.isEmpty())
-            clipboard.setText(text, QClipboard::Clipboard);
+            clipboard.writeText(text, ticket);
         return text;
     });
 }

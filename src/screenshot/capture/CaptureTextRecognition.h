@@ -8,7 +8,7 @@
 
 #include <expected>
 
-class QClipboard;
+class CaptureClipboard;
 class QObject;
 
 // The text capture's recognizer: the captured area's text, read off the GUI thread.
@@ -25,8 +25,9 @@ QImage scaledForTextRecognition(const QImage& image);
 QFuture<Result> recognize(const QImage& image, const TextEngineSettings& settings = {});
 
 // recognize(), then, on context's thread, the text trimmed and, when not empty,
-// put on the clipboard as plain text; the clipboard is untouched otherwise.
-QFuture<Result> recognizeTextAndCopy(const QImage& image, QClipboard& clipboard, QObject* context,
+// put on the clipboard as plain text unless a copy asked for later got there
+// first; the clipboard is untouched otherwise.
+QFuture<Result> recognizeTextAndCopy(const QImage& image, CaptureClipboard& clipboard, QObject* context,
                                      const TextEngineSettings& settings = {});
 
 // The first count characters as a reader counts them (grapheme clusters).

@@ -65,9 +65,12 @@ void copyImageToClipboard(const QImage& image) { copyImageToClipboard(image, {})
 
 void copyImageToClipboard(const QImage& image, std::function<void(bool copied)> done)
 {
+    CaptureClipboard& clipboard = CaptureClipboard::shared();
+    const quint64 ticket = clipboard.reserveWrite();
     QtConcurrent::run([image] { return encodeImage(image, false); })
-        .then(&CaptureClipboard::shared(), [done = std::move(done)](const std::optional<QByteArray>& png) {
-            const bool copied = png && copyToClipboard(*png);
+        .then(&clipboard, [&clipboard, ticket, done = std::move(done)](const std::optional<QByteArray>& png) {
+            // A copy overtaken by a newer one is no failure.
+            const bool copied = png && clipboard.write(*png, ticket) != CaptureClipboard::Outcome::failed;
             if (done)
                 done(copied);
         });

@@ -28,7 +28,8 @@ std::expected<void, CaptureFileError> writeImage(const QImage& image, const QStr
 // Puts the PNG on the clipboard, with TIFF made only when a reader asks. GUI
 // thread. False when the clipboard could not be taken.
 bool copyToClipboard(const QByteArray& pngData);
-// Encodes off the GUI thread, then copyToClipboard(); gives up silently when encoding fails.
+// Encodes off the GUI thread, then copyToClipboard(), unless a copy asked for
+// later has reached the clipboard first; gives up silently when encoding fails.
 void copyImageToClipboard(const QImage& image);
 // The same; done (GUI thread) learns whether the image reached the clipboard.
 void copyImageToClipboard(const QImage& image, std::function<void(bool copied)> done);

@@ -2,6 +2,7 @@
 
 #include "app/core/AppNavigation.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
+#include "screenshot/capture/CaptureClipboard.h"
 #include "screenshot/capture/CaptureHistoryStore.h"
 #include "screenshot/capture/DesktopIconHider.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
@@ -353,7 +354,7 @@ QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToas
 QFuture<void> ScreenshotShortcutController::deliverRecognizedText(const QImage& image, bool showToast)
 {
     using CaptureTextRecognition::Result;
-    return CaptureTextRecognition::recognizeTextAndCopy(image, *QGuiApplication::clipboard(), this)
+    return CaptureTextRecognition::recognizeTextAndCopy(image, CaptureClipboard::shared(), this)
         .then(this, [this, image, showToast](const Result& text) {
             if (!showToast)
                 return;
@@ -384,16 +385,20 @@ bool ScreenshotShortcutController::studioShowsScreenshotTool() const
 void ScreenshotShortcutController::deliverCapture(const QImage& image, const QString& source, bool showToast)
 {
     const quint64 delivery = ++deliveries_;
+    // Both take their place in line now: a slow encode of this capture must not
+    // land over a newer capture's.
+    const quint64 ticket = CaptureClipboard::shared().reserveWrite();
+    const quint64 listed = history().reserveDelivery();
     QtConcurrent::run([image] { return ScreenCaptureHelper::encodeImage(image, false); })
-        .then(this, [this, image, source, showToast, delivery](const std::optional<QByteArray>& png) {
+        .then(this, [this, image, source, showToast, delivery, ticket, listed](const std::optional<QByteArray>& png) {
             if (png) {
                 // One encoding serves the clipboard and the history.
-                history().add(*png, image.width(), image.height(), source);
-                if (!ScreenCaptureHelper::copyToClipboard(*png))
+                history().add(*png, image.width(), image.height(), source, listed);
+                if (CaptureClipboard::shared().write(*png, ticket) == CaptureClipboard::Outcome::failed)
                     reportCopyFailure(image, showToast, delivery);
                 return;
             }
-            history().add(image, source);
+            history().add(image, source, listed);
             ScreenCaptureHelper::copyImageToClipboard(
                 image, [self = QPointer(this), image, showToast, delivery](bool copied) {
                     if (self && !copied)

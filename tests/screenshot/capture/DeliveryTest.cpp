@@ -89,6 +89,42 @@ TEST_F(Delivery, TheClipboardHoldsThePNGAndMakesTIFFWhenAsked)
     EXPECT_EQ(tiff.convertToFormat(QImage::Format_RGB32), image);
 }
 
+TEST_F(Delivery, TheNewestCaptureWinsTheClipboardAndTheTopOfTheHistory)
+{
+    // The large capture's encode ends long after the small one's.
+    auto controller = makeController();
+    const int supersededBefore = CaptureClipboard::shared().supersededWrites();
+    controller->deliverCapture(pattern(5000, 5000), QStringLiteral("Full Screen"), false);
+    const QImage small = pattern(40, 30);
+    controller->deliverCapture(small, QStringLiteral("Area"), false);
+    ASSERT_TRUE(waitUntil([&] { return history.items().size() == 2; }, 30000));
+    EXPECT_EQ(history.items().first().width, 40);
+    EXPECT_EQ(history.items().last().width, 5000);
+    ASSERT_TRUE(waitUntil([&] { return CaptureClipboard::shared().supersededWrites() > supersededBefore; }, 30000));
+    ASSERT_TRUE(clipboardHasPNG());
+    EXPECT_EQ(decoded(clipboard().mimeData()->data(QStringLiteral("image/png")), "png").convertToFormat(QImage::Format_RGB32),
+              small);
+}
+
+TEST_F(Delivery, ACopyAskedForEarlierNeverReplacesALaterOne)
+{
+    CaptureClipboard captures(clipboard(), purgeCenter);
+    const quint64 first = captures.reserveWrite();
+    const quint64 second = captures.reserveWrite();
+    const QByteArray older = *ScreenCaptureHelper::encodeImage(pattern(10, 10), false);
+    const QByteArray newer = *ScreenCaptureHelper::encodeImage(pattern(20, 10), false);
+    // In order: both are written, the newer last.
+    EXPECT_EQ(captures.write(older, first), CaptureClipboard::Outcome::written);
+    EXPECT_EQ(captures.write(newer, second), CaptureClipboard::Outcome::written);
+    // Out of order: the older one is dropped, also as text.
+    const quint64 third = captures.reserveWrite();
+    const quint64 fourth = captures.reserveWrite();
+    EXPECT_EQ(captures.writeText(QStringLiteral("newest"), fourth), CaptureClipboard::Outcome::written);
+    EXPECT_EQ(captures.write(older, third), CaptureClipboard::Outcome::superseded);
+    EXPECT_EQ(captures.supersededWrites(), 1);
+    EXPECT_EQ(clipboard().text(), QStringLiteral("newest"));
+}
+
 TEST_F(Delivery, APurgeReleasesTheCopiedPNGOnlyOnceTheClipboardChanged)
 {
     CaptureClipboard captures(clipboard(), purgeCenter);
