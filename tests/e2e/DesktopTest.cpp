@@ -9,11 +9,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <ctime>
 
 namespace {
@@ -205,6 +207,72 @@ TEST_F(HandOver, ALinkNamingNoRegisteredToolIsRejected)
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(probe); }));
     EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_TRUE(x11.viewableClientWindows(app.pid()).isEmpty());
+}
+
+TEST_F(HandOver, AHandOverTooLargeToSendFailsAtOnceAndTheRunningBrimoraStaysUsable)
+{
+    BrimoraProcess app(home);
+    ASSERT_TRUE(startInTrayAndWait(app));
+    QStringList paths;
+    for (int i = 0; i < 25000; ++i)
+        paths << QStringLiteral("/home/someone/Pictures/trip/photo-%1.png").arg(i, 6, 10, QLatin1Char('0'));
+    QElapsedTimer clock;
+    clock.start();
+    const auto refused = BrimoraProcess::runToEnd(home, paths);
+    // The old way retried for 10 s before giving up.
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.stderrText.contains("too much to hand over")) << refused.stderrText.toStdString();
+    EXPECT_TRUE(app.isRunning());
+    EXPECT_EQ(BrimoraProcess::runToEnd(home, {"--tool", "images.convert"}).exitCode, 0);
+    EXPECT_TRUE(studioShown(app));
+}
+
+TEST_F(HandOver, WithoutARuntimeFolderAndWithTheTmpFolderTakenTheSecondLaunchStillHandsOver)
+{
+    // Another user's folder must be faked, so this needs root; both launches then run as
+    // a user of their own.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users";
+    const uid_t uid = 64999;
+    const uid_t other = 65534;
+    const QString taken = QStringLiteral("/tmp/brimora-%1").arg(uid);
+    QDir(taken).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), other, other), 0);
+    const QString program = home.path() + QStringLiteral("/brimora");
+    ASSERT_TRUE(QFile::copy(BrimoraProcess::binary(), program));
+    ASSERT_EQ(BrimoraProcess::runProgram(home, QStringLiteral("chown"),
+                                         {"-R", QStringLiteral("%1:%1").arg(uid), home.path()}).exitCode, 0);
+
+    QProcessEnvironment env = home.environment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const QStringList asUser{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                             QStringLiteral("--clear-groups"), QStringLiteral("--"), program};
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(home.path());
+    first.setStandardOutputFile(QProcess::nullDevice());
+    first.start(QStringLiteral("setpriv"), asUser);
+    ASSERT_TRUE(first.waitForStarted(5000));
+    const QString socket = home.path() + QStringLiteral("/cache/Brimora/runtime/brimora-instance.socket");
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(socket); }, 20000)) << first.readAllStandardError().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(home.path());
+    second.start(QStringLiteral("setpriv"), asUser + QStringList{QStringLiteral("--tool"), QStringLiteral("images.convert")});
+    EXPECT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(QFileInfo(home.path() + QStringLiteral("/cache/Brimora/runtime")).permissions().toInt() & 0x0077, 0);
+
+    first.terminate();
+    if (!first.waitForFinished(5000))
+        first.kill();
+    first.waitForFinished(2000);
+    QDir(taken).removeRecursively();
 }
 
 using DataFolder = Desktop;
