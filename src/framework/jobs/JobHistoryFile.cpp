@@ -38,20 +38,28 @@ void JobHistoryFile::load(QObject* context, std::function<void(DecodedJobHistory
             // Only the head of a file far past what maxRecords records take is read;
             // the whole file is set aside.
             const bool oversized = file.size() > maxFileBytes;
-            history = decodeJobHistory(file.read(maxFileBytes), maxRecords);
+            // The kept records nearly always lie in the first MiB.
+            QByteArray head = file.read(std::min(maxFileBytes, qint64(1) << 20));
+            history = decodeJobHistory(head, maxRecords);
+            if (history.records.size() < maxRecords && file.size() > head.size()) {
+                head += file.read(maxFileBytes - head.size());
+                history = decodeJobHistory(head, maxRecords);
+            }
             if (oversized && !history.hasUnreadableContent())
                 ++history.unreadableRecords;
             file.close();
-            // Kept beside, so what could not be read here is not lost to the next save.
-            if (history.hasUnreadableContent())
-                QFile::copy(path, setAsidePath(path, QDateTime::currentDateTimeUtc()));
         }
+        const bool setAside = history.hasUnreadableContent();
         QMetaObject::invokeMethod(
             context, [receiver, done, history = std::move(history)] {
                 if (receiver)
                     done(history);
             },
             Qt::QueuedConnection);
+        // Kept beside, so what could not be read here is not lost to the next save;
+        // saves queue behind this on the same worker, so the copy comes first.
+        if (setAside)
+            QFile::copy(path, setAsidePath(path, QDateTime::currentDateTimeUtc()));
     });
 }
 

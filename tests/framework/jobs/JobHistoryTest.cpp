@@ -208,6 +208,7 @@ TEST_F(History, AHandCorruptedRecordLeavesTheOthersAndIsSetAside)
     home.writeFile(QStringLiteral("data/Brimora/job_history.json"), content);
     startEngine();
     EXPECT_EQ(titles(engine->jobs()), (QStringList{QStringLiteral("first"), QStringLiteral("third")}));
+    engine->waitForHistoryWrites();
     const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("job_history.json.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(dataFolder() + QLatin1Char('/') + aside.first());
@@ -224,6 +225,7 @@ TEST_F(History, AFileThatIsNotJsonIsSetAsideNotOverwritten)
     EXPECT_TRUE(engine->jobs().isEmpty());
     Job* job = engine->submit(QStringLiteral("New"), QStringLiteral("x"), returning({}));
     ASSERT_TRUE(finished(job));
+    engine->waitForHistoryWrites();
     const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("job_history.json.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(dataFolder() + QLatin1Char('/') + aside.first());
@@ -266,10 +268,11 @@ TEST_F(History, OfAFileOverTheSizeLimitOnlyTheHeadIsReadAndTheFileIsSetAside)
     home.writeFile(QStringLiteral("data/Brimora/job_history.json"), content);
     startEngine();
     EXPECT_EQ(titles(engine->jobs()), QStringList{QStringLiteral("first")});
+    // The rewrite waits for the copy beside, so both are done once it is.
+    EXPECT_EQ(QJsonDocument::fromJson(historyFile()).array().size(), 1);
     const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("job_history.json.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(QFileInfo(dataFolder() + QLatin1Char('/') + aside.first()).size(), content.size());
-    EXPECT_EQ(QJsonDocument::fromJson(historyFile()).array().size(), 1);
 }
 
 TEST_F(History, ASaveAskedForBeforeTheMergeWaitsForIt)
