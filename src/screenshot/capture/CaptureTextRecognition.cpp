@@ -65,11 +65,11 @@ QFuture<Result> recognize(const QImage& image, const TextEngineSettings& setting
     });
 }
 
-QFuture<Result> recognizeTextAndCopy(const QImage& image, CaptureClipboard& clipboard, QObject* context,
+QFuture<Result> recognizeTextAndCopy(const QImage& image, CaptureClipboard& clipboard,
                                      const TextEngineSettings& settings)
 {
     const quint64 ticket = clipboard.reserveWrite();
-    return recognize(image, settings).then(context, [&clipboard, ticket](const Result& result) -> Result {
+    return recognize(image, settings).then(QCoreApplication::instance(), [&clipboard, ticket](const Result& result) -> Result {
         if (!result)
             return result;
         const QString text = result->trimmed();

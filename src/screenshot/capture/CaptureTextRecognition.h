@@ -24,10 +24,10 @@ QImage scaledForTextRecognition(const QImage& image);
 // The image's text lines joined by "\n" (empty when none). Runs on a worker thread.
 QFuture<Result> recognize(const QImage& image, const TextEngineSettings& settings = {});
 
-// recognize(), then, on context's thread, the text trimmed and, when not empty,
+// recognize(), then, on the GUI thread, the text trimmed and, when not empty,
 // put on the clipboard as plain text unless a copy asked for later got there
 // first; the clipboard is untouched otherwise.
-QFuture<Result> recognizeTextAndCopy(const QImage& image, CaptureClipboard& clipboard, QObject* context,
+QFuture<Result> recognizeTextAndCopy(const QImage& image, CaptureClipboard& clipboard,
                                      const TextEngineSettings& settings = {});
 
 // The first count characters as a reader counts them (grapheme clusters).

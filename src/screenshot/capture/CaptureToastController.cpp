@@ -5,6 +5,7 @@
 #include "screenshot/capture/CaptureToastPanel.h"
 #include "screenshot/capture/CaptureToastView.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 
@@ -81,10 +82,10 @@ void CaptureToastController::show(const QImage& image, const QString& title, con
         return;
     }
     // A large picture is scaled on a worker; a newer toast by then makes it stale.
-    QtConcurrent::run([image] { return ScreenCaptureHelper::thumbnail(image, CaptureToastLayout::thumbnailPixels); })
-        .then(this, [this, token, pending](const QImage& thumbnail) {
-            presentPanel(token, pending, thumbnailPixmap(thumbnail));
-        });
+    auto scaled = QtConcurrent::run([image] { return ScreenCaptureHelper::thumbnail(image, CaptureToastLayout::thumbnailPixels); });
+    thenWhileAlive(scaled, this, [this, token, pending](const QImage& thumbnail) {
+        presentPanel(token, pending, thumbnailPixmap(thumbnail));
+    });
 }
 
 CaptureToastController::Action CaptureToastController::hidingFirst(Action action)

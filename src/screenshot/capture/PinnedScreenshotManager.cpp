@@ -6,6 +6,7 @@
 #include "screenshot/capture/PinnedScreenshotView.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -279,12 +280,13 @@ void PinnedScreenshotManager::prewriteDragFile(const QUuid& id, const QImage& im
         return;
     }
     const QString target = *path;
-    QtConcurrent::run([image, target] {
+    auto writing = QtConcurrent::run([image, target] {
         if (writePNG(image, target))
             return true;
         removeDragFile(target);
         return false;
-    }).then(this, [this, id, target](bool written) {
+    });
+    thenWhileAlive(writing, this, [this, id, target](bool written) {
         if (written)
             storeDragFile(QUrl::fromLocalFile(target), id);
         Q_EMIT dragFileSettled(id);
@@ -326,13 +328,12 @@ bool PinnedScreenshotManager::pinClipboardImage()
     const QByteArray data = clipboardImageData();
     if (data.isEmpty())
         return false;
-    const QPointer self(this);
-    QtConcurrent::run([data] { return decodeBoundedImage(data); })
-        .then(this, [self](const std::expected<QImage, ImageLoadError>& image) {
-            // Bytes that are no image, or too large a one, pin nothing.
-            if (self && image && !image->isNull())
-                self->pin(*image);
-        });
+    auto decoding = QtConcurrent::run([data] { return decodeBoundedImage(data); });
+    thenWhileAlive(decoding, this, [this](const std::expected<QImage, ImageLoadError>& image) {
+        // Bytes that are no image, or too large a one, pin nothing.
+        if (image && !image->isNull())
+            pin(*image);
+    });
     return true;
 }
 
@@ -427,13 +428,14 @@ void PinnedScreenshotManager::savePinAsPNG(const QImage& image, const std::optio
         return;
     }
     const QString path = *chosen;
-    QtConcurrent::run([image, path] { return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality); })
-        .then(this, [this, window](const std::expected<void, CaptureFileError>& written) {
-            if (!written)
-                showSaveFailure(written.error().description);
-            if (window)
-                window->orderFront();
-        });
+    auto writing = QtConcurrent::run(
+        [image, path] { return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality); });
+    thenWhileAlive(writing, this, [this, window](const std::expected<void, CaptureFileError>& written) {
+        if (!written)
+            showSaveFailure(written.error().description);
+        if (window)
+            window->orderFront();
+    });
 }
 
 void PinnedScreenshotManager::showSaveFailure(const QString& description)

@@ -68,7 +68,8 @@ void copyImageToClipboard(const QImage& image, std::function<void(bool copied)> 
     CaptureClipboard& clipboard = CaptureClipboard::shared();
     const quint64 ticket = clipboard.reserveWrite();
     QtConcurrent::run([image] { return encodeImage(image, false); })
-        .then(&clipboard, [&clipboard, ticket, done = std::move(done)](const std::optional<QByteArray>& png) {
+        // The shared clipboard lives as long as the application.
+        .then(QCoreApplication::instance(), [&clipboard, ticket, done = std::move(done)](const std::optional<QByteArray>& png) {
             // A copy overtaken by a newer one is no failure.
             const bool copied = png && clipboard.write(*png, ticket) != CaptureClipboard::Outcome::failed;
             if (done)

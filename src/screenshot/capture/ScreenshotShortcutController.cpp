@@ -1,21 +1,22 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 
 #include "app/core/AppNavigation.h"
-#include "screenshot/capture/AllInOneCaptureHUDController.h"
-#include "screenshot/capture/CaptureClipboard.h"
-#include "screenshot/capture/CaptureHistoryStore.h"
-#include "screenshot/capture/DesktopIconHider.h"
-#include "screenshot/capture/PinnedScreenshotManager.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/SettingsStore.h"
 #include "recording/overlay/CountdownOverlay.h"
+#include "screenshot/capture/AllInOneCaptureHUDController.h"
+#include "screenshot/capture/CaptureClipboard.h"
 #include "screenshot/capture/CaptureFileNames.h"
+#include "screenshot/capture/CaptureHistoryStore.h"
 #include "screenshot/capture/CaptureSource.h"
 #include "screenshot/capture/CaptureTextRecognition.h"
 #include "screenshot/capture/CaptureToastController.h"
+#include "screenshot/capture/DesktopIconHider.h"
+#include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "screenshot/capture/ScreenCaptures.h"
 #include "screenshot/capture/ScrollingCaptureSessionController.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -290,37 +291,37 @@ QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToas
     };
     switch (action) {
     case Action::captureArea:
-        ScreenCaptures::captureArea(delay).then(this, deliverAs(CaptureSource::area()));
+        thenWhileAlive(ScreenCaptures::captureArea(delay), this, deliverAs(CaptureSource::area()));
         break;
     case Action::capturePreviousArea:
-        ScreenCaptures::capturePreviousArea(delay).then(this, deliverAs(CaptureSource::previousArea()));
+        thenWhileAlive(ScreenCaptures::capturePreviousArea(delay), this, deliverAs(CaptureSource::previousArea()));
         break;
     case Action::captureFullScreen:
-        ScreenCaptures::captureFullScreen(false, delay).then(this, deliverAs(CaptureSource::fullScreen()));
+        thenWhileAlive(ScreenCaptures::captureFullScreen(false, delay), this, deliverAs(CaptureSource::fullScreen()));
         break;
     case Action::captureWindow:
         if (delay == CaptureTimerDelay::off) {
-            ScreenCaptures::captureInteractive(true).then(this, deliverAs(CaptureSource::window()));
+            thenWhileAlive(ScreenCaptures::captureInteractive(true), this, deliverAs(CaptureSource::window()));
             break;
         }
         // The picker takes the pointer, so the countdown runs before it opens.
-        CountdownOverlay::run(seconds(delay)).then(this, [this, promise, deliverAs](bool ranOut) {
+        thenWhileAlive(CountdownOverlay::run(seconds(delay)), this, [this, promise, deliverAs](bool ranOut) {
             if (!ranOut) {
                 promise->finish();
                 return;
             }
             QTimer::singleShot(windowPickerPauseMs, this, [this, deliverAs] {
-                ScreenCaptures::captureInteractive(true).then(this, deliverAs(CaptureSource::window()));
+                thenWhileAlive(ScreenCaptures::captureInteractive(true), this, deliverAs(CaptureSource::window()));
             });
         });
         break;
     case Action::captureText:
-        ScreenCaptures::captureArea(delay).then(this, [this, showToast, promise](const QImage& image) {
+        thenWhileAlive(ScreenCaptures::captureArea(delay), this, [this, showToast, promise](const QImage& image) {
             if (image.isNull()) {
                 promise->finish();
                 return;
             }
-            deliverRecognizedText(image, showToast).then(this, [promise] { promise->finish(); });
+            thenWhileAlive(deliverRecognizedText(image, showToast), this, [promise] { promise->finish(); });
         });
         break;
     case Action::allInOne:
@@ -332,7 +333,7 @@ QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToas
         promise->finish();
         break;
     case Action::pinArea:
-        ScreenCaptures::captureArea(delay).then(this, [this, promise](const QImage& image) {
+        thenWhileAlive(ScreenCaptures::captureArea(delay), this, [this, promise](const QImage& image) {
             if (!image.isNull()) {
                 ScreenCaptureHelper::copyImageToClipboard(image);
                 history().add(image, CaptureSource::pinArea());
@@ -343,9 +344,8 @@ QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToas
         break;
     case Action::scrollingCapture:
         // The session delivers its stitched image itself.
-        ScrollingCaptureSessionController::shared().startScrollingCapture(showToast).then(this, [promise] {
-            promise->finish();
-        });
+        thenWhileAlive(ScrollingCaptureSessionController::shared().startScrollingCapture(showToast), this,
+                       [promise] { promise->finish(); });
         break;
     }
     return ended;
@@ -354,24 +354,24 @@ QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToas
 QFuture<void> ScreenshotShortcutController::deliverRecognizedText(const QImage& image, bool showToast)
 {
     using CaptureTextRecognition::Result;
-    return CaptureTextRecognition::recognizeTextAndCopy(image, CaptureClipboard::shared(), this)
-        .then(this, [this, image, showToast](const Result& text) {
-            if (!showToast)
-                return;
-            const auto onTap = [self = QPointer(this), image] {
-                if (self)
-                    self->openCaptureInStudio(image);
-            };
-            if (text && !text->isEmpty()) {
-                services_.showCaptureToast(image, localized(QStringLiteral("Copied text to clipboard")),
-                                           CaptureTextRecognition::leadingCharacters(*text, textSubtitleLength), {},
-                                           {}, onTap);
-            } else {
-                services_.showCaptureToast(image, localized(QStringLiteral("Recognized Text (OCR)")),
-                                           localized(QStringLiteral("No text detected in selection.")), {}, {},
-                                           onTap);
-            }
-        });
+    auto recognized = CaptureTextRecognition::recognizeTextAndCopy(image, CaptureClipboard::shared());
+    return thenWhileAlive(recognized, this, [this, image, showToast](const Result& text) {
+        if (!showToast)
+            return;
+        const auto onTap = [self = QPointer(this), image] {
+            if (self)
+                self->openCaptureInStudio(image);
+        };
+        if (text && !text->isEmpty()) {
+            services_.showCaptureToast(image, localized(QStringLiteral("Copied text to clipboard")),
+                                       CaptureTextRecognition::leadingCharacters(*text, textSubtitleLength), {},
+                                       {}, onTap);
+        } else {
+            services_.showCaptureToast(image, localized(QStringLiteral("Recognized Text (OCR)")),
+                                       localized(QStringLiteral("No text detected in selection.")), {}, {},
+                                       onTap);
+        }
+    });
 }
 
 // ---- Delivery ----
@@ -389,22 +389,22 @@ void ScreenshotShortcutController::deliverCapture(const QImage& image, const QSt
     // land over a newer capture's.
     const quint64 ticket = CaptureClipboard::shared().reserveWrite();
     const quint64 listed = history().reserveDelivery();
-    QtConcurrent::run([image] { return ScreenCaptureHelper::encodeImage(image, false); })
-        .then(this, [this, image, source, showToast, delivery, ticket, listed](const std::optional<QByteArray>& png) {
-            if (png) {
-                // One encoding serves the clipboard and the history.
-                history().add(*png, image.width(), image.height(), source, listed);
-                if (CaptureClipboard::shared().write(*png, ticket) == CaptureClipboard::Outcome::failed)
-                    reportCopyFailure(image, showToast, delivery);
-                return;
-            }
-            history().add(image, source, listed);
-            ScreenCaptureHelper::copyImageToClipboard(
-                image, [self = QPointer(this), image, showToast, delivery](bool copied) {
-                    if (self && !copied)
-                        self->reportCopyFailure(image, showToast, delivery);
-                });
-        });
+    auto encoding = QtConcurrent::run([image] { return ScreenCaptureHelper::encodeImage(image, false); });
+    thenWhileAlive(encoding, this, [this, image, source, showToast, delivery, ticket, listed](const std::optional<QByteArray>& png) {
+        if (png) {
+            // One encoding serves the clipboard and the history.
+            history().add(*png, image.width(), image.height(), source, listed);
+            if (CaptureClipboard::shared().write(*png, ticket) == CaptureClipboard::Outcome::failed)
+                reportCopyFailure(image, showToast, delivery);
+            return;
+        }
+        history().add(image, source, listed);
+        ScreenCaptureHelper::copyImageToClipboard(
+            image, [self = QPointer(this), image, showToast, delivery](bool copied) {
+                if (self && !copied)
+                    self->reportCopyFailure(image, showToast, delivery);
+            });
+    });
 
     const bool studioShowsTool = studioShowsScreenshotTool();
     if (!showToast || studioShowsTool)
@@ -473,16 +473,16 @@ void ScreenshotShortcutController::saveCaptureAsPNG(const QImage& image)
     const QUrl candidate = QUrl::fromLocalFile(desktop + QLatin1Char('/') + baseName + QStringLiteral(".png"));
     const QString folder = jobs.outputPolicy().outputDirectory(candidate, places);
     const QString note = QString::number(image.width()) + QStringLiteral("×") + QString::number(image.height());
-    QtConcurrent::run([image, folder, baseName] { return CaptureFileNames::writePNG(image, folder, baseName); })
-        .then(this, [this, note](const std::expected<QUrl, JobError>& saved) {
-            if (!saved) {
-                showFailure(localized(QStringLiteral("Screenshot Not Saved")), saved.error().userFacingMessage());
-                return;
-            }
-            const QString title = formatText(localized(QStringLiteral("Save %@ — %@")),
-                                             {QStringLiteral("PNG"), saved->fileName()});
-            jobEngine().recordCompletedJob(title, screenshotToolID, {*saved}, ArtifactKind::image, note, true);
-        });
+    auto writing = QtConcurrent::run([image, folder, baseName] { return CaptureFileNames::writePNG(image, folder, baseName); });
+    thenWhileAlive(writing, this, [this, note](const std::expected<QUrl, JobError>& saved) {
+        if (!saved) {
+            showFailure(localized(QStringLiteral("Screenshot Not Saved")), saved.error().userFacingMessage());
+            return;
+        }
+        const QString title = formatText(localized(QStringLiteral("Save %@ — %@")),
+                                         {QStringLiteral("PNG"), saved->fileName()});
+        jobEngine().recordCompletedJob(title, screenshotToolID, {*saved}, ArtifactKind::image, note, true);
+    });
 }
 
 void ScreenshotShortcutController::pinCapture(const QImage& image)

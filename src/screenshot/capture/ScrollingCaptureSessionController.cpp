@@ -17,6 +17,7 @@
 #include "screenshot/capture/ScrollingCaptureHUDPanel.h"
 #include "screenshot/capture/ScrollingSessionRules.h"
 #include "screenshot/scrolling/ScrollingStitchWorker.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ToolTheme.h"
@@ -150,21 +151,24 @@ QFuture<void> ScrollingCaptureSessionController::startScrollingCapture(bool show
     QFuture<void> future = started->future();
 
     services_.hideCaptureHUD();
-    services_.selectArea(localized(QStringLiteral("Drag to select scrolling capture area · Esc to cancel")))
-        .then(this,
-              [this, showToast, completion = std::move(completion),
-               started](const std::optional<AreaSelectionResult>& selection) {
-                  if (!selection) {
-                      notStarted(*started);
-                      return;
-                  }
-                  services_.rememberArea(*selection);
-                  // The overlay has left; give the page below a moment to show again.
-                  QTimer::singleShot(pauseAfterSelectionMs, this, [this, showToast, completion, started, selection] {
-                      beginSession(showToast, completion, *selection, started);
-                  });
-              })
-        .onCanceled(this, [this, started] { notStarted(*started); });
+    auto selecting = services_.selectArea(localized(QStringLiteral("Drag to select scrolling capture area · Esc to cancel")));
+    thenWhileAlive(selecting, this,
+                   [this, showToast, completion = std::move(completion),
+                    started](const std::optional<AreaSelectionResult>& selection) {
+                       if (!selection) {
+                           notStarted(*started);
+                           return;
+                       }
+                       services_.rememberArea(*selection);
+                       // The overlay has left; give the page below a moment to show again.
+                       QTimer::singleShot(pauseAfterSelectionMs, this, [this, showToast, completion, started, selection] {
+                           beginSession(showToast, completion, *selection, started);
+                       });
+                   })
+        .onCanceled(QCoreApplication::instance(), [self = QPointer(this), started] {
+            if (self)
+                self->notStarted(*started);
+        });
     return future;
 }
 
@@ -195,8 +199,8 @@ void ScrollingCaptureSessionController::beginSession(bool showToast, Completion 
     const Frame frame{CaptureGeometry::selectionDeviceRect(plan->area, screen.scale, screen.deviceRect),
                       plan->pixelSize};
 
-    takeFrame(frame).then(this, [this, showToast, completion, started, frame, screen,
-                                 area = plan->area](const QImage& first) {
+    thenWhileAlive(takeFrame(frame), this, [this, showToast, completion, started, frame, screen,
+                                            area = plan->area](const QImage& first) {
         if (first.isNull()) {
             // On X11 nothing asks for a permission: an unreadable screen is the only way here.
             showFailure(localized(QStringLiteral("Screen capture unavailable")),
@@ -204,8 +208,8 @@ void ScrollingCaptureSessionController::beginSession(bool showToast, Completion 
             notStarted(*started);
             return;
         }
-        worker_->begin(first).then(this, [this, showToast, completion, started, frame, screen,
-                                          area](const std::optional<ScrollingStitchUpdate>& update) {
+        thenWhileAlive(worker_->begin(first), this, [this, showToast, completion, started, frame, screen,
+                                                     area](const std::optional<ScrollingStitchUpdate>& update) {
             if (!update) {
                 notStarted(*started);
                 return;
@@ -247,7 +251,8 @@ QFuture<QImage> ScrollingCaptureSessionController::takeFrame(const Frame& frame)
     if (const QWidget* border = borderController_->panel())
         leftOut.removeAll(quint32(border->winId()));
     const QSize size = frame.pixelSize;
-    return services_.grab(frame.deviceRect, leftOut).then(this, [size](const QImage& image) {
+    // Touches nothing of the session, so it may run after the session has gone.
+    return services_.grab(frame.deviceRect, leftOut).then(QCoreApplication::instance(), [size](const QImage& image) {
         if (image.isNull() || image.size() == size)
             return image;
         return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -311,14 +316,14 @@ void ScrollingCaptureSessionController::capturePass(quint64 loop)
     QTimer::singleShot(pause, this, [this, loop, running] {
         if (!running() || !frame_)
             return;
-        takeFrame(*frame_).then(this, [this, loop, running](const QImage& image) {
+        thenWhileAlive(takeFrame(*frame_), this, [this, loop, running](const QImage& image) {
             if (!running())
                 return;
             if (image.isNull()) {
                 capturePass(loop);
                 return;
             }
-            worker_->append(image).then(this, [this, loop](const ScrollingStitchUpdate& update) {
+            thenWhileAlive(worker_->append(image), this, [this, loop](const ScrollingStitchUpdate& update) {
                 // A frame in flight when Done was pressed is stitched but not shown.
                 if (loop != captureLoop_ || !isActive_ || isFinalizing_)
                     return;
@@ -347,7 +352,7 @@ void ScrollingCaptureSessionController::finish()
     const QUuid token = sessionToken_;
     // Both queued now, in this order, so no later session's frames come between them.
     const QFuture<std::optional<QImage>> composed = worker_->compose();
-    worker_->reset().then(this, [this, composed, showToast, completion, token] {
+    thenWhileAlive(worker_->reset(), this, [this, composed, showToast, completion, token] {
         if (sessionToken_ != token)
             return;
         const std::optional<QImage> image = composed.isValid() && composed.resultCount() > 0 ? composed.result()

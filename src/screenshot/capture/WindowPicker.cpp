@@ -2,6 +2,7 @@
 
 #include "screenshot/capture/CaptureScreens.h"
 #include "screenshot/capture/WindowPickerView.h"
+#include "services/futures/ThenWhileAlive.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -14,7 +15,7 @@ QFuture<QImage> WindowPicker::pick(ScreenGrabbing& grabbing)
     QFuture<QImage> future = promise.future();
     // The window list is read with the picture, so what is highlighted is what was frozen.
     auto* picker = new WindowPicker(QImage(), grabbing.stackedWindows(), std::move(promise));
-    grabbing.grab(grabbing.screenRect(), {}).then(picker, [picker, &grabbing](const QImage& frozen) {
+    thenWhileAlive(grabbing.grab(grabbing.screenRect(), {}), picker, [picker, &grabbing](const QImage& frozen) {
         if (frozen.isNull()) {
             picker->finish(QImage());
             return;

@@ -312,7 +312,7 @@ void OnboardingModalView::toggleLanguage()
 void OnboardingModalView::grant(Permission permission)
 {
     // Whatever the request says, only a new probe changes what the cards show.
-    PermissionRequests::request(permission, this).then(this, [this](bool) { refreshStatuses(); });
+    thenWhileAlive(PermissionRequests::request(permission, this), this, [this](bool) { refreshStatuses(); });
 }
 
 void OnboardingModalView::openSettings(Permission permission) { PermissionRequests::openSystemSettings(permission, this); }

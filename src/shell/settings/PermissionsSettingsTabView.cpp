@@ -152,7 +152,7 @@ void PermissionsSettingsTabView::takeStatuses(const PermissionStatuses& statuses
 
 void PermissionsSettingsTabView::grant(Permission permission)
 {
-    PermissionRequests::request(permission, this).then(this, [this](bool) { refreshStatuses(); });
+    thenWhileAlive(PermissionRequests::request(permission, this), this, [this](bool) { refreshStatuses(); });
 }
 
 void PermissionsSettingsTabView::openSetupGuide()
@@ -201,7 +201,7 @@ void PermissionsSettingsTabView::pollOnce()
 {
     const quint64 generation = pollGeneration_;
     ++pollRefreshes_;
-    refreshStatuses().then(this, [this, generation] {
+    thenWhileAlive(refreshStatuses(), this, [this, generation] {
         if (generation != pollGeneration_)
             return;
         // The pause runs from the end of one probe to the start of the next.

@@ -139,7 +139,7 @@ void PermissionBanner::showApp()
 void PermissionBanner::grant(Permission permission)
 {
     // The answer itself is not used: the new probes decide what the card shows.
-    PermissionRequests::request(permission, this).then(this, [this](bool) { refresh(); });
+    thenWhileAlive(PermissionRequests::request(permission, this), this, [this](bool) { refresh(); });
 }
 
 void PermissionBanner::apply(const QList<Permission>& missing)
