@@ -8,7 +8,7 @@
 
 // The inner loops are plain array arithmetic over a row so the compiler turns
 // them into vector code; a second AVX2 copy is picked at run time where the CPU has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(BRIMORA_NO_TARGET_CLONES)
 #define BRIMORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define BRIMORA_VECTOR_CLONES
