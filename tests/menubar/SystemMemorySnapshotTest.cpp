@@ -69,8 +69,8 @@ TEST(SystemMemorySnapshot, AgreesWithMeminfoSummedByAwk)
               {QStringLiteral("-c"),
                QStringLiteral("awk '/^MemTotal:/{t=$2} /^AnonPages:/{a=$2} "
                               "/^(Unevictable|SUnreclaim|KernelStack|PageTables):/{w+=$2} /^Zswap:/{z=$2} "
-                              "END{print t*1024, a*1024, w*1024, z*1024}' /proc/meminfo; "
-                              "cat /sys/block/zram*/mm_stat 2>/dev/null | awk '{s+=$3} END{print s+0}'")});
+                              "END{printf \"%.0f %.0f %.0f %.0f\\n\", t*1024, a*1024, w*1024, z*1024}' /proc/meminfo; "
+                              "cat /sys/block/zram*/mm_stat 2>/dev/null | awk '{s+=$3} END{printf \"%.0f\\n\", s}'")});
     ASSERT_TRUE(awk.waitForFinished(10000));
     const auto ours = SystemMemorySnapshot::current();
     ASSERT_TRUE(ours);
