@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -45,8 +46,14 @@ public:
         for (const QByteArray& argument : arguments)
             argv.push_back(const_cast<char*>(argument.constData()));
         argv.push_back(nullptr);
+        // The fixtures print their window ids; the figures stay alone on stdout.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
-        if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv.data(), environ) != 0)
+        const int failed = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0)
             return false;
         pids_.push_back(pid);
         return true;
