@@ -72,7 +72,7 @@ TEST(RunningAppsPolicy, NamesFallBackToBundleThenIdentifierThenPid)
     const Case cases[] = {
         {QStringLiteral("Fixture Editor"), QStringLiteral("fixture-editor"), file("/x/fixture-editor.desktop"),
          QStringLiteral("Fixture Editor")},
-        {QString(), QStringLiteral("org.example.Foo"), file("/Applications/Foo.app"), QStringLiteral("Foo")},
+        {QString(), QStringLiteral("org.example.Foo"), file("/opt/foo/Foo.AppImage"), QStringLiteral("Foo")},
         {QString(), QStringLiteral("org.example.Foo"), QUrl(), QStringLiteral("org.example.Foo")},
         {QString(), QString(), QUrl(), QStringLiteral("PID 4242")},
         {QString(), std::nullopt, QUrl(), QStringLiteral("PID 4242")},
