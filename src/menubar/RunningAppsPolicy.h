@@ -1,0 +1,49 @@
+#pragma once
+
+#include "menubar/RunningAppInfo.h"
+
+#include <QList>
+#include <QLocale>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+struct WorkspaceApplication;
+
+// Which applications are listed (P2) and never quit (P1), what one is called
+// (P3), which counts as an outside application (P4) and how lists are ordered (P5).
+// The desktop's own components stand for the system's: a fixed table of their
+// desktop ids and program names, and whichever processes hold the window
+// manager, tray or compositor role at the time (desktopRolePIDs).
+namespace RunningAppsPolicy {
+
+enum class SortOrder { memory, name };
+QString toString(SortOrder order); // "Most RAM", "Name": the stored form
+std::optional<SortOrder> sortOrderFromString(const QString& stored);
+QList<SortOrder> allSortOrders();
+
+// Desktop ids and program names of window managers, panels, desktops, session
+// starters, notification daemons, screen lockers, input-method daemons and tray hosts.
+const QSet<QString>& systemProtectedBundleIdentifiers();
+// Our own desktop id.
+QString mainBundleIdentifier();
+
+bool isSystemProtected(const std::optional<QString>& bundleIdentifier, const QUrl& bundleURL, qint32 pid,
+                       const std::optional<QString>& ownBundleIdentifier, qint32 ownPID,
+                       const QSet<qint32>& desktopRolePIDs = {});
+bool shouldList(int activationPolicyRaw, const std::optional<QString>& bundleIdentifier, const QUrl& bundleURL,
+                qint32 pid, const std::optional<QString>& ownBundleIdentifier, qint32 ownPID, bool includeBackground,
+                const QSet<qint32>& desktopRolePIDs = {});
+QString displayName(const WorkspaceApplication& app);
+bool isEligibleExternalApp(const WorkspaceApplication& app, const QSet<qint32>& desktopRolePIDs = {});
+
+// Names compare without case, in the language of the UI unless a locale is given.
+void sort(QList<RunningAppInfo>& apps, SortOrder order);
+void sort(QList<RunningAppInfo>& apps, SortOrder order, const QLocale& locale);
+// The locale of the language the UI shows.
+QLocale uiLocale();
+
+} // namespace RunningAppsPolicy

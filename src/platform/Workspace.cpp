@@ -1,0 +1,26 @@
+#include "platform/Workspace.h"
+
+#include "platform/x11/X11Workspace.h"
+
+#include <QLocale>
+
+namespace {
+class EmptyWorkspace final : public Workspace {
+public:
+    QList<WorkspaceApplication> runningApplications() override { return {}; }
+    std::optional<WorkspaceApplication> runningApplication(qint32) override { return std::nullopt; }
+    std::optional<qint32> frontmostApplicationPID() override { return std::nullopt; }
+    QSet<qint32> desktopComponentPIDs() override { return {}; }
+};
+} // namespace
+
+QString Workspace::language() const { return languageSource_ ? languageSource_() : QLocale().name(); }
+
+Workspace& Workspace::shared()
+{
+    static std::unique_ptr<Workspace> workspace = [] {
+        std::unique_ptr<Workspace> x11 = X11Workspace::create();
+        return x11 ? std::move(x11) : std::unique_ptr<Workspace>(std::make_unique<EmptyWorkspace>());
+    }();
+    return *workspace;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// One running application as the desktop shows it: a local process with a
+// managed window or a tray icon.
+struct WorkspaceApplication {
+    enum ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
+
+    qint32 pid = 0;
+    // The desktop entry's Name in the UI language, else the window class.
+    QString localizedName;
+    // The desktop-file id; none when no entry matched.
+    std::optional<QString> bundleIdentifier;
+    // The matched ".desktop" file, else the executable; empty when neither is known.
+    QUrl bundleURL;
+    // Regular: a normal or dialog window in the task bar. Accessory: only windows
+    // kept out of the task bar, or a tray icon. Prohibited: anything else (docks, desktops).
+    int activationPolicyRaw = prohibited;
+    // The process has ended (its pid and start time are gone).
+    bool isTerminated = false;
+
+    friend bool operator==(const WorkspaceApplication&, const WorkspaceApplication&) = default;
+};
+
+// The desktop's running applications, which one is in front, and notices when
+// one starts, ends or comes to the front. Notices are signals of the thread the
+// workspace lives on.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual QList<WorkspaceApplication> runningApplications() = 0;
+    virtual std::optional<WorkspaceApplication> runningApplication(qint32 pid) = 0;
+    virtual std::optional<qint32> frontmostApplicationPID() = 0;
+    // Processes holding one of the desktop's own roles right now: the window
+    // manager, the system tray host, the compositing manager.
+    virtual QSet<qint32> desktopComponentPIDs() = 0;
+    // The language whose desktop-entry names are shown ("vi_VN", "en_US").
+    void setLanguageSource(std::function<QString()> source) { languageSource_ = std::move(source); }
+
+    // The X11 workspace of DISPLAY, else an empty one.
+    static Workspace& shared();
+
+Q_SIGNALS:
+    void applicationDidLaunch(qint32 pid);
+    void applicationDidTerminate(qint32 pid);
+    void applicationDidActivate(qint32 pid);
+
+protected:
+    QString language() const;
+
+private:
+    std::function<QString()> languageSource_;
+};

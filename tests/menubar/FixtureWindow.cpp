@@ -1,0 +1,87 @@
+// A plain X client with one top-level window, for the running-apps tests:
+//   brimora_fixture_window --class CLASS [--skip-taskbar] [--claim-pid PID]
+// --skip-taskbar sets _NET_WM_STATE_SKIP_TASKBAR before the window maps;
+// --claim-pid writes another process's pid as _NET_WM_PID, with this host as
+// WM_CLIENT_MACHINE. Prints the window id once mapped and runs until killed.
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string windowClass = "FixtureWindow";
+    bool skipTaskbar = false;
+    long claimedPID = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--class" && i + 1 < argc)
+            windowClass = argv[++i];
+        else if (arg == "--skip-taskbar")
+            skipTaskbar = true;
+        else if (arg == "--claim-pid" && i + 1 < argc)
+            claimedPID = std::strtol(argv[++i], nullptr, 10);
+        else {
+            std::fprintf(stderr, "usage: %s --class CLASS [--skip-taskbar] [--claim-pid PID]\n", argv[0]);
+            return 2;
+        }
+    }
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return 1;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 40, 40, 320, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    // WM_CLASS: instance (lower case) and class, each ending in a NUL.
+    std::string instance = windowClass;
+    for (char& ch : instance)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string classes = instance + '\0' + windowClass + '\0';
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(classes.size()),
+                        classes.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        uint32_t(windowClass.size()), windowClass.data());
+    if (skipTaskbar) {
+        const xcb_atom_t state = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &state);
+    }
+    if (claimedPID > 0) {
+        const uint32_t pid = uint32_t(claimedPID);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                            uint32_t(std::strlen(host)), host);
+    }
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    bool announced = false;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        if (!announced && (event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            std::printf("%u\n", window);
+            std::fflush(stdout);
+            announced = true;
+        }
+        std::free(event);
+    }
+    xcb_disconnect(c);
+    return 0;
+}

@@ -1,0 +1,15 @@
+# Tests of the menu bar's services, relative to tests/.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  menubar/RunningAppsPolicyTest.cpp
+  menubar/SystemMemorySnapshotTest.cpp
+  menubar/ProcessTelemetryTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop)
+# The program does not link the menu bar yet.
+list(APPEND BRIMORA_TEST_DEPS brimora_menubar)
+
+# A plain X client with one window of a chosen class.
+add_executable(brimora_fixture_window menubar/FixtureWindow.cpp)
+target_link_libraries(brimora_fixture_window PRIVATE PkgConfig::XCB)
+target_compile_options(brimora_fixture_window PRIVATE -Wall -Wextra)
+cmake_language(DEFER CALL add_dependencies brimora_desktop_tests brimora_fixture_window)
