@@ -5,6 +5,7 @@
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
+#include "imaging/BigEndian.h"
 #include "tools/metadata/ImageMetadataAudit.h"
 
 #include <QBuffer>
@@ -42,12 +43,6 @@ bool exiftool(const QString& path, QStringList arguments)
 {
     arguments << QStringLiteral("-overwrite_original") << QStringLiteral("-q") << path;
     return peertiming::runPeer(QStringLiteral("exiftool"), arguments).has_value();
-}
-
-quint32 bigEndian32(const QByteArray& data, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(data.constData()) + at;
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
 }
 
 // The APP1 and APP13 segments of a JPEG, as they stand.

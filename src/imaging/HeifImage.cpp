@@ -1,5 +1,7 @@
 #include "imaging/HeifImage.h"
 
+#include "imaging/BigEndian.h"
+
 #include <QList>
 
 #include <libheif/heif.h>
@@ -120,8 +122,7 @@ HeifMetadataBlocks heifMetadataBlocks(const QByteArray& data)
     for (const QByteArray& exif : metadataBlocks(handle.get(), "Exif", data.size())) {
         if (exif.size() < 4)
             continue;
-        const quint32 offset = quint32(uchar(exif[0])) << 24 | quint32(uchar(exif[1])) << 16
-            | quint32(uchar(exif[2])) << 8 | quint32(uchar(exif[3]));
+        const quint32 offset = bigEndian32(exif, 0);
         if (qint64(offset) < qint64(exif.size()) - 4) {
             result.exif = exif.sliced(4 + qsizetype(offset));
             break;

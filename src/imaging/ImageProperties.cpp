@@ -1,5 +1,6 @@
 #include "imaging/ImageProperties.h"
 
+#include "imaging/BigEndian.h"
 #include "imaging/HeifImage.h"
 
 #include <QBuffer>
@@ -57,13 +58,14 @@ QString fromStd(const std::string& text)
 
 QVariant valueOf(const Exiv2::Value& value)
 {
+    // A user comment is stored with the type "undefined" and a character-set prefix.
+    if (const auto* comment = dynamic_cast<const Exiv2::CommentValue*>(&value))
+        return fromStd(comment->comment()).trimmed();
     switch (value.typeId()) {
     case Exiv2::asciiString:
     case Exiv2::string:
     case Exiv2::xmpText:
         return fromStd(value.toString()).trimmed();
-    case Exiv2::comment:
-        return fromStd(static_cast<const Exiv2::CommentValue&>(value).comment()).trimmed();
     default:
         return QByteArray::fromStdString(value.toString());
     }
@@ -119,12 +121,6 @@ void readXmp(const Exiv2::XmpData& xmp, ImageProperties& properties)
         else if (!text.isEmpty())
             same->value += (same->value.isEmpty() ? QString() : QStringLiteral("; ")) + text;
     }
-}
-
-quint32 bigEndian32(const QByteArray& data, qint64 at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(data.constData()) + at;
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
 }
 
 // Nothing when the stream is broken; at most maxInflatedText bytes otherwise.

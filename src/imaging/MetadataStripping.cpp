@@ -1,23 +1,13 @@
 #include "imaging/MetadataStripping.h"
 
+#include "imaging/BigEndian.h"
+
 #include <array>
 #include <cstring>
 
 namespace {
 
 constexpr char pngSignature[] = "\x89PNG\r\n\x1a\n";
-
-quint32 bigEndian32(QByteArrayView data, qint64 at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(data.data()) + at;
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
-}
-
-quint16 bigEndian16(QByteArrayView data, qint64 at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(data.data()) + at;
-    return quint16(p[0] << 8 | p[1]);
-}
 
 bool isRemovablePNGChunk(QByteArrayView type, bool dropAncillaryChunks, bool dropColorProfile)
 {

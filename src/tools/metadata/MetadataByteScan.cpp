@@ -1,5 +1,7 @@
 #include "tools/metadata/MetadataByteScan.h"
 
+#include "imaging/BigEndian.h"
+
 #include <QStringDecoder>
 
 #include <array>
@@ -28,12 +30,6 @@ QString payloadText(QByteArrayView bytes)
     if (utf8.hasError())
         return QString::fromLatin1(bytes);
     return text;
-}
-
-quint32 bigEndian32(QByteArrayView data, qint64 at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(data.data()) + at;
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
 }
 
 bool isOneOf(const QString& keyword, std::initializer_list<QLatin1StringView> list)

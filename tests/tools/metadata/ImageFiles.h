@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QString>
@@ -50,6 +51,19 @@ inline QImage painted(int width = 64, int height = 48)
     painter.setBrush(QColor(30, 90, 200));
     painter.drawRect(QRect(width / 2, height / 2, width / 2 - 4, height / 2 - 4));
     return image;
+}
+
+// Formats Qt does not write (GIF, HEIC) are made by ImageMagick from the painted PNG.
+inline bool save(const QImage& image, const QString& path, const char* format)
+{
+    if (QImageWriter::supportedImageFormats().contains(format))
+        return image.save(path, format);
+    const QString png = path + QStringLiteral(".png");
+    if (!image.save(png, "PNG"))
+        return false;
+    const ToolRun converted = run(QStringLiteral("convert"), {png, path});
+    QFile::remove(png);
+    return converted.finished && converted.exitCode == 0;
 }
 
 inline QByteArray readAll(const QString& path)

@@ -67,10 +67,10 @@ TEST(ImageMetadataAudit, MissingTextAndCleanFilesGiveTheEmptyReport)
     EXPECT_EQ(auditImageMetadata(dir.filePath(QStringLiteral("missing.jpg"))), MetadataAuditReport::empty());
     EXPECT_EQ(auditImageMetadata(dir.path()), MetadataAuditReport::empty());
 
-    // What Qt writes carries structure only: size, resolution, colour layout.
-    for (const char* format : {"png", "jpg", "tiff", "webp", "gif"}) {
+    // Freshly written files carry structure only: size, resolution, colour layout.
+    for (const char* format : {"png", "jpg", "tiff", "webp", "gif", "heic"}) {
         const QString path = dir.filePath(QStringLiteral("clean.") + QLatin1String(format));
-        ASSERT_TRUE(painted().save(path, format)) << format;
+        ASSERT_TRUE(save(painted(), path, format)) << format;
         EXPECT_EQ(auditImageMetadata(path), MetadataAuditReport::empty()) << format;
     }
 }
@@ -98,12 +98,13 @@ TEST(ImageMetadataAudit, TagsInEachFormat)
          {C::comments, C::authorAndTitle}},
         {"webp", {QStringLiteral("-XMP-dc:Title=T"), QStringLiteral("-Make=Cam")}, {C::xmp, C::deviceAndSoftware}},
         {"gif", {QStringLiteral("-XMP-dc:Creator=Ann")}, {C::xmp}},
+        {"heic", {QStringLiteral("-XMP-dc:Title=T"), QStringLiteral("-Artist=Ann")}, {C::xmp, C::authorAndTitle}},
     };
     QTemporaryDir dir;
     int n = 0;
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("f%1.").arg(++n) + QLatin1String(c.format));
-        ASSERT_TRUE(painted().save(path, c.format)) << c.format;
+        ASSERT_TRUE(save(painted(), path, c.format)) << c.format;
         ASSERT_TRUE(exiftool(path, c.arguments)) << c.arguments.join(QLatin1Char(' ')).toStdString();
         const MetadataAuditReport report = auditImageMetadata(path);
         EXPECT_EQ(names(report.categories), names(c.categories)) << c.arguments.join(QLatin1Char(' ')).toStdString();
