@@ -4,6 +4,7 @@
 #include "tools/metadata/ImageMetadataAudit.h"
 
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 using bytes::chunk;
@@ -114,30 +115,53 @@ TEST(ImageMetadataAudit, TagsInEachFormat)
     }
 }
 
-TEST(ImageMetadataAudit, CompressedTextIsReadInflated)
+// Blocks no tool writes: a compressed text whose marker the chunk walk cannot see
+// (only the inflated property shows it), and an XMP property named PROMPT.
+TEST(ImageMetadataAudit, InflatedTextAndPromptProperty)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("z.png"));
-    ASSERT_TRUE(painted().save(path, "PNG"));
-    // Compressed, the marker is invisible to the chunk walk; only the inflated property shows it.
-    const QByteArray deflated = qCompress(QByteArray("a cat, Steps: 30"), 9).sliced(4);
-    ASSERT_TRUE(insertBeforeIEND(path, chunk("zTXt", QByteArray("Comment\0\0", 9) + deflated)));
-    const MetadataAuditReport report = auditImageMetadata(path);
-    EXPECT_EQ(report.categories, (QList<C>{C::aiPrompt, C::comments})) << names(report.categories);
-}
-
-TEST(ImageMetadataAudit, XmpPromptPropertyInAnyLetterCase)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("prompt.jpg"));
-    ASSERT_TRUE(painted().save(path, "JPEG"));
     const QByteArray packet = "http://ns.adobe.com/xap/1.0/" + QByteArray(1, '\0')
         + "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
           "<rdf:Description rdf:about=\"\" xmlns:gen=\"http://example.com/gen/1.0/\" gen:PROMPT=\"a cat\"/>"
           "</rdf:RDF></x:xmpmeta>";
-    QByteArray data = readAll(path);
-    data.insert(2, bytes::segment(0xe1, packet));
-    ASSERT_TRUE(writeAll(path, data));
-    const MetadataAuditReport report = auditImageMetadata(path);
-    EXPECT_EQ(report.categories, (QList<C>{C::xmp, C::aiPrompt})) << names(report.categories);
+    struct Case {
+        const char* format;
+        QByteArray block;
+        QList<C> categories;
+    };
+    const Case cases[] = {
+        {"png", chunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray("a cat, Steps: 30"), 9).sliced(4)),
+         {C::aiPrompt, C::comments}},
+        {"jpg", bytes::segment(0xe1, packet), {C::xmp, C::aiPrompt}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("made.") + QLatin1String(c.format));
+        ASSERT_TRUE(painted().save(path, c.format));
+        if (qstrcmp(c.format, "png") == 0) {
+            ASSERT_TRUE(insertBeforeIEND(path, c.block));
+        } else {
+            ASSERT_TRUE(writeAll(path, readAll(path).insert(2, c.block)));
+        }
+        const MetadataAuditReport report = auditImageMetadata(path);
+        EXPECT_EQ(report.categories, c.categories) << c.format << " " << names(report.categories);
+    }
+}
+
+TEST(ImageMetadataAudit, ParallelAuditsAgree)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("p0.jpg"));
+    ASSERT_TRUE(painted().save(first, "JPEG"));
+    ASSERT_TRUE(exiftool(first, {QStringLiteral("-XMP-dc:Title=T"), QStringLiteral("-XMP-dc:Subject=a"),
+                                 QStringLiteral("-Make=Cam"), QStringLiteral("-GPSLatitude=1")}));
+    QStringList paths{first};
+    for (int i = 1; i < 16; ++i) {
+        paths << dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+        ASSERT_TRUE(QFile::copy(first, paths.last()));
+    }
+    // The XMP toolkit is shared by every thread that parses a packet.
+    const QList<MetadataAuditReport> reports = QtConcurrent::blockingMapped<QList<MetadataAuditReport>>(paths, &auditImageMetadata);
+    const MetadataAuditReport expected{{C::exif, C::gps, C::xmp, C::deviceAndSoftware}, reports.first().itemCount};
+    for (const MetadataAuditReport& report : reports)
+        EXPECT_EQ(report, expected) << names(report.categories);
 }
