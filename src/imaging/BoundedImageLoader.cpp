@@ -1,76 +1,10 @@
 #include "imaging/BoundedImageLoader.h"
 
 #include "imaging/HeifImage.h"
+#include "imaging/RegularFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Closes the descriptor on every path out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, qint64 maxBytes)
-{
-    // O_NONBLOCK keeps a FIFO from holding the open until a writer comes.
-    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
-        return std::unexpected(errno == ENOENT || errno == ENOTDIR ? ImageLoadError::notFound : ImageLoadError::unreadable);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return std::unexpected(ImageLoadError::unreadable);
-    if (!S_ISREG(info.st_mode))
-        return std::unexpected(ImageLoadError::notRegularFile);
-    if (info.st_size > maxBytes)
-        return std::unexpected(ImageLoadError::fileTooLarge);
-
-    QByteArray data;
-    data.resize(qsizetype(info.st_size));
-    qsizetype filled = 0;
-    // A file that grows while it is read is still held to the cap.
-    for (;;) {
-        if (filled == data.size()) {
-            if (data.size() > maxBytes)
-                return std::unexpected(ImageLoadError::fileTooLarge);
-            data.resize(std::min<qsizetype>(data.size() + 65536, qsizetype(maxBytes) + 1));
-        }
-        const ssize_t got = ::read(fd.get(), data.data() + filled, size_t(data.size() - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(ImageLoadError::unreadable);
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    if (filled > maxBytes)
-        return std::unexpected(ImageLoadError::fileTooLarge);
-    data.truncate(filled);
-    return data;
-}
-
-} // namespace
 
 QString toString(ImageLoadError error)
 {

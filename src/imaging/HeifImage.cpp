@@ -1,9 +1,14 @@
 #include "imaging/HeifImage.h"
 
+#include "imaging/BigEndian.h"
+
+#include <QList>
+
 #include <libheif/heif.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -70,5 +75,61 @@ std::expected<QImage, ImageLoadError> decodeHeif(const QByteArray& data, qint64 
         return std::unexpected(ImageLoadError::tooManyPixels);
     for (int y = 0; y < h; ++y)
         std::memcpy(result.scanLine(y), pixels + qsizetype(y) * stride, size_t(w) * 4);
+    return result;
+}
+
+namespace {
+
+// The blocks of one type; a block larger than the file itself is a lie and is skipped.
+QList<QByteArray> metadataBlocks(const heif_image_handle* handle, const char* type, qsizetype sizeCap)
+{
+    QList<QByteArray> blocks;
+    const int count = heif_image_handle_get_number_of_metadata_blocks(handle, type);
+    if (count <= 0)
+        return blocks;
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    const int listed = heif_image_handle_get_list_of_metadata_block_IDs(handle, type, ids.data(), count);
+    for (int i = 0; i < listed; ++i) {
+        const size_t size = heif_image_handle_get_metadata_size(handle, ids[size_t(i)]);
+        if (size == 0 || size > size_t(sizeCap))
+            continue;
+        if (std::strcmp(type, "mime") == 0) {
+            const char* contentType = heif_image_handle_get_metadata_content_type(handle, ids[size_t(i)]);
+            if (!contentType || std::strcmp(contentType, "application/rdf+xml") != 0)
+                continue;
+        }
+        QByteArray block(qsizetype(size), Qt::Uninitialized);
+        if (heif_image_handle_get_metadata(handle, ids[size_t(i)], block.data()).code == heif_error_Ok)
+            blocks.append(block);
+    }
+    return blocks;
+}
+
+} // namespace
+
+HeifMetadataBlocks heifMetadataBlocks(const QByteArray& data)
+{
+    HeifMetadataBlocks result;
+    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context
+        || heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr).code
+            != heif_error_Ok)
+        return result;
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return result;
+    std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    for (const QByteArray& exif : metadataBlocks(handle.get(), "Exif", data.size())) {
+        if (exif.size() < 4)
+            continue;
+        const quint32 offset = bigEndian32(exif, 0);
+        if (qint64(offset) < qint64(exif.size()) - 4) {
+            result.exif = exif.sliced(4 + qsizetype(offset));
+            break;
+        }
+    }
+    const QList<QByteArray> xmp = metadataBlocks(handle.get(), "mime", data.size());
+    if (!xmp.isEmpty())
+        result.xmp = xmp.first();
     return result;
 }

@@ -14,3 +14,11 @@
 bool looksLikeHeif(const QByteArray& head);
 // The primary image, turned upright, under the pixel cap (checked before decoding).
 std::expected<QImage, ImageLoadError> decodeHeif(const QByteArray& data, qint64 maxPixels);
+
+// The Exif block (its 4-byte offset field skipped, so it starts at the TIFF
+// header) and the XMP packet of the primary image; empty where there is none.
+struct HeifMetadataBlocks {
+    QByteArray exif;
+    QByteArray xmp;
+};
+HeifMetadataBlocks heifMetadataBlocks(const QByteArray& data);

@@ -1351,5 +1351,61 @@
         <source>Allows measuring protected app folders on disk.</source>
         <translation>Cho phép đo dung lượng các thư mục ứng dụng được bảo vệ trên ổ đĩa.</translation>
     </message>
+    <message>
+        <source>EXIF / Camera</source>
+        <translation>EXIF / Máy ảnh</translation>
+    </message>
+    <message>
+        <source>GPS Location</source>
+        <translation>Vị trí GPS</translation>
+    </message>
+    <message>
+        <source>IPTC / Copyright</source>
+        <translation>IPTC / Bản quyền</translation>
+    </message>
+    <message>
+        <source>XMP Metadata</source>
+        <translation>Siêu dữ liệu XMP</translation>
+    </message>
+    <message>
+        <source>AI Prompt / Generation Info</source>
+        <translation>Câu lệnh AI / Thông tin tạo ảnh</translation>
+    </message>
+    <message>
+        <source>C2PA / Content Credentials</source>
+        <translation>C2PA / Thông tin xác thực nội dung</translation>
+    </message>
+    <message>
+        <source>Embedded Text / Comments</source>
+        <translation>Văn bản nhúng / Chú thích</translation>
+    </message>
+    <message>
+        <source>Device / Software</source>
+        <translation>Thiết bị / Phần mềm</translation>
+    </message>
+    <message>
+        <source>Creation Date</source>
+        <translation>Ngày tạo</translation>
+    </message>
+    <message>
+        <source>Author / Title</source>
+        <translation>Tác giả / Tiêu đề</translation>
+    </message>
+    <message>
+        <source>Container Tags</source>
+        <translation>Thẻ vùng chứa</translation>
+    </message>
+    <message>
+        <source>Removed: %@</source>
+        <translation>Đã xóa: %@</translation>
+    </message>
+    <message>
+        <source>No metadata found — file is already clean</source>
+        <translation>Không tìm thấy siêu dữ liệu — tệp đã sạch</translation>
+    </message>
+    <message>
+        <source>Removed embedded metadata</source>
+        <translation>Đã xóa siêu dữ liệu nhúng</translation>
+    </message>
 </context>
 </TS>

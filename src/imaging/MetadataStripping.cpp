@@ -1,0 +1,137 @@
+#include "imaging/MetadataStripping.h"
+
+#include "imaging/BigEndian.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr char pngSignature[] = "\x89PNG\r\n\x1a\n";
+
+bool isRemovablePNGChunk(QByteArrayView type, bool dropAncillaryChunks, bool dropColorProfile)
+{
+    static constexpr std::array<const char*, 7> always{"tEXt", "iTXt", "zTXt", "eXIf", "caBX", "tIME", "dSIG"};
+    static constexpr std::array<const char*, 4> ancillary{"pHYs", "sBIT", "hIST", "sPLT"};
+    for (const char* name : always) {
+        if (type == QByteArrayView(name, 4))
+            return true;
+    }
+    if (dropAncillaryChunks) {
+        for (const char* name : ancillary) {
+            if (type == QByteArrayView(name, 4))
+                return true;
+        }
+    }
+    return dropColorProfile && type == QByteArrayView("iCCP", 4);
+}
+
+} // namespace
+
+std::optional<StrippedData> stripPNGChunks(QByteArrayView data, bool dropAncillaryChunks, bool dropColorProfile)
+{
+    const qint64 size = data.size();
+    if (size < 8 || std::memcmp(data.data(), pngSignature, 8) != 0)
+        return std::nullopt;
+    StrippedData result;
+    result.data.reserve(data.size());
+    result.data.append(data.first(8));
+    qint64 position = 8;
+    bool sawHeader = false;
+    for (bool lastWasEnd = false; !lastWasEnd;) {
+        if (position + 12 > size)
+            return std::nullopt;
+        // 64-bit sums: a length near 2^32 runs past the end instead of wrapping.
+        const qint64 end = position + 12 + qint64(bigEndian32(data, position));
+        if (end > size)
+            return std::nullopt;
+        const QByteArrayView type = data.sliced(position + 4, 4);
+        for (char c : type) {
+            if (uchar(c) > 0x7f)
+                return std::nullopt;
+        }
+        sawHeader = sawHeader || type == QByteArrayView("IHDR", 4);
+        lastWasEnd = type == QByteArrayView("IEND", 4);
+        if (isRemovablePNGChunk(type, dropAncillaryChunks, dropColorProfile))
+            ++result.removedCount;
+        else
+            result.data.append(data.sliced(position, end - position));
+        position = end;
+    }
+    if (!sawHeader)
+        return std::nullopt;
+    return result;
+}
+
+std::optional<StrippedData> stripJPEGSegments(QByteArrayView data, bool dropColorProfile)
+{
+    const qint64 size = data.size();
+    const auto byteAt = [&](qint64 at) { return uchar(data[at]); };
+    if (size < 4 || byteAt(0) != 0xff || byteAt(1) != 0xd8)
+        return std::nullopt;
+    StrippedData result;
+    result.data.reserve(data.size());
+    result.data.append("\xff\xd8", 2);
+    qint64 position = 2;
+    for (;;) {
+        if (position >= size)
+            return result;
+        if (byteAt(position) != 0xff)
+            return std::nullopt;
+        while (position < size && byteAt(position) == 0xff)
+            ++position;
+        if (position >= size)
+            return std::nullopt;
+        const uchar marker = byteAt(position);
+        const qint64 next = position + 1;
+        if (marker < 0x02 || (marker >= 0xd0 && marker <= 0xd9)) {
+            result.data.append(char(0xff));
+            result.data.append(char(marker));
+            if (marker == 0xd9)
+                return result;
+            position = next;
+            continue;
+        }
+        if (marker == 0xda) {
+            // The entropy-coded data and everything after it go across in one block.
+            result.data.append(char(0xff));
+            result.data.append(char(0xda));
+            result.data.append(data.sliced(next));
+            return result;
+        }
+        if (position + 3 > size)
+            return std::nullopt;
+        const qint64 length = bigEndian16(data, next);
+        if (length < 2)
+            return std::nullopt;
+        const qint64 end = next + length;
+        if (end > size)
+            return std::nullopt;
+        const bool alwaysRemoved =
+            marker == 0xe1 || marker == 0xeb || marker == 0xec || marker == 0xed || marker == 0xfe;
+        const bool colorProfile = dropColorProfile && marker == 0xe2 && length >= 14
+            && data.sliced(next + 2, 12) == QByteArrayView("ICC_PROFILE\0", 12);
+        if (alwaysRemoved || colorProfile) {
+            ++result.removedCount;
+        } else {
+            result.data.append(char(0xff));
+            result.data.append(char(marker));
+            result.data.append(data.sliced(next, length));
+        }
+        position = end;
+    }
+}
+
+QByteArray stripEmbeddedMetadata(const QByteArray& data, const QString& fileExtension, bool dropAncillaryChunks,
+                                 bool dropColorProfile)
+{
+    const QString extension = fileExtension.toLower();
+    std::optional<StrippedData> stripped;
+    if (extension == QLatin1String("png"))
+        stripped = stripPNGChunks(data, dropAncillaryChunks, dropColorProfile);
+    else if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
+        stripped = stripJPEGSegments(data, dropColorProfile);
+    if (stripped && stripped->removedCount > 0)
+        return std::move(stripped->data);
+    return data;
+}

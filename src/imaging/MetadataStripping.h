@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// Removes metadata containers from PNG and JPEG bytes without decoding pixels:
+// every kept chunk or segment is copied unchanged, so image data, the checksums
+// of kept chunks and colour profiles stay bit-exact.
+
+struct StrippedData {
+    QByteArray data;
+    // Chunks or segments removed; dropped trailing bytes are not counted.
+    int removedCount = 0;
+};
+
+// Nothing for a stream this walk does not understand (bad signature, a chunk that
+// does not fit, a non-ASCII type, no IHDR before IEND, no IEND).
+std::optional<StrippedData> stripPNGChunks(QByteArrayView data, bool dropAncillaryChunks = false,
+                                           bool dropColorProfile = false);
+// Nothing for a malformed stream (no SOI, a segment that does not fit, a length
+// below 2, a byte other than FF where a marker is due, fill bytes up to the end).
+std::optional<StrippedData> stripJPEGSegments(QByteArrayView data, bool dropColorProfile = false);
+
+// By extension ("png", "jpg", "jpeg" in any letter case): the stripped bytes when
+// something was removed, else the input unchanged.
+QByteArray stripEmbeddedMetadata(const QByteArray& data, const QString& fileExtension,
+                                 bool dropAncillaryChunks = false, bool dropColorProfile = false);
+
+// Strips the file's own bytes and replaces it atomically when they changed; any
+// read or write problem leaves the file as it was.
+void stripEmbeddedMetadataInPlace(const QString& path, const QString& fileExtension);

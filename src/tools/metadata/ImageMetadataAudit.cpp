@@ -1,0 +1,140 @@
+#include "tools/metadata/ImageMetadataAudit.h"
+
+#include "imaging/ImageProperties.h"
+#include "imaging/RegularFile.h"
+#include "tools/metadata/MetadataByteScan.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+struct AuditState {
+    MetadataCategorySet categories;
+    qint64 itemCount = 0;
+
+    void add(MetadataCategory category) { categories.insert(category); }
+};
+
+bool isNonEmptyText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && !value.toString().isEmpty();
+}
+
+void auditExif(QVariantMap exif, AuditState& state)
+{
+    // These describe the pixels, not the picture's history.
+    for (const char* structural :
+         {"ColorSpace", "PixelXDimension", "PixelYDimension", "ComponentsConfiguration", "ExifVersion", "FlashpixVersion"})
+        exif.remove(QLatin1String(structural));
+    if (exif.isEmpty())
+        return;
+    state.add(MetadataCategory::exif);
+    state.itemCount += exif.size();
+    const QVariant comment = exif.value(QStringLiteral("UserComment"));
+    if (isNonEmptyText(comment))
+        state.add(looksLikeAIGenerationText(comment.toString()) ? MetadataCategory::aiPrompt : MetadataCategory::comments);
+    if (exif.contains(QStringLiteral("DateTimeOriginal")) || exif.contains(QStringLiteral("DateTimeDigitized")))
+        state.add(MetadataCategory::creationDate);
+}
+
+void auditTiff(const QVariantMap& tiff, AuditState& state)
+{
+    for (auto it = tiff.begin(); it != tiff.end(); ++it) {
+        const QString& key = it.key();
+        if (key == QLatin1String("Orientation") || key == QLatin1String("XResolution")
+            || key == QLatin1String("YResolution") || key == QLatin1String("ResolutionUnit")
+            || key == QLatin1String("Compression"))
+            continue;
+        ++state.itemCount;
+        if (key == QLatin1String("Make") || key == QLatin1String("Model") || key == QLatin1String("Software"))
+            state.add(MetadataCategory::deviceAndSoftware);
+        else if (key == QLatin1String("Artist") || key == QLatin1String("Copyright"))
+            state.add(MetadataCategory::authorAndTitle);
+        else if (key == QLatin1String("DateTime"))
+            state.add(MetadataCategory::creationDate);
+        else if (key == QLatin1String("ImageDescription") && isNonEmptyText(it.value()))
+            state.add(looksLikeAIGenerationText(it.value().toString()) ? MetadataCategory::aiPrompt
+                                                                       : MetadataCategory::comments);
+        else
+            state.add(MetadataCategory::exif);
+    }
+}
+
+void auditPng(const QVariantMap& png, AuditState& state)
+{
+    for (auto it = png.begin(); it != png.end(); ++it) {
+        const QString& key = it.key();
+        ++state.itemCount;
+        if (key == QLatin1String("Author") || key == QLatin1String("Copyright") || key == QLatin1String("Title")) {
+            state.add(MetadataCategory::authorAndTitle);
+        } else if (key == QLatin1String("Software")) {
+            state.add(MetadataCategory::deviceAndSoftware);
+        } else if (key == QLatin1String("Creation Time")) {
+            state.add(MetadataCategory::creationDate);
+        } else if (isNonEmptyText(it.value())) {
+            const QString text = it.value().toString();
+            state.add(looksLikeContentCredentialsText(text) ? MetadataCategory::c2pa
+                          : looksLikeAIGenerationText(text) ? MetadataCategory::aiPrompt
+                                                            : MetadataCategory::comments);
+        } else {
+            state.add(MetadataCategory::comments);
+        }
+    }
+}
+
+void auditXmp(const QList<XmpTag>& tags, AuditState& state)
+{
+    if (tags.isEmpty())
+        return;
+    state.add(MetadataCategory::xmp);
+    state.itemCount += tags.size();
+    for (const XmpTag& tag : tags) {
+        const QString text = tag.prefix + QLatin1Char(':') + tag.name + QLatin1Char(' ') + tag.value;
+        if (looksLikeContentCredentialsText(text) || text.contains(QLatin1String("digitalsourcetype"), Qt::CaseInsensitive))
+            state.add(MetadataCategory::c2pa);
+        if (looksLikeAIGenerationText(text) || tag.name.toLower() == QLatin1String("prompt"))
+            state.add(MetadataCategory::aiPrompt);
+    }
+}
+
+void auditProperties(const ImageProperties& properties, AuditState& state)
+{
+    if (!properties.gps.isEmpty()) {
+        state.add(MetadataCategory::gps);
+        state.itemCount += properties.gps.size();
+    }
+    if (!properties.iptc.isEmpty()) {
+        state.add(MetadataCategory::iptc);
+        state.itemCount += properties.iptc.size();
+    }
+    auditExif(properties.exif, state);
+    if (!properties.exifAux.isEmpty()) {
+        state.add(MetadataCategory::exif);
+        state.itemCount += properties.exifAux.size();
+    }
+    auditTiff(properties.tiff, state);
+    auditPng(properties.png, state);
+    auditXmp(properties.xmpTags, state);
+}
+
+} // namespace
+
+MetadataAuditReport auditImageMetadata(const QString& path)
+{
+    AuditState state;
+    const auto mapped = mapRegularFile(path, ImageLoadLimits{}.maxFileBytes);
+    if (mapped) {
+        const QByteArray bytes = mapped->bytes();
+        if (const auto properties = readImageProperties(bytes))
+            auditProperties(*properties, state);
+        auto scan = scanPNGChunksForMetadata(bytes);
+        if (!scan)
+            scan = scanJPEGSegmentsForMetadata(bytes);
+        if (scan) {
+            state.categories.unite(scan->categories);
+            state.itemCount += scan->itemCount;
+        }
+    }
+    return {orderedCategories(state.categories), int(std::clamp<qint64>(state.itemCount, 0, INT_MAX))};
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/metadata/MetadataCategory.h"
+
+#include <QList>
+#include <QString>
+
+class LocalizationCenter;
+
+// What an audit found in one file.
+struct MetadataAuditReport {
+    // Without repetition, in declaration order.
+    QList<MetadataCategory> categories;
+    // Keys, tags, chunks, segments or items found; never negative.
+    int itemCount = 0;
+
+    // No categories, no items.
+    static const MetadataAuditReport& empty();
+
+    // The looked-up titles joined with ", "; empty without categories. GUI thread.
+    QString localizedCategoryList() const;
+    QString localizedCategoryList(const LocalizationCenter& l10n) const;
+    // The note beside a written file ("Removed: GPS Location, Device / Software"). GUI thread.
+    QString resultNote() const;
+    QString resultNote(const LocalizationCenter& l10n) const;
+
+    friend bool operator==(const MetadataAuditReport&, const MetadataAuditReport&) = default;
+};
+
+size_t qHash(const MetadataAuditReport& report, size_t seed = 0);

@@ -1,0 +1,189 @@
+#include "tools/metadata/MetadataByteScan.h"
+
+#include "imaging/BigEndian.h"
+
+#include <QStringDecoder>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Only this much of one chunk or segment is turned into text for the searches.
+constexpr qint64 maxPayloadText = 16384;
+
+bool containsAny(const QString& text, std::initializer_list<QLatin1StringView> markers)
+{
+    const QString lower = text.toLower();
+    for (QLatin1StringView marker : markers) {
+        if (lower.contains(marker))
+            return true;
+    }
+    return false;
+}
+
+// UTF-8 when the bytes are valid UTF-8, else ISO Latin-1 (which takes any bytes).
+QString payloadText(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
+bool isOneOf(const QString& keyword, std::initializer_list<QLatin1StringView> list)
+{
+    for (QLatin1StringView entry : list) {
+        if (keyword == entry)
+            return true;
+    }
+    return false;
+}
+
+MetadataCategory textChunkCategory(const QString& keyword, const QString& text)
+{
+    if (isOneOf(keyword, {QLatin1StringView("parameters"), QLatin1StringView("prompt"), QLatin1StringView("workflow"),
+                          QLatin1StringView("generation_data"), QLatin1StringView("sd-metadata"),
+                          QLatin1StringView("dream")})
+        || looksLikeAIGenerationText(text))
+        return MetadataCategory::aiPrompt;
+    if (isOneOf(keyword, {QLatin1StringView("software"), QLatin1StringView("source")}))
+        return MetadataCategory::deviceAndSoftware;
+    if (isOneOf(keyword, {QLatin1StringView("author"), QLatin1StringView("copyright"), QLatin1StringView("title")}))
+        return MetadataCategory::authorAndTitle;
+    if (keyword == QLatin1StringView("creation time"))
+        return MetadataCategory::creationDate;
+    if (looksLikeContentCredentialsText(text))
+        return MetadataCategory::c2pa;
+    return MetadataCategory::comments;
+}
+
+void classifyTextChunk(QByteArrayView payload, MetadataCategorySet& categories)
+{
+    const qsizetype zero = payload.indexOf('\0');
+    const QString keyword = QString::fromLatin1(zero < 0 ? payload : payload.first(zero)).toLower();
+    const QString text = payloadText(payload);
+    if (keyword != QLatin1StringView("xml:com.adobe.xmp")) {
+        categories.insert(textChunkCategory(keyword, text));
+        return;
+    }
+    // An XMP packet may carry provenance or a prompt besides.
+    categories.insert(MetadataCategory::xmp);
+    if (looksLikeContentCredentialsText(text))
+        categories.insert(MetadataCategory::c2pa);
+    if (looksLikeAIGenerationText(text))
+        categories.insert(MetadataCategory::aiPrompt);
+}
+
+} // namespace
+
+bool looksLikeAIGenerationText(const QString& text)
+{
+    return containsAny(text, {QLatin1StringView("steps:"), QLatin1StringView("negative prompt:"),
+                              QLatin1StringView("cfg scale:"), QLatin1StringView("sampler:"),
+                              QLatin1StringView("comfyui"), QLatin1StringView("midjourney"),
+                              QLatin1StringView("stable diffusion"), QLatin1StringView("novelai"),
+                              QLatin1StringView("dall-e"), QLatin1StringView("imagen"),
+                              QLatin1StringView("trainedalgorithmicmedia"), QLatin1StringView("\"prompt\":")});
+}
+
+bool looksLikeContentCredentialsText(const QString& text)
+{
+    return containsAny(text, {QLatin1StringView("c2pa"), QLatin1StringView("jumbf"), QLatin1StringView("contentauth"),
+                              QLatin1StringView("trainedalgorithmicmedia")});
+}
+
+std::optional<MetadataScan> scanPNGChunksForMetadata(QByteArrayView data)
+{
+    const qint64 size = data.size();
+    if (size < 8 || std::memcmp(data.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
+        return std::nullopt;
+    MetadataScan scan;
+    for (qint64 offset = 8; offset + 12 <= size;) {
+        // 64-bit sums: a length near 2^32 runs past the end instead of wrapping.
+        const qint64 length = bigEndian32(data, offset);
+        if (offset + 12 + length > size)
+            break;
+        const QByteArrayView type = data.sliced(offset + 4, 4);
+        const QByteArrayView chunk = data.sliced(offset + 8, length);
+        bool counted = true;
+        if (type == QByteArrayView("eXIf", 4))
+            scan.categories.insert(MetadataCategory::exif);
+        else if (type == QByteArrayView("caBX", 4))
+            scan.categories.insert(MetadataCategory::c2pa);
+        else if (type == QByteArrayView("tIME", 4))
+            scan.categories.insert(MetadataCategory::creationDate);
+        else if (type == QByteArrayView("tEXt", 4) || type == QByteArrayView("iTXt", 4)
+                 || type == QByteArrayView("zTXt", 4))
+            classifyTextChunk(chunk.first(std::min(length, maxPayloadText)), scan.categories);
+        else
+            counted = false;
+        if (counted)
+            ++scan.itemCount;
+        if (type == QByteArrayView("IEND", 4))
+            break;
+        offset += 12 + length;
+    }
+    return scan;
+}
+
+std::optional<MetadataScan> scanJPEGSegmentsForMetadata(QByteArrayView data)
+{
+    const qint64 size = data.size();
+    const auto byteAt = [&](qint64 at) { return uchar(data[at]); };
+    if (size < 4 || byteAt(0) != 0xff || byteAt(1) != 0xd8)
+        return std::nullopt;
+    MetadataScan scan;
+    qint64 offset = 2;
+    while (offset < size && byteAt(offset) == 0xff) {
+        while (offset < size && byteAt(offset) == 0xff)
+            ++offset;
+        if (offset >= size)
+            break;
+        const uchar marker = byteAt(offset);
+        if (marker == 0xd9 || marker == 0xda)
+            break;
+        if (marker <= 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
+            ++offset;
+            continue;
+        }
+        if (offset + 3 > size)
+            break;
+        const qint64 length = qint64(byteAt(offset + 1)) << 8 | byteAt(offset + 2);
+        if (length < 2 || offset + 1 + length > size)
+            break;
+        const bool classified = marker == 0xe1 || marker == 0xeb || marker == 0xec || marker == 0xed || marker == 0xfe;
+        if (!classified) {
+            offset += 1 + length;
+            continue;
+        }
+        const QString text = payloadText(data.sliced(offset + 3, std::min(length, maxPayloadText + 2) - 2));
+        switch (marker) {
+        case 0xe1:
+            scan.categories.insert(text.startsWith(QLatin1StringView("Exif")) ? MetadataCategory::exif
+                                                                              : MetadataCategory::xmp);
+            if (looksLikeContentCredentialsText(text))
+                scan.categories.insert(MetadataCategory::c2pa);
+            if (looksLikeAIGenerationText(text))
+                scan.categories.insert(MetadataCategory::aiPrompt);
+            break;
+        case 0xeb:
+            scan.categories.insert(looksLikeContentCredentialsText(text) || text.contains(QLatin1StringView("jumb"))
+                                       ? MetadataCategory::c2pa
+                                       : MetadataCategory::containerTags);
+            break;
+        case 0xec:
+        case 0xfe:
+            scan.categories.insert(looksLikeAIGenerationText(text) ? MetadataCategory::aiPrompt
+                                                                   : MetadataCategory::comments);
+            break;
+        case 0xed:
+            scan.categories.insert(MetadataCategory::iptc);
+            break;
+        }
+        ++scan.itemCount;
+        offset += 1 + length;
+    }
+    return scan;
+}

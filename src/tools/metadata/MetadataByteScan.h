@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tools/metadata/MetadataCategory.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// What a walk over a file's raw chunks or segments found.
+struct MetadataScan {
+    MetadataCategorySet categories;
+    int itemCount = 0;
+};
+
+// Prompts and parameters that image generators write (letter case ignored).
+bool looksLikeAIGenerationText(const QString& text);
+// Content-credential manifests and provenance markers (letter case ignored).
+bool looksLikeContentCredentialsText(const QString& text);
+
+// Nothing when the bytes are no PNG stream. Stops at IEND or at the first chunk
+// that does not fit; what came before stands.
+std::optional<MetadataScan> scanPNGChunksForMetadata(QByteArrayView data);
+// Nothing when the bytes are no JPEG stream. Stops at the first start of scan or
+// at the first segment that does not fit.
+std::optional<MetadataScan> scanJPEGSegmentsForMetadata(QByteArrayView data);

@@ -1,0 +1,84 @@
+#include "ImageFiles.h"
+#include "imaging/MetadataStripping.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using bytes::chunk;
+using namespace imagefiles;
+
+TEST(MetadataStrippingFiles, JPEGLosesExiftoolSegmentsAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tagged.jpg"));
+    ASSERT_TRUE(painted(96, 64).save(path, "JPEG", 92));
+    const QByteArray painted = readAll(path);
+    ASSERT_TRUE(exiftool(path, {QStringLiteral("-EXIF:Make=Cam"), QStringLiteral("-XMP-dc:Title=T"),
+                                QStringLiteral("-IPTC:Keywords=cat"), QStringLiteral("-Comment=hello")}));
+    const QByteArray tagged = readAll(path);
+
+    const auto stripped = stripJPEGSegments(tagged);
+    ASSERT_TRUE(stripped);
+    EXPECT_EQ(stripped->removedCount, 4);
+    // exiftool put its four segments into the painted file and copied the rest.
+    EXPECT_TRUE(stripped->data == painted) << "the output is not the painted file without the four segments";
+
+    const QString out = dir.filePath(QStringLiteral("stripped.jpg"));
+    ASSERT_TRUE(writeAll(out, stripped->data));
+    const ToolRun listing = run(QStringLiteral("exiftool"),
+                                {QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-EXIF:all"),
+                                 QStringLiteral("-XMP:all"), QStringLiteral("-IPTC:all"), QStringLiteral("-Comment"), out});
+    ASSERT_TRUE(listing.finished);
+    EXPECT_EQ(listing.output, QByteArray());
+    EXPECT_EQ(QImage(out), QImage(path));
+    EXPECT_FALSE(QImage(out).isNull());
+}
+
+TEST(MetadataStrippingFiles, PNGLosesTextAndExifChunksOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("text.png"));
+    ASSERT_TRUE(painted().save(path, "PNG"));
+    const QByteArray painted = readAll(path);
+    ASSERT_TRUE(insertBeforeIEND(path, chunk("tEXt", QByteArray("Comment\0hello", 13))));
+    ASSERT_TRUE(insertBeforeIEND(path, chunk("zTXt", QByteArray("Author\0\0", 8) + qCompress("Ann").sliced(4))));
+    ASSERT_TRUE(insertBeforeIEND(path, chunk("eXIf", QByteArray("MM\0*\0\0\0\x08\0\0", 10))));
+    ASSERT_EQ(run(QStringLiteral("pngcheck"), {path}).exitCode, 0);
+
+    const auto stripped = stripPNGChunks(readAll(path));
+    ASSERT_TRUE(stripped);
+    EXPECT_EQ(stripped->removedCount, 3);
+    EXPECT_TRUE(stripped->data == painted) << "a kept chunk changed";
+    const QString out = dir.filePath(QStringLiteral("stripped.png"));
+    ASSERT_TRUE(writeAll(out, stripped->data));
+    const ToolRun check = run(QStringLiteral("pngcheck"), {out});
+    EXPECT_TRUE(check.finished && check.exitCode == 0) << check.output.toStdString();
+}
+
+TEST(MetadataStrippingFiles, InPlaceRewritesOnlyWhatItCanImprove)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.JPG"));
+    ASSERT_TRUE(painted().save(path, "JPEG"));
+    const QByteArray painted = readAll(path);
+    ASSERT_TRUE(exiftool(path, {QStringLiteral("-Comment=hello")}));
+    stripEmbeddedMetadataInPlace(path, QStringLiteral("JPG"));
+    EXPECT_TRUE(readAll(path) == painted);
+
+    // Another extension, a cut stream and a FIFO are left alone (the FIFO without blocking).
+    const QString other = dir.filePath(QStringLiteral("b.jpe"));
+    ASSERT_TRUE(writeAll(other, readAll(path) + bytes::segment(0xfe, "x")));
+    const QByteArray otherBefore = readAll(other);
+    stripEmbeddedMetadataInPlace(other, QStringLiteral("jpe"));
+    EXPECT_TRUE(readAll(other) == otherBefore);
+    const QString cut = dir.filePath(QStringLiteral("cut.png"));
+    const QByteArray cutBytes = bytes::png({chunk("tEXt", QByteArray("Comment\0x", 9))}).chopped(12);
+    ASSERT_TRUE(writeAll(cut, cutBytes));
+    stripEmbeddedMetadataInPlace(cut, QStringLiteral("png"));
+    EXPECT_TRUE(readAll(cut) == cutBytes);
+    const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    stripEmbeddedMetadataInPlace(fifo, QStringLiteral("png"));
+}
