@@ -1,5 +1,6 @@
 #include "tools/disk/CleanupEngine.h"
 
+#include "platform/TrashMove.h"
 #include "platform/TreeRemoval.h"
 
 #include <QDir>
@@ -34,14 +35,20 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 
 // Reaches the item from its anchor without following a link on the way, so a
 // folder swapped for a link sends nothing of its target to the Trash.
-int checkReachable(const QString& anchor, const QString& path)
+QString moveToTrash(const QString& anchor, const QString& path)
 {
     QByteArray name;
     const FolderWalk::Descriptor parent = TreeRemoval::openParentInside(anchor, path, &name);
     if (!parent.isOpen())
-        return parent.error();
-    struct stat info {};
-    return ::fstatat(parent.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+        return systemReason(parent.error());
+    const int error = TrashMove::moveToTrashAt(parent.get(), name.constData(), path);
+    if (error == 0)
+        return {};
+    if (error != EXDEV)
+        return systemReason(error);
+    // Another file system: its own top-level Trash, as the desktop would use it.
+    QFile file(path);
+    return file.moveToTrash() ? QString() : file.errorString();
 }
 
 } // namespace
@@ -61,14 +68,10 @@ CleanupRemovalResult remove(const QList<CleanupItem>& items, const CleanupCatego
                 reason = systemReason(error);
             else
                 result.deletedBytes += item.size;
-        } else if (const int error = checkReachable(anchor, path); error != 0) {
-            reason = systemReason(error);
         } else {
-            QFile file(path);
-            if (file.moveToTrash())
+            reason = moveToTrash(anchor, path);
+            if (reason.isEmpty())
                 result.trashedBytes += item.size;
-            else
-                reason = file.errorString();
         }
         if (!reason.isEmpty())
             result.failures.append(name + QStringLiteral(": ") + reason);

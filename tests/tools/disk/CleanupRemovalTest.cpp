@@ -153,7 +153,7 @@ TEST(CleanupRemoval, ItemBehindALinkedFolderIsNotReached)
         ASSERT_TRUE(home.sh("mv Projects/app outside && ln -s \"$HOME/outside\" Projects/app"));
 
         const CleanupRemovalResult result = CleanupEngine::remove(finding.items, projects);
-        EXPECT_EQ(result.failures, QStringList({"node_modules: " + reason(ELOOP)}));
+        EXPECT_EQ(result.failures, QStringList({"node_modules: " + reason(ENOTDIR)}));
         EXPECT_EQ(result.deletedBytes + result.trashedBytes, 0);
         EXPECT_TRUE(present(home.path() + "/outside/node_modules/pkg/index.js"));
     }
