@@ -81,6 +81,21 @@ QSet<QString> names(std::initializer_list<const char*> list)
     return set;
 }
 
+CleanupCategory folderRow(const char* id, const QString& title, const QString& detail, const char* symbol,
+                          QList<QUrl> folders, CleanupCategory::Removal removal, bool selectedByDefault)
+{
+    CleanupCategory row;
+    row.id = QString::fromLatin1(id);
+    row.title = title;
+    row.detail = detail;
+    row.symbol = QString::fromLatin1(symbol);
+    row.folders = std::move(folders);
+    row.source = CleanupCategory::Folders{};
+    row.removal = removal;
+    row.selectedByDefault = selectedByDefault;
+    return row;
+}
+
 } // namespace
 
 QList<CleanupCategory> CleanupCategory::catalog(const QString& home)
@@ -91,56 +106,37 @@ QList<CleanupCategory> CleanupCategory::catalog(const QString& home)
     const QString inCache = cache + QLatin1Char('/');
     QList<CleanupCategory> rows;
 
-    CleanupCategory appCaches;
-    appCaches.id = QStringLiteral("app-caches");
-    appCaches.title = QStringLiteral("User App Caches");
-    appCaches.detail = QStringLiteral("Temporary data apps download or compute again when needed.");
-    appCaches.symbol = QStringLiteral("internaldrive");
-    appCaches.folders = {at(cache)};
+    rows.append(folderRow("app-caches", QStringLiteral("User App Caches"),
+                          QStringLiteral("Temporary data apps download or compute again when needed."), "internaldrive",
+                          {at(cache)}, Removal::permanent, false));
     // The caches the rows below own are counted and removed there only.
-    appCaches.excluded = names({"ccache", "go-build", "debuginfod_client", "Homebrew", "pip", "yarn"});
-    appCaches.source = Folders{};
-    appCaches.removal = Removal::permanent;
-    rows.append(appCaches);
+    rows.last().excluded = names({"ccache", "go-build", "debuginfod_client", "Homebrew", "pip", "yarn"});
 
-    CleanupCategory build;
-    build.id = QStringLiteral("xcode-build");
-    build.title = QStringLiteral("Build Caches");
-    build.detail = QStringLiteral("Compiler (ccache) and Go build caches. They are rebuilt on the next build.");
-    build.symbol = QStringLiteral("hammer");
-    build.folders = {at(inCache + QStringLiteral("ccache")), at(inHome + QStringLiteral(".ccache")),
-                     at(inCache + QStringLiteral("go-build"))};
-    build.excluded = names({"ccache.conf"});
-    build.source = Folders{};
-    build.removal = Removal::permanent;
-    build.selectedByDefault = true;
-    rows.append(build);
+    rows.append(folderRow(
+        "xcode-build", QStringLiteral("Build Caches"),
+        QStringLiteral("Compiler (ccache) and Go build caches. They are rebuilt on the next build."), "hammer",
+        {at(inCache + QStringLiteral("ccache")), at(inHome + QStringLiteral(".ccache")),
+         at(inCache + QStringLiteral("go-build"))},
+        Removal::permanent, true));
+    rows.last().excluded = names({"ccache.conf"});
 
-    CleanupCategory symbols;
-    symbols.id = QStringLiteral("xcode-archives");
-    symbols.title = QStringLiteral("Downloaded Debug Symbols");
-    symbols.detail = QStringLiteral("Debug symbols that debuggers downloaded.");
-    symbols.symbol = QStringLiteral("archivebox");
-    symbols.folders = {at(inCache + QStringLiteral("debuginfod_client"))};
-    symbols.source = Folders{};
-    symbols.removal = Removal::trash;
-    rows.append(symbols);
+    rows.append(folderRow("xcode-archives", QStringLiteral("Downloaded Debug Symbols"),
+                          QStringLiteral("Debug symbols that debuggers downloaded."), "archivebox",
+                          {at(inCache + QStringLiteral("debuginfod_client"))}, Removal::trash, false));
 
-    CleanupCategory packages;
-    packages.id = QStringLiteral("developer-caches");
-    packages.title = QStringLiteral("Developer Package Caches");
-    packages.detail = QStringLiteral("Homebrew, npm, Bun, pnpm, Yarn, pip, Gradle and Cargo caches.");
-    packages.symbol = QStringLiteral("shippingbox");
-    packages.folders = {
-        at(inCache + QStringLiteral("Homebrew")),        at(inCache + QStringLiteral("pip")),
-        at(inHome + QStringLiteral(".npm/_cacache")),    at(inHome + QStringLiteral(".bun/install/cache")),
-        at(data + QStringLiteral("/pnpm/store")),        at(inHome + QStringLiteral(".cargo/registry/cache")),
-        at(inHome + QStringLiteral(".gradle/caches")),   at(inCache + QStringLiteral("yarn")),
-    };
-    packages.source = Folders{};
-    packages.removal = Removal::permanent;
-    packages.selectedByDefault = true;
-    rows.append(packages);
+    rows.append(folderRow("developer-caches", QStringLiteral("Developer Package Caches"),
+                          QStringLiteral("Homebrew, npm, Bun, pnpm, Yarn, pip, Gradle and Cargo caches."), "shippingbox",
+                          {
+                              at(inCache + QStringLiteral("Homebrew")),
+                              at(inCache + QStringLiteral("pip")),
+                              at(inHome + QStringLiteral(".npm/_cacache")),
+                              at(inHome + QStringLiteral(".bun/install/cache")),
+                              at(data + QStringLiteral("/pnpm/store")),
+                              at(inHome + QStringLiteral(".cargo/registry/cache")),
+                              at(inHome + QStringLiteral(".gradle/caches")),
+                              at(inCache + QStringLiteral("yarn")),
+                          },
+                          Removal::permanent, true));
 
     CleanupCategory projects;
     projects.id = QStringLiteral("project-dependencies");
@@ -160,27 +156,17 @@ QList<CleanupCategory> CleanupCategory::catalog(const QString& home)
     projects.removal = Removal::trash;
     rows.append(projects);
 
-    CleanupCategory mail;
-    mail.id = QStringLiteral("mail-downloads");
-    mail.title = QStringLiteral("Mail Attachments Opened");
-    mail.detail = QStringLiteral("Copies of attachments opened in your mail app. Originals stay in messages.");
-    mail.symbol = QStringLiteral("envelope.open");
-    mail.folders = mailAttachmentFolders();
-    mail.source = Folders{};
-    mail.removal = Removal::trash;
-    mail.selectedByDefault = true;
-    rows.append(mail);
+    rows.append(folderRow(
+        "mail-downloads", QStringLiteral("Mail Attachments Opened"),
+        QStringLiteral("Copies of attachments opened in your mail app. Originals stay in messages."), "envelope.open",
+        mailAttachmentFolders(), Removal::trash, true));
 
-    CleanupCategory installers;
-    installers.id = QStringLiteral("downloads-installers");
-    installers.title = QStringLiteral("Installers in Downloads");
-    installers.detail = QStringLiteral("Disk images and installer packages (.iso, .deb, .rpm \u2026) in Downloads.");
-    installers.symbol = QStringLiteral("arrow.down.circle");
-    installers.folders = {at(UserFolders::userDirectory(home, QStringLiteral("DOWNLOAD"), QStringLiteral("Downloads")))};
-    installers.fileExtensions = names({"deb", "rpm", "flatpak", "flatpakref", "snap", "run", "iso"});
-    installers.source = Folders{};
-    installers.removal = Removal::trash;
-    rows.append(installers);
+    rows.append(folderRow(
+        "downloads-installers", QStringLiteral("Installers in Downloads"),
+        QStringLiteral("Disk images and installer packages (.iso, .deb, .rpm \u2026) in Downloads."), "arrow.down.circle",
+        {at(UserFolders::userDirectory(home, QStringLiteral("DOWNLOAD"), QStringLiteral("Downloads")))}, Removal::trash,
+        false));
+    rows.last().fileExtensions = names({"deb", "rpm", "flatpak", "flatpakref", "snap", "run", "iso"});
 
     return rows;
 }

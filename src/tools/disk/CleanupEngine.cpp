@@ -128,19 +128,27 @@ void scanFolderEntry(int folder, const QString& folderPath, const Entry& entry, 
                   toDate(FolderWalk::accessMs(entry.info))});
 }
 
+// A category folder or project root: nothing when it does not exist, listed as
+// unreadable when it exists but does not open. It may itself be a link the user
+// set up; nothing below it is followed.
+FolderWalk::Descriptor openScanPlace(const QUrl& url, CleanupFinding& finding)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &info) != 0)
+        return {};
+    FolderWalk::Descriptor folder = FolderWalk::openFolder(url.toLocalFile(), true);
+    if (!folder.isOpen())
+        finding.unreadable.append(url);
+    return folder;
+}
+
 void scanFolders(const CleanupCategory& category, CleanupFinding& finding, std::stop_token stop)
 {
     for (const QUrl& url : category.folders) {
         const QString path = url.toLocalFile();
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        const FolderWalk::Descriptor folder = openScanPlace(url, finding);
+        if (!folder.isOpen())
             continue;
-        // The category folder itself may be a link the user set up; nothing below it is followed.
-        const FolderWalk::Descriptor folder = FolderWalk::openFolder(path, true);
-        if (!folder.isOpen()) {
-            finding.unreadable.append(url);
-            continue;
-        }
         const int error = FolderWalk::forEachEntry(
             folder.get(),
             [&](const Entry& entry) {
@@ -222,18 +230,9 @@ void scanProjects(const CleanupCategory::StaleProjects& source, const QDateTime&
         if (::stat(QFile::encodeName(root.toLocalFile()).constData(), &info) == 0)
             walk.roots.emplace_back(info.st_dev, info.st_ino);
     }
-    for (const QUrl& root : source.roots) {
-        const QString path = root.toLocalFile();
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-            continue;
-        const FolderWalk::Descriptor folder = FolderWalk::openFolder(path, true);
-        if (!folder.isOpen()) {
-            finding.unreadable.append(root);
-            continue;
-        }
-        walk.walk(folder.get(), path);
-    }
+    for (const QUrl& root : source.roots)
+        if (const FolderWalk::Descriptor folder = openScanPlace(root, finding); folder.isOpen())
+            walk.walk(folder.get(), root.toLocalFile());
 }
 
 } // namespace
