@@ -119,13 +119,17 @@ int cleanupScan(const QStringList& arguments)
 
     qint64 items = 0;
     qint64 bytes = 0;
+    QStringList projectItems;
     const std::vector<double> ours = peertiming::timed(runs, [&] {
         items = bytes = 0;
+        projectItems.clear();
         const QDateTime now = QDateTime::currentDateTime();
         for (const CleanupCategory& category : catalog)
             for (const CleanupItem& item : CleanupEngine::scan(category, now).items) {
                 ++items;
                 bytes += item.size;
+                if (std::holds_alternative<CleanupCategory::StaleProjects>(category.source))
+                    projectItems.append(item.url.toLocalFile());
             }
         return true;
     });
@@ -138,7 +142,13 @@ int cleanupScan(const QStringList& arguments)
                                                                                 QStringLiteral("-prune")})
                    .has_value();
     });
-    if (ours.empty() || peer.empty()) {
+    // The peer above never measures the stale folders it finds; this one also sizes them.
+    const std::vector<double> sizingPeer = peertiming::timed(runs, [&] {
+        return (folders.isEmpty() && projectItems.isEmpty())
+            || peertiming::runPeer(QStringLiteral("du"), QStringList{QStringLiteral("-s")} + folders + projectItems)
+                   .has_value();
+    });
+    if (ours.empty() || peer.empty() || sizingPeer.empty()) {
         err << "cleanupScan: a run failed (du or find missing?)\n";
         return 1;
     }
@@ -149,6 +159,9 @@ int cleanupScan(const QStringList& arguments)
     out << "brimora scan: " << oursMs << " ms (median of " << runs << ")\n";
     out << "du -s + find -prune: " << peerMs << " ms\n";
     out << "ratio ours/peer: " << (peerMs > 0 ? oursMs / peerMs : 0) << "\n";
+    const double sizingMs = peertiming::median(sizingPeer);
+    out << "du -s also over the " << projectItems.size() << " stale folders found: " << sizingMs << " ms, ratio "
+        << (sizingMs > 0 ? oursMs / sizingMs : 0) << "\n";
     return 0;
 }
 
