@@ -1408,4 +1408,39 @@
         <translation>Đã xóa siêu dữ liệu nhúng</translation>
     </message>
 </context>
+<context>
+    <name>FreeUpSpace</name>
+    <message>
+        <source>User App Caches</source>
+        <translation>Bộ nhớ đệm của ứng dụng</translation>
+    </message>
+    <message>
+        <source>Build Caches</source>
+        <translation>Bộ nhớ đệm biên dịch</translation>
+    </message>
+    <message>
+        <source>Compiler (ccache) and Go build caches. They are rebuilt on the next build.</source>
+        <translation>Bộ nhớ đệm của trình biên dịch (ccache) và Go. Chúng được tạo lại ở lần biên dịch sau.</translation>
+    </message>
+    <message>
+        <source>Downloaded Debug Symbols</source>
+        <translation>Ký hiệu gỡ lỗi đã tải về</translation>
+    </message>
+    <message>
+        <source>Debug symbols that debuggers downloaded.</source>
+        <translation>Ký hiệu gỡ lỗi mà trình gỡ lỗi đã tải về.</translation>
+    </message>
+    <message>
+        <source>Homebrew, npm, Bun, pnpm, Yarn, pip, Gradle and Cargo caches.</source>
+        <translation>Bộ nhớ đệm của Homebrew, npm, Bun, pnpm, Yarn, pip, Gradle và Cargo.</translation>
+    </message>
+    <message>
+        <source>Copies of attachments opened in your mail app. Originals stay in messages.</source>
+        <translation>Bản sao của tệp đính kèm đã mở trong ứng dụng thư. Bản gốc vẫn nằm trong thư.</translation>
+    </message>
+    <message>
+        <source>Disk images and installer packages (.iso, .deb, .rpm …) in Downloads.</source>
+        <translation>Ảnh đĩa và gói cài đặt (.iso, .deb, .rpm …) trong Tải về.</translation>
+    </message>
+</context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "imaging/BoundedImageLoader.h"
 #include "platform/PrivateFolder.h"
+#include "platform/TreeRemoval.h"
 #include "ui/drops/ImageVocabulary.h"
 
 #include <QBuffer>
@@ -40,28 +41,6 @@ public:
 private:
     DIR* dir_;
 };
-
-bool isDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
-
-// Removes `name` inside the folder `parent`; a folder is emptied first through
-// descriptors opened with O_NOFOLLOW, so a link anywhere is removed, not entered.
-void removeEntryAt(int parent, const char* name)
-{
-    if (::unlinkat(parent, name, 0) == 0 || (errno != EISDIR && errno != EPERM))
-        return;
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    {
-        DirectoryStream dir(fd);
-        if (!dir.get())
-            return;
-        while (const dirent* entry = ::readdir(dir.get()))
-            if (!isDotEntry(entry->d_name))
-                removeEntryAt(::dirfd(dir.get()), entry->d_name);
-    }
-    ::unlinkat(parent, name, AT_REMOVEDIR);
-}
 
 bool writeAtomically(const QString& path, const QByteArray& data)
 {
@@ -170,5 +149,5 @@ void pruneDropStagingFolder(const QList<QUrl>& keeping, const QDateTime& now, co
         doomed.append(QByteArray(entry->d_name));
     }
     for (const QByteArray& name : doomed)
-        removeEntryAt(::dirfd(dir.get()), name.constData());
+        TreeRemoval::removeEntryAt(::dirfd(dir.get()), name.constData());
 }

@@ -3,7 +3,7 @@
 // probe runs as "nobody" so the bits count.
 #include "framework/PermissionFileProbes.h"
 #include "framework/PermissionProbe.h"
-#include "framework/permissions/AsOtherUser.h"
+#include "support/AsOtherUser.h"
 #include "framework/permissions/StatusPrinter.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 # Tests of framework/permissions.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
-  framework/permissions/AsOtherUser.cpp
   framework/permissions/PermissionFileProbesTest.cpp
   framework/permissions/PermissionAudioProbeTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES

@@ -1,4 +1,4 @@
-#include "framework/permissions/AsOtherUser.h"
+#include "support/AsOtherUser.h"
 
 #include <grp.h>
 #include <unistd.h>

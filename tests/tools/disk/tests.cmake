@@ -1,0 +1,9 @@
+# Tests of the disk clean-up engine.
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_disk)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  tools/disk/CleanupHome.cpp
+  tools/disk/CleanupRecordsTest.cpp
+  tools/disk/CleanupCatalogTest.cpp
+  tools/disk/CleanupScanTest.cpp
+  tools/disk/StaleProjectsTest.cpp
+  tools/disk/CleanupRemovalTest.cpp)
