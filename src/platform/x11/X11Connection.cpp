@@ -39,6 +39,19 @@ std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb
     return values;
 }
 
+xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window)
+{
+    for (int depth = 0; depth < 16 && window != XCB_NONE; ++depth) {
+        auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree)
+            return XCB_NONE;
+        if (tree->parent == tree->root)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_NONE;
+}
+
 OwnConnection openOwnConnection()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -16,6 +16,10 @@ xcb_atom_t atom(xcb_connection_t* c, QByteArrayView name);
 std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                    xcb_atom_t type = XCB_ATOM_ATOM);
 
+// The child of the root that holds a window (its frame when managed); none
+// when the window is gone or nests implausibly deep.
+xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window);
+
 // A connection of our own to the display named by DISPLAY, so that our requests
 // never wait behind Qt's, with that display's default screen. Both null when
 // there is no display or it cannot be reached.
