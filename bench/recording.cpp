@@ -4,6 +4,7 @@
 // Needs an X display: scripts/with-display build/bin/brimora-bench screenRecording
 
 #include "BenchRegistry.h"
+#include "OnDisplay.h"
 
 #include "platform/DisplayIdentity.h"
 #include "platform/HostClock.h"
@@ -87,20 +88,8 @@ int run(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            err << "screenRecording needs an X display: scripts/with-display build/bin/brimora-bench screenRecording\n";
-            return 2;
-        }
-        QProcess self;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        self.setProcessEnvironment(environment);
-        self.setProcessChannelMode(QProcess::ForwardedChannels);
-        self.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("screenRecording")} + arguments);
-        self.waitForFinished(-1);
-        return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
-    }
+    if (const std::optional<int> code = rerunOnDisplay(QStringLiteral("screenRecording"), arguments))
+        return *code;
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
         err << "ffmpeg is missing: run scripts/install-deps\n";
         return 2;

@@ -62,7 +62,7 @@ QFuture<QImage> X11ScreenGrabbing::grab(const QRect& requested, const QList<quin
     QRegion uncovered;
     QRegion coveredFromAbove;
     QList<xcb_window_t> shown;
-    const QList<RootChild> children = viewableRootChildren();
+    const QList<X11::RootChild> children = X11::viewableRootChildren(c, screen_->root);
     for (auto child = children.crbegin(); child != children.crend(); ++child) {
         if (ours.contains(child->window)) {
             const QRegion seen = QRegion(child->rect).subtracted(coveredFromAbove).intersected(area);
@@ -88,34 +88,6 @@ QFuture<QImage> X11ScreenGrabbing::grab(const QRect& requested, const QList<quin
     auto* session = new X11LeaveOut(connection_, screen_, area, shown, uncovered, std::move(promise));
     session->start();
     return future;
-}
-
-QList<X11ScreenGrabbing::RootChild> X11ScreenGrabbing::viewableRootChildren()
-{
-    xcb_connection_t* c = connection_.get();
-    QList<RootChild> result;
-    auto tree = X11::reply(xcb_query_tree_reply(c, xcb_query_tree(c, screen_->root), nullptr));
-    if (!tree)
-        return result;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    QList<xcb_get_window_attributes_cookie_t> attributes;
-    QList<xcb_get_geometry_cookie_t> geometries;
-    for (int i = 0; i < count; ++i) {
-        attributes.append(xcb_get_window_attributes(c, children[i]));
-        geometries.append(xcb_get_geometry(c, children[i]));
-    }
-    for (int i = 0; i < count; ++i) {
-        auto attribute = X11::reply(xcb_get_window_attributes_reply(c, attributes[i], nullptr));
-        auto geometry = X11::reply(xcb_get_geometry_reply(c, geometries[i], nullptr));
-        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE
-            || attribute->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            continue;
-        const int border = geometry->border_width;
-        result.append({children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * border,
-                                          geometry->height + 2 * border)});
-    }
-    return result;
 }
 
 QSet<xcb_window_t> X11ScreenGrabbing::managedClients()

@@ -24,39 +24,6 @@ bool extensionPresent(xcb_connection_t* c, xcb_extension_t* extension)
     return data && data->present;
 }
 
-struct Child {
-    xcb_window_t window = 0;
-    QRect rect;
-};
-
-// The viewable children of the root, bottom to top, border included.
-QList<Child> viewableChildren(xcb_connection_t* c, xcb_window_t root)
-{
-    QList<Child> result;
-    auto tree = X11::reply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
-    if (!tree)
-        return result;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    QList<xcb_get_window_attributes_cookie_t> attributes;
-    QList<xcb_get_geometry_cookie_t> geometries;
-    for (int i = 0; i < count; ++i) {
-        attributes.append(xcb_get_window_attributes(c, children[i]));
-        geometries.append(xcb_get_geometry(c, children[i]));
-    }
-    for (int i = 0; i < count; ++i) {
-        auto attribute = X11::reply(xcb_get_window_attributes_reply(c, attributes[i], nullptr));
-        auto geometry = X11::reply(xcb_get_geometry_reply(c, geometries[i], nullptr));
-        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE
-            || attribute->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            continue;
-        const int border = geometry->border_width;
-        result.append({children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * border,
-                                           geometry->height + 2 * border)});
-    }
-    return result;
-}
-
 void sleepUntil(double hostTime)
 {
     timespec until {};
@@ -259,7 +226,7 @@ private:
             if (const xcb_window_t top = X11::topLevelAncestor(c_, window); top != XCB_NONE)
                 excluded.insert(top);
         }
-        const QList<Child> children = viewableChildren(c_, own_.screen->root);
+        const QList<X11::RootChild> children = X11::viewableRootChildren(c_, own_.screen->root);
         QPainter painter(&image);
         for (int i = 0; i < children.size(); ++i) {
             if (!excluded.contains(children[i].window))
