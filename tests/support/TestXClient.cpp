@@ -9,6 +9,10 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -97,5 +101,20 @@ int main(int argc, char** argv)
     }
     for (auto& window : windows)
         window->show();
+    if (mode == QLatin1String("windows")) {
+        // Qt names no dock type of its own: the property is set once the window exists.
+        auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11->connection();
+        auto atom = [c](const char* name) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+            const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+            free(reply);
+            return value;
+        };
+        const xcb_atom_t dockType = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(windows.back()->winId()), atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &dockType);
+        xcb_flush(c);
+    }
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include <pulse/thread-mainloop.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -198,15 +199,19 @@ private:
         const qint64 frames = qint64(length) / frameBytes;
         if (frames == 0)
             return;
-        if (!anchor_) {
-            // The first buffer's frames were taken when it arrived less what the server still held.
-            pa_usec_t latency = 0;
-            int negative = 0;
-            double held = 0;
-            if (pa_stream_get_latency(stream, &latency, &negative) == 0)
-                held = negative ? -double(latency) / 1e6 : double(latency) / 1e6;
-            anchor_ = hostSeconds() - held - double(frames) / sampleRate_;
-        }
+        // A buffer's frames were taken when it arrived less what the server still
+        // held of it. The count of frames places the buffers after the first; a
+        // count that drifts from the arrivals by more than a tenth of a second
+        // (a server that delivers late or in bursts) is placed anew.
+        pa_usec_t latency = 0;
+        int negative = 0;
+        double held = 0;
+        if (pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative)
+            held = std::min(double(latency) / 1e6, 0.5);
+        const double arrivedStart = hostSeconds() - held - double(frames) / sampleRate_;
+        const double countedStart = anchor_ ? *anchor_ + double(framesSoFar_) / sampleRate_ : arrivedStart;
+        if (!anchor_ || std::abs(countedStart - arrivedStart) > 0.1)
+            anchor_ = arrivedStart - double(framesSoFar_) / sampleRate_;
         AudioChunk chunk;
         // A hole in the stream (no data) is silence of its length.
         chunk.samples = bytes ? QByteArray(static_cast<const char*>(bytes), frames * frameBytes)

@@ -233,7 +233,9 @@ private:
         c->color_range = AVCOL_RANGE_MPEG;
         c->time_base = AVRational{1, kVideoTimescale};
         c->framerate = AVRational{60, 1};
-        c->gop_size = 120;
+        // x264 makes its first group one frame longer than the interval asked
+        // for; 119 keeps every key frame at most 120 frames from the next.
+        c->gop_size = 119;
         c->max_b_frames = 0;
         if (output_->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

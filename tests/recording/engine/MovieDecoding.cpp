@@ -79,14 +79,15 @@ QList<Frame> videoFrames(const QString& path)
         return frames;
     FFmpeg::Scaler scaler;
     decodeAll(opened, [&](AVFrame* frame) {
-        QImage image(frame->width, frame->height, QImage::Format_RGB32);
+        // swscale writes whole blocks of pixels, past a row's end: room for them, cut off after.
+        QImage padded((frame->width + 63) / 64 * 64, frame->height + 2, QImage::Format_RGB32);
         scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height, AVPixelFormat(frame->format),
                                           frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
                                           nullptr));
-        uint8_t* planes[] = {image.bits()};
-        const int strides[] = {int(image.bytesPerLine())};
+        uint8_t* planes[] = {padded.bits()};
+        const int strides[] = {int(padded.bytesPerLine())};
         sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
-        frames.append({secondsOf(opened, frame->best_effort_timestamp), image});
+        frames.append({secondsOf(opened, frame->best_effort_timestamp), padded.copy(0, 0, frame->width, frame->height)});
     });
     return frames;
 }
