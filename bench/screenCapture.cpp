@@ -3,6 +3,7 @@
 // against `maim FILE`. Needs an X display (best: scripts/with-display).
 
 #include "BenchRegistry.h"
+#include "OnDisplay.h"
 #include "PeerTiming.h"
 
 #include "app/core/ToolRegistry.h"
@@ -77,20 +78,8 @@ int run(const QStringList& arguments)
     QTextStream out(stdout);
     QTextStream err(stderr);
     // brimora-bench starts offscreen; the grab needs the X display itself.
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            err << "screenCapture needs an X display: scripts/with-display build/bin/brimora-bench screenCapture\n";
-            return 2;
-        }
-        QProcess self;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        self.setProcessEnvironment(environment);
-        self.setProcessChannelMode(QProcess::ForwardedChannels);
-        self.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("screenCapture")} + arguments);
-        self.waitForFinished(-1);
-        return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
-    }
+    if (const std::optional<int> code = rerunOnDisplay(QStringLiteral("screenCapture"), arguments))
+        return *code;
     const QString flameshot = QStandardPaths::findExecutable(QStringLiteral("flameshot"));
     const QString maim = QStandardPaths::findExecutable(QStringLiteral("maim"));
     if (flameshot.isEmpty() || maim.isEmpty()) {

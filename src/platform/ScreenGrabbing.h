@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -13,6 +14,18 @@ struct StackedWindow {
     quint32 client = 0;
     // On screen, frame included, in device pixels of the whole screen.
     QRect frame;
+    // The owning process: the X-Resource client pid, else _NET_WM_PID when the
+    // window says it runs on this machine; none when neither tells.
+    std::optional<qint32> pid;
+    // _NET_WM_NAME, else WM_NAME; empty when it has none.
+    QString title;
+    // The name of its application's desktop entry, else its WM_CLASS class.
+    QString appName;
+    // Of type normal or dialog, or of no type: an ordinary window, not a dock,
+    // menu, tooltip or desktop.
+    bool ordinaryLayer = true;
+    // Not hidden (minimised) and on the current desktop or on every desktop.
+    bool onScreen = true;
 };
 
 // What the screen captures need from the window system: the screen's pixels,

@@ -39,6 +39,46 @@ std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb
     return values;
 }
 
+xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window)
+{
+    for (int depth = 0; depth < 16 && window != XCB_NONE; ++depth) {
+        auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree)
+            return XCB_NONE;
+        if (tree->parent == tree->root)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_NONE;
+}
+
+QList<RootChild> viewableRootChildren(xcb_connection_t* c, xcb_window_t root)
+{
+    QList<RootChild> result;
+    auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree)
+        return result;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    QList<xcb_get_window_attributes_cookie_t> attributes;
+    QList<xcb_get_geometry_cookie_t> geometries;
+    for (int i = 0; i < count; ++i) {
+        attributes.append(xcb_get_window_attributes(c, children[i]));
+        geometries.append(xcb_get_geometry(c, children[i]));
+    }
+    for (int i = 0; i < count; ++i) {
+        auto attribute = reply(xcb_get_window_attributes_reply(c, attributes[i], nullptr));
+        auto geometry = reply(xcb_get_geometry_reply(c, geometries[i], nullptr));
+        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE
+            || attribute->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        const int border = geometry->border_width;
+        result.append({children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * border,
+                                          geometry->height + 2 * border)});
+    }
+    return result;
+}
+
 OwnConnection openOwnConnection()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))

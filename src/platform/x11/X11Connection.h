@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
+#include <QRect>
 #include <xcb/xcb.h>
 
 #include <memory>
@@ -15,6 +17,18 @@ xcb_atom_t atom(xcb_connection_t* c, QByteArrayView name);
 // A 32-bit list property (atoms, windows) of a window; empty when absent or of another form.
 std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                    xcb_atom_t type = XCB_ATOM_ATOM);
+
+// The child of the root that holds a window (its frame when managed); none
+// when the window is gone or nests implausibly deep.
+xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window);
+
+// A viewable input-output child of the root, with its rectangle (border included).
+struct RootChild {
+    xcb_window_t window = 0;
+    QRect rect;
+};
+// The viewable children of the root, bottom to top.
+QList<RootChild> viewableRootChildren(xcb_connection_t* c, xcb_window_t root);
 
 // A connection of our own to the display named by DISPLAY, so that our requests
 // never wait behind Qt's, with that display's default screen. Both null when

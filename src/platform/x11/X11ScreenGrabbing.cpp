@@ -3,11 +3,14 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11LeaveOut.h"
 #include "platform/x11/X11ScreenImage.h"
+#include "platform/x11/X11WindowDescription.h"
+#include "platform/linux/DesktopAppNames.h"
 
 #include <QPromise>
 #include <QRegion>
 #include <QSet>
 #include <xcb/randr.h>
+#include <xcb/res.h>
 #include <xcb/shape.h>
 
 std::unique_ptr<X11ScreenGrabbing> X11ScreenGrabbing::connect()
@@ -20,6 +23,9 @@ std::unique_ptr<X11ScreenGrabbing> X11ScreenGrabbing::connect()
     // RandR answers output requests only to clients that said which version they speak.
     if (const auto* randr = xcb_get_extension_data(connection.get(), &xcb_randr_id); randr && randr->present)
         X11::reply(xcb_randr_query_version_reply(connection.get(), xcb_randr_query_version(connection.get(), 1, 5), nullptr));
+    // Client ids need X-Resource 1.2; the server answers them only after we say so.
+    if (const auto* res = xcb_get_extension_data(connection.get(), &xcb_res_id); res && res->present)
+        X11::reply(xcb_res_query_version_reply(connection.get(), xcb_res_query_version(connection.get(), 1, 2), nullptr));
     return grabbing;
 }
 
@@ -56,7 +62,7 @@ QFuture<QImage> X11ScreenGrabbing::grab(const QRect& requested, const QList<quin
     QRegion uncovered;
     QRegion coveredFromAbove;
     QList<xcb_window_t> shown;
-    const QList<RootChild> children = viewableRootChildren();
+    const QList<X11::RootChild> children = X11::viewableRootChildren(c, screen_->root);
     for (auto child = children.crbegin(); child != children.crend(); ++child) {
         if (ours.contains(child->window)) {
             const QRegion seen = QRegion(child->rect).subtracted(coveredFromAbove).intersected(area);
@@ -84,34 +90,6 @@ QFuture<QImage> X11ScreenGrabbing::grab(const QRect& requested, const QList<quin
     return future;
 }
 
-QList<X11ScreenGrabbing::RootChild> X11ScreenGrabbing::viewableRootChildren()
-{
-    xcb_connection_t* c = connection_.get();
-    QList<RootChild> result;
-    auto tree = X11::reply(xcb_query_tree_reply(c, xcb_query_tree(c, screen_->root), nullptr));
-    if (!tree)
-        return result;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    QList<xcb_get_window_attributes_cookie_t> attributes;
-    QList<xcb_get_geometry_cookie_t> geometries;
-    for (int i = 0; i < count; ++i) {
-        attributes.append(xcb_get_window_attributes(c, children[i]));
-        geometries.append(xcb_get_geometry(c, children[i]));
-    }
-    for (int i = 0; i < count; ++i) {
-        auto attribute = X11::reply(xcb_get_window_attributes_reply(c, attributes[i], nullptr));
-        auto geometry = X11::reply(xcb_get_geometry_reply(c, geometries[i], nullptr));
-        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE
-            || attribute->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            continue;
-        const int border = geometry->border_width;
-        result.append({children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * border,
-                                          geometry->height + 2 * border)});
-    }
-    return result;
-}
-
 QSet<xcb_window_t> X11ScreenGrabbing::managedClients()
 {
     xcb_connection_t* c = connection_.get();
@@ -128,16 +106,7 @@ QSet<xcb_window_t> X11ScreenGrabbing::managedClients()
 
 xcb_window_t X11ScreenGrabbing::topLevelAncestor(xcb_window_t window)
 {
-    xcb_connection_t* c = connection_.get();
-    for (int depth = 0; depth < 16 && window != XCB_NONE; ++depth) {
-        auto tree = X11::reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-        if (!tree)
-            return XCB_NONE;
-        if (tree->parent == tree->root)
-            return window;
-        window = tree->parent;
-    }
-    return XCB_NONE;
+    return X11::topLevelAncestor(connection_.get(), window);
 }
 
 QList<StackedWindow> X11ScreenGrabbing::stackedWindows()
@@ -152,6 +121,7 @@ QList<StackedWindow> X11ScreenGrabbing::stackedWindows()
         return result;
     const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
     const int count = xcb_get_property_value_length(list.get()) / 4;
+    const DesktopAppNames names = DesktopAppNames::load();
     for (int i = 0; i < count; ++i) {
         const xcb_window_t client = clients[i];
         auto attribute = X11::reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr));
@@ -173,7 +143,9 @@ QList<StackedWindow> X11ScreenGrabbing::stackedWindows()
                 frame = QRect(outer->x, outer->y, outer->width + 2 * outer->border_width,
                               outer->height + 2 * outer->border_width);
         }
-        result.append({client, frame});
+        StackedWindow window{client, frame};
+        describeWindow(c, screen_->root, window, names);
+        result.append(window);
     }
     return result;
 }

@@ -22,12 +22,6 @@ public:
 private:
     explicit X11ScreenGrabbing(std::shared_ptr<xcb_connection_t> connection);
 
-    struct RootChild {
-        xcb_window_t window = 0;
-        QRect rect;
-    };
-    // The viewable children of the root, bottom to top, border included.
-    QList<RootChild> viewableRootChildren();
     // The windows the window manager manages (_NET_CLIENT_LIST).
     QSet<xcb_window_t> managedClients();
     // The child of the root that holds a window (its frame when managed).

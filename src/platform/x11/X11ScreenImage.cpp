@@ -97,26 +97,54 @@ bool sharedMemoryOffered(xcb_connection_t* c)
 
 } // namespace
 
-QImage readRootImage(xcb_connection_t* c, const xcb_screen_t* screen, const QRect& area)
+class X11ImageReader::Segment : public SharedSegment {
+public:
+    Segment(xcb_connection_t* c, size_t size) : SharedSegment(c, size), size_(size) {}
+    size_t size() const { return size_; }
+
+private:
+    size_t size_;
+};
+
+X11ImageReader::X11ImageReader(xcb_connection_t* c, const xcb_screen_t* screen)
+    : c_(c), usable_(rootPixelsAreRGB32(c, screen)), sharedMemory_(sharedMemoryOffered(c))
 {
-    if (area.isEmpty() || !rootPixelsAreRGB32(c, screen))
+}
+
+X11ImageReader::~X11ImageReader() = default;
+
+QImage X11ImageReader::read(xcb_drawable_t drawable, const QRect& area)
+{
+    if (area.isEmpty() || !usable_)
         return {};
     const auto x = int16_t(area.x()), y = int16_t(area.y());
     const auto w = uint16_t(area.width()), h = uint16_t(area.height());
-    if (sharedMemoryOffered(c)) {
+    const size_t size = size_t(w) * h * 4;
+    if (sharedMemory_ && (!segment_ || segment_->size() < size)) {
+        segment_.reset();
+        segment_ = std::make_unique<Segment>(c_, size);
         // A server on another machine cannot attach the segment; the plain read still works then.
-        SharedSegment segment(c, size_t(w) * h * 4);
-        if (segment.usable()) {
-            auto shot = X11::reply(xcb_shm_get_image_reply(
-                c, xcb_shm_get_image(c, screen->root, x, y, w, h, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.seg(), 0),
-                nullptr));
-            if (shot)
-                return imageFromPixels(segment.data(), w, h);
+        if (!segment_->usable()) {
+            segment_.reset();
+            sharedMemory_ = false;
         }
     }
-    auto shot = X11::reply(xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, x, y, w, h, ~0u), nullptr));
+    if (segment_) {
+        auto shot = X11::reply(xcb_shm_get_image_reply(
+            c_, xcb_shm_get_image(c_, drawable, x, y, w, h, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_->seg(), 0),
+            nullptr));
+        if (shot)
+            return imageFromPixels(segment_->data(), w, h);
+    }
+    auto shot = X11::reply(
+        xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, x, y, w, h, ~0u), nullptr));
     if (!shot || xcb_get_image_data_length(shot.get()) < int(w) * h * 4)
         return {};
     return imageFromPixels(xcb_get_image_data(shot.get()), w, h);
+}
+
+QImage readRootImage(xcb_connection_t* c, const xcb_screen_t* screen, const QRect& area)
+{
+    X11ImageReader reader(c, screen);
+    return reader.read(screen->root, area);
 }

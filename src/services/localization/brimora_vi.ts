@@ -1443,4 +1443,35 @@
         <translation>Ảnh đĩa và gói cài đặt (.iso, .deb, .rpm …) trong Tải về.</translation>
     </message>
 </context>
+<context>
+    <name>ScreenRecorder</name>
+    <message>
+        <source>Display %d (%d×%d)</source>
+        <translation>Màn hình %d (%d×%d)</translation>
+    </message>
+    <message>
+        <source>No display available.</source>
+        <translation>Không có màn hình nào.</translation>
+    </message>
+    <message>
+        <source>Selected window is no longer available.</source>
+        <translation>Cửa sổ đã chọn không còn nữa.</translation>
+    </message>
+    <message>
+        <source>Failed to configure video writer input.</source>
+        <translation>Không thể thiết lập đầu vào ghi video.</translation>
+    </message>
+    <message>
+        <source>The movie writer failed to start writing.</source>
+        <translation>Trình ghi phim không thể bắt đầu ghi.</translation>
+    </message>
+    <message>
+        <source>No video frames were captured. Check that the X display can be recorded, or use the ffmpeg Recorder.</source>
+        <translation>Không ghi được khung hình nào. Hãy kiểm tra xem màn hình X có ghi được không, hoặc dùng ffmpeg Recorder.</translation>
+    </message>
+    <message>
+        <source>Recording writer failed unexpectedly.</source>
+        <translation>Trình ghi bản quay bị lỗi bất ngờ.</translation>
+    </message>
+</context>
 </TS>

@@ -3,12 +3,11 @@
 // that records.
 #include "framework/PermissionAudioProbe.h"
 #include "framework/permissions/StatusPrinter.h"
+#include "support/PrivatePulseServer.h"
 #include "support/TempHome.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -56,51 +55,6 @@ TEST(MicrophoneProbe, ServerThatNeverAnswersDeniesWithinTheTimeout)
     EXPECT_LT(clock.elapsed(), kReturnBoundMs);
     ::close(listener);
 }
-
-// A PulseAudio daemon of the test's own, on a private socket, with the given modules.
-class PrivatePulseServer {
-public:
-    explicit PrivatePulseServer(const QStringList& modules)
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty())
-            return;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir_.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                              QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                              QStringLiteral("--disable-shm=true"), QStringLiteral("--system=no"),
-                              QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                              QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socketPath()};
-        for (const QString& module : modules)
-            arguments << QStringLiteral("-L") << module;
-        process_.start(program, arguments);
-        running_ = process_.waitForStarted() && waitUntil([this] {
-            return QFile::exists(socketPath()) || process_.state() == QProcess::NotRunning;
-        }) && process_.state() == QProcess::Running;
-    }
-    ~PrivatePulseServer()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-    bool installed() const { return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty(); }
-    bool running() const { return running_; }
-    QByteArray address() const { return serverAddress(socketPath()); }
-
-private:
-    QString socketPath() const { return dir_.filePath(QStringLiteral("native")); }
-
-    QTemporaryDir dir_;
-    QProcess process_;
-    bool running_ = false;
-};
 
 struct PulseCase {
     const char* name;

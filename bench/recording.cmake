@@ -1,0 +1,3 @@
+# Screen recording benchmarks.
+list(APPEND BRIMORA_BENCH_SOURCES recording.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_recording_engine)

@@ -1,0 +1,11 @@
+# Tests of the recording engine.
+list(APPEND BRIMORA_TEST_DEPS brimora_recording_engine)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  recording/engine/MovieDecoding.cpp
+  recording/engine/PauseClockTest.cpp
+  recording/engine/CaptureSourcesTest.cpp
+  recording/engine/ScreenRecorderTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
+  recording/engine/MovieDecoding.cpp
+  recording/engine/RecordingOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES RecordingOnDesktop)
