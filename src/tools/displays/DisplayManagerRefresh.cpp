@@ -4,6 +4,7 @@
 #include "services/localization/LocalizationCenter.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +204,11 @@ void DisplayManager::refresh(bool reapplySavedHiDPI)
         if (output.active)
             list.push_back(buildDisplay(output));
     }
-    QCollator collator;
+    // The C locale compares numbers as text; names then sort as English does.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(list.begin(), list.end(), [&](const ManagedDisplay& a, const ManagedDisplay& b) {
