@@ -100,12 +100,18 @@ TEST_F(DisplayListOnDummy, ListsMonitorsByNameAndKeepsOutsideSwitchOffAtQuit)
     EXPECT_EQ(manager->displays()[0].id, outputs.id(dummy2));
     EXPECT_TRUE(manager->displays()[2].isBuiltIn && manager->displays()[2].isMain);
     EXPECT_EQ(listed(dummy1)->cgBounds, QRectF(2048, 0, 1024, 768));
-    EXPECT_EQ(listed(dummy1)->allOptions.size(), 2u);
-    EXPECT_FALSE(listed(dummy1)->currentMode->isDefault);
+    // The probed driver modes come with the two added ones; none is preferred.
+    std::vector<QString> options;
+    for (const auto& option : listed(dummy1)->allOptions)
+        options.push_back(option.id);
+    EXPECT_NE(std::find(options.begin(), options.end(), QStringLiteral("1024x768-1x")), options.end());
+    EXPECT_NE(std::find(options.begin(), options.end(), QStringLiteral("800x600-1x")), options.end());
+    for (const auto& mode : DisplayModeCatalog::flattenedModes(listed(dummy1)->allOptions))
+        EXPECT_FALSE(mode.isDefault || mode.isSafe) << mode.id.toStdString();
 
     // Switched off elsewhere before Brimora starts: recorded, and left off at quit.
     DummyOutputs::xrandr({QStringLiteral("--output"), dummy2, QStringLiteral("--off")});
-    ASSERT_EQ(DummyOutputs::geometry(dummy2), QString());
+    ASSERT_EQ(DummyOutputs::geometry(dummy2), QString()) << DummyOutputs::xrandr({QStringLiteral("--current")}).toStdString();
     TempHome home;
     BrimoraProcess app(home);
     ASSERT_TRUE(startBrimora(app));

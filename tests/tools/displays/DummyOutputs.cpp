@@ -38,7 +38,7 @@ QString DummyOutputs::xrandr(const QStringList& arguments)
 
 QString DummyOutputs::geometry(const QString& output)
 {
-    const QRegularExpression line(QStringLiteral("^%1 connected (?:primary )?(\\d+x\\d+\\+\\d+\\+\\d+)?")
+    const QRegularExpression line(QStringLiteral("^%1 connected(?: primary)?(?: (\\d+x\\d+\\+\\d+\\+\\d+))?")
                                       .arg(QRegularExpression::escape(output)),
                                   QRegularExpression::MultilineOption);
     const auto match = line.match(xrandr({QStringLiteral("--current")}));
@@ -113,6 +113,9 @@ bool DummyOutputs::setUp()
                        QStringLiteral("1024x768"), QStringLiteral("--right-of"), QStringLiteral("DUMMY0"),
                        QStringLiteral("--output"), QStringLiteral("DUMMY2"), QStringLiteral("--mode"),
                        QStringLiteral("1024x768"), QStringLiteral("--right-of"), QStringLiteral("DUMMY1")});
+    // The driver reports an output with a mode as connected once the server
+    // probes again, as a plugged monitor would be; Brimora itself never probes.
+    xrandr({});
     if (geometry(QStringLiteral("DUMMY1")) != QLatin1String("1024x768+2048+0")
         || geometry(QStringLiteral("DUMMY2")) != QLatin1String("1024x768+3072+0")) {
         error = QStringLiteral("the monitors did not come on: ") + xrandr({QStringLiteral("--current")});
