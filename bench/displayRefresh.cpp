@@ -27,10 +27,12 @@ bool threeOutputs()
 {
     for (const auto& [output, mode] : {std::pair{"DUMMY1", "1024x768"}, std::pair{"DUMMY2", "1024x768"}})
         runPeer(QStringLiteral("xrandr"), {QStringLiteral("--addmode"), QLatin1String(output), QLatin1String(mode)});
+    // One probe afterwards, so the server reports them connected as plugged monitors.
     return xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--mode"),
                    QStringLiteral("1024x768"), QStringLiteral("--right-of"), QStringLiteral("DUMMY0"),
                    QStringLiteral("--output"), QStringLiteral("DUMMY2"), QStringLiteral("--mode"),
-                   QStringLiteral("1024x768"), QStringLiteral("--right-of"), QStringLiteral("DUMMY1")});
+                   QStringLiteral("1024x768"), QStringLiteral("--right-of"), QStringLiteral("DUMMY1")})
+        && xrandr({});
 }
 
 int run(const QStringList& arguments)
