@@ -139,6 +139,8 @@ private:
     void scheduleSettleRefresh(int delayMs);
     std::optional<DisplayBackendMode> currentSystemMode(quint32 displayID) const;
     void removeRecords(const QSet<quint32>& ids);
+    // Completes a turn-on; the records of `ids` go when the server took it.
+    void finishTurningOn(DisplayConfiguration& configuration, const QSet<quint32>& ids);
 
     SettingsStore& settings_;
     std::unique_ptr<DisplayBackend> backend_;

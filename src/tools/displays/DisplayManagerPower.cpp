@@ -63,13 +63,7 @@ void DisplayManager::turnOnDisplay(quint32 displayID)
         setStatusNote(localized(BRIMORA_TEXT("Could not turn on this display cleanly.")));
         return;
     }
-    if (!configuration->complete()) {
-        setStatusNote(localized(BRIMORA_TEXT("Could not turn on this display cleanly.")));
-        return;
-    }
-    removeRecords({displayID});
-    setStatusNote(std::nullopt);
-    scheduleSettleRefresh(powerSettleMs);
+    finishTurningOn(*configuration, {displayID});
 }
 
 void DisplayManager::turnOnAllDisplays()
@@ -89,11 +83,16 @@ void DisplayManager::turnOnAllDisplays()
         setStatusNote(localized(BRIMORA_TEXT("Could not turn on this display cleanly.")));
         return;
     }
-    if (!configuration->complete()) {
+    finishTurningOn(*configuration, enabled);
+}
+
+void DisplayManager::finishTurningOn(DisplayConfiguration& configuration, const QSet<quint32>& ids)
+{
+    if (!configuration.complete()) {
         setStatusNote(localized(BRIMORA_TEXT("Could not turn on this display cleanly.")));
         return;
     }
-    removeRecords(enabled);
+    removeRecords(ids);
     setStatusNote(std::nullopt);
     scheduleSettleRefresh(powerSettleMs);
 }
