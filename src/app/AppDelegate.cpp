@@ -12,6 +12,7 @@
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/entry/DeepLink.h"
 #include "shell/entry/QuickActionRequest.h"
+#include "tools/displays/DisplayManager.h"
 #include "ui/drops/DropStaging.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,7 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     registry_.startToolModules();
     diagnostics_.subscribe();
     purgeCenter_.start();
+    DisplayManager::shared().start();
     // Drops left over from earlier runs; files of drops still in use are younger.
     QThreadPool::globalInstance()->start(
         [] { pruneDropStagingFolder({}, QDateTime::currentDateTime(), std::nullopt, 900); });
@@ -173,4 +175,5 @@ void AppDelegate::hideMainWindowIfStillHidden()
 void AppDelegate::stopServices()
 {
     diagnostics_.unsubscribe();
+    DisplayManager::shared().stop();
 }

@@ -1473,5 +1473,41 @@
         <source>Recording writer failed unexpectedly.</source>
         <translation>Trình ghi bản quay bị lỗi bất ngờ.</translation>
     </message>
+    <message>
+        <source>Built-in Display</source>
+        <translation>Màn hình tích hợp</translation>
+    </message>
+    <message>
+        <source>External Display</source>
+        <translation>Màn hình ngoài</translation>
+    </message>
+    <message>
+        <source>Software dimming is not available for this display.</source>
+        <translation>Không thể làm tối bằng phần mềm trên màn hình này.</translation>
+    </message>
+    <message>
+        <source>The system could not apply the selected display mode.</source>
+        <translation>Hệ thống không thể áp dụng chế độ hiển thị đã chọn.</translation>
+    </message>
+    <message>
+        <source>No Sharp Text (HiDPI) modes were exposed by the system for this display.</source>
+        <translation>Hệ thống không cung cấp chế độ Chữ sắc nét (HiDPI) nào cho màn hình này.</translation>
+    </message>
+    <message>
+        <source>Display power toggling is not supported on this system.</source>
+        <translation>Hệ thống này không hỗ trợ bật/tắt nguồn màn hình.</translation>
+    </message>
+    <message>
+        <source>Brimora always keeps at least one active display on.</source>
+        <translation>Brimora luôn giữ ít nhất một màn hình đang hoạt động.</translation>
+    </message>
+    <message>
+        <source>Could not turn off this display cleanly.</source>
+        <translation>Không thể tắt màn hình này một cách trọn vẹn.</translation>
+    </message>
+    <message>
+        <source>Could not turn on this display cleanly.</source>
+        <translation>Không thể bật màn hình này một cách trọn vẹn.</translation>
+    </message>
 </context>
 </TS>

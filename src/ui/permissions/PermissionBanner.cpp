@@ -22,12 +22,37 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QUrl>
+
+#include <map>
 
 namespace {
 constexpr double cornerRadius = 14;
 
 QColor orangeOf(const QWidget& widget) { return StatusColors::orange(StudioControlColors::colorSchemeOf(widget)); }
+
+struct AccessibilityHook {
+    QPointer<QObject> owner;
+    std::function<void()> run;
+};
+
+std::map<PermissionBanner::AccessibilityDependent, AccessibilityHook>& accessibilityHooks()
+{
+    static std::map<PermissionBanner::AccessibilityDependent, AccessibilityHook> hooks;
+    return hooks;
+}
+
+void runAccessibilityRefreshHooks()
+{
+    // Copied first: a hook may set hooks of its own.
+    const auto hooks = accessibilityHooks();
+    for (const auto& [dependent, hook] : hooks) {
+        if (hook.owner && hook.run)
+            hook.run();
+    }
+}
+
 } // namespace
 
 PermissionBanner::PermissionBanner(QList<Permission> permissions, QWidget* parent)
@@ -105,6 +130,12 @@ QList<PermissionBannerRow*> PermissionBanner::rows() const { return rows_; }
 
 void PermissionBanner::setReveal(FileReveal* reveal) { reveal_ = reveal; }
 
+void PermissionBanner::setAccessibilityRefreshHook(AccessibilityDependent dependent, QObject* owner,
+                                                   std::function<void()> hook)
+{
+    accessibilityHooks()[dependent] = AccessibilityHook{owner, std::move(hook)};
+}
+
 void PermissionBanner::refresh()
 {
     if (permissions_.isEmpty()) {
@@ -120,6 +151,9 @@ void PermissionBanner::refresh()
                 missing.append(permission);
         }
         apply(missing);
+        if (permissions_.contains(Permission::accessibility)
+            && statuses.value(Permission::accessibility) == PermissionStatus::granted)
+            runAccessibilityRefreshHooks();
     });
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class FileReveal;
 class LocalizationCenter;
 class PermissionBannerRow;
@@ -37,6 +39,14 @@ public:
 
     // Where Show App goes; by default the desktop's file manager. Not owned.
     void setReveal(FileReveal* reveal);
+
+    // Services that follow the accessibility grant, refreshed in this order by
+    // every refresh of a banner that lists accessibility and finds it granted.
+    enum class AccessibilityDependent { moveAndResize, fileManagerCutPaste, displays };
+    // The features sit above the banner, so they hand it their refresh. A hook
+    // counts while its owner lives; setting one again replaces it.
+    static void setAccessibilityRefreshHook(AccessibilityDependent dependent, QObject* owner,
+                                            std::function<void()> hook);
 
     // "Required System Permissions" when screen or input access is among the
     // missing, otherwise "Optional System Permissions" (English; looked up when shown).

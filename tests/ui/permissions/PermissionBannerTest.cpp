@@ -239,3 +239,30 @@ TEST_F(PermissionBannerTest, ARequestAnswersWhatTheProbeSeesAndEndsWhenItsPageGo
     ASSERT_TRUE(waitUntil([&] { return early.isFinished(); }));
     EXPECT_EQ(early.resultCount(), 0);
 }
+
+TEST_F(PermissionBannerTest, RefreshRunsTheAccessibilityHooksInOrderWhileGranted)
+{
+    std::vector<int> ran;
+    QObject owner;
+    auto gone = std::make_unique<QObject>();
+    PermissionBanner::setAccessibilityRefreshHook(PermissionBanner::AccessibilityDependent::displays, &owner,
+                                                  [&] { ran.push_back(2); });
+    PermissionBanner::setAccessibilityRefreshHook(PermissionBanner::AccessibilityDependent::moveAndResize, &owner,
+                                                  [&] { ran.push_back(0); });
+    PermissionBanner::setAccessibilityRefreshHook(PermissionBanner::AccessibilityDependent::fileManagerCutPaste,
+                                                  gone.get(), [&] { ran.push_back(1); });
+    gone.reset();
+
+    auto p = page({Permission::accessibility});
+    PermissionBanner* b = banner(*p);
+    ASSERT_NE(b, nullptr);
+    countRefreshes(*b);
+    b->refresh();
+    ASSERT_TRUE(refreshed(*b, 0));
+    EXPECT_TRUE(ran.empty());
+
+    grant(Permission::accessibility);
+    b->refresh();
+    ASSERT_TRUE(waitUntil([&] { return ran.size() >= 2; }));
+    EXPECT_EQ(ran, (std::vector<int>{0, 2}));
+}

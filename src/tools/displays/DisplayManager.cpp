@@ -1,0 +1,307 @@
+#include "tools/displays/DisplayManager.h"
+
+#include "platform/SettingsStore.h"
+#include "platform/x11/X11DisplayBackend.h"
+#include "services/futures/ThenWhileAlive.h"
+#include "services/hotkeys/GlobalHotKey.h"
+#include "services/hotkeys/GlobalHotKeyRegistry.h"
+#include "services/purge/TimerPurgeScheduler.h"
+#include "ui/permissions/PermissionBanner.h"
+#include "ui/permissions/PermissionRequests.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+const QString mediaKeysEnabledKey = QStringLiteral("brimora.displays.mediaKeysEnabled");
+const QString togglePowerShortcutKey = QStringLiteral("brimora.displays.togglePowerShortcut");
+const QString softDisabledRecordsKey = QStringLiteral("brimora.displays.softDisabledRecords");
+} // namespace
+
+DisplayManager::AccessibilityAccess DisplayManager::defaultAccessibilityAccess()
+{
+    return {
+        [] {
+            return PermissionRequests::probe({Permission::accessibility}).then([](const PermissionStatuses& statuses) {
+                return statuses.value(Permission::accessibility) == PermissionStatus::granted;
+            });
+        },
+        [] { return PermissionRequests::request(Permission::accessibility); },
+    };
+}
+
+DisplayManager::DisplayManager(SettingsStore& settings, std::unique_ptr<DisplayBackend> backend,
+                               std::unique_ptr<PurgeScheduler> scheduler, GlobalHotKeyRegistry& hotKeys,
+                               BacklightBrightness backlight, AccessibilityAccess accessibility, QObject* parent)
+    : QObject(parent), settings_(settings), backend_(std::move(backend)), scheduler_(std::move(scheduler)),
+      hotKeys_(hotKeys), backlight_(std::move(backlight)), accessibility_(std::move(accessibility)),
+      dimmer_(std::make_unique<DisplaySoftwareDimmer>(*backend_))
+{
+    probeAccessibility();
+    mediaKeysEnabled_ = settings_.boolValue(mediaKeysEnabledKey, true);
+    togglePowerShortcut_ = loadTogglePowerShortcut();
+    // Written back at once, so data that does not decode is dropped.
+    saveTogglePowerShortcut(togglePowerShortcut_);
+    registerPowerHotKey();
+    softDisabledDisplays_ = loadSoftDisabledRecords();
+}
+
+DisplayManager::~DisplayManager() = default;
+
+DisplayManager& DisplayManager::shared()
+{
+    // Only a program shown on X changes X's displays (not one run offscreen).
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    static auto* manager = new DisplayManager(
+        SettingsStore::shared(), std::make_unique<X11DisplayBackend>(onX), std::make_unique<TimerPurgeScheduler>(),
+        GlobalHotKeyRegistry::shared(), BacklightBrightness(), defaultAccessibilityAccess());
+    return *manager;
+}
+
+QString DisplayManager::hidpiKey(const QString& persistentKey)
+{
+    return QStringLiteral("brimora.displays.hidpi.") + persistentKey;
+}
+
+QString DisplayManager::softBrightnessKey(const QString& persistentKey)
+{
+    return QStringLiteral("brimora.displays.softBrightness.") + persistentKey;
+}
+
+bool DisplayManager::isSoftPowerAvailable() const { return backend_->supportsDisplayEnable(); }
+
+std::vector<ManagedDisplay> DisplayManager::externalDisplays() const
+{
+    std::vector<ManagedDisplay> external;
+    std::copy_if(displays_.begin(), displays_.end(), std::back_inserter(external),
+                 [](const ManagedDisplay& d) { return !d.isBuiltIn; });
+    return external;
+}
+
+const ManagedDisplay* DisplayManager::display(quint32 id) const
+{
+    auto it = std::find_if(displays_.begin(), displays_.end(), [&](const ManagedDisplay& d) { return d.id == id; });
+    return it == displays_.end() ? nullptr : &*it;
+}
+
+void DisplayManager::setSoftDisabledDisplays(std::vector<SoftDisabledDisplayRecord> records)
+{
+    if (records == softDisabledDisplays_)
+        return;
+    softDisabledDisplays_ = std::move(records);
+    Q_EMIT softDisabledDisplaysChanged();
+}
+
+void DisplayManager::setMediaKeysEnabled(bool enabled)
+{
+    const bool changed = enabled != mediaKeysEnabled_;
+    mediaKeysEnabled_ = enabled;
+    settings_.setBool(mediaKeysEnabledKey, enabled);
+    if (changed)
+        Q_EMIT mediaKeysEnabledChanged();
+    updateMediaKeyTap();
+}
+
+void DisplayManager::setTogglePowerShortcut(const std::optional<KeyCombo>& combo)
+{
+    const bool changed = combo != togglePowerShortcut_;
+    togglePowerShortcut_ = combo;
+    if (changed)
+        Q_EMIT togglePowerShortcutChanged();
+    saveTogglePowerShortcut(combo);
+    registerPowerHotKey();
+}
+
+void DisplayManager::setStatusNote(const std::optional<QString>& note)
+{
+    if (note == statusNote_)
+        return;
+    statusNote_ = note;
+    Q_EMIT statusNoteChanged();
+}
+
+void DisplayManager::setAccessibilityGranted(bool granted)
+{
+    if (granted == accessibilityGranted_)
+        return;
+    accessibilityGranted_ = granted;
+    Q_EMIT accessibilityGrantedChanged();
+}
+
+void DisplayManager::probeAccessibility()
+{
+    if (!accessibility_.probe)
+        return;
+    const quint64 generation = ++accessibilityProbeGeneration_;
+    thenWhileAlive(accessibility_.probe(), this, [this, generation](bool granted) {
+        if (generation != accessibilityProbeGeneration_)
+            return;
+        setAccessibilityGranted(granted);
+        updateMediaKeyTap();
+    });
+}
+
+std::optional<KeyCombo> DisplayManager::loadTogglePowerShortcut() const
+{
+    const QByteArray data = settings_.dataValue(togglePowerShortcutKey);
+    if (data.isEmpty())
+        return std::nullopt;
+    const auto combo = KeyCombo::fromJson(data);
+    return combo ? std::optional<KeyCombo>(*combo) : std::nullopt;
+}
+
+void DisplayManager::saveTogglePowerShortcut(const std::optional<KeyCombo>& combo)
+{
+    if (combo)
+        settings_.setData(togglePowerShortcutKey, combo->toJson());
+    else
+        settings_.remove(togglePowerShortcutKey);
+}
+
+std::vector<SoftDisabledDisplayRecord> DisplayManager::loadSoftDisabledRecords() const
+{
+    return SoftDisabledDisplayRecord::decodeList(settings_.dataValue(softDisabledRecordsKey)).value_or(
+        std::vector<SoftDisabledDisplayRecord>{});
+}
+
+void DisplayManager::saveSoftDisabledRecords()
+{
+    if (softDisabledDisplays_.empty())
+        settings_.remove(softDisabledRecordsKey);
+    else
+        settings_.setData(softDisabledRecordsKey, SoftDisabledDisplayRecord::encodeList(softDisabledDisplays_));
+}
+
+void DisplayManager::registerPowerHotKey()
+{
+    if (powerHotKey_) {
+        powerHotKey_->unregister();
+        powerHotKey_.reset();
+    }
+    if (!togglePowerShortcut_)
+        return;
+    powerHotKey_ = hotKeys_.registerHotKey(togglePowerShortcut_->keyCode, togglePowerShortcut_->modifiers, [this] {
+        QMetaObject::invokeMethod(this, &DisplayManager::togglePowerFromShortcut, Qt::QueuedConnection);
+    });
+}
+
+void DisplayManager::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    if (!reconfigRegistered_) {
+        reconfigConnection_ = connect(backend_.get(), &DisplayBackend::reconfigured, this,
+                                      &DisplayManager::handleDisplayReconfiguration);
+        reconfigRegistered_ = true;
+    }
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        auto screensChanged = [this] { refresh(false); };
+        observers_.push_back(connect(application, &QGuiApplication::screenAdded, this, screensChanged));
+        observers_.push_back(connect(application, &QGuiApplication::screenRemoved, this, screensChanged));
+        observers_.push_back(connect(application, &QGuiApplication::primaryScreenChanged, this, screensChanged));
+        observers_.push_back(connect(application, &QGuiApplication::applicationStateChanged, this,
+                                     [this](Qt::ApplicationState state) {
+                                         if (state == Qt::ApplicationActive)
+                                             probeAccessibility();
+                                     }));
+    }
+    QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
+                                         QStringLiteral("/org/freedesktop/login1"),
+                                         QStringLiteral("org.freedesktop.login1.Manager"),
+                                         QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+    // The banner refreshes the list while it finds accessibility granted.
+    PermissionBanner::setAccessibilityRefreshHook(PermissionBanner::AccessibilityDependent::displays, this,
+                                                  [this] { refresh(false); });
+    registerPowerHotKey();
+    refresh(true);
+}
+
+void DisplayManager::prepareForSleep(bool goingToSleep)
+{
+    if (!goingToSleep)
+        handleScreensDidWake();
+}
+
+void DisplayManager::handleScreensDidWake()
+{
+    probedDisplayIDs_.clear();
+    refresh(false);
+}
+
+void DisplayManager::handleDisplayReconfiguration()
+{
+    scheduler_->cancel(reconfigDebounceTask_);
+    reconfigDebounceTask_ = scheduler_->schedule(reconfigurationDebounceMs, [this] {
+        reconfigDebounceTask_ = 0;
+        refresh(true);
+    });
+}
+
+void DisplayManager::requestAccessibilityAccess()
+{
+    if (!accessibility_.request)
+        return;
+    // The answer is read again after a moment, as the probe would give it.
+    thenWhileAlive(accessibility_.request(), this, [this](bool) {
+        scheduler_->schedule(accessibilityRequestDelayMs, [this] { probeAccessibility(); });
+    });
+}
+
+void DisplayManager::updateMediaKeyTap()
+{
+    // No key tap exists on this system yet, so the keys stay the desktop's.
+    if (mediaKeyTapActive_) {
+        mediaKeyTapActive_ = false;
+        Q_EMIT mediaKeyTapActiveChanged();
+    }
+}
+
+void DisplayManager::stop()
+{
+    dimmer_->removeAllOverlays();
+    if (powerHotKey_) {
+        powerHotKey_->unregister();
+        powerHotKey_.reset();
+    }
+    for (const auto& connection : observers_)
+        disconnect(connection);
+    observers_.clear();
+    QDBusConnection::systemBus().disconnect(QStringLiteral("org.freedesktop.login1"),
+                                            QStringLiteral("/org/freedesktop/login1"),
+                                            QStringLiteral("org.freedesktop.login1.Manager"),
+                                            QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+    if (reconfigRegistered_) {
+        disconnect(reconfigConnection_);
+        reconfigRegistered_ = false;
+    }
+    // Only displays Brimora turned off come back; one switched off elsewhere stays off.
+    QSet<quint32> ours;
+    for (const auto& record : softDisabledDisplays_) {
+        if (record.turnedOffByBrimora)
+            ours.insert(record.id);
+    }
+    if (ours.isEmpty())
+        return;
+    auto configuration = backend_->beginConfiguration();
+    if (!configuration)
+        return;
+    for (const auto& record : softDisabledDisplays_) {
+        if (record.turnedOffByBrimora && backend_->supportsDisplayEnable())
+            configuration->setEnabled(record.id, true);
+    }
+    if (!configuration->complete())
+        return;
+    removeRecords(ours);
+}
+
+void DisplayManager::removeRecords(const QSet<quint32>& ids)
+{
+    std::vector<SoftDisabledDisplayRecord> kept;
+    std::copy_if(softDisabledDisplays_.begin(), softDisabledDisplays_.end(), std::back_inserter(kept),
+                 [&](const auto& record) { return !ids.contains(record.id); });
+    setSoftDisabledDisplays(std::move(kept));
+    saveSoftDisabledRecords();
+}

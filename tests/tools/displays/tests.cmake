@@ -1,0 +1,19 @@
+# Tests of the display manager, relative to tests/.
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_displays)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  tools/displays/DisplayModeCatalogTest.cpp
+  tools/displays/DisplayModelsTest.cpp
+  tools/displays/DisplayManagerTest.cpp
+  tools/displays/DisplayControlsTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
+  tools/displays/DummyOutputs.cpp
+  tools/displays/DisplaysOnDummyTest.cpp)
+# RandR modes and gamma ramps need the dummy Xorg server, one fresh server per suite.
+foreach(suite DisplayListOnDummy DisplayModesOnDummy DisplayPowerOnDummy DisplayDimmingOnDummy)
+  add_test(NAME desktop.${suite}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display --dummy $<TARGET_FILE:brimora_desktop_tests> --gtest_filter=${suite}.*)
+  set_tests_properties(desktop.${suite} PROPERTIES
+    ENVIRONMENT "BRIMORA_BINARY=$<TARGET_FILE:brimora>;BRIMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    TIMEOUT 300
+    RESOURCE_LOCK ${BRIMORA_DESKTOP_SUITE_LOCK})
+endforeach()
