@@ -1,5 +1,6 @@
 #include "imaging/BoundedImageLoader.h"
 
+#include "imaging/Downscale.h"
 #include "imaging/HeifImage.h"
 
 #include <QBuffer>
@@ -30,7 +31,13 @@ private:
     int fd_;
 };
 
-std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, qint64 maxBytes)
+FileStamp stampOf(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino, qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, qint64 maxBytes, FileStamp* stamp)
 {
     // O_NONBLOCK keeps a FIFO from holding the open until a writer comes.
     FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -43,6 +50,8 @@ std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, q
         return std::unexpected(ImageLoadError::notRegularFile);
     if (info.st_size > maxBytes)
         return std::unexpected(ImageLoadError::fileTooLarge);
+    if (stamp)
+        *stamp = stampOf(info);
 
     QByteArray data;
     data.resize(qsizetype(info.st_size));
@@ -71,6 +80,14 @@ std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, q
 }
 
 } // namespace
+
+std::optional<FileStamp> FileStamp::of(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
+}
 
 QString toString(ImageLoadError error)
 {
@@ -113,10 +130,20 @@ std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data,
     return image;
 }
 
-std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits)
+std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits,
+                                                       FileStamp* stamp)
 {
-    const auto data = readRegularFile(path, limits.maxFileBytes);
+    const auto data = readRegularFile(path, limits.maxFileBytes, stamp);
     if (!data)
         return std::unexpected(data.error());
     return decodeBoundedImage(*data, limits);
+}
+
+std::expected<QImage, ImageLoadError> loadCGImage(const QString& path, std::optional<int> maxPixelSize,
+                                                  FileStamp* stamp, const ImageLoadLimits& limits)
+{
+    auto image = loadBoundedImage(path, limits, stamp);
+    if (image && maxPixelSize)
+        return downscaleCGImage(*image, *maxPixelSize);
+    return image;
 }
