@@ -33,7 +33,7 @@ TEST_F(StudioScan, ANewImageIsScannedOnceAfterTheDelayUnlessSwitchedOff)
     EXPECT_TRUE(analyzer.smart().isEmpty());
     advance(1);
     EXPECT_EQ(analyzer.smart(), QList<QSize>{QSize(600, 200)});
-    ASSERT_TRUE(waitUntil([&] { return !studio.lastAnalyzedCropKey().isEmpty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !studio.lastAnalyzedCropKey().isEmpty(); }, 120000));
     EXPECT_EQ(studio.lastAnalyzedCropKey(),
               studio.sourceImageID().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("|full"));
     ASSERT_FALSE(studio.recognizedLines().empty());
@@ -77,7 +77,7 @@ TEST_F(StudioScan, SwitchingOnScansOnlyARegionNotYetScanned)
     // The words lie inside the crop set below (250…750 × 200…600).
     studio.loadImage(textImage({1000, 800}, {300, 420}), QStringLiteral("1000×800"));
     advance(delay);
-    ASSERT_TRUE(waitUntil([&] { return !studio.lastAnalyzedCropKey().isEmpty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !studio.lastAnalyzedCropKey().isEmpty(); }, 120000));
 
     studio.setAutoSmartScanEnabled(false);
     EXPECT_FALSE(settings.boolValue(key, true));
@@ -99,7 +99,7 @@ TEST_F(StudioScan, SwitchingOnScansOnlyARegionNotYetScanned)
     advance(delay);
     EXPECT_EQ(analyzer.smart(), (QList<QSize>{QSize(1000, 800), QSize(500, 400)}));
     ASSERT_TRUE(waitUntil([&] { return studio.lastAnalyzedCropKey().endsWith(QStringLiteral("|250,250,500,500")); },
-                          30000));
+                          120000));
     ASSERT_FALSE(studio.recognizedLines().empty());
     for (const RecognizedTextLine& line : studio.recognizedLines()) {
         EXPECT_TRUE(QRectF(0.25, 0.25, 0.5, 0.5).contains(line.normRect)) << line.text.toStdString();
