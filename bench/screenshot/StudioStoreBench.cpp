@@ -205,21 +205,7 @@ int runPreview(const QStringList& arguments)
         return 1;
     }
 
-    // Same result? Mean absolute difference per channel.
-    QFile peerFile(peerOut);
-    peerFile.open(QIODevice::ReadOnly);
-    const QByteArray peerPixels = peerFile.readAll();
-    double difference = -1;
-    if (peerPixels.size() == qsizetype(480) * 12000 * 4) {
-        double total = 0;
-        for (int y = 0; y < reduced.height(); ++y) {
-            const uchar* a = reduced.constScanLine(y);
-            const auto* b = reinterpret_cast<const uchar*>(peerPixels.constData()) + qsizetype(y) * 480 * 4;
-            for (int i = 0; i < 480 * 4; ++i)
-                total += std::abs(int(a[i]) - int(b[i]));
-        }
-        difference = total / (480.0 * 12000 * 4);
-    }
+    const double difference = meanAbsoluteDifference(reduced, peerOut);
     const double ours = median(oursMs);
     const double peerNet = std::max(median(peerMs) - median(baselineMs), 1e-3);
     out << "studioPreviewReduction: 1200x30000 scrolling capture to 480x12000, " << runs << " runs, medians\n";

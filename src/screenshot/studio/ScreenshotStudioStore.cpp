@@ -297,24 +297,7 @@ void ScreenshotStudioStore::loadImage(const QImage& image, const QString& name, 
 void ScreenshotStudioStore::loadImage(const QImage& image, const QString& name, const QUrl& sourceURL,
                                       std::optional<FileStamp> stamp)
 {
-    cancel(sourceSpillTask_);
-    cancelScans();
-    setIsScanningPII(false);
-
-    removeTemporaryBacking();
-    setBacking(sourceURL, false, stamp);
-    setSourceImageID(QUuid::createUuid());
-    setSourceCG(image);
-    previewSourceCG_ = initialPreviewSource(image);
-
-    setDocument(documentKeepingStyle(document_.style));
-    setStacks({}, {});
-    setSelectedAnnotationID({});
-
-    setResults({}, {}, {}, {});
-    setShowOCRDrawer(false);
-    setDismissedSmartBanner(false);
-    lastAnalyzedCropKey_.clear();
+    replaceSource(image, sourceURL, stamp, documentKeepingStyle(document_.style));
 
     QString exportName = defaultExportFileName;
     if (!sourceURL.isEmpty()) {
@@ -331,20 +314,21 @@ void ScreenshotStudioStore::loadImage(const QImage& image, const QString& name, 
     scheduleSmartAnalysis(smartAnalysisDelayMs);
 }
 
-void ScreenshotStudioStore::clearSource()
+// What a load and a clear share: the old source, its file, edits and results go.
+void ScreenshotStudioStore::replaceSource(const QImage& image, const QUrl& sourceURL, std::optional<FileStamp> stamp,
+                                          const ScreenshotDocument& document)
 {
-    cancelRender();
     cancel(sourceSpillTask_);
     cancelScans();
     setIsScanningPII(false);
 
     removeTemporaryBacking();
-    setBacking({}, false, std::nullopt);
+    setBacking(sourceURL, false, stamp);
     setSourceImageID(QUuid::createUuid());
-    setSourceCG({});
-    previewSourceCG_ = QImage();
+    setSourceCG(image);
+    previewSourceCG_ = initialPreviewSource(image);
 
-    setDocument(ScreenshotDocument{});
+    setDocument(document);
     setStacks({}, {});
     setSelectedAnnotationID({});
 
@@ -352,6 +336,12 @@ void ScreenshotStudioStore::clearSource()
     setShowOCRDrawer(false);
     setDismissedSmartBanner(false);
     lastAnalyzedCropKey_.clear();
+}
+
+void ScreenshotStudioStore::clearSource()
+{
+    cancelRender();
+    replaceSource({}, {}, std::nullopt, ScreenshotDocument{});
 
     setExportFileName(defaultExportFileName);
     setStatusMessage({});

@@ -250,6 +250,8 @@ private:
 
     void loadHandedOverFile(const QUrl& url, const QUuid& revision);
     void loadImage(const QImage& image, const QString& name, const QUrl& sourceURL, std::optional<FileStamp> stamp);
+    void replaceSource(const QImage& image, const QUrl& sourceURL, std::optional<FileStamp> stamp,
+                       const ScreenshotDocument& document);
     void removeTemporaryBacking();
     bool readAutoSmartScanPreference() const;
     void stepHistory(QList<ScreenshotDocument>& from, QList<ScreenshotDocument>& to);
