@@ -1,3 +1,3 @@
-# Screenshot renderer benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES screenshot/ScreenshotBlurBench.cpp)
-list(APPEND BRIMORA_BENCH_DEPS brimora_screenshot_model brimora_imaging)
+# Screenshot renderer and Studio store benchmarks.
+list(APPEND BRIMORA_BENCH_SOURCES screenshot/ScreenshotBlurBench.cpp screenshot/StudioStoreBench.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_screenshot_model brimora_screenshot_studio brimora_imaging)

@@ -5,10 +5,13 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -56,6 +59,27 @@ inline std::optional<QByteArray> runPeer(const QString& program, const QStringLi
         || (process.exitCode() != 0 && process.exitCode() != okCode))
         return std::nullopt;
     return process.readAllStandardOutput();
+}
+
+// Mean absolute difference per channel between our 8-bit RGBA image and the
+// peer's raw RGBA file of the same size; -1 when the file does not hold that size.
+inline double meanAbsoluteDifference(const QImage& ours, const QString& peerRawFile)
+{
+    QFile file(peerRawFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray peer = file.readAll();
+    const qsizetype rowBytes = qsizetype(ours.width()) * 4;
+    if (ours.depth() != 32 || peer.size() != rowBytes * ours.height())
+        return -1;
+    double total = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        const uchar* a = ours.constScanLine(y);
+        const auto* b = reinterpret_cast<const uchar*>(peer.constData()) + y * rowBytes;
+        for (qsizetype i = 0; i < rowBytes; ++i)
+            total += std::abs(int(a[i]) - int(b[i]));
+    }
+    return total / double(rowBytes * ours.height());
 }
 
 } // namespace peertiming

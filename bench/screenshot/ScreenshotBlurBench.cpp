@@ -102,20 +102,7 @@ int run(const QStringList& arguments)
     }
 
     // Same result? Mean absolute difference per channel against the peer's output.
-    QFile peerFile(peerOut);
-    peerFile.open(QIODevice::ReadOnly);
-    const QByteArray peerPixels = peerFile.readAll();
-    double difference = -1;
-    if (peerPixels.size() == qsizetype(covered.width()) * covered.height() * 4) {
-        double total = 0;
-        for (int y = 0; y < covered.height(); ++y) {
-            const uchar* a = ours.constScanLine(y);
-            const auto* b = reinterpret_cast<const uchar*>(peerPixels.constData()) + qsizetype(y) * covered.width() * 4;
-            for (int i = 0; i < covered.width() * 4; ++i)
-                total += std::abs(int(a[i]) - int(b[i]));
-        }
-        difference = total / (double(covered.width()) * covered.height() * 4);
-    }
+    const double difference = meanAbsoluteDifference(ours, peerOut);
 
     // The full render of a styled document carrying that redaction and a few marks.
     ScreenshotDocument document;

@@ -1,5 +1,6 @@
 #include "imaging/BoundedImageLoader.h"
 
+#include "imaging/Downscale.h"
 #include "imaging/HeifImage.h"
 #include "imaging/RegularFile.h"
 
@@ -47,10 +48,20 @@ std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data,
     return image;
 }
 
-std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits)
+std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits,
+                                                       FileStamp* stamp)
 {
-    const auto data = readRegularFile(path, limits.maxFileBytes);
+    const auto data = readRegularFile(path, limits.maxFileBytes, stamp);
     if (!data)
         return std::unexpected(data.error());
     return decodeBoundedImage(*data, limits);
+}
+
+std::expected<QImage, ImageLoadError> loadCGImage(const QString& path, std::optional<int> maxPixelSize,
+                                                  FileStamp* stamp, const ImageLoadLimits& limits)
+{
+    auto image = loadBoundedImage(path, limits, stamp);
+    if (image && maxPixelSize)
+        return downscaleCGImage(*image, *maxPixelSize);
+    return image;
 }

@@ -5,11 +5,26 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
+#include <sys/types.h>
 
 // Caps that keep a hostile or broken file from taking the process's memory.
 struct ImageLoadLimits {
     qint64 maxFileBytes = 256LL * 1024 * 1024;
     qint64 maxPixels = 120'000'000;
+};
+
+// What a file was when it was read: a file replaced, rewritten or touched
+// since then has another stamp.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+
+    // The stamp of the file at path now (links followed, as opening does).
+    static std::optional<FileStamp> of(const QString& path);
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
 enum class ImageLoadError { notFound, notRegularFile, fileTooLarge, unreadable, notAnImage, tooManyPixels };
@@ -20,6 +35,12 @@ QString toString(ImageLoadError error);
 // Reads a regular file (never a FIFO, socket or device: the check is made on the
 // opened file, so a swap after the check changes nothing) of at most
 // maxFileBytes and decodes it, turned upright by its orientation tag.
-std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits = {});
+// stamp, when given, receives the stamp of the file as it was opened.
+std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits = {},
+                                                       FileStamp* stamp = nullptr);
+// The image of a file at full size, or with its longer side reduced to
+// maxPixelSize when that is given (downscaleCGImage).
+std::expected<QImage, ImageLoadError> loadCGImage(const QString& path, std::optional<int> maxPixelSize = std::nullopt,
+                                                  FileStamp* stamp = nullptr, const ImageLoadLimits& limits = {});
 // Decodes bytes already in memory under the same pixel cap.
 std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data, const ImageLoadLimits& limits = {});

@@ -11,8 +11,14 @@ QImage downscaleCGImage(const QImage& image, int maxPixelSize)
     if (image.isNull() || maxPixelSize <= 0 || longer <= maxPixelSize)
         return image;
     const double scale = double(maxPixelSize) / longer;
-    const QSize size(std::max(2, int(std::lround(image.width() * scale))),
-                     std::max(2, int(std::lround(image.height() * scale))));
+    return smoothlyScaled(image, QSize(std::max(2, int(std::lround(image.width() * scale))),
+                                       std::max(2, int(std::lround(image.height() * scale)))));
+}
+
+QImage smoothlyScaled(const QImage& image, QSize size)
+{
+    if (image.isNull() || size.isEmpty())
+        return image;
     QImage source = image;
     if (source.colorSpace().isValid() && source.colorSpace() != QColorSpace(QColorSpace::SRgb))
         source.convertToColorSpace(QColorSpace(QColorSpace::SRgb));

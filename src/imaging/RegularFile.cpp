@@ -32,7 +32,14 @@ private:
 struct OpenedFile {
     std::unique_ptr<FileDescriptor> fd;
     qint64 size = 0;
+    FileStamp stamp;
 };
+
+FileStamp stampOf(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino, qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
 
 std::expected<OpenedFile, ImageLoadError> openRegularFile(const QString& path, qint64 maxBytes)
 {
@@ -48,16 +55,26 @@ std::expected<OpenedFile, ImageLoadError> openRegularFile(const QString& path, q
         return std::unexpected(ImageLoadError::notRegularFile);
     if (info.st_size > maxBytes)
         return std::unexpected(ImageLoadError::fileTooLarge);
-    return OpenedFile{std::move(fd), qint64(info.st_size)};
+    return OpenedFile{std::move(fd), qint64(info.st_size), stampOf(info)};
 }
 
 } // namespace
 
-std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, qint64 maxBytes)
+std::optional<FileStamp> FileStamp::of(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
+}
+
+std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, qint64 maxBytes, FileStamp* stamp)
 {
     auto file = openRegularFile(path, maxBytes);
     if (!file)
         return std::unexpected(file.error());
+    if (stamp)
+        *stamp = file->stamp;
     QByteArray data;
     data.resize(qsizetype(file->size));
     qsizetype filled = 0;

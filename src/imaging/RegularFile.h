@@ -10,8 +10,10 @@
 // Regular files only: the open never blocks on a FIFO and the type is checked on
 // the opened descriptor, so a swap after a path check changes nothing.
 
-// The whole file, at most maxBytes of it.
-std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, qint64 maxBytes);
+// The whole file, at most maxBytes of it; stamp, when given, receives the
+// stamp of the file as it was opened.
+std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, qint64 maxBytes,
+                                                          FileStamp* stamp = nullptr);
 
 // A read-only mapping of a regular file, released with the object.
 class MappedFile {

@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +58,32 @@ std::expected<QString, QString> path()
     if (!own)
         return std::unexpected(shared.error() + QStringLiteral("; ") + own.error());
     return own;
+}
+
+void removeLeftoverFiles(const QString& folder, const QStringList& prefixes, const QString& suffix)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    QList<QByteArray> doomed;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.endsWith(suffix)
+            || std::none_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return name.startsWith(p); }))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode))
+            doomed.append(QByteArray(entry->d_name));
+    }
+    // unlinkat never follows a link: the link itself is what goes.
+    for (const QByteArray& name : doomed)
+        ::unlinkat(::dirfd(dir), name.constData(), 0);
+    ::closedir(dir);
 }
 
 } // namespace PrivateFolder

@@ -1,9 +1,14 @@
 #include "screenshot/capture/ScreenshotToolModule.h"
 
+#include "platform/PrivateFolder.h"
+#include "screenshot/model/StudioTemporaryFiles.h"
+
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "screenshot/capture/ScreenshotShortcutSettingsView.h"
 #include "services/localization/LocalizationCenter.h"
 #include "ui/pages/ToolPage.h"
+
+#include <QThreadPool>
 
 const ToolManifest& ScreenshotToolModule::staticManifest()
 {
@@ -33,4 +38,13 @@ std::unique_ptr<QWidget> ScreenshotToolModule::makeShortcutSettingsView() const
                                                             LocalizationCenter::shared());
 }
 
-void ScreenshotToolModule::start() { ScreenshotShortcutController::shared().start(); }
+void ScreenshotToolModule::start()
+{
+    ScreenshotShortcutController::shared().start();
+    // The private folder lives in memory; an earlier run that ended abruptly
+    // may have left the editor's temporary images there.
+    QThreadPool::globalInstance()->start([] {
+        if (const auto folder = PrivateFolder::path())
+            PrivateFolder::removeLeftoverFiles(*folder, StudioTemporaryFiles::prefixes(), StudioTemporaryFiles::suffix);
+    });
+}

@@ -1,0 +1,368 @@
+#include "screenshot/studio/ScreenshotStudioStore.h"
+
+#include "app/core/AppNavigation.h"
+#include "platform/PrivateFolder.h"
+#include "platform/SettingsStore.h"
+#include "screenshot/capture/ScreenshotShortcutController.h"
+#include "screenshot/model/ExportFileName.h"
+#include "screenshot/studio/PreviewReduction.h"
+#include "services/futures/ThenWhileAlive.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/purge/TimerPurgeScheduler.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/qtconcurrenttask.h>
+
+namespace {
+
+ScreenshotDocument documentKeepingStyle(const ScreenshotStyle& style)
+{
+    ScreenshotDocument document;
+    document.style = style;
+    return document;
+}
+
+struct DecodedFile {
+    QImage image;
+    FileStamp stamp;
+};
+
+} // namespace
+
+ScreenshotStudioStore::Analyzer ScreenshotStudioStore::Analyzer::of(const ScreenshotAnalyzer& analyzer)
+{
+    return {[&analyzer](const QImage& image) { return analyzer.analyzeSmart(image); },
+            [&analyzer](const QImage& image) { return analyzer.recognizeLines(image); }};
+}
+
+ScreenshotStudioStore::ScreenshotStudioStore(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services))
+{
+    if (!services_.analyzer.analyzeSmart || !services_.analyzer.recognizeLines)
+        services_.analyzer = Analyzer::of(ScreenshotAnalyzer::shared());
+    if (!services_.scheduler)
+        services_.scheduler = std::make_unique<TimerPurgeScheduler>();
+    if (!services_.spillFolder)
+        services_.spillFolder = &PrivateFolder::path;
+
+    // Read only: construction neither stores the choice nor starts a scan.
+    autoSmartScanEnabled_ = readAutoSmartScanPreference();
+
+    MemoryPurgeCenter& center = services_.purgeCenter ? *services_.purgeCenter : MemoryPurgeCenter::shared();
+    center.setHandler(purgeHandlerName, [self = QPointer(this)](const PurgeLevel& level) {
+        if (self)
+            self->handleMemoryPurge(level);
+    });
+    // The private folder is in memory: a spill file must not outlive the run.
+    if (auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &ScreenshotStudioStore::applicationWillQuit);
+}
+
+ScreenshotStudioStore::~ScreenshotStudioStore()
+{
+    // A spill still being written deletes its file when it sees the flag.
+    cancel(sourceSpillTask_);
+    cancel(renderTask_);
+    cancelScans();
+}
+
+ScreenshotStudioStore& ScreenshotStudioStore::shared()
+{
+    static auto* store = new ScreenshotStudioStore(Services{});
+    return *store;
+}
+
+SettingsStore& ScreenshotStudioStore::defaults() const
+{
+    return services_.defaults ? *services_.defaults : SettingsStore::shared();
+}
+
+AppNavigation& ScreenshotStudioStore::navigation() const
+{
+    return services_.navigation ? *services_.navigation : AppNavigation::shared();
+}
+
+ScreenshotShortcutController& ScreenshotStudioStore::captures() const
+{
+    return services_.captures ? *services_.captures : ScreenshotShortcutController::shared();
+}
+
+void ScreenshotStudioStore::cancel(CancelFlag& flag)
+{
+    if (flag)
+        flag->store(true);
+}
+
+template <typename T>
+void ScreenshotStudioStore::assign(T& field, const T& value, void (ScreenshotStudioStore::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
+// MARK: fields
+
+void ScreenshotStudioStore::setSourceCG(const QImage& image)
+{
+    // Compared by identity: comparing pixels of two large images is a long wait.
+    if (image.cacheKey() == sourceCG_.cacheKey() && image.isNull() == sourceCG_.isNull())
+        return;
+    sourceCG_ = image;
+    Q_EMIT sourceCGChanged();
+}
+
+void ScreenshotStudioStore::setDocument(const ScreenshotDocument& document)
+{
+    if (document_ == document)
+        return;
+    document_ = document;
+    Q_EMIT documentChanged();
+    scheduleRender();
+}
+
+void ScreenshotStudioStore::setActiveTool(ScreenshotAnnotation::ToolKind tool)
+{
+    assign(activeTool_, tool, &ScreenshotStudioStore::activeToolChanged);
+}
+
+void ScreenshotStudioStore::setActiveColor(const RGBAColor& color)
+{
+    assign(activeColor_, color, &ScreenshotStudioStore::activeColorChanged);
+}
+
+void ScreenshotStudioStore::setLineWidth(double width)
+{
+    assign(lineWidth_, width, &ScreenshotStudioStore::lineWidthChanged);
+}
+
+void ScreenshotStudioStore::setCurvedArrow(bool curved)
+{
+    assign(curvedArrow_, curved, &ScreenshotStudioStore::curvedArrowChanged);
+}
+
+void ScreenshotStudioStore::setRedactStyle(ScreenshotAnnotation::RedactStyle style)
+{
+    assign(redactStyle_, style, &ScreenshotStudioStore::redactStyleChanged);
+}
+
+void ScreenshotStudioStore::setTextHasBackground(bool hasBackground)
+{
+    assign(textHasBackground_, hasBackground, &ScreenshotStudioStore::textHasBackgroundChanged);
+}
+
+void ScreenshotStudioStore::setSelectedAnnotationID(const QUuid& id)
+{
+    if (selectedAnnotationID_ == id)
+        return;
+    selectedAnnotationID_ = id;
+    Q_EMIT selectedAnnotationIDChanged();
+    scheduleRender();
+}
+
+void ScreenshotStudioStore::setExtractedText(const QString& text)
+{
+    assign(extractedText_, text, &ScreenshotStudioStore::extractedTextChanged);
+}
+
+void ScreenshotStudioStore::setShowOCRDrawer(bool show)
+{
+    assign(showOCRDrawer_, show, &ScreenshotStudioStore::showOCRDrawerChanged);
+}
+
+void ScreenshotStudioStore::setIsScanningPII(bool scanning)
+{
+    assign(isScanningPII_, scanning, &ScreenshotStudioStore::isScanningPIIChanged);
+}
+
+void ScreenshotStudioStore::setDismissedSmartBanner(bool dismissed)
+{
+    assign(dismissedSmartBanner_, dismissed, &ScreenshotStudioStore::dismissedSmartBannerChanged);
+}
+
+void ScreenshotStudioStore::setExportFileName(const QString& name)
+{
+    assign(exportFileName_, name, &ScreenshotStudioStore::exportFileNameChanged);
+}
+
+void ScreenshotStudioStore::setStatusMessage(const QString& message)
+{
+    assign(statusMessage_, message, &ScreenshotStudioStore::statusMessageChanged);
+}
+
+void ScreenshotStudioStore::setDidCopyExport(bool copied)
+{
+    assign(didCopyExport_, copied, &ScreenshotStudioStore::didCopyExportChanged);
+}
+
+void ScreenshotStudioStore::setSourceImageID(const QUuid& id)
+{
+    assign(sourceImageID_, id, &ScreenshotStudioStore::sourceImageIDChanged);
+}
+
+void ScreenshotStudioStore::setBacking(const QUrl& url, bool isTemp, std::optional<FileStamp> stamp)
+{
+    sourceBackingIsTemp_ = isTemp;
+    sourceBackingStamp_ = url.isEmpty() ? std::nullopt : stamp;
+    assign(sourceBackingURL_, url, &ScreenshotStudioStore::sourceBackingURLChanged);
+}
+
+void ScreenshotStudioStore::setResults(std::vector<RecognizedTextLine> lines, QString text,
+                                       std::vector<SensitiveFinding> findings, std::vector<DetectedBarcode> barcodes)
+{
+    assign(recognizedLines_, lines, &ScreenshotStudioStore::recognizedLinesChanged);
+    assign(extractedText_, text, &ScreenshotStudioStore::extractedTextChanged);
+    assign(sensitiveFindings_, findings, &ScreenshotStudioStore::sensitiveFindingsChanged);
+    assign(detectedBarcodes_, barcodes, &ScreenshotStudioStore::detectedBarcodesChanged);
+}
+
+void ScreenshotStudioStore::setStacks(QList<ScreenshotDocument> undo, QList<ScreenshotDocument> redo)
+{
+    assign(undoStack_, undo, &ScreenshotStudioStore::undoStackChanged);
+    assign(redoStack_, redo, &ScreenshotStudioStore::redoStackChanged);
+}
+
+std::optional<QSize> ScreenshotStudioStore::outputPixelSize() const
+{
+    if (sourceCG_.isNull())
+        return std::nullopt;
+    return ScreenshotRenderer::outputSize(document_, sourceCG_.size());
+}
+
+// MARK: taking sources in
+
+void ScreenshotStudioStore::activate(const QList<QUrl>& initialFiles, const QUuid& revision)
+{
+    if (!revision.isNull() && lastHandledRevision_ != revision) {
+        lastHandledRevision_ = revision;
+        if (!initialFiles.isEmpty()) {
+            loadHandedOverFile(initialFiles.first(), revision);
+            return;
+        }
+    }
+    const ScreenshotShortcutController& parked = captures();
+    if (!parked.pendingCapturedImage().isNull() && lastHandledCaptureID_ != parked.pendingCaptureID()) {
+        consumePendingCapture();
+        return;
+    }
+    if (sourceCG_.isNull() && !sourceBackingURL_.isEmpty()) {
+        reloadSourceFromBacking(sourceBackingURL_, sourceImageID_);
+        return;
+    }
+    if (!sourceCG_.isNull() && !renderedOutput_)
+        scheduleRender();
+}
+
+void ScreenshotStudioStore::loadHandedOverFile(const QUrl& url, const QUuid& revision)
+{
+    const QString path = url.toLocalFile();
+    auto decoded = QtConcurrent::task([path] {
+                       DecodedFile file;
+                       if (auto image = loadCGImage(path, std::nullopt, &file.stamp))
+                           file.image = *image;
+                       return file;
+                   })
+                       .withPriority(1)
+                       .spawn();
+    thenWhileAlive(decoded, this, [this, url, revision](const DecodedFile& file) {
+        if (lastHandledRevision_ != revision || file.image.isNull())
+            return;
+        loadImage(file.image, QFileInfo(url.toLocalFile()).fileName(), url, file.stamp);
+    });
+}
+
+void ScreenshotStudioStore::consumePendingCapture()
+{
+    ScreenshotShortcutController& parked = captures();
+    const QImage image = parked.pendingCapturedImage();
+    if (image.isNull() || lastHandledCaptureID_ == parked.pendingCaptureID())
+        return;
+    lastHandledCaptureID_ = parked.pendingCaptureID();
+    parked.takePendingCapturedImage();
+    loadImage(image, QStringLiteral("%1×%2").arg(image.width()).arg(image.height()));
+}
+
+void ScreenshotStudioStore::loadImage(const QImage& image, const QString& name, const QUrl& sourceURL)
+{
+    loadImage(image, name, sourceURL,
+              sourceURL.isEmpty() ? std::nullopt : FileStamp::of(sourceURL.toLocalFile()));
+}
+
+void ScreenshotStudioStore::loadImage(const QImage& image, const QString& name, const QUrl& sourceURL,
+                                      std::optional<FileStamp> stamp)
+{
+    replaceSource(image, sourceURL, stamp, documentKeepingStyle(document_.style));
+
+    QString exportName = defaultExportFileName;
+    if (!sourceURL.isEmpty()) {
+        const QString base = QFileInfo(sourceURL.toLocalFile()).completeBaseName();
+        // The application's own temporary files carry no name worth keeping.
+        if (!base.startsWith(QStringLiteral("brimora-")))
+            exportName = sanitizedExportFileName(base, defaultExportFileName);
+    }
+    setExportFileName(exportName);
+    setStatusMessage(formatText(localized(QStringLiteral("Loaded %@ (%d×%d)")),
+                                {name, qint64(image.width()), qint64(image.height())}));
+
+    scheduleRender();
+    scheduleSmartAnalysis(smartAnalysisDelayMs);
+}
+
+// What a load and a clear share: the old source, its file, edits and results go.
+void ScreenshotStudioStore::replaceSource(const QImage& image, const QUrl& sourceURL, std::optional<FileStamp> stamp,
+                                          const ScreenshotDocument& document)
+{
+    cancel(sourceSpillTask_);
+    cancelScans();
+    setIsScanningPII(false);
+
+    removeTemporaryBacking();
+    setBacking(sourceURL, false, stamp);
+    setSourceImageID(QUuid::createUuid());
+    setSourceCG(image);
+    previewSourceCG_ = initialPreviewSource(image);
+
+    setDocument(document);
+    setStacks({}, {});
+    setSelectedAnnotationID({});
+
+    setResults({}, {}, {}, {});
+    setShowOCRDrawer(false);
+    setDismissedSmartBanner(false);
+    lastAnalyzedCropKey_.clear();
+}
+
+void ScreenshotStudioStore::clearSource()
+{
+    cancelRender();
+    replaceSource({}, {}, std::nullopt, ScreenshotDocument{});
+
+    setExportFileName(defaultExportFileName);
+    setStatusMessage({});
+    setDidCopyExport(false);
+    setRenderedOutput(std::nullopt);
+
+    ScreenshotShortcutController& parked = captures();
+    parked.takePendingCapturedImage();
+    lastHandledCaptureID_ = parked.pendingCaptureID();
+    navigation().forgetInitialFiles(toolID);
+}
+
+void ScreenshotStudioStore::removeTemporaryBacking()
+{
+    if (sourceBackingIsTemp_ && !sourceBackingURL_.isEmpty())
+        QFile::remove(sourceBackingURL_.toLocalFile());
+    sourceBackingIsTemp_ = false;
+}
+
+void ScreenshotStudioStore::applicationWillQuit()
+{
+    cancel(sourceSpillTask_);
+    removeTemporaryBacking();
+}

@@ -1,0 +1,121 @@
+// The live preview and the edit history of the Studio store.
+#include "screenshot/studio/PreviewReduction.h"
+#include "screenshot/studio/ScreenshotStudioStore.h"
+#include "services/futures/ThenWhileAlive.h"
+
+#include <QtConcurrent/qtconcurrenttask.h>
+
+#include <algorithm>
+
+namespace {
+
+struct PreviewRender {
+    QImage previewSource;
+    std::optional<ScreenshotRenderer::RenderOutput> output;
+};
+
+// Off the GUI thread: the reduced copy when none is held yet, then the render.
+PreviewRender renderPreviewImage(const QImage& previewSource, const QImage& source, const ScreenshotDocument& document,
+                                 const QUuid& selectedAnnotationID, const std::shared_ptr<std::atomic_bool>& cancelled)
+{
+    PreviewRender result;
+    if (*cancelled)
+        return result;
+    result.previewSource = previewSource.isNull()
+                               ? makePreviewSourceCG(source, PreviewReduction::previewMaxPixelSize)
+                               : previewSource;
+    if (*cancelled)
+        return result;
+    const double scale = double(result.previewSource.width()) / std::max(source.width(), 1);
+    result.output = ScreenshotRenderer::render(
+        document, result.previewSource,
+        selectedAnnotationID.isNull() ? std::nullopt : std::optional<QUuid>(selectedAnnotationID), scale);
+    return result;
+}
+
+} // namespace
+
+void ScreenshotStudioStore::cancelRender()
+{
+    cancel(renderTask_);
+    services_.scheduler->cancel(renderWait_);
+    renderWait_ = 0;
+}
+
+void ScreenshotStudioStore::scheduleRender()
+{
+    // A source that lives only in its file is decoded by activation first.
+    if (sourceCG_.isNull())
+        return;
+    cancelRender();
+    const int generation = ++renderGeneration_;
+    const CancelFlag flag = newFlag();
+    renderTask_ = flag;
+    renderWait_ = services_.scheduler->schedule(
+        renderSettleMs, [this, flag, generation, document = document_, selected = selectedAnnotationID_,
+                         imageID = sourceImageID_, preview = previewSourceCG_, source = sourceCG_] {
+            renderWait_ = 0;
+            if (*flag || renderGeneration_ != generation)
+                return;
+            auto rendered = QtConcurrent::task(&renderPreviewImage)
+                                .withArguments(preview, source, document, selected, flag)
+                                .withPriority(1)
+                                .spawn();
+            thenWhileAlive(rendered, this, [this, flag, generation, imageID](const PreviewRender& result) {
+                if (*flag || renderGeneration_ != generation || !result.output)
+                    return;
+                // The reduction is made once per source.
+                if (sourceImageID_ == imageID && previewSourceCG_.isNull())
+                    previewSourceCG_ = result.previewSource;
+                setRenderedOutput(result.output);
+            });
+        });
+}
+
+void ScreenshotStudioStore::setRenderedOutput(std::optional<ScreenshotRenderer::RenderOutput> output)
+{
+    if (!output && !renderedOutput_)
+        return;
+    renderedOutput_ = std::move(output);
+    Q_EMIT renderedOutputChanged();
+    Q_EMIT renderedNSImageChanged();
+}
+
+void ScreenshotStudioStore::releasePreviewCaches()
+{
+    cancelRender();
+    previewSourceCG_ = QImage();
+    setRenderedOutput(std::nullopt);
+}
+
+// MARK: history
+
+void ScreenshotStudioStore::pushUndoSnapshot() { pushUndoSnapshot(document_); }
+
+void ScreenshotStudioStore::pushUndoSnapshot(const ScreenshotDocument& before)
+{
+    QList<ScreenshotDocument> undo = undoStack_;
+    undo.append(before);
+    if (undo.size() > undoDepth)
+        undo.removeFirst();
+    setStacks(std::move(undo), {});
+}
+
+void ScreenshotStudioStore::undo() { stepHistory(undoStack_, redoStack_); }
+
+void ScreenshotStudioStore::redo() { stepHistory(redoStack_, undoStack_); }
+
+void ScreenshotStudioStore::stepHistory(QList<ScreenshotDocument>& from, QList<ScreenshotDocument>& to)
+{
+    if (from.isEmpty())
+        return;
+    const ScreenshotDocument restored = from.takeLast();
+    to.append(document_);
+    Q_EMIT undoStackChanged();
+    Q_EMIT redoStackChanged();
+    setDocument(restored);
+    if (!selectedAnnotationID_.isNull()
+        && std::none_of(document_.annotations.begin(), document_.annotations.end(),
+                        [&](const ScreenshotAnnotation& a) { return a.id == selectedAnnotationID_; }))
+        setSelectedAnnotationID({});
+}

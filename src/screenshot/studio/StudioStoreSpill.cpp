@@ -1,0 +1,120 @@
+// Giving the Studio's images back under memory pressure, and taking the source
+// back from its file when the page is used again.
+#include "app/core/AppNavigation.h"
+#include "screenshot/studio/PreviewReduction.h"
+#include "screenshot/studio/ScreenshotStudioStore.h"
+#include "screenshot/studio/SpillFile.h"
+#include "services/futures/ThenWhileAlive.h"
+#include "services/localization/LocalizationCenter.h"
+
+#include <QtConcurrent/qtconcurrenttask.h>
+
+namespace {
+
+struct Reloaded {
+    QImage image;
+    FileStamp stamp;
+};
+
+} // namespace
+
+void ScreenshotStudioStore::handleMemoryPurge(const PurgeLevel& level)
+{
+    if (level.isAggressive()) {
+        releasePreviewCaches();
+        spillSourceIfNeeded();
+        return;
+    }
+    // The page the user is looking at keeps its preview.
+    if (level.activeToolID() != toolID)
+        releasePreviewCaches();
+}
+
+bool ScreenshotStudioStore::backingFileUnchanged() const
+{
+    return !sourceBackingURL_.isEmpty() && sourceBackingStamp_
+           && FileStamp::of(sourceBackingURL_.toLocalFile()) == sourceBackingStamp_;
+}
+
+void ScreenshotStudioStore::spillSourceIfNeeded()
+{
+    if (sourceCG_.isNull())
+        return;
+    // Only a file that is still what was read holds this source; one saved over
+    // or replaced since would bring back other pixels.
+    if (backingFileUnchanged()) {
+        setSourceCG({});
+        return;
+    }
+    // The running spill already writes this very source.
+    if (spillingImageID_ == sourceImageID_)
+        return;
+    cancel(sourceSpillTask_);
+    const auto folder = services_.spillFolder();
+    if (!folder)
+        return;
+    const CancelFlag flag = newFlag();
+    sourceSpillTask_ = flag;
+    spillingImageID_ = sourceImageID_;
+    auto written = QtConcurrent::task([image = sourceCG_, dir = *folder, imageID = sourceImageID_, flag] {
+                       return SpillFile::write(image, dir, imageID, *flag);
+                   })
+                       .withPriority(-1)
+                       .spawn();
+    thenWhileAlive(written, this,
+                   [this, flag, imageID = sourceImageID_](const std::expected<SpillFile::Written, QString>& file) {
+                       if (spillingImageID_ == imageID)
+                           spillingImageID_ = QUuid();
+                       if (!file)
+                           return; // the image stays in memory
+                       if (*flag) {
+                           SpillFile::remove(file->path);
+                           return;
+                       }
+                       adoptSpilledFile(file->path, file->stamp, imageID);
+                   });
+}
+
+void ScreenshotStudioStore::adoptSpilledFile(const QString& path, const FileStamp& stamp, const QUuid& imageID)
+{
+    // The user came back while the file was written, or the source changed.
+    if (sourceImageID_ != imageID || navigation().isMainWindowVisible() || sourceCG_.isNull()) {
+        SpillFile::remove(path);
+        return;
+    }
+    removeTemporaryBacking();
+    setBacking(QUrl::fromLocalFile(path), true, stamp);
+    setSourceCG({});
+}
+
+void ScreenshotStudioStore::reloadSourceFromBacking(const QUrl& url, const QUuid& imageID)
+{
+    if (reloadingImageID_ == imageID)
+        return;
+    reloadingImageID_ = imageID;
+    auto decoded = QtConcurrent::task([path = url.toLocalFile(), expected = sourceBackingStamp_] {
+                       Reloaded file;
+                       auto image = loadCGImage(path, std::nullopt, &file.stamp);
+                       // A file changed since it was read is not this source any more.
+                       if (image && expected && file.stamp == *expected)
+                           file.image = *image;
+                       return file;
+                   })
+                       .withPriority(1)
+                       .spawn();
+    thenWhileAlive(decoded, this, [this, imageID](const Reloaded& file) {
+        if (reloadingImageID_ == imageID)
+            reloadingImageID_ = QUuid();
+        if (sourceImageID_ != imageID || !sourceCG_.isNull())
+            return;
+        if (file.image.isNull()) {
+            removeTemporaryBacking();
+            setBacking({}, false, std::nullopt);
+            setStatusMessage(localized(QStringLiteral("Original screenshot file is no longer available.")));
+            return;
+        }
+        setSourceCG(file.image);
+        previewSourceCG_ = initialPreviewSource(file.image);
+        scheduleRender();
+    });
+}

@@ -1,0 +1,148 @@
+// The Studio's live preview and its edit history.
+#include "StudioFixture.h"
+
+namespace {
+
+using StudioPreview = StudioFixture;
+using StudioHistory = StudioFixture;
+
+ScreenshotDocument withPadding(ScreenshotDocument document, double padding)
+{
+    document.style.padding = padding;
+    return document;
+}
+
+TEST_F(StudioPreview, ABurstOfChangesRendersOnceTheLastDocument)
+{
+    ScreenshotStudioStore& studio = makeStore();
+    studio.loadImage(pattern(800, 600), QStringLiteral("a"));
+    ASSERT_TRUE(renderSettles());
+
+    int published = 0;
+    QObject::connect(&studio, &ScreenshotStudioStore::renderedOutputChanged, [&] { ++published; });
+    for (int i = 1; i <= 10; ++i) {
+        studio.setDocument(withPadding(studio.document(), i * 10));
+        advance(2);
+    }
+    ASSERT_TRUE(renderSettles());
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(studio.renderedOutput()->canvasSize, ScreenshotRenderer::outputSize(studio.document(), {800, 600}));
+    EXPECT_EQ(studio.renderedNSImage().cacheKey(), studio.renderedOutput()->image.cacheKey());
+
+    // A new selection draws its mark again without an undo step.
+    ScreenshotDocument marked = studio.document();
+    ScreenshotAnnotation box;
+    box.id = QUuid::createUuid();
+    box.kind = ScreenshotAnnotation::ToolKind::rectangle;
+    box.end = {0.5, 0.5};
+    marked.annotations = {box};
+    studio.setDocument(marked);
+    ASSERT_TRUE(renderSettles());
+    const int before = published;
+    studio.setSelectedAnnotationID(box.id);
+    ASSERT_TRUE(renderSettles());
+    EXPECT_EQ(published, before + 1);
+    EXPECT_TRUE(studio.undoStack().isEmpty());
+}
+
+TEST_F(StudioPreview, ARenderOfAReplacedImageIsNeverPublished)
+{
+    ScreenshotStudioStore& studio = makeStore();
+    studio.loadImage(pattern(800, 600), QStringLiteral("old"));
+    advance(ScreenshotStudioStore::renderSettleMs); // the old render is on its way
+    studio.loadImage(pattern(640, 480), QStringLiteral("new"));
+    settle();
+    EXPECT_FALSE(studio.renderedOutput());
+
+    ASSERT_TRUE(renderSettles());
+    EXPECT_EQ(studio.renderedOutput()->canvasSize, ScreenshotRenderer::outputSize(studio.document(), {640, 480}));
+}
+
+TEST_F(StudioPreview, LargeSourcesAreDrawnFromAReducedCopyMadeOnce)
+{
+    ScreenshotStudioStore& studio = makeStore();
+    struct Case {
+        QSize source;
+        bool ownPreviewAtLoad;
+        QSize preview;
+    };
+    const Case cases[] = {
+        {{1600, 1000}, true, {1600, 1000}},
+        {{1601, 1000}, false, {1601, 1000}}, // the first render keeps the source itself
+        {{2000, 1000}, false, {1600, 800}},
+    };
+    for (const Case& c : cases) {
+        const QImage source = pattern(c.source.width(), c.source.height());
+        studio.loadImage(source, QStringLiteral("x"));
+        EXPECT_EQ(!studio.previewSourceCG().isNull(), c.ownPreviewAtLoad) << c.source.width();
+        ASSERT_TRUE(renderSettles());
+        EXPECT_EQ(studio.previewSourceCG().size(), c.preview);
+        if (c.preview == c.source) {
+            EXPECT_EQ(studio.previewSourceCG().cacheKey(), source.cacheKey());
+        }
+        // The preview keeps the look of the source: the top-left quadrant's colour.
+        const QRectF at = studio.renderedOutput()->imageRectTopLeft;
+        const QColor corner = studio.renderedOutput()->image.pixelColor((at.topLeft() + QPointF(30, 30)).toPoint());
+        EXPECT_NEAR(corner.red(), 200, 3);
+        EXPECT_NEAR(corner.green(), 30, 3);
+    }
+    // A purge from another tool drops the preview; activation brings it back from the same source.
+    const QImage reduced = studio.previewSourceCG();
+    studio.handleMemoryPurge(PurgeLevel::soft(QStringLiteral("images.convert")));
+    EXPECT_FALSE(studio.renderedOutput());
+    EXPECT_TRUE(studio.previewSourceCG().isNull());
+    studio.activate({}, {});
+    ASSERT_TRUE(renderSettles());
+    EXPECT_EQ(studio.previewSourceCG().size(), reduced.size());
+}
+
+TEST_F(StudioHistory, FortyStepsDeepAndRedoEndsWithANewChange)
+{
+    ScreenshotStudioStore& studio = makeStore();
+    studio.loadImage(pattern(200, 100), QStringLiteral("a"));
+    for (int i = 1; i <= 45; ++i) {
+        studio.pushUndoSnapshot();
+        studio.setDocument(withPadding(studio.document(), i));
+    }
+    ASSERT_EQ(studio.undoStack().size(), 40);
+    EXPECT_EQ(studio.undoStack().first().style.padding, 5);
+    while (!studio.undoStack().isEmpty())
+        studio.undo();
+    EXPECT_EQ(studio.document().style.padding, 5); // the first five states are gone
+    studio.undo();
+    EXPECT_EQ(studio.document().style.padding, 5);
+    EXPECT_EQ(studio.redoStack().size(), 40);
+
+    studio.redo();
+    EXPECT_EQ(studio.document().style.padding, 6);
+    studio.pushUndoSnapshot();
+    studio.setDocument(withPadding(studio.document(), 99));
+    EXPECT_TRUE(studio.redoStack().isEmpty());
+    studio.redo();
+    EXPECT_EQ(studio.document().style.padding, 99);
+}
+
+TEST_F(StudioHistory, UndoClearsASelectionWhoseAnnotationGoes)
+{
+    ScreenshotStudioStore& studio = makeStore();
+    studio.loadImage(pattern(200, 100), QStringLiteral("a"));
+    ScreenshotAnnotation arrow;
+    arrow.id = QUuid::createUuid();
+    arrow.end = {0.4, 0.4};
+
+    studio.pushUndoSnapshot(); // without the arrow
+    ScreenshotDocument withArrow = studio.document();
+    withArrow.annotations = {arrow};
+    studio.setDocument(withArrow);
+    studio.setSelectedAnnotationID(arrow.id);
+    studio.pushUndoSnapshot(); // with the arrow
+    studio.setDocument(withPadding(withArrow, 8));
+
+    studio.undo();
+    EXPECT_EQ(studio.selectedAnnotationID(), arrow.id);
+    studio.undo();
+    EXPECT_TRUE(studio.document().annotations.isEmpty());
+    EXPECT_TRUE(studio.selectedAnnotationID().isNull());
+}
+
+} // namespace
