@@ -43,6 +43,11 @@ std::optional<PDFDocument> PDFDocument::open(const QString& path)
     d->poppler = Poppler::Document::loadFromData(d->bytes);
     if (!d->poppler)
         return std::nullopt;
+    // Smooth edges and text, on white, and the page's own content only.
+    d->poppler->setRenderHint(Poppler::Document::Antialiasing);
+    d->poppler->setRenderHint(Poppler::Document::TextAntialiasing);
+    d->poppler->setRenderHint(Poppler::Document::HideAnnotations);
+    d->poppler->setPaperColor(Qt::white);
     d->description = QFile::encodeName(path).toStdString();
     return PDFDocument(std::move(d));
 }
@@ -62,7 +67,8 @@ std::expected<PDFDocument, PDFEngineError> PDFDocument::openForCopying(const QUr
     return std::move(*document);
 }
 
-bool PDFDocument::isEncrypted() const { return d_->poppler->isEncrypted(); }
+// A file that needs a password to open is encrypted too, though the reader cannot say more of it.
+bool PDFDocument::isEncrypted() const { return d_->poppler->isLocked() || d_->poppler->isEncrypted(); }
 bool PDFDocument::isLocked() const { return d_->poppler->isLocked(); }
 
 qint64 PDFDocument::pageCount() const

@@ -1,9 +1,11 @@
 #include "PDFFixtures.h"
 
 #include "tools/pdf/engine/PDFEngine.h"
+#include "tools/pdf/engine/PDFScratchFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace PDFFixtures;
 
@@ -119,4 +121,26 @@ TEST_F(PDFInspection, ImagesLoadUprightWithinTheLimit)
 
     EXPECT_EQ(PDFEngine::loadImage(url("portrait.jpg"), 5000)->size(), QSize(3000, 4000));
     EXPECT_FALSE(PDFEngine::loadImage(url("missing.jpg"), 1200));
+}
+
+TEST(PDFScratch, FilesAreOursAloneAndGoWithTheirHolder)
+{
+    QString path;
+    {
+        auto scratch = PDFScratchFile::create(QStringLiteral("Brimora-Merge"), QStringLiteral("pdf"));
+        ASSERT_TRUE(scratch);
+        path = scratch->path();
+        const QFileInfo info(path);
+        EXPECT_TRUE(info.isFile());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Brimora-Merge-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.pdf$"))
+                        .match(info.fileName())
+                        .hasMatch())
+            << info.fileName().toStdString();
+        EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFileDevice::Permissions());
+        auto other = PDFScratchFile::create(QStringLiteral("Brimora-Merge"), QStringLiteral("pdf"));
+        ASSERT_TRUE(other);
+        EXPECT_NE(other->path(), path);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -35,7 +35,7 @@ TEST_F(PDFMerge, JoinsPDFsAndAPhotoFittedIntoTheFirstPageTurnedToThePhoto)
 {
     writePDF(file("a.pdf"), {letter, letter});
     writePhoto(file("photo.jpg"), QSize(4000, 3000));
-    writePDF(file("b.pdf"), {letter, letter, QSizeF(595.28, 841.89)});
+    writePDF(file("b.pdf"), {letter, letter, QSizeF(300, 500)});
 
     const auto artifact = PDFEngine::merge({url("a.pdf"), url("photo.jpg"), url("b.pdf")}, context());
     ASSERT_TRUE(artifact) << artifact.error().userFacingMessage().toStdString();
@@ -47,7 +47,7 @@ TEST_F(PDFMerge, JoinsPDFsAndAPhotoFittedIntoTheFirstPageTurnedToThePhoto)
     const QString merged = file("a-merged.pdf");
     EXPECT_EQ(pageCount(merged), 6);
     EXPECT_EQ(pageSize(merged, 3), QStringLiteral("792 x 594"));
-    EXPECT_EQ(pageSize(merged, 6), QStringLiteral("595.28 x 841.89"));
+    EXPECT_EQ(pageSize(merged, 6), QStringLiteral("300 x 500"));
     const QList<QStringList> pictures = images(merged);
     // page num type width height color comp bpc enc …
     ASSERT_EQ(pictures.size(), 1);
