@@ -10,13 +10,13 @@ template <class Enum, std::size_t N>
 QString nameOf(const std::array<std::pair<Enum, const char*>, N>& table, Enum value)
 {
     const auto it = std::find_if(table.begin(), table.end(), [&](const auto& row) { return row.first == value; });
-    return it == table.end() ? QString() : QString::fromLatin1(it->second);
+    return it == table.end() ? QString() : QString::fromUtf8(it->second);
 }
 
 template <class Enum, std::size_t N>
 std::optional<Enum> valueOf(const std::array<std::pair<Enum, const char*>, N>& table, const QString& text)
 {
-    const auto it = std::find_if(table.begin(), table.end(), [&](const auto& row) { return text == QLatin1String(row.second); });
+    const auto it = std::find_if(table.begin(), table.end(), [&](const auto& row) { return text == QString::fromUtf8(row.second); });
     return it == table.end() ? std::nullopt : std::optional<Enum>(it->first);
 }
 
@@ -80,6 +80,16 @@ constexpr std::array<std::pair<PDFWatermarkPosition, const char*>, 4> kWatermark
     {PDFWatermarkPosition::topRight, "topRight"},
     {PDFWatermarkPosition::bottomRight, "bottomRight"},
 }};
+constexpr std::array<std::pair<PDFStudioTab, const char*>, 8> kPDFStudioTabNames{{
+    {PDFStudioTab::merge, "Merge PDF"},
+    {PDFStudioTab::organize, "Organize & Split"},
+    {PDFStudioTab::compress, "Compress PDF"},
+    {PDFStudioTab::protect, "Protect & Unlock"},
+    {PDFStudioTab::pdfToImages, "PDF → Images"},
+    {PDFStudioTab::imagesToPDF, "Images → PDF"},
+    {PDFStudioTab::stamp, "Watermark & Numbers"},
+    {PDFStudioTab::ocr, "Text & OCR AI"},
+}};
 
 } // namespace
 
@@ -118,6 +128,10 @@ QList<PDFWatermarkColor> allWatermarkColors() { return casesOf(kWatermarkColorNa
 QString toString(PDFWatermarkPosition value) { return nameOf(kWatermarkPositionNames, value); }
 std::optional<PDFWatermarkPosition> pdfWatermarkPositionFromString(const QString& text) { return valueOf(kWatermarkPositionNames, text); }
 QList<PDFWatermarkPosition> allWatermarkPositions() { return casesOf(kWatermarkPositionNames); }
+QString toString(PDFStudioTab tab) { return nameOf(kPDFStudioTabNames, tab); }
+std::optional<PDFStudioTab> pdfStudioTabFromString(const QString& text) { return valueOf(kPDFStudioTabNames, text); }
+QList<PDFStudioTab> allPDFStudioTabs() { return casesOf(kPDFStudioTabNames); }
+
 int renderDPI(PDFCompressionPreset preset)
 {
     switch (preset) {

@@ -68,3 +68,11 @@ QSizeF pageSize(PDFPageSizePreset preset, QSize pixelSize, double margin);
 
 // "3 / 12", "Page 3 of 12", "Trang 3 / 12" or "3": fixed wording, never looked up.
 QString label(PDFPageNumberStyle style, qint64 page, qint64 total);
+
+// The workflows of the PDF page, in the order of their tab buttons. Navigation
+// names a tab by its stored form, the workflow's English title.
+enum class PDFStudioTab { merge, organize, compress, protect, pdfToImages, imagesToPDF, stamp, ocr };
+
+QString toString(PDFStudioTab tab);
+std::optional<PDFStudioTab> pdfStudioTabFromString(const QString& text);
+QList<PDFStudioTab> allPDFStudioTabs();

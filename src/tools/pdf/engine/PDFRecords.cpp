@@ -2,7 +2,6 @@
 
 #include <QHash>
 
-#include <array>
 
 size_t qHash(const PDFFileInfo& info, size_t seed)
 {
@@ -26,45 +25,4 @@ size_t qHash(const PDFStampOptions& o, size_t seed)
     seed = qHashMulti(seed, o.watermarkOpacity, o.watermarkAngleDegrees, o.watermarkFontSize, o.watermarkImageScale);
     return qHashMulti(seed, o.enablePageNumbers, int(o.pageNumberPosition), int(o.pageNumberStyle),
                       o.pageNumberFontSize, o.startPageNumber, o.skipFirstPage);
-}
-
-namespace {
-
-constexpr std::array<std::pair<PDFStudioTab, const char*>, 8> kTabTitles{{
-    {PDFStudioTab::merge, "Merge PDF"},
-    {PDFStudioTab::organize, "Organize & Split"},
-    {PDFStudioTab::compress, "Compress PDF"},
-    {PDFStudioTab::protect, "Protect & Unlock"},
-    {PDFStudioTab::pdfToImages, "PDF → Images"},
-    {PDFStudioTab::imagesToPDF, "Images → PDF"},
-    {PDFStudioTab::stamp, "Watermark & Numbers"},
-    {PDFStudioTab::ocr, "Text & OCR AI"},
-}};
-
-} // namespace
-
-QString toString(PDFStudioTab tab)
-{
-    for (const auto& [value, title] : kTabTitles) {
-        if (value == tab)
-            return QString::fromUtf8(title);
-    }
-    return {};
-}
-
-std::optional<PDFStudioTab> pdfStudioTabFromString(const QString& text)
-{
-    for (const auto& [value, title] : kTabTitles) {
-        if (text == QString::fromUtf8(title))
-            return value;
-    }
-    return std::nullopt;
-}
-
-QList<PDFStudioTab> allPDFStudioTabs()
-{
-    QList<PDFStudioTab> tabs;
-    for (const auto& row : kTabTitles)
-        tabs.append(row.first);
-    return tabs;
 }

@@ -54,14 +54,6 @@ struct OCRLineObservation {
     QRectF boundingBox;
 };
 
-// The workflows of the PDF page, in the order of their tab buttons. Navigation
-// names a tab by its stored form, the workflow's English title.
-enum class PDFStudioTab { merge, organize, compress, protect, pdfToImages, imagesToPDF, stamp, ocr };
-
-QString toString(PDFStudioTab tab);
-std::optional<PDFStudioTab> pdfStudioTabFromString(const QString& text);
-QList<PDFStudioTab> allPDFStudioTabs();
-
 // The settings of watermark and page-number stamping; the defaults are the
 // ones the page starts with.
 struct PDFStampOptions {
