@@ -146,11 +146,12 @@ bool PDFOutputDocument::appendCopy(const std::shared_ptr<PDFDocument>& source, q
     try {
         QPDFObjectHandle original = from.pages[size_t(pageIndex)];
         d_->pdf.addPage(original, false);
-        // A page added a second time goes in as a copy of its own: work on the page really inserted.
+        // A page added a second time goes in as a copy of the first copy: work on the page really
+        // inserted, and turn it from the source page's rotation, not from the earlier copy's.
         QPDFObjectHandle inserted = d_->pdf.getAllPages().back();
-        if (rotationDelta != 0)
-            inserted.replaceKey("/Rotate",
-                                QPDFObjectHandle::newInteger(normalizedRotation(pageRotation(inserted) + rotationDelta)));
+        const qint64 rotation = normalizedRotation(pageRotation(original) + rotationDelta);
+        if (rotation != pageRotation(inserted))
+            inserted.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotation));
         if (inserted.getKey("/Annots").isArray()) {
             // Each copy gets annotations of its own, and form fields come along with their widgets.
             std::set<QPDFObjGen> fields;

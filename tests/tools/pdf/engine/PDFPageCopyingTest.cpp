@@ -172,6 +172,11 @@ TEST_F(PDFOrganize, WritesListedPagesInOrderTurnedByTheirDeltas)
     run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file("x-organized.pdf")});
     // The source is left as it was.
     EXPECT_EQ(rotations(file("x.pdf"), 1, 5), QList<int>({0, 90, 0, 270, 0}));
+    // Each copy of a page listed twice turns from the source page, not from the copy before it.
+    const auto twice = PDFEngine::exportOrganized(url("x.pdf"), {item(0, 90), item(0), item(1, 90), item(1, 90)},
+                                                  false, context());
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(rotations(file("x-organized-2.pdf"), 1, 4), QList<int>({90, 0, 180, 180}));
 
     const auto extracted = PDFEngine::exportOrganized(url("x.pdf"), {item(4, 0, true), item(2)}, true, context());
     ASSERT_TRUE(extracted);
