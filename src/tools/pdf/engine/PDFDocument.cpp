@@ -2,18 +2,12 @@
 
 #include "imaging/BoundedImageLoader.h"
 #include "tools/pdf/engine/PDFDocumentPrivate.h"
-#include "tools/pdf/engine/PDFImagePage.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 
-#include <qpdf/QPDFAcroFormDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -121,8 +115,6 @@ std::optional<RenderedPage> PDFDocument::renderPage(qint64 pageIndex, double sca
     }
     return RenderedPage{opaque, size};
 }
-
-Poppler::Document* PDFDocument::Private::popplerDocument() const { return poppler.get(); }
 
 QPDF* PDFDocument::Private::qpdfDocument()
 {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class PDFImagePage;
+struct PDFImagePage;
 
 // A page drawn into a bitmap, with the page's size as displayed, in points.
 struct RenderedPage {

@@ -5,7 +5,6 @@
 #include "tools/pdf/engine/PDFDocument.h"
 
 #include <QByteArray>
-#include <QPainter>
 
 #include <poppler-qt6.h>
 #include <qpdf/QPDF.hh>
@@ -19,7 +18,6 @@ class PDFDocument::Private {
 public:
     ~Private();
 
-    Poppler::Document* popplerDocument() const;
     // The same bytes parsed for copying, on first use; null when that fails.
     QPDF* qpdfDocument();
     QPDFAcroFormDocumentHelper* formHelper();
