@@ -124,7 +124,8 @@ std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data,
     if (qint64(image.width()) * image.height() > limits.maxPixels)
         return std::unexpected(ImageLoadError::tooManyPixels);
     if (limits.maxLongestSide > 0 && std::max(image.width(), image.height()) > limits.maxLongestSide)
-        image = image.scaled(limits.maxLongestSide, limits.maxLongestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(limits.maxLongestSide, limits.maxLongestSide, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
     return image;
 }
 
