@@ -7,6 +7,9 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 QString toString(ImageLoadError error)
 {
     switch (error) {
@@ -36,15 +39,29 @@ std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data,
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > limits.maxPixels)
         return std::unexpected(ImageLoadError::tooManyPixels);
+    const int longest = size.isValid() ? std::max(size.width(), size.height()) : 0;
+    if (limits.maxLongestSide > 0 && longest > limits.maxLongestSide) {
+        const double scale = double(limits.maxLongestSide) / longest;
+        // In the stored orientation: the reader turns the image after scaling it.
+        reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
+                                   std::max(1, int(std::lround(size.height() * scale)))));
+    }
     // Qt's own limit is in MiB; ours is the pixel cap at 8 bytes a pixel, the widest format a decoder picks.
     reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 8 / (1024 * 1024) + 1, 1 << 30)));
     QImage image = reader.read();
-    if (image.isNull() && looksLikeHeif(data.first(std::min<qsizetype>(data.size(), 16))))
-        return decodeHeif(data, limits.maxPixels);
+    if (image.isNull() && looksLikeHeif(data.first(std::min<qsizetype>(data.size(), 16)))) {
+        auto heif = decodeHeif(data, limits.maxPixels);
+        if (!heif)
+            return heif;
+        image = std::move(*heif);
+    }
     if (image.isNull())
         return std::unexpected(ImageLoadError::notAnImage);
     if (qint64(image.width()) * image.height() > limits.maxPixels)
         return std::unexpected(ImageLoadError::tooManyPixels);
+    if (limits.maxLongestSide > 0 && std::max(image.width(), image.height()) > limits.maxLongestSide)
+        image = image.scaled(limits.maxLongestSide, limits.maxLongestSide, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
     return image;
 }
 

@@ -12,6 +12,9 @@
 struct ImageLoadLimits {
     qint64 maxFileBytes = 256LL * 1024 * 1024;
     qint64 maxPixels = 120'000'000;
+    // When above 0, the longer side of the result is at most this many pixels:
+    // JPEG is scaled while it is decoded, other formats are scaled afterwards.
+    int maxLongestSide = 0;
 };
 
 // What a file was when it was read: a file replaced, rewritten or touched

@@ -1509,5 +1509,73 @@
         <source>Could not turn on this display cleanly.</source>
         <translation>Không thể bật màn hình này một cách trọn vẹn.</translation>
     </message>
+    <message>
+        <source>Could not open PDF file: %@</source>
+        <translation>Không thể mở tệp PDF: %@</translation>
+    </message>
+    <message>
+        <source>%@ is password-protected. Unlock it in Protect &amp; Unlock first.</source>
+        <translation>%@ được bảo vệ bằng mật khẩu. Hãy mở khóa trong Bảo vệ &amp; Mở khóa trước.</translation>
+    </message>
+    <message>
+        <source>Invalid page range "%@". Use formats like 1-3, 5, 8-10.</source>
+        <translation>Phạm vi trang "%@" không hợp lệ. Hãy dùng dạng như 1-3, 5, 8-10.</translation>
+    </message>
+    <message>
+        <source>Could not write page %d.</source>
+        <translation>Không thể ghi trang %d.</translation>
+    </message>
+    <message>
+        <source>Could not create %@ file.</source>
+        <translation>Không thể tạo tệp %@.</translation>
+    </message>
+    <message>
+        <source>Could not encode %@ for page %d.</source>
+        <translation>Không thể mã hóa %@ cho trang %d.</translation>
+    </message>
+    <message>
+        <source>This PDF has 0 pages.</source>
+        <translation>PDF này có 0 trang.</translation>
+    </message>
+    <message>
+        <source>Add at least one file first.</source>
+        <translation>Hãy thêm ít nhất một tệp trước.</translation>
+    </message>
+    <message>
+        <source>Select at least one page to continue.</source>
+        <translation>Hãy chọn ít nhất một trang để tiếp tục.</translation>
+    </message>
+    <message>
+        <source>Could not render PDF page.</source>
+        <translation>Không thể kết xuất trang PDF.</translation>
+    </message>
+    <message>
+        <source>Enter a password first.</source>
+        <translation>Hãy nhập mật khẩu trước.</translation>
+    </message>
+    <message>
+        <source>PDF passwords must use ASCII letters, numbers, or symbols (without accents).</source>
+        <translation>Mật khẩu PDF chỉ được dùng chữ cái, chữ số hoặc ký hiệu ASCII (không dấu).</translation>
+    </message>
+    <message>
+        <source>Incorrect PDF password.</source>
+        <translation>Mật khẩu PDF không đúng.</translation>
+    </message>
+    <message>
+        <source>This PDF is not password-protected.</source>
+        <translation>PDF này không được bảo vệ bằng mật khẩu.</translation>
+    </message>
+    <message>
+        <source>Enable Watermark or Page Numbers first.</source>
+        <translation>Hãy bật Hình mờ hoặc Số trang trước.</translation>
+    </message>
+    <message>
+        <source>Could not save merged PDF.</source>
+        <translation>Không thể lưu PDF đã gộp.</translation>
+    </message>
+    <message>
+        <source>Could not save PDF.</source>
+        <translation>Không thể lưu PDF.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,150 @@
+#include "tools/pdf/engine/PDFDocument.h"
+
+#include "imaging/BoundedImageLoader.h"
+#include "imaging/RegularFile.h"
+#include "tools/pdf/engine/PDFDocumentPrivate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// PDFs are read whole; QByteArray holds at most about 2 GB.
+constexpr qint64 maxPDFBytes = 2000LL * 1024 * 1024;
+
+} // namespace
+
+qint64 normalizedRotation(qint64 degrees)
+{
+    const qint64 r = degrees % 360;
+    return r < 0 ? r + 360 : r;
+}
+
+PDFDocument::PDFDocument(std::unique_ptr<Private> d) : d_(std::move(d)) {}
+PDFDocument::PDFDocument(PDFDocument&&) noexcept = default;
+PDFDocument& PDFDocument::operator=(PDFDocument&&) noexcept = default;
+PDFDocument::~PDFDocument() = default;
+
+std::optional<PDFDocument> PDFDocument::open(const QString& path)
+{
+    auto bytes = readRegularFile(path, maxPDFBytes);
+    if (!bytes)
+        return std::nullopt;
+    auto d = std::make_unique<Private>();
+    d->bytes = std::move(*bytes);
+    d->poppler = Poppler::Document::loadFromData(d->bytes);
+    if (!d->poppler)
+        return std::nullopt;
+    // Smooth edges and text, on white, and the page's own content only.
+    d->poppler->setRenderHint(Poppler::Document::Antialiasing);
+    d->poppler->setRenderHint(Poppler::Document::TextAntialiasing);
+    d->poppler->setRenderHint(Poppler::Document::HideAnnotations);
+    d->poppler->setPaperColor(Qt::white);
+    d->description = QFile::encodeName(path).toStdString();
+    return PDFDocument(std::move(d));
+}
+
+std::expected<PDFDocument, PDFEngineError> PDFDocument::openForCopying(const QUrl& url)
+{
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    auto document = open(url.toLocalFile());
+    if (!document)
+        return std::unexpected(PDFEngineError::cannotOpen(name));
+    if (document->isLocked())
+        return std::unexpected(PDFEngineError::lockedPDF(name));
+    if (!document->d().qpdfDocument())
+        return std::unexpected(PDFEngineError::cannotOpen(name));
+    if (document->pageCount() < 1)
+        return std::unexpected(PDFEngineError::of(PDFEngineError::Case::emptyPDF));
+    return std::move(*document);
+}
+
+// A file that needs a password to open is encrypted too, though the reader cannot say more of it.
+bool PDFDocument::isEncrypted() const { return d_->poppler->isLocked() || d_->poppler->isEncrypted(); }
+bool PDFDocument::isLocked() const { return d_->poppler->isLocked(); }
+
+qint64 PDFDocument::pageCount() const
+{
+    if (isLocked())
+        return 0;
+    return d_->poppler->numPages();
+}
+
+QSizeF PDFDocument::displaySize(qint64 pageIndex) const
+{
+    if (pageIndex < 0 || pageIndex >= pageCount())
+        return {1, 1};
+    const std::unique_ptr<Poppler::Page> page = d_->poppler->page(int(pageIndex));
+    if (!page)
+        return {1, 1};
+    // The crop box with the rotation applied, as the page is displayed.
+    const QSizeF size = page->pageSizeF();
+    return {std::max(size.width(), 1.0), std::max(size.height(), 1.0)};
+}
+
+std::optional<RenderedPage> PDFDocument::renderPage(qint64 pageIndex, double scale, double maxPixelSize) const
+{
+    if (pageIndex < 0 || pageIndex >= pageCount() || !(scale > 0) || !(maxPixelSize > 0))
+        return std::nullopt;
+    const std::unique_ptr<Poppler::Page> page = d_->poppler->page(int(pageIndex));
+    if (!page)
+        return std::nullopt;
+    const QSizeF size = displaySize(pageIndex);
+    const double longer = std::max({size.width(), size.height(), 1.0});
+    const double effective = std::min(scale, maxPixelSize / longer);
+    const double width = std::round(size.width() * effective);
+    const double height = std::round(size.height() * effective);
+    if (!std::isfinite(width) || !std::isfinite(height) || width > 30000 || height > 30000)
+        return std::nullopt;
+    const int pixelWidth = std::max(1, int(width));
+    const int pixelHeight = std::max(1, int(height));
+    // Resolutions chosen so the whole page comes out at exactly that many pixels.
+    QImage image = page->renderToImage(72.0 * pixelWidth / size.width(), 72.0 * pixelHeight / size.height(), 0, 0,
+                                       pixelWidth, pixelHeight);
+    if (image.isNull())
+        return std::nullopt;
+    if (image.size() != QSize(pixelWidth, pixelHeight))
+        image = image.copy(0, 0, pixelWidth, pixelHeight);
+    QImage opaque(pixelWidth, pixelHeight, QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+    }
+    return RenderedPage{opaque, size};
+}
+
+QPDF* PDFDocument::Private::qpdfDocument()
+{
+    if (qpdf || qpdfFailed)
+        return qpdf.get();
+    try {
+        auto document = std::make_unique<QPDF>();
+        document->setSuppressWarnings(true);
+        document->processMemoryFile(description.c_str(), bytes.constData(), size_t(bytes.size()));
+        // Attributes a page takes from the page tree travel with the page when it is copied.
+        document->pushInheritedAttributesToPage();
+        pages = document->getAllPages();
+        qpdf = std::move(document);
+    } catch (const std::exception&) {
+        qpdfFailed = true;
+    }
+    return qpdf.get();
+}
+
+QPDFAcroFormDocumentHelper* PDFDocument::Private::formHelper()
+{
+    if (!forms && qpdfDocument())
+        forms = std::make_unique<QPDFAcroFormDocumentHelper>(*qpdf);
+    return forms.get();
+}
+
+PDFDocument::Private::~Private()
+{
+    // The helper refers to the document.
+    forms.reset();
+    qpdf.reset();
+}

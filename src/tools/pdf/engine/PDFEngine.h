@@ -1,0 +1,80 @@
+#pragma once
+
+#include "framework/jobs/Artifact.h"
+#include "framework/jobs/JobContext.h"
+#include "framework/jobs/JobError.h"
+#include "tools/pdf/engine/PDFDocument.h"
+#include "tools/pdf/engine/PDFEngineError.h"
+#include "tools/pdf/engine/PDFImagePage.h"
+#include "tools/pdf/engine/PDFRecords.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+#include <memory>
+#include <optional>
+
+// A picture re-encoded as JPEG: the bytes a PDF embeds as they are.
+struct JPEGImage {
+    QByteArray data;
+    QSize size;
+};
+
+// Every PDF operation and the routines they share. Operations run inside a
+// job's work: they check for cancellation before each input or page, report
+// progress through the context and write each output through
+// JobContext::makeOutput, placing it only once it is complete.
+namespace PDFEngine {
+
+// 0-based page indexes of a range text such as "1-3, 5, 8-10" on pageCount
+// pages, in the order first met, without repeats; blank text is every page.
+std::expected<QList<qint64>, PDFEngineError> parsePageRange(const QString& text, qint64 pageCount);
+
+// Size in bytes; 0 when it cannot be read.
+qint64 fileSize(const QUrl& url);
+QList<PDFPageItem> selectedItems(const QList<PDFPageItem>& items);
+// The indexes that name a page of document, in order, repeats kept.
+QList<qint64> validPageIndexes(const QList<qint64>& indexes, const PDFDocument& document);
+// True when any character is outside ASCII.
+bool containsNonASCII(const QString& text);
+
+// Page pixelSize on the longer side (off the GUI thread); nothing for a locked
+// or empty document or a page that is not there.
+std::optional<RenderedPage> renderPagePreview(const QUrl& url, qint64 pageIndex, double maxPixelSize);
+
+// Decoded upright, the longer side at most maxPixelSize; nothing when the file
+// is not a readable image within the loader's caps.
+std::optional<QImage> loadImage(const QUrl& url, int maxPixelSize);
+// The picture as JPEG at quality 0...1; nothing when it cannot be encoded.
+std::optional<JPEGImage> jpegRoundTrip(const QImage& image, double quality);
+
+// One image file made into a page fitted into maxWidth × maxHeight (turned to
+// the picture's orientation), never enlarged; nothing when it is unreadable.
+std::optional<PDFImagePage> makeImagePage(const QUrl& url, double maxWidth, double maxHeight);
+// The box an image page of a merge is fitted into: the first page's, or A4.
+QSizeF mergeReferencePageSize(const PDFOutputDocument& document);
+// Adds the pages of one merge input (a PDF or an image) to document.
+std::expected<void, JobError> appendMergeInput(const QUrl& input, PDFOutputDocument& document,
+                                               const JobContext& context);
+
+// Joins PDFs and images, in order, into "<first input>-merged.pdf".
+std::expected<Artifact, JobError> merge(const QList<QUrl>& inputs, const JobContext& context);
+// The listed pages of source, in list order and turned as listed, into
+// "-organized.pdf" ("-extracted.pdf" with selectedOnly).
+std::expected<Artifact, JobError> exportOrganized(const QUrl& source, const QList<PDFPageItem>& pages,
+                                                  bool selectedOnly, const JobContext& context);
+// One "-page-N.pdf" per listed page, N the page's number in the source.
+std::expected<QList<Artifact>, JobError> split(const QUrl& source, const QList<PDFPageItem>& pages, bool selectedOnly,
+                                               const JobContext& context);
+// Writes one listed page of an open source and appends its artifact; a page
+// that is not there writes nothing and is no error.
+std::expected<void, JobError> writeSinglePage(const PDFPageItem& item, const std::shared_ptr<PDFDocument>& source,
+                                              const JobContext& context, const QUrl& sourceURL,
+                                              QList<Artifact>& artifacts);
+
+} // namespace PDFEngine

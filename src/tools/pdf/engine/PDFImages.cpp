@@ -1,0 +1,87 @@
+#include "imaging/BoundedImageLoader.h"
+#include "tools/pdf/engine/PDFEngine.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cmath>
+
+namespace PDFEngine {
+
+namespace {
+
+// The box every image page of a merge falls back to: A4 portrait.
+constexpr QSizeF fallbackReferenceBox(595.28, 841.89);
+
+} // namespace
+
+std::optional<QImage> loadImage(const QUrl& url, int maxPixelSize)
+{
+    ImageLoadLimits limits;
+    limits.maxLongestSide = std::max(maxPixelSize, 0);
+    auto image = loadBoundedImage(url.toLocalFile(), limits);
+    if (!image)
+        return std::nullopt;
+    return std::move(*image);
+}
+
+std::optional<JPEGImage> jpegRoundTrip(const QImage& image, double quality)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    // Three channels always, so the PDF's colour space is known.
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
+        return std::nullopt;
+    buffer.close();
+    QBuffer check(&data);
+    check.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&check, "jpeg").size();
+    if (!size.isValid() || size != image.size())
+        return std::nullopt;
+    return JPEGImage{data, size};
+}
+
+std::optional<PDFImagePage> makeImagePage(const QUrl& url, double maxWidth, double maxHeight)
+{
+    const auto image = loadImage(url, 3508);
+    if (!image)
+        return std::nullopt;
+    const int w = image->width();
+    const int h = image->height();
+    if (w < 1 || h < 1)
+        return std::nullopt;
+
+    PDFImagePage page;
+    page.pixelSize = image->size();
+    if (!image->hasAlphaChannel()) {
+        if (const auto jpeg = jpegRoundTrip(*image, 0.9))
+            page.jpegData = jpeg->data;
+    }
+    if (page.jpegData.isEmpty())
+        page.image = image->convertToFormat(image->hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+
+    // The box turned to the picture: a landscape or square picture takes the longer side across.
+    const double longer = std::max(maxWidth, maxHeight);
+    const double shorter = std::min(maxWidth, maxHeight);
+    const double boxWidth = h <= w ? longer : shorter;
+    const double boxHeight = h <= w ? shorter : longer;
+    const double scale = std::min({boxHeight / h, boxWidth / w, 1.0});
+    page.mediaBox = QSizeF(std::max(1.0, std::round(scale * w)), std::max(1.0, std::round(scale * h)));
+    return page;
+}
+
+QSizeF mergeReferencePageSize(const PDFOutputDocument& document)
+{
+    const std::optional<QSizeF> first = document.firstPageDisplaySize();
+    if (first && first->width() > 10 && first->height() > 10)
+        return *first;
+    return fallbackReferenceBox;
+}
+
+} // namespace PDFEngine

@@ -1,0 +1,248 @@
+#include "tools/pdf/engine/PDFDocument.h"
+#include "tools/pdf/engine/PDFDocumentPrivate.h"
+#include "tools/pdf/engine/PDFImagePage.h"
+
+#include <QFile>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <set>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+// Where the writer's bytes go: every short or failed write is an error, so a
+// full disk never leaves a file that looks finished.
+class FileSink final : public Pipeline {
+public:
+    explicit FileSink(int fd) : Pipeline("output file", nullptr), fd_(fd) {}
+    void write(unsigned char const* data, size_t length) override
+    {
+        while (length > 0) {
+            const ssize_t done = ::write(fd_, data, length);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                throw std::runtime_error("write failed");
+            data += done;
+            length -= size_t(done);
+        }
+    }
+    void finish() override {}
+
+private:
+    int fd_;
+};
+
+// Whole numbers are written as integers; 595.28 stays 595.28.
+QPDFObjectHandle pdfNumber(double value)
+{
+    if (value == std::round(value))
+        return QPDFObjectHandle::newInteger((long long)std::llround(value));
+    QString text = QString::number(value, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return QPDFObjectHandle::newReal(text.toStdString());
+}
+
+qint64 pageRotation(QPDFObjectHandle page)
+{
+    QPDFObjectHandle rotate = page.getKey("/Rotate");
+    if (!rotate.isNumber())
+        return 0;
+    return normalizedRotation(qint64(std::llround(rotate.getNumericValue() / 90.0)) * 90);
+}
+
+QPDFObjectHandle imageStream(QPDF& pdf, const QByteArray& data, QSize size, const char* colorSpace,
+                             const char* filter)
+{
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+    QPDFObjectHandle dict = stream.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(size.width()));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(size.height()));
+    dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colorSpace));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    stream.replaceStreamData(data.toStdString(),
+                             filter ? QPDFObjectHandle::newName(filter) : QPDFObjectHandle::newNull(),
+                             QPDFObjectHandle::newNull());
+    return stream;
+}
+
+// The pixels as bytes of rgb and of alpha, row by row without padding.
+std::pair<QByteArray, QByteArray> splitChannels(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    QByteArray rgb;
+    QByteArray alpha;
+    rgb.reserve(qsizetype(image.width()) * image.height() * 3);
+    alpha.reserve(qsizetype(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            rgb.append(char(qRed(line[x])));
+            rgb.append(char(qGreen(line[x])));
+            rgb.append(char(qBlue(line[x])));
+            alpha.append(char(qAlpha(line[x])));
+        }
+    }
+    return {rgb, alpha};
+}
+
+} // namespace
+
+class PDFOutputDocument::Private {
+public:
+    QPDF pdf;
+    std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
+    // Sources whose pages were copied: their data is read when the file is written.
+    std::vector<std::shared_ptr<PDFDocument>> sources;
+
+    QPDFAcroFormDocumentHelper& formHelper()
+    {
+        if (!forms)
+            forms = std::make_unique<QPDFAcroFormDocumentHelper>(pdf);
+        return *forms;
+    }
+};
+
+PDFOutputDocument::PDFOutputDocument() : d_(std::make_unique<Private>())
+{
+    d_->pdf.setSuppressWarnings(true);
+    d_->pdf.emptyPDF();
+}
+
+PDFOutputDocument::PDFOutputDocument(PDFOutputDocument&&) noexcept = default;
+
+PDFOutputDocument::~PDFOutputDocument()
+{
+    if (d_)
+        d_->forms.reset();
+}
+
+qint64 PDFOutputDocument::pageCount() const
+{
+    try {
+        return qint64(d_->pdf.getAllPages().size());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool PDFOutputDocument::appendCopy(const std::shared_ptr<PDFDocument>& source, qint64 pageIndex, qint64 rotationDelta)
+{
+    if (!source)
+        return false;
+    PDFDocument::Private& from = source->d();
+    if (!from.qpdfDocument() || pageIndex < 0 || pageIndex >= qint64(from.pages.size()))
+        return false;
+    try {
+        QPDFObjectHandle original = from.pages[size_t(pageIndex)];
+        d_->pdf.addPage(original, false);
+        // A page added a second time goes in as a copy of the first copy: work on the page really
+        // inserted, and turn it from the source page's rotation, not from the earlier copy's.
+        QPDFObjectHandle inserted = d_->pdf.getAllPages().back();
+        const qint64 rotation = normalizedRotation(pageRotation(original) + rotationDelta);
+        if (rotation != pageRotation(inserted))
+            inserted.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotation));
+        if (inserted.getKey("/Annots").isArray()) {
+            // Each copy gets annotations of its own, and form fields come along with their widgets.
+            std::set<QPDFObjGen> fields;
+            d_->formHelper().fixCopiedAnnotations(inserted, original, *from.formHelper(), &fields);
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (std::find(d_->sources.begin(), d_->sources.end(), source) == d_->sources.end())
+        d_->sources.push_back(source);
+    return true;
+}
+
+bool PDFOutputDocument::appendImagePage(const PDFImagePage& page)
+{
+    if (page.mediaBox.width() <= 0 || page.mediaBox.height() <= 0 || page.pixelSize.isEmpty())
+        return false;
+    try {
+        QPDF& pdf = d_->pdf;
+        QPDFObjectHandle image;
+        if (!page.jpegData.isEmpty()) {
+            image = imageStream(pdf, page.jpegData, page.pixelSize, "/DeviceRGB", "/DCTDecode");
+        } else {
+            // Stored uncompressed here; the writer deflates it, so it stays lossless.
+            const auto [rgb, alpha] = splitChannels(page.image);
+            image = imageStream(pdf, rgb, page.pixelSize, "/DeviceRGB", nullptr);
+            image.getDict().replaceKey("/SMask", imageStream(pdf, alpha, page.pixelSize, "/DeviceGray", nullptr));
+        }
+        const QString w = QString::fromStdString(pdfNumber(page.mediaBox.width()).unparse());
+        const QString h = QString::fromStdString(pdfNumber(page.mediaBox.height()).unparse());
+        const QString content = QStringLiteral("1 1 1 rg 0 0 %1 %2 re f q %1 0 0 %2 0 0 cm /Im0 Do Q\n").arg(w, h);
+        QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, content.toStdString());
+
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey("/Im0", image);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", xobjects);
+        QPDFObjectHandle box = QPDFObjectHandle::newArray();
+        box.appendItem(QPDFObjectHandle::newInteger(0));
+        box.appendItem(QPDFObjectHandle::newInteger(0));
+        box.appendItem(pdfNumber(page.mediaBox.width()));
+        box.appendItem(pdfNumber(page.mediaBox.height()));
+
+        QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        dict.replaceKey("/MediaBox", box);
+        dict.replaceKey("/Resources", resources);
+        dict.replaceKey("/Contents", contents);
+        pdf.addPage(pdf.makeIndirectObject(dict), false);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+std::optional<QSizeF> PDFOutputDocument::firstPageDisplaySize() const
+{
+    try {
+        const std::vector<QPDFObjectHandle>& pages = d_->pdf.getAllPages();
+        if (pages.empty())
+            return std::nullopt;
+        QPDFPageObjectHelper first(pages.front());
+        const QPDFObjectHandle::Rectangle box = first.getCropBox(false, false).getArrayAsRectangle();
+        const double width = std::abs(box.urx - box.llx);
+        const double height = std::abs(box.ury - box.lly);
+        const qint64 rotation = pageRotation(pages.front());
+        if (rotation == 90 || rotation == 270)
+            return QSizeF(height, width);
+        return QSizeF(width, height);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool PDFOutputDocument::write(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    bool written = false;
+    try {
+        FileSink sink(fd);
+        QPDFWriter writer(d_->pdf);
+        writer.setOutputPipeline(&sink);
+        writer.write();
+        written = true;
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (::close(fd) != 0)
+        written = false;
+    return written;
+}

@@ -1,0 +1,176 @@
+#include "framework/ContentType.h"
+#include "services/localization/TextFormat.h"
+#include "tools/pdf/engine/PDFEngine.h"
+
+#include <QFileInfo>
+
+namespace PDFEngine {
+
+namespace {
+
+QString fileName(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName(); }
+
+void report(const JobContext& context, double fraction) { context.reportProgress(std::clamp(fraction, 0.0, 1.0)); }
+
+Artifact fileArtifact(const QUrl& url, QString note)
+{
+    Artifact artifact;
+    artifact.kind = ArtifactKind::file;
+    artifact.url = url;
+    artifact.contentType = contentType(url).value_or(ContentType::pdf());
+    artifact.note = std::move(note);
+    return artifact;
+}
+
+// Writes document to a new output for input and places it; failure is the
+// given write error, and nothing is left behind on any way out.
+std::expected<QUrl, JobError> writeOutput(PDFOutputDocument& document, const JobContext& context, const QUrl& input,
+                                          const QString& suffix, const PDFEngineError& writeError)
+{
+    auto output = context.makeOutput(input, suffix, QStringLiteral("pdf"));
+    if (!output)
+        return std::unexpected(output.error());
+    if (!document.write(output->path()) || fileSize(QUrl::fromLocalFile(output->path())) < 1)
+        return std::unexpected(writeError.jobError());
+    if (context.isCancelled())
+        return std::unexpected(JobError::cancelled());
+    return output->place();
+}
+
+// The items a page operation works on, or noPagesSelected.
+std::expected<QList<PDFPageItem>, JobError> chosenItems(const QList<PDFPageItem>& pages, bool selectedOnly)
+{
+    QList<PDFPageItem> items = selectedOnly ? selectedItems(pages) : pages;
+    if (items.isEmpty())
+        return std::unexpected(PDFEngineError::of(PDFEngineError::Case::noPagesSelected).jobError());
+    return items;
+}
+
+std::expected<std::shared_ptr<PDFDocument>, JobError> openSource(const QUrl& url)
+{
+    auto document = PDFDocument::openForCopying(url);
+    if (!document)
+        return std::unexpected(document.error().jobError());
+    return std::make_shared<PDFDocument>(std::move(*document));
+}
+
+} // namespace
+
+std::expected<void, JobError> appendMergeInput(const QUrl& input, PDFOutputDocument& document,
+                                               const JobContext& context)
+{
+    const std::optional<ContentType> type = contentType(input);
+    if (type && type->conforms(ContentType::image())) {
+        const QSizeF box = mergeReferencePageSize(document);
+        const auto page = makeImagePage(input, box.width(), box.height());
+        if (!page || !document.appendImagePage(*page))
+            return std::unexpected(PDFEngineError::cannotOpen(fileName(input)).jobError());
+        return {};
+    }
+    auto source = openSource(input);
+    if (!source)
+        return std::unexpected(source.error());
+    for (qint64 index = 0; index < (*source)->pageCount(); ++index) {
+        if (context.isCancelled())
+            return std::unexpected(JobError::cancelled());
+        // A page that cannot be copied is left out.
+        document.appendCopy(*source, index, 0);
+    }
+    return {};
+}
+
+std::expected<Artifact, JobError> merge(const QList<QUrl>& inputs, const JobContext& context)
+{
+    if (inputs.isEmpty())
+        return std::unexpected(PDFEngineError::of(PDFEngineError::Case::emptyInput).jobError());
+    PDFOutputDocument document;
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        if (context.isCancelled())
+            return std::unexpected(JobError::cancelled());
+        if (auto appended = appendMergeInput(inputs[i], document, context); !appended)
+            return std::unexpected(appended.error());
+        report(context, double(i + 1) / double(inputs.size()) * 0.85);
+    }
+    if (document.pageCount() < 1)
+        return std::unexpected(PDFEngineError::of(PDFEngineError::Case::emptyPDF).jobError());
+    const auto url = writeOutput(document, context, inputs.first(), QStringLiteral("-merged"),
+                                 PDFEngineError::writeFailed(QStringLiteral("Could not save merged PDF.")));
+    if (!url)
+        return std::unexpected(url.error());
+    report(context, 1.0);
+    return fileArtifact(*url, formatText(context.noteTemplates.pagesFormat, {document.pageCount()}));
+}
+
+std::expected<Artifact, JobError> exportOrganized(const QUrl& source, const QList<PDFPageItem>& pages,
+                                                  bool selectedOnly, const JobContext& context)
+{
+    auto opened = openSource(source);
+    if (!opened)
+        return std::unexpected(opened.error());
+    const std::shared_ptr<PDFDocument>& input = *opened;
+    const auto items = chosenItems(pages, selectedOnly);
+    if (!items)
+        return std::unexpected(items.error());
+
+    PDFOutputDocument document;
+    const qsizetype n = items->size();
+    for (qsizetype k = 0; k < n; ++k) {
+        if (context.isCancelled())
+            return std::unexpected(JobError::cancelled());
+        const PDFPageItem& item = items->at(k);
+        // Pages not in the source, or that cannot be copied, are left out.
+        document.appendCopy(input, item.originalIndex, item.rotationDelta);
+        report(context, double(k + 1) / double(std::max<qsizetype>(n, 1)) * 0.88);
+    }
+    if (document.pageCount() < 1)
+        return std::unexpected(PDFEngineError::of(PDFEngineError::Case::noPagesSelected).jobError());
+    const auto url = writeOutput(document, context, source,
+                                 selectedOnly ? QStringLiteral("-extracted") : QStringLiteral("-organized"),
+                                 PDFEngineError::writeFailed(QStringLiteral("Could not save PDF.")));
+    if (!url)
+        return std::unexpected(url.error());
+    report(context, 1.0);
+    return fileArtifact(*url, formatText(context.noteTemplates.pagesFormat, {document.pageCount()}));
+}
+
+std::expected<QList<Artifact>, JobError> split(const QUrl& source, const QList<PDFPageItem>& pages, bool selectedOnly,
+                                               const JobContext& context)
+{
+    auto opened = openSource(source);
+    if (!opened)
+        return std::unexpected(opened.error());
+    const auto items = chosenItems(pages, selectedOnly);
+    if (!items)
+        return std::unexpected(items.error());
+    QList<Artifact> artifacts;
+    const qsizetype n = items->size();
+    for (qsizetype k = 0; k < n; ++k) {
+        if (context.isCancelled())
+            return std::unexpected(JobError::cancelled());
+        // Pages already placed stay when a later one fails.
+        if (auto written = writeSinglePage(items->at(k), *opened, context, source, artifacts); !written)
+            return std::unexpected(written.error());
+        report(context, double(k + 1) / double(n));
+    }
+    return artifacts;
+}
+
+std::expected<void, JobError> writeSinglePage(const PDFPageItem& item, const std::shared_ptr<PDFDocument>& source,
+                                              const JobContext& context, const QUrl& sourceURL,
+                                              QList<Artifact>& artifacts)
+{
+    if (!source || item.originalIndex < 0 || item.originalIndex >= source->pageCount())
+        return {};
+    PDFOutputDocument document;
+    if (!document.appendCopy(source, item.originalIndex, item.rotationDelta))
+        return {};
+    const qint64 pageNumber = item.originalIndex + 1;
+    const auto url = writeOutput(document, context, sourceURL, QStringLiteral("-page-") + QString::number(pageNumber),
+                                 PDFEngineError::pageWriteFailed(pageNumber));
+    if (!url)
+        return std::unexpected(url.error());
+    artifacts.append(fileArtifact(*url, formatText(context.noteTemplates.pageFormat, {pageNumber})));
+    return {};
+}
+
+} // namespace PDFEngine
