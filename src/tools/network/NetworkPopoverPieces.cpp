@@ -5,10 +5,8 @@
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
-#include "ui/icons/StudioIcons.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -158,34 +156,4 @@ void NetworkSparklineView::paintEvent(QPaintEvent*)
     painter.drawLine(QPointF(0, h / 2), QPointF(w, h / 2));
     drawSparklineSeries(painter, downloadHistory_, downloadColor_, 60, true, maxValue, w, h);
     drawSparklineSeries(painter, uploadHistory_, uploadColor_, 60, false, maxValue, w, h);
-}
-
-NetworkSymbolButton::NetworkSymbolButton(QString symbol, QWidget* parent) : QWidget(parent), symbol_(std::move(symbol))
-{
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void NetworkSymbolButton::setSide(double side)
-{
-    side_ = side;
-    updateGeometry();
-    update();
-}
-
-QSize NetworkSymbolButton::sizeHint() const { return QSize(int(std::ceil(side_)) + 4, int(std::ceil(side_)) + 4); }
-
-void NetworkSymbolButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    StudioIcons::paint(painter, QRectF(rect()).adjusted(2, 2, -2, -2), symbol_, StudioControlColors::secondaryOf(*this));
-}
-
-void NetworkSymbolButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
-
-void NetworkSymbolButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
 }

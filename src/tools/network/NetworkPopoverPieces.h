@@ -88,24 +88,3 @@ private:
     QColor uploadColor_;
     QColor downloadColor_;
 };
-
-// A borderless symbol button.
-class NetworkSymbolButton : public QWidget {
-    Q_OBJECT
-public:
-    NetworkSymbolButton(QString symbol, QWidget* parent = nullptr);
-    void setSide(double side);
-    QSize sizeHint() const override;
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QString symbol_;
-    double side_ = 12;
-};

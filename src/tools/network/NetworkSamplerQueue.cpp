@@ -43,6 +43,11 @@ void NetworkSamplerQueue::startTimer(int intervalSeconds, Job tick)
         Qt::QueuedConnection);
 }
 
+void NetworkSamplerQueue::waitUntilIdle()
+{
+    QMetaObject::invokeMethod(context_, [] {}, Qt::BlockingQueuedConnection);
+}
+
 void NetworkSamplerQueue::stopTimer()
 {
     timerRunning_ = false;

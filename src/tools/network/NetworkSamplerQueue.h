@@ -22,6 +22,8 @@ public:
     // Runs tick at once and then every interval, replacing any running timer.
     void startTimer(int intervalSeconds, Job tick);
     void stopTimer();
+    // Blocks until every job posted so far has run.
+    void waitUntilIdle();
     bool isTimerRunning() const { return timerRunning_; }
     int timerInterval() const { return timerInterval_; }
 

@@ -88,10 +88,7 @@ void NetworkSpeedMonitorController::isEnabledDidChange()
 void NetworkSpeedMonitorController::setUnit(NetworkSpeedUnit unit)
 {
     unit_ = unit;
-    services_.settings.setString(NetworkMonitorSettings::unitKey, toString(unit));
-    Q_EMIT settingsChanged();
-    refreshStatusView();
-    Q_EMIT publishedChanged();
+    storeAndRedraw(NetworkMonitorSettings::unitKey, toString(unit));
 }
 
 void NetworkSpeedMonitorController::setRefreshInterval(NetworkRefreshInterval interval)
@@ -106,7 +103,12 @@ void NetworkSpeedMonitorController::setRefreshInterval(NetworkRefreshInterval in
 void NetworkSpeedMonitorController::setColorTheme(NetworkColorTheme theme)
 {
     colorTheme_ = theme;
-    services_.settings.setString(NetworkMonitorSettings::colorThemeKey, toString(theme));
+    storeAndRedraw(NetworkMonitorSettings::colorThemeKey, toString(theme));
+}
+
+void NetworkSpeedMonitorController::storeAndRedraw(const QString& key, const QString& value)
+{
+    services_.settings.setString(key, value);
     Q_EMIT settingsChanged();
     refreshStatusView();
     Q_EMIT publishedChanged();
@@ -175,6 +177,8 @@ void NetworkSpeedMonitorController::startSamplerTimer()
 }
 
 NetworkSpeedPopoverView* NetworkSpeedMonitorController::popover() const { return popover_; }
+
+void NetworkSpeedMonitorController::waitForSampler() { samplerQueue_->waitUntilIdle(); }
 
 bool NetworkSpeedMonitorController::isSamplerRunning() const { return samplerQueue_->isTimerRunning(); }
 

@@ -86,6 +86,9 @@ public:
     bool isSleeping() const { return isSleeping_; }
     bool isPopoverOpen() const { return isPopoverOpen_; }
     bool isSamplerRunning() const;
+    // Blocks until the sampler has run every job posted so far; their results
+    // are then queued for this thread.
+    void waitForSampler();
     int samplerIntervalSeconds() const;
     int idleTicks() const { return idleTicks_; }
     QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
@@ -100,6 +103,8 @@ Q_SIGNALS:
 
 private:
     void refreshStatusView();
+    // Unit and colours: stored, then the icon and the popover redrawn.
+    void storeAndRedraw(const QString& key, const QString& value);
     void updateIdleVisibility(double uploadBps, double downloadBps);
     void startSamplerTimer();
     void ensureStatusItem();

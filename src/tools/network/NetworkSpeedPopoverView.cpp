@@ -11,6 +11,7 @@
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioControlColors.h"
+#include "ui/pages/PlainSymbolButton.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -88,9 +89,9 @@ QWidget* NetworkSpeedPopoverView::buildHeader()
     title_->setObjectName(QStringLiteral("networkTitle"));
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     vpnBadge_ = new NetworkVPNBadge(header);
-    hideButton_ = new NetworkSymbolButton(QStringLiteral("eye.slash"), header);
+    hideButton_ = new PlainSymbolButton(QStringLiteral("eye.slash"), 12, 18, header);
     hideButton_->setObjectName(QStringLiteral("hideFromTray"));
-    connect(hideButton_, &NetworkSymbolButton::clicked, this, [this] { monitor_.setEnabled(false); });
+    connect(hideButton_, &PlainSymbolButton::clicked, this, [this] { monitor_.setEnabled(false); });
     layout->addWidget(statusDot_);
     layout->addWidget(title_, 1);
     layout->addWidget(vpnBadge_);
@@ -168,7 +169,7 @@ void NetworkSpeedPopoverView::applyFonts()
     const double scale = theme_.fontScale();
     title_->setFont(studioFont(StudioTextStyle::cardTitle, scale));
     vpnBadge_->setFont(studioFont(StudioTextStyle::micro, scale, QFont::Bold));
-    hideButton_->setSide(studioFont(StudioTextStyle::caption, scale).pixelSize());
+    hideButton_->setSymbolSide(studioFont(StudioTextStyle::caption, scale).pixelSize());
     const QFont captionBold = studioFont(StudioTextStyle::caption, scale, QFont::DemiBold);
     historyCaption_->setFont(captionBold);
     sessionCaption_->setFont(captionBold);

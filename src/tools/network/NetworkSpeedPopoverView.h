@@ -11,8 +11,8 @@ class NetworkDot;
 class NetworkRateTile;
 class NetworkSparklineView;
 class NetworkSpeedMonitorController;
-class NetworkSymbolButton;
 class NetworkVPNBadge;
+class PlainSymbolButton;
 class QLabel;
 class StudioButton;
 class ThemeManager;
@@ -65,7 +65,7 @@ private:
     NetworkDot* statusDot_ = nullptr;
     LineLimitedLabel* title_ = nullptr;
     NetworkVPNBadge* vpnBadge_ = nullptr;
-    NetworkSymbolButton* hideButton_ = nullptr;
+    PlainSymbolButton* hideButton_ = nullptr;
     NetworkRateTile* uploadTile_ = nullptr;
     NetworkRateTile* downloadTile_ = nullptr;
     QLabel* historyCaption_ = nullptr;

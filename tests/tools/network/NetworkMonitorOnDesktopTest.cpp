@@ -105,10 +105,15 @@ TEST_F(NetworkMonitorOnDesktop, SecondIconInTheTrayThatThePaletteRemovesAndBring
 TEST_F(NetworkMonitorOnDesktop, IdleSamplesHideTheIconAndTrafficShowsIt)
 {
     ASSERT_TRUE(waitUntil([&] { return x11.trayIconCount(pid) == 2; }));
-    monitor->setHideWhenIdle(true);
-    // Asleep: no timer, so only the samples given here count.
+    // Asleep: no timer, so once a pass already on its way has landed only the
+    // samples given here count.
     monitor->handleSleep();
     EXPECT_FALSE(monitor->isSamplerRunning());
+    monitor->waitForSampler();
+    QCoreApplication::processEvents();
+    monitor->applySample(rates(600, 0));
+    monitor->setHideWhenIdle(true);
+    EXPECT_EQ(monitor->idleTicks(), 0);
 
     monitor->applySample(rates(100, 300));
     monitor->applySample(rates(100, 300));

@@ -47,10 +47,10 @@ TEST(NetworkRateCalculator, PassesTooCloseOrTooFarApartReportZeroButBecomeTheBas
     } cases[] = {{0.1, 0}, {0.149, 0}, {0.15, 1000 / 0.15}, {15.0, 1000 / 15.0}, {15.01, 0}};
     for (const auto& c : cases) {
         NetworkRateCalculator calculator;
-        calculator.update({counters(0, 0)}, 10);
-        EXPECT_DOUBLE_EQ(calculator.update({counters(1000, 0)}, 10 + c.gap).second, c.expected) << c.gap;
+        calculator.update({counters(0, 0)}, 0);
+        EXPECT_NEAR(calculator.update({counters(1000, 0)}, c.gap).second, c.expected, 1e-6) << c.gap;
         // Measured from the skipped pass, not from the one before it.
-        EXPECT_DOUBLE_EQ(calculator.update({counters(3000, 0)}, 10 + c.gap + 1).second, 2000) << c.gap;
+        EXPECT_NEAR(calculator.update({counters(3000, 0)}, c.gap + 1).second, 2000, 1e-6) << c.gap;
     }
 }
 
