@@ -87,15 +87,16 @@ QWidget* NetworkSpeedPopoverView::buildHeader()
     statusDot_ = new NetworkDot(8, header);
     title_ = new LineLimitedLabel(1, header);
     title_->setObjectName(QStringLiteral("networkTitle"));
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as its text, shrinking (with an ellipsis) before the badge and the button do.
+    title_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     vpnBadge_ = new NetworkVPNBadge(header);
     hideButton_ = new PlainSymbolButton(QStringLiteral("eye.slash"), 12, 18, header);
     hideButton_->setObjectName(QStringLiteral("hideFromTray"));
     connect(hideButton_, &PlainSymbolButton::clicked, this, [this] { monitor_.setEnabled(false); });
     layout->addWidget(statusDot_);
-    layout->addWidget(title_, 1);
+    layout->addWidget(title_);
     layout->addWidget(vpnBadge_);
-    layout->addStretch(0);
+    layout->addStretch(1);
     layout->addWidget(hideButton_);
     return header;
 }

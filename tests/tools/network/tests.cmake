@@ -4,7 +4,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/network/NetworkRateCalculatorTest.cpp
   tools/network/NetworkFormattingTest.cpp
   tools/network/NetworkSystemSamplerTest.cpp
-  tools/network/NetworkNamespaceTest.cpp)
+  tools/network/NetworkNamespaceTest.cpp
+  tools/network/NetworkPopoverTest.cpp)
 
 # What the namespace test runs inside the namespace; it sits beside the unit tests.
 add_executable(brimora-netns-probe ${CMAKE_CURRENT_LIST_DIR}/NetnsProbe.cpp)
