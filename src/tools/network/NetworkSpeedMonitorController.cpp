@@ -254,7 +254,9 @@ void NetworkSpeedMonitorController::ensureStatusItem()
         statusItem_->setToolTip(services_.l10n.localized(QStringLiteral("Tray Network Speed")));
     });
     connect(statusItem_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+        // A press soon after the last one comes as a double click alone.
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick
+            || reason == QSystemTrayIcon::Context)
             togglePopover();
     });
     statusItem_->show();

@@ -133,7 +133,10 @@ TEST_F(NetworkMonitorOnDesktop, IdleSamplesHideTheIconAndTrafficShowsIt)
 
 TEST_F(NetworkMonitorOnDesktop, ClickOnTheIconOpensThePopoverAndEscapeOrAnotherClickClosesIt)
 {
-    ASSERT_TRUE(waitUntil([&] { return x11.trayIconCount(pid) == 2 && monitor->statusItem()->geometry().isValid(); }));
+    // The icon is placed once the tray has taken it in; until then it sits at the origin.
+    ASSERT_TRUE(waitUntil([&] {
+        return x11.trayIconCount(pid) == 2 && !monitor->statusItem()->geometry().topLeft().isNull();
+    }));
     const QPoint icon = iconCentre();
     xdotool({QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y()),
              QStringLiteral("click"), QStringLiteral("1")});
