@@ -8,11 +8,12 @@
 #include "tools/network/NetworkSamplerQueue.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 
 #include <atomic>
 
@@ -75,10 +76,10 @@ int run(const QStringList& arguments)
             worker.sample(false);
             ++passes;
         });
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < qint64(seconds) * 1000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 200);
+        // The GUI thread only waits, so the CPU time is the sampler's.
+        QEventLoop wait;
+        QTimer::singleShot(seconds * 1000, &wait, &QEventLoop::quit);
+        wait.exec();
         queue.stopTimer();
     }
     const double ours = cpuSeconds(RUSAGE_SELF) - before;
