@@ -9,6 +9,7 @@
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "tools/network/NetworkSpeedMonitorController.h"
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/entry/DeepLink.h"
 #include "shell/entry/QuickActionRequest.h"
@@ -64,6 +65,7 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     ThemeManager::shared().applyAppearance();
     lifecycle_.refreshLaunchAtLoginStatus();
     registry_.startToolModules();
+    NetworkSpeedMonitorController::shared().start();
     diagnostics_.subscribe();
     purgeCenter_.start();
     DisplayManager::shared().start();
@@ -174,6 +176,9 @@ void AppDelegate::hideMainWindowIfStillHidden()
 
 void AppDelegate::stopServices()
 {
+    NetworkSpeedMonitorController& networkMonitor = NetworkSpeedMonitorController::shared();
+    networkMonitor.stop();
+    networkMonitor.disable();
     diagnostics_.unsubscribe();
     DisplayManager::shared().stop();
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
+#include "services/theme/PanelScheme.h"
 #include "services/theme/ThemeManager.h"
 #include "shell/entry/StatusItemImage.h"
 
@@ -29,8 +30,7 @@ TrayIcon::TrayIcon(AppNavigation& navigation, QObject* parent)
 
 void TrayIcon::refreshIcon()
 {
-    // Panels follow the desktop's colours, not Brimora's own appearance choice.
-    const bool dark = isDarkPanel(theme_.systemIsDark(), theme_.desktopPalette().color(QPalette::Window));
+    const bool dark = isDarkPanel(theme_);
     if (dark == darkPanelVariant_ && !icon_.icon().isNull())
         return;
     darkPanelVariant_ = dark;

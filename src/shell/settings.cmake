@@ -7,7 +7,8 @@ list(APPEND SHELL_SOURCES
   settings/GeneralSettingsTab.cpp
   settings/GeneralChipGroup.cpp
   settings/GeneralOutputFolderCard.cpp
-  settings/GeneralQuickActionsCard.cpp)
+  settings/GeneralQuickActionsCard.cpp
+  settings/GeneralNetworkSpeedSection.cpp)
 # Shortcut and About tabs.
 list(APPEND SHELL_SOURCES
   settings/AboutSettingsTab.cpp

@@ -136,19 +136,24 @@ QString X11Probe::wmClass(quint32 window) const
                                xcb_get_property_value_length(r.get()));
 }
 
-bool X11Probe::trayIconEmbedded(qint64 pid) const
+bool X11Probe::trayIconEmbedded(qint64 pid) const { return trayIconCount(pid) > 0; }
+
+int X11Probe::trayIconCount(qint64 pid) const
 {
     if (!connection_)
-        return false;
-    // Walk the whole tree; below a trayer window, look for a window of the process.
+        return 0;
+    // Walk the whole tree; below a trayer window, count the windows of the process.
+    int count = 0;
     QList<std::pair<quint32, bool>> pending{{root_, false}};
     while (!pending.isEmpty()) {
         const auto [window, insideTray] = pending.takeLast();
-        if (insideTray && windowPid(window) == pid && isViewable(window))
-            return true;
+        if (insideTray && windowPid(window) == pid && isViewable(window)) {
+            ++count;
+            continue;
+        }
         const bool tray = insideTray || wmClass(window).contains(QLatin1String("trayer"), Qt::CaseInsensitive);
         for (quint32 child : children(window))
             pending.append({child, tray});
     }
-    return false;
+    return count;
 }

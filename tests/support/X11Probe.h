@@ -28,6 +28,8 @@ public:
     QStringList netWmState(quint32 window) const;
     // True when a window of the process sits inside the system tray's window tree.
     bool trayIconEmbedded(qint64 pid) const;
+    // How many of the process's windows are shown in the tray.
+    int trayIconCount(qint64 pid) const;
 
 private:
     quint32 atom(const char* name) const;

@@ -1577,5 +1577,81 @@
         <source>Could not save PDF.</source>
         <translation>Không thể lưu PDF.</translation>
     </message>
+    <message>
+        <source>Tray Network Speed</source>
+        <translation>Tốc độ mạng trên khay hệ thống</translation>
+    </message>
+    <message>
+        <source>Show live upload &amp; download speed in the Tray</source>
+        <translation>Hiển thị trực tiếp tốc độ tải lên &amp; tải xuống trên khay hệ thống</translation>
+    </message>
+    <message>
+        <source>Show upload &amp; download speed in Tray</source>
+        <translation>Hiển thị tốc độ tải lên &amp; tải xuống trên khay hệ thống</translation>
+    </message>
+    <message>
+        <source>Displays stacked upload and download speeds with zero idle RAM or background shell tools.</source>
+        <translation>Hiển thị tốc độ tải lên và tải xuống xếp chồng, không tốn RAM khi rảnh và không chạy công cụ shell nền.</translation>
+    </message>
+    <message>
+        <source>Hide when idle</source>
+        <translation>Ẩn khi không hoạt động</translation>
+    </message>
+    <message>
+        <source>Automatically hides from the Tray when network traffic stays near zero.</source>
+        <translation>Tự động ẩn khỏi khay hệ thống khi lưu lượng mạng gần như bằng không.</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Đơn vị</translation>
+    </message>
+    <message>
+        <source>Up / Down Colors</source>
+        <translation>Màu tải lên / tải xuống</translation>
+    </message>
+    <message>
+        <source>Amber / Emerald</source>
+        <translation>Hổ phách / Ngọc lục bảo</translation>
+    </message>
+    <message>
+        <source>Blue / Green</source>
+        <translation>Xanh dương / Xanh lá</translation>
+    </message>
+    <message>
+        <source>Coral / Cyan</source>
+        <translation>San hô / Lục lam</translation>
+    </message>
+    <message>
+        <source>Monochrome</source>
+        <translation>Đơn sắc</translation>
+    </message>
+    <message>
+        <source>Hide from Tray</source>
+        <translation>Ẩn khỏi khay hệ thống</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Ngoại tuyến</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Tải lên</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Tải xuống</translation>
+    </message>
+    <message>
+        <source>Last 60 Seconds</source>
+        <translation>60 giây qua</translation>
+    </message>
+    <message>
+        <source>Session Usage</source>
+        <translation>Dung lượng phiên này</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Đặt lại</translation>
+    </message>
 </context>
 </TS>

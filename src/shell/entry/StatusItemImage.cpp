@@ -106,8 +106,3 @@ QString statusItemResourceFolder()
         return {};
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/brimora"));
 }
-
-bool isDarkPanel(bool desktopSchemeIsDark, const QColor& desktopWindowColor)
-{
-    return desktopSchemeIsDark || (desktopWindowColor.isValid() && desktopWindowColor.lightness() < 128);
-}

@@ -20,9 +20,5 @@ QList<QImage> statusItemImageRepresentations(bool darkPanel, const QString& reso
 // The drawn glyph alone, 36 × 36 pixels at pixel ratio 2.
 QImage drawStatusItemGlyph(bool darkPanel);
 
-// Which variant a panel takes: the desktop's dark scheme, or a dark desktop
-// window colour where the desktop reports no scheme.
-bool isDarkPanel(bool desktopSchemeIsDark, const QColor& desktopWindowColor);
-
 // Where the program's resources sit: <program folder>/../share/brimora.
 QString statusItemResourceFolder();

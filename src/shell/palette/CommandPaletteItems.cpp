@@ -6,6 +6,7 @@
 #include "screenshot/capture/CaptureHistoryWindowController.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
+#include "tools/network/NetworkSpeedMonitorController.h"
 
 #include <QUuid>
 
@@ -122,6 +123,11 @@ const QList<FixedRow>& fixedRows()
              s.lifecycle.setOnboardingPresentationID(QUuid::createUuid());
              s.lifecycle.setShowOnboarding(true);
          }},
+        {QStringLiteral("action.toggle-network-speed"), BRIMORA_TEXT("Tray Network Speed"),
+         BRIMORA_TEXT("Show live upload & download speed in the Tray"),
+         QStringLiteral("Network Speed Upload Download Bandwidth Menu Bar Monitor"),
+         fixedSymbol(QStringLiteral("speedometer")), standardTheme, std::nullopt,
+         [](const Services& s) { s.networkMonitor.setEnabled(!s.networkMonitor.isEnabled()); }},
     };
     return rows;
 }

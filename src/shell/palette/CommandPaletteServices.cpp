@@ -6,10 +6,12 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "tools/network/NetworkSpeedMonitorController.h"
 
 CommandPaletteServices CommandPaletteServices::shared()
 {
     return {AppNavigation::shared(),        ThemeManager::shared(),
             LocalizationCenter::shared(),   AppLifecyclePreferences::shared(),
-            ScreenshotShortcutController::shared(), ToolRegistry::shared()};
+            ScreenshotShortcutController::shared(), ToolRegistry::shared(),
+            NetworkSpeedMonitorController::shared()};
 }

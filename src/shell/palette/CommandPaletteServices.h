@@ -3,6 +3,7 @@
 class AppLifecyclePreferences;
 class AppNavigation;
 class LocalizationCenter;
+class NetworkSpeedMonitorController;
 class ScreenshotShortcutController;
 class ThemeManager;
 class ToolRegistry;
@@ -16,6 +17,7 @@ struct CommandPaletteServices {
     AppLifecyclePreferences& lifecycle;
     ScreenshotShortcutController& screenshotShortcuts;
     const ToolRegistry& registry;
+    NetworkSpeedMonitorController& networkMonitor;
 
     static CommandPaletteServices shared();
 };

@@ -4,6 +4,7 @@
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "tools/network/NetworkSpeedMonitorController.h"
 
 #include <QFileDialog>
 
@@ -15,7 +16,7 @@ GeneralSettingsServices GeneralSettingsServices::shared()
                 return chooseFolderWithDialog(parent, LocalizationCenter::shared().localized(
                                                           QStringLiteral("Choose Output Folder")));
             },
-            FinderQuickActionInstaller()};
+            FinderQuickActionInstaller(), NetworkSpeedMonitorController::shared()};
 }
 
 std::optional<QString> GeneralSettingsServices::chooseFolderWithDialog(QWidget* parent, const QString& title)

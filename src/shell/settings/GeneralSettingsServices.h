@@ -10,6 +10,7 @@
 class AppLifecyclePreferences;
 class JobEngine;
 class LocalizationCenter;
+class NetworkSpeedMonitorController;
 class QWidget;
 class ThemeManager;
 
@@ -26,6 +27,7 @@ struct GeneralSettingsServices {
     JobEngine& engine;
     FolderChooser chooseFolder;
     FinderQuickActionInstaller installer;
+    NetworkSpeedMonitorController& networkMonitor;
 
     static GeneralSettingsServices shared();
     // A modal folder dialog: folders only.

@@ -9,6 +9,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "shell/settings/GeneralChipGroup.h"
+#include "shell/settings/GeneralNetworkSpeedSection.h"
 #include "shell/settings/GeneralOutputFolderCard.h"
 #include "shell/settings/GeneralQuickActionsCard.h"
 #include "shell/settings/SettingsDivider.h"
@@ -78,6 +79,9 @@ GeneralSettingsTab::GeneralSettingsTab(GeneralSettingsServices services, QWidget
 
     buildStartup(addCard(BRIMORA_TEXT("Startup & Tray"), QStringLiteral("power.circle.fill"), 9));
     buildDropShelf(addCard(BRIMORA_TEXT("Screen Drop Shelf"), QStringLiteral("tray.and.arrow.down.fill"), 9));
+    StudioCard* networkCard = addCard(BRIMORA_TEXT("Tray Network Speed"), QStringLiteral("speedometer"), 9);
+    networkSpeed_ = new GeneralNetworkSpeedSection(services_.networkMonitor, services_.theme, services_.l10n,
+                                                   networkCard, networkCard->contentLayout());
     buildAppearance(addCard(BRIMORA_TEXT("Appearance"), QStringLiteral("paintpalette.fill"), 10));
     buildLanguage(addCard(BRIMORA_TEXT("Language"), QStringLiteral("globe"), 10));
 
@@ -260,6 +264,7 @@ void GeneralSettingsTab::syncOnAppear()
     appearanceChips_->sync();
     textSizeChips_->sync();
     languageChips_->sync();
+    networkSpeed_->sync();
     outputFolder_->syncOnAppear();
 }
 
@@ -312,6 +317,7 @@ void GeneralSettingsTab::retranslate()
     textSizeTitle_->setText(l10n.localized(QStringLiteral("Text Size")));
     for (GeneralChipGroup* chips : {positionChips_, appearanceChips_, textSizeChips_, languageChips_})
         chips->retranslate();
+    networkSpeed_->retranslate();
     renderStartup();
 }
 
@@ -321,4 +327,5 @@ void GeneralSettingsTab::applyFonts()
     for (QLabel* label : rowTitles_)
         label->setFont(font);
     launchNote_->setFont(studioFont(StudioTextStyle::subtitle, services_.theme.fontScale()));
+    networkSpeed_->applyFonts();
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class GeneralChipGroup;
+class GeneralNetworkSpeedSection;
 class GeneralOutputFolderCard;
 class GeneralQuickActionsCard;
 class QLabel;
@@ -42,6 +43,7 @@ public:
     GeneralChipGroup* languageChips() const { return languageChips_; }
     GeneralOutputFolderCard* outputFolderCard() const { return outputFolder_; }
     GeneralQuickActionsCard* quickActionsCard() const { return quickActions_; }
+    GeneralNetworkSpeedSection* networkSpeedSection() const { return networkSpeed_; }
 
 private:
     StudioCard* addCard(const QString& title, const QString& symbol, int spacing);
@@ -76,4 +78,5 @@ private:
     GeneralChipGroup* languageChips_ = nullptr;
     GeneralOutputFolderCard* outputFolder_ = nullptr;
     GeneralQuickActionsCard* quickActions_ = nullptr;
+    GeneralNetworkSpeedSection* networkSpeed_ = nullptr;
 };

@@ -40,7 +40,7 @@ PaletteFixture::~PaletteFixture() { palette.reset(); }
 
 CommandPaletteServices PaletteFixture::services()
 {
-    return {navigation, view.theme, view.l10n, lifecycle, shortcuts, registry};
+    return {navigation, view.theme, view.l10n, lifecycle, shortcuts, registry, networkMonitor};
 }
 
 void PaletteFixture::open()

@@ -4,8 +4,10 @@
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
+#include "services/purge/MemoryPurgeCenter.h"
 #include "shell/palette/CommandPaletteModal.h"
 #include "support/ViewServices.h"
+#include "tools/network/NetworkSpeedMonitorController.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -31,6 +33,7 @@ struct PaletteFixture {
     ToolRegistry registry;
     AppNavigation navigation{registry, lifecycle};
     ScreenshotShortcutController shortcuts{view.store};
+    NetworkSpeedMonitorController networkMonitor{{view.store, view.l10n, view.theme, MemoryPurgeCenter::shared()}};
     QWidget host;
     std::unique_ptr<CommandPaletteModal> palette;
     // What happened, in order: "dismiss" for each close request.

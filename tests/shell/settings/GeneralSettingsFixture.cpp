@@ -1,5 +1,6 @@
 #include "shell/settings/GeneralSettingsFixture.h"
 
+#include "services/purge/MemoryPurgeCenter.h"
 #include "shell/settings/GeneralChipGroup.h"
 #include "ui/controls/StudioChipButton.h"
 
@@ -10,11 +11,14 @@ void GeneralSettingsFixture::SetUp()
     l10n.setLanguage(AppLanguage::english);
     lifecycle = std::make_unique<AppLifecyclePreferences>(
         store, LoginItem(autostartFolder(), QStringLiteral("/usr/bin/brimora")));
+    networkMonitor = std::make_unique<NetworkSpeedMonitorController>(
+        NetworkSpeedMonitorController::Services{store, l10n, theme, MemoryPurgeCenter::shared()});
 }
 
 void GeneralSettingsFixture::TearDown()
 {
     tab.reset();
+    networkMonitor.reset();
     lifecycle.reset();
 }
 
@@ -26,7 +30,7 @@ void GeneralSettingsFixture::openTab(FinderQuickActionInstaller installer)
                                          ++chooserCalls;
                                          return chosenFolder;
                                      },
-                                     std::move(installer)};
+                                     std::move(installer), *networkMonitor};
     tab = std::make_unique<GeneralSettingsTab>(std::move(services));
     tab->resize(840, 610);
     tab->show();

@@ -6,6 +6,7 @@
 #include "platform/LoginItem.h"
 #include "shell/settings/GeneralSettingsTab.h"
 #include "support/ViewServices.h"
+#include "tools/network/NetworkSpeedMonitorController.h"
 
 #include <QStringList>
 
@@ -22,6 +23,7 @@ class GeneralChipGroup;
 class GeneralSettingsFixture : public JobEngineFixture, protected ViewServices {
 protected:
     std::unique_ptr<AppLifecyclePreferences> lifecycle;
+    std::unique_ptr<NetworkSpeedMonitorController> networkMonitor;
     std::unique_ptr<GeneralSettingsTab> tab;
     std::optional<QString> chosenFolder;
     int chooserCalls = 0;

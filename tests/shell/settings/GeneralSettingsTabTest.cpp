@@ -49,13 +49,14 @@ FinderQuickActionInstaller installerIn(const TempHome& home)
 TEST_F(GeneralSettings, CardsFollowInOrderAndScrollOnlyWhenTooShort)
 {
     openTab();
-    EXPECT_EQ(titles(tab->cards()), (QStringList{"Startup & Tray", "Screen Drop Shelf", "Appearance", "Language",
-                                                 "Output Folder", "File Manager Quick Actions"}));
+    EXPECT_EQ(titles(tab->cards()), (QStringList{"Startup & Tray", "Screen Drop Shelf", "Tray Network Speed",
+                                                 "Appearance", "Language", "Output Folder",
+                                                 "File Manager Quick Actions"}));
 
     // The last row holds two cards side by side, sharing the width.
     const QList<StudioCard*> cards = tab->cards();
-    StudioCard* output = cards[4];
-    StudioCard* actions = cards[5];
+    StudioCard* output = cards[5];
+    StudioCard* actions = cards[6];
     EXPECT_EQ(output->y(), actions->y());
     EXPECT_LT(output->geometry().right(), actions->x());
     EXPECT_LE(std::abs(output->width() - actions->width()), 1);
@@ -70,7 +71,7 @@ TEST_F(GeneralSettings, CardsFollowInOrderAndScrollOnlyWhenTooShort)
     EXPECT_TRUE(waitUntil([&] { return tab->scrollArea()->verticalScrollBar()->isVisible(); }));
 
     l10n.setLanguage(AppLanguage::vietnamese);
-    EXPECT_EQ(cards[3]->title(), QStringLiteral("Ngôn ngữ")) << "titles follow the language";
+    EXPECT_EQ(cards[4]->title(), QStringLiteral("Ngôn ngữ")) << "titles follow the language";
 }
 
 TEST_F(GeneralSettings, ExactlyOnePositionChipIsSelectedAndATapStoresIt)

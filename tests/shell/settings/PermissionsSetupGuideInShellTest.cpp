@@ -4,11 +4,13 @@
 #include "shell/settings/ScriptedPermissionProbe.h"
 #include "shell/window/ShellFixture.h"
 
+#include "services/purge/MemoryPurgeCenter.h"
 #include "shell/onboarding/OnboardingModalView.h"
 #include "shell/settings/PermissionsSettingsTabView.h"
 #include "shell/settings/SettingsWindow.h"
 #include "shell/window/AppShell.h"
 #include "support/TempHome.h"
+#include "tools/network/NetworkSpeedMonitorController.h"
 #include "ui/controls/StudioButton.h"
 
 #include <QTabWidget>
@@ -41,8 +43,10 @@ TEST_F(PermissionsSetupGuideInShell, GuideOpensAtThePermissionsStepOverTheStudio
         studio->show();
     });
 
+    NetworkSpeedMonitorController networkMonitor({store, l10n, theme, MemoryPurgeCenter::shared()});
     GeneralSettingsServices services{lifecycle, theme, l10n, *engine,
-                                     [](QWidget*) { return std::optional<QString>(); }, FinderQuickActionInstaller(home.path())};
+                                     [](QWidget*) { return std::optional<QString>(); }, FinderQuickActionInstaller(home.path()),
+                                     networkMonitor};
     SettingsWindow settings(std::move(services));
     settings.permissionsTab()->setNavigation(navigation.get());
     settings.show();

@@ -1,0 +1,268 @@
+#include "tools/network/NetworkSystemSampler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+namespace {
+
+QString interfaceFolder(const NetworkSystemPaths& paths, const QString& name)
+{
+    return paths.sysClassNet + QLatin1Char('/') + name;
+}
+
+std::optional<QByteArray> readSmallFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(4096);
+}
+
+uint64_t readCounter(const QString& path)
+{
+    const std::optional<QByteArray> text = readSmallFile(path);
+    return text ? text->trimmed().toULongLong() : 0;
+}
+
+bool startsWithAny(const QString& name, std::initializer_list<QLatin1String> prefixes)
+{
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](QLatin1String prefix) { return name.startsWith(prefix); });
+}
+
+bool isTunnelName(const QString& name)
+{
+    return startsWithAny(name, {QLatin1String("tun"), QLatin1String("tap"), QLatin1String("wg"), QLatin1String("ppp"),
+                                QLatin1String("ipsec"), QLatin1String("vti")});
+}
+
+bool isLinkLocal(const QString& address) { return address.startsWith(QLatin1String("169.254.")); }
+
+// /proc/net/route holds addresses as host-order hex of the network-order bytes.
+std::optional<QString> routeAddress(const QByteArray& hex)
+{
+    bool ok = false;
+    const uint32_t raw = hex.toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    in_addr address{};
+    address.s_addr = raw;
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &address, text, sizeof text))
+        return std::nullopt;
+    return QString::fromLatin1(text);
+}
+
+struct DefaultRoute {
+    QString interface;
+    std::optional<QString> gateway;
+    uint64_t metric = 0;
+};
+
+std::optional<DefaultRoute> ipv4DefaultRoute(const QString& procNet)
+{
+    const std::optional<QByteArray> table = readSmallFile(procNet + QStringLiteral("/route"));
+    if (!table)
+        return std::nullopt;
+    std::optional<DefaultRoute> best;
+    const QList<QByteArray> lines = table->split('\n');
+    // Columns: Iface Destination Gateway Flags RefCnt Use Metric Mask ...
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() < 8 || fields[1] != "00000000" || fields[7] != "00000000")
+            continue;
+        const uint flags = fields[3].toUInt(nullptr, 16);
+        if (!(flags & 0x1)) // RTF_UP
+            continue;
+        DefaultRoute route{QString::fromLatin1(fields[0]), std::nullopt, fields[6].toULongLong()};
+        if (flags & 0x2) // RTF_GATEWAY
+            route.gateway = routeAddress(fields[2]);
+        if (!best || route.metric < best->metric)
+            best = route;
+    }
+    return best;
+}
+
+std::optional<QString> ipv6Text(const QByteArray& hex)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    if (bytes.size() != 16)
+        return std::nullopt;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET6, bytes.constData(), text, sizeof text))
+        return std::nullopt;
+    return QString::fromLatin1(text);
+}
+
+std::optional<DefaultRoute> ipv6DefaultRoute(const QString& procNet)
+{
+    const std::optional<QByteArray> table = readSmallFile(procNet + QStringLiteral("/ipv6_route"));
+    if (!table)
+        return std::nullopt;
+    std::optional<DefaultRoute> best;
+    // Columns: dest destlen src srclen nexthop metric refcnt use flags iface
+    const QByteArray any(32, '0');
+    for (const QByteArray& line : table->split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 10 || fields[0] != any || fields[1] != "00")
+            continue;
+        const uint flags = fields[8].toUInt(nullptr, 16);
+        if (!(flags & 0x1) || (flags & 0x200)) // up, and not a reject route
+            continue;
+        const QString interface = QString::fromLatin1(fields[9]);
+        if (interface == QLatin1String("lo"))
+            continue;
+        DefaultRoute route{interface, std::nullopt, fields[5].toULongLong(nullptr, 16)};
+        if (fields[4] != any)
+            route.gateway = ipv6Text(fields[4]);
+        if (!best || route.metric < best->metric)
+            best = route;
+    }
+    return best;
+}
+
+} // namespace
+
+QList<InterfaceAddressEntry> NetworkSystemSource::readInterfaceAddressList()
+{
+    QList<InterfaceAddressEntry> entries;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return entries;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_name)
+            continue;
+        InterfaceAddressEntry item{QString::fromLocal8Bit(entry->ifa_name), entry->ifa_flags, std::nullopt};
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET) {
+            char text[INET_ADDRSTRLEN] = {};
+            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+                item.ipv4 = QString::fromLatin1(text);
+        }
+        entries.append(item);
+    }
+    freeifaddrs(list);
+    return entries;
+}
+
+namespace NetworkSystemSampler {
+
+QList<NetworkInterfaceSnapshot> readInterfaces(const NetworkSystemSource& source)
+{
+    return readInterfaces(source.addresses(), source.paths);
+}
+
+QList<NetworkInterfaceSnapshot> readInterfaces(const QList<InterfaceAddressEntry>& entries,
+                                               const NetworkSystemPaths& paths)
+{
+    struct Accumulator {
+        unsigned flags = 0;
+        std::optional<QString> ipv4;
+    };
+    QHash<QString, Accumulator> byName;
+    for (const InterfaceAddressEntry& entry : entries) {
+        Accumulator& accumulator = byName[entry.name];
+        accumulator.flags = entry.flags;
+        if (entry.ipv4 && !isLinkLocal(*entry.ipv4) && !entry.ipv4->startsWith(QLatin1String("127.")))
+            accumulator.ipv4 = entry.ipv4;
+    }
+
+    QList<NetworkInterfaceSnapshot> snapshots;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+        const QString folder = interfaceFolder(paths, it.key());
+        NetworkInterfaceSnapshot snapshot;
+        snapshot.name = it.key();
+        snapshot.isUp = it->flags & IFF_UP;
+        snapshot.isRunning = it->flags & IFF_RUNNING;
+        snapshot.isLoopback = it->flags & IFF_LOOPBACK;
+        snapshot.isPointToPoint = it->flags & IFF_POINTOPOINT;
+        snapshot.rxBytes = readCounter(folder + QStringLiteral("/statistics/rx_bytes"));
+        snapshot.txBytes = readCounter(folder + QStringLiteral("/statistics/tx_bytes"));
+        snapshot.ipv4 = it->ipv4;
+        snapshot.isPhysical = QFileInfo::exists(folder + QStringLiteral("/device"));
+        snapshot.hasTunFlags = QFileInfo::exists(folder + QStringLiteral("/tun_flags"));
+        snapshots.append(snapshot);
+    }
+    std::sort(snapshots.begin(), snapshots.end(),
+              [](const NetworkInterfaceSnapshot& a, const NetworkInterfaceSnapshot& b) { return a.name < b.name; });
+    return snapshots;
+}
+
+NetworkPrimaryInterface primaryInterface(const NetworkSystemPaths& paths)
+{
+    std::optional<DefaultRoute> route = ipv4DefaultRoute(paths.procNet);
+    if (!route)
+        route = ipv6DefaultRoute(paths.procNet);
+    if (!route)
+        return {};
+    return {route->interface, route->gateway};
+}
+
+QList<NetworkInterfaceSnapshot> countedInterfaces(const QList<NetworkInterfaceSnapshot>& interfaces,
+                                                  const std::optional<QString>& primary)
+{
+    QList<NetworkInterfaceSnapshot> active;
+    for (const NetworkInterfaceSnapshot& snapshot : interfaces) {
+        if (snapshot.isUp && snapshot.isRunning && !snapshot.isLoopback)
+            active.append(snapshot);
+    }
+    QList<NetworkInterfaceSnapshot> physical;
+    for (const NetworkInterfaceSnapshot& snapshot : active) {
+        if (snapshot.isPhysical)
+            physical.append(snapshot);
+    }
+    // A tunnel's traffic also crosses the physical link: count it only when it is all there is.
+    if (!physical.isEmpty())
+        return physical;
+    if (primary) {
+        for (const NetworkInterfaceSnapshot& snapshot : active) {
+            if (snapshot.name == *primary)
+                return {snapshot};
+        }
+    }
+    return {};
+}
+
+bool isVPNActive(const QList<NetworkInterfaceSnapshot>& interfaces, const std::optional<QString>& primary)
+{
+    if (primary) {
+        if (isTunnelName(*primary))
+            return true;
+        for (const NetworkInterfaceSnapshot& snapshot : interfaces) {
+            if (snapshot.name == *primary && snapshot.hasTunFlags)
+                return true;
+        }
+    }
+    return std::any_of(interfaces.begin(), interfaces.end(), [](const NetworkInterfaceSnapshot& snapshot) {
+        return snapshot.isUp && snapshot.isRunning && (isTunnelName(snapshot.name) || snapshot.hasTunFlags)
+            && snapshot.ipv4 && !isLinkLocal(*snapshot.ipv4);
+    });
+}
+
+QHash<QString, QString> interfaceDisplayNames(const NetworkSystemPaths& paths)
+{
+    QHash<QString, QString> names;
+    const QDir root(paths.sysClassNet);
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        const QString folder = root.filePath(name);
+        if (!QFileInfo::exists(folder + QStringLiteral("/device")))
+            continue;
+        if (QFileInfo::exists(folder + QStringLiteral("/wireless")) || QFileInfo::exists(folder + QStringLiteral("/phy80211"))) {
+            names.insert(name, QStringLiteral("Wi-Fi"));
+            continue;
+        }
+        const std::optional<QByteArray> uevent = readSmallFile(folder + QStringLiteral("/uevent"));
+        const bool cellular = uevent && uevent->split('\n').contains("DEVTYPE=wwan");
+        names.insert(name, cellular ? QStringLiteral("Cellular") : QStringLiteral("Ethernet"));
+    }
+    return names;
+}
+
+} // namespace NetworkSystemSampler

@@ -1,0 +1,16 @@
+# The network monitor: the sampler's rules over fake trees, the texts and
+# drawing, and the worker in network namespaces of the test's own.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  tools/network/NetworkRateCalculatorTest.cpp
+  tools/network/NetworkFormattingTest.cpp
+  tools/network/NetworkSystemSamplerTest.cpp
+  tools/network/NetworkNamespaceTest.cpp
+  tools/network/NetworkPopoverTest.cpp)
+
+# What the namespace test runs inside the namespace; it sits beside the unit tests.
+add_executable(brimora-netns-probe ${CMAKE_CURRENT_LIST_DIR}/NetnsProbe.cpp)
+target_link_libraries(brimora-netns-probe PRIVATE brimora_tools_network_engine)
+brimora_test_defaults(brimora-netns-probe)
+cmake_language(DEFER CALL add_dependencies brimora_unit_tests brimora-netns-probe)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/network/NetworkMonitorOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES NetworkMonitorOnDesktop)
