@@ -2,5 +2,5 @@
 # sources of a recording, and who owns a window.
 pkg_check_modules(XCB_RECORDING REQUIRED IMPORTED_TARGET xcb-composite xcb-damage xcb-xfixes xcb-res xcb-shm libpulse)
 list(APPEND PLATFORM_SOURCES HostClock.cpp ScreenStream.cpp x11/X11ScreenStream.cpp x11/X11WindowDescription.cpp
-  linux/DesktopAppNames.cpp linux/PulseAudioCapture.cpp linux/V4L2Cameras.cpp)
+  linux/PulseAudioCapture.cpp linux/V4L2Cameras.cpp)
 list(APPEND PLATFORM_DEPS PkgConfig::XCB_RECORDING)

@@ -4,7 +4,7 @@
 #include "platform/x11/X11LeaveOut.h"
 #include "platform/x11/X11ScreenImage.h"
 #include "platform/x11/X11WindowDescription.h"
-#include "platform/linux/DesktopAppNames.h"
+#include "platform/linux/DesktopEntries.h"
 
 #include <QPromise>
 #include <QRegion>
@@ -121,7 +121,7 @@ QList<StackedWindow> X11ScreenGrabbing::stackedWindows()
         return result;
     const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
     const int count = xcb_get_property_value_length(list.get()) / 4;
-    const DesktopAppNames names = DesktopAppNames::load();
+    DesktopEntries::shared().refreshIfChanged();
     for (int i = 0; i < count; ++i) {
         const xcb_window_t client = clients[i];
         auto attribute = X11::reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr));
@@ -144,7 +144,7 @@ QList<StackedWindow> X11ScreenGrabbing::stackedWindows()
                               outer->height + 2 * outer->border_width);
         }
         StackedWindow window{client, frame};
-        describeWindow(c, screen_->root, window, names);
+        describeWindow(c, screen_->root, window);
         result.append(window);
     }
     return result;

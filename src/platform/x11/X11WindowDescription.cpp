@@ -1,6 +1,6 @@
 #include "platform/x11/X11WindowDescription.h"
 
-#include "platform/linux/DesktopAppNames.h"
+#include "platform/linux/DesktopEntries.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QSysInfo>
@@ -52,9 +52,26 @@ QByteArray hostName()
     return QByteArray(name);
 }
 
+// The desktop entry's Name for a window class, else the class itself (the
+// instance when there is no class).
+QString applicationName(const QString& instance, const QString& className)
+{
+    const DesktopEntries& entries = DesktopEntries::shared();
+    for (const QString& key : {className, instance}) {
+        if (key.isEmpty())
+            continue;
+        auto entry = entries.byStartupWMClass(key);
+        if (!entry)
+            entry = entries.byWindowClass(key);
+        if (entry && !entry->name.isEmpty())
+            return entry->name;
+    }
+    return className.isEmpty() ? instance : className;
+}
+
 } // namespace
 
-void describeWindow(xcb_connection_t* c, xcb_window_t root, StackedWindow& window, const DesktopAppNames& names)
+void describeWindow(xcb_connection_t* c, xcb_window_t root, StackedWindow& window)
 {
     const xcb_window_t w = window.client;
     window.pid = resourcePid(c, w);
@@ -75,7 +92,7 @@ void describeWindow(xcb_connection_t* c, xcb_window_t root, StackedWindow& windo
     const QList<QByteArray> wmClass = propertyBytes(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     const QString instance = wmClass.size() > 0 ? QString::fromLocal8Bit(wmClass[0]) : QString();
     const QString className = wmClass.size() > 1 ? QString::fromLocal8Bit(wmClass[1]) : QString();
-    window.appName = names.nameFor(instance, className);
+    window.appName = applicationName(instance, className);
 
     const std::vector<uint32_t> types = X11::listProperty(c, w, X11::atom(c, "_NET_WM_WINDOW_TYPE"));
     if (!types.empty()) {

@@ -62,7 +62,7 @@ size_t qHash(const DeviceInfo& device, size_t seed)
 
 QString displayTitle(int position, int width, int height)
 {
-    return formatText(LocalizationCenter::localizedNonisolated(QStringLiteral("Display %d (%d\u00D7%d)")),
+    return formatText(LocalizationCenter::localizedNonisolated(QStringLiteral("Display %d (%d×%d)")),
                       {qint64(position), qint64(width), qint64(height)});
 }
 

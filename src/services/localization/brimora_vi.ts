@@ -1654,4 +1654,15 @@
         <translation>Đặt lại</translation>
     </message>
 </context>
+<context>
+    <name>ScreenshotStudio</name>
+    <message>
+        <source>Loaded %@ (%d×%d)</source>
+        <translation>Đã tải %@ (%d×%d)</translation>
+    </message>
+    <message>
+        <source>Original screenshot file is no longer available.</source>
+        <translation>Tệp ảnh chụp màn hình gốc không còn nữa.</translation>
+    </message>
+</context>
 </TS>
