@@ -84,7 +84,7 @@ TEST_F(PDFMerge, ALockedPDFOrABrokenImageAnywhereFailsWithItsNameAndWritesNothin
                                  QStringLiteral("256"), QStringLiteral("--"), file("plain.pdf"), file("locked.pdf")});
     QFile broken(file("broken.jpg"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write(QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 28));
+    broken.write(QByteArray("\xFF\xD8\xFF\xE0 not really a picture"));
     broken.close();
     const QStringList before = entries();
 
