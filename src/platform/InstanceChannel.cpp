@@ -99,18 +99,9 @@ std::expected<void, SendError> send(const QString& socketPath, const QStringList
     if (!peerIsSameUser(socket.socketDescriptor()))
         return failed(QStringLiteral("the listening process belongs to another user"));
     socket.write(frame);
-    auto refusedAsTooLarge = [&socket] {
-        SendError error{QStringLiteral("the running Brimora refused a request this large")};
-        error.tooLarge = true;
-        return socket.bytesAvailable() > 0 && socket.peek(1) == QByteArray(1, kRefusal) ? std::optional(error)
-                                                                                          : std::nullopt;
-    };
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(remaining())) {
-            if (auto refused = refusedAsTooLarge())
-                return std::unexpected(*refused);
+        if (!socket.waitForBytesWritten(remaining()))
             return failed(socket.errorString());
-        }
     }
     QElapsedTimer answerClock;
     answerClock.start();
