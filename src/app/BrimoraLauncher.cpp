@@ -8,6 +8,7 @@
 #include "app/core/ToolRegistry.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ProcessWatch.h"
+#include "services/futures/SettleBackgroundWork.h"
 #include "shell/entry/QuickActionRequest.h"
 
 #include <QApplication>
@@ -131,23 +132,30 @@ int BrimoraLauncher::main(int argc, char** argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     quitOnTerminationSignals(&application);
 
-    AppNavigation& navigation = AppNavigation::shared();
-    AppLifecyclePreferences& lifecycle = AppLifecyclePreferences::shared();
-    AppDelegate delegate(navigation, lifecycle, ToolRegistry::shared(), quickActionQueueFolder());
-    BrimoraApp app(navigation);
+    int exitCode = 0;
+    {
+        AppNavigation& navigation = AppNavigation::shared();
+        AppLifecyclePreferences& lifecycle = AppLifecyclePreferences::shared();
+        AppDelegate delegate(navigation, lifecycle, ToolRegistry::shared(), quickActionQueueFolder());
+        BrimoraApp app(navigation);
 
-    std::unique_ptr<InstanceServer> server;
-    if (paths && lock && lock->isHeld()) {
-        server = std::make_unique<InstanceServer>(paths->socket);
-        if (const auto listening = server->listen(); !listening)
-            std::fprintf(stderr, "brimora: cannot accept later launches: %s\n", qPrintable(listening.error()));
-        QObject::connect(server.get(), &InstanceServer::argumentsReceived, &delegate,
-                         &AppDelegate::handleForwardedArguments);
+        std::unique_ptr<InstanceServer> server;
+        if (paths && lock && lock->isHeld()) {
+            server = std::make_unique<InstanceServer>(paths->socket);
+            if (const auto listening = server->listen(); !listening)
+                std::fprintf(stderr, "brimora: cannot accept later launches: %s\n", qPrintable(listening.error()));
+            QObject::connect(server.get(), &InstanceServer::argumentsReceived, &delegate,
+                             &AppDelegate::handleForwardedArguments);
+        }
+
+        const QStringList launchArguments = QCoreApplication::arguments().mid(1);
+        QTimer::singleShot(0, &delegate, [&delegate, launchArguments] {
+            delegate.applicationDidFinishLaunching(launchArguments);
+        });
+        exitCode = application.exec();
     }
-
-    const QStringList launchArguments = QCoreApplication::arguments().mid(1);
-    QTimer::singleShot(0, &delegate, [&delegate, launchArguments] {
-        delegate.applicationDidFinishLaunching(launchArguments);
-    });
-    return application.exec();
+    // Work still in flight delivers its continuations (its receivers gone) while the
+    // application object is whole.
+    settleBackgroundWork();
+    return exitCode;
 }

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include "services/futures/SettleBackgroundWork.h"
 #include <gtest/gtest.h>
 
 // One QApplication for the whole test program; offscreen unless a test suite
@@ -18,5 +19,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // Probes a test left running still deliver their continuations before teardown.
+    settleBackgroundWork();
+    return failed;
 }

@@ -1,2 +1,4 @@
-# Files of this area, relative to src/services (header only: ThenWhileAlive.h, ThenIfNewest.h).
-list(APPEND SERVICES_SOURCES)
+# Files of this area, relative to src/services (ThenWhileAlive.h and ThenIfNewest.h are header only).
+list(APPEND SERVICES_SOURCES
+    futures/SettleBackgroundWork.cpp
+)

@@ -1,11 +1,13 @@
 // Continuations of futures finished on worker threads: they run on the GUI
 // thread while their receiver lives and are skipped once it is gone.
+#include "services/futures/SettleBackgroundWork.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QPromise>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -65,4 +67,40 @@ TEST(ThenWhileAlive, RunsOnTheGuiThreadWhileTheReceiverLivesAndIsSkippedOnceItIs
     bool called = false;
     thenWhileAlive(QtFuture::makeReadyFuture(), &receiver, [&] { called = true; });
     EXPECT_TRUE(called);
+}
+
+// What the program does before its application object goes: pool work still
+// running finishes and every continuation it posts, chained ones too, is
+// delivered then and there rather than destroyed undelivered in the teardown.
+TEST(ThenWhileAlive, SettlingDeliversTheWholeChainOfWorkStillRunning)
+{
+    std::atomic<bool> released{false};
+    auto* receiver = new QObject;
+    QList<QString> order;
+    QFuture<int> slow = QtConcurrent::run([&released] {
+        while (!released.load())
+            std::this_thread::yield();
+        return 5;
+    });
+    const QFuture<void> last =
+        thenWhileAlive(thenWhileAlive(slow, receiver, [&](int value) { order.append(QString::number(value)); }),
+                       receiver, [&] { order.append(QStringLiteral("then")); });
+    released = true;
+    settleBackgroundWork();
+    EXPECT_TRUE(last.isFinished());
+    EXPECT_EQ(order, (QList<QString>{QStringLiteral("5"), QStringLiteral("then")}));
+
+    // With the receiver gone the chain still ends, calling nothing.
+    released = false;
+    QFuture<int> orphaned = QtConcurrent::run([&released] {
+        while (!released.load())
+            std::this_thread::yield();
+        return 6;
+    });
+    const QFuture<void> skipped = thenWhileAlive(orphaned, receiver, [&](int) { order.append(QStringLiteral("late")); });
+    delete receiver;
+    released = true;
+    settleBackgroundWork();
+    EXPECT_TRUE(skipped.isFinished());
+    EXPECT_EQ(order.size(), 2);
 }
