@@ -54,6 +54,26 @@ double worstAspectRatio(const Item* first, const Item* last, double side)
     return std::max(side * side * largest / (sum * sum), sum * sum / (side * side * smallest));
 }
 
+QRectF transposed(const QRectF& rect) { return QRectF(rect.y(), rect.x(), rect.height(), rect.width()); }
+
+// Lays the row top to bottom in a column at the left edge of `free` (its last
+// item takes what is left) and returns the free space to its right.
+QRectF placeColumn(const Item* first, const Item* last, double sum, double side, bool more, const QRectF& free,
+                   bool transpose, QList<QRectF>& result)
+{
+    const double thickness = more ? std::min(std::max(sum / side, 0.0), free.width()) : free.width();
+    double y = free.top();
+    for (const Item* item = first; item != last; ++item) {
+        const double left = std::max(free.bottom() - y, 0.0);
+        const double share = sum > 0 ? item->area / sum : 0;
+        const double height = item + 1 == last ? left : std::min(std::max(share * free.height(), 0.0), left);
+        const QRectF placed(free.left(), y, thickness, height);
+        result[item->index] = transpose ? transposed(placed) : placed;
+        y += height;
+    }
+    return QRectF(free.left() + thickness, free.top(), std::max(free.width() - thickness, 0.0), free.height());
+}
+
 } // namespace
 
 QList<QRectF> squarify(const QList<double>& weights, const QRectF& rect)
@@ -83,32 +103,12 @@ QList<QRectF> squarify(const QList<double>& weights, const QRectF& rect)
         double sum = 0;
         for (const Item* item = next; item != rowEnd; ++item)
             sum += item->area;
-        const bool more = rowEnd != end;
-        if (free.height() <= free.width()) {
-            // A column at the free space's left edge, filled top to bottom.
-            const double thickness = more ? std::min(std::max(sum / side, 0.0), free.width()) : free.width();
-            double y = free.top();
-            for (const Item* item = next; item != rowEnd; ++item) {
-                const double left = std::max(free.bottom() - y, 0.0);
-                const double share = sum > 0 ? item->area / sum : 0;
-                const double height = item + 1 == rowEnd ? left : std::min(std::max(share * free.height(), 0.0), left);
-                result[item->index] = QRectF(free.left(), y, thickness, height);
-                y += height;
-            }
-            free = QRectF(free.left() + thickness, free.top(), std::max(free.width() - thickness, 0.0), free.height());
-        } else {
-            // A strip along the top edge, filled left to right.
-            const double thickness = more ? std::min(std::max(sum / side, 0.0), free.height()) : free.height();
-            double x = free.left();
-            for (const Item* item = next; item != rowEnd; ++item) {
-                const double left = std::max(free.right() - x, 0.0);
-                const double share = sum > 0 ? item->area / sum : 0;
-                const double width = item + 1 == rowEnd ? left : std::min(std::max(share * free.width(), 0.0), left);
-                result[item->index] = QRectF(x, free.top(), width, thickness);
-                x += width;
-            }
-            free = QRectF(free.left(), free.top() + thickness, free.width(), std::max(free.height() - thickness, 0.0));
-        }
+        // A row is a column at the free space's left edge while that space is at
+        // least as wide as high, else a strip along its top: the column, axes swapped.
+        const bool strip = free.height() > free.width();
+        free = placeColumn(next, rowEnd, sum, side, rowEnd != end, strip ? transposed(free) : free, strip, result);
+        if (strip)
+            free = transposed(free);
         next = rowEnd;
         if (free.width() <= 0.001 || free.height() <= 0.001)
             break;
