@@ -87,12 +87,12 @@ private:
 // T/mnt is a folder at depth 1 and T/a/b/deepmnt one inside the sum of T/a/b.
 bool mountInsideTree(const CleanupHome& home, Mounts& mounts)
 {
-    return mounts.mount(home.path() + "/T/mnt") && mounts.mount(home.path() + "/T/a/b/deepmnt")
+    return home.sh("mkdir T/mnt T/a/b/deepmnt").has_value() && mounts.mount(home.path() + "/T/mnt") && mounts.mount(home.path() + "/T/a/b/deepmnt")
         && home.sh("fallocate -l 1M T/mnt/elsewhere && fallocate -l 1M T/a/b/deepmnt/elsewhere").has_value();
 }
 
 const char* const generatedTree = R"(
-mkdir -p T/a/b/c/d T/a/b/closed/inner T/locked T/mnt T/a/b/deepmnt T/.dot
+mkdir -p T/a/b/c/d T/a/b/closed/inner T/locked T/.dot
 fallocate -l 12M T/a/b/c/d/huge.bin
 fallocate -l $((2560 * 4096)) T/exact.bin
 fallocate -l $((2559 * 4096)) T/a/almost.bin
