@@ -2,7 +2,6 @@
 
 #include "platform/FolderWalk.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
