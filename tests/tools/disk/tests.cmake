@@ -1,4 +1,4 @@
-# Tests of the disk clean-up engine.
+# Tests of the disk clean-up and Space Explorer engines.
 list(APPEND BRIMORA_TEST_DEPS brimora_tools_disk)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/disk/CleanupHome.cpp
@@ -6,4 +6,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/disk/CleanupCatalogTest.cpp
   tools/disk/CleanupScanTest.cpp
   tools/disk/StaleProjectsTest.cpp
-  tools/disk/CleanupRemovalTest.cpp)
+  tools/disk/CleanupRemovalTest.cpp
+  tools/disk/SpaceExplorerScanTest.cpp
+  tools/disk/SpaceExplorerTreeTest.cpp
+  tools/disk/TreemapLayoutTest.cpp)
