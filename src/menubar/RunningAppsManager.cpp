@@ -169,12 +169,20 @@ void RunningAppsManager::refresh(bool force)
         RunningAppsPolicy::sort(result.apps, order, locale);
         return result;
     };
-    refreshTask_ = thenWhileAlive(QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)), this,
-                                  [this, token, cancelled](const RefreshResult& result) {
-                                      // Cancelled after the work was done: still not ours to publish.
-                                      if (!result.cancelled && !*cancelled)
-                                          publish(token, result);
-                                  });
+    refreshTask_ = thenWhileAlive(
+        QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)), this,
+        [this, token, cancelled](const RefreshResult& result) {
+            // Work that finished before this line attached runs its continuation at once;
+            // the result still comes as an event of its own, after refresh() returned.
+            QMetaObject::invokeMethod(
+                this,
+                [this, token, cancelled, result] {
+                    // Cancelled after the work was done: still not ours to publish.
+                    if (!result.cancelled && !*cancelled)
+                        publish(token, result);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void RunningAppsManager::publish(quint64 token, const RefreshResult& result)
