@@ -129,7 +129,7 @@ TEST_F(RunningAppsServiceOnDesktop, QuitAsksToCloseAndForceQuitEndsAnAppThatIgno
     // One quit: two forced refreshes follow, 350 and 1100 ms after it.
     QList<qint64> refreshTimes;
     QElapsedTimer sinceQuit;
-    connect(&manager, &RunningAppsManager::refreshStarted, &manager, [&](bool forced) {
+    QObject::connect(&manager, &RunningAppsManager::refreshStarted, &manager, [&](bool forced) {
         if (forced)
             refreshTimes << sinceQuit.elapsed();
     });
