@@ -3,6 +3,7 @@
 // the stored choices and the refresh throttle.
 #include "framework/ByteCountFormatter.h"
 #include "menubar/RunningAppsManager.h"
+#include "platform/linux/DesktopEntries.h"
 #include "platform/linux/ProcessFootprint.h"
 #include "platform/x11/X11WindowIcon.h"
 #include "support/OwnRunningApps.h"
@@ -262,6 +263,53 @@ TEST(RunningAppsService, RefreshThrottleAndTokenDecideWhatRunsAndPublishes)
     manager.refresh(false);
     EXPECT_EQ(started.size(), 5);
     ASSERT_TRUE(waitUntil([&] { return manager.hasCompletedInitialLoad(); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RunningAppsService, IconsComeFromTheDesktopEntryAndAreCachedPerKey)
+{
+    QTemporaryDir data;
+    const QString png = data.filePath(QStringLiteral("fixture-icon.png"));
+    QImage painted(64, 64, QImage::Format_ARGB32);
+    painted.fill(QColor(200, 30, 60));
+    ASSERT_TRUE(painted.save(png));
+    QDir(data.path()).mkpath(QStringLiteral("applications"));
+    QFile entry(data.filePath(QStringLiteral("applications/fixture-icon.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Fixture Icon\nExec=fixture-icon\nIcon=" + QFile::encodeName(png)
+                + "\n");
+    entry.close();
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    DesktopEntries::shared().refreshIfChanged();
+
+    ViewServices view;
+    OwnRunningApps own(view);
+    RunningAppsManager::purgeIconCaches();
+    const RunningAppInfo withEntry = app(999990, "Fixture Icon", QStringLiteral("fixture-icon"));
+    const QImage icon = own.manager.icon(withEntry);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(200, 30, 60));
+    const QImage small = own.manager.menuBarIcon(withEntry);
+    EXPECT_EQ(small.size(), QSize(36, 36));
+    EXPECT_EQ(small.devicePixelRatio(), 2.0);
+    EXPECT_EQ(small.pixelColor(18, 18), QColor(200, 30, 60));
+
+    // No entry and no window: still an image, cached under "pid-<pid>".
+    const QImage generic = own.manager.icon(app(999991, "Ghost"));
+    EXPECT_FALSE(generic.isNull());
+    EXPECT_EQ(RunningAppsManager::cachedIconCount(), 3);
+    // The cache answers for the key, whatever else changed.
+    ASSERT_TRUE(QFile::remove(png));
+    EXPECT_EQ(own.manager.icon(withEntry), icon);
+    RunningAppsManager::purgeIconCaches();
+    EXPECT_EQ(RunningAppsManager::cachedIconCount(), 0);
+
+    qputenv("XDG_DATA_HOME", savedDataHome);
+    DesktopEntries::shared().refreshIfChanged();
 }
 
 } // namespace
