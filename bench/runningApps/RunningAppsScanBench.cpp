@@ -68,6 +68,13 @@ private:
 
 QString row(const char* label, double ms) { return QStringLiteral("  %1 %2 ms\n").arg(QLatin1String(label), -48).arg(ms, 8, 'f', 2); }
 
+// The desktop a benchmark measures on, and the programs it found.
+struct BenchDesktop {
+    std::unique_ptr<X11Workspace> workspace;
+    Children children;
+    QHash<QString, QString> tools;
+};
+
 // 1000 sleeping processes and 10 fixture windows on the display, shown.
 bool populateDesktop(Children& children, Workspace& workspace, const QString& sleep, QTextStream& err)
 {
@@ -103,30 +110,42 @@ bool populateDesktop(Children& children, Workspace& workspace, const QString& sl
     return true;
 }
 
+// Everything both benchmarks need found, then the desktop populated; 0 when
+// ready, else the exit code.
+int prepare(const char* name, const QStringList& programs, const char* installHint, BenchDesktop& desktop)
+{
+    QTextStream err(stderr);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        err << name << " needs an X display: scripts/with-display build/bin/brimora-bench " << name << "\n";
+        return 2;
+    }
+    for (const QString& program : programs + QStringList{QStringLiteral("sleep")}) {
+        desktop.tools.insert(program, QStandardPaths::findExecutable(program));
+        if (desktop.tools.value(program).isEmpty()) {
+            err << program << " is missing: run " << installHint << "\n";
+            return 2;
+        }
+    }
+    desktop.workspace = X11Workspace::create();
+    if (!desktop.workspace) {
+        err << "the X display could not be reached\n";
+        return 2;
+    }
+    return populateDesktop(desktop.children, *desktop.workspace, desktop.tools.value(QStringLiteral("sleep")), err) ? 0 : 1;
+}
+
 int run(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        err << "runningAppsScan needs an X display: scripts/with-display build/bin/brimora-bench runningAppsScan\n";
-        return 2;
-    }
-    const QString wmctrl = QStandardPaths::findExecutable(QStringLiteral("wmctrl"));
-    const QString ps = QStandardPaths::findExecutable(QStringLiteral("ps"));
-    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    if (wmctrl.isEmpty() || ps.isEmpty() || sleep.isEmpty()) {
-        err << "wmctrl, ps or sleep is missing: run scripts/install-deps\n";
-        return 2;
-    }
+    BenchDesktop desktop;
+    if (const int failed = prepare("runningAppsScan", {QStringLiteral("wmctrl"), QStringLiteral("ps")},
+                                   "scripts/install-deps", desktop))
+        return failed;
+    const QString wmctrl = desktop.tools.value(QStringLiteral("wmctrl"));
+    const QString ps = desktop.tools.value(QStringLiteral("ps"));
     const int runs = runsFrom(arguments, 20);
-    auto workspace = X11Workspace::create();
-    if (!workspace) {
-        err << "the X display could not be reached\n";
-        return 2;
-    }
-    Children children;
-    if (!populateDesktop(children, *workspace, sleep, err))
-        return 1;
+    X11Workspace* workspace = desktop.workspace.get();
 
     const qint32 ownPID = qint32(QCoreApplication::applicationPid());
     const auto own = RunningAppsPolicy::mainBundleIdentifier();
@@ -164,32 +183,18 @@ int run(const QStringList& arguments)
     return 0;
 }
 
-} // namespace
-
 int runSnapshot(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        err << "runningAppsSnapshot needs an X display: scripts/with-display build/bin/brimora-bench runningAppsSnapshot\n";
-        return 2;
-    }
-    const QString ps = QStandardPaths::findExecutable(QStringLiteral("ps"));
-    const QString smem = QStandardPaths::findExecutable(QStringLiteral("smem"));
-    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    if (ps.isEmpty() || smem.isEmpty() || sleep.isEmpty()) {
-        err << "ps, smem or sleep is missing: run bench/install-peers\n";
-        return 2;
-    }
+    BenchDesktop desktop;
+    if (const int failed = prepare("runningAppsSnapshot", {QStringLiteral("ps"), QStringLiteral("smem")},
+                                   "bench/install-peers", desktop))
+        return failed;
+    const QString ps = desktop.tools.value(QStringLiteral("ps"));
+    const QString smem = desktop.tools.value(QStringLiteral("smem"));
     const int runs = runsFrom(arguments, 20);
-    auto workspace = X11Workspace::create();
-    if (!workspace) {
-        err << "the X display could not be reached\n";
-        return 2;
-    }
-    Children children;
-    if (!populateDesktop(children, *workspace, sleep, err))
-        return 1;
+    X11Workspace* workspace = desktop.workspace.get();
 
     const qint32 ownPID = qint32(QCoreApplication::applicationPid());
     ProcessTableScratchBuffer buffer;
@@ -225,6 +230,8 @@ int runSnapshot(const QStringList& arguments)
                .arg(median(oursMs) / median(smemMs), 0, 'f', 3);
     return 0;
 }
+
+} // namespace
 
 BRIMORA_BENCH(runningAppsScan, "running-apps scan, full and incremental, vs wmctrl -lp + ps -e -o pid,ppid,lstart", run);
 BRIMORA_BENCH(runningAppsSnapshot, "running-apps snapshot with memory per app, vs ps -eo pid,ppid,rss,comm and smem -c \"pid pss\"",

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <unistd.h>
+
 // A fixture window (tests/menubar/FixtureWindow.cpp) in a process of its own,
 // ended with the test.
 class FixtureWindow {
@@ -48,4 +50,18 @@ inline QString writeFile(const QString& path, const QByteArray& content)
 inline QString applicationsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+}
+
+// xclock run as "nobody": an application of another local user, which needs
+// root, setpriv and xclock.
+inline bool canStartXclockAsNobody()
+{
+    return getuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("xclock")).isEmpty();
+}
+
+inline void startXclockAsNobody(QProcess& xclock)
+{
+    xclock.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                             QStringLiteral("--clear-groups"), QStringLiteral("xclock")});
 }

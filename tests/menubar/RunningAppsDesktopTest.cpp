@@ -155,12 +155,10 @@ TEST_F(RunningAppsOnDesktop, ASkipTaskbarWindowIsABackgroundAppUnlessTheDesktopA
 
 TEST_F(RunningAppsOnDesktop, AnAppOfAnotherLocalUserIsListedWhileItRuns)
 {
-    if (getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xclock")).isEmpty())
+    if (!canStartXclockAsNobody())
         GTEST_SKIP() << "starting a process as another user needs root, setpriv and xclock";
     QProcess xclock;
-    xclock.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                             QStringLiteral("--clear-groups"), QStringLiteral("xclock")});
+    startXclockAsNobody(xclock);
     if (!xclock.waitForStarted(10000))
         GTEST_SKIP() << "setpriv did not start";
     const qint32 pid = qint32(xclock.processId());

@@ -158,12 +158,10 @@ TEST_F(RunningAppsServiceOnDesktop, QuitAsksToCloseAndForceQuitEndsAnAppThatIgno
 
 TEST_F(RunningAppsServiceOnDesktop, AnotherUsersAppIsNotForceQuit)
 {
-    if (getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xclock")).isEmpty())
+    if (!canStartXclockAsNobody())
         GTEST_SKIP() << "starting a process as another user needs root, setpriv and xclock";
     QProcess xclock;
-    xclock.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                             QStringLiteral("--clear-groups"), QStringLiteral("xclock")});
+    startXclockAsNobody(xclock);
     ASSERT_TRUE(xclock.waitForStarted(10000));
     const qint32 pid = qint32(xclock.processId());
     ASSERT_TRUE(appears(pid)) << xclock.readAllStandardError().toStdString();

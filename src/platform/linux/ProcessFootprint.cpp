@@ -4,12 +4,17 @@
 
 #include <charconv>
 
-namespace ProcessFootprints {
+namespace ProcessStatusFields {
 
-namespace {
+QByteArray read(const QString& procRoot, qint32 pid)
+{
+    QFile file(procRoot + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/status"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    return file.read(8192);
+}
 
-// The kibibytes of a "Name:   1234 kB" line, when the text has that line.
-std::optional<quint64> kibibytes(QByteArrayView status, QByteArrayView name)
+std::optional<quint64> number(QByteArrayView status, QByteArrayView name)
 {
     qsizetype at = 0;
     while (at < status.size()) {
@@ -32,22 +37,22 @@ std::optional<quint64> kibibytes(QByteArrayView status, QByteArrayView name)
     return std::nullopt;
 }
 
-} // namespace
+} // namespace ProcessStatusFields
 
+namespace ProcessFootprints {
+
+// The two fields are in kibibytes.
 std::optional<quint64> parse(QByteArrayView status)
 {
-    const auto anonymous = kibibytes(status, "RssAnon");
+    const auto anonymous = ProcessStatusFields::number(status, "RssAnon");
     if (!anonymous)
         return std::nullopt;
-    return (*anonymous + kibibytes(status, "VmSwap").value_or(0)) * 1024;
+    return (*anonymous + ProcessStatusFields::number(status, "VmSwap").value_or(0)) * 1024;
 }
 
 std::optional<quint64> read(const QString& procRoot, qint32 pid)
 {
-    QFile file(procRoot + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/status"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return std::nullopt;
-    return parse(file.read(8192));
+    return parse(ProcessStatusFields::read(procRoot, pid));
 }
 
 } // namespace ProcessFootprints

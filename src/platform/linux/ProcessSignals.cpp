@@ -1,10 +1,8 @@
 #include "platform/linux/ProcessSignals.h"
 
+#include "platform/linux/ProcessFootprint.h"
 #include "platform/linux/ProcessStat.h"
 
-#include <QFile>
-
-#include <charconv>
 #include <csignal>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,22 +11,9 @@ namespace ProcessSignals {
 
 std::optional<uint> ownerOf(qint32 pid, const QString& procRoot)
 {
-    QFile file(procRoot + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/status"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return std::nullopt;
-    const QByteArray status = file.read(8192);
     // "Uid:\treal\teffective\tsaved\tfilesystem"
-    const qsizetype at = status.indexOf("\nUid:");
-    if (at < 0)
-        return std::nullopt;
-    const char* p = status.constData() + at + 5;
-    const char* end = status.constData() + status.size();
-    while (p < end && (*p == ' ' || *p == '\t'))
-        ++p;
-    uint uid = 0;
-    if (std::from_chars(p, end, uid).ec != std::errc())
-        return std::nullopt;
-    return uid;
+    const auto uid = ProcessStatusFields::number(ProcessStatusFields::read(procRoot, pid), "Uid");
+    return uid ? std::optional<uint>(uint(*uid)) : std::nullopt;
 }
 
 bool send(qint32 pid, int signal, std::optional<quint64> expectedStartTicks, const QString& procRoot)
