@@ -5,6 +5,8 @@
 #include "menubar/RunningAppsManager.h"
 #include "platform/linux/DesktopEntries.h"
 #include "platform/linux/ProcessFootprint.h"
+#include "platform/linux/ProcessSignals.h"
+#include "platform/linux/ProcessStat.h"
 #include "platform/x11/X11WindowIcon.h"
 #include "support/OwnRunningApps.h"
 #include "support/TempHome.h"
@@ -13,11 +15,14 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -310,6 +315,29 @@ TEST(RunningAppsService, IconsComeFromTheDesktopEntryAndAreCachedPerKey)
 
     qputenv("XDG_DATA_HOME", savedDataHome);
     DesktopEntries::shared().refreshIfChanged();
+}
+
+} // namespace
+
+namespace {
+
+TEST(RunningAppsService, SignalsReachOnlyTheProcessTheCallerMeant)
+{
+    for (qint32 pid : {-1, 0, 1, qint32(getpid())})
+        EXPECT_FALSE(ProcessSignals::send(pid, SIGKILL)) << pid;
+
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("300")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const qint32 pid = qint32(sleeper.processId());
+    const auto stat = ProcessStats::read(QStringLiteral("/proc"), pid);
+    ASSERT_TRUE(stat);
+    // A start time other than the process's own: a reused pid, left alone.
+    EXPECT_FALSE(ProcessSignals::send(pid, SIGKILL, stat->startTicks + 1));
+    EXPECT_FALSE(sleeper.waitForFinished(200));
+    EXPECT_TRUE(ProcessSignals::send(pid, SIGKILL, stat->startTicks));
+    EXPECT_TRUE(sleeper.waitForFinished(10000));
+    EXPECT_EQ(sleeper.exitStatus(), QProcess::CrashExit);
 }
 
 } // namespace
