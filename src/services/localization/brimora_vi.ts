@@ -1665,4 +1665,67 @@
         <translation>Tệp ảnh chụp màn hình gốc không còn nữa.</translation>
     </message>
 </context>
+<context>
+    <name>RunningApps</name>
+    <message>
+        <source>Freed ~%@ RAM</source>
+        <translation>Đã giải phóng ~%@ RAM</translation>
+    </message>
+    <message>
+        <source>Force quit %@</source>
+        <translation>Đã buộc thoát %@</translation>
+    </message>
+    <message>
+        <source>Could not quit %@</source>
+        <translation>Không thể thoát %@</translation>
+    </message>
+    <message>
+        <source>Hold Alt to Force Quit frozen apps.</source>
+        <translation>Giữ phím Alt để buộc thoát ứng dụng bị treo.</translation>
+    </message>
+    <message>
+        <source>No unprotected apps to quit</source>
+        <translation>Không có ứng dụng chưa được bảo vệ nào để thoát</translation>
+    </message>
+    <message>
+        <source>Kept %@</source>
+        <translation>Đã giữ %@</translation>
+    </message>
+    <message>
+        <source>%d protected kept</source>
+        <translation>Đã giữ %d ứng dụng được bảo vệ</translation>
+    </message>
+    <message>
+        <source>Force quit %d apps (~%@)</source>
+        <translation>Đã buộc thoát %d ứng dụng (~%@)</translation>
+    </message>
+    <message>
+        <source>Force quit %d apps</source>
+        <translation>Đã buộc thoát %d ứng dụng</translation>
+    </message>
+    <message>
+        <source>Closing %d apps (~%@)</source>
+        <translation>Đang đóng %d ứng dụng (~%@)</translation>
+    </message>
+    <message>
+        <source>Closing %d apps</source>
+        <translation>Đang đóng %d ứng dụng</translation>
+    </message>
+    <message>
+        <source>Quit All Running Apps</source>
+        <translation>Thoát mọi ứng dụng đang chạy</translation>
+    </message>
+    <message>
+        <source>Safely quit all running apps except desktop components, Brimora, and protected apps</source>
+        <translation>Thoát an toàn mọi ứng dụng đang chạy, trừ các thành phần của môi trường màn hình, Brimora và ứng dụng được bảo vệ</translation>
+    </message>
+    <message>
+        <source>Quit Other Running Apps</source>
+        <translation>Thoát các ứng dụng đang chạy khác</translation>
+    </message>
+    <message>
+        <source>Quit background and inactive apps while keeping your active app open</source>
+        <translation>Thoát ứng dụng chạy nền và không hoạt động, giữ lại ứng dụng bạn đang dùng</translation>
+    </message>
+</context>
 </TS>

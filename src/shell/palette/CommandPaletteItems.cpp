@@ -3,6 +3,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
+#include "menubar/RunningAppsManager.h"
 #include "screenshot/capture/CaptureHistoryWindowController.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
@@ -35,6 +36,7 @@ std::function<QString(const Services&)> fixedSymbol(const QString& symbol)
 
 ToolTheme standardTheme() { return ToolTheme::accent(); }
 ToolTheme screenshotTheme() { return ToolTheme::forToolID(QStringLiteral("images.screenshot")); }
+ToolTheme freeUpSpaceTheme() { return ToolTheme::forToolID(QStringLiteral("files.free-up-space")); }
 
 std::function<void(const Services&)> capture(Action action, bool showToast = true)
 {
@@ -128,6 +130,16 @@ const QList<FixedRow>& fixedRows()
          QStringLiteral("Network Speed Upload Download Bandwidth Menu Bar Monitor"),
          fixedSymbol(QStringLiteral("speedometer")), standardTheme, std::nullopt,
          [](const Services& s) { s.networkMonitor.setEnabled(!s.networkMonitor.isEnabled()); }},
+        {QStringLiteral("action.quit-all-apps"), BRIMORA_TEXT("Quit All Running Apps"),
+         BRIMORA_TEXT("Safely quit all running apps except desktop components, Brimora, and protected apps"),
+         QStringLiteral("Quit All Apps Close Terminate Kill RAM Memory"), fixedSymbol(QStringLiteral("power.circle.fill")),
+         freeUpSpaceTheme, std::nullopt,
+         [](const Services& s) { (void)s.runningApps.bulkQuit(RunningAppsManager::BulkQuitMode::all, false, true); }},
+        {QStringLiteral("action.quit-other-apps"), BRIMORA_TEXT("Quit Other Running Apps"),
+         BRIMORA_TEXT("Quit background and inactive apps while keeping your active app open"),
+         QStringLiteral("Quit Others Background Apps Free RAM Memory"),
+         fixedSymbol(QStringLiteral("rectangle.stack.badge.minus")), freeUpSpaceTheme, std::nullopt,
+         [](const Services& s) { (void)s.runningApps.bulkQuit(RunningAppsManager::BulkQuitMode::others, false, true); }},
     };
     return rows;
 }

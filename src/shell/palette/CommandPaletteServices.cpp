@@ -3,6 +3,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
+#include "menubar/RunningAppsManager.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -13,5 +14,5 @@ CommandPaletteServices CommandPaletteServices::shared()
     return {AppNavigation::shared(),        ThemeManager::shared(),
             LocalizationCenter::shared(),   AppLifecyclePreferences::shared(),
             ScreenshotShortcutController::shared(), ToolRegistry::shared(),
-            NetworkSpeedMonitorController::shared()};
+            NetworkSpeedMonitorController::shared(), RunningAppsManager::shared()};
 }

@@ -4,6 +4,7 @@ class AppLifecyclePreferences;
 class AppNavigation;
 class LocalizationCenter;
 class NetworkSpeedMonitorController;
+class RunningAppsManager;
 class ScreenshotShortcutController;
 class ThemeManager;
 class ToolRegistry;
@@ -18,6 +19,7 @@ struct CommandPaletteServices {
     ScreenshotShortcutController& screenshotShortcuts;
     const ToolRegistry& registry;
     NetworkSpeedMonitorController& networkMonitor;
+    RunningAppsManager& runningApps;
 
     static CommandPaletteServices shared();
 };

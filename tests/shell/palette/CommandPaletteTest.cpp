@@ -18,7 +18,8 @@ const QStringList fixedIDs{"action.history",           "action.all-in-one-captur
                            "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
                            "action.hide-desktop-icons", "action.capture-history",   "action.capture-text",
                            "action.theme",             "action.text-size",          "action.language",
-                           "action.onboarding",        "action.toggle-network-speed"};
+                           "action.onboarding",        "action.toggle-network-speed",
+                           "action.quit-all-apps",     "action.quit-other-apps"};
 
 const CommandPaletteItem& itemWithID(const QList<CommandPaletteItem>& items, const QString& id)
 {

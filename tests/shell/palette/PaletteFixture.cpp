@@ -40,7 +40,7 @@ PaletteFixture::~PaletteFixture() { palette.reset(); }
 
 CommandPaletteServices PaletteFixture::services()
 {
-    return {navigation, view.theme, view.l10n, lifecycle, shortcuts, registry, networkMonitor};
+    return {navigation, view.theme, view.l10n, lifecycle, shortcuts, registry, networkMonitor, runningApps.manager};
 }
 
 void PaletteFixture::open()

@@ -6,6 +6,7 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "shell/palette/CommandPaletteModal.h"
+#include "support/OwnRunningApps.h"
 #include "support/ViewServices.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 
@@ -34,6 +35,7 @@ struct PaletteFixture {
     AppNavigation navigation{registry, lifecycle};
     ScreenshotShortcutController shortcuts{view.store};
     NetworkSpeedMonitorController networkMonitor{{view.store, view.l10n, view.theme, MemoryPurgeCenter::shared()}};
+    OwnRunningApps runningApps{view};
     QWidget host;
     std::unique_ptr<CommandPaletteModal> palette;
     // What happened, in order: "dismiss" for each close request.

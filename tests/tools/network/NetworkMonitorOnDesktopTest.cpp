@@ -11,6 +11,7 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "shell/palette/CommandPaletteItems.h"
+#include "support/OwnRunningApps.h"
 #include "support/ViewServices.h"
 #include "support/X11Probe.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
@@ -60,7 +61,9 @@ protected:
 
     void runPaletteRow(const QString& id)
     {
-        const CommandPaletteServices services{navigation, view.theme, view.l10n, lifecycle, shortcuts, registry, *monitor};
+        OwnRunningApps runningApps(view);
+        const CommandPaletteServices services{navigation, view.theme, view.l10n,  lifecycle,
+                                              shortcuts,  registry,   *monitor,   runningApps.manager};
         for (const CommandPaletteItem& item : commandPaletteItems(services))
             if (item.id == id)
                 return item.run();
