@@ -16,21 +16,6 @@
 
 namespace {
 
-// Counts the drag events that reach a widget, accepted or not.
-class DragWatcher : public QObject {
-public:
-    int entered = 0;
-    int dropped = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        entered += event->type() == QEvent::DragEnter;
-        dropped += event->type() == QEvent::Drop;
-        return false;
-    }
-};
-
 class StudioPageDropsOnDesktop : public StudioFixture {
 protected:
     ViewServices view;

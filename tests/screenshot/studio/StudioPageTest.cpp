@@ -164,3 +164,33 @@ TEST_F(StudioPage, SelectingAnAnnotationHandsItsSettingsToTheToolbarWithoutAnUnd
     }
     EXPECT_EQ(store->undoStack().size(), undoSteps);
 }
+
+TEST_F(StudioPage, WhileASpilledSourceIsDecodedAgainThePageShowsProgressNotTheDropZone)
+{
+    ScreenshotStudioView& shown = makePage();
+    const auto state = [&] {
+        return std::tuple(shown.emptyState()->isVisibleTo(&shown), shown.editor()->isVisibleTo(&shown),
+                          shown.reloadIndicator()->isVisibleTo(&shown));
+    };
+    EXPECT_EQ(state(), std::tuple(true, false, false));
+    store->loadImage(pattern(1440, 900), QStringLiteral("1440×900"));
+    EXPECT_EQ(state(), std::tuple(false, true, false));
+
+    navigation.nav.setMainWindowVisible(false);
+    purgeCenter.purge(PurgeLevel::aggressive());
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        return store->sourceCG().isNull();
+    }));
+    ASSERT_TRUE(store->hasSource());
+    EXPECT_EQ(state(), std::tuple(false, false, true));
+
+    // Shown again, the page has the store decode its file.
+    navigation.nav.setMainWindowVisible(true);
+    shown.pageDidAppear();
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return !store->sourceCG().isNull();
+    }));
+    EXPECT_EQ(state(), std::tuple(false, true, false));
+}

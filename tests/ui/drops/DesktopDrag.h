@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+#include <QObject>
 #include <QPoint>
 #include <QStringList>
 
@@ -17,3 +19,18 @@ struct DesktopDragWaits {
     std::function<bool()> dropped;
 };
 int dragFromOtherClient(QPoint target, const QStringList& data, const DesktopDragWaits& waits);
+
+// Counts the drag events that reach a widget, accepted or not.
+class DragWatcher : public QObject {
+public:
+    int entered = 0;
+    int dropped = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        entered += event->type() == QEvent::DragEnter;
+        dropped += event->type() == QEvent::Drop;
+        return false;
+    }
+};

@@ -23,23 +23,6 @@ namespace {
 
 using Header = QPair<QByteArray, QByteArray>;
 
-// Counts the drag events that reach a widget, accepted or not.
-class DragWatcher : public QObject {
-public:
-    int entered = 0;
-    int dropped = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::DragEnter)
-            ++entered;
-        if (event->type() == QEvent::Drop)
-            ++dropped;
-        return false;
-    }
-};
-
 class DropsOnDesktop : public ::testing::Test {
 protected:
     StagingEnvironment staging;
