@@ -265,8 +265,8 @@ void StudioCanvasView::paintDropBadge(QPainter& painter) const
     StudioIcons::paint(painter, QRectF(origin, QSizeF(iconSide, iconSide)), QStringLiteral("arrow.down.doc.fill"), ink);
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(QRectF(origin + QPointF(iconSide + 6, 0), QSizeF(content.width() - iconSide - 6, content.height())),
-                     Qt::AlignVCenter | Qt::AlignLeft, text);
+    const QRectF textRect(origin + QPointF(iconSide + 6, 0), QSizeF(content.width() - iconSide - 6, content.height()));
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
     painter.restore();
 }
 
