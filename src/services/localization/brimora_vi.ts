@@ -1728,4 +1728,55 @@
         <translation>Thoát ứng dụng chạy nền và không hoạt động, giữ lại ứng dụng bạn đang dùng</translation>
     </message>
 </context>
+<context>
+    <name>ScreenshotStudioPage</name>
+    <message>
+        <source>Drop image to replace</source>
+        <translation>Thả ảnh để thay thế</translation>
+    </message>
+    <message>
+        <source>Capture above, paste clipboard, or drop an image to edit / OCR / redact</source>
+        <translation>Chụp ở trên, dán từ bảng nhớ tạm hoặc thả ảnh vào để chỉnh sửa / OCR / che thông tin</translation>
+    </message>
+    <message>
+        <source>%d annotation(s)</source>
+        <translation>%d chú thích</translation>
+    </message>
+    <message>
+        <source>Click an annotation to select it, or drag to move.</source>
+        <translation>Nhấp vào một chú thích để chọn, hoặc kéo để di chuyển.</translation>
+    </message>
+    <message>
+        <source>Drag on the screenshot to draw an arrow.</source>
+        <translation>Kéo trên ảnh chụp màn hình để vẽ mũi tên.</translation>
+    </message>
+    <message>
+        <source>Drag to frame an area.</source>
+        <translation>Kéo để đóng khung một vùng.</translation>
+    </message>
+    <message>
+        <source>Drag to highlight (or click/drag over text to snap to lines).</source>
+        <translation>Kéo để tô sáng (hoặc nhấp/kéo trên chữ để bám theo dòng).</translation>
+    </message>
+    <message>
+        <source>Drag to spotlight an area and dim everything else.</source>
+        <translation>Kéo để làm nổi bật một vùng và làm tối phần còn lại.</translation>
+    </message>
+    <message>
+        <source>Click to place auto-numbered steps (1, 2, 3…).</source>
+        <translation>Nhấp để đặt các bước tự đánh số (1, 2, 3…).</translation>
+    </message>
+    <message>
+        <source>Click anywhere on the screenshot to insert a text label.</source>
+        <translation>Nhấp vào bất kỳ đâu trên ảnh chụp màn hình để chèn nhãn chữ.</translation>
+    </message>
+    <message>
+        <source>Drag across sensitive content to blur, pixelate, or block.</source>
+        <translation>Kéo qua nội dung nhạy cảm để làm mờ, làm vỡ điểm ảnh hoặc che kín.</translation>
+    </message>
+    <message>
+        <source>Drag a rectangle to crop the screenshot.</source>
+        <translation>Kéo một hình chữ nhật để cắt ảnh chụp màn hình.</translation>
+    </message>
+</context>
 </TS>
