@@ -1,3 +1,4 @@
+#include "FixtureWindowProcess.h"
 #include "menubar/ProcessTelemetryProvider.h"
 #include "menubar/RunningAppsPolicy.h"
 #include "platform/x11/X11Workspace.h"
@@ -18,29 +19,6 @@ namespace {
 
 using Candidates = std::vector<ProcessTelemetryProvider::Candidate>;
 const qint32 ownPID = qint32(QCoreApplication::applicationPid());
-
-// A fixture window in a process of its own, ended with the test.
-class FixtureWindow {
-public:
-    explicit FixtureWindow(const QStringList& arguments)
-    {
-        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_fixture_window"), arguments);
-        process_.waitForStarted(10000);
-        waitUntil([&] { return process_.canReadLine() || process_.state() != QProcess::Running; });
-        window_ = process_.readLine().trimmed();
-    }
-    ~FixtureWindow()
-    {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-    qint32 pid() const { return qint32(process_.processId()); }
-    QString window() const { return QString::fromLatin1(window_); }
-
-private:
-    QProcess process_;
-    QByteArray window_;
-};
 
 QString writeFile(const QString& path, const QByteArray& content)
 {
