@@ -212,13 +212,28 @@ void X11WindowAccess::sendClientMessage(xcb_window_t window, xcb_atom_t type, co
 void X11WindowAccess::watchConfigure(xcb_window_t window)
 {
     std::lock_guard lock(mutex_);
+    watchedFrame(window);
+}
+
+xcb_window_t X11WindowAccess::watchedFrame(xcb_window_t window)
+{
+    if (const auto found = watched_.find(window); found != watched_.end())
+        return *found;
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &mask);
+    ++requests_;
     // The window manager's frame moves where the client, inside it, does not.
-    if (const xcb_window_t frame = X11::topLevelAncestor(c_, window); frame != XCB_NONE && frame != window)
+    const xcb_window_t frame = X11::topLevelAncestor(c_, window);
+    ++requests_;
+    if (frame != XCB_NONE && frame != window) {
         xcb_change_window_attributes(c_, frame, XCB_CW_EVENT_MASK, &mask);
-    requests_ += 3;
+        ++requests_;
+    }
     xcb_flush(c_);
+    // A client that is not framed yet is looked at again next time.
+    if (frame != XCB_NONE && frame != window)
+        watched_.insert(window, frame);
+    return frame;
 }
 
 void X11WindowAccess::moveResize(xcb_window_t window, const QRect& frame, WriteParts parts)
@@ -228,9 +243,7 @@ void X11WindowAccess::moveResize(xcb_window_t window, const QRect& frame, WriteP
     if (!state.exists)
         return;
     if (state.maximized) {
-        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &mask);
-        ++requests_;
+        watchedFrame(window);
         constexpr uint32_t remove = 0;
         const xcb_atom_t stateAtom = atom("_NET_WM_STATE");
         sendClientMessage(window, stateAtom,
@@ -295,9 +308,8 @@ bool X11WindowAccess::waitForConfigure(xcb_window_t window, std::chrono::millise
                                        const std::optional<QRect>& until)
 {
     std::lock_guard lock(mutex_);
+    const xcb_window_t frame = watchedFrame(window);
     xcb_flush(c_);
-    const xcb_window_t frame = X11::topLevelAncestor(c_, window);
-    ++requests_;
     QElapsedTimer clock;
     clock.start();
     while (true) {

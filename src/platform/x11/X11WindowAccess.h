@@ -92,6 +92,8 @@ private:
     void sendClientMessage(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data);
     bool waitForEvent(const std::function<bool(xcb_generic_event_t*)>& matches, std::chrono::milliseconds timeout);
     std::optional<QRect> workAreaOfCurrentDesktop(xcb_window_t root);
+    // Selects the window's and its frame's configure and property notices once; gives the frame.
+    xcb_window_t watchedFrame(xcb_window_t window);
     std::vector<FrameState> readStatesLocked(const std::vector<xcb_window_t>& windows, bool detailed);
 
     X11::OwnConnection own_;
@@ -100,5 +102,6 @@ private:
     std::unique_ptr<X11WindowFacts> facts_;
     std::recursive_mutex mutex_;
     QHash<QByteArray, xcb_atom_t> atoms_;
+    QHash<xcb_window_t, xcb_window_t> watched_; // client to its frame
     std::atomic<quint64> requests_{0};
 };
