@@ -244,18 +244,32 @@ void X11WindowAccess::moveResize(xcb_window_t window, const QRect& frame, WriteP
         return;
     if (state.maximized) {
         watchedFrame(window);
+        // Only notices that follow this request may end the wait below.
+        while (auto stale = X11::reply(xcb_poll_for_event(c_)))
+            ;
         constexpr uint32_t remove = 0;
         const xcb_atom_t stateAtom = atom("_NET_WM_STATE");
         sendClientMessage(window, stateAtom,
                           {remove, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
                            sourcePager, 0});
         xcb_flush(c_);
-        const QElapsedTimer started = [] { QElapsedTimer t; t.start(); return t; }();
-        // The extents change with the state; both are read again once it is gone.
-        while (state.maximized && started.elapsed() < 300) {
+        // The extents change with the state, and openbox writes them after it:
+        // both are read again until the state is gone and the extents have moved
+        // (or the window manager has had its time, for one whose extents stay).
+        const QMargins maximizedExtents = state.extents;
+        const xcb_atom_t extentsAtom = atom("_NET_FRAME_EXTENTS");
+        bool extentsChanged = false;
+        QElapsedTimer started;
+        started.start();
+        while ((state.maximized || (!extentsChanged && state.extents == maximizedExtents)) && started.elapsed() < 300) {
             waitForEvent([&](xcb_generic_event_t* e) {
-                return (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
-                    && reinterpret_cast<xcb_property_notify_event_t*>(e)->window == window;
+                if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                    return false;
+                const auto* notice = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                if (notice->window != window)
+                    return false;
+                extentsChanged = extentsChanged || notice->atom == extentsAtom;
+                return true;
             }, std::chrono::milliseconds(300 - started.elapsed()));
             state = readStatesLocked({window}, false).front();
         }

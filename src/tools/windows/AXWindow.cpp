@@ -30,6 +30,14 @@ WindowFrameState frameState(const X11WindowAccess::FrameState& s)
     return state;
 }
 
+std::vector<xcb_window_t> ids(const QList<AXWindow>& windows)
+{
+    std::vector<xcb_window_t> list;
+    for (const AXWindow& w : windows)
+        list.push_back(w.window);
+    return list;
+}
+
 double largestDifference(const QRectF& a, const QRectF& b)
 {
     return std::max({std::abs(a.x() - b.x()), std::abs(a.y() - b.y()), std::abs(a.width() - b.width()),
@@ -165,11 +173,8 @@ std::optional<AXWindow> windowMatching(qint32 pid, const std::optional<QString>&
     std::optional<AXWindow> best;
     double bestScore = 0;
     if (!windows.isEmpty()) {
-        std::vector<xcb_window_t> ids;
-        for (const AXWindow& w : windows)
-            ids.push_back(w.window);
         WindowCallCounters::count(Call::axCopyAttributeCalls);
-        const auto states = access()->readStates(ids, false);
+        const auto states = access()->readStates(ids(windows), false);
         for (qsizetype i = 0; i < windows.size(); ++i) {
             if (!states[i].frame)
                 continue;
@@ -257,17 +262,14 @@ void unminimizeFirstWindow(qint32 pid)
     const QList<AXWindow> windows = windowsOf(pid);
     if (windows.isEmpty())
         return;
-    std::vector<xcb_window_t> ids;
-    for (const AXWindow& w : windows)
-        ids.push_back(w.window);
     WindowCallCounters::count(Call::axCopyAttributeCalls);
-    const auto states = access()->readStates(ids, true);
-    for (size_t i = 0; i < ids.size(); ++i) {
+    const auto states = access()->readStates(ids(windows), true);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
         if (states[i].ordinary && !*states[i].ordinary)
             continue;
         if (states[i].minimized) {
             WindowCallCounters::count(Call::axSetAttributeCalls);
-            access()->activate(ids[i]);
+            access()->activate(windows[i].window);
             WindowListSnapshotCache::shared().invalidate();
             return;
         }

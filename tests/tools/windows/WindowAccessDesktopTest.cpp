@@ -1,7 +1,9 @@
 #include "menubar/FixtureWindowProcess.h"
 #include "recording/overlay/OtherApplication.h"
 #include "tools/windows/AXWindow.h"
+#include "platform/x11/X11WindowAccess.h"
 #include "tools/windows/WindowCallCounters.h"
+#include "tools/windows/WindowListSnapshotCache.h"
 #include "tools/windows/WindowResizePreset.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +101,8 @@ TEST_F(WindowAccessOnDesktop, SetFramePlacesTheOuterFrameExactlyAlsoFromMaximise
 
     // Within 2 px of the known frame nothing is written; a real change is one write.
     WindowCallCounters::resetAndStart();
-    window.setFrame(leftHalf.adjusted(2, -2, 0, 2), leftHalf);
+    window.setFrame(leftHalf.translated(2, -2), leftHalf);
+    window.setFrame(QRectF(leftHalf.x(), leftHalf.y(), leftHalf.width() - 2, leftHalf.height() + 2), leftHalf);
     EXPECT_EQ(WindowCallCounters::read().axSetAttributeCalls, 0);
     window.setFrame(leftHalf.translated(40, 0), leftHalf);
     EXPECT_EQ(WindowCallCounters::read().axSetAttributeCalls, 1);
@@ -120,4 +123,36 @@ TEST_F(WindowAccessOnDesktop, ResizePresetCentresOnTheWindowAndReportsTheFrame)
     ASSERT_TRUE(waitUntil([&] { return window.readFrameAndState(false).isMinimized; }));
     EXPECT_FALSE(WindowResizePresets::apply(WindowResizePreset::square1x1, fixture.pid(), std::nullopt, start));
     EXPECT_FALSE(isViewable(id));
+}
+
+TEST_F(WindowAccessOnDesktop, WindowListSnapshotIsReusedBrieflyAndListsOnlyStandardWindows)
+{
+    ASSERT_TRUE(placeAt(QRectF(200, 150, 640, 480)));
+    double now = 10;
+    WindowListSnapshotCache cache(X11WindowAccess::shared(), [&] { return now; });
+    WindowCallCounters::resetAndStart();
+    const auto listed = [&] {
+        const auto snapshot = cache.current();
+        for (const auto& w : snapshot.standardWindows) {
+            if (w.pid == fixture.pid())
+                return snapshot.onScreenPIDs.contains(w.pid) && w.rect == QRectF(200, 150, 640, 480);
+        }
+        return false;
+    };
+    EXPECT_TRUE(listed());
+    now += 0.05;
+    cache.current();
+    EXPECT_EQ(WindowCallCounters::read().cgWindowListCalls, 1);
+    now += 0.15;
+    cache.current();
+    EXPECT_EQ(WindowCallCounters::read().cgWindowListCalls, 2);
+    cache.invalidate();
+    cache.current();
+    EXPECT_EQ(WindowCallCounters::read().cgWindowListCalls, 3);
+
+    // Narrower than 320 px: not a standard window, its process not on screen.
+    ASSERT_TRUE(placeAt(QRectF(200, 150, 300, 500)));
+    cache.invalidate();
+    EXPECT_FALSE(listed());
+    EXPECT_FALSE(cache.current().onScreenPIDs.contains(fixture.pid()));
 }
