@@ -1,11 +1,15 @@
 #include "menubar/FixtureWindowProcess.h"
 #include "recording/overlay/OtherApplication.h"
 #include "tools/windows/AXWindow.h"
+#include "platform/DisplayIdentity.h"
 #include "platform/x11/X11WindowAccess.h"
+#include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowCallCounters.h"
 #include "tools/windows/WindowListSnapshotCache.h"
 #include "tools/windows/WindowResizePreset.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -155,4 +159,16 @@ TEST_F(WindowAccessOnDesktop, WindowListSnapshotIsReusedBrieflyAndListsOnlyStand
     cache.invalidate();
     EXPECT_FALSE(listed());
     EXPECT_FALSE(cache.current().onScreenPIDs.contains(fixture.pid()));
+}
+
+TEST_F(WindowAccessOnDesktop, ScreensAreTheMonitorsWithTheDocksLeftOut)
+{
+    // One monitor: the work area (the tray's strut along the top is not in it).
+    const auto snapshot = ScreenGeometryCache(&systemScreenAreas).current();
+    ASSERT_EQ(snapshot.screensWithIDs.size(), 1);
+    EXPECT_EQ(snapshot.primaryHeight, 1080);
+    EXPECT_EQ(snapshot.screensWithIDs[0].frame, QRectF(0, 0, 1920, 1080));
+    EXPECT_EQ(snapshot.visibleAXRects, QList<QRectF>{QRectF(desktop::workArea())});
+    EXPECT_LT(snapshot.visibleAXRects[0].height(), 1080);
+    EXPECT_EQ(snapshot.screensWithIDs[0].id, DisplayIdentity::displayID(QGuiApplication::primaryScreen()));
 }
