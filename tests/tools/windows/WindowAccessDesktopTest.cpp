@@ -1,8 +1,9 @@
 #include "menubar/FixtureWindowProcess.h"
-#include "recording/overlay/OtherApplication.h"
-#include "tools/windows/AXWindow.h"
 #include "platform/DisplayIdentity.h"
 #include "platform/x11/X11WindowAccess.h"
+#include "recording/overlay/AreaSelectionPrinters.h"
+#include "recording/overlay/OtherApplication.h"
+#include "tools/windows/AXWindow.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowCallCounters.h"
 #include "tools/windows/WindowListSnapshotCache.h"
@@ -11,13 +12,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QRectF& r, std::ostream* os)
-{
-    *os << '(' << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ')';
-}
 
 namespace {
 

@@ -1,14 +1,8 @@
+#include "recording/overlay/AreaSelectionPrinters.h"
 #include "tools/windows/WindowAction.h"
 #include "tools/windows/WindowGeometry.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QRectF& r, std::ostream* os)
-{
-    *os << '(' << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ')';
-}
 
 namespace {
 
