@@ -1779,4 +1779,71 @@
         <translation>Kéo một hình chữ nhật để cắt ảnh chụp màn hình.</translation>
     </message>
 </context>
+<context>
+    <name>WindowManager</name>
+    <message>
+        <source>Left Half</source>
+        <translation>Nửa trái</translation>
+    </message>
+    <message>
+        <source>Right Half</source>
+        <translation>Nửa phải</translation>
+    </message>
+    <message>
+        <source>Top Half</source>
+        <translation>Nửa trên</translation>
+    </message>
+    <message>
+        <source>Bottom Half</source>
+        <translation>Nửa dưới</translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>Trên trái</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>Trên phải</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>Dưới trái</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>Dưới phải</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Phóng toàn bộ</translation>
+    </message>
+    <message>
+        <source>Maximize Height</source>
+        <translation>Tối đa chiều cao</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Căn giữa</translation>
+    </message>
+    <message>
+        <source>Make Larger</source>
+        <translation>Phóng to hơn</translation>
+    </message>
+    <message>
+        <source>Make Smaller</source>
+        <translation>Thu nhỏ lại</translation>
+    </message>
+    <message>
+        <source>Next Display</source>
+        <translation>Màn hình tiếp theo</translation>
+    </message>
+    <message>
+        <source>Previous Display</source>
+        <translation>Màn hình trước đó</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Khôi phục vị trí</translation>
+    </message>
+</context>
 </TS>
