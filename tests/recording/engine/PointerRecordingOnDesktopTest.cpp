@@ -103,13 +103,15 @@ TEST(PointerRecordingOnDesktop, ClicksKeysAndPausesOnTheRealDisplay)
     ASSERT_TRUE(waitUntil([&] { return clicks().size() == 2; }));
     EXPECT_EQ(clicks()[1].button, 1);
 
-    // None of these is a click; the one after them shows they were all handled.
+    // None of these is a click. The place of a press is read when it is handled,
+    // so each is handled before the pointer moves on.
     clickAt(500, 400, 2);
     clickAt(50, 50, 1);
+    ASSERT_TRUE(waitUntil([&] { return pressesSeen == 3; })); // the middle press never comes as one
     clickAt(300, 300, 1);
+    ASSERT_TRUE(waitUntil([&] { return pressesSeen == 4; }));
     clickAt(700, 400, 1);
-    ASSERT_TRUE(waitUntil([&] { return clicks().size() >= 3; }));
-    EXPECT_EQ(pressesSeen, 5); // the middle press never arrives as a press
+    ASSERT_TRUE(waitUntil([&] { return pressesSeen == 5; }));
     ASSERT_EQ(clicks().size(), 3);
     EXPECT_DOUBLE_EQ(clicks()[2].x, 0.75);
 
