@@ -48,15 +48,21 @@ double processCpuSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// One xdotool reading its commands from a file: a move, then a millisecond's sleep.
-QByteArray burstScript(int moves, QSize screen)
+// One xdotool reading its commands from a file: relative moves round a circle,
+// each followed by a short sleep. Relative moves go through XTest as a real
+// mouse's do; an absolute xdotool move warps the pointer, which no raw event reports.
+QByteArray burstScript(int moves, QSize screen, double sleepSeconds)
 {
-    QByteArray script;
     const double cx = screen.width() / 2.0, cy = screen.height() / 2.0, radius = std::min(cx, cy) * 0.8;
-    for (int i = 0; i < moves; ++i) {
+    QPoint at(int(cx + radius), int(cy));
+    QByteArray script = "mousemove " + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + '\n';
+    const QByteArray sleep = "sleep " + QByteArray::number(sleepSeconds, 'f', 6) + '\n';
+    for (int i = 1; i <= moves; ++i) {
         const double angle = i * 0.01;
-        script += "mousemove " + QByteArray::number(int(cx + radius * std::cos(angle))) + ' '
-                  + QByteArray::number(int(cy + radius * std::sin(angle))) + "\nsleep 0.001\n";
+        const QPoint next(int(cx + radius * std::cos(angle)), int(cy + radius * std::sin(angle)));
+        script += "mousemove_relative -- " + QByteArray::number(next.x() - at.x()) + ' '
+                  + QByteArray::number(next.y() - at.y()) + '\n' + sleep;
+        at = next;
     }
     return script;
 }
@@ -76,10 +82,14 @@ int run(const QStringList& arguments)
     const int seconds = std::max(1, arguments.value(arguments.indexOf(QStringLiteral("--seconds")) + 1,
                                                     QStringLiteral("60"))
                                         .toInt());
+    // xdotool's own work per move comes on top of the sleep.
+    const double sleepSeconds = arguments.value(arguments.indexOf(QStringLiteral("--sleep")) + 1,
+                                                QStringLiteral("0.001"))
+                                    .toDouble();
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QTemporaryDir dir;
     QFile script(dir.filePath(QStringLiteral("burst.xdo")));
-    if (!script.open(QIODevice::WriteOnly) || script.write(burstScript(seconds * 1000, screen)) < 0) {
+    if (!script.open(QIODevice::WriteOnly) || script.write(burstScript(seconds * 1000, screen, sleepSeconds)) < 0) {
         err << "could not write the burst script\n";
         return 1;
     }
@@ -122,7 +132,8 @@ int run(const QStringList& arguments)
     }
 
     out << "pointerRecorder: " << seconds * 1000 << " xdotool moves over " << QString::number(elapsed, 'f', 1)
-        << " s on a " << screen.width() << "x" << screen.height() << " display\n";
+        << " s (" << QString::number(seconds * 1000 / elapsed, 'f', 0) << " a second) on a " << screen.width() << "x"
+        << screen.height() << " display\n";
     out << QStringLiteral("  ours  main-thread CPU %1 s, moves kept %2 a second\n")
                .arg(oursCpu, 0, 'f', 2)
                .arg(double(kept) / elapsed, 0, 'f', 1);

@@ -99,6 +99,13 @@ TEST(PointerRecordingOnDesktop, ClicksKeysAndPausesOnTheRealDisplay)
     EXPECT_GE(left.time, leftFrom - r.t0 - 0.05);
     EXPECT_LE(left.time, leftTo - r.t0 + 0.05);
 
+    // A relative move goes through XTest as a mouse's does (an absolute one warps).
+    xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("40"), QStringLiteral("0")});
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<RecordedMove> moves = r.recorder.samples().moves;
+        return !moves.isEmpty() && moves.last().x == 0.55 && moves.last().y == 0.5;
+    }));
+
     clickAt(500, 400, 3);
     ASSERT_TRUE(waitUntil([&] { return clicks().size() == 2; }));
     EXPECT_EQ(clicks()[1].button, 1);
