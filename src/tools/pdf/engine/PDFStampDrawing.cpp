@@ -60,6 +60,27 @@ QColor watermarkColor(PDFWatermarkColor color)
     return QColor::fromRgbF(0.45f, 0.47f, 0.52f);
 }
 
+// Draws text with its baseline starting at origin. Each word goes on its own at
+// the place the whole line gives it: Qt's PDF writer files a space as a tab in
+// the text it records, and text extraction would run the words together.
+void drawLine(QPainter& painter, const QFont& font, QPointF origin, const QString& text)
+{
+    const QFontMetricsF metrics(font, painter.device());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        if (text.at(start).isSpace()) {
+            ++start;
+            continue;
+        }
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const double x = start == 0 ? 0 : metrics.horizontalAdvance(text.left(start));
+        painter.drawText(origin + QPointF(x, 0), text.mid(start, end - start));
+        start = end;
+    }
+}
+
 double watermarkOpacity(const PDFStampOptions& options) { return std::clamp(options.watermarkOpacity, 0.05, 1.0); }
 
 bool isTurned(PDFWatermarkPosition position)
@@ -105,7 +126,7 @@ void drawTextWatermark(QPainter& painter, const QString& text, const PDFStampOpt
             painter.rotate(-options.watermarkAngleDegrees);
         painter.setFont(font);
         painter.setPen(color);
-        painter.drawText(-bounds.center(), text);
+        drawLine(painter, font, -bounds.center(), text);
         painter.restore();
     }
 }
@@ -146,7 +167,7 @@ void drawPageNumber(QPainter& painter, const QString& label, PDFPageNumberPositi
     painter.save();
     painter.setFont(font);
     painter.setPen(QColor::fromRgbF(0.25f, 0.27f, 0.32f, 0.88f));
-    painter.drawText(origin, label);
+    drawLine(painter, font, origin, label);
     painter.restore();
 }
 
