@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #define POINTERHOLDER_TRANSITION 4
@@ -114,6 +116,29 @@ JobContext PDFEngineTest::context() const
     context.noteTemplates = {QStringLiteral("%d pages"), QStringLiteral("Page %d"), QStringLiteral("%d OCR pages"),
                              QStringLiteral("Saved %@"), QStringLiteral("Processed")};
     return context;
+}
+
+std::optional<std::expected<Artifact, JobError>> PDFEngineTest::cancelledAtFirstReport(
+    const JobContext& context, const std::function<std::expected<Artifact, JobError>(const JobContext&)>& operation)
+{
+    Gate gate;
+    std::stop_source stop;
+    JobContext held = context;
+    held.stopToken = stop.get_token();
+    bool first = true;
+    held.onProgress = [&](double) {
+        if (std::exchange(first, false))
+            gate.pass();
+    };
+    std::expected<Artifact, JobError> result = std::unexpected(JobError::systemFailure(QString()));
+    std::thread worker([&] { result = operation(held); });
+    const bool reported = gate.waitEntered();
+    stop.request_stop();
+    gate.open();
+    worker.join();
+    if (!reported)
+        return std::nullopt;
+    return result;
 }
 
 QStringList PDFEngineTest::entries() const

@@ -5,6 +5,10 @@
 #include "../../../framework/jobs/JobEngineFixture.h"
 
 #include <QList>
+
+#include <expected>
+#include <functional>
+#include <optional>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -69,4 +73,9 @@ protected:
     JobContext context() const;
     // Every entry of the folder, hidden ones too.
     QStringList entries() const;
+    // The result of operation run on a worker with a job's context and
+    // cancelled from inside its first progress report (nothing when it never
+    // reports).
+    static std::optional<std::expected<Artifact, JobError>> cancelledAtFirstReport(
+        const JobContext& context, const std::function<std::expected<Artifact, JobError>(const JobContext&)>& operation);
 };

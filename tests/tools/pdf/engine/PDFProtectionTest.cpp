@@ -4,8 +4,6 @@
 
 #include <QRegularExpression>
 
-#include <thread>
-
 using namespace PDFFixtures;
 
 namespace {
@@ -234,23 +232,9 @@ TEST_F(PDFRewrite, ACancelFromTheFirstProgressReportLeavesNoHiddenFileAndNoResul
     encrypt(file("report.pdf"), file("locked.pdf"), QStringLiteral("u"), QStringLiteral("o"));
     const QStringList inputs = entries();
     for (const auto& operation : operations) {
-        Gate gate;
-        std::stop_source stop;
-        JobContext held = context();
-        held.stopToken = stop.get_token();
-        bool first = true;
-        held.onProgress = [&](double) {
-            if (std::exchange(first, false))
-                gate.pass();
-        };
-        std::expected<Artifact, JobError> result = std::unexpected(JobError::systemFailure(QString()));
-        std::thread worker([&] { result = operation(held); });
-        ASSERT_TRUE(gate.waitEntered());
-        stop.request_stop();
-        gate.open();
-        worker.join();
-        ASSERT_FALSE(result);
-        EXPECT_TRUE(result.error().isCancellation());
+        const auto result = cancelledAtFirstReport(context(), operation);
+        ASSERT_TRUE(result && !*result);
+        EXPECT_TRUE(result->error().isCancellation());
         EXPECT_EQ(entries(), inputs);
     }
 }
