@@ -1664,6 +1664,18 @@
         <source>Original screenshot file is no longer available.</source>
         <translation>Tệp ảnh chụp màn hình gốc không còn nữa.</translation>
     </message>
+    <message>
+        <source>Could not create encrypted PDF file.</source>
+        <translation>Không thể tạo tệp PDF được mã hóa.</translation>
+    </message>
+    <message>
+        <source>Could not create unlocked PDF file.</source>
+        <translation>Không thể tạo tệp PDF đã mở khóa.</translation>
+    </message>
+    <message>
+        <source>Could not create stamped PDF file.</source>
+        <translation>Không thể tạo tệp PDF đã đóng dấu.</translation>
+    </message>
 </context>
 <context>
     <name>RunningApps</name>
