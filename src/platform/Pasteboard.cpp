@@ -4,18 +4,16 @@
 
 #include <QMimeData>
 
-namespace {
-class EmptyPasteboard final : public Pasteboard {
-public:
-    qint64 changeCount() override { return 0; }
-    QFuture<PasteboardRead> read(const QList<Wanted>&, bool) override { return QtFuture::makeReadyFuture(PasteboardRead{}); }
-    qint64 writeOwn(QMimeData* data) override
-    {
-        delete data;
-        return 0;
-    }
-};
-} // namespace
+QFuture<PasteboardRead> EmptyPasteboard::read(const QList<Wanted>&, bool)
+{
+    return QtFuture::makeReadyFuture(PasteboardRead{});
+}
+
+qint64 EmptyPasteboard::writeOwn(QMimeData* data)
+{
+    delete data;
+    return 0;
+}
 
 Pasteboard& Pasteboard::shared()
 {

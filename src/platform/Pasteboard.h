@@ -51,3 +51,11 @@ public:
 Q_SIGNALS:
     void changed();
 };
+
+// A clipboard that stays empty: where there is no display.
+class EmptyPasteboard final : public Pasteboard {
+public:
+    qint64 changeCount() override { return 0; }
+    QFuture<PasteboardRead> read(const QList<Wanted>&, bool) override;
+    qint64 writeOwn(QMimeData* data) override;
+};

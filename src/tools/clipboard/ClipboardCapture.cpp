@@ -55,19 +55,12 @@ QList<QUrl> fileURLs(const QByteArray& uriList)
     return urls;
 }
 
-bool isBlank(QChar c) { return c.isSpace() || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029); }
-
 } // namespace
 
 // A string that travels with an image and only names or links it.
 bool looksLikeImageReference(const QString& text)
 {
-    qsizetype start = 0, end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    const QString trimmed = text.mid(start, end - start);
+    const QString trimmed = trimmingBlanks(text);
     if (trimmed.isEmpty())
         return true;
     if (trimmed.contains(QLatin1Char('\n')) || trimmed.contains(QLatin1Char('\r')))

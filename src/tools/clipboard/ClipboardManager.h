@@ -161,8 +161,6 @@ private:
     // reached the history (-1 while on its way).
     QHash<QString, qint64> pendingBlobs_;
     qint64 snapshots_ = 0;
-    // A set-aside copy is due before the next save replaces an unreadable file.
-    bool loadSkippedEntries_ = false;
 };
 
 // A string copied with an image that only names or links it (a file name, a link).

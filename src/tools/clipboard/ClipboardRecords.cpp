@@ -8,21 +8,29 @@
 #include <QImageReader>
 #include <QTextBoundaryFinder>
 
-namespace {
-
-bool isLineBreak(QChar c)
+bool isBlankOrLineBreak(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    return c.isSpace() || (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-bool isBlank(QChar c) { return c.isSpace() || isLineBreak(c); }
+QString trimmingBlanks(const QString& text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && isBlankOrLineBreak(text.at(start)))
+        ++start;
+    while (end > start && isBlankOrLineBreak(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+namespace {
 
 // Leading blanks dropped, then at most 120 user-perceived characters, trimmed.
 QString textTitle(const QString& text)
 {
     qsizetype start = 0;
-    while (start < text.size() && isBlank(text.at(start)))
+    while (start < text.size() && isBlankOrLineBreak(text.at(start)))
         ++start;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     finder.setPosition(start);
@@ -35,7 +43,7 @@ QString textTitle(const QString& text)
     }
     QString piece = text.mid(start, end - start);
     qsizetype last = piece.size();
-    while (last > 0 && isBlank(piece.at(last - 1)))
+    while (last > 0 && isBlankOrLineBreak(piece.at(last - 1)))
         --last;
     piece.truncate(last);
     return piece;

@@ -120,6 +120,11 @@ const QSet<QString>& clipboardMarkerPasteboardTypes();
 const QList<std::pair<QString, QString>>& protectedPasswordManagerApps();
 const QSet<QString>& protectedPasswordManagerBundleIDs();
 
+// White space or a line break (U+000A to U+000D, U+0085, U+2028, U+2029).
+bool isBlankOrLineBreak(QChar c);
+// The text without blanks and line breaks at either end.
+QString trimmingBlanks(const QString& text);
+
 // Seconds since 1 January 2001 UTC, the stored form of dates.
 double secondsSinceReferenceDate(const QDateTime& date);
 QDateTime dateFromReferenceSeconds(double seconds);

@@ -1,5 +1,7 @@
 #include "tools/clipboard/TrackingLinks.h"
 
+#include "tools/clipboard/ClipboardRecords.h"
+
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
@@ -42,18 +44,6 @@ const QStringList& shopHostPatterns()
 const QString youTubeShortHost = QStringLiteral("youtu.be");
 const QString youTubeDomain = QStringLiteral("youtube.com");
 const QString spotifyPlayerHost = QStringLiteral("open.spotify.com");
-
-bool isBlankOrBreak(QChar c) { return c.isSpace() || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029); }
-
-QString trimmedText(const QString& text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && isBlankOrBreak(text.at(start)))
-        ++start;
-    while (end > start && isBlankOrBreak(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // The parameter's name, percent-decoded when that gives UTF-8, lower-cased.
 QString lookupName(const QString& item)
@@ -110,11 +100,11 @@ bool isShopHost(const QString& host)
 
 std::optional<QUrl> webURL(const QString& text)
 {
-    const QString trimmed = trimmedText(text);
+    const QString trimmed = trimmingBlanks(text);
     if (trimmed.isEmpty() || trimmed.size() > 2048)
         return std::nullopt;
     for (QChar c : trimmed)
-        if (isBlankOrBreak(c))
+        if (isBlankOrLineBreak(c))
             return std::nullopt;
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid())
@@ -131,7 +121,7 @@ std::optional<CleanedTrackingLink> cleanedTrackingLink(const QString& text)
     if (!url)
         return std::nullopt;
     // The query is split here by hand, so the parameters that stay keep their exact bytes.
-    const QString link = trimmedText(text);
+    const QString link = trimmingBlanks(text);
     const qsizetype fragmentAt = link.indexOf(QLatin1Char('#'));
     const QString beforeFragment = fragmentAt < 0 ? link : link.left(fragmentAt);
     const QString fragment = fragmentAt < 0 ? QString() : link.mid(fragmentAt);

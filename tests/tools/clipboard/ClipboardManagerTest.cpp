@@ -22,18 +22,7 @@
 
 namespace {
 
-// No clipboard and no desktop: the service's files and settings alone.
-class NoPasteboard final : public Pasteboard {
-public:
-    qint64 changeCount() override { return 0; }
-    QFuture<PasteboardRead> read(const QList<Wanted>&, bool) override { return QtFuture::makeReadyFuture(PasteboardRead{}); }
-    qint64 writeOwn(QMimeData* data) override
-    {
-        delete data;
-        return 0;
-    }
-};
-
+// No desktop: the service's files and settings alone.
 class NoWorkspace final : public Workspace {
 public:
     QList<WorkspaceApplication> runningApplications() override { return {}; }
@@ -84,7 +73,7 @@ protected:
 
     QTemporaryDir dir;
     SettingsStore settings{dir.path() + QStringLiteral("/Brimora.conf")};
-    NoPasteboard pasteboard;
+    EmptyPasteboard pasteboard;
     NoWorkspace workspace;
 };
 

@@ -19,17 +19,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tools/clipboard/TextLists.h"
+
 #include <sys/stat.h>
 
 namespace {
-
-QStringList strings(std::initializer_list<const char*> texts)
-{
-    QStringList list;
-    for (const char* text : texts)
-        list << QString::fromUtf8(text);
-    return list;
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -54,12 +48,16 @@ void xclipCopy(const QByteArray& input, const QStringList& extra = {})
     ASSERT_TRUE(xclip.waitForFinished(10000));
 }
 
+// Events are served while xclip waits: the clipboard's owner may be this process.
 QString xclipPaste()
 {
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    if (!xclip.waitForFinished(5000))
+    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5000)) {
+        xclip.kill();
+        xclip.waitForFinished(1000);
         return {};
+    }
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 

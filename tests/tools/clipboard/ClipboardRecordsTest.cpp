@@ -8,17 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tools/clipboard/TextLists.h"
+
 #include <sys/stat.h>
 
 namespace {
-
-QStringList strings(std::initializer_list<const char*> texts)
-{
-    QStringList list;
-    for (const char* text : texts)
-        list << QString::fromUtf8(text);
-    return list;
-}
 
 const QDateTime now = QDateTime::currentDateTimeUtc();
 
