@@ -4,6 +4,7 @@
 //   scripts/with-display build/bin/brimora-bench clipboardCapture [--copies N] [--idle S]
 
 #include "BenchRegistry.h"
+#include "CpuTime.h"
 #include "OnDisplay.h"
 
 #include "platform/Pasteboard.h"
@@ -20,23 +21,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QString argument(const QStringList& arguments, const QString& name, const QString& fallback)
-{
-    const qsizetype at = arguments.indexOf(name);
-    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : fallback;
-}
 
 // One shell makes every copy, so the copies cost the measured process nothing.
 QStringList copyScript(int copies, int idleSeconds, const QString& tag)
