@@ -1858,4 +1858,31 @@
         <translation>Khôi phục vị trí</translation>
     </message>
 </context>
+<context>
+    <name>Clipboard</name>
+    <message>
+        <source>Image (%d×%d)</source>
+        <translation>Hình ảnh (%d×%d)</translation>
+    </message>
+    <message>
+        <source>Copied Image</source>
+        <translation>Hình ảnh đã sao chép</translation>
+    </message>
+    <message>
+        <source>%d files (%@)</source>
+        <translation>%d tệp (%@)</translation>
+    </message>
+    <message>
+        <source>%d File(s)</source>
+        <translation>%d tệp</translation>
+    </message>
+    <message>
+        <source>Pinned</source>
+        <translation>Đã ghim</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Văn bản</translation>
+    </message>
+</context>
 </TS>
