@@ -36,6 +36,21 @@ bool looksLikeHeif(const QByteArray& head)
     return false;
 }
 
+std::optional<QSize> heifPixelSize(const QByteArray& data)
+{
+    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context
+        || heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr).code
+            != heif_error_Ok)
+        return std::nullopt;
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return std::nullopt;
+    std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    const QSize size(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+    return size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
+}
+
 std::expected<QImage, ImageLoadError> decodeHeif(const QByteArray& data, qint64 maxPixels)
 {
     std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
