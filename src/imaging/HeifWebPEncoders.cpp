@@ -1,8 +1,9 @@
 #include "imaging/ImageEncoders.h"
 
+#include "imaging/HeifHandles.h"
+
 #include <QColorSpace>
 
-#include <libheif/heif.h>
 #include <webp/encode.h>
 
 #include <algorithm>
@@ -10,19 +11,6 @@
 #include <memory>
 
 namespace {
-
-struct ContextFree {
-    void operator()(heif_context* c) const { heif_context_free(c); }
-};
-struct EncoderFree {
-    void operator()(heif_encoder* e) const { heif_encoder_release(e); }
-};
-struct ImageFree {
-    void operator()(heif_image* i) const { heif_image_release(i); }
-};
-struct HandleFree {
-    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
-};
 
 heif_error appendHeif(heif_context*, const void* data, size_t size, void* userdata)
 {
@@ -42,12 +30,12 @@ std::optional<QByteArray> encodeHEIC(const QImage& image, std::optional<int> qua
     if (rows.isNull())
         return std::nullopt;
 
-    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    HeifContext context(heif_context_alloc());
     heif_encoder* rawEncoder = nullptr;
     if (!context
         || heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok)
         return std::nullopt;
-    std::unique_ptr<heif_encoder, EncoderFree> encoder(rawEncoder);
+    HeifEncoder encoder(rawEncoder);
     if (quality)
         heif_encoder_set_lossy_quality(encoder.get(), std::clamp(*quality, 0, 100));
 
@@ -55,7 +43,7 @@ std::optional<QByteArray> encodeHEIC(const QImage& image, std::optional<int> qua
     const heif_chroma chroma = alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
     if (heif_image_create(rows.width(), rows.height(), heif_colorspace_RGB, chroma, &rawImage).code != heif_error_Ok)
         return std::nullopt;
-    std::unique_ptr<heif_image, ImageFree> picture(rawImage);
+    HeifPicture picture(rawImage);
     if (heif_image_add_plane(picture.get(), heif_channel_interleaved, rows.width(), rows.height(), 8).code
         != heif_error_Ok)
         return std::nullopt;
@@ -76,7 +64,7 @@ std::optional<QByteArray> encodeHEIC(const QImage& image, std::optional<int> qua
     if (heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, &rawHandle).code
         != heif_error_Ok)
         return std::nullopt;
-    std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    HeifHandle handle(rawHandle);
     if (!exif.isEmpty())
         heif_context_add_exif_metadata(context.get(), handle.get(), exif.constData(), int(exif.size()));
     if (!xmp.isEmpty())

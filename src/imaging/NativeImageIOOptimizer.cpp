@@ -49,7 +49,7 @@ std::vector<EncodingVariant> variantsOf(const QString& type)
     return {Single{}};
 }
 
-// What every variant of one call shares; only the slots change, under the lock.
+// What every variant of one call shares; only the buffers change, under the lock.
 struct EncoderCall {
     QImage image;
     QString type;
@@ -58,7 +58,7 @@ struct EncoderCall {
     bool strip = false;
     bool dropColorProfile = false;
     std::vector<EncodingVariant> variants;
-    std::vector<std::optional<QByteArray>> slots;
+    std::vector<std::optional<QByteArray>> buffers;
     QMutex lock;
 };
 
@@ -94,7 +94,7 @@ void encodeVariant(EncoderCall& call, int index)
         *bytes = withImageProperties(*bytes, call.properties, icc);
     }
     QMutexLocker locked(&call.lock);
-    call.slots[size_t(index)] = std::move(*bytes);
+    call.buffers[size_t(index)] = std::move(*bytes);
 }
 
 bool isOneChannel(QImage::Format format)
@@ -238,12 +238,12 @@ std::expected<QByteArray, ImageConversion::Failure> smallestEncoding(const QImag
     else
         call.properties = properties;
     call.variants = variantsOf(type);
-    call.slots.resize(call.variants.size());
+    call.buffers.resize(call.variants.size());
 
     const qint64 pixels = qint64(call.image.width()) * call.image.height();
     std::vector<int> indices(call.variants.size());
     std::iota(indices.begin(), indices.end(), 0);
-    // Each variant's buffers live only inside its own step.
+    // A variant's working memory is freed when its own step ends.
     if (call.variants.size() == 1 || pixels < 16'384) {
         for (const int index : indices)
             encodeVariant(call, index);
@@ -252,9 +252,9 @@ std::expected<QByteArray, ImageConversion::Failure> smallestEncoding(const QImag
     }
 
     const std::optional<QByteArray>* smallest = nullptr;
-    for (const auto& slot : call.slots) {
-        if (slot && (!smallest || slot->size() < (*smallest)->size()))
-            smallest = &slot;
+    for (const auto& buffer : call.buffers) {
+        if (buffer && (!smallest || buffer->size() < (*smallest)->size()))
+            smallest = &buffer;
     }
     if (!smallest)
         return std::unexpected(ImageConversion::Failure::encodingFailed(QStringLiteral("Failed to encode image.")));

@@ -1,13 +1,12 @@
 #include "imaging/OrientedImage.h"
 
+#include "imaging/HeifHandles.h"
 #include "imaging/HeifImage.h"
 #include "imaging/RegularFile.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
-
-#include <libheif/heif.h>
 
 #include <memory>
 
@@ -27,20 +26,12 @@ std::expected<ImageSource, ImageLoadError> ImageSource::open(const QString& path
     return ImageSource(std::move(*data));
 }
 
-namespace {
-
-struct ContextFree {
-    void operator()(heif_context* c) const { heif_context_free(c); }
-};
-
-} // namespace
-
 int ImageSource::imageCount() const
 {
     if (data_.isEmpty())
         return 0;
     if (looksLikeHeif(data_.first(std::min<qsizetype>(data_.size(), 16)))) {
-        std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+        HeifContext context(heif_context_alloc());
         if (!context
             || heif_context_read_from_memory_without_copy(context.get(), data_.constData(), size_t(data_.size()), nullptr)
                     .code
