@@ -19,8 +19,9 @@ struct XmpTag {
 // ("Make", "GPSLatitude", "UserComment", a PNG keyword); a text value is a
 // QString, any other value some other type.
 struct ImageProperties {
-    // The stored pixel size and the orientation the image's own reader reports
-    // (1 to 8 as in EXIF; a HEIF picture's is 1, its decoder turns it).
+    // The pixel size as stored and the orientation the image's own reader
+    // reports (1 to 8 as in EXIF). A HEIF picture's decoder turns it, so its
+    // size is the turned one and its orientation 1.
     std::optional<int> pixelWidth;
     std::optional<int> pixelHeight;
     std::optional<int> orientation;

@@ -1,3 +1,4 @@
+#include "imaging/NativeImageIOOptimizer.h"
 #include "imaging/OrientedImage.h"
 
 #include <QBuffer>
@@ -145,6 +146,18 @@ TEST(OrientedImage, TheTopLevelOrientationWinsOverTheTiffDictionary)
             properties.tiff.insert(QStringLiteral("Orientation"), c.tiff);
         EXPECT_EQ(effectiveOrientation(properties), c.effective) << c.tiff.toString().toStdString();
     }
+
+    // A HEIC's decoder turns it by its own rotation, so an EXIF orientation inside is not applied again.
+    ImageProperties turned;
+    turned.orientation = 6;
+    QImage wide(40, 20, QImage::Format_RGB32);
+    wide.fill(Qt::gray);
+    const auto heic =
+        NativeImageIOOptimizer::smallestEncoding(wide, QStringLiteral("image/heic"), 0.5, turned, false);
+    ASSERT_TRUE(heic.has_value());
+    const ImageSource source(*heic);
+    ASSERT_EQ(source.properties()->tiff.value(QStringLiteral("Orientation")).toString(), QStringLiteral("6"));
+    EXPECT_EQ(makeOrientedCGImage(source)->size(), QSize(40, 20));
 }
 
 TEST(OrientedImage, NormalizedPropertiesAreUprightAndSizedToTheImage)
