@@ -20,7 +20,8 @@
 // uncompressed image of that many pixels through.
 ImageLoadLimits orientedImageLoadLimits(int maxLongestSide = 0);
 
-// An image file or bytes in memory; only its first image is ever used.
+// An image file or bytes in memory; only its first image is ever used. One
+// thread at a time: the properties are read on first use and kept.
 class ImageSource {
 public:
     explicit ImageSource(QByteArray data);
