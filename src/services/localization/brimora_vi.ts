@@ -1885,4 +1885,31 @@
         <translation>Văn bản</translation>
     </message>
 </context>
+<context>
+    <name>ImageTools</name>
+    <message>
+        <source>This image couldn't be opened.</source>
+        <translation>Không thể mở ảnh này.</translation>
+    </message>
+    <message>
+        <source>WebP supports dimensions up to 16,383 pixels. Enable Resize and choose a smaller size.</source>
+        <translation>WebP chỉ hỗ trợ kích thước tối đa 16.383 pixel. Hãy bật Đổi kích thước và chọn kích thước nhỏ hơn.</translation>
+    </message>
+    <message>
+        <source>Failed to encode image.</source>
+        <translation>Không thể mã hóa ảnh.</translation>
+    </message>
+    <message>
+        <source>No foreground subject was detected in this image.</source>
+        <translation>Không phát hiện được chủ thể tiền cảnh nào trong ảnh này.</translation>
+    </message>
+    <message>
+        <source>Failed to render the masked output image.</source>
+        <translation>Không thể kết xuất ảnh đầu ra đã tách nền.</translation>
+    </message>
+    <message>
+        <source>Failed to encode the cutout as PNG.</source>
+        <translation>Không thể mã hóa ảnh tách nền thành PNG.</translation>
+    </message>
+</context>
 </TS>
