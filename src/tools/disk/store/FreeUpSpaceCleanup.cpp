@@ -26,7 +26,9 @@ void FreeUpSpaceStore::startCleanupScan(bool showToast)
     const QUuid runID = QUuid::createUuid();
     activeCleanupRunID_ = runID;
     isScanning_ = true;
-    statusMessage_.reset();
+    // The silent rescan after cleaning keeps the line that reports the cleaning.
+    if (showToast)
+        statusMessage_.reset();
     Q_EMIT changed();
 
     std::stop_source task;
@@ -63,7 +65,8 @@ void FreeUpSpaceStore::applyCleanupScan(const QUuid& runID, const QList<CleanupF
     refreshVolumeSpace();
     const QString message = formatText(text("Found %@ across %d categories."),
                                        {sharedByteCountFormatter().string(total), qint64(findings.size())});
-    statusMessage_ = message;
+    if (showToast)
+        statusMessage_ = message;
     Q_EMIT changed();
     if (showToast)
         showCompletionToast(text("Cleanup Scan Complete"), message, toolSymbol, Tab::cleanup);
