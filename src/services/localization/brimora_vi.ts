@@ -1790,6 +1790,50 @@
         <source>Drag a rectangle to crop the screenshot.</source>
         <translation>Kéo một hình chữ nhật để cắt ảnh chụp màn hình.</translation>
     </message>
+    <message>
+        <source>Found %@ across %d categories.</source>
+        <translation>Tìm thấy %@ trong %d danh mục.</translation>
+    </message>
+    <message>
+        <source>Cleanup Scan Complete</source>
+        <translation>Đã quét dọn dẹp xong</translation>
+    </message>
+    <message>
+        <source>View Results</source>
+        <translation>Xem kết quả</translation>
+    </message>
+    <message>
+        <source>Moved %@ to Trash, deleted %@ permanently.</source>
+        <translation>Đã chuyển %@ vào Thùng rác, đã xoá vĩnh viễn %@.</translation>
+    </message>
+    <message>
+        <source>Space Explorer Scan Complete</source>
+        <translation>Đã quét Space Explorer xong</translation>
+    </message>
+    <message>
+        <source>%d files scanned</source>
+        <translation>Đã quét %d tệp</translation>
+    </message>
+    <message>
+        <source>Could not trash %@: %@</source>
+        <translation>Không thể chuyển %@ vào Thùng rác: %@</translation>
+    </message>
+    <message>
+        <source>Moved %@ to Trash.</source>
+        <translation>Đã chuyển %@ vào Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Trash emptied.</source>
+        <translation>Đã dọn sạch Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Trash: %@</source>
+        <translation>Thùng rác: %@</translation>
+    </message>
+    <message>
+        <source>Some items could not be deleted.</source>
+        <translation>Không thể xoá một số mục.</translation>
+    </message>
 </context>
 <context>
     <name>WindowManager</name>

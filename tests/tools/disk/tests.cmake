@@ -1,5 +1,5 @@
-# Tests of the disk clean-up and Space Explorer engines.
-list(APPEND BRIMORA_TEST_DEPS brimora_tools_disk)
+# Tests of the disk clean-up and Space Explorer engines and the tool's store.
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_disk brimora_tools_disk_store)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/disk/CleanupHome.cpp
   tools/disk/CleanupRecordsTest.cpp
@@ -9,4 +9,6 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/disk/CleanupRemovalTest.cpp
   tools/disk/SpaceExplorerScanTest.cpp
   tools/disk/SpaceExplorerTreeTest.cpp
-  tools/disk/TreemapLayoutTest.cpp)
+  tools/disk/TreemapLayoutTest.cpp
+  tools/disk/FreeUpSpaceStoreTest.cpp
+  tools/disk/FreeUpSpaceExplorerTest.cpp)
