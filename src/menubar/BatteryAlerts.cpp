@@ -143,6 +143,12 @@ QString formatBatteryTimeRemaining(int minutes)
     return QString::number(m / 60) + QStringLiteral("h ") + QString::number(m % 60) + QLatin1Char('m');
 }
 
+QLocale batteryTextLocale(const LocalizationCenter& l10n)
+{
+    return l10n.effectiveLanguage() == AppLanguage::vietnamese ? QLocale(QLocale::Vietnamese, QLocale::Vietnam)
+                                                               : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 QString formatOneDecimal(double value, const QLocale& locale)
 {
     QString text = QString::asprintf("%.1f", value);

@@ -63,6 +63,8 @@ struct BatteryAlertBadgeState {
 QString symbolName(const BatterySnapshot& snapshot);
 // 45m, 1h, 1h 5m; the unit letters stay as they are in every language.
 QString formatBatteryTimeRemaining(int minutes);
+// The locale battery texts are formatted with: that of the language in force.
+QLocale batteryTextLocale(const LocalizationCenter& l10n);
 // "%.1f" with the locale's decimal separator.
 QString formatOneDecimal(double value, const QLocale& locale);
 

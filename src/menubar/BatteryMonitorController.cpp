@@ -1,6 +1,5 @@
 #include "menubar/BatteryMonitorController.h"
 
-#include "menubar/RunningAppsPolicy.h"
 #include "platform/HostClock.h"
 #include "platform/SettingsStore.h"
 #include "services/localization/LocalizationCenter.h"
@@ -19,12 +18,6 @@ int storedThreshold(const SettingsStore& defaults, const QString& key, const QLi
 {
     const std::optional<int> stored = defaults.intValue(key);
     return stored && accepted.contains(*stored) ? *stored : fallback;
-}
-
-QLocale localeOf(const LocalizationCenter& l10n)
-{
-    return l10n.effectiveLanguage() == AppLanguage::vietnamese ? QLocale(QLocale::Vietnamese, QLocale::Vietnam)
-                                                               : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
 } // namespace
@@ -248,7 +241,7 @@ void BatteryMonitorController::postAlerts(const QList<BatteryAlertKind>& kinds, 
         case BatteryAlertKind::highTemperature: {
             options.duration = 5.5;
             const QString temperature = snapshot.temperatureCelsius
-                ? formatOneDecimal(*snapshot.temperatureCelsius, localeOf(l10n)) + QStringLiteral("°C")
+                ? formatOneDecimal(*snapshot.temperatureCelsius, batteryTextLocale(l10n)) + QStringLiteral("°C")
                 : QString::number(settings_.highTempThreshold) + QStringLiteral("°C");
             services_.toasts.show(
                 formatText(l10n.localized(BRIMORA_TEXT("High battery temperature (%@)")), {temperature}),
@@ -277,7 +270,7 @@ void BatteryMonitorController::showStatusToast()
         // A fresh look for the message only; the published reading stays.
         if (const auto reading = readLocked()) {
             const ColorScheme scheme = services_.theme.preferredColorScheme();
-            const BatteryStatusTexts texts = batteryStatusTexts(*reading, l10n, localeOf(l10n));
+            const BatteryStatusTexts texts = batteryStatusTexts(*reading, l10n, batteryTextLocale(l10n));
             options.duration = 4.5;
             services_.toasts.show(texts.title, texts.subtitle, symbolName(*reading),
                                   StatusColors::toastTheme(StatusColors::green(scheme), StatusColors::teal(scheme)),

@@ -29,7 +29,7 @@ void runSteps(const char* name, const BatteryAlertSettings& settings, const QLis
 {
     SCOPED_TRACE(name);
     BatteryAlertTracker tracker;
-    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::UTC);
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     int index = 0;
     for (const Step& step : steps) {
         EXPECT_EQ(tracker.evaluate(step.snapshot, settings, start.addSecs(step.atSeconds)), step.fires)
@@ -169,7 +169,7 @@ TEST(BatteryAlerts, StatusTexts)
 {
     ViewServices views;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    BatterySnapshot s = reading(64, false, false, 30.25);
+    BatterySnapshot s = reading(64, false, false, 30.24);
     s.rawMaxCapacityMah = 4321;
     s.designCapacityMah = 5000;
     s.cycleCount = 17;
