@@ -25,11 +25,6 @@ const QString freeUpSpaceToolID = QStringLiteral("files.free-up-space");
 
 ToolTheme toolTheme() { return ToolTheme::forToolID(freeUpSpaceToolID); }
 
-ToolTheme customTheme(const QColor& primary, const QColor& secondary)
-{
-    return {primary, secondary, withAlpha(primary, 0.14), secondary, primary, Qt::white};
-}
-
 // The spared application of mode others: the list's first frontmost one, else
 // the last outside application activated.
 std::optional<qint32> sparedPID(const QList<RunningAppInfo>& apps, std::optional<qint32> lastExternalAppPID)
@@ -125,13 +120,13 @@ QString RunningAppsManager::memoryText(quint64 bytes) const
 ToolTheme RunningAppsManager::failureTheme() const
 {
     const ColorScheme scheme = services_.theme.preferredColorScheme();
-    return customTheme(StatusColors::orange(scheme), StatusColors::red(scheme));
+    return StatusColors::toastTheme(StatusColors::orange(scheme), StatusColors::red(scheme));
 }
 
 ToolTheme RunningAppsManager::bulkForceTheme() const
 {
     const ColorScheme scheme = services_.theme.preferredColorScheme();
-    return customTheme(StatusColors::red(scheme), StatusColors::orange(scheme));
+    return StatusColors::toastTheme(StatusColors::red(scheme), StatusColors::orange(scheme));
 }
 
 void RunningAppsManager::showQuitToast(const QString& title, const std::optional<QString>& subtitle,

@@ -3,7 +3,10 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   menubar/RunningAppsPolicyTest.cpp
   menubar/SystemMemorySnapshotTest.cpp
   menubar/ProcessTelemetryTest.cpp
-  menubar/RunningAppsServiceTest.cpp)
+  menubar/RunningAppsServiceTest.cpp
+  menubar/BatteryDataProviderTest.cpp
+  menubar/BatteryAlertsTest.cpp
+  menubar/BatteryMonitorTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp menubar/RunningAppsServiceDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop)
 

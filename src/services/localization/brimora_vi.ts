@@ -1956,4 +1956,111 @@
         <translation>Không thể mã hóa ảnh tách nền thành PNG.</translation>
     </message>
 </context>
+<context>
+    <name>Battery monitor</name>
+    <message>
+        <source>Battery reached %d%%</source>
+        <translation>Pin đã đạt %d%%</translation>
+    </message>
+    <message>
+        <source>Charge target reached — you can unplug or hold charge.</source>
+        <translation>Đã đạt mức sạc mục tiêu — bạn có thể rút sạc hoặc giữ mức sạc.</translation>
+    </message>
+    <message>
+        <source>High battery temperature (%@)</source>
+        <translation>Nhiệt độ pin cao (%@)</translation>
+    </message>
+    <message>
+        <source>Let your computer cool down or pause heavy tasks while charging.</source>
+        <translation>Hãy để máy tính nguội bớt hoặc tạm dừng các tác vụ nặng khi đang sạc.</translation>
+    </message>
+    <message>
+        <source>Battery low (%d%%)</source>
+        <translation>Pin yếu (%d%%)</translation>
+    </message>
+    <message>
+        <source>Connect your charger soon to avoid sleep.</source>
+        <translation>Hãy sớm cắm sạc để máy không chuyển sang chế độ ngủ.</translation>
+    </message>
+    <message>
+        <source>Charge threshold reached</source>
+        <translation>Đã đạt ngưỡng sạc</translation>
+    </message>
+    <message>
+        <source>High battery temperature alert</source>
+        <translation>Cảnh báo nhiệt độ pin cao</translation>
+    </message>
+    <message>
+        <source>Battery alert active</source>
+        <translation>Đang có cảnh báo pin</translation>
+    </message>
+    <message>
+        <source>On Battery</source>
+        <translation>Đang dùng pin</translation>
+    </message>
+    <message>
+        <source>Fully Charged</source>
+        <translation>Đã sạc đầy</translation>
+    </message>
+    <message>
+        <source>Charging</source>
+        <translation>Đang sạc</translation>
+    </message>
+    <message>
+        <source>Power Hold</source>
+        <translation>Giữ mức sạc</translation>
+    </message>
+    <message>
+        <source>Battery %d%% · %@</source>
+        <translation>Pin %d%% · %@</translation>
+    </message>
+    <message>
+        <source>Health %@ · %d cycles · %@ · %@</source>
+        <translation>Sức khỏe %@ · %d chu kỳ · %@ · %@</translation>
+    </message>
+    <message>
+        <source>No internal battery detected</source>
+        <translation>Không phát hiện pin trong máy</translation>
+    </message>
+    <message>
+        <source>Battery Health &amp; Alerts</source>
+        <translation>Sức khỏe pin &amp; cảnh báo</translation>
+    </message>
+    <message>
+        <source>Click Refresh to read current battery health, wattage &amp; temperature.</source>
+        <translation>Nhấn Làm mới để đọc sức khỏe pin, công suất và nhiệt độ hiện tại.</translation>
+    </message>
+    <message>
+        <source>Refresh Battery</source>
+        <translation>Làm mới pin</translation>
+    </message>
+    <message>
+        <source>Charge target alert</source>
+        <translation>Cảnh báo mức sạc mục tiêu</translation>
+    </message>
+    <message>
+        <source>Notify when battery reaches this level while charging. The alert changes no charging setting of the system and does not conflict with other charge-limiting apps.</source>
+        <translation>Thông báo khi pin đạt mức này trong lúc sạc. Cảnh báo không thay đổi thiết lập sạc nào của hệ thống và không xung đột với các ứng dụng giới hạn sạc khác.</translation>
+    </message>
+    <message>
+        <source>High temperature alert</source>
+        <translation>Cảnh báo nhiệt độ cao</translation>
+    </message>
+    <message>
+        <source>Warn when battery temperature rises above this limit.</source>
+        <translation>Cảnh báo khi nhiệt độ pin vượt quá giới hạn này.</translation>
+    </message>
+    <message>
+        <source>Remind to plug in when discharging drops to this level.</source>
+        <translation>Nhắc cắm sạc khi pin xả xuống mức này.</translation>
+    </message>
+    <message>
+        <source>Check Battery Health &amp; Power</source>
+        <translation>Kiểm tra sức khỏe pin &amp; nguồn điện</translation>
+    </message>
+    <message>
+        <source>View live battery percentage, health, cycles, wattage &amp; temperature</source>
+        <translation>Xem trực tiếp phần trăm pin, sức khỏe, số chu kỳ, công suất và nhiệt độ</translation>
+    </message>
+</context>
 </TS>

@@ -1,6 +1,7 @@
 #pragma once
 
 class AppLifecyclePreferences;
+class BatteryMonitorController;
 class AppNavigation;
 class LocalizationCenter;
 class NetworkSpeedMonitorController;
@@ -20,6 +21,7 @@ struct CommandPaletteServices {
     const ToolRegistry& registry;
     NetworkSpeedMonitorController& networkMonitor;
     RunningAppsManager& runningApps;
+    BatteryMonitorController& batteryMonitor;
 
     static CommandPaletteServices shared();
 };
