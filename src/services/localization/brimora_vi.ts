@@ -2063,4 +2063,47 @@
         <translation>Xem trực tiếp phần trăm pin, sức khỏe, số chu kỳ, công suất và nhiệt độ</translation>
     </message>
 </context>
+<context>
+    <name>Window manager service</name>
+    <message>
+        <source>Window Manager</source>
+        <translation>Quản lý cửa sổ</translation>
+    </message>
+    <message>
+        <source>Snap, resize and move the front window with keyboard shortcuts.</source>
+        <translation>Xếp, đổi kích thước và di chuyển cửa sổ phía trước bằng phím tắt.</translation>
+    </message>
+    <message>
+        <source>Window control unavailable</source>
+        <translation>Không thể điều khiển cửa sổ</translation>
+    </message>
+    <message>
+        <source>Brimora can resize and move windows only on an X11 desktop whose window manager supports EWMH.</source>
+        <translation>Brimora chỉ có thể đổi kích thước và di chuyển cửa sổ trên màn hình X11 có trình quản lý cửa sổ hỗ trợ EWMH.</translation>
+    </message>
+    <message>
+        <source>No previous app window found</source>
+        <translation>Không tìm thấy cửa sổ của ứng dụng trước</translation>
+    </message>
+    <message>
+        <source>Switch to another app once or focus a resizable window first.</source>
+        <translation>Hãy chuyển sang một ứng dụng khác một lần hoặc chọn một cửa sổ có thể đổi kích thước trước.</translation>
+    </message>
+    <message>
+        <source>Could not access target window</source>
+        <translation>Không thể truy cập cửa sổ đích</translation>
+    </message>
+    <message>
+        <source>Full-screen, minimized, or system windows cannot be resized.</source>
+        <translation>Không thể đổi kích thước cửa sổ toàn màn hình, đã thu nhỏ hoặc cửa sổ hệ thống.</translation>
+    </message>
+    <message>
+        <source>Nothing to restore</source>
+        <translation>Không có gì để khôi phục</translation>
+    </message>
+    <message>
+        <source>Move or snap this window first, or it was already resized manually.</source>
+        <translation>Hãy di chuyển hoặc xếp cửa sổ này trước, hoặc cửa sổ đã được đổi kích thước thủ công.</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -27,6 +28,8 @@ enum class WindowAction {
     previousDisplay,
     restore,
 };
+
+inline size_t qHash(WindowAction action, size_t seed = 0) { return ::qHash(int(action), seed); }
 
 // What a target computation gives.
 struct WindowActionTarget {
