@@ -1,7 +1,7 @@
 #include "tools/pdf/store/PDFThumbnailLoader.h"
 
 #include <QMutexLocker>
-#include <QtConcurrent>
+#include <QPromise>
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ PDFThumbnailLoader::Opener PDFThumbnailLoader::defaultOpener()
 QFuture<std::optional<QImage>> PDFThumbnailLoader::render(const QUrl& url, qint64 pageIndex, double maxPixelSize,
                                                           CancelToken token)
 {
-    return QtConcurrent::run(&worker_, [this, url, pageIndex, maxPixelSize, token]() -> std::optional<QImage> {
+    return queue<std::optional<QImage>>([this, url, pageIndex, maxPixelSize, token]() -> std::optional<QImage> {
         if (token && token->load())
             return std::nullopt;
         return renderNow(url, pageIndex, maxPixelSize);
@@ -35,11 +35,28 @@ QFuture<std::optional<QImage>> PDFThumbnailLoader::render(const QUrl& url, qint6
 
 QFuture<void> PDFThumbnailLoader::invalidate()
 {
-    return QtConcurrent::run(&worker_, [this] {
-        QMutexLocker lock(&mutex_);
-        cachedURL_.reset();
-        cachedDoc_.reset();
+    return queue<std::monostate>([this] {
+               QMutexLocker lock(&mutex_);
+               cachedURL_.reset();
+               cachedDoc_.reset();
+               return std::monostate();
+           })
+        .then([](std::monostate) {});
+}
+
+template <typename T>
+QFuture<T> PDFThumbnailLoader::queue(std::function<T()> work)
+{
+    // A promise of our own, not QtConcurrent's task: waiting on a queued
+    // QtConcurrent future runs it on the waiting thread, out of turn.
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    worker_.start([promise, work = std::move(work)] {
+        promise->addResult(work());
+        promise->finish();
     });
+    return future;
 }
 
 std::optional<QImage> PDFThumbnailLoader::renderNow(const QUrl& url, qint64 pageIndex, double maxPixelSize)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 // A flag a task looks at to learn that nobody wants its result any more.
 using CancelToken = std::shared_ptr<std::atomic_bool>;
@@ -38,6 +39,8 @@ public:
     static Opener defaultOpener();
 
 private:
+    template <typename T>
+    QFuture<T> queue(std::function<T()> work);
     std::optional<QImage> renderNow(const QUrl& url, qint64 pageIndex, double maxPixelSize);
 
     Opener opener_;
