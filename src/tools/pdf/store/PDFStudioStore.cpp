@@ -13,14 +13,14 @@ namespace {
 
 const QString kToolID = QStringLiteral("files.pdf-studio");
 
-QString cannotOpenMessage(const QUrl& url)
+} // namespace
+
+QString PDFStudioStore::cannotOpenMessage(const QUrl& url)
 {
     return formatText(localized(QStringLiteral("Could not open PDF file: %@")), {url.fileName()});
 }
 
-QString emptyPDFMessage() { return localized(QStringLiteral("This PDF has 0 pages.")); }
-
-} // namespace
+QString PDFStudioStore::emptyPDFMessage() { return localized(QStringLiteral("This PDF has 0 pages.")); }
 
 QList<PDFFileInfoResult> loadPDFFileInfos(const QList<QUrl>& urls)
 {
@@ -159,13 +159,9 @@ void PDFStudioStore::activate(const PDFFileInfo& file, bool keepingError)
     if (!activePDF_ || activePDF_->url != file.url)
         resetThumbnailCache();
     resetStampPreview();
-    cancel(ocrTask_);
-    setIsRunningOCR(false);
     setActivePDF(file);
     setPages(freshPages(file.pageCount));
-    setStampBasePageSizePt(QSizeF(0, 0));
-    setStampPreviewFailed(false);
-    setStampPreviewPageIndex(0);
+    resetPerFileState();
     setPageRangeText({});
     setExportRangeText({});
     setOcrRangeText({});
@@ -176,27 +172,19 @@ void PDFStudioStore::activate(const PDFFileInfo& file, bool keepingError)
     setStampMessage(std::nullopt);
     setOcrErrorMessage(std::nullopt);
     setOcrStatsNote(std::nullopt);
-    setOcrTextChunks({});
     // A file with restrictions only opens: it is not locked, so the lock form shows.
     setIsUnlockMode(file.isLocked);
-    setUserPassword({});
-    setOwnerPassword({});
-    setCurrentPDFPassword({});
-    setUnlockPassword({});
-    setShowPasswords(false);
     if (!keepingError)
         setFileLoadError(std::nullopt);
     refreshTab();
 }
 
-void PDFStudioStore::clearActivePDF(bool keepingError)
+// What opening and closing a file both clear: the running extraction, the
+// preview page and the typed passwords.
+void PDFStudioStore::resetPerFileState()
 {
-    resetThumbnailCache();
-    resetStampPreview();
     cancel(ocrTask_);
     setIsRunningOCR(false);
-    setActivePDF(std::nullopt);
-    setPages({});
     setStampBasePageSizePt(QSizeF(0, 0));
     setStampPreviewFailed(false);
     setStampPreviewPageIndex(0);
@@ -206,6 +194,15 @@ void PDFStudioStore::clearActivePDF(bool keepingError)
     setCurrentPDFPassword({});
     setUnlockPassword({});
     setShowPasswords(false);
+}
+
+void PDFStudioStore::clearActivePDF(bool keepingError)
+{
+    resetThumbnailCache();
+    resetStampPreview();
+    setActivePDF(std::nullopt);
+    setPages({});
+    resetPerFileState();
     if (!keepingError)
         setFileLoadError(std::nullopt);
 }

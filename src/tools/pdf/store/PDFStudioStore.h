@@ -292,6 +292,9 @@ private:
     static Task newTask() { return Task{makeCancelToken()}; }
     static void cancel(std::optional<Task>& task);
 
+    static QString cannotOpenMessage(const QUrl& url);
+    static QString emptyPDFMessage();
+    void resetPerFileState();
     void refreshTab();
     void applyHandedOverFiles(const QList<PDFFileInfoResult>& results, const std::optional<QString>& tabRaw);
     void renderThumbnail(qint64 key, const QUrl& url, const Task& task);

@@ -1,19 +1,17 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 
 #include "services/localization/LocalizationCenter.h"
-#include "services/localization/TextFormat.h"
 #include "tools/pdf/engine/PDFEngine.h"
 
 #include <QSet>
 
 namespace {
 
-QString cannotOpenMessage(const QUrl& url)
+QSet<QUrl> urlSet(const QList<PDFFileInfo>& infos)
 {
-    return formatText(localized(QStringLiteral("Could not open PDF file: %@")), {url.fileName()});
+    const QList<QUrl> urls = pdfFileURLs(infos);
+    return QSet<QUrl>(urls.cbegin(), urls.cend());
 }
-
-QString emptyPDFMessage() { return localized(QStringLiteral("This PDF has 0 pages.")); }
 
 void noteFirst(std::optional<QString>& message, const QString& text)
 {
@@ -26,9 +24,7 @@ void noteFirst(std::optional<QString>& message, const QString& text)
 void PDFStudioStore::addFiles(const QList<QUrl>& urls)
 {
     inspect(urls, [this](const QList<PDFFileInfoResult>& results) {
-        QSet<QUrl> listed;
-        for (const PDFFileInfo& item : std::as_const(mergeItems_))
-            listed.insert(item.url);
+        const QSet<QUrl> listed = urlSet(mergeItems_);
         std::optional<QString> message;
         QList<PDFFileInfo> added;
         for (const auto& [url, info] : results) {
@@ -84,9 +80,7 @@ void PDFStudioStore::addCompressFiles(const QList<QUrl>& urls)
 void PDFStudioStore::addImageFiles(const QList<QUrl>& urls)
 {
     inspect(urls, [this](const QList<PDFFileInfoResult>& results) {
-        QSet<QUrl> listed;
-        for (const PDFFileInfo& item : std::as_const(imageItems_))
-            listed.insert(item.url);
+        const QSet<QUrl> listed = urlSet(imageItems_);
         std::optional<QString> message;
         QList<PDFFileInfo> added;
         for (const auto& [url, info] : results) {
