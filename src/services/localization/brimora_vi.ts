@@ -1901,6 +1901,10 @@
         <source>Restore</source>
         <translation>Khôi phục vị trí</translation>
     </message>
+    <message>
+        <source>Could not load preview</source>
+        <translation>Không thể tải bản xem trước</translation>
+    </message>
 </context>
 <context>
     <name>Clipboard</name>
