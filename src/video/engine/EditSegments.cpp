@@ -46,3 +46,23 @@ void hashInto(Hasher& hasher, const CaptionCue& cue)
     hasher.combine(cue.end);
     hasher.combine(cue.text);
 }
+
+QString toString(CursorSmoothingPreset preset)
+{
+    switch (preset) {
+    case CursorSmoothingPreset::smooth: return QStringLiteral("smooth");
+    case CursorSmoothingPreset::medium: return QStringLiteral("medium");
+    case CursorSmoothingPreset::rapid: return QStringLiteral("rapid");
+    case CursorSmoothingPreset::none: return QStringLiteral("none");
+    }
+    return {};
+}
+
+std::optional<CursorSmoothingPreset> cursorSmoothingPresetFromString(const QString& raw)
+{
+    for (CursorSmoothingPreset preset : {CursorSmoothingPreset::smooth, CursorSmoothingPreset::medium,
+                                         CursorSmoothingPreset::rapid, CursorSmoothingPreset::none})
+        if (toString(preset) == raw)
+            return preset;
+    return std::nullopt;
+}

@@ -43,3 +43,9 @@ QString uuidText(const QUuid& id);
 
 void hashInto(Hasher& hasher, const ZoomSegment& segment);
 void hashInto(Hasher& hasher, const CaptionCue& cue);
+
+// How the drawn cursor follows the recorded pointer.
+enum class CursorSmoothingPreset { smooth, medium, rapid, none };
+
+QString toString(CursorSmoothingPreset preset);
+std::optional<CursorSmoothingPreset> cursorSmoothingPresetFromString(const QString& raw);
