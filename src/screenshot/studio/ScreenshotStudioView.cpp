@@ -139,8 +139,11 @@ StudioCalloutPrompt* ScreenshotStudioView::calloutPrompt() const { return callou
 void ScreenshotStudioView::presentTextPrompt()
 {
     if (!showTextPrompt_) {
-        if (calloutPrompt_)
-            calloutPrompt_->close();
+        // The prompt may be closing itself; either way it is gone for the page.
+        if (StudioCalloutPrompt* prompt = calloutPrompt_.data()) {
+            calloutPrompt_.clear();
+            prompt->dismiss();
+        }
         return;
     }
     if (calloutPrompt_)

@@ -69,6 +69,14 @@ void StudioCalloutPrompt::commit()
     QDialog::done(QDialog::Accepted);
 }
 
+void StudioCalloutPrompt::dismiss()
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    QDialog::done(QDialog::Rejected);
+}
+
 void StudioCalloutPrompt::done(int result)
 {
     if (closing_) {

@@ -30,6 +30,8 @@ public:
 
     // Every way the dialog closes except a commit cancels.
     void done(int result) override;
+    // Closes without telling the page: it closed the prompt itself.
+    void dismiss();
 
 protected:
     void showEvent(QShowEvent* event) override;
