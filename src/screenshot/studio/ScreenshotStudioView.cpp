@@ -5,11 +5,14 @@
 #include "imaging/BoundedImageLoader.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
+#include "screenshot/studio/StudioAnnotationToolbar.h"
+#include "screenshot/studio/StudioCalloutPrompt.h"
 #include "screenshot/studio/StudioCanvasView.h"
 #include "screenshot/studio/StudioStatusLine.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/StudioCard.h"
 #include "ui/drops/DropZone.h"
 #include "ui/pages/MiniSpinner.h"
 
@@ -58,6 +61,7 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     // The store renders again on its own when the document or the selection changes.
     connect(&store_, &ScreenshotStudioStore::selectedAnnotationIDChanged, this,
             [this] { adoptSelectedAnnotationSettings(store_.selectedAnnotationID()); });
+    connect(this, &ScreenshotStudioView::showTextPromptChanged, this, &ScreenshotStudioView::presentTextPrompt);
     connect(&captures_, &ScreenshotShortcutController::pendingCaptureChanged, this, [this] {
         if (isVisible())
             store_.consumePendingCapture();
@@ -89,6 +93,10 @@ void ScreenshotStudioView::build()
     toolbarSlot_ = emptyColumn(0);
     bannerSlot_ = emptyColumn(10);
     editorColumn->addLayout(toolbarSlot_);
+    auto* toolbarCard = new StudioCard(std::nullopt, std::nullopt, ToolTheme::accent().primary, 9, themeManager_, editor_);
+    toolbar_ = new StudioAnnotationToolbar(*this, themeManager_, l10n_, theme_, toolbarCard);
+    toolbarCard->contentLayout()->addWidget(toolbar_);
+    toolbarSlot_->addWidget(toolbarCard);
     editorColumn->addLayout(bannerSlot_);
 
     auto* row = new QHBoxLayout;
@@ -97,6 +105,8 @@ void ScreenshotStudioView::build()
     auto* canvasColumn = emptyColumn(5);
     canvas_ = new StudioCanvasView(store_, themeManager_, l10n_, theme_, editor_);
     canvas_->setOnDrop([this](const QList<QUrl>& urls) { return handleCanvasDrop(urls); });
+    canvas_->setOnCanvasDrag([this](QPointF point) { handleCanvasDragChanged(point); },
+                             [this](std::optional<QPointF> point) { handleCanvasDragEnded(point); });
     statusLine_ = new StudioStatusLine(store_, themeManager_, l10n_, theme_, editor_);
     canvasColumn->addWidget(canvas_);
     canvasColumn->addWidget(statusLine_);
@@ -122,6 +132,25 @@ void ScreenshotStudioView::applySourceState()
     editor_->setVisible(hasSource && inMemory);
     // The source lives only in its file while the store decodes it again.
     reloading_->setVisible(hasSource && !inMemory);
+}
+
+StudioCalloutPrompt* ScreenshotStudioView::calloutPrompt() const { return calloutPrompt_.data(); }
+
+void ScreenshotStudioView::presentTextPrompt()
+{
+    if (!showTextPrompt_) {
+        // The prompt may be closing itself; either way it is gone for the page.
+        if (StudioCalloutPrompt* prompt = calloutPrompt_.data()) {
+            calloutPrompt_.clear();
+            prompt->dismiss();
+        }
+        return;
+    }
+    if (calloutPrompt_)
+        return;
+    calloutPrompt_ = new StudioCalloutPrompt(*this, themeManager_, l10n_, theme_, this);
+    calloutPrompt_->setAttribute(Qt::WA_DeleteOnClose);
+    calloutPrompt_->open();
 }
 
 void ScreenshotStudioView::showEvent(QShowEvent* event)

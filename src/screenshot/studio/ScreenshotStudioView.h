@@ -1,11 +1,16 @@
 #pragma once
 
+#include "screenshot/model/ScreenshotDocument.h"
 #include "services/theme/ToolTheme.h"
 
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QUuid>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class AppNavigation;
 class DropZone;
@@ -13,6 +18,8 @@ class LocalizationCenter;
 class QVBoxLayout;
 class ScreenshotShortcutController;
 class ScreenshotStudioStore;
+class StudioAnnotationToolbar;
+class StudioCalloutPrompt;
 class StudioCanvasView;
 class StudioStatusLine;
 class ThemeManager;
@@ -52,8 +59,47 @@ public:
     void adoptSelectedAnnotationSettings(const QUuid& id);
     static void adoptSelectedAnnotationSettings(ScreenshotStudioStore& store, const QUuid& id);
 
+    // Canvas gestures, in normalised source points: a press is the first
+    // changed event; the release commits with the active tool.
+    void handleCanvasDragChanged(QPointF point);
+    void handleCanvasDragEnded(std::optional<QPointF> point);
+    void resetCanvasDrag();
+
+    // Toolbar actions. Each change of the document is one undo step; the
+    // option writes set the tool setting and, where it applies, the selection.
+    void selectTool(ScreenshotAnnotation::ToolKind kind);
+    void applyColor(const RGBAColor& color);
+    void setLineWidth(double width);
+    void lineWidthEditingChanged(bool editing);
+    void setCurvedArrow(bool curved);
+    void setTextHasBackground(bool hasBackground);
+    void applyRedactStyle(ScreenshotAnnotation::RedactStyle style);
+    void clearAnnotations();
+    void resetCrop();
+    void deleteAnnotation(const QUuid& id);
+    void beginEditingText(const ScreenshotAnnotation& annotation);
+
+    // The selected annotation, if the selection names one.
+    std::optional<ScreenshotAnnotation> selectedAnnotation() const;
+    // The selected annotation's kind, else the active tool.
+    ScreenshotAnnotation::ToolKind optionsKind() const;
+
+    // The callout prompt's state; showTextPromptChanged tells the prompt to open or close.
+    bool showTextPrompt() const { return showTextPrompt_; }
+    QUuid editingTextAnnotationID() const { return editingTextAnnotationID_; }
+    std::optional<QPointF> pendingTextAnchor() const { return pendingTextAnchor_; }
+    QString draftTextValue() const { return draftTextValue_; }
+    void setDraftTextValue(const QString& text) { draftTextValue_ = text; }
+    // Creates or updates the text annotation (one undo step) and closes the prompt.
+    void commitCalloutText();
+    // Closes the prompt; the document stays as it is.
+    void cancelCalloutText();
+
     ScreenshotStudioStore& store() const { return store_; }
     StudioCanvasView* canvas() const { return canvas_; }
+    StudioAnnotationToolbar* toolbar() const { return toolbar_; }
+    // The open callout prompt, if any.
+    StudioCalloutPrompt* calloutPrompt() const;
     StudioStatusLine* statusLine() const { return statusLine_; }
     DropZone* emptyState() const { return emptyState_; }
     QWidget* editor() const { return editor_; }
@@ -65,12 +111,24 @@ public:
     QVBoxLayout* bannerSlot() const { return bannerSlot_; }
     QVBoxLayout* inspectorSlot() const { return inspectorSlot_; }
 
+Q_SIGNALS:
+    void showTextPromptChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void build();
     void applySourceState();
+    void setShowTextPrompt(bool show);
+    void presentTextPrompt();
+    void openTextPrompt(const QUuid& editingID, const QString& draft);
+    void commitDrag(QPointF start, QPointF end);
+    void appendAnnotation(ScreenshotAnnotation annotation);
+    // Writes an option into the selected annotation when it applies to its
+    // kind (any kind when none is given), as one undo step.
+    void writeToSelection(std::optional<ScreenshotAnnotation::ToolKind> onlyKind,
+                          const std::function<void(ScreenshotAnnotation&)>& write);
 
     ScreenshotStudioStore& store_;
     AppNavigation& navigation_;
@@ -88,4 +146,13 @@ private:
     StudioStatusLine* statusLine_ = nullptr;
     QVBoxLayout* inspectorSlot_ = nullptr;
     QWidget* reloading_ = nullptr;
+    StudioAnnotationToolbar* toolbar_ = nullptr;
+    QPointer<StudioCalloutPrompt> calloutPrompt_;
+
+    // The whole document when a select drag began on an annotation.
+    std::optional<ScreenshotDocument> movingAnnotationStartSnapshot_;
+    bool showTextPrompt_ = false;
+    QUuid editingTextAnnotationID_;
+    std::optional<QPointF> pendingTextAnchor_;
+    QString draftTextValue_;
 };

@@ -9,6 +9,7 @@
 #include "ui/pages/MiniSpinner.h"
 
 #include <QDragEnterEvent>
+#include <QMouseEvent>
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QPainter>
@@ -102,6 +103,39 @@ std::optional<QPointF> StudioCanvasView::normalizedPoint(QPointF point) const
         return std::nullopt;
     return StudioCanvasGeometry::normalizedPoint(point, fittedRect(), *store_.renderedOutput(),
                                                  store_.document().cropRect);
+}
+
+void StudioCanvasView::mousePressEvent(QMouseEvent* event)
+{
+    // The gesture belongs to the preview image, not to the space around it.
+    if (event->button() != Qt::LeftButton || pointerDragging_ || !fittedRect().contains(event->position())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pointerDragging_ = true;
+    if (const auto point = normalizedPoint(event->position()); point && onDragChanged_)
+        onDragChanged_(*point);
+}
+
+void StudioCanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pointerDragging_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (const auto point = normalizedPoint(event->position()); point && onDragChanged_)
+        onDragChanged_(*point);
+}
+
+void StudioCanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!pointerDragging_ || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    pointerDragging_ = false;
+    if (onDragEnded_)
+        onDragEnded_(normalizedPoint(event->position()));
 }
 
 void StudioCanvasView::resizeEvent(QResizeEvent* event)

@@ -25,6 +25,10 @@ class StudioCanvasView : public QWidget {
 public:
     // Answers whether the drop was taken.
     using DropHandler = std::function<bool(const QList<QUrl>&)>;
+    // A left-button drag on the preview, in normalised source points; the
+    // release passes none when its point cannot be mapped.
+    using DragChanged = std::function<void(QPointF)>;
+    using DragEnded = std::function<void(std::optional<QPointF>)>;
 
     static constexpr int minimumHeight = 410;
     static constexpr int idealHeight = 520;
@@ -34,6 +38,11 @@ public:
                      ToolTheme theme, QWidget* parent = nullptr);
 
     void setOnDrop(DropHandler handler) { onDrop_ = std::move(handler); }
+    void setOnCanvasDrag(DragChanged changed, DragEnded ended)
+    {
+        onDragChanged_ = std::move(changed);
+        onDragEnded_ = std::move(ended);
+    }
 
     // The drag state the gestures keep, normalised; the preview follows it.
     void setDrag(std::optional<QPointF> startNorm, std::optional<QPointF> currentNorm);
@@ -59,6 +68,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool hasPreview() const;
@@ -72,6 +84,9 @@ private:
     LocalizationCenter& l10n_;
     ToolTheme theme_;
     DropHandler onDrop_;
+    DragChanged onDragChanged_;
+    DragEnded onDragEnded_;
+    bool pointerDragging_ = false;
     std::optional<QPointF> dragStartNorm_;
     std::optional<QPointF> dragCurrentNorm_;
     bool isCanvasDropTargeted_ = false;

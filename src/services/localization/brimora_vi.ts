@@ -2110,4 +2110,103 @@
         <translation>Hãy di chuyển hoặc xếp cửa sổ này trước, hoặc cửa sổ đã được đổi kích thước thủ công.</translation>
     </message>
 </context>
+<context>
+    <name>ScreenshotAnnotating</name>
+    <message>
+        <source>Select</source>
+        <translation>Chọn</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Mũi tên</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Khung</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>Tô sáng</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>Làm nổi bật</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Bước</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Chữ</translation>
+    </message>
+    <message>
+        <source>Redact</source>
+        <translation>Che</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Cắt</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Làm mờ</translation>
+    </message>
+    <message>
+        <source>Pixelate</source>
+        <translation>Vỡ điểm ảnh</translation>
+    </message>
+    <message>
+        <source>Block</source>
+        <translation>Che kín</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Hoàn tác</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Làm lại</translation>
+    </message>
+    <message>
+        <source>Clear Annotations</source>
+        <translation>Xóa chú thích</translation>
+    </message>
+    <message>
+        <source>Curved</source>
+        <translation>Cong</translation>
+    </message>
+    <message>
+        <source>Pill Bg</source>
+        <translation>Nền viên thuốc</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Sửa chữ</translation>
+    </message>
+    <message>
+        <source>Reset Crop</source>
+        <translation>Đặt lại vùng cắt</translation>
+    </message>
+    <message>
+        <source>Size %d</source>
+        <translation>Cỡ %d</translation>
+    </message>
+    <message>
+        <source>Add Annotation Text</source>
+        <translation>Thêm chữ chú thích</translation>
+    </message>
+    <message>
+        <source>Type callout text…</source>
+        <translation>Nhập chữ chú thích…</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Thêm</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Cập nhật</translation>
+    </message>
+</context>
 </TS>

@@ -6,7 +6,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   screenshot/studio/StudioSpillTest.cpp
   screenshot/studio/StudioScanTest.cpp
   screenshot/studio/StudioCanvasGeometryTest.cpp
-  screenshot/studio/StudioPageTest.cpp)
+  screenshot/studio/StudioPageTest.cpp
+  screenshot/studio/StudioAnnotatingTest.cpp
+  screenshot/studio/StudioToolbarTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/studio/StudioLeftoversDesktopTest.cpp
   screenshot/studio/StudioPageDropsDesktopTest.cpp screenshot/studio/StudioProgramDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES StudioLeftovers StudioPageDropsOnDesktop StudioProgramOnDesktop)
