@@ -34,7 +34,7 @@ QChar fromCodePage(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0)
         return cp1252High[byte - 0x80] ? QChar(cp1252High[byte - 0x80]) : QChar(0xFFFD);
-    return QChar(byte);
+    return QChar(char16_t(byte));
 }
 
 // Destinations whose text is not part of the document's body.
@@ -121,7 +121,7 @@ std::optional<QString> plainTextFromRTF(const QByteArray& rtf)
             case '_': put(QChar(0x2011)); break;
             case '-': break;
             case '*': starredDestination = true; break;
-            case '\r': case '\n': put(QChar('\n')); break;
+            case '\r': case '\n': put(QChar(u'\n')); break;
             case '\'': {
                 if (i + 2 > size)
                     return std::nullopt;
@@ -162,9 +162,9 @@ std::optional<QString> plainTextFromRTF(const QByteArray& rtf)
         // Body words replace their fallback characters too, so the counter only
         // covers characters and \'hh.
         if (word == "par" || word == "line" || word == "row" || word == "sect" || word == "page")
-            put(QChar('\n'));
+            put(QChar(u'\n'));
         else if (word == "tab" || word == "cell")
-            put(QChar('\t'));
+            put(QChar(u'\t'));
         else if (word == "uc" && parameter)
             state.unicodeSkip = std::max(0, *parameter);
         else if (word == "u" && parameter) {
@@ -190,7 +190,7 @@ std::optional<QString> plainTextFromRTF(const QByteArray& rtf)
         else if (word == "rdblquote")
             put(QChar(0x201D));
         else if (word == "emspace" || word == "enspace" || word == "qmspace")
-            put(QChar(' '));
+            put(QChar(u' '));
     }
     if (!closedTop)
         return std::nullopt;
