@@ -4,7 +4,8 @@ list(APPEND BRIMORA_TEST_DEPS brimora_tools_clipboard)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/clipboard/ClipboardRecordsTest.cpp
   tools/clipboard/ClipboardTextRulesTest.cpp
-  tools/clipboard/ClipboardManagerTest.cpp)
+  tools/clipboard/ClipboardManagerTest.cpp
+  tools/clipboard/PlainTextPasteTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/clipboard/ClipboardOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES ClipboardOnDesktop)
 
