@@ -2,7 +2,7 @@
 
 #include "app/core/AppNavigation.h"
 #include "framework/FileURLs.h"
-#include "imaging/BoundedImageLoader.h"
+#include "imaging/OrientedImage.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/StudioAnnotationToolbar.h"

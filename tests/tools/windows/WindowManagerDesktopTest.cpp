@@ -1,4 +1,4 @@
-#include "menubar/FixtureWindowProcess.h"
+#include "menubar/FixtureProcess.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "recording/overlay/AreaSelectionPrinters.h"
