@@ -120,7 +120,8 @@ TEST_F(ClipboardOnDesktop, ACopiedPNGBecomesOneBlob)
     const QStringList asPNG{QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), path};
     xclipCopy({}, asPNG);
     ASSERT_TRUE(waitUntil([&] { return stored().entries.size() == 1; }));
-    const ClipboardImageRef* ref = stored().entries.first().content.asImageRef();
+    const ClipboardHistory history = stored();
+    const ClipboardImageRef* ref = history.entries.first().content.asImageRef();
     ASSERT_NE(ref, nullptr);
     EXPECT_EQ(ref->width, 200);
     EXPECT_EQ(ref->height, 100);

@@ -222,7 +222,8 @@ QString writeRichPDF(const QString& path)
     outlines.replaceKey("/Last", entry);
     root.replaceKey("/Outlines", outlines);
 
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    const QByteArray fileName = QFile::encodeName(path); // the writer keeps the pointer until write()
+    QPDFWriter writer(pdf, fileName.constData());
     writer.write();
     QFile::remove(base);
     return path;
