@@ -2209,4 +2209,27 @@
         <translation>Cập nhật</translation>
     </message>
 </context>
+<context>
+    <name>Image metadata cleaning</name>
+    <message>
+        <source>Could not create clean multi-frame image destination.</source>
+        <translation>Không thể tạo tệp đích nhiều khung hình đã làm sạch.</translation>
+    </message>
+    <message>
+        <source>Failed to decode multi-frame image.</source>
+        <translation>Không thể giải mã ảnh nhiều khung hình.</translation>
+    </message>
+    <message>
+        <source>Failed to write clean multi-frame image.</source>
+        <translation>Không thể ghi ảnh nhiều khung hình đã làm sạch.</translation>
+    </message>
+    <message>
+        <source>Could not create clean image destination.</source>
+        <translation>Không thể tạo tệp đích cho ảnh đã làm sạch.</translation>
+    </message>
+    <message>
+        <source>Failed to write clean image.</source>
+        <translation>Không thể ghi ảnh đã làm sạch.</translation>
+    </message>
+</context>
 </TS>
