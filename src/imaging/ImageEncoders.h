@@ -47,3 +47,6 @@ std::optional<QByteArray> encodeHEIC(const QImage& image, std::optional<int> qua
                                      const QByteArray& xmp = {});
 
 std::optional<QByteArray> encodeWebP(const QImage& image, std::optional<int> quality);
+// The WebP bytes with the ICC profile as their colour chunk (libwebp's encoder
+// has no place for one); nothing when the muxer refuses the bytes.
+std::optional<QByteArray> withWebPColorProfile(const QByteArray& webp, const QByteArray& iccProfile);

@@ -2,7 +2,6 @@
 
 #include "imaging/GifCopy.h"
 #include "imaging/ImageEncoders.h"
-#include "imaging/ImagePropertyWriter.h"
 #include "services/localization/LocalizationCenter.h"
 
 #include <QColorSpace>
@@ -95,9 +94,8 @@ std::optional<QByteArray> encodeClean(const QImage& image, CleanOutputType::Kind
     case Kind::tiff: return encodeTIFF(image, kTiffLZW);
     case Kind::webp: {
         auto bytes = encodeWebP(image, kLossyQuality);
-        // libwebp's encoder has no place for a profile; the property writer adds it.
         if (bytes && image.colorSpace().isValid())
-            bytes = withImageProperties(*bytes, ImageProperties{}, image.colorSpace().iccProfile());
+            bytes = withWebPColorProfile(*bytes, image.colorSpace().iccProfile());
         return bytes;
     }
     case Kind::png: return encodePNG(image, PngFilter::adaptive);

@@ -1,6 +1,5 @@
 #include "ImageFiles.h"
 #include "framework/jobs/JobEngineFixture.h"
-#include "framework/jobs/PlacedOutputs.h"
 #include "tools/metadata/ImageMetadataAudit.h"
 #include "tools/metadata/ImageMetadataCleaner.h"
 
@@ -22,14 +21,7 @@ class ImageMetadataCleaner : public JobEngineFixture {
 protected:
     std::stop_source stop;
 
-    JobContext context() const
-    {
-        JobContext c;
-        c.outputLocations = places();
-        c.stopToken = stop.get_token();
-        c.placedOutputs = std::make_shared<PlacedOutputs>();
-        return c;
-    }
+    JobContext context() const { return workContext(stop.get_token()); }
 
     QString picture(const QString& name) const { return pictures() + QLatin1Char('/') + name; }
 
@@ -83,18 +75,21 @@ QByteArray withoutSegments(const QByteArray& jpeg, const QList<uchar>& markers)
     return kept + jpeg.mid(at);
 }
 
-// Every frame or page as Qt's reader composes it.
+// Every frame or page as Qt's reader composes it: GIF frames come one after
+// another, TIFF pages by number.
 QList<QImage> frames(const QString& path)
 {
     QImageReader reader(path);
+    const int count = std::max(1, reader.imageCount());
+    const bool sequential = reader.format() == "gif";
     QList<QImage> images;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < count; ++i) {
+        if (!sequential && i > 0 && !reader.jumpToImage(i))
+            break;
         const QImage image = reader.read();
         if (image.isNull())
             break;
         images.append(image.convertToFormat(QImage::Format_ARGB32));
-        if (!reader.jumpToNextImage())
-            break;
     }
     return images;
 }
@@ -107,17 +102,18 @@ QImage frame(int index)
     return image;
 }
 
-// Frames painted by Qt, put together by ImageMagick's convert.
-bool animation(const QString& path, int count, const QStringList& options)
+// Frames painted by Qt, put together by ImageMagick's convert: settings before
+// the frames, operators after them.
+bool animation(const QString& path, int count, const QStringList& settings, const QStringList& operators = {})
 {
-    QStringList arguments = options;
+    QStringList arguments = settings;
     for (int i = 0; i < count; ++i) {
         const QString name = path + QStringLiteral(".%1.png").arg(i);
         if (!frame(i).save(name, "PNG"))
             return false;
         arguments << name;
     }
-    arguments << path;
+    arguments << operators << path;
     const ToolRun made = run(QStringLiteral("convert"), arguments);
     for (int i = 0; i < count; ++i)
         QFile::remove(path + QStringLiteral(".%1.png").arg(i));
@@ -177,6 +173,27 @@ TEST_F(ImageMetadataCleaner, EncodesATurnedJPEGUpright)
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(' ').toStdString();
 }
 
+TEST_F(ImageMetadataCleaner, KeepsAWebPAWebPWithItsProfile)
+{
+    const QString input = picture(QStringLiteral("still.webp"));
+    QImage image = painted();
+    image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    ASSERT_TRUE(image.save(input, "WEBP", 90));
+    ASSERT_TRUE(exiftool(input, {QStringLiteral("-XMP-dc:Title=T")}));
+    ASSERT_EQ(QImage(input).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+
+    const auto result = clean(input);
+    ASSERT_TRUE(result) << result.error().userFacingMessage().toStdString();
+    const QString output = picture(QStringLiteral("still-clean.webp"));
+    EXPECT_EQ(result->artifact.url, QUrl::fromLocalFile(output));
+    EXPECT_EQ(result->artifact.contentType, ContentType(QStringLiteral("image/webp")));
+    EXPECT_EQ(text(run(QStringLiteral("exiftool"), {QStringLiteral("-XMP:all"), output})), QString());
+    EXPECT_EQ(auditImageMetadata(output), MetadataAuditReport::empty());
+    const QImage cleaned(output);
+    EXPECT_EQ(cleaned.size(), image.size());
+    EXPECT_EQ(cleaned.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+}
+
 TEST_F(ImageMetadataCleaner, KeepsEveryGifFrameItsDelayAndLoopCount)
 {
     const QString input = picture(QStringLiteral("loop.gif"));
@@ -191,8 +208,12 @@ TEST_F(ImageMetadataCleaner, KeepsEveryGifFrameItsDelayAndLoopCount)
     EXPECT_EQ(result->artifact.url, QUrl::fromLocalFile(output));
     EXPECT_EQ(text(run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%T "), output})),
               QStringLiteral("7 7 7 7 7 7 7 7 7 7 7 7"));
-    EXPECT_EQ(text(run(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-AnimationIterations"), output})),
-              QStringLiteral("3"));
+    // ImageMagick stores -loop 3 as 2 further plays; the copy keeps whatever the input says.
+    const auto iterations = [](const QString& path) {
+        return text(run(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-AnimationIterations"), path}));
+    };
+    ASSERT_FALSE(iterations(input).isEmpty());
+    EXPECT_EQ(iterations(output), iterations(input));
     EXPECT_EQ(text(run(QStringLiteral("exiftool"), {QStringLiteral("-XMP:all"), output})), QString());
     EXPECT_EQ(auditImageMetadata(output), MetadataAuditReport::empty());
     const QList<QImage> before = frames(input);
@@ -203,9 +224,10 @@ TEST_F(ImageMetadataCleaner, KeepsEveryGifFrameItsDelayAndLoopCount)
 TEST_F(ImageMetadataCleaner, CopiesInterlacedTransparentFramesAndDropsComments)
 {
     const QString input = picture(QStringLiteral("blink.gif"));
-    ASSERT_TRUE(animation(input, 3, {QStringLiteral("-dispose"), QStringLiteral("Previous"), QStringLiteral("-interlace"),
-                                     QStringLiteral("GIF"), QStringLiteral("-transparent"), QStringLiteral("white"),
-                                     QStringLiteral("-comment"), QStringLiteral("drawn by hand")}));
+    ASSERT_TRUE(animation(input, 3,
+                          {QStringLiteral("-dispose"), QStringLiteral("Previous"), QStringLiteral("-interlace"),
+                           QStringLiteral("GIF"), QStringLiteral("-comment"), QStringLiteral("drawn by hand")},
+                          {QStringLiteral("-transparent"), QStringLiteral("white")}));
     ASSERT_TRUE(exiftool(input, {QStringLiteral("-XMP-dc:Creator=Ann")}));
 
     const auto result = clean(input);
@@ -217,7 +239,7 @@ TEST_F(ImageMetadataCleaner, CopiesInterlacedTransparentFramesAndDropsComments)
               text(run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[interlace] %D "), input})));
     const QList<QImage> before = frames(input);
     ASSERT_EQ(before.size(), 3);
-    EXPECT_EQ(qAlpha(before.first().pixel(0, 0)), 0) << "the white background is the transparent index";
+    EXPECT_EQ(qAlpha(before.first().pixel(38, 1)), 0) << "the white background is the transparent index";
     EXPECT_EQ(frames(output), before);
 }
 
