@@ -1,3 +1,3 @@
 # Metadata cleaning benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES metadata/MetadataAuditBench.cpp)
+list(APPEND BRIMORA_BENCH_SOURCES metadata/MetadataAuditBench.cpp metadata/ImageCleanBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_metadata)

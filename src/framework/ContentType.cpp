@@ -111,3 +111,13 @@ std::optional<ContentType> contentType(const QUrl& fileURL)
     const QMimeType byName = mimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     return ContentType(byName.isValid() ? byName.name() : kOctetStream);
 }
+
+std::optional<ContentType> contentTypeForExtension(const QUrl& fileURL)
+{
+    const QString path = fileURL.toLocalFile();
+    if (QFileInfo(path).suffix().isEmpty())
+        return std::nullopt;
+    static const QMimeDatabase database;
+    const QMimeType mime = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    return mime.isValid() ? ContentType(mime.name()) : ContentType::data();
+}

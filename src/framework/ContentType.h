@@ -40,3 +40,6 @@ private:
 // The content type used for matching files to tools: a folder for a directory,
 // the detected type of an existing file, else the type of the name's extension.
 std::optional<ContentType> contentType(const QUrl& fileURL);
+// The type of the name's extension alone (the file is not read); data for an
+// extension the database does not know, nothing without an extension.
+std::optional<ContentType> contentTypeForExtension(const QUrl& fileURL);

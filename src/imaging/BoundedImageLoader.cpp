@@ -30,13 +30,16 @@ QString toString(ImageLoadError error)
 
 namespace {
 
-std::expected<QImage, ImageLoadError> decode(const QByteArray& data, const ImageLoadLimits& limits, bool autoTransform)
+std::expected<QImage, ImageLoadError> decode(const QByteArray& data, const ImageLoadLimits& limits, bool autoTransform,
+                                             int imageIndex = 0)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(autoTransform);
+    if (imageIndex > 0 && !reader.jumpToImage(imageIndex))
+        return std::unexpected(ImageLoadError::notAnImage);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > limits.maxPixels)
         return std::unexpected(ImageLoadError::tooManyPixels);
@@ -50,7 +53,7 @@ std::expected<QImage, ImageLoadError> decode(const QByteArray& data, const Image
     // Qt's own limit is in MiB; ours is the pixel cap at 8 bytes a pixel, the widest format a decoder picks.
     reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 8 / (1024 * 1024) + 1, 1 << 30)));
     QImage image = reader.read();
-    if (image.isNull() && looksLikeHeif(data.first(std::min<qsizetype>(data.size(), 16)))) {
+    if (image.isNull() && imageIndex == 0 && looksLikeHeif(data.first(std::min<qsizetype>(data.size(), 16)))) {
         auto heif = decodeHeif(data, limits.maxPixels);
         if (!heif)
             return heif;
@@ -76,6 +79,12 @@ std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data,
 std::expected<QImage, ImageLoadError> decodeStoredImage(const QByteArray& data, const ImageLoadLimits& limits)
 {
     return decode(data, limits, false);
+}
+
+std::expected<QImage, ImageLoadError> decodeStoredImage(const QByteArray& data, int imageIndex,
+                                                       const ImageLoadLimits& limits)
+{
+    return decode(data, limits, false, imageIndex);
 }
 
 std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits,

@@ -46,3 +46,7 @@ std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data,
 // The same, but left as stored: no orientation tag is applied (a HEIF picture is
 // still turned by its own rotation and mirror, which belong to its pixels).
 std::expected<QImage, ImageLoadError> decodeStoredImage(const QByteArray& data, const ImageLoadLimits& limits);
+// One image of a file that holds several (a page of a TIFF, a frame of a GIF),
+// as stored; index 0 is the first.
+std::expected<QImage, ImageLoadError> decodeStoredImage(const QByteArray& data, int imageIndex,
+                                                       const ImageLoadLimits& limits);

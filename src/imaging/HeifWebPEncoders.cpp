@@ -5,6 +5,7 @@
 #include <QColorSpace>
 
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <algorithm>
 #include <cstring>
@@ -109,4 +110,21 @@ std::optional<QByteArray> encodeWebP(const QImage& image, std::optional<int> qua
     if (!WebPEncode(&config, &picture))
         return std::nullopt;
     return QByteArray(reinterpret_cast<const char*>(memory.mem), qsizetype(memory.size));
+}
+
+std::optional<QByteArray> withWebPColorProfile(const QByteArray& webp, const QByteArray& iccProfile)
+{
+    const WebPData image{reinterpret_cast<const uint8_t*>(webp.constData()), size_t(webp.size())};
+    std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> mux(WebPMuxCreate(&image, 1), WebPMuxDelete);
+    if (!mux)
+        return std::nullopt;
+    const WebPData profile{reinterpret_cast<const uint8_t*>(iccProfile.constData()), size_t(iccProfile.size())};
+    if (WebPMuxSetChunk(mux.get(), "ICCP", &profile, 1) != WEBP_MUX_OK)
+        return std::nullopt;
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    std::unique_ptr<WebPData, decltype(&WebPDataClear)> owned(&assembled, WebPDataClear);
+    if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size));
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <memory>
 #include <optional>
 
 // One encoder per output type, each into a buffer of its own; nothing when the
@@ -10,7 +11,8 @@
 // writes the image's ICC profile when its colour space is tagged, and nothing else
 // beside the pixels (no thumbnail, no text).
 
-enum class PngFilter { none, sub, up, average, paeth };
+// adaptive lets libpng choose a filter for each row.
+enum class PngFilter { none, sub, up, average, paeth, adaptive };
 std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter);
 
 std::optional<QByteArray> encodeJPEG(const QImage& image, std::optional<int> quality, bool progressive);
@@ -18,8 +20,33 @@ std::optional<QByteArray> encodeJPEG(const QImage& image, std::optional<int> qua
 // compression is the TIFF code: 5 (LZW) or 8 (Deflate).
 std::optional<QByteArray> encodeTIFF(const QImage& image, int compression);
 
+// A TIFF of several pages, one directory each, written a page at a time so that
+// only one decoded page need be held.
+class TiffPageWriter {
+public:
+    explicit TiffPageWriter(int compression);
+    ~TiffPageWriter();
+    TiffPageWriter(const TiffPageWriter&) = delete;
+    TiffPageWriter& operator=(const TiffPageWriter&) = delete;
+
+    // False when libtiff could not start the file.
+    bool isOpen() const;
+    bool addPage(const QImage& image);
+    // The file; nothing without a page or after a failure. Ends the writer.
+    std::optional<QByteArray> finish();
+
+private:
+    struct File;
+    int compression_;
+    int pageCount_ = 0;
+    std::unique_ptr<File> file_;
+};
+
 // exif starts at the TIFF header; exif and xmp may be empty.
 std::optional<QByteArray> encodeHEIC(const QImage& image, std::optional<int> quality, const QByteArray& exif = {},
                                      const QByteArray& xmp = {});
 
 std::optional<QByteArray> encodeWebP(const QImage& image, std::optional<int> quality);
+// The WebP bytes with the ICC profile as their colour chunk (libwebp's encoder
+// has no place for one); nothing when the muxer refuses the bytes.
+std::optional<QByteArray> withWebPColorProfile(const QByteArray& webp, const QByteArray& iccProfile);

@@ -1,8 +1,6 @@
 #include "imaging/ImageFailures.h"
 
-namespace ImageConversion {
-
-QString Failure::errorDescription() const
+QString ImageConversion::Failure::errorDescription() const
 {
     switch (case_) {
     case Case::encodingFailed:
@@ -14,8 +12,6 @@ QString Failure::errorDescription() const
     }
     return {};
 }
-
-} // namespace ImageConversion
 
 namespace BackgroundRemoval {
 

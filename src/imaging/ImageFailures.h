@@ -2,12 +2,28 @@
 
 #include <QString>
 
-// The failures of the image engines and of the shared decoding and encoding
+#include <optional>
+
+// The settings of one image conversion (the image tools' engine runs them), and
+// the failures of the image engines and of the shared decoding and encoding
 // helpers, as plain values with their English texts; the tools look the texts up.
+struct ImageConversion {
+    enum class Format { png, jpeg, heic, tiff, webp };
 
-namespace ImageConversion {
+    class Failure;
 
-class Failure {
+    Format format = Format::jpeg;
+    // 0 to 1, for the formats that use one.
+    double quality = 0.85;
+    // The limit of the longer edge; none, 0 or below means none.
+    std::optional<int> maxPixelSize;
+    // PNG, JPEG, HEIC and TIFF carry the source's properties; WebP never does.
+    bool keepMetadata = false;
+
+    friend bool operator==(const ImageConversion&, const ImageConversion&) = default;
+};
+
+class ImageConversion::Failure {
 public:
     enum class Case { encodingFailed, unreadableImage, webpDimensionExceeded };
 
@@ -28,10 +44,8 @@ private:
     QString message_;
 };
 
-inline const Failure Failure::unreadableImage{Case::unreadableImage};
-inline const Failure Failure::webpDimensionExceeded{Case::webpDimensionExceeded};
-
-} // namespace ImageConversion
+inline const ImageConversion::Failure ImageConversion::Failure::unreadableImage{Case::unreadableImage};
+inline const ImageConversion::Failure ImageConversion::Failure::webpDimensionExceeded{Case::webpDimensionExceeded};
 
 namespace BackgroundRemoval {
 

@@ -94,10 +94,23 @@ struct TiffClose {
 
 } // namespace
 
-std::optional<QByteArray> encodeTIFF(const QImage& image, int compression)
+namespace {
+
+void quietTiffWarnings()
+{
+    // libtiff prints to stderr by default; a failure here is a value, not a message.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        TIFFSetWarningHandler(nullptr);
+        TIFFSetErrorHandler(nullptr);
+    });
+}
+
+// One image as the current directory of t, which is then written.
+bool writeTiffDirectory(TIFF* t, const QImage& image, int compression)
 {
     if (image.isNull())
-        return std::nullopt;
+        return false;
     const bool grey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     const bool deep = image.depth() == 64 || image.format() == QImage::Format_Grayscale16;
     const bool alpha = image.hasAlphaChannel();
@@ -114,20 +127,8 @@ std::optional<QByteArray> encodeTIFF(const QImage& image, int compression)
         samples = alpha ? 4 : 3;
     }
     if (rows.isNull())
-        return std::nullopt;
+        return false;
 
-    // libtiff prints to stderr by default; a failure here is a value, not a message.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] {
-        TIFFSetWarningHandler(nullptr);
-        TIFFSetErrorHandler(nullptr);
-    });
-    MemoryTiff file;
-    std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpen("memory", "w", &file, readMemory, writeMemory, seekMemory,
-                                                         closeMemory, sizeOfMemory, mapNothing, unmapNothing));
-    if (!tiff)
-        return std::nullopt;
-    TIFF* t = tiff.get();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(rows.width()));
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(rows.height()));
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(deep ? 16 : 8));
@@ -160,10 +161,58 @@ std::optional<QByteArray> encodeTIFF(const QImage& image, int compression)
                             line + qsizetype(x) * stored * sampleBytes, size_t(samples * sampleBytes));
         }
         if (TIFFWriteScanline(t, packed.data(), uint32_t(y), 0) < 0)
-            return std::nullopt;
+            return false;
     }
-    if (!TIFFWriteDirectory(t))
+    return TIFFWriteDirectory(t) != 0;
+}
+
+} // namespace
+
+struct TiffPageWriter::File {
+    MemoryTiff bytes;
+    std::unique_ptr<TIFF, TiffClose> tiff;
+};
+
+TiffPageWriter::TiffPageWriter(int compression) : compression_(compression), file_(std::make_unique<File>())
+{
+    quietTiffWarnings();
+    file_->tiff.reset(TIFFClientOpen("memory", "w", &file_->bytes, readMemory, writeMemory, seekMemory, closeMemory,
+                                     sizeOfMemory, mapNothing, unmapNothing));
+}
+
+TiffPageWriter::~TiffPageWriter() = default;
+
+bool TiffPageWriter::isOpen() const
+{
+    return file_ && file_->tiff;
+}
+
+bool TiffPageWriter::addPage(const QImage& image)
+{
+    if (!isOpen())
+        return false;
+    if (!writeTiffDirectory(file_->tiff.get(), image, compression_)) {
+        file_.reset();
+        return false;
+    }
+    ++pageCount_;
+    return true;
+}
+
+std::optional<QByteArray> TiffPageWriter::finish()
+{
+    if (!isOpen() || pageCount_ == 0)
         return std::nullopt;
-    tiff.reset();
-    return file.bytes;
+    file_->tiff.reset();
+    QByteArray bytes = std::move(file_->bytes.bytes);
+    file_.reset();
+    return bytes;
+}
+
+std::optional<QByteArray> encodeTIFF(const QImage& image, int compression)
+{
+    TiffPageWriter writer(compression);
+    if (!writer.addPage(image))
+        return std::nullopt;
+    return writer.finish();
 }

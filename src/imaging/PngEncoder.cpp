@@ -30,6 +30,7 @@ int filterFlag(PngFilter filter)
     case PngFilter::up: return PNG_FILTER_UP;
     case PngFilter::average: return PNG_FILTER_AVG;
     case PngFilter::paeth: return PNG_FILTER_PAETH;
+    case PngFilter::adaptive: return PNG_ALL_FILTERS;
     }
     return PNG_FILTER_NONE;
 }

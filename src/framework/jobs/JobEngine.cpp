@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QSet>
 
 #include <cmath>
@@ -37,16 +36,6 @@ JobEngine::WorkResult runGuarded(const std::function<JobEngine::WorkResult()>& w
     } catch (...) {
         return std::unexpected(JobError::failure(UnexpectedFailure()));
     }
-}
-
-std::optional<ContentType> contentTypeForExtension(const QUrl& url)
-{
-    const QString path = url.toLocalFile();
-    if (QFileInfo(path).suffix().isEmpty())
-        return std::nullopt;
-    static const QMimeDatabase database;
-    const QMimeType mime = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    return mime.isValid() ? ContentType(mime.name()) : ContentType::data();
 }
 
 } // namespace

@@ -2209,4 +2209,102 @@
         <translation>Cập nhật</translation>
     </message>
 </context>
+<context>
+    <name>Image metadata cleaning</name>
+    <message>
+        <source>Could not create clean multi-frame image destination.</source>
+        <translation>Không thể tạo tệp đích nhiều khung hình đã làm sạch.</translation>
+    </message>
+    <message>
+        <source>Failed to decode multi-frame image.</source>
+        <translation>Không thể giải mã ảnh nhiều khung hình.</translation>
+    </message>
+    <message>
+        <source>Failed to write clean multi-frame image.</source>
+        <translation>Không thể ghi ảnh nhiều khung hình đã làm sạch.</translation>
+    </message>
+    <message>
+        <source>Could not create clean image destination.</source>
+        <translation>Không thể tạo tệp đích cho ảnh đã làm sạch.</translation>
+    </message>
+    <message>
+        <source>Failed to write clean image.</source>
+        <translation>Không thể ghi ảnh đã làm sạch.</translation>
+    </message>
+</context>
+<context>
+    <name>Convert Images</name>
+    <message>
+        <source>Convert Images</source>
+        <translation>Chuyển đổi ảnh</translation>
+    </message>
+    <message>
+        <source>Convert and resize images in batch: PNG, JPEG, HEIC, TIFF, WebP.</source>
+        <translation>Chuyển đổi và đổi kích thước ảnh hàng loạt: PNG, JPEG, HEIC, TIFF, WebP.</translation>
+    </message>
+    <message>
+        <source>Drop images here to convert (PNG, JPEG, HEIC, TIFF, WebP)</source>
+        <translation>Thả ảnh vào đây để chuyển đổi (PNG, JPEG, HEIC, TIFF, WebP)</translation>
+    </message>
+    <message>
+        <source>%d image(s) queued</source>
+        <translation>%d ảnh trong hàng chờ</translation>
+    </message>
+    <message>
+        <source>Conversion Settings</source>
+        <translation>Cài đặt chuyển đổi</translation>
+    </message>
+    <message>
+        <source>Target Format</source>
+        <translation>Định dạng đích</translation>
+    </message>
+    <message>
+        <source>Lossy</source>
+        <translation>Có mất dữ liệu</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Không mất dữ liệu</translation>
+    </message>
+    <message>
+        <source>WebP encoding requires ffmpeg on this computer. Choose PNG, JPEG, or HEIC for instant native conversion.</source>
+        <translation>Mã hóa WebP cần ffmpeg trên máy tính này. Hãy chọn PNG, JPEG hoặc HEIC để chuyển đổi ngay bằng bộ mã hóa sẵn có.</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Chất lượng</translation>
+    </message>
+    <message>
+        <source>Resize max long edge (px)</source>
+        <translation>Giới hạn cạnh dài nhất (px)</translation>
+    </message>
+    <message>
+        <source>Strip Metadata (EXIF, GPS, AI Prompt, C2PA)</source>
+        <translation>Xóa siêu dữ liệu (EXIF, GPS, AI Prompt, C2PA)</translation>
+    </message>
+    <message>
+        <source>Strips Layer 1 embedded metadata (EXIF, GPS, IPTC, XMP, AI prompts, C2PA). Pixel-level watermarks like SynthID cannot be removed.</source>
+        <translation>Xóa siêu dữ liệu nhúng Lớp 1 (EXIF, GPS, IPTC, XMP, AI prompt, C2PA). Không thể xóa thủy vân ở mức điểm ảnh như SynthID.</translation>
+    </message>
+    <message>
+        <source>Enter a positive pixel value (e.g. 1920) to resize.</source>
+        <translation>Nhập một số điểm ảnh dương (ví dụ 1920) để đổi kích thước.</translation>
+    </message>
+    <message>
+        <source>Convert %d Image(s) to %@</source>
+        <translation>Chuyển %d ảnh sang %@</translation>
+    </message>
+    <message>
+        <source>Converted %d image(s)</source>
+        <translation>Đã chuyển đổi %d ảnh</translation>
+    </message>
+    <message>
+        <source>WebP conversion failed.</source>
+        <translation>Chuyển đổi WebP thất bại.</translation>
+    </message>
+    <message>
+        <source>WebP encoding requires the bundled cwebp encoder.</source>
+        <translation>Mã hóa WebP cần bộ mã hóa cwebp đi kèm.</translation>
+    </message>
+</context>
 </TS>

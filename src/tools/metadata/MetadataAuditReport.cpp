@@ -18,10 +18,7 @@ QString MetadataAuditReport::localizedCategoryList() const
 
 QString MetadataAuditReport::localizedCategoryList(const LocalizationCenter& l10n) const
 {
-    QStringList titles;
-    for (MetadataCategory category : categories)
-        titles.append(l10n.localized(title(category)));
-    return titles.join(QStringLiteral(", "));
+    return categoryList([&](const QString& key) { return l10n.localized(key); });
 }
 
 QString MetadataAuditReport::resultNote() const
@@ -31,11 +28,29 @@ QString MetadataAuditReport::resultNote() const
 
 QString MetadataAuditReport::resultNote(const LocalizationCenter& l10n) const
 {
+    return note([&](const QString& key) { return l10n.localized(key); });
+}
+
+QString MetadataAuditReport::resultNoteNonisolated() const
+{
+    return note(&LocalizationCenter::localizedNonisolated);
+}
+
+QString MetadataAuditReport::categoryList(const std::function<QString(const QString&)>& lookUp) const
+{
+    QStringList titles;
+    for (MetadataCategory category : categories)
+        titles.append(lookUp(title(category)));
+    return titles.join(QStringLiteral(", "));
+}
+
+QString MetadataAuditReport::note(const std::function<QString(const QString&)>& lookUp) const
+{
     if (!categories.isEmpty())
-        return formatText(l10n.localized(QStringLiteral("Removed: %@")), {localizedCategoryList(l10n)});
+        return formatText(lookUp(QStringLiteral("Removed: %@")), {categoryList(lookUp)});
     if (itemCount < 1)
-        return l10n.localized(QStringLiteral("No metadata found — file is already clean"));
-    return l10n.localized(QStringLiteral("Removed embedded metadata"));
+        return lookUp(QStringLiteral("No metadata found — file is already clean"));
+    return lookUp(QStringLiteral("Removed embedded metadata"));
 }
 
 size_t qHash(const MetadataAuditReport& report, size_t seed)

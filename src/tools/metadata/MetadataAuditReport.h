@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class LocalizationCenter;
 
 // What an audit found in one file.
@@ -23,8 +25,14 @@ struct MetadataAuditReport {
     // The note beside a written file ("Removed: GPS Location, Device / Software"). GUI thread.
     QString resultNote() const;
     QString resultNote(const LocalizationCenter& l10n) const;
+    // The same note for work off the GUI thread, in the language of the last refresh.
+    QString resultNoteNonisolated() const;
 
     friend bool operator==(const MetadataAuditReport&, const MetadataAuditReport&) = default;
+
+private:
+    QString categoryList(const std::function<QString(const QString&)>& lookUp) const;
+    QString note(const std::function<QString(const QString&)>& lookUp) const;
 };
 
 size_t qHash(const MetadataAuditReport& report, size_t seed = 0);

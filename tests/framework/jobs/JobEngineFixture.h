@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/jobs/JobEngine.h"
+#include "framework/jobs/PlacedOutputs.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/FileReveal.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -65,6 +66,17 @@ protected:
         p.desktop = home.path() + QStringLiteral("/Desktop");
         p.home = home.path();
         return p;
+    }
+
+    // What a tool's work is given when a test calls it without the engine: the
+    // home's places, stop, and a record of the files it places.
+    JobContext workContext(std::stop_token stop = {}) const
+    {
+        JobContext context;
+        context.outputLocations = places();
+        context.stopToken = std::move(stop);
+        context.placedOutputs = std::make_shared<PlacedOutputs>();
+        return context;
     }
 
     // A new engine, as after a launch; the history merge is waited for.

@@ -2,7 +2,8 @@
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/metadata/MetadataVocabularyTest.cpp
   tools/metadata/ImageMetadataAuditTest.cpp
-  tools/metadata/MetadataStrippingFileTest.cpp)
+  tools/metadata/MetadataStrippingFileTest.cpp
+  tools/metadata/ImageMetadataCleanerTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link metadata cleaning yet.

@@ -20,6 +20,8 @@ QStringList imageFailureTexts()
         BRIMORA_TEXT("This image couldn't be opened."),
         BRIMORA_TEXT("WebP supports dimensions up to 16,383 pixels. Enable Resize and choose a smaller size."),
         BRIMORA_TEXT("Failed to encode image."),
+        BRIMORA_TEXT("WebP conversion failed."),
+        BRIMORA_TEXT("WebP encoding requires the bundled cwebp encoder."),
         BRIMORA_TEXT("No foreground subject was detected in this image."),
         BRIMORA_TEXT("Failed to render the masked output image."),
         BRIMORA_TEXT("Failed to encode the cutout as PNG."),

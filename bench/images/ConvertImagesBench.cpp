@@ -1,0 +1,124 @@
+// convertImages: a 4000 × 3000 photo-like PNG converted to WebP at quality 0.8
+// against `cwebp -q 80`, and to JPEG at 0.85 against `convert -quality 85`.
+
+#include "BenchRegistry.h"
+#include "PeerTiming.h"
+
+#include "framework/jobs/JobContext.h"
+#include "tools/images/engine/ImageConversionEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+// Smooth gradients, soft shapes and fine grain, as a camera picture has.
+QImage photoLike()
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 3000);
+    sky.setColorAt(0, QColor(90, 150, 220));
+    sky.setColorAt(0.6, QColor(230, 200, 160));
+    sky.setColorAt(1, QColor(70, 90, 50));
+    painter.fillRect(image.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRandomGenerator random(7);
+    for (int i = 0; i < 60; ++i) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromHsv(random.bounded(360), 60 + random.bounded(120), 80 + random.bounded(150), 160));
+        painter.drawEllipse(QPointF(random.bounded(4000), random.bounded(3000)), 60 + random.bounded(500),
+                            40 + random.bounded(300));
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(random.bounded(9)) - 4;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
+                           std::clamp(qBlue(p) + grain, 0, 255));
+        }
+    }
+    return image;
+}
+
+struct Side {
+    double ms = 0;
+    qint64 bytes = 0;
+};
+
+void report(QTextStream& out, const char* name, const Side& ours, const Side& peer, const char* peerName)
+{
+    out << name << ": ours " << QString::number(ours.ms, 'f', 1) << " ms, " << ours.bytes << " bytes; peer ("
+        << peerName << ") " << QString::number(peer.ms, 'f', 1) << " ms, " << peer.bytes << " bytes\n";
+    out << name << " ratio ours/peer: time " << QString::number(ours.ms / peer.ms, 'f', 3) << ", size "
+        << QString::number(double(ours.bytes) / double(peer.bytes), 'f', 3) << "\n";
+}
+
+int convertImages(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int runs = peertiming::runsFrom(arguments, 5);
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("photo.png"));
+    const QString outputs = dir.filePath(QStringLiteral("out"));
+    if (!dir.isValid() || !photoLike().save(input, "PNG", 50) || !QDir().mkpath(outputs)) {
+        err << "convertImages: could not write the photo\n";
+        return 1;
+    }
+    JobContext context;
+    context.outputLocations = OutputLocations::system();
+    context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(outputs));
+
+    const auto ours = [&](ImageConversion::Format format, double quality, Side& side) {
+        const auto ms = peertiming::timed(runs, [&] {
+            const auto artifact = convertImage({.format = format, .quality = quality}, QUrl::fromLocalFile(input), context);
+            if (!artifact)
+                return false;
+            side.bytes = QFileInfo(artifact->url->toLocalFile()).size();
+            return QFile::remove(artifact->url->toLocalFile());
+        });
+        side.ms = peertiming::median(ms);
+        return !ms.empty();
+    };
+    const auto peer = [&](const QString& program, const QStringList& peerArguments, const QString& output, Side& side) {
+        const auto ms = peertiming::timed(runs, [&] {
+            if (!peertiming::runPeer(program, peerArguments))
+                return false;
+            side.bytes = QFileInfo(output).size();
+            return QFile::remove(output);
+        });
+        side.ms = peertiming::median(ms);
+        return !ms.empty();
+    };
+
+    Side oursWebP, peerWebP, oursJPEG, peerJPEG;
+    const QString webp = dir.filePath(QStringLiteral("peer.webp"));
+    const QString jpeg = dir.filePath(QStringLiteral("peer.jpg"));
+    if (!ours(ImageConversion::Format::webp, 0.8, oursWebP) || !ours(ImageConversion::Format::jpeg, 0.85, oursJPEG)
+        || !peer(QStringLiteral("cwebp"), {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("80"), input,
+                                            QStringLiteral("-o"), webp},
+                 webp, peerWebP)
+        || !peer(QStringLiteral("convert"), {input, QStringLiteral("-quality"), QStringLiteral("85"), jpeg}, jpeg,
+                 peerJPEG)) {
+        err << "convertImages: a run failed (are cwebp and convert installed? bench/install-peers)\n";
+        return 1;
+    }
+    out << "input: 4000x3000 photo-like PNG, runs: " << runs << " (medians; peers as whole commands)\n";
+    report(out, "WebP q0.8", oursWebP, peerWebP, "cwebp -q 80");
+    report(out, "JPEG q0.85", oursJPEG, peerJPEG, "convert -quality 85");
+    return 0;
+}
+
+} // namespace
+
+BRIMORA_BENCH(convertImages, "4000x3000 PNG to WebP and JPEG against cwebp -q 80 and convert -quality 85", convertImages);

@@ -1,0 +1,145 @@
+#include "tools/images/pages/ConvertImagesStore.h"
+
+#include "framework/jobs/JobEngine.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "tools/images/engine/ImageConversionEngine.h"
+#include "tools/metadata/ImageMetadataAudit.h"
+#include "tools/metadata/MetadataCleanBatchTracker.h"
+#include "ui/toast/StudioToastController.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+ConvertImagesStore::ConvertImagesStore(ToastPresenter toast, QObject* parent) : QObject(parent), toast_(std::move(toast))
+{
+    if (!toast_) {
+        toast_ = [](const MediaStatusBanner& banner) {
+            StudioToastOptions options;
+            options.duration = 4.5;
+            StudioToastController::shared().show(banner.title, banner.subtitle, QStringLiteral("shield.checkmark.fill"),
+                                                 ToolTheme::forToolID(QString::fromLatin1(toolID)), options);
+        };
+    }
+}
+
+ConvertImagesStore& ConvertImagesStore::shared()
+{
+    static ConvertImagesStore* store = new ConvertImagesStore;
+    return *store;
+}
+
+void ConvertImagesStore::setFiles(const QList<QUrl>& files)
+{
+    if (files == files_)
+        return;
+    files_ = files;
+    Q_EMIT filesChanged();
+    setLastStatusBanner(std::nullopt);
+}
+
+void ConvertImagesStore::setConversion(const ImageConversion& conversion)
+{
+    if (conversion == conversion_)
+        return;
+    conversion_ = conversion;
+    Q_EMIT conversionChanged();
+}
+
+void ConvertImagesStore::setEnableResize(bool on)
+{
+    if (on == enableResize_)
+        return;
+    enableResize_ = on;
+    Q_EMIT resizeChanged();
+}
+
+void ConvertImagesStore::setMaxSizeText(const QString& text)
+{
+    if (text == maxSizeText_)
+        return;
+    maxSizeText_ = text;
+    Q_EMIT resizeChanged();
+}
+
+std::optional<int> ConvertImagesStore::effectiveMaxPixelSize() const
+{
+    return ::effectiveMaxPixelSize(enableResize_, maxSizeText_);
+}
+
+void ConvertImagesStore::setLastStatusBanner(const std::optional<MediaStatusBanner>& banner)
+{
+    if (banner == lastStatusBanner_)
+        return;
+    lastStatusBanner_ = banner;
+    Q_EMIT lastStatusBannerChanged();
+}
+
+void ConvertImagesStore::handleInitialFiles(const QList<QUrl>& files, const std::optional<QUuid>& revision)
+{
+    if (!revision || revision == lastHandledRevision_)
+        return;
+    lastHandledRevision_ = revision;
+    if (!files.isEmpty())
+        setFiles(files);
+}
+
+Job* ConvertImagesStore::startBatch(const QList<QUrl>& files, JobEngine& engine, const LocalizationCenter& l10n)
+{
+    if (files.isEmpty())
+        return nullptr;
+    ImageConversion snapshot = conversion_;
+    snapshot.maxPixelSize = effectiveMaxPixelSize();
+    auto tracker = std::make_shared<MetadataCleanBatchTracker>();
+    setLastStatusBanner(std::nullopt);
+    const QString title = formatText(l10n.localized(QStringLiteral("Convert %d Image(s) to %@")),
+                                     {qint64(files.size()), displayName(snapshot.format)});
+    Job* job = engine.submitBatch(
+        title, QString::fromLatin1(toolID), files, [](const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); },
+        std::nullopt, std::nullopt, true,
+        [snapshot, tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+            const MetadataAuditReport audit =
+                snapshot.keepMetadata ? MetadataAuditReport::empty() : auditImageMetadata(input.toLocalFile());
+            auto artifact = convertImage(snapshot, input, context);
+            if (!artifact)
+                return std::unexpected(artifact.error());
+            if (!snapshot.keepMetadata)
+                tracker->recordCleaned(audit.categories, audit.itemCount, 0, artifact->url);
+            return QList<Artifact>{*artifact};
+        });
+    if (job && !snapshot.keepMetadata)
+        presentBatchResult(job, tracker, files.size(), l10n);
+    return job;
+}
+
+void ConvertImagesStore::presentBatchResult(Job* job, const std::shared_ptr<MetadataCleanBatchTracker>& tracker,
+                                            qsizetype fileCount, const LocalizationCenter& l10n)
+{
+    // Runs once the job has ended; the store outlives the page, so leaving it changes nothing.
+    const auto present = [this, tracker, fileCount, &l10n](const Job& ended) {
+        if (ended.state().kind() != Job::State::Kind::completed)
+            return;
+        const QList<MetadataCategory> categories = tracker->totals().categories;
+        if (categories.isEmpty())
+            return;
+        QStringList names;
+        for (MetadataCategory category : categories)
+            names.append(l10n.localized(title(category)));
+        const MediaStatusBanner banner{
+            formatText(l10n.localized(QStringLiteral("Converted %d image(s)")), {qint64(fileCount)}),
+            formatText(l10n.localized(QStringLiteral("Removed: %@")), {names.join(QStringLiteral(", "))}), false};
+        setLastStatusBanner(banner);
+        toast_(banner);
+    };
+    if (!job->state().isRunning() && !job->hasTask()) {
+        present(*job);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(job, &Job::stateChanged, this, [job, connection, present] {
+        if (job->state().isRunning())
+            return;
+        disconnect(*connection);
+        present(*job);
+    });
+}

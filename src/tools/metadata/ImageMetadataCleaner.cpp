@@ -1,0 +1,197 @@
+#include "tools/metadata/ImageMetadataCleaner.h"
+
+#include "framework/RegularExpression.h"
+#include "imaging/MetadataStripping.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "tools/metadata/ImageMetadataAudit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// A file-system failure: the action's text with the item's name and, where the
+// system gave one, its reason, looked up when it is shown.
+class CleanFileError final : public StudioLocalizableError {
+public:
+    CleanFileError(QString format, QString subject, std::optional<QString> reason)
+        : format_(std::move(format)), subject_(std::move(subject)), reason_(std::move(reason))
+    {
+    }
+    QString localizedMessage() const override
+    {
+        if (!reason_)
+            return formatText(localized(format_), {subject_});
+        return formatText(localized(format_), {subject_, userFacingMessage(*reason_)});
+    }
+
+private:
+    QString format_;
+    QString subject_;
+    std::optional<QString> reason_;
+};
+
+JobError fileError(const QString& format, const QString& subject, std::optional<QString> reason = std::nullopt)
+{
+    return JobError::failure(CleanFileError(format, subject, std::move(reason)));
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The size the file system gives, or the errno value.
+std::expected<qint64, int> fileSize(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::unexpected(errno);
+    return qint64(info.st_size);
+}
+
+const QString kReadFailed = BRIMORA_TEXT("Could not read %@: %@");
+const QString kWriteFailed = BRIMORA_TEXT("Could not write %@: %@");
+
+bool isJPEGExtension(const QString& extension)
+{
+    return extension == QLatin1String("jpg") || extension == QLatin1String("jpeg");
+}
+
+// The filtered bytes when the input's own chunks or segments hold something to
+// remove; nothing sends the file to be encoded again.
+std::optional<QByteArray> filteredBytes(const QByteArray& data, const QString& extension)
+{
+    std::optional<StrippedData> stripped;
+    if (extension == QLatin1String("png"))
+        stripped = stripPNGChunks(data);
+    else if (isJPEGExtension(extension))
+        stripped = stripJPEGSegments(data);
+    if (!stripped || stripped->removedCount < 1)
+        return std::nullopt;
+    return std::move(stripped->data);
+}
+
+} // namespace
+
+CleanOutputType cleanOutputType(const QString& pathExtension)
+{
+    const QString extension = pathExtension.toLower();
+    using Kind = CleanOutputType::Kind;
+    if (extension == QLatin1String("gif"))
+        return {Kind::gif, extension};
+    if (isJPEGExtension(extension))
+        return {Kind::jpeg, extension};
+    if (extension == QLatin1String("heic"))
+        return {Kind::heic, extension};
+    if (extension == QLatin1String("tif") || extension == QLatin1String("tiff"))
+        return {Kind::tiff, extension};
+    // libwebp is built in, so WebP stays WebP.
+    if (extension == QLatin1String("webp"))
+        return {Kind::webp, extension};
+    return {Kind::png, QStringLiteral("png")};
+}
+
+QString cleanBaseName(const QUrl& input)
+{
+    const QString name = baseNameWithoutExtension(QFileInfo(input.toLocalFile()).fileName());
+    static const auto suffixes = makeRegularExpression(QStringLiteral("(?i)(?:-clean(?:-\\d+)?)+$"));
+    if (!suffixes)
+        return name;
+    QString base = name;
+    base.remove(*suffixes);
+    return base.isEmpty() ? name : base;
+}
+
+QUrl cleanOutputURL(const QUrl& input, const JobContext& context, const QString& pathExtension)
+{
+    const QString folder = context.outputDirectory(input);
+    QDir().mkpath(folder);
+    const QString base = cleanBaseName(input) + QStringLiteral("-clean");
+    for (int number = 1;; ++number) {
+        const QString candidate = folder + QLatin1Char('/') + numberedFileName(base, number, pathExtension);
+        // An item of any kind takes the name, a dangling link too.
+        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
+            return QUrl::fromLocalFile(candidate);
+    }
+}
+
+std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& input, const JobContext& context)
+{
+    if (context.isCancelled())
+        return std::unexpected(JobError::cancelled());
+    const QString path = input.toLocalFile();
+    const QString inputName = QFileInfo(path).fileName();
+    const auto originalBytes = fileSize(path);
+    if (!originalBytes)
+        return std::unexpected(fileError(kReadFailed, inputName, systemReason(originalBytes.error())));
+
+    MetadataCleanResult result;
+    result.audit = auditImageMetadata(path);
+    result.originalBytes = *originalBytes;
+    result.artifact.kind = ArtifactKind::image;
+    if (result.audit.categories.isEmpty() && result.audit.itemCount <= 0) {
+        result.alreadyClean = true;
+        result.cleanedBytes = *originalBytes;
+        result.artifact.url = input;
+        result.artifact.contentType = contentTypeForExtension(input);
+        result.artifact.note =
+            LocalizationCenter::localizedNonisolated(QStringLiteral("No metadata found — file is already clean"));
+        context.reportProgress(1.0);
+        return result;
+    }
+
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const auto source = ImageSource::open(path);
+    if (!source || source->imageCount() < 1)
+        return std::unexpected(JobError::systemFailure(ImageConversion::Failure::unreadableImage.errorDescription()));
+    const auto& properties = source->properties();
+    const int orientation = properties ? effectiveOrientation(*properties).value_or(1) : 1;
+    const CleanOutputType type = cleanOutputType(extension);
+
+    const QString folder = context.outputDirectory(input);
+    if (!QDir().mkpath(folder))
+        return std::unexpected(fileError(BRIMORA_TEXT("Could not create the folder %@."), folder));
+    const QString outputBase = cleanBaseName(input) + QStringLiteral("-clean");
+    auto output = PendingOutput::create(folder, outputBase, type.pathExtension, context.stopToken, context.placedOutputs);
+    if (!output)
+        return std::unexpected(output.error());
+    const QString outputName = numberedFileName(outputBase, 1, type.pathExtension);
+
+    // Pixels that need no turning keep their bytes: only the metadata goes.
+    const std::optional<QByteArray> filtered =
+        orientation == 1 ? filteredBytes(source->data(), extension) : std::nullopt;
+    if (filtered) {
+        QSaveFile file(output->path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(*filtered) != filtered->size() || !file.commit())
+            return std::unexpected(fileError(kWriteFailed, outputName, file.errorString()));
+    } else {
+        if (auto written = rewriteImageWithoutMetadata(*source, type.kind, output->path(), context.stopToken); !written)
+            return std::unexpected(written.error());
+        // Whatever an encoder still embeds in PNG or JPEG bytes goes too.
+        stripEmbeddedMetadataInPlace(output->path(), type.pathExtension);
+    }
+
+    if (context.isCancelled())
+        return std::unexpected(JobError::cancelled());
+    const auto cleanedBytes = fileSize(output->path());
+    if (!cleanedBytes)
+        return std::unexpected(fileError(kReadFailed, outputName, systemReason(cleanedBytes.error())));
+    const auto placed = output->place();
+    if (!placed)
+        return std::unexpected(placed.error());
+
+    result.cleanedBytes = *cleanedBytes;
+    result.artifact.url = *placed;
+    result.artifact.contentType = contentTypeForExtension(*placed);
+    result.artifact.note = result.audit.resultNoteNonisolated();
+    context.reportProgress(1.0);
+    return result;
+}

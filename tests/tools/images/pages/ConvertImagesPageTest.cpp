@@ -1,0 +1,43 @@
+#include "ConvertImagesPageFixture.h"
+
+using ConvertImagesPageOnDesktop = ConvertImagesPageFixture;
+
+TEST_F(ConvertImagesPageOnDesktop, ConvertsHandedOverFilesAndReportsWhatWasRemoved)
+{
+    const QString a = commentedPNG(pictures() + QStringLiteral("/a.png"));
+    const QString b = commentedPNG(pictures() + QStringLiteral("/b.png"));
+    navigation->openTool(QStringLiteral("images.convert"), {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+
+    ConvertImagesView page(context(), store);
+    page.resize(760, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EQ(store.files(), (QList<QUrl>{QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}));
+    EXPECT_EQ(page.convertButton()->text(), QStringLiteral("Convert 2 Image(s) to JPEG"));
+    ASSERT_TRUE(page.convertButton()->isEnabled());
+
+    QTest::mouseClick(page.convertButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store.lastStatusBanner().has_value(); }, 30000));
+    EXPECT_TRUE(QFileInfo::exists(pictures() + QStringLiteral("/a.jpeg")));
+    EXPECT_TRUE(QFileInfo::exists(pictures() + QStringLiteral("/b.jpeg")));
+
+    const MediaStatusBanner expected{QStringLiteral("Converted 2 image(s)"),
+                                     QStringLiteral("Removed: Embedded Text / Comments"), false};
+    EXPECT_EQ(*store.lastStatusBanner(), expected);
+    EXPECT_EQ(toasts, QList<MediaStatusBanner>{expected});
+    ASSERT_TRUE(waitUntil([&] { return page.bannerCard() != nullptr && page.bannerCard()->isVisible(); }));
+    EXPECT_EQ(page.bannerCard()->findChild<QLabel*>(QStringLiteral("bannerTitle"))->text(), expected.title);
+
+    const QJsonArray history = QJsonDocument::fromJson(historyFile()).array();
+    ASSERT_FALSE(history.isEmpty());
+    const QJsonObject job = history.first().toObject();
+    EXPECT_EQ(job.value(QStringLiteral("title")).toString(), QStringLiteral("Convert 2 Image(s) to JPEG"));
+    EXPECT_EQ(job.value(QStringLiteral("toolID")).toString(), QStringLiteral("images.convert"));
+    EXPECT_TRUE(job.value(QStringLiteral("state")).toObject().contains(QStringLiteral("completed")))
+        << QJsonDocument(job).toJson().toStdString();
+
+    // The banner goes with its close button, and stays gone when the page is shown again.
+    QTest::mouseClick(page.bannerCard()->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(store.lastStatusBanner());
+}
+
