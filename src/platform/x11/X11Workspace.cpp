@@ -351,3 +351,45 @@ void X11Workspace::clientListChanged()
     }
     windowOwners_ = std::move(owners);
 }
+
+bool X11Workspace::activate(qint32 pid)
+{
+    if (pid <= 0)
+        return false;
+    QMutexLocker lock(&mutex_);
+    xcb_connection_t* c = connection_.get();
+    // _NET_CLIENT_LIST_STACKING runs bottom to top; the last normal window of the process wins.
+    xcb_window_t target = XCB_NONE;
+    const std::vector<xcb_window_t> windows = managedWindowsOf(pid);
+    if (!windows.empty()) {
+        const QSet<xcb_window_t> own(windows.begin(), windows.end());
+        QSet<xcb_window_t> normal;
+        for (const X11WindowFacts::Window& window : facts_->describe(windows))
+            if (window.kind == X11WindowFacts::Kind::normal)
+                normal.insert(window.id);
+        const std::vector<uint32_t> stacking =
+            X11::listProperty(c, facts_->roots().front(), facts_->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+        for (auto it = stacking.rbegin(); it != stacking.rend() && target == XCB_NONE; ++it)
+            if (normal.contains(*it))
+                target = *it;
+        if (target == XCB_NONE && !normal.isEmpty())
+            target = *normal.begin();
+    }
+    if (target == XCB_NONE) {
+        processEvents();
+        return false;
+    }
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = target;
+    event.type = facts_->atom("_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 2; // from a pager or task bar: a user's request
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    for (xcb_window_t root : facts_->roots())
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+    const bool sent = xcb_flush(c) > 0;
+    processEvents();
+    return sent;
+}

@@ -33,6 +33,8 @@ public:
     bool forceTerminate(qint32 pid) override;
     // _NET_WM_ICON of the first managed window that has one, the size nearest 256.
     QImage windowIcon(qint32 pid) override;
+    // _NET_ACTIVE_WINDOW (source 2, a user's request) for the topmost normal window.
+    bool activate(qint32 pid) override;
 
 private:
     X11Workspace(std::shared_ptr<xcb_connection_t> connection, QString procRoot);
