@@ -1,6 +1,7 @@
 #include "app/core/ToolRegistry.h"
 #include "screenshot/capture/ScreenshotToolModule.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
+#include "tools/clipboard/ClipboardToolModule.h"
 #include "tools/windows/WindowManagerTool.h"
 
 // The tool modules Brimora ships. Each tool's area installs its module here as
@@ -10,4 +11,5 @@ void installRegisteredToolModules(ToolRegistry& registry)
     registry.install(std::make_shared<ScreenshotToolModule>(
         [] { return std::make_unique<ScreenshotStudioView>(); }));
     registry.install(std::make_shared<WindowManagerTool>());
+    registry.install(std::make_shared<ClipboardToolModule>());
 }
