@@ -244,23 +244,27 @@ bool X11Workspace::terminate(qint32 pid)
         processEvents();
         return ProcessSignals::send(pid, SIGTERM, startTicks, procRoot_);
     }
-    xcb_connection_t* c = connection_.get();
     const xcb_atom_t close = facts_->atom("_NET_CLOSE_WINDOW");
-    for (xcb_window_t window : windows) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = close;
-        event.data.data32[0] = XCB_CURRENT_TIME;
-        event.data.data32[1] = 2; // from a pager or task bar: a user's request
-        for (xcb_window_t root : facts_->roots())
-            xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                           reinterpret_cast<const char*>(&event));
-    }
-    const bool sent = xcb_flush(c) > 0;
+    for (xcb_window_t window : windows)
+        sendRequest(window, close, XCB_CURRENT_TIME, 2); // 2: from a pager or task bar, a user's request
+    const bool sent = xcb_flush(connection_.get()) > 0;
     processEvents();
     return sent;
+}
+
+void X11Workspace::sendRequest(xcb_window_t window, xcb_atom_t type, uint32_t first, uint32_t second)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    event.data.data32[0] = first;
+    event.data.data32[1] = second;
+    for (xcb_window_t root : facts_->roots())
+        xcb_send_event(connection_.get(), 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
 }
 
 bool X11Workspace::forceTerminate(qint32 pid)
@@ -362,7 +366,6 @@ bool X11Workspace::activate(qint32 pid)
     xcb_window_t target = XCB_NONE;
     const std::vector<xcb_window_t> windows = managedWindowsOf(pid);
     if (!windows.empty()) {
-        const QSet<xcb_window_t> own(windows.begin(), windows.end());
         QSet<xcb_window_t> normal;
         for (const X11WindowFacts::Window& window : facts_->describe(windows))
             if (window.kind == X11WindowFacts::Kind::normal)
@@ -379,16 +382,7 @@ bool X11Workspace::activate(qint32 pid)
         processEvents();
         return false;
     }
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = target;
-    event.type = facts_->atom("_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = 2; // from a pager or task bar: a user's request
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    for (xcb_window_t root : facts_->roots())
-        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&event));
+    sendRequest(target, facts_->atom("_NET_ACTIVE_WINDOW"), 2, XCB_CURRENT_TIME); // 2: a user's request
     const bool sent = xcb_flush(c) > 0;
     processEvents();
     return sent;

@@ -46,6 +46,8 @@ private:
     WorkspaceApplication describe(qint32 pid, const QList<xcb_window_t>& windows, const QSet<xcb_window_t>& trayIcons,
                                   bool statusNotifier);
     std::optional<qint32> activeWindowPID();
+    // A client message about the window to the window manager, on every root.
+    void sendRequest(xcb_window_t window, xcb_atom_t type, uint32_t first, uint32_t second);
     // Handles the root property changes the connection has queued.
     void processEvents();
     void clientListChanged();

@@ -11,6 +11,7 @@
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "support/TempHome.h"
+#include "tools/clipboard/NoWorkspace.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,14 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoWorkspace final : public Workspace {
-public:
-    QList<WorkspaceApplication> runningApplications() override { return {}; }
-    std::optional<WorkspaceApplication> runningApplication(qint32) override { return std::nullopt; }
-    std::optional<qint32> frontmostApplicationPID() override { return std::nullopt; }
-    QSet<qint32> desktopComponentPIDs() override { return {}; }
-};
 
 // Keeps what was last written, as the X11 clipboard would serve it.
 class KeptPasteboard final : public Pasteboard {

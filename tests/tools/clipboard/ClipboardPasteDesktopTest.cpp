@@ -174,7 +174,7 @@ TEST_F(ClipboardPasteBack, ATextEntryIsTypedIntoTheEditorWithItsStyleOrPlain)
     }
 }
 
-TEST_F(ClipboardPasteBack, NothingIsTypedWhenTheRememberedApplicationNeverComesToTheFront)
+TEST_F(ClipboardPasteBack, NothingIsTypedWhenTheRememberedApplicationHasQuit)
 {
     Editor editor;
     ASSERT_TRUE(editorThenOurWindow(editor));
@@ -195,12 +195,12 @@ TEST_F(ClipboardPasteBack, NothingIsTypedIntoAnotherApplicationWhenTheRemembered
     // A window that never takes the focus: asking for it to be active changes nothing.
     Editor stubborn({QStringLiteral("nofocus")});
     ASSERT_TRUE(stubborn.started());
-    Editor other;
-    ASSERT_TRUE(editorThenOurWindow(other));
     ASSERT_TRUE(waitUntil([&] { return Workspace::shared().runningApplication(stubborn.pid()).has_value(); }));
+    Editor other;
+    ASSERT_TRUE(other.started() && other.activate()) << "another application is in front";
+    ASSERT_TRUE(waitUntil([&] { return manager->lastExternalAppPID() == other.pid(); }));
     manager->handleAppActivation(stubborn.pid());
     ASSERT_EQ(manager->lastExternalAppPID(), stubborn.pid());
-    ASSERT_TRUE(other.activate()) << "another application is in front";
 
     manager->copyToPasteboard(entryWith(ClipboardContent::text(plainText)), false);
     std::optional<bool> typed;
