@@ -50,7 +50,7 @@ QByteArray encoded(const QImage& image, const char* format)
 }
 
 class ClipboardOperations : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         clipboardThumbnailCache().removeAllObjects();
@@ -137,7 +137,7 @@ TEST_F(ClipboardOperations, DeletingAndClearingEvictTheirThumbnails)
 {
     fill({"a", "b", "c"});
     QImage tile(8, 8, QImage::Format_RGB32);
-    for (const QString& text : {"a", "b", "c"})
+    for (const char* text : {"a", "b", "c"})
         clipboardThumbnailCache().setObject(idOf(text), tile);
     manager->togglePin(idOf("c"));
     const QUuid a = idOf("a");

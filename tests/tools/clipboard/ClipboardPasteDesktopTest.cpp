@@ -288,7 +288,7 @@ TEST_F(ClipboardPasteBack, AnImageEntryOpensInAToolAsAPrivateFile)
     manager->openImage(entry, tool);
 
     AppNavigation& navigation = AppNavigation::shared();
-    EXPECT_EQ(navigation.selectedToolID(), tool);
+    EXPECT_EQ(navigation.selection(), SidebarSelection::tool(tool));
     const QList<QUrl> files = navigation.initialFilesByTool().value(tool);
     ASSERT_EQ(files.size(), 1);
     const QString path = files.first().toLocalFile();
