@@ -1,3 +1,4 @@
-# The clipboard service's capture over a run of copies, beside the copyq server.
-list(APPEND BRIMORA_BENCH_SOURCES clipboardCapture.cpp)
+# The clipboard service's capture over a run of copies, beside the copyq server,
+# and its thumbnails beside ImageMagick.
+list(APPEND BRIMORA_BENCH_SOURCES clipboardCapture.cpp clipboardThumbnails.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_tools_clipboard)

@@ -1,6 +1,7 @@
 #include "app/core/ToolRegistry.h"
 #include "screenshot/capture/ScreenshotToolModule.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
+#include "tools/clipboard/ClipboardToolModule.h"
 #include "tools/images/pages/ConvertImagesTool.h"
 #include "tools/windows/WindowManagerTool.h"
 
@@ -12,4 +13,5 @@ void installRegisteredToolModules(ToolRegistry& registry)
         [] { return std::make_unique<ScreenshotStudioView>(); }));
     registry.install(std::make_shared<WindowManagerTool>());
     registry.install(std::make_shared<ConvertImagesTool>());
+    registry.install(std::make_shared<ClipboardToolModule>());
 }

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-// Posts pointer moves and wheel clicks as if the user made them, for the
-// scrolling capture's auto-scroll. Points are in device pixels of the whole
-// screen (the root window's coordinates). GUI thread.
+// Posts pointer moves, wheel clicks and keystrokes as if the user made them,
+// for the scrolling capture's auto-scroll and the clipboard's paste. Points are
+// in device pixels of the whole screen (the root window's coordinates). GUI thread.
 class SyntheticInput {
 public:
     virtual ~SyntheticInput() = default;
@@ -21,6 +21,18 @@ public:
     virtual bool scroll(QPoint devicePoint, int clicks) = 0;
     // The top-level window (a child of the root) shown at the point; 0 with none.
     virtual quint32 topLevelWindowAt(QPoint devicePoint) = 0;
+
+    // Modifiers in the stored (Carbon) form: command is Ctrl, control is Super,
+    // option is Alt.
+    static constexpr int commandKey = 256;
+    static constexpr int shiftKey = 512;
+    static constexpr int optionKey = 2048;
+    static constexpr int controlKey = 4096;
+    // Which of those modifiers are held down now; 0 when that cannot be read.
+    virtual int heldModifiers() { return 0; }
+    // Presses the modifiers, presses and releases the key (an X keycode), and
+    // releases the modifiers; false when nothing was posted.
+    virtual bool postKeyStroke(quint8 /*keycode*/, int /*modifiers*/) { return false; }
 
     // XTest under X11; one that posts nothing elsewhere.
     static std::unique_ptr<SyntheticInput> create();

@@ -23,6 +23,8 @@ bool Workspace::forceTerminate(qint32 pid) { return ProcessSignals::send(pid, SI
 
 QImage Workspace::windowIcon(qint32) { return {}; }
 
+bool Workspace::activate(qint32) { return false; }
+
 QString Workspace::language() const { return languageSource_ ? languageSource_() : QLocale().name(); }
 
 Workspace& Workspace::shared()

@@ -52,6 +52,9 @@ public:
     virtual bool forceTerminate(qint32 pid);
     // The icon the application's windows carry; null when none does.
     virtual QImage windowIcon(qint32 pid);
+    // Asks the desktop to bring the application's topmost normal window to the
+    // front. True when the request was sent; the change comes later.
+    virtual bool activate(qint32 pid);
     // The language whose desktop-entry names are shown ("vi_VN", "en_US").
     void setLanguageSource(std::function<QString()> source) { languageSource_ = std::move(source); }
 

@@ -1,10 +1,12 @@
 #include "platform/x11/X11SyntheticInput.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11HotKeyKeymap.h"
 
 #include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -71,4 +73,68 @@ quint32 X11SyntheticInput::topLevelWindowAt(QPoint devicePoint)
     auto reply = X11::reply(xcb_translate_coordinates_reply(
         c, xcb_translate_coordinates(c, root_, root_, int16_t(devicePoint.x()), int16_t(devicePoint.y())), nullptr));
     return reply ? reply->child : 0;
+}
+
+namespace {
+
+struct ModifierKey {
+    int stored;
+    quint32 keysym;
+};
+
+// Left-hand keys, in the order they are pressed.
+constexpr ModifierKey modifierKeys[] = {
+    {SyntheticInput::commandKey, 0xffe3},  // Control_L
+    {SyntheticInput::shiftKey, 0xffe1},    // Shift_L
+    {SyntheticInput::optionKey, 0xffe9},   // Alt_L
+    {SyntheticInput::controlKey, 0xffeb},  // Super_L
+};
+
+} // namespace
+
+int X11SyntheticInput::heldModifiers()
+{
+    xcb_connection_t* c = connection_.get();
+    const auto keymap = X11HotKeyKeymap::read(c);
+    auto pointer = X11::reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, root_), nullptr));
+    if (!keymap || !pointer)
+        return 0;
+    const X11ModifierMasks masks = keymap->modifierMasks();
+    const quint16 state = pointer->mask;
+    int held = 0;
+    if (state & XCB_MOD_MASK_CONTROL)
+        held |= commandKey;
+    if (state & XCB_MOD_MASK_SHIFT)
+        held |= shiftKey;
+    if (masks.alt && (state & masks.alt))
+        held |= optionKey;
+    if (masks.super && (state & masks.super))
+        held |= controlKey;
+    return held;
+}
+
+bool X11SyntheticInput::postKeyStroke(quint8 keycode, int modifiers)
+{
+    if (!hasXTest_ || keycode == 0)
+        return false;
+    xcb_connection_t* c = connection_.get();
+    const auto keymap = X11HotKeyKeymap::read(c);
+    if (!keymap)
+        return false;
+    std::vector<xcb_keycode_t> pressed;
+    for (const ModifierKey& key : modifierKeys) {
+        if (!(modifiers & key.stored))
+            continue;
+        const auto code = keymap->keycodeFor(key.keysym);
+        if (!code)
+            return false; // a keystroke without its modifier would type something else
+        pressed.push_back(*code);
+    }
+    for (xcb_keycode_t code : pressed)
+        xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it)
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    return xcb_flush(c) > 0;
 }

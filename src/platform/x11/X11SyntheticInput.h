@@ -17,6 +17,8 @@ public:
     bool movePointer(QPoint devicePoint) override;
     bool scroll(QPoint devicePoint, int clicks) override;
     quint32 topLevelWindowAt(QPoint devicePoint) override;
+    int heldModifiers() override;
+    bool postKeyStroke(quint8 keycode, int modifiers) override;
 
 private:
     X11SyntheticInput(std::shared_ptr<xcb_connection_t> connection, xcb_window_t root, bool hasXTest);

@@ -244,23 +244,27 @@ bool X11Workspace::terminate(qint32 pid)
         processEvents();
         return ProcessSignals::send(pid, SIGTERM, startTicks, procRoot_);
     }
-    xcb_connection_t* c = connection_.get();
     const xcb_atom_t close = facts_->atom("_NET_CLOSE_WINDOW");
-    for (xcb_window_t window : windows) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = close;
-        event.data.data32[0] = XCB_CURRENT_TIME;
-        event.data.data32[1] = 2; // from a pager or task bar: a user's request
-        for (xcb_window_t root : facts_->roots())
-            xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                           reinterpret_cast<const char*>(&event));
-    }
-    const bool sent = xcb_flush(c) > 0;
+    for (xcb_window_t window : windows)
+        sendRequest(window, close, XCB_CURRENT_TIME, 2); // 2: from a pager or task bar, a user's request
+    const bool sent = xcb_flush(connection_.get()) > 0;
     processEvents();
     return sent;
+}
+
+void X11Workspace::sendRequest(xcb_window_t window, xcb_atom_t type, uint32_t first, uint32_t second)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    event.data.data32[0] = first;
+    event.data.data32[1] = second;
+    for (xcb_window_t root : facts_->roots())
+        xcb_send_event(connection_.get(), 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
 }
 
 bool X11Workspace::forceTerminate(qint32 pid)
@@ -350,4 +354,36 @@ void X11Workspace::clientListChanged()
             Q_EMIT applicationDidTerminate(it.key());
     }
     windowOwners_ = std::move(owners);
+}
+
+bool X11Workspace::activate(qint32 pid)
+{
+    if (pid <= 0)
+        return false;
+    QMutexLocker lock(&mutex_);
+    xcb_connection_t* c = connection_.get();
+    // _NET_CLIENT_LIST_STACKING runs bottom to top; the last normal window of the process wins.
+    xcb_window_t target = XCB_NONE;
+    const std::vector<xcb_window_t> windows = managedWindowsOf(pid);
+    if (!windows.empty()) {
+        QSet<xcb_window_t> normal;
+        for (const X11WindowFacts::Window& window : facts_->describe(windows))
+            if (window.kind == X11WindowFacts::Kind::normal)
+                normal.insert(window.id);
+        const std::vector<uint32_t> stacking =
+            X11::listProperty(c, facts_->roots().front(), facts_->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+        for (auto it = stacking.rbegin(); it != stacking.rend() && target == XCB_NONE; ++it)
+            if (normal.contains(*it))
+                target = *it;
+        if (target == XCB_NONE && !normal.isEmpty())
+            target = *normal.begin();
+    }
+    if (target == XCB_NONE) {
+        processEvents();
+        return false;
+    }
+    sendRequest(target, facts_->atom("_NET_ACTIVE_WINDOW"), 2, XCB_CURRENT_TIME); // 2: a user's request
+    const bool sent = xcb_flush(c) > 0;
+    processEvents();
+    return sent;
 }

@@ -33,6 +33,8 @@ public:
     bool forceTerminate(qint32 pid) override;
     // _NET_WM_ICON of the first managed window that has one, the size nearest 256.
     QImage windowIcon(qint32 pid) override;
+    // _NET_ACTIVE_WINDOW (source 2, a user's request) for the topmost normal window.
+    bool activate(qint32 pid) override;
 
 private:
     X11Workspace(std::shared_ptr<xcb_connection_t> connection, QString procRoot);
@@ -44,6 +46,8 @@ private:
     WorkspaceApplication describe(qint32 pid, const QList<xcb_window_t>& windows, const QSet<xcb_window_t>& trayIcons,
                                   bool statusNotifier);
     std::optional<qint32> activeWindowPID();
+    // A client message about the window to the window manager, on every root.
+    void sendRequest(xcb_window_t window, xcb_atom_t type, uint32_t first, uint32_t second);
     // Handles the root property changes the connection has queued.
     void processEvents();
     void clientListChanged();

@@ -1,6 +1,6 @@
 #include "screenshot/capture/CaptureClipboard.h"
 
-#include "screenshot/capture/CaptureMimeData.h"
+#include "imaging/CaptureMimeData.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include <QClipboard>

@@ -197,23 +197,5 @@ void CaptureHistoryStore::deleteFile(const CaptureHistoryItem& item) const
 
 QImage CaptureHistoryStore::thumbnail(const QString& path, int maxPixelSize)
 {
-    // Only a regular file: a FIFO or device would block or never end.
-    if (!QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > maxDecodedSide || size.height() > maxDecodedSide
-        || qint64(size.width()) * size.height() > maxDecodedPixels)
-        return {};
-    // Qt's limit is in MiB; the pixel cap at 8 bytes a pixel, the widest format a decoder picks.
-    reader.setAllocationLimit(int(maxDecodedPixels * 8 / (1024 * 1024) + 1));
-    const int longest = std::max(maxPixelSize, 32);
-    const int side = std::max(size.width(), size.height());
-    if (side > longest) {
-        const double scale = double(longest) / side;
-        reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
-                                   std::max(1, int(std::lround(size.height() * scale)))));
-    }
-    return reader.read();
+    return ImageThumbnail::fromFile(path, maxPixelSize);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/ImageThumbnail.h"
+
 #include "screenshot/capture/CaptureHistoryItem.h"
 
 #include <QByteArray>
@@ -54,8 +56,8 @@ public:
     // longer side; null when the file cannot be read. Any thread.
     static QImage thumbnail(const QString& path, int maxPixelSize);
     // Largest side and pixel count a history file may have before it is decoded.
-    static constexpr int maxDecodedSide = 32768;
-    static constexpr qint64 maxDecodedPixels = 120'000'000;
+    static constexpr int maxDecodedSide = ImageThumbnail::maxDecodedSide;
+    static constexpr qint64 maxDecodedPixels = ImageThumbnail::maxDecodedPixels;
 
 Q_SIGNALS:
     void itemsChanged();

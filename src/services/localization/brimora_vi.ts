@@ -2208,6 +2208,18 @@
         <source>Update</source>
         <translation>Cập nhật</translation>
     </message>
+    <message>
+        <source>Clipboard Manager</source>
+        <translation>Quản lý bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Reuse your recent clipboard history privately on this computer.</source>
+        <translation>Dùng lại lịch sử bộ nhớ tạm gần đây một cách riêng tư trên máy tính này.</translation>
+    </message>
+    <message>
+        <source>Brimora Smart</source>
+        <translation>Brimora Thông minh</translation>
+    </message>
 </context>
 <context>
     <name>Image metadata cleaning</name>

@@ -65,6 +65,8 @@ void MemoryPurgeCenter::start()
 
 void MemoryPurgeCenter::purge(const PurgeLevel& level)
 {
+    if (firstStep_)
+        firstStep_();
     // A handler may store or replace handlers while the purge runs.
     const QHash<QString, Handler> handlers = handlers_;
     for (const Handler& handler : handlers)

@@ -45,6 +45,10 @@ public:
     void setHandler(const QString& name, Handler handler);
     bool hasHandler(const QString& name) const { return handlers_.contains(name); }
 
+    // Runs first in every purge, of either level, before the handlers: the
+    // clipboard's thumbnail cache, which sits above this layer, sets it at start-up.
+    void setFirstStep(std::function<void()> step) { firstStep_ = std::move(step); }
+
     // The hook counts only while its owner lives; clearing checks the owner.
     void setNavigationHook(const QObject* owner, NavigationHook hook);
     void clearNavigationHook(const QObject* owner);
@@ -84,6 +88,7 @@ private:
     std::function<void()> allocatorRelief_;
 
     QHash<QString, Handler> handlers_;
+    std::function<void()> firstStep_;
     bool started_ = false;
     std::unique_ptr<MemoryPressureSource> memoryPressureSource_;
     PurgeScheduler::TaskID selectionDebounceTask_ = 0;

@@ -12,6 +12,25 @@
 
 namespace ClipboardBlobs {
 
+std::optional<QByteArray> readBlob(const QString& filename, const QString& folder)
+{
+    if (filename.isEmpty() || filename.contains(QLatin1Char('/')) || filename == QStringLiteral("..")
+        || filename == QStringLiteral("."))
+        return std::nullopt;
+    const QString path = QDir(folder).filePath(filename);
+    // Only a regular file: a FIFO would block and a device never end.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxSourceBytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(maxSourceBytes + 1);
+    if (bytes.size() > maxSourceBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<ClipboardImageRef> storeImageBlob(const QByteArray& png, const QString& folder)
 {
     if (png.isEmpty())

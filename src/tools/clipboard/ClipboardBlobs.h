@@ -25,6 +25,9 @@ constexpr qint64 maxPNGBytes = 2'097'152;
 // The bytes as "<sha256>.png" in the folder (0700; the file 0600), written once
 // per digest; none when the folder or the file cannot be written.
 std::optional<ClipboardImageRef> storeImageBlob(const QByteArray& png, const QString& folder);
+// The whole blob file of that name in the folder: a regular file of at most
+// maxSourceBytes; none for a name with a path in it or a file that cannot be read.
+std::optional<QByteArray> readBlob(const QString& filename, const QString& folder);
 // Deletes the ".png" files (any case) of the folder that are not kept.
 void removeUnreferencedBlobs(const QSet<QString>& keeping, const QString& folder);
 // The first image of the bytes, upright, as PNG; none when it cannot be decoded

@@ -4,6 +4,7 @@
 #include "platform/Workspace.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "tools/clipboard/ClipboardFolders.h"
+#include "tools/clipboard/ClipboardMimeData.h"
 #include "tools/clipboard/TrackingLinks.h"
 
 #include <QCoreApplication>
@@ -40,20 +41,6 @@ bool anyOversized(const PasteboardRead& read, const QStringList& types)
     return false;
 }
 
-// The file: URIs of a text/uri-list, in order.
-QList<QUrl> fileURLs(const QByteArray& uriList)
-{
-    QList<QUrl> urls;
-    for (const QByteArray& line : uriList.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith('#'))
-            continue;
-        const QUrl url = QUrl::fromEncoded(trimmed, QUrl::StrictMode);
-        if (url.isValid() && url.isLocalFile())
-            urls << url;
-    }
-    return urls;
-}
 
 } // namespace
 
@@ -87,6 +74,14 @@ struct ClipboardManager::CheckContext {
     QString application;
     QSet<QString> customBundleIDs;
     std::optional<QString> recentlyDeactivated;
+    // Runs when the last continuation holding the context lets it go: every read is back.
+    std::function<void()> whenRead;
+
+    ~CheckContext()
+    {
+        if (whenRead)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(whenRead), Qt::QueuedConnection);
+    }
 };
 
 bool ClipboardManager::shouldSkipCapture(const QStringList& types, const std::optional<QString>& appBundleID,
@@ -116,8 +111,25 @@ void ClipboardManager::checkPasteboard(const std::optional<QString>& sourceBundl
     if (count == lastChangeCount_)
         return;
     lastChangeCount_ = count;
+    startCheck(count, sourceBundleID, {});
+}
 
+void ClipboardManager::checkPasteboardThen(std::function<void()> whenRead)
+{
+    const qint64 count = pasteboard_.changeCount();
+    if (count == lastChangeCount_) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(whenRead), Qt::QueuedConnection);
+        return;
+    }
+    lastChangeCount_ = count;
+    startCheck(count, std::nullopt, std::move(whenRead));
+}
+
+void ClipboardManager::startCheck(qint64 count, const std::optional<QString>& sourceBundleID,
+                                  std::function<void()> whenRead)
+{
     auto context = std::make_shared<CheckContext>();
+    context->whenRead = std::move(whenRead);
     context->changeCount = count;
     context->sourceBundleID = sourceBundleID;
     context->application = unknownApplication;
@@ -172,7 +184,7 @@ void ClipboardManager::decideRepresentation(const std::shared_ptr<CheckContext>&
     if (!isCurrent(context))
         return;
     if (const auto uriList = firstOf(read, {uriListType})) {
-        const QList<QUrl> files = fileURLs(*uriList);
+        const QList<QUrl> files = fileURLsOfURIList(*uriList);
         if (!files.isEmpty()) {
             insertAndSave(ClipboardContent::files(files), std::nullopt, context->application);
             return;

@@ -4,6 +4,9 @@
 #include "platform/Pasteboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
+#include "imaging/CaptureMimeData.h"
+#include "platform/SyntheticInput.h"
+#include "services/hotkeys/GlobalHotKey.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "tools/clipboard/ClipboardFolders.h"
 #include "tools/clipboard/ClipboardHistoryFile.h"
@@ -20,7 +23,7 @@ double clipboardMonotonicSeconds()
 
 ClipboardManager::ClipboardManager(Services services, QObject* parent)
     : QObject(parent), settings_(services.settings), pasteboard_(services.pasteboard),
-      workspace_(services.workspace), clipboardFolder_(services.clipboardFolder)
+      workspace_(services.workspace), clipboardFolder_(services.clipboardFolder), input_(services.input)
 {
     saveQueue_.setMaxThreadCount(1);
     saveQueue_.setExpiryTimeout(-1);
@@ -45,7 +48,7 @@ ClipboardManager::ClipboardManager(Services services, QObject* parent)
         if (auto app = workspace_.runningApplication(*frontPID_))
             frontBundleID_ = app->bundleIdentifier;
         if (*frontPID_ != ownPID)
-            lastExternalAppPID_ = frontPID_;
+            rememberExternalApp(*frontPID_);
     }
     connect(&workspace_, &Workspace::applicationDidActivate, this, &ClipboardManager::frontmostDidChange);
 
@@ -73,11 +76,18 @@ ClipboardManager::~ClipboardManager()
 
 ClipboardManager& ClipboardManager::shared()
 {
+    static std::unique_ptr<SyntheticInput> input = SyntheticInput::create();
     static ClipboardManager* manager = new ClipboardManager(
         {SettingsStore::shared(), Pasteboard::shared(), Workspace::shared(), &MemoryPurgeCenter::shared(),
-         ClipboardFolders::clipboardFolder()},
+         ClipboardFolders::clipboardFolder(), input.get()},
         QCoreApplication::instance());
     return *manager;
+}
+
+void ClipboardManager::rememberExternalApp(qint32 pid)
+{
+    lastExternalAppPID_ = pid;
+    lastExternalAppStartTicks_ = PasteKeystroke::startTicksOf(pid);
 }
 
 void ClipboardManager::setHistory(ClipboardHistory history)
@@ -155,7 +165,27 @@ void ClipboardManager::setPlainTextPasteShortcut(std::optional<KeyCombo> combo)
 {
     plainTextPasteShortcut_ = combo;
     persistShortcut(combo, plainTextShortcutDataKey, plainTextShortcutRemovedKey);
+    registerPlainTextHotKey();
+}
+
+void ClipboardManager::registerPlainTextHotKey()
+{
+    plainTextHotKey_.reset();
     plainTextShortcutConflict_ = false;
+    if (plainTextPasteShortcut_) {
+        QPointer<ClipboardManager> self(this);
+        plainTextHotKey_ = GlobalHotKey::create(plainTextPasteShortcut_->keyCode, plainTextPasteShortcut_->modifiers, [self] {
+            // After the press that fired it has been handled, as a task would.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self] {
+                    if (self)
+                        self->pastePlainTextFromClipboard();
+                },
+                Qt::QueuedConnection);
+        });
+        plainTextShortcutConflict_ = !plainTextHotKey_;
+    }
     Q_EMIT shortcutsChanged();
 }
 
@@ -169,7 +199,11 @@ void ClipboardManager::restoreDefaultShortcuts()
 
 void ClipboardManager::start()
 {
-    started_ = true;
+    if (!started_) {
+        started_ = true;
+        // The history popup's hot key is registered by the popup that it opens.
+        registerPlainTextHotKey();
+    }
     if (timer_)
         return;
     timer_ = new QTimer(this);
@@ -200,7 +234,7 @@ void ClipboardManager::handleAppActivation(qint32 pid)
 {
     if (pid == qint32(QCoreApplication::applicationPid()))
         return;
-    lastExternalAppPID_ = pid;
+    rememberExternalApp(pid);
     checkPasteboard();
 }
 
@@ -215,8 +249,13 @@ void ClipboardManager::handleAppDeactivation(qint32 pid, const std::optional<QSt
 
 void ClipboardManager::handleOwnActivation() { checkPasteboard(); }
 
-void ClipboardManager::handleMemoryPurge(const PurgeLevel&)
+void ClipboardManager::handleMemoryPurge(const PurgeLevel& level)
 {
-    // Nothing of this service is a cache yet: the popup and the paste-back
-    // provider that an aggressive purge releases are built with the popup.
+    if (!level.isAggressive())
+        return;
+    // The image stays while the clipboard may still ask for it.
+    if (activePasteboardProvider_ && pasteboard_.changeCount() != lastChangeCount_) {
+        activePasteboardProvider_->releasePNG();
+        activePasteboardProvider_ = nullptr;
+    }
 }

@@ -1,29 +1,39 @@
 #pragma once
 
+#include "imaging/CaptureMimeData.h"
 #include "services/hotkeys/KeyCombo.h"
 #include "services/purge/PurgeLevel.h"
 #include "tools/clipboard/ClipboardBlobs.h"
+#include "tools/clipboard/ClipboardMimeData.h"
 #include "tools/clipboard/ClipboardRecords.h"
+#include "tools/clipboard/PasteKeystroke.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
+class GlobalHotKey;
 class MemoryPurgeCenter;
 class Pasteboard;
 class SettingsStore;
+class SyntheticInput;
 class Workspace;
 struct PasteboardRead;
 
 // The clipboard history service: polls the clipboard, records copies into the
-// history, keeps the history and its image blobs on disk, and holds the
-// clipboard settings. GUI thread; files are written on a serial worker.
+// history, keeps the history and its image blobs on disk, writes entries back
+// and pastes them, and holds the clipboard settings. GUI thread; files are
+// written on a serial worker.
 class ClipboardManager : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +44,8 @@ public:
         MemoryPurgeCenter* purgeCenter = nullptr;
         // "Clipboard" in the application data folder.
         QString clipboardFolder;
+        // Posts the paste keystroke; none types nothing.
+        SyntheticInput* input = nullptr;
     };
 
     static inline const QString ignoredAppsKey = QStringLiteral("brimora.clipboard.ignoredApps.v1");
@@ -49,6 +61,11 @@ public:
     static constexpr int pollIntervalMs = 750;
     static constexpr int saveDelayMs = 450;
     static constexpr double deactivationWindowSeconds = 1.2;
+    static constexpr int pasteDelayMs = 90;
+    // A plain-text paste puts the earlier contents back once its text was
+    // served, or after this long at the latest.
+    static constexpr int plainTextServeTimeoutMs = 2000;
+    static constexpr qint64 plainTextSnapshotBudget = 25'000'000;
 
     explicit ClipboardManager(Services services, QObject* parent = nullptr);
     ~ClipboardManager() override;
@@ -89,9 +106,42 @@ public:
 
     // Records the clipboard's contents when its change count moved since the last check.
     void checkPasteboard(const std::optional<QString>& sourceBundleID = std::nullopt);
+    // The same, with whenRead called on the GUI thread once every read it started has come back.
+    void checkPasteboardThen(std::function<void()> whenRead);
     static bool shouldSkipCapture(const QStringList& types, const std::optional<QString>& appBundleID,
                                   const std::optional<QString>& sourceMarker, const QSet<QString>& customBundleIDs);
     void storeCapturedImage(const PasteboardImagePayload& payload, const QString& application, int limit);
+
+    // Replaces the clipboard's contents with the entry; a text entry without
+    // its HTML and RTF forms when plainText is set.
+    void copyToPasteboard(const ClipboardEntry& entry, bool plainText);
+    // Brings the remembered application to the front and, when input may be
+    // posted, types Ctrl+V there once the modifiers are up.
+    void pasteIntoPreviousApp();
+    // The plain-text hot key: types the clipboard's plain text and puts the
+    // earlier contents back afterwards.
+    void pastePlainTextFromClipboard();
+    void registerPlainTextHotKey();
+
+    void togglePin(const QUuid& id);
+    // Removes the entry with this id (the spec's delete).
+    void remove(const QUuid& id);
+    void clearHistory();
+    // Puts a smart action's text on the clipboard and at the top of the history
+    // as "Brimora Smart"; the id of its entry, none when the history refused it.
+    std::optional<QUuid> copyText(const QString& text, bool pasteAfterCopy);
+    // The recognised text and its entry's id; none when nothing was read.
+    using RecognitionResult = std::optional<std::pair<QString, std::optional<QUuid>>>;
+    void recognizeText(const ClipboardEntry& entry, bool pasteAfterCopy,
+                       std::function<void(const RecognitionResult&)> done);
+    // The entry's image as "brimora-clip-<ID>.png" in the private temporary folder.
+    std::optional<QUrl> temporaryImageFileURL(const ClipboardEntry& entry);
+    void openImage(const ClipboardEntry& entry, const QString& toolID);
+    // An image entry's bytes: inline, or its blob file; none for other entries.
+    std::optional<QByteArray> imageBytes(const ClipboardEntry& entry) const;
+    QString blobsFolder() const;
+    // The image data the clipboard holds from the last copy of an image entry.
+    CaptureMimeData* activePasteboardProvider() const { return activePasteboardProvider_; }
 
     // A save 0.45 s after the last call.
     void schedulePersist();
@@ -111,9 +161,14 @@ Q_SIGNALS:
     void autoCleanTrackingLinksChanged();
     // A save reached the disk (or failed to).
     void saved();
+    // A paste into the previous application typed its keystroke, or gave up.
+    void pasteFinished(bool typed);
+    // A plain-text paste ended: whether it typed, and whether the earlier contents came back.
+    void plainTextPasteFinished(bool typed, bool restored);
 
 private:
     struct CheckContext;
+    void startCheck(qint64 count, const std::optional<QString>& sourceBundleID, std::function<void()> whenRead);
     void gatherAndDecide(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read);
     void decideRepresentation(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read);
     void captureImage(const std::shared_ptr<CheckContext>& context, const QStringList& types);
@@ -127,6 +182,15 @@ private:
     // Blob names written for captures whose entries have not reached a save yet.
     QSet<QString> blobsToKeep(qint64 snapshot);
     void blobArrived(const QString& name);
+    void rememberExternalApp(qint32 pid);
+    void setClipboard(QMimeData* data);
+    // Closes the history popup when it is on screen; true when it was.
+    bool closeVisiblePopup();
+    void readForPlainText(QObject* task);
+    void preparePlainText(QObject* task, qint64 changeCount, const PasteboardRead& read);
+    void completePlainTextPaste(QObject* task, bool afterActivation, qint64 expectedChangeCount, bool skipRestore,
+                                const PasteboardSnapshot& snapshot, QPointer<PlainTextMimeData> text);
+    void finishPlainText(QObject* task, bool typed, bool restored);
 
     SettingsStore& settings_;
     Pasteboard& pasteboard_;
@@ -146,6 +210,13 @@ private:
     qint64 lastChangeCount_ = 0;
     QTimer* timer_ = nullptr;
     std::optional<qint32> lastExternalAppPID_;
+    // Start time of that process when it was remembered: a reused pid is another program.
+    std::optional<quint64> lastExternalAppStartTicks_;
+    SyntheticInput* input_ = nullptr;
+    std::unique_ptr<GlobalHotKey> plainTextHotKey_;
+    QPointer<PasteKeystroke> pasteSimulationTask_;
+    QPointer<QObject> pendingPlainTextPasteTask_;
+    QPointer<CaptureMimeData> activePasteboardProvider_;
     std::optional<QString> lastDeactivatedBundleID_;
     double lastDeactivatedAt_ = 0;
     std::optional<qint32> frontPID_;

@@ -39,6 +39,7 @@ constexpr Row rows[] = {
     {"chevron.left", "go-previous-symbolic"},
     {"chevron.right", "go-next-symbolic"},
     {"circle.lefthalf.filled", "preferences-desktop-appearance-symbolic"},
+    {"clipboard", "edit-paste-symbolic"},
     {"clock.arrow.circlepath", "document-open-recent-symbolic"},
     {"command", "preferences-desktop-keyboard-shortcuts-symbolic"},
     {"display", "video-display-symbolic"},

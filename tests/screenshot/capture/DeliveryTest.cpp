@@ -1,7 +1,7 @@
 // Delivery of a capture: the clipboard with its TIFF on request, the hand-off
 // to the Studio and the capture card, and the card's actions.
 #include "screenshot/capture/CaptureClipboard.h"
-#include "screenshot/capture/CaptureMimeData.h"
+#include "imaging/CaptureMimeData.h"
 #include "screenshot/capture/DeliveryFixture.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 

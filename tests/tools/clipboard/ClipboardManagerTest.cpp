@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "support/TempHome.h"
+#include "tools/clipboard/NoWorkspace.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,15 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// No desktop: the service's files and settings alone.
-class NoWorkspace final : public Workspace {
-public:
-    QList<WorkspaceApplication> runningApplications() override { return {}; }
-    std::optional<WorkspaceApplication> runningApplication(qint32) override { return std::nullopt; }
-    std::optional<qint32> frontmostApplicationPID() override { return std::nullopt; }
-    QSet<qint32> desktopComponentPIDs() override { return {}; }
-};
 
 class ClipboardManagerTest : public ::testing::Test {
 protected:

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QMimeData>
 
-// One copied capture: its PNG as written at capture time, and a TIFF made only
+// One copied image: its PNG as written when copied, and a TIFF made only
 // when a reader asks for one (most readers take the PNG, and TIFF of a whole
 // screen is large and slow to make).
 class CaptureMimeData : public QMimeData {

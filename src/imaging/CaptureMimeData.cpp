@@ -1,4 +1,4 @@
-#include "screenshot/capture/CaptureMimeData.h"
+#include "imaging/CaptureMimeData.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,0 +1,40 @@
+#include "tools/clipboard/ClipboardToolModule.h"
+
+#include "services/localization/LocalizationCenter.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "tools/clipboard/ClipboardManager.h"
+#include "tools/clipboard/ClipboardThumbnails.h"
+#include "ui/pages/ToolPage.h"
+
+const ToolManifest& ClipboardToolModule::staticManifest()
+{
+    static const ToolManifest manifest{
+        .id = toolID,
+        .title = BRIMORA_TEXT("Clipboard Manager"),
+        .summary = BRIMORA_TEXT("Reuse your recent clipboard history privately on this computer."),
+        .category = ToolCategory::files,
+        .symbol = QStringLiteral("clipboard"),
+        .keywords = {QStringLiteral("clipboard"), QStringLiteral("pasteboard"), QStringLiteral("history"),
+                     QStringLiteral("copy"), QStringLiteral("popup"), QStringLiteral("paste"), QStringLiteral("rtf"),
+                     QStringLiteral("html")},
+        .accepts = {},
+        .permissions = {},
+    };
+    return manifest;
+}
+
+std::unique_ptr<QWidget> ClipboardToolModule::makeMainView() const
+{
+    return std::make_unique<ToolPage>(staticManifest(), std::make_unique<QWidget>());
+}
+
+void ClipboardToolModule::installPurgeStep(MemoryPurgeCenter& center)
+{
+    center.setFirstStep([] { clipboardThumbnailCache().removeAllObjects(); });
+}
+
+void ClipboardToolModule::start()
+{
+    installPurgeStep(MemoryPurgeCenter::shared());
+    ClipboardManager::shared().start();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/ToolModule.h"
+
+class MemoryPurgeCenter;
+
+// The clipboard history as one tool of the Studio: its description, its page,
+// and the start of the shared clipboard service at launch.
+class ClipboardToolModule : public ToolModule {
+public:
+    static inline const QString toolID = QStringLiteral("files.clipboard-manager");
+    static const ToolManifest& staticManifest();
+
+    const ToolManifest& manifest() const override { return staticManifest(); }
+    std::unique_ptr<QWidget> makeMainView() const override;
+    void start() override;
+
+    // Every purge empties the thumbnail cache before the handlers run.
+    static void installPurgeStep(MemoryPurgeCenter& center);
+};

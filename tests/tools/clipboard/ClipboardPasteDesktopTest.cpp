@@ -1,0 +1,344 @@
+// Pasting on a real desktop: entries written back to the X11 clipboard and
+// typed into a rich-text editor of another process with XTest, text read from
+// an image entry, and the shipped program's plain-text hot key.
+#include "tools/clipboard/ClipboardManager.h"
+
+#include "app/core/AppNavigation.h"
+#include "platform/Pasteboard.h"
+#include "platform/PrivateFolder.h"
+#include "platform/SettingsStore.h"
+#include "platform/SyntheticInput.h"
+#include "platform/Workspace.h"
+#include "services/hotkeys/GlobalHotKey.h"
+#include "support/BrimoraProcess.h"
+#include "support/TempHome.h"
+#include "support/X11Probe.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString htmlText = QStringLiteral("<b>bold</b> text");
+const QString plainText = QStringLiteral("bold text");
+
+QString helperPath(const char* name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name); }
+
+// Runs a program to its end while serving events: the clipboard's owner may be this process.
+QByteArray runServing(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+QByteArray clipboardAs(const QString& target)
+{
+    return runServing(QStringLiteral("xclip"),
+                      {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"), QStringLiteral("-t"), target});
+}
+
+QStringList clipboardTargets()
+{
+    return QString::fromUtf8(clipboardAs(QStringLiteral("TARGETS"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+ClipboardEntry entryWith(ClipboardContent content, std::optional<TextFormats> formats = std::nullopt)
+{
+    return ClipboardEntry{QUuid::createUuid(), std::move(content), std::move(formats), QStringLiteral("Test"),
+                          QDateTime::currentDateTimeUtc(), false};
+}
+
+// The editor helper: its window, and each paste it reports as (bold, text).
+class Editor {
+public:
+    explicit Editor(const QStringList& arguments = {})
+    {
+        process_.start(helperPath("brimora_clipboard_editor"), arguments);
+        if (!waitUntil([&] { return process_.canReadLine() || process_.state() != QProcess::Running; }))
+            return;
+        const QByteArray line = process_.readLine().trimmed();
+        if (line.startsWith("window "))
+            window_ = line.mid(7).toULongLong();
+    }
+    ~Editor()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool started() const { return window_ != 0; }
+    qint32 pid() const { return qint32(process_.processId()); }
+    // Activates the editor and waits until it is in front.
+    bool activate()
+    {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window_)});
+        return waitUntil([&] { return Workspace::shared().frontmostApplicationPID() == pid(); });
+    }
+    // The next paste reported, within the time.
+    std::optional<std::pair<bool, QString>> nextPaste(int timeoutMs = 5000)
+    {
+        if (!waitUntil([&] { return process_.canReadLine(); }, timeoutMs))
+            return std::nullopt;
+        const QString line = QString::fromUtf8(process_.readLine()).chopped(1);
+        return std::pair{line.startsWith(QLatin1Char('1')), line.mid(2)};
+    }
+
+private:
+    QProcess process_;
+    quint64 window_ = 0;
+};
+
+class ClipboardPasteBack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        input = SyntheticInput::create();
+        ASSERT_TRUE(input->isAvailable()) << "run under scripts/with-display";
+        manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
+            settings, Pasteboard::shared(), Workspace::shared(), nullptr, dir.path() + QStringLiteral("/Clipboard"),
+            input.get()});
+        ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+    }
+    // The editor in front, then a window of ours: the editor is the application used before.
+    bool editorThenOurWindow(Editor& editor)
+    {
+        if (!editor.started() || !editor.activate())
+            return false;
+        ownWindow.setWindowTitle(QStringLiteral("brimora-window"));
+        ownWindow.resize(200, 100);
+        ownWindow.show();
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(ownWindow.winId())});
+        const qint32 ownPID = qint32(QCoreApplication::applicationPid());
+        return waitUntil([&] {
+            return Workspace::shared().frontmostApplicationPID() == ownPID && manager->lastExternalAppPID() == editor.pid();
+        });
+    }
+
+    QTemporaryDir dir;
+    SettingsStore settings{dir.path() + QStringLiteral("/Brimora.conf")};
+    std::unique_ptr<SyntheticInput> input;
+    std::unique_ptr<ClipboardManager> manager;
+    QWidget ownWindow;
+};
+
+} // namespace
+
+TEST_F(ClipboardPasteBack, ATextEntryIsTypedIntoTheEditorWithItsStyleOrPlain)
+{
+    Editor editor;
+    ASSERT_TRUE(editorThenOurWindow(editor));
+    const ClipboardEntry entry = entryWith(ClipboardContent::text(plainText), TextFormats{htmlText.toUtf8(), std::nullopt});
+
+    for (const bool plain : {false, true}) {
+        manager->copyToPasteboard(entry, plain);
+        int typed = -1;
+        QObject::connect(manager.get(), &ClipboardManager::pasteFinished, manager.get(), [&](bool t) { typed = t; },
+                         Qt::SingleShotConnection);
+        manager->pasteIntoPreviousApp();
+        const auto paste = editor.nextPaste();
+        ASSERT_TRUE(paste) << "plain " << plain;
+        EXPECT_EQ(paste->second, plainText);
+        EXPECT_EQ(paste->first, !plain) << "bold only when the HTML went along";
+        EXPECT_EQ(typed, 1);
+        // Back to our window for the next round.
+        ASSERT_TRUE(editorThenOurWindow(editor));
+    }
+}
+
+TEST_F(ClipboardPasteBack, NothingIsTypedWhenTheRememberedApplicationHasQuit)
+{
+    Editor editor;
+    ASSERT_TRUE(editorThenOurWindow(editor));
+    manager->copyToPasteboard(entryWith(ClipboardContent::text(plainText)), false);
+    // The editor goes away before the paste: its pid is no application any more.
+    const qint32 pid = editor.pid();
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !Workspace::shared().runningApplication(pid); }));
+    bool finished = false;
+    QObject::connect(manager.get(), &ClipboardManager::pasteFinished, manager.get(), [&](bool) { finished = true; });
+    manager->pasteIntoPreviousApp();
+    EXPECT_TRUE(holdsFor(1200, [&] { return !finished; })) << "no keystroke is even scheduled";
+    EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("UTF8_STRING"))), plainText) << "the entry stays copied";
+}
+
+TEST_F(ClipboardPasteBack, NothingIsTypedIntoAnotherApplicationWhenTheRememberedOneStaysBehind)
+{
+    // A window that never takes the focus: asking for it to be active changes nothing.
+    Editor stubborn({QStringLiteral("nofocus")});
+    ASSERT_TRUE(stubborn.started());
+    ASSERT_TRUE(waitUntil([&] { return Workspace::shared().runningApplication(stubborn.pid()).has_value(); }));
+    Editor other;
+    ASSERT_TRUE(other.started() && other.activate()) << "another application is in front";
+    ASSERT_TRUE(waitUntil([&] { return manager->lastExternalAppPID() == other.pid(); }));
+    manager->handleAppActivation(stubborn.pid());
+    ASSERT_EQ(manager->lastExternalAppPID(), stubborn.pid());
+
+    manager->copyToPasteboard(entryWith(ClipboardContent::text(plainText)), false);
+    std::optional<bool> typed;
+    QObject::connect(manager.get(), &ClipboardManager::pasteFinished, manager.get(), [&](bool t) { typed = t; });
+    manager->pasteIntoPreviousApp();
+    ASSERT_TRUE(waitUntil([&] { return typed.has_value(); }, 3000));
+    EXPECT_FALSE(*typed);
+    EXPECT_FALSE(other.nextPaste(800)) << "the application in front got no keystroke";
+    EXPECT_FALSE(stubborn.nextPaste(100));
+}
+
+TEST_F(ClipboardPasteBack, ImageAndFileEntriesAreOfferedInTheirForms)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    manager->copyToPasteboard(entryWith(ClipboardContent::image(png(image))), false);
+    const QStringList targets = clipboardTargets();
+    EXPECT_TRUE(targets.contains(QStringLiteral("image/png"))) << targets.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(targets.contains(QStringLiteral("image/tiff")));
+    const QByteArray tiff = clipboardAs(QStringLiteral("image/tiff"));
+    ASSERT_FALSE(tiff.isEmpty());
+    EXPECT_EQ(runServing(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), QStringLiteral("-")}, tiff),
+              QByteArray("300 200"));
+
+    QList<QUrl> files;
+    for (const char* name : {"one.txt", "two words.txt", "three.txt"}) {
+        const QString path = dir.path() + QLatin1Char('/') + QLatin1String(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        files << QUrl::fromLocalFile(path);
+    }
+    manager->copyToPasteboard(entryWith(ClipboardContent::files(files)), false);
+    QStringList listed;
+    for (const QByteArray& line : clipboardAs(QStringLiteral("text/uri-list")).split('\n'))
+        if (!line.trimmed().isEmpty())
+            listed << QUrl::fromEncoded(line.trimmed()).toLocalFile();
+    EXPECT_EQ(listed, (QStringList{files[0].toLocalFile(), files[1].toLocalFile(), files[2].toLocalFile()}));
+    EXPECT_TRUE(clipboardAs(QStringLiteral("x-special/gnome-copied-files")).startsWith("copy\nfile://"));
+}
+
+TEST_F(ClipboardPasteBack, TextReadInAnImageBecomesTheNewestEntry)
+{
+    const auto recognize = [&](const QImage& image) {
+        std::optional<ClipboardManager::RecognitionResult> result;
+        manager->recognizeText(entryWith(ClipboardContent::image(png(image))), false,
+                               [&](const ClipboardManager::RecognitionResult& r) { result = r; });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+        return result.value_or(std::nullopt);
+    };
+
+    QImage blank(600, 120, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const qint64 before = Pasteboard::shared().changeCount();
+    EXPECT_FALSE(recognize(blank));
+    EXPECT_EQ(Pasteboard::shared().changeCount(), before);
+    EXPECT_TRUE(manager->history().entries.isEmpty());
+
+    QImage text = blank;
+    {
+        QPainter painter(&text);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(32);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(text.rect(), Qt::AlignCenter, QStringLiteral("Hello Brimora"));
+    }
+    const auto result = recognize(text);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->first, QStringLiteral("Hello Brimora"));
+    ASSERT_FALSE(manager->history().entries.isEmpty());
+    const ClipboardEntry& newest = manager->history().entries.first();
+    EXPECT_EQ(result->second, newest.id);
+    EXPECT_EQ(*newest.content.asText(), QStringLiteral("Hello Brimora"));
+    EXPECT_EQ(newest.application, QStringLiteral("Brimora Smart"));
+    EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("UTF8_STRING"))), QStringLiteral("Hello Brimora"));
+}
+
+TEST_F(ClipboardPasteBack, AnImageEntryOpensInAToolAsAPrivateFile)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QByteArray bytes = png(image);
+    const ClipboardEntry entry = entryWith(ClipboardContent::image(bytes));
+    const QString tool = QStringLiteral("images.optimize");
+    manager->openImage(entry, tool);
+
+    AppNavigation& navigation = AppNavigation::shared();
+    EXPECT_EQ(navigation.selection(), SidebarSelection::tool(tool));
+    const QList<QUrl> files = navigation.initialFilesByTool().value(tool);
+    ASSERT_EQ(files.size(), 1);
+    const QString path = files.first().toLocalFile();
+    EXPECT_EQ(QFileInfo(path).fileName(),
+              QStringLiteral("brimora-clip-") + entry.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png"));
+    const auto folder = PrivateFolder::path();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(*folder).absoluteFilePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    QFile::remove(path);
+}
+
+namespace {
+
+class ClipboardPlainTextHotKey : public ::testing::Test {
+protected:
+    TempHome home;
+};
+
+} // namespace
+
+TEST_F(ClipboardPlainTextHotKey, TheShippedProgramTypesStyledTextPlainAndPutsItBack)
+{
+    ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
+    home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+    home.setSetting(QStringLiteral("brimora.startMinimizedToMenuBar"), QStringLiteral("true"));
+    BrimoraProcess app(home);
+    app.start();
+    X11Probe x11;
+    ASSERT_TRUE(waitUntil([&] { return x11.trayIconEmbedded(app.pid()); })) << "its tray icon is up";
+    // The desktop refuses a combination another client holds: then the program has its hot key.
+    ASSERT_TRUE(waitUntil([] {
+        return !GlobalHotKey::create(9, KeyCombo::shiftKey | KeyCombo::optionKey, [] {});
+    })) << "the plain-text hot key is grabbed";
+
+    Editor editor;
+    ASSERT_TRUE(editor.started() && editor.activate());
+    QProcess offer;
+    offer.start(helperPath("brimora_clipboard_offer"), {plainText, QStringLiteral("text/html"), htmlText});
+    ASSERT_TRUE(waitUntil([&] { return offer.canReadLine() || offer.state() != QProcess::Running; }));
+    ASSERT_EQ(offer.readLine().trimmed(), QByteArray("ready"));
+
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+v")});
+    const auto paste = editor.nextPaste();
+    ASSERT_TRUE(paste);
+    EXPECT_EQ(paste->second, plainText);
+    EXPECT_FALSE(paste->first) << "typed without bold";
+    EXPECT_TRUE(waitUntil([&] { return clipboardTargets().contains(QStringLiteral("text/html")); }, 3000))
+        << clipboardTargets().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("text/html"))), htmlText);
+}
