@@ -112,6 +112,7 @@ int run(const QStringList& arguments)
 
     out << "ocrCorpus: " << corpus.samples.size() << " crops of two lines (xterm, Qt and GTK labels, 11-16 pt), "
         << "read as a text capture reads them, languages vie+eng\n";
+    out.flush();
     std::vector<double> adoptedTimes;
     for (const Candidate& candidate : candidates) {
         (void)ScreenTextCorpus::read(QImage(16, 16, QImage::Format_RGB32), candidate.dataPath); // loads the engine
@@ -138,6 +139,7 @@ int run(const QStringList& arguments)
                    .arg(median(figures.times), 7, 'f', 1);
         for (const QString& worst : figures.worst)
             out << "      over 5 %: " << worst << "\n";
+        out.flush();
     }
 
     const QString tesseract = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
