@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cold start to a mapped main window: brimora (its Studio window) against
-# `flameshot gui` (its capture window). Each run gets a fresh HOME, is timed
+# `flameshot gui` (its capture window). With --open-image both open a
+# 3840 × 2160 PNG instead: `brimora --tool images.screenshot shot.png` against
+# `ksnip shot.png` (its editor window). Each run gets a fresh HOME, is timed
 # from spawn to the first map of that window, and is killed afterwards.
 #
-#   bench/cold-start.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH]
+#   bench/cold-start.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH] [--open-image]
 #
 # Without DISPLAY it reruns itself under scripts/with-display.
 set -euo pipefail
@@ -17,12 +19,14 @@ runs=${BENCH_RUNS:-10}
 warmup=1
 timeout=30
 brimora=$repo_dir/build/bin/brimora
+peer=flameshot
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
     --timeout) timeout=$2; shift 2 ;;
     --brimora) brimora=$2; shift 2 ;;
+    --open-image) peer=ksnip; shift ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -35,9 +39,20 @@ done
 brimora=$(realpath "$brimora")
 
 run_on_display "${args[@]}"
-need_tools flameshot xdotool xev xmessage sed awk
-refuse_running flameshot
+need_tools "$peer" xdotool xev xmessage sed awk
+[ "$peer" = flameshot ] || need_tools convert
+refuse_running "$peer"
 bench_init
+brimora_args=()
+peer_args=(gui)
+peer_label="flameshot gui"
+if [ "$peer" = ksnip ]; then
+  shot=$bench_work/shot.png
+  convert -size 3840x2160 gradient:'#2673f5'-'#8c3deb' "$shot"
+  brimora_args=(--tool images.screenshot "$shot")
+  peer_args=("$shot")
+  peer_label="ksnip shot.png"
+fi
 
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
@@ -80,6 +95,10 @@ flameshot_mapped() {
   visible_windows "$1" --class '^flameshot$' |
     awk -v w="$screen_w" -v h="$screen_h" '$1 >= w && $2 >= h { ok = 1 } END { exit !ok }'
 }
+# The editor window holding the opened image.
+ksnip_mapped() {
+  visible_windows "$1" --class '^ksnip$' | awk '$1 >= 400 && $2 >= 300 { ok = 1 } END { exit !ok }'
+}
 
 polled_runs=()
 # One timed run; prints milliseconds.
@@ -87,8 +106,8 @@ run_once() {
   local tool=$1 tag=$2 log t0 t pid deadline status
   local -a cmd
   case "$tool" in
-    brimora) cmd=("$brimora") ;;
-    flameshot) cmd=(flameshot gui) ;;
+    brimora) cmd=("$brimora" "${brimora_args[@]}") ;;
+    *) cmd=("$tool" "${peer_args[@]}") ;;
   esac
   new_home
   log=$bench_work/$tool-$tag.log
@@ -131,27 +150,29 @@ run_once() {
 
 for ((i = 1; i <= warmup; i++)); do
   run_once brimora "warmup$i"
-  run_once flameshot "warmup$i"
+  run_once "$peer" "warmup$i"
 done
 
 # Alternate the tools so drift in machine load hits both alike.
-ours=() peer=()
+ours=() theirs=()
 for ((i = 1; i <= runs; i++)); do
   run_once brimora "$i"
   ours+=("$elapsed_ms")
-  run_once flameshot "$i"
-  peer+=("$elapsed_ms")
-  printf 'run %d/%d: brimora %s ms, flameshot gui %s ms\n' "$i" "$runs" "${ours[-1]}" "${peer[-1]}" >&2
+  run_once "$peer" "$i"
+  theirs+=("$elapsed_ms")
+  printf 'run %d/%d: brimora %s ms, %s %s ms\n' "$i" "$runs" "${ours[-1]}" "$peer_label" "${theirs[-1]}" >&2
 done
 
 read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
-read -r p_med p_mean p_min p_max < <(printf '%s\n' "${peer[@]}" | stats)
+read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
 
-echo "cold start to mapped window, ms ($runs runs each, $warmup warm-up, fresh HOME per run)"
+what="cold start to mapped window"
+[ "$peer" = flameshot ] || what="cold start with a 3840×2160 PNG to mapped window"
+echo "$what, ms ($runs runs each, $warmup warm-up, fresh HOME per run)"
 printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
 printf '%-15s %9s %9s %9s %9s\n' brimora "$o_med" "$o_mean" "$o_min" "$o_max"
-printf '%-15s %9s %9s %9s %9s\n' "flameshot gui" "$p_med" "$p_mean" "$p_min" "$p_max"
-echo "ratio brimora/flameshot: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
+printf '%-15s %9s %9s %9s %9s\n' "$peer_label" "$p_med" "$p_mean" "$p_min" "$p_max"
+echo "ratio brimora/$peer: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
 if [ ${#polled_runs[@]} -gt 0 ]; then
   echo "note: no map event seen, timed by polling (up to 250 ms late): $(IFS=,; echo "${polled_runs[*]}")"
 fi

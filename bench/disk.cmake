@@ -1,3 +1,3 @@
-# Disk clean-up benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES disk/CleanupScanBench.cpp)
+# Disk clean-up and Space Explorer benchmarks.
+list(APPEND BRIMORA_BENCH_SOURCES disk/CleanupScanBench.cpp disk/ExplorerScanBench.cpp disk/EmptyTrashBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_tools_disk)

@@ -4,6 +4,7 @@
 //   brimora-bench networkSampler [--interface IF] [--seconds N]
 
 #include "BenchRegistry.h"
+#include "CpuTime.h"
 
 #include "tools/network/NetworkSamplerQueue.h"
 
@@ -20,20 +21,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QString argument(const QStringList& arguments, const QString& name, const QString& fallback)
-{
-    const qsizetype at = arguments.indexOf(name);
-    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : fallback;
-}
 
 // The interface of the default route, else the first one that is not loopback.
 QString defaultInterface()

@@ -1,3 +1,3 @@
 # PDF engine benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES pdf/PDFPageCopyingBench.cpp)
-list(APPEND BRIMORA_BENCH_DEPS brimora_pdf_engine)
+list(APPEND BRIMORA_BENCH_SOURCES pdf/PDFPageCopyingBench.cpp pdf/PDFRewriteBench.cpp pdf/PDFThumbnailBench.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_pdf_engine brimora_pdf_store)

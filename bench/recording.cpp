@@ -4,6 +4,7 @@
 // Needs an X display: scripts/with-display build/bin/brimora-bench screenRecording
 
 #include "BenchRegistry.h"
+#include "CpuTime.h"
 #include "OnDisplay.h"
 
 #include "platform/DisplayIdentity.h"
@@ -26,14 +27,6 @@
 #include <time.h>
 
 namespace {
-
-double cpuSeconds(int who)
-{
-    rusage usage {};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 class Animation : public QRasterWindow {
 public:

@@ -1,4 +1,5 @@
-# Running applications: the candidate scan against wmctrl and ps.
+# Running applications: the candidate scan against wmctrl and ps, the snapshot
+# with memory per application against ps and smem.
 list(APPEND BRIMORA_BENCH_SOURCES runningApps/RunningAppsScanBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_menubar)
 # The fixture windows the scan finds: the tests' plain X client.

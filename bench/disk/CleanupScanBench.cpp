@@ -19,12 +19,6 @@
 
 namespace {
 
-qint64 argument(const QStringList& arguments, const QString& name, qint64 fallback)
-{
-    const qsizetype at = arguments.indexOf(name);
-    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toLongLong() : fallback;
-}
-
 bool makeFile(const QString& path, qint64 bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -75,9 +69,9 @@ int cleanupScan(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const qint64 projects = argument(arguments, QStringLiteral("--projects"), 200);
-    const qint64 files = argument(arguments, QStringLiteral("--files"), 5000);
-    const qint64 cacheMB = argument(arguments, QStringLiteral("--cache-mb"), 2048);
+    const qint64 projects = peertiming::numberAfter(arguments, QStringLiteral("--projects"), 200);
+    const qint64 files = peertiming::numberAfter(arguments, QStringLiteral("--files"), 5000);
+    const qint64 cacheMB = peertiming::numberAfter(arguments, QStringLiteral("--cache-mb"), 2048);
     const int runs = peertiming::runsFrom(arguments, 5);
     if (projects < 1 || files < 1 || cacheMB < 0) {
         err << "usage: brimora-bench cleanupScan [--projects N] [--files N] [--cache-mb N] [--runs N]\n";

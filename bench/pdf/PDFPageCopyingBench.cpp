@@ -3,79 +3,16 @@
 // same files.
 
 #include "BenchRegistry.h"
-#include "PeerTiming.h"
+#include "PDFBenchSupport.h"
 
 #include "tools/pdf/engine/PDFEngine.h"
 
 #include <QDir>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextStream>
 
-using namespace peertiming;
+using namespace pdfbench;
 
 namespace {
-
-bool writePDF(const QString& path, int pages, int seed)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-    QPainter painter(&writer);
-    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        for (int line = 0; line < 40; ++line)
-            painter.drawText(QPointF(60, 60 + line * 17),
-                             QStringLiteral("Document %1, page %2, line %3: the quick brown fox jumps over the lazy dog")
-                                 .arg(seed)
-                                 .arg(page + 1)
-                                 .arg(line + 1));
-        painter.fillRect(QRectF(60, 740, 120 + page % 300, 20), QColor::fromHsv((seed * 37 + page) % 360, 160, 200));
-    }
-    return painter.end();
-}
-
-// A context whose outputs go to folder, as a job's would.
-JobContext contextFor(const QString& folder)
-{
-    JobContext context;
-    context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(folder));
-    context.outputLocations.home = folder;
-    context.noteTemplates = {QStringLiteral("%d pages"), QStringLiteral("Page %d"), {}, {}, {}};
-    return context;
-}
-
-struct Timings {
-    std::vector<double> ours;
-    std::vector<double> peer;
-};
-
-int report(const QString& title, const Timings& t, const QString& peerCommand)
-{
-    QTextStream out(stdout);
-    if (t.ours.empty() || t.peer.empty()) {
-        QTextStream(stderr) << "a run failed\n";
-        return 1;
-    }
-    out << title << ", " << t.ours.size() << " runs, medians\n";
-    out << QStringLiteral("  ours  %1 ms\n").arg(median(t.ours), 9, 'f', 1);
-    out << QStringLiteral("  peer  %1 ms  (%2)\n").arg(median(t.peer), 9, 'f', 1).arg(peerCommand);
-    out << QStringLiteral("  ratio ours/peer: %1\n").arg(median(t.ours) / median(t.peer), 0, 'f', 3);
-    return 0;
-}
-
-QString qpdfProgram()
-{
-    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-    if (qpdf.isEmpty())
-        QTextStream(stderr) << "qpdf is missing: run bench/install-peers\n";
-    return qpdf;
-}
 
 int runMerge(const QStringList& arguments)
 {

@@ -42,6 +42,13 @@ inline std::vector<double> timed(int runs, const std::function<bool()>& run)
     return ms;
 }
 
+// The number after the option `name`; fallback without one.
+inline qint64 numberAfter(const QStringList& arguments, const QString& name, qint64 fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toLongLong() : fallback;
+}
+
 // The number after "--runs", at least 1; fallback without one.
 inline int runsFrom(const QStringList& arguments, int fallback)
 {

@@ -1,6 +1,8 @@
 // The running-apps scan (process table + workspace), full and incremental, with
 // 1000 extra sleeping processes and 10 fixture windows, side by side with
-// `wmctrl -lp` plus `ps -e -o pid,ppid,lstart`, which read the same two things.
+// `wmctrl -lp` plus `ps -e -o pid,ppid,lstart`, which read the same two things;
+// and the whole snapshot with memory per application on the same desktop, side
+// by side with `ps -eo pid,ppid,rss,comm` and `smem -c "pid pss"`.
 // Needs an X display (best: scripts/with-display).
 
 #include "BenchRegistry.h"
@@ -66,40 +68,27 @@ private:
 
 QString row(const char* label, double ms) { return QStringLiteral("  %1 %2 ms\n").arg(QLatin1String(label), -48).arg(ms, 8, 'f', 2); }
 
-int run(const QStringList& arguments)
-{
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        err << "runningAppsScan needs an X display: scripts/with-display build/bin/brimora-bench runningAppsScan\n";
-        return 2;
-    }
-    const QString wmctrl = QStandardPaths::findExecutable(QStringLiteral("wmctrl"));
-    const QString ps = QStandardPaths::findExecutable(QStringLiteral("ps"));
-    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    const QString fixture = QCoreApplication::applicationDirPath() + QStringLiteral("/brimora-bench-fixture-window");
-    if (wmctrl.isEmpty() || ps.isEmpty() || sleep.isEmpty()) {
-        err << "wmctrl, ps or sleep is missing: run scripts/install-deps\n";
-        return 2;
-    }
-    const int runs = runsFrom(arguments, 20);
-    auto workspace = X11Workspace::create();
-    if (!workspace) {
-        err << "the X display could not be reached\n";
-        return 2;
-    }
-
+// The desktop a benchmark measures on, and the programs it found.
+struct BenchDesktop {
+    std::unique_ptr<X11Workspace> workspace;
     Children children;
+    QHash<QString, QString> tools;
+};
+
+// 1000 sleeping processes and 10 fixture windows on the display, shown.
+bool populateDesktop(Children& children, Workspace& workspace, const QString& sleep, QTextStream& err)
+{
+    const QString fixture = QCoreApplication::applicationDirPath() + QStringLiteral("/brimora-bench-fixture-window");
     for (int i = 0; i < 1000; ++i)
         if (!children.spawn(QFile::encodeName(sleep), {"600"})) {
             err << "could not start the sleeping processes\n";
-            return 1;
+            return false;
         }
     std::vector<pid_t> windowOwners;
     for (int i = 0; i < 10; ++i) {
         if (!children.spawn(QFile::encodeName(fixture), {"--class", "BenchWindow" + QByteArray::number(i)})) {
             err << "could not start " << fixture << "\n";
-            return 1;
+            return false;
         }
         windowOwners.push_back(children.pids().back());
     }
@@ -107,17 +96,56 @@ int run(const QStringList& arguments)
     wait.start();
     const auto allShown = [&] {
         for (pid_t pid : windowOwners)
-            if (!workspace->runningApplication(pid))
+            if (!workspace.runningApplication(pid))
                 return false;
         return true;
     };
     while (!allShown()) {
         if (wait.elapsed() > 20000) {
             err << "the fixture windows did not show\n";
-            return 1;
+            return false;
         }
         QThread::msleep(20);
     }
+    return true;
+}
+
+// Everything both benchmarks need found, then the desktop populated; 0 when
+// ready, else the exit code.
+int prepare(const char* name, const QStringList& programs, const char* installHint, BenchDesktop& desktop)
+{
+    QTextStream err(stderr);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        err << name << " needs an X display: scripts/with-display build/bin/brimora-bench " << name << "\n";
+        return 2;
+    }
+    for (const QString& program : programs + QStringList{QStringLiteral("sleep")}) {
+        desktop.tools.insert(program, QStandardPaths::findExecutable(program));
+        if (desktop.tools.value(program).isEmpty()) {
+            err << program << " is missing: run " << installHint << "\n";
+            return 2;
+        }
+    }
+    desktop.workspace = X11Workspace::create();
+    if (!desktop.workspace) {
+        err << "the X display could not be reached\n";
+        return 2;
+    }
+    return populateDesktop(desktop.children, *desktop.workspace, desktop.tools.value(QStringLiteral("sleep")), err) ? 0 : 1;
+}
+
+int run(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    BenchDesktop desktop;
+    if (const int failed = prepare("runningAppsScan", {QStringLiteral("wmctrl"), QStringLiteral("ps")},
+                                   "scripts/install-deps", desktop))
+        return failed;
+    const QString wmctrl = desktop.tools.value(QStringLiteral("wmctrl"));
+    const QString ps = desktop.tools.value(QStringLiteral("ps"));
+    const int runs = runsFrom(arguments, 20);
+    X11Workspace* workspace = desktop.workspace.get();
 
     const qint32 ownPID = qint32(QCoreApplication::applicationPid());
     const auto own = RunningAppsPolicy::mainBundleIdentifier();
@@ -155,6 +183,56 @@ int run(const QStringList& arguments)
     return 0;
 }
 
+int runSnapshot(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    BenchDesktop desktop;
+    if (const int failed = prepare("runningAppsSnapshot", {QStringLiteral("ps"), QStringLiteral("smem")},
+                                   "bench/install-peers", desktop))
+        return failed;
+    const QString ps = desktop.tools.value(QStringLiteral("ps"));
+    const QString smem = desktop.tools.value(QStringLiteral("smem"));
+    const int runs = runsFrom(arguments, 20);
+    X11Workspace* workspace = desktop.workspace.get();
+
+    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
+    ProcessTableScratchBuffer buffer;
+    ProcessTelemetryProvider provider(*workspace, buffer, {}, false);
+    size_t listed = 0;
+    quint64 attributed = 0;
+    const auto oursMs = timed(runs, [&] {
+        const auto snapshot = provider.runningAppsSnapshot(false, RunningAppsPolicy::SortOrder::memory, ownPID,
+                                                           RunningAppsPolicy::mainBundleIdentifier(), std::nullopt, false);
+        listed = size_t(snapshot.apps.size());
+        attributed = 0;
+        for (const auto& app : snapshot.apps)
+            attributed += app.memoryBytes;
+        return snapshot.memory.has_value();
+    });
+    const auto psMs = timed(runs, [&] {
+        return runPeer(ps, {QStringLiteral("-eo"), QStringLiteral("pid,ppid,rss,comm")}).has_value();
+    });
+    const auto smemMs = timed(runs, [&] {
+        return runPeer(smem, {QStringLiteral("-c"), QStringLiteral("pid pss")}).has_value();
+    });
+    if (oursMs.empty() || psMs.empty() || smemMs.empty()) {
+        err << "a run failed\n";
+        return 1;
+    }
+    out << "runningAppsSnapshot: " << listed << " apps, " << (attributed >> 20) << " MiB attributed, " << runs
+        << " runs, medians (peers are whole commands, start-up included)\n";
+    out << row("ours  snapshot (scan + memory + totals)", median(oursMs));
+    out << row("peer  ps -eo pid,ppid,rss,comm", median(psMs));
+    out << row("peer  smem -c \"pid pss\"", median(smemMs));
+    out << QStringLiteral("  ratio ours/peer: ps %1, smem %2\n")
+               .arg(median(oursMs) / median(psMs), 0, 'f', 3)
+               .arg(median(oursMs) / median(smemMs), 0, 'f', 3);
+    return 0;
+}
+
 } // namespace
 
 BRIMORA_BENCH(runningAppsScan, "running-apps scan, full and incremental, vs wmctrl -lp + ps -e -o pid,ppid,lstart", run);
+BRIMORA_BENCH(runningAppsSnapshot, "running-apps snapshot with memory per app, vs ps -eo pid,ppid,rss,comm and smem -c \"pid pss\"",
+              runSnapshot);

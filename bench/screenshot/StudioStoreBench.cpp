@@ -5,7 +5,7 @@
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
-#include "imaging/BoundedImageLoader.h"
+#include "imaging/OrientedImage.h"
 #include "screenshot/studio/PreviewReduction.h"
 #include "screenshot/studio/SpillFile.h"
 

@@ -6,6 +6,7 @@
 #include "app/core/MainWindows.h"
 #include "app/core/ToolRegistry.h"
 #include "framework/ApplicationDataFolder.h"
+#include "menubar/BatteryMonitorController.h"
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -66,6 +67,7 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     lifecycle_.refreshLaunchAtLoginStatus();
     registry_.startToolModules();
     NetworkSpeedMonitorController::shared().start();
+    BatteryMonitorController::shared().start();
     diagnostics_.subscribe();
     purgeCenter_.start();
     DisplayManager::shared().start();
@@ -179,6 +181,7 @@ void AppDelegate::stopServices()
     NetworkSpeedMonitorController& networkMonitor = NetworkSpeedMonitorController::shared();
     networkMonitor.stop();
     networkMonitor.disable();
+    BatteryMonitorController::shared().stop();
     diagnostics_.unsubscribe();
     DisplayManager::shared().stop();
 }

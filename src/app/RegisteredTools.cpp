@@ -1,9 +1,13 @@
 #include "app/core/ToolRegistry.h"
 #include "screenshot/capture/ScreenshotToolModule.h"
+#include "screenshot/studio/ScreenshotStudioView.h"
+#include "tools/windows/WindowManagerTool.h"
 
 // The tool modules Brimora ships. Each tool's area installs its module here as
 // it lands; ToolRegistry::order() keeps them in their fixed order.
 void installRegisteredToolModules(ToolRegistry& registry)
 {
-    registry.install(std::make_shared<ScreenshotToolModule>());
+    registry.install(std::make_shared<ScreenshotToolModule>(
+        [] { return std::make_unique<ScreenshotStudioView>(); }));
+    registry.install(std::make_shared<WindowManagerTool>());
 }

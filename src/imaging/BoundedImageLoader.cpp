@@ -1,6 +1,5 @@
 #include "imaging/BoundedImageLoader.h"
 
-#include "imaging/Downscale.h"
 #include "imaging/HeifImage.h"
 #include "imaging/RegularFile.h"
 
@@ -29,20 +28,22 @@ QString toString(ImageLoadError error)
     return {};
 }
 
-std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data, const ImageLoadLimits& limits)
+namespace {
+
+std::expected<QImage, ImageLoadError> decode(const QByteArray& data, const ImageLoadLimits& limits, bool autoTransform)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
+    reader.setAutoTransform(autoTransform);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > limits.maxPixels)
         return std::unexpected(ImageLoadError::tooManyPixels);
     const int longest = size.isValid() ? std::max(size.width(), size.height()) : 0;
     if (limits.maxLongestSide > 0 && longest > limits.maxLongestSide) {
         const double scale = double(limits.maxLongestSide) / longest;
-        // In the stored orientation: the reader turns the image after scaling it.
+        // In the stored orientation: a reader that turns the image does so after scaling it.
         reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
                                    std::max(1, int(std::lround(size.height() * scale)))));
     }
@@ -65,6 +66,18 @@ std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data,
     return image;
 }
 
+} // namespace
+
+std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data, const ImageLoadLimits& limits)
+{
+    return decode(data, limits, true);
+}
+
+std::expected<QImage, ImageLoadError> decodeStoredImage(const QByteArray& data, const ImageLoadLimits& limits)
+{
+    return decode(data, limits, false);
+}
+
 std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits,
                                                        FileStamp* stamp)
 {
@@ -72,13 +85,4 @@ std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, cons
     if (!data)
         return std::unexpected(data.error());
     return decodeBoundedImage(*data, limits);
-}
-
-std::expected<QImage, ImageLoadError> loadCGImage(const QString& path, std::optional<int> maxPixelSize,
-                                                  FileStamp* stamp, const ImageLoadLimits& limits)
-{
-    auto image = loadBoundedImage(path, limits, stamp);
-    if (image && maxPixelSize)
-        return downscaleCGImage(*image, *maxPixelSize);
-    return image;
 }

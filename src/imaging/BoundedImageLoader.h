@@ -41,9 +41,8 @@ QString toString(ImageLoadError error);
 // stamp, when given, receives the stamp of the file as it was opened.
 std::expected<QImage, ImageLoadError> loadBoundedImage(const QString& path, const ImageLoadLimits& limits = {},
                                                        FileStamp* stamp = nullptr);
-// The image of a file at full size, or with its longer side reduced to
-// maxPixelSize when that is given (downscaleCGImage).
-std::expected<QImage, ImageLoadError> loadCGImage(const QString& path, std::optional<int> maxPixelSize = std::nullopt,
-                                                  FileStamp* stamp = nullptr, const ImageLoadLimits& limits = {});
 // Decodes bytes already in memory under the same pixel cap.
 std::expected<QImage, ImageLoadError> decodeBoundedImage(const QByteArray& data, const ImageLoadLimits& limits = {});
+// The same, but left as stored: no orientation tag is applied (a HEIF picture is
+// still turned by its own rotation and mirror, which belong to its pixels).
+std::expected<QImage, ImageLoadError> decodeStoredImage(const QByteArray& data, const ImageLoadLimits& limits);

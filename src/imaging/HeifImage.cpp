@@ -1,28 +1,13 @@
 #include "imaging/HeifImage.h"
 
 #include "imaging/BigEndian.h"
+#include "imaging/HeifHandles.h"
 
 #include <QList>
-
-#include <libheif/heif.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
-
-namespace {
-
-struct ContextFree {
-    void operator()(heif_context* c) const { heif_context_free(c); }
-};
-struct HandleFree {
-    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
-};
-struct ImageFree {
-    void operator()(heif_image* i) const { heif_image_release(i); }
-};
-
-} // namespace
 
 bool looksLikeHeif(const QByteArray& head)
 {
@@ -36,9 +21,24 @@ bool looksLikeHeif(const QByteArray& head)
     return false;
 }
 
+std::optional<QSize> heifPixelSize(const QByteArray& data)
+{
+    HeifContext context(heif_context_alloc());
+    if (!context
+        || heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr).code
+            != heif_error_Ok)
+        return std::nullopt;
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return std::nullopt;
+    HeifHandle handle(rawHandle);
+    const QSize size(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+    return size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
+}
+
 std::expected<QImage, ImageLoadError> decodeHeif(const QByteArray& data, qint64 maxPixels)
 {
-    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    HeifContext context(heif_context_alloc());
     if (!context)
         return std::unexpected(ImageLoadError::unreadable);
     if (heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr).code
@@ -48,7 +48,7 @@ std::expected<QImage, ImageLoadError> decodeHeif(const QByteArray& data, qint64 
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return std::unexpected(ImageLoadError::notAnImage);
-    std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    HeifHandle handle(rawHandle);
     const qint64 width = heif_image_handle_get_width(handle.get());
     const qint64 height = heif_image_handle_get_height(handle.get());
     if (width < 1 || height < 1)
@@ -61,7 +61,7 @@ std::expected<QImage, ImageLoadError> decodeHeif(const QByteArray& data, qint64 
     if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
         return std::unexpected(ImageLoadError::notAnImage);
-    std::unique_ptr<heif_image, ImageFree> image(rawImage);
+    HeifPicture image(rawImage);
 
     const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
@@ -110,7 +110,7 @@ QList<QByteArray> metadataBlocks(const heif_image_handle* handle, const char* ty
 HeifMetadataBlocks heifMetadataBlocks(const QByteArray& data)
 {
     HeifMetadataBlocks result;
-    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    HeifContext context(heif_context_alloc());
     if (!context
         || heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr).code
             != heif_error_Ok)
@@ -118,7 +118,7 @@ HeifMetadataBlocks heifMetadataBlocks(const QByteArray& data)
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return result;
-    std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    HeifHandle handle(rawHandle);
     for (const QByteArray& exif : metadataBlocks(handle.get(), "Exif", data.size())) {
         if (exif.size() < 4)
             continue;

@@ -29,26 +29,47 @@ void lockXmpToolkit(void* data, bool lock)
         mutex->unlock();
 }
 
-// The XMP toolkit keeps global state; audits run on several threads.
-void initializeExiv2()
+int orientationOf(QImageIOHandler::Transformations transformation)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static std::recursive_mutex xmpMutex;
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(lockXmpToolkit, &xmpMutex);
-    });
+    switch (int(transformation)) {
+    case QImageIOHandler::TransformationMirror: return 2;
+    case QImageIOHandler::TransformationRotate180: return 3;
+    case QImageIOHandler::TransformationFlip: return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
+    case QImageIOHandler::TransformationRotate90: return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
+    case QImageIOHandler::TransformationRotate270: return 8;
+    default: return 1;
+    }
 }
 
-bool isImageSource(const QByteArray& data)
+// False when the bytes are no image; else fills the size and orientation the
+// header gives. Qt cannot tell a stored orientation of 1 from none, so 1 is left
+// absent and the TIFF dictionary decides.
+bool readTopLevel(const QByteArray& data, ImageProperties& properties)
 {
-    if (looksLikeHeif(data.first(std::min<qsizetype>(data.size(), 16))))
+    if (looksLikeHeif(data.first(std::min<qsizetype>(data.size(), 16)))) {
+        if (const auto size = heifPixelSize(data)) {
+            properties.pixelWidth = size->width();
+            properties.pixelHeight = size->height();
+        }
+        properties.orientation = 1;
         return true;
+    }
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return reader.canRead();
+    reader.setAutoTransform(false);
+    if (!reader.canRead())
+        return false;
+    if (const QSize size = reader.size(); size.isValid()) {
+        properties.pixelWidth = size.width();
+        properties.pixelHeight = size.height();
+    }
+    if (const int orientation = orientationOf(reader.transformation()); orientation != 1)
+        properties.orientation = orientation;
+    return true;
 }
 
 QString fromStd(const std::string& text)
@@ -243,12 +264,23 @@ QByteArray gifXmpPacket(const QByteArray& data)
 
 } // namespace
 
+// The XMP toolkit keeps global state; audits and encoders run on several threads.
+void initializeExiv2()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static std::recursive_mutex xmpMutex;
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(lockXmpToolkit, &xmpMutex);
+    });
+}
+
 std::optional<ImageProperties> readImageProperties(const QByteArray& data)
 {
-    if (data.isEmpty() || !isImageSource(data))
+    ImageProperties properties;
+    if (data.isEmpty() || !readTopLevel(data, properties))
         return std::nullopt;
     initializeExiv2();
-    ImageProperties properties;
     Exiv2::ExifData exif;
     Exiv2::IptcData iptc;
     Exiv2::XmpData xmp;
@@ -297,4 +329,14 @@ std::optional<ImageProperties> readImageProperties(const QByteArray& data)
     }
     readPngText(data, properties);
     return properties;
+}
+
+std::optional<int> effectiveOrientation(const ImageProperties& properties)
+{
+    if (properties.orientation)
+        return properties.orientation;
+    const QVariant tiff = properties.tiff.value(QStringLiteral("Orientation"));
+    bool isNumber = false;
+    const int orientation = tiff.toString().trimmed().toInt(&isNumber);
+    return isNumber ? std::optional<int>(orientation) : std::nullopt;
 }

@@ -19,6 +19,12 @@ struct XmpTag {
 // ("Make", "GPSLatitude", "UserComment", a PNG keyword); a text value is a
 // QString, any other value some other type.
 struct ImageProperties {
+    // The pixel size as stored and the orientation the image's own reader
+    // reports (1 to 8 as in EXIF). A HEIF picture's decoder turns it, so its
+    // size is the turned one and its orientation 1.
+    std::optional<int> pixelWidth;
+    std::optional<int> pixelHeight;
+    std::optional<int> orientation;
     QVariantMap gps;
     QVariantMap iptc;
     QVariantMap exif;
@@ -31,6 +37,12 @@ struct ImageProperties {
     QVariantMap png;
     QList<XmpTag> xmpTags;
 };
+
+// Sets exiv2 up once, for use on several threads; call before any exiv2 work.
+void initializeExiv2();
+
+// The orientation in force: the top-level one, else the TIFF dictionary's.
+std::optional<int> effectiveOrientation(const ImageProperties& properties);
 
 // Nothing when neither the image reader nor the HEIF decoder takes the bytes for
 // an image. Never throws; a part that cannot be read is left empty. Reads no pixels.

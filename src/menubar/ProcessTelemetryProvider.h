@@ -1,6 +1,9 @@
 #pragma once
 
 #include "menubar/ProcessTable.h"
+#include "menubar/RunningAppInfo.h"
+#include "menubar/RunningAppsPolicy.h"
+#include "menubar/SystemMemorySnapshot.h"
 
 #include <QHash>
 #include <QObject>
@@ -82,6 +85,16 @@ public:
     ScanResult scanCandidates(bool includeBackground, qint32 ownPID, const std::optional<QString>& ownBundleID,
                               std::optional<qint32> frontmostPID, bool forceFullSync);
     void handleMemoryPurge(const PurgeLevel& level);
+
+    struct RunningAppsSnapshot {
+        QList<RunningAppInfo> apps;
+        std::optional<SystemMemorySnapshot> memory;
+    };
+    // One synchronous scan with memory per application and the memory totals,
+    // sorted, on the caller's thread (the refresh of RunningAppsManager in one call).
+    RunningAppsSnapshot runningAppsSnapshot(bool includeBackground, RunningAppsPolicy::SortOrder sortOrder, qint32 ownPID,
+                                            const std::optional<QString>& ownBundleID,
+                                            std::optional<qint32> frontmostPID, bool force);
 
     const QHash<ProcessIdentity, ProcessClassification>& classificationByIdentity() const { return classificationByIdentity_; }
     const QHash<qint32, WorkspaceAppMetadata>& crossUIDApps() const { return crossUIDApps_; }

@@ -173,4 +173,38 @@ void sort(QList<RunningAppInfo>& apps, SortOrder order, const QLocale& locale)
     }
 }
 
+QString protectionKey(const RunningAppInfo& app)
+{
+    if (app.bundleIdentifier)
+        return *app.bundleIdentifier;
+    if (!app.bundleURL.isEmpty())
+        return pathOf(app.bundleURL);
+    return app.name;
+}
+
+QString iconKey(const RunningAppInfo& app)
+{
+    if (app.bundleIdentifier)
+        return *app.bundleIdentifier;
+    if (!app.bundleURL.isEmpty())
+        return pathOf(app.bundleURL);
+    return QStringLiteral("pid-") + QString::number(app.pid);
+}
+
+QList<RunningAppInfo> quitCandidates(const QList<RunningAppInfo>& apps, const QSet<QString>& protectedKeys,
+                                     std::optional<qint32> excludingPID)
+{
+    QList<RunningAppInfo> candidates;
+    for (const RunningAppInfo& app : apps)
+        if (!app.isSystemProtected && !protectedKeys.contains(protectionKey(app))
+            && !(excludingPID && *excludingPID == app.pid))
+            candidates.append(app);
+    return candidates;
+}
+
 } // namespace RunningAppsPolicy
+
+QList<RunningAppInfo> unprotectedRunningApps(const QList<RunningAppInfo>& apps, const QSet<QString>& protectedKeys)
+{
+    return RunningAppsPolicy::quitCandidates(apps, protectedKeys, std::nullopt);
+}

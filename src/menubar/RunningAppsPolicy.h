@@ -46,4 +46,16 @@ void sort(QList<RunningAppInfo>& apps, SortOrder order, const QLocale& locale);
 // The locale of the language the UI shows.
 QLocale uiLocale();
 
+// What the user protects an application by: its bundle identifier, else its
+// bundle path, else its name.
+QString protectionKey(const RunningAppInfo& app);
+// What its icons are cached under: bundle identifier, else bundle path, else "pid-<pid>".
+QString iconKey(const RunningAppInfo& app);
+// In list order: neither system-protected nor protected by key, nor the excluded pid.
+QList<RunningAppInfo> quitCandidates(const QList<RunningAppInfo>& apps, const QSet<QString>& protectedKeys,
+                                     std::optional<qint32> excludingPID);
+
 } // namespace RunningAppsPolicy
+
+// The applications a bulk quit of every unprotected application closes, in list order.
+QList<RunningAppInfo> unprotectedRunningApps(const QList<RunningAppInfo>& apps, const QSet<QString>& protectedKeys);

@@ -90,22 +90,40 @@ qint64 accessMs(const struct stat& info)
     return qint64(info.st_atim.tv_sec) * 1000 + info.st_atim.tv_nsec / 1000000;
 }
 
-qint64 treeAllocatedSize(int folder, std::stop_token stop)
+namespace {
+
+void walkBelow(int folder, const QByteArray& relative, const TreeVisitor& visit, const std::stop_token& stop)
 {
-    qint64 sum = 0;
     forEachEntry(
         folder,
         [&](const Entry& entry) {
-            if (!entry.infoRead || entry.isLink())
+            if (visit(folder, relative, entry) == Descend::skip || !entry.isFolder())
                 return true;
-            if (entry.isFolder()) {
-                const Descriptor inner = openFolderAt(folder, entry.name);
-                if (inner.isOpen())
-                    sum += treeAllocatedSize(inner.get(), stop);
-                return true;
-            }
-            sum += allocatedSize(entry.info);
-            return true;
+            const Descriptor inner = openFolderAt(folder, entry.name);
+            if (inner.isOpen())
+                walkBelow(inner.get(), relative.isEmpty() ? QByteArray(entry.name) : relative + '/' + entry.name,
+                          visit, stop);
+            return !stop.stop_requested();
+        },
+        stop);
+}
+
+} // namespace
+
+void forEachBelow(int folder, const TreeVisitor& visit, std::stop_token stop)
+{
+    walkBelow(folder, {}, visit, stop);
+}
+
+qint64 treeAllocatedSize(int folder, std::stop_token stop)
+{
+    qint64 sum = 0;
+    forEachBelow(
+        folder,
+        [&](int, const QByteArray&, const Entry& entry) {
+            if (entry.infoRead && !entry.isLink() && !entry.isFolder())
+                sum += allocatedSize(entry.info);
+            return Descend::into;
         },
         stop);
     return sum;

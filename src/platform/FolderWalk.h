@@ -63,6 +63,19 @@ inline qint64 allocatedSize(const struct stat& info) { return qint64(info.st_blo
 qint64 modificationMs(const struct stat& info);
 qint64 accessMs(const struct stat& info);
 
+// What a walk below a folder does after visiting a folder entry.
+enum class Descend { into, skip };
+
+// One entry met below the start folder: `folder` is the open folder that holds
+// it and `relativeFolder` that folder's path from the start ("" for the start).
+using TreeVisitor = std::function<Descend(int folder, const QByteArray& relativeFolder, const Entry& entry)>;
+
+// Calls `visit` for every entry below the open folder, depth first, each folder
+// before its contents (which are walked unless the visit says skip). Links are
+// never followed; folders that cannot be opened are passed over. Ends early on
+// a stop request.
+void forEachBelow(int folder, const TreeVisitor& visit, std::stop_token stop = {});
+
 // The allocated bytes of everything below the open folder: files and other
 // non-folders count, links count nothing and are never followed. Folders that
 // cannot be opened are passed over. Stops early, with the sum so far, on a stop request.

@@ -73,4 +73,20 @@ void SettingsStore::remove(const QString& key)
     settings_->sync();
 }
 
+std::optional<int> SettingsStore::intValue(const QString& key) const
+{
+    const QVariant value = settings_->value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+void SettingsStore::setInt(const QString& key, int value)
+{
+    settings_->setValue(key, value);
+    settings_->sync();
+}
+
 QString SettingsStore::filePath() const { return settings_->fileName(); }

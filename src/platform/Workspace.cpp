@@ -1,8 +1,11 @@
 #include "platform/Workspace.h"
 
+#include "platform/linux/ProcessSignals.h"
 #include "platform/x11/X11Workspace.h"
 
 #include <QLocale>
+
+#include <csignal>
 
 namespace {
 class EmptyWorkspace final : public Workspace {
@@ -13,6 +16,12 @@ public:
     QSet<qint32> desktopComponentPIDs() override { return {}; }
 };
 } // namespace
+
+bool Workspace::terminate(qint32 pid) { return ProcessSignals::send(pid, SIGTERM); }
+
+bool Workspace::forceTerminate(qint32 pid) { return ProcessSignals::send(pid, SIGKILL); }
+
+QImage Workspace::windowIcon(qint32) { return {}; }
 
 QString Workspace::language() const { return languageSource_ ? languageSource_() : QLocale().name(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -44,6 +45,13 @@ public:
     // Processes holding one of the desktop's own roles right now: the window
     // manager, the system tray host, the compositing manager.
     virtual QSet<qint32> desktopComponentPIDs() = 0;
+    // Asks the application to quit, so it can offer to save: by default SIGTERM
+    // (see ProcessSignals for what is refused). True when the request was sent.
+    virtual bool terminate(qint32 pid);
+    // SIGKILL, with the same refusals. True when it was sent.
+    virtual bool forceTerminate(qint32 pid);
+    // The icon the application's windows carry; null when none does.
+    virtual QImage windowIcon(qint32 pid);
     // The language whose desktop-entry names are shown ("vi_VN", "en_US").
     void setLanguageSource(std::function<QString()> source) { languageSource_ = std::move(source); }
 

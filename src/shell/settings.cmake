@@ -8,7 +8,8 @@ list(APPEND SHELL_SOURCES
   settings/GeneralChipGroup.cpp
   settings/GeneralOutputFolderCard.cpp
   settings/GeneralQuickActionsCard.cpp
-  settings/GeneralNetworkSpeedSection.cpp)
+  settings/GeneralNetworkSpeedSection.cpp
+  settings/GeneralBatterySection.cpp)
 # Shortcut and About tabs.
 list(APPEND SHELL_SOURCES
   settings/AboutSettingsTab.cpp

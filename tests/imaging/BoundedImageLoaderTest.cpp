@@ -1,4 +1,5 @@
 #include "imaging/BoundedImageLoader.h"
+#include "imaging/OrientedImage.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,9 @@
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   imaging/FilterTest.cpp
   imaging/BoundedImageLoaderTest.cpp
-  imaging/HeifImageTest.cpp)
+  imaging/HeifImageTest.cpp
+  imaging/OrientedImageTest.cpp
+  imaging/NativeImageIOOptimizerTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the image helpers yet.

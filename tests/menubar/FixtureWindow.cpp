@@ -1,8 +1,12 @@
 // A plain X client with one top-level window, for the running-apps tests:
 //   brimora_fixture_window --class CLASS [--skip-taskbar] [--claim-pid PID]
+//                          [--close-on-request | --ignore-close] [--child-mib N]
 // --skip-taskbar sets _NET_WM_STATE_SKIP_TASKBAR before the window maps;
 // --claim-pid writes another process's pid as _NET_WM_PID, with this host as
-// WM_CLIENT_MACHINE. Prints the window id once mapped and runs until killed.
+// WM_CLIENT_MACHINE; --close-on-request takes part in WM_DELETE_WINDOW and
+// exits when asked, --ignore-close takes part and stays; --child-mib starts a
+// child that touches N MiB and lives as long as this process. Prints the
+// window id once mapped and runs until killed.
 
 #include <xcb/xcb.h>
 
@@ -10,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +28,37 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return value;
 }
 
+// A child holding `mib` MiB of touched memory; returns once it has touched them.
+void startMemoryChild(long mib)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        std::exit(1);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0)
+        std::exit(1);
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(0);
+        const size_t bytes = size_t(mib) * 1024 * 1024;
+        auto* memory = static_cast<volatile char*>(std::malloc(bytes));
+        if (!memory)
+            _exit(1);
+        for (size_t i = 0; i < bytes; i += 4096)
+            memory[i] = char(i >> 12);
+        const char byte = 1;
+        (void)!write(ready[1], &byte, 1);
+        for (;;)
+            pause();
+    }
+    char byte = 0;
+    close(ready[1]);
+    (void)!read(ready[0], &byte, 1);
+    close(ready[0]);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -29,6 +66,8 @@ int main(int argc, char** argv)
     std::string windowClass = "FixtureWindow";
     bool skipTaskbar = false;
     long claimedPID = 0;
+    long childMiB = 0;
+    enum { noProtocol, closeOnRequest, ignoreClose } closing = noProtocol;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--class" && i + 1 < argc)
@@ -37,11 +76,23 @@ int main(int argc, char** argv)
             skipTaskbar = true;
         else if (arg == "--claim-pid" && i + 1 < argc)
             claimedPID = std::strtol(argv[++i], nullptr, 10);
+        else if (arg == "--close-on-request")
+            closing = closeOnRequest;
+        else if (arg == "--ignore-close")
+            closing = ignoreClose;
+        else if (arg == "--child-mib" && i + 1 < argc)
+            childMiB = std::strtol(argv[++i], nullptr, 10);
         else {
-            std::fprintf(stderr, "usage: %s --class CLASS [--skip-taskbar] [--claim-pid PID]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s --class CLASS [--skip-taskbar] [--claim-pid PID] [--close-on-request | "
+                         "--ignore-close] [--child-mib N]\n",
+                         argv[0]);
             return 2;
         }
     }
+    // Before the X connection, so the child shares none of it.
+    if (childMiB > 0)
+        startMemoryChild(childMiB);
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         return 1;
@@ -71,6 +122,10 @@ int main(int argc, char** argv)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
                             uint32_t(std::strlen(host)), host);
     }
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    if (closing != noProtocol)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                            &deleteWindow);
     xcb_map_window(c, window);
     xcb_flush(c);
     bool announced = false;
@@ -79,6 +134,13 @@ int main(int argc, char** argv)
             std::printf("%u\n", window);
             std::fflush(stdout);
             announced = true;
+        }
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && closing == closeOnRequest) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->data.data32[0] == deleteWindow) {
+                std::free(event);
+                break;
+            }
         }
         std::free(event);
     }

@@ -1,6 +1,7 @@
 #include "menubar/ProcessTelemetryProvider.h"
 #include "menubar/RunningAppsPolicy.h"
 #include "platform/x11/X11Workspace.h"
+#include "menubar/FixtureProcess.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -18,43 +19,6 @@ namespace {
 
 using Candidates = std::vector<ProcessTelemetryProvider::Candidate>;
 const qint32 ownPID = qint32(QCoreApplication::applicationPid());
-
-// A fixture window in a process of its own, ended with the test.
-class FixtureWindow {
-public:
-    explicit FixtureWindow(const QStringList& arguments)
-    {
-        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_fixture_window"), arguments);
-        process_.waitForStarted(10000);
-        waitUntil([&] { return process_.canReadLine() || process_.state() != QProcess::Running; });
-        window_ = process_.readLine().trimmed();
-    }
-    ~FixtureWindow()
-    {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-    qint32 pid() const { return qint32(process_.processId()); }
-    QString window() const { return QString::fromLatin1(window_); }
-
-private:
-    QProcess process_;
-    QByteArray window_;
-};
-
-QString writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(content);
-    return path;
-}
-
-QString applicationsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
-}
 
 // The pid of the program of that name started for this display (other
 // private desktops may run on the machine at the same time).
@@ -191,12 +155,10 @@ TEST_F(RunningAppsOnDesktop, ASkipTaskbarWindowIsABackgroundAppUnlessTheDesktopA
 
 TEST_F(RunningAppsOnDesktop, AnAppOfAnotherLocalUserIsListedWhileItRuns)
 {
-    if (getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xclock")).isEmpty())
+    if (!canStartXclockAsNobody())
         GTEST_SKIP() << "starting a process as another user needs root, setpriv and xclock";
     QProcess xclock;
-    xclock.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                             QStringLiteral("--clear-groups"), QStringLiteral("xclock")});
+    startXclockAsNobody(xclock);
     if (!xclock.waitForStarted(10000))
         GTEST_SKIP() << "setpriv did not start";
     const qint32 pid = qint32(xclock.processId());

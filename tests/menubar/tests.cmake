@@ -2,11 +2,13 @@
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   menubar/RunningAppsPolicyTest.cpp
   menubar/SystemMemorySnapshotTest.cpp
-  menubar/ProcessTelemetryTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop)
-# The program does not link the menu bar yet.
-list(APPEND BRIMORA_TEST_DEPS brimora_menubar)
+  menubar/ProcessTelemetryTest.cpp
+  menubar/RunningAppsServiceTest.cpp
+  menubar/BatteryDataProviderTest.cpp
+  menubar/BatteryAlertsTest.cpp
+  menubar/BatteryMonitorTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp menubar/RunningAppsServiceDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop)
 
 # A plain X client with one window of a chosen class.
 add_executable(brimora_fixture_window menubar/FixtureWindow.cpp)

@@ -48,15 +48,15 @@ Qt::MouseButton mouseButton(uint32_t detail)
     }
 }
 
-QList<LogicalScreen> currentScreens()
+} // namespace
+
+QList<LogicalScreen> currentLogicalScreens()
 {
     QList<LogicalScreen> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append({screen->geometry(), screen->devicePixelRatio()});
     return screens;
 }
-
-} // namespace
 
 QPoint logicalGlobalPosition(QPoint devicePosition, const QList<LogicalScreen>& screens)
 {
@@ -128,16 +128,17 @@ void X11GlobalInputMonitor::stop()
     escapeKeycode_ = 0;
 }
 
-bool X11GlobalInputMonitor::select(uint32_t mask)
+bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask)
 {
     struct {
         xcb_input_event_mask_t head;
         uint32_t bits;
     } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
-    auto cookie = xcb_input_xi_select_events_checked(connection_, root_, 1, &selection.head);
-    auto error = X11::reply(xcb_request_check(connection_, cookie));
-    return !error;
+    auto cookie = xcb_input_xi_select_events_checked(c, root, 1, &selection.head);
+    return !X11::reply(xcb_request_check(c, cookie));
 }
+
+bool X11GlobalInputMonitor::select(uint32_t mask) { return selectRootInputEvents(connection_, root_, mask); }
 
 void X11GlobalInputMonitor::readEvents()
 {
@@ -185,7 +186,7 @@ std::optional<X11GlobalInputMonitor::Report> X11GlobalInputMonitor::report(const
         if (!pointer)
             return std::nullopt;
         return Report{.button = button,
-                      .position = logicalGlobalPosition(QPoint(pointer->root_x, pointer->root_y), currentScreens())};
+                      .position = logicalGlobalPosition(QPoint(pointer->root_x, pointer->root_y), currentLogicalScreens())};
     }
     return std::nullopt;
 }

@@ -22,6 +22,12 @@ struct LogicalScreen {
 // screen's top-left corner where the server has it and scales the rest, so a
 // point maps through the screen whose device-pixel area holds it; with none, unscaled.
 QPoint logicalGlobalPosition(QPoint devicePosition, const QList<LogicalScreen>& screens);
+// The QScreens as they are now.
+QList<LogicalScreen> currentLogicalScreens();
+
+// Selects XInput 2 events of every master device on the root window; 0 clears
+// the selection. False when the server refuses.
+bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask);
 
 // XInput 2 raw key and button presses, selected on the root window only while
 // started, through a connection of its own: the selection cannot disturb Qt's

@@ -99,6 +99,18 @@ X11ModifierMasks X11HotKeyKeymap::modifierMasks() const
     return masks;
 }
 
+quint16 X11HotKeyKeymap::modifierBitsOf(xcb_keycode_t keycode) const
+{
+    quint16 bits = 0;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int k = 0; k < keycodesPerModifier_; ++k) {
+            if (keycode && modifierKeycodes_[size_t(modifier * keycodesPerModifier_ + k)] == keycode)
+                bits |= quint16(1u << modifier);
+        }
+    }
+    return bits;
+}
+
 std::optional<quint16> x11ModifierMask(quint32 carbonModifiers, const X11ModifierMasks& masks)
 {
     constexpr quint32 known = KeyCodeMapping::commandMask | KeyCodeMapping::shiftMask

@@ -23,6 +23,8 @@ public:
     std::optional<xcb_keycode_t> keycodeFor(quint32 keysym) const;
     std::optional<quint32> levelZeroKeysym(xcb_keycode_t keycode) const;
     X11ModifierMasks modifierMasks() const;
+    // The modifier bits (Shift, Control, Mod1 …) that pressing the key sets.
+    quint16 modifierBitsOf(xcb_keycode_t keycode) const;
 
 private:
     bool carries(xcb_keycode_t keycode, quint32 keysym) const;

@@ -2,11 +2,7 @@
 
 #include "platform/linux/DesktopEntries.h"
 #include "platform/x11/X11Connection.h"
-
-#include <QSysInfo>
-#include <xcb/res.h>
-
-#include <unistd.h>
+#include "platform/x11/X11WindowFacts.h"
 
 namespace {
 
@@ -24,32 +20,6 @@ std::optional<uint32_t> cardinal(xcb_connection_t* c, xcb_window_t window, xcb_a
     if (values.empty())
         return std::nullopt;
     return values.front();
-}
-
-// The server's own record of who opened the window's connection; a client
-// cannot forge it, unlike _NET_WM_PID.
-std::optional<qint32> resourcePid(xcb_connection_t* c, xcb_window_t window)
-{
-    const xcb_query_extension_reply_t* res = xcb_get_extension_data(c, &xcb_res_id);
-    if (!res || !res->present)
-        return std::nullopt;
-    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto ids = X11::reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
-    if (!ids)
-        return std::nullopt;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4)
-            return qint32(*xcb_res_client_id_value_value(it.data));
-    }
-    return std::nullopt;
-}
-
-QByteArray hostName()
-{
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0)
-        return {};
-    return QByteArray(name);
 }
 
 // The desktop entry's Name for a window class, else the class itself (the
@@ -74,15 +44,10 @@ QString applicationName(const QString& instance, const QString& className)
 void describeWindow(xcb_connection_t* c, xcb_window_t root, StackedWindow& window)
 {
     const xcb_window_t w = window.client;
-    window.pid = resourcePid(c, w);
-    if (!window.pid) {
-        // A pid is only a process of ours to name when the window runs here.
-        const QByteArray machine = propertyBytes(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
-        if (!machine.isEmpty() && machine == hostName()) {
-            if (auto pid = cardinal(c, w, X11::atom(c, "_NET_WM_PID")); pid && *pid > 0)
-                window.pid = qint32(*pid);
-        }
-    }
+    // The workspace's rule: the server's record of the client first, a claimed pid only from this host.
+    const auto pids = X11WindowFacts(c).processes({w});
+    if (const auto pid = pids.find(w); pid != pids.end())
+        window.pid = *pid;
 
     QByteArray title = propertyBytes(c, w, X11::atom(c, "_NET_WM_NAME"), X11::atom(c, "UTF8_STRING"));
     window.title = title.isEmpty() ? QString::fromLatin1(propertyBytes(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))

@@ -1,9 +1,11 @@
 #include "platform/x11/X11Workspace.h"
 
 #include "platform/linux/DesktopEntries.h"
+#include "platform/linux/ProcessSignals.h"
 #include "platform/linux/ProcessStat.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowFacts.h"
+#include "platform/x11/X11WindowIcon.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -12,6 +14,9 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSocketNotifier>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -214,6 +219,79 @@ QSet<qint32> X11Workspace::desktopComponentPIDs()
         pids.insert(pid);
     processEvents();
     return pids;
+}
+
+std::vector<xcb_window_t> X11Workspace::managedWindowsOf(qint32 pid)
+{
+    const std::vector<xcb_window_t> clients = facts_->clientList();
+    const QHash<xcb_window_t, qint32> pids = facts_->processes(clients);
+    std::vector<xcb_window_t> windows;
+    for (xcb_window_t window : clients)
+        if (pids.value(window, 0) == pid)
+            windows.push_back(window);
+    return windows;
+}
+
+bool X11Workspace::terminate(qint32 pid)
+{
+    if (pid <= 1 || pid == qint32(getpid()))
+        return false;
+    QMutexLocker lock(&mutex_);
+    const std::vector<xcb_window_t> windows = managedWindowsOf(pid);
+    if (windows.empty()) {
+        const auto known = windowOwners_.constFind(pid);
+        const auto startTicks = known != windowOwners_.cend() ? std::optional<quint64>(*known) : std::nullopt;
+        processEvents();
+        return ProcessSignals::send(pid, SIGTERM, startTicks, procRoot_);
+    }
+    xcb_connection_t* c = connection_.get();
+    const xcb_atom_t close = facts_->atom("_NET_CLOSE_WINDOW");
+    for (xcb_window_t window : windows) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = close;
+        event.data.data32[0] = XCB_CURRENT_TIME;
+        event.data.data32[1] = 2; // from a pager or task bar: a user's request
+        for (xcb_window_t root : facts_->roots())
+            xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&event));
+    }
+    const bool sent = xcb_flush(c) > 0;
+    processEvents();
+    return sent;
+}
+
+bool X11Workspace::forceTerminate(qint32 pid)
+{
+    QMutexLocker lock(&mutex_);
+    const auto known = windowOwners_.constFind(pid);
+    const auto startTicks = known != windowOwners_.cend() ? std::optional<quint64>(*known) : std::nullopt;
+    return ProcessSignals::send(pid, SIGKILL, startTicks, procRoot_);
+}
+
+QImage X11Workspace::windowIcon(qint32 pid)
+{
+    QMutexLocker lock(&mutex_);
+    xcb_connection_t* c = connection_.get();
+    const xcb_atom_t iconAtom = facts_->atom("_NET_WM_ICON");
+    // Room for a few large sizes; a longer list is cut, and the cut icon left out.
+    constexpr uint32_t maximumWords = 4 * (2 + X11WindowIcon::maximumSide * X11WindowIcon::maximumSide);
+    QImage icon;
+    for (xcb_window_t window : managedWindowsOf(pid)) {
+        auto reply = X11::reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, iconAtom, XCB_ATOM_CARDINAL, 0, maximumWords), nullptr));
+        if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL)
+            continue;
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        const size_t count = size_t(xcb_get_property_value_length(reply.get())) / 4;
+        icon = X11WindowIcon::nearest({data, count});
+        if (!icon.isNull())
+            break;
+    }
+    processEvents();
+    return icon;
 }
 
 void X11Workspace::processEvents()

@@ -27,6 +27,12 @@ public:
     std::optional<WorkspaceApplication> runningApplication(qint32 pid) override;
     std::optional<qint32> frontmostApplicationPID() override;
     QSet<qint32> desktopComponentPIDs() override;
+    // A close request (_NET_CLOSE_WINDOW) to every managed window of the
+    // application; one without such windows (a tray icon) gets SIGTERM.
+    bool terminate(qint32 pid) override;
+    bool forceTerminate(qint32 pid) override;
+    // _NET_WM_ICON of the first managed window that has one, the size nearest 256.
+    QImage windowIcon(qint32 pid) override;
 
 private:
     X11Workspace(std::shared_ptr<xcb_connection_t> connection, QString procRoot);
@@ -34,6 +40,7 @@ private:
     // Windows of each process: managed client windows and tray icons.
     QHash<qint32, QList<xcb_window_t>> applicationWindows(std::optional<qint32> onlyPID, QSet<xcb_window_t>& trayIcons);
     QSet<qint32> statusNotifierPIDs() const;
+    std::vector<xcb_window_t> managedWindowsOf(qint32 pid);
     WorkspaceApplication describe(qint32 pid, const QList<xcb_window_t>& windows, const QSet<xcb_window_t>& trayIcons,
                                   bool statusNotifier);
     std::optional<qint32> activeWindowPID();

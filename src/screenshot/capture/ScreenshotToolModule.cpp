@@ -29,7 +29,8 @@ const ToolManifest& ScreenshotToolModule::staticManifest()
 
 std::unique_ptr<QWidget> ScreenshotToolModule::makeMainView() const
 {
-    return std::make_unique<ToolPage>(staticManifest(), std::make_unique<QWidget>());
+    return std::make_unique<ToolPage>(staticManifest(),
+                                      makeContent_ ? makeContent_() : std::make_unique<QWidget>());
 }
 
 std::unique_ptr<QWidget> ScreenshotToolModule::makeShortcutSettingsView() const

@@ -1,6 +1,7 @@
 #include "screenshot/studio/ScreenshotStudioStore.h"
 
 #include "app/core/AppNavigation.h"
+#include "imaging/OrientedImage.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SettingsStore.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"

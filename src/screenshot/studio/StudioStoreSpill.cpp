@@ -1,6 +1,7 @@
 // Giving the Studio's images back under memory pressure, and taking the source
 // back from its file when the page is used again.
 #include "app/core/AppNavigation.h"
+#include "imaging/OrientedImage.h"
 #include "screenshot/studio/PreviewReduction.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/SpillFile.h"

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -55,6 +56,11 @@ QString KeyCombo::keyName(int keyCode)
             return QString::fromUtf16(k.name);
     }
     return QStringLiteral("Key(%1)").arg(keyCode);
+}
+
+bool KeyCombo::hasKeyName(int keyCode)
+{
+    return std::ranges::any_of(kKeyNames, [keyCode](const KeyName& k) { return k.keyCode == keyCode; });
 }
 
 QStringList KeyCombo::displayString() const

@@ -29,6 +29,7 @@ struct KeyCombo {
     QStringList displayString() const;
     // The key's own name, or "Key(N)" for a code without one.
     static QString keyName(int keyCode);
+    static bool hasKeyName(int keyCode);
 
     // The combination of a key with Qt's modifiers: Ctrl → command, Meta (Super)
     // → control, Alt → option, Shift → shift; keypad and other flags dropped.

@@ -1664,5 +1664,549 @@
         <source>Original screenshot file is no longer available.</source>
         <translation>Tệp ảnh chụp màn hình gốc không còn nữa.</translation>
     </message>
+    <message>
+        <source>Could not create encrypted PDF file.</source>
+        <translation>Không thể tạo tệp PDF được mã hóa.</translation>
+    </message>
+    <message>
+        <source>Could not create unlocked PDF file.</source>
+        <translation>Không thể tạo tệp PDF đã mở khóa.</translation>
+    </message>
+    <message>
+        <source>Could not create stamped PDF file.</source>
+        <translation>Không thể tạo tệp PDF đã đóng dấu.</translation>
+    </message>
+</context>
+<context>
+    <name>RunningApps</name>
+    <message>
+        <source>Freed ~%@ RAM</source>
+        <translation>Đã giải phóng ~%@ RAM</translation>
+    </message>
+    <message>
+        <source>Force quit %@</source>
+        <translation>Đã buộc thoát %@</translation>
+    </message>
+    <message>
+        <source>Could not quit %@</source>
+        <translation>Không thể thoát %@</translation>
+    </message>
+    <message>
+        <source>Hold Alt to Force Quit frozen apps.</source>
+        <translation>Giữ phím Alt để buộc thoát ứng dụng bị treo.</translation>
+    </message>
+    <message>
+        <source>No unprotected apps to quit</source>
+        <translation>Không có ứng dụng chưa được bảo vệ nào để thoát</translation>
+    </message>
+    <message>
+        <source>Kept %@</source>
+        <translation>Đã giữ %@</translation>
+    </message>
+    <message>
+        <source>%d protected kept</source>
+        <translation>Đã giữ %d ứng dụng được bảo vệ</translation>
+    </message>
+    <message>
+        <source>Force quit %d apps (~%@)</source>
+        <translation>Đã buộc thoát %d ứng dụng (~%@)</translation>
+    </message>
+    <message>
+        <source>Force quit %d apps</source>
+        <translation>Đã buộc thoát %d ứng dụng</translation>
+    </message>
+    <message>
+        <source>Closing %d apps (~%@)</source>
+        <translation>Đang đóng %d ứng dụng (~%@)</translation>
+    </message>
+    <message>
+        <source>Closing %d apps</source>
+        <translation>Đang đóng %d ứng dụng</translation>
+    </message>
+    <message>
+        <source>Quit All Running Apps</source>
+        <translation>Thoát mọi ứng dụng đang chạy</translation>
+    </message>
+    <message>
+        <source>Safely quit all running apps except desktop components, Brimora, and protected apps</source>
+        <translation>Thoát an toàn mọi ứng dụng đang chạy, trừ các thành phần của môi trường màn hình, Brimora và ứng dụng được bảo vệ</translation>
+    </message>
+    <message>
+        <source>Quit Other Running Apps</source>
+        <translation>Thoát các ứng dụng đang chạy khác</translation>
+    </message>
+    <message>
+        <source>Quit background and inactive apps while keeping your active app open</source>
+        <translation>Thoát ứng dụng chạy nền và không hoạt động, giữ lại ứng dụng bạn đang dùng</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotStudioPage</name>
+    <message>
+        <source>Drop image to replace</source>
+        <translation>Thả ảnh để thay thế</translation>
+    </message>
+    <message>
+        <source>Capture above, paste clipboard, or drop an image to edit / OCR / redact</source>
+        <translation>Chụp ở trên, dán từ bảng nhớ tạm hoặc thả ảnh vào để chỉnh sửa / OCR / che thông tin</translation>
+    </message>
+    <message>
+        <source>%d annotation(s)</source>
+        <translation>%d chú thích</translation>
+    </message>
+    <message>
+        <source>Click an annotation to select it, or drag to move.</source>
+        <translation>Nhấp vào một chú thích để chọn, hoặc kéo để di chuyển.</translation>
+    </message>
+    <message>
+        <source>Drag on the screenshot to draw an arrow.</source>
+        <translation>Kéo trên ảnh chụp màn hình để vẽ mũi tên.</translation>
+    </message>
+    <message>
+        <source>Drag to frame an area.</source>
+        <translation>Kéo để đóng khung một vùng.</translation>
+    </message>
+    <message>
+        <source>Drag to highlight (or click/drag over text to snap to lines).</source>
+        <translation>Kéo để tô sáng (hoặc nhấp/kéo trên chữ để bám theo dòng).</translation>
+    </message>
+    <message>
+        <source>Drag to spotlight an area and dim everything else.</source>
+        <translation>Kéo để làm nổi bật một vùng và làm tối phần còn lại.</translation>
+    </message>
+    <message>
+        <source>Click to place auto-numbered steps (1, 2, 3…).</source>
+        <translation>Nhấp để đặt các bước tự đánh số (1, 2, 3…).</translation>
+    </message>
+    <message>
+        <source>Click anywhere on the screenshot to insert a text label.</source>
+        <translation>Nhấp vào bất kỳ đâu trên ảnh chụp màn hình để chèn nhãn chữ.</translation>
+    </message>
+    <message>
+        <source>Drag across sensitive content to blur, pixelate, or block.</source>
+        <translation>Kéo qua nội dung nhạy cảm để làm mờ, làm vỡ điểm ảnh hoặc che kín.</translation>
+    </message>
+    <message>
+        <source>Drag a rectangle to crop the screenshot.</source>
+        <translation>Kéo một hình chữ nhật để cắt ảnh chụp màn hình.</translation>
+    </message>
+    <message>
+        <source>Found %@ across %d categories.</source>
+        <translation>Tìm thấy %@ trong %d danh mục.</translation>
+    </message>
+    <message>
+        <source>Cleanup Scan Complete</source>
+        <translation>Đã quét dọn dẹp xong</translation>
+    </message>
+    <message>
+        <source>View Results</source>
+        <translation>Xem kết quả</translation>
+    </message>
+    <message>
+        <source>Moved %@ to Trash, deleted %@ permanently.</source>
+        <translation>Đã chuyển %@ vào Thùng rác, đã xoá vĩnh viễn %@.</translation>
+    </message>
+    <message>
+        <source>Space Explorer Scan Complete</source>
+        <translation>Đã quét Space Explorer xong</translation>
+    </message>
+    <message>
+        <source>%d files scanned</source>
+        <translation>Đã quét %d tệp</translation>
+    </message>
+    <message>
+        <source>Could not trash %@: %@</source>
+        <translation>Không thể chuyển %@ vào Thùng rác: %@</translation>
+    </message>
+    <message>
+        <source>Moved %@ to Trash.</source>
+        <translation>Đã chuyển %@ vào Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Trash emptied.</source>
+        <translation>Đã dọn sạch Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Trash: %@</source>
+        <translation>Thùng rác: %@</translation>
+    </message>
+    <message>
+        <source>Some items could not be deleted.</source>
+        <translation>Không thể xoá một số mục.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowManager</name>
+    <message>
+        <source>Left Half</source>
+        <translation>Nửa trái</translation>
+    </message>
+    <message>
+        <source>Right Half</source>
+        <translation>Nửa phải</translation>
+    </message>
+    <message>
+        <source>Top Half</source>
+        <translation>Nửa trên</translation>
+    </message>
+    <message>
+        <source>Bottom Half</source>
+        <translation>Nửa dưới</translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>Trên trái</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>Trên phải</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>Dưới trái</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>Dưới phải</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Phóng toàn bộ</translation>
+    </message>
+    <message>
+        <source>Maximize Height</source>
+        <translation>Tối đa chiều cao</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Căn giữa</translation>
+    </message>
+    <message>
+        <source>Make Larger</source>
+        <translation>Phóng to hơn</translation>
+    </message>
+    <message>
+        <source>Make Smaller</source>
+        <translation>Thu nhỏ lại</translation>
+    </message>
+    <message>
+        <source>Next Display</source>
+        <translation>Màn hình tiếp theo</translation>
+    </message>
+    <message>
+        <source>Previous Display</source>
+        <translation>Màn hình trước đó</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Khôi phục vị trí</translation>
+    </message>
+    <message>
+        <source>Could not load preview</source>
+        <translation>Không thể tải bản xem trước</translation>
+    </message>
+</context>
+<context>
+    <name>Clipboard</name>
+    <message>
+        <source>Image (%d×%d)</source>
+        <translation>Hình ảnh (%d×%d)</translation>
+    </message>
+    <message>
+        <source>Copied Image</source>
+        <translation>Hình ảnh đã sao chép</translation>
+    </message>
+    <message>
+        <source>%d files (%@)</source>
+        <translation>%d tệp (%@)</translation>
+    </message>
+    <message>
+        <source>%d File(s)</source>
+        <translation>%d tệp</translation>
+    </message>
+    <message>
+        <source>Pinned</source>
+        <translation>Đã ghim</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Văn bản</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTools</name>
+    <message>
+        <source>This image couldn't be opened.</source>
+        <translation>Không thể mở ảnh này.</translation>
+    </message>
+    <message>
+        <source>WebP supports dimensions up to 16,383 pixels. Enable Resize and choose a smaller size.</source>
+        <translation>WebP chỉ hỗ trợ kích thước tối đa 16.383 pixel. Hãy bật Đổi kích thước và chọn kích thước nhỏ hơn.</translation>
+    </message>
+    <message>
+        <source>Failed to encode image.</source>
+        <translation>Không thể mã hóa ảnh.</translation>
+    </message>
+    <message>
+        <source>No foreground subject was detected in this image.</source>
+        <translation>Không phát hiện được chủ thể tiền cảnh nào trong ảnh này.</translation>
+    </message>
+    <message>
+        <source>Failed to render the masked output image.</source>
+        <translation>Không thể kết xuất ảnh đầu ra đã tách nền.</translation>
+    </message>
+    <message>
+        <source>Failed to encode the cutout as PNG.</source>
+        <translation>Không thể mã hóa ảnh tách nền thành PNG.</translation>
+    </message>
+</context>
+<context>
+    <name>Battery monitor</name>
+    <message>
+        <source>Battery reached %d%%</source>
+        <translation>Pin đã đạt %d%%</translation>
+    </message>
+    <message>
+        <source>Charge target reached — you can unplug or hold charge.</source>
+        <translation>Đã đạt mức sạc mục tiêu — bạn có thể rút sạc hoặc giữ mức sạc.</translation>
+    </message>
+    <message>
+        <source>High battery temperature (%@)</source>
+        <translation>Nhiệt độ pin cao (%@)</translation>
+    </message>
+    <message>
+        <source>Let your computer cool down or pause heavy tasks while charging.</source>
+        <translation>Hãy để máy tính nguội bớt hoặc tạm dừng các tác vụ nặng khi đang sạc.</translation>
+    </message>
+    <message>
+        <source>Battery low (%d%%)</source>
+        <translation>Pin yếu (%d%%)</translation>
+    </message>
+    <message>
+        <source>Connect your charger soon to avoid sleep.</source>
+        <translation>Hãy sớm cắm sạc để máy không chuyển sang chế độ ngủ.</translation>
+    </message>
+    <message>
+        <source>Charge threshold reached</source>
+        <translation>Đã đạt ngưỡng sạc</translation>
+    </message>
+    <message>
+        <source>High battery temperature alert</source>
+        <translation>Cảnh báo nhiệt độ pin cao</translation>
+    </message>
+    <message>
+        <source>Battery alert active</source>
+        <translation>Đang có cảnh báo pin</translation>
+    </message>
+    <message>
+        <source>On Battery</source>
+        <translation>Đang dùng pin</translation>
+    </message>
+    <message>
+        <source>Fully Charged</source>
+        <translation>Đã sạc đầy</translation>
+    </message>
+    <message>
+        <source>Charging</source>
+        <translation>Đang sạc</translation>
+    </message>
+    <message>
+        <source>Power Hold</source>
+        <translation>Giữ mức sạc</translation>
+    </message>
+    <message>
+        <source>Battery %d%% · %@</source>
+        <translation>Pin %d%% · %@</translation>
+    </message>
+    <message>
+        <source>Health %@ · %d cycles · %@ · %@</source>
+        <translation>Sức khỏe %@ · %d chu kỳ · %@ · %@</translation>
+    </message>
+    <message>
+        <source>No internal battery detected</source>
+        <translation>Không phát hiện pin trong máy</translation>
+    </message>
+    <message>
+        <source>Battery Health &amp; Alerts</source>
+        <translation>Sức khỏe pin &amp; cảnh báo</translation>
+    </message>
+    <message>
+        <source>Click Refresh to read current battery health, wattage &amp; temperature.</source>
+        <translation>Nhấn Làm mới để đọc sức khỏe pin, công suất và nhiệt độ hiện tại.</translation>
+    </message>
+    <message>
+        <source>Refresh Battery</source>
+        <translation>Làm mới pin</translation>
+    </message>
+    <message>
+        <source>Charge target alert</source>
+        <translation>Cảnh báo mức sạc mục tiêu</translation>
+    </message>
+    <message>
+        <source>Notify when battery reaches this level while charging. The alert changes no charging setting of the system and does not conflict with other charge-limiting apps.</source>
+        <translation>Thông báo khi pin đạt mức này trong lúc sạc. Cảnh báo không thay đổi thiết lập sạc nào của hệ thống và không xung đột với các ứng dụng giới hạn sạc khác.</translation>
+    </message>
+    <message>
+        <source>High temperature alert</source>
+        <translation>Cảnh báo nhiệt độ cao</translation>
+    </message>
+    <message>
+        <source>Warn when battery temperature rises above this limit.</source>
+        <translation>Cảnh báo khi nhiệt độ pin vượt quá giới hạn này.</translation>
+    </message>
+    <message>
+        <source>Remind to plug in when discharging drops to this level.</source>
+        <translation>Nhắc cắm sạc khi pin xả xuống mức này.</translation>
+    </message>
+    <message>
+        <source>Check Battery Health &amp; Power</source>
+        <translation>Kiểm tra sức khỏe pin &amp; nguồn điện</translation>
+    </message>
+    <message>
+        <source>View live battery percentage, health, cycles, wattage &amp; temperature</source>
+        <translation>Xem trực tiếp phần trăm pin, sức khỏe, số chu kỳ, công suất và nhiệt độ</translation>
+    </message>
+</context>
+<context>
+    <name>Window manager service</name>
+    <message>
+        <source>Window Manager</source>
+        <translation>Quản lý cửa sổ</translation>
+    </message>
+    <message>
+        <source>Snap, resize and move the front window with keyboard shortcuts.</source>
+        <translation>Xếp, đổi kích thước và di chuyển cửa sổ phía trước bằng phím tắt.</translation>
+    </message>
+    <message>
+        <source>Window control unavailable</source>
+        <translation>Không thể điều khiển cửa sổ</translation>
+    </message>
+    <message>
+        <source>Brimora can resize and move windows only on an X11 desktop whose window manager supports EWMH.</source>
+        <translation>Brimora chỉ có thể đổi kích thước và di chuyển cửa sổ trên màn hình X11 có trình quản lý cửa sổ hỗ trợ EWMH.</translation>
+    </message>
+    <message>
+        <source>No previous app window found</source>
+        <translation>Không tìm thấy cửa sổ của ứng dụng trước</translation>
+    </message>
+    <message>
+        <source>Switch to another app once or focus a resizable window first.</source>
+        <translation>Hãy chuyển sang một ứng dụng khác một lần hoặc chọn một cửa sổ có thể đổi kích thước trước.</translation>
+    </message>
+    <message>
+        <source>Could not access target window</source>
+        <translation>Không thể truy cập cửa sổ đích</translation>
+    </message>
+    <message>
+        <source>Full-screen, minimized, or system windows cannot be resized.</source>
+        <translation>Không thể đổi kích thước cửa sổ toàn màn hình, đã thu nhỏ hoặc cửa sổ hệ thống.</translation>
+    </message>
+    <message>
+        <source>Nothing to restore</source>
+        <translation>Không có gì để khôi phục</translation>
+    </message>
+    <message>
+        <source>Move or snap this window first, or it was already resized manually.</source>
+        <translation>Hãy di chuyển hoặc xếp cửa sổ này trước, hoặc cửa sổ đã được đổi kích thước thủ công.</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotAnnotating</name>
+    <message>
+        <source>Select</source>
+        <translation>Chọn</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Mũi tên</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Khung</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>Tô sáng</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>Làm nổi bật</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Bước</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Chữ</translation>
+    </message>
+    <message>
+        <source>Redact</source>
+        <translation>Che</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Cắt</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Làm mờ</translation>
+    </message>
+    <message>
+        <source>Pixelate</source>
+        <translation>Vỡ điểm ảnh</translation>
+    </message>
+    <message>
+        <source>Block</source>
+        <translation>Che kín</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Hoàn tác</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Làm lại</translation>
+    </message>
+    <message>
+        <source>Clear Annotations</source>
+        <translation>Xóa chú thích</translation>
+    </message>
+    <message>
+        <source>Curved</source>
+        <translation>Cong</translation>
+    </message>
+    <message>
+        <source>Pill Bg</source>
+        <translation>Nền viên thuốc</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Sửa chữ</translation>
+    </message>
+    <message>
+        <source>Reset Crop</source>
+        <translation>Đặt lại vùng cắt</translation>
+    </message>
+    <message>
+        <source>Size %d</source>
+        <translation>Cỡ %d</translation>
+    </message>
+    <message>
+        <source>Add Annotation Text</source>
+        <translation>Thêm chữ chú thích</translation>
+    </message>
+    <message>
+        <source>Type callout text…</source>
+        <translation>Nhập chữ chú thích…</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Thêm</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Cập nhật</translation>
+    </message>
 </context>
 </TS>

@@ -3,10 +3,13 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
+#include "menubar/BatteryMonitorController.h"
+#include "menubar/RunningAppsManager.h"
 #include "screenshot/capture/CaptureHistoryWindowController.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
+#include "ui/pages/StatusColors.h"
 
 #include <QUuid>
 
@@ -26,6 +29,8 @@ struct FixedRow {
     std::optional<Action> captureShortcut;
     std::function<void(const Services&)> run;
     std::function<QString(const Services&)> titleArgument = {};
+    // Rows in system colours follow the colour scheme; they set this instead of theme.
+    std::function<ToolTheme(const Services&)> schemeTheme = {};
 };
 
 std::function<QString(const Services&)> fixedSymbol(const QString& symbol)
@@ -35,6 +40,7 @@ std::function<QString(const Services&)> fixedSymbol(const QString& symbol)
 
 ToolTheme standardTheme() { return ToolTheme::accent(); }
 ToolTheme screenshotTheme() { return ToolTheme::forToolID(QStringLiteral("images.screenshot")); }
+ToolTheme freeUpSpaceTheme() { return ToolTheme::forToolID(QStringLiteral("files.free-up-space")); }
 
 std::function<void(const Services&)> capture(Action action, bool showToast = true)
 {
@@ -128,6 +134,25 @@ const QList<FixedRow>& fixedRows()
          QStringLiteral("Network Speed Upload Download Bandwidth Menu Bar Monitor"),
          fixedSymbol(QStringLiteral("speedometer")), standardTheme, std::nullopt,
          [](const Services& s) { s.networkMonitor.setEnabled(!s.networkMonitor.isEnabled()); }},
+        {QStringLiteral("action.quit-all-apps"), BRIMORA_TEXT("Quit All Running Apps"),
+         BRIMORA_TEXT("Safely quit all running apps except desktop components, Brimora, and protected apps"),
+         QStringLiteral("Quit All Apps Close Terminate Kill RAM Memory"), fixedSymbol(QStringLiteral("power.circle.fill")),
+         freeUpSpaceTheme, std::nullopt,
+         [](const Services& s) { (void)s.runningApps.bulkQuit(RunningAppsManager::BulkQuitMode::all, false, true); }},
+        {QStringLiteral("action.quit-other-apps"), BRIMORA_TEXT("Quit Other Running Apps"),
+         BRIMORA_TEXT("Quit background and inactive apps while keeping your active app open"),
+         QStringLiteral("Quit Others Background Apps Free RAM Memory"),
+         fixedSymbol(QStringLiteral("rectangle.stack.badge.minus")), freeUpSpaceTheme, std::nullopt,
+         [](const Services& s) { (void)s.runningApps.bulkQuit(RunningAppsManager::BulkQuitMode::others, false, true); }},
+        {QStringLiteral("action.battery-status"), BRIMORA_TEXT("Check Battery Health & Power"),
+         BRIMORA_TEXT("View live battery percentage, health, cycles, wattage & temperature"),
+         QStringLiteral("Battery Health Power Watts Temperature Cycles Pin"),
+         fixedSymbol(QStringLiteral("battery.100percent.bolt")), standardTheme, std::nullopt,
+         [](const Services& s) { s.batteryMonitor.showStatusToast(); }, {},
+         [](const Services& s) {
+             const ColorScheme scheme = s.themeManager.preferredColorScheme();
+             return StatusColors::toastTheme(StatusColors::green(scheme), StatusColors::teal(scheme));
+         }},
     };
     return rows;
 }
@@ -141,7 +166,7 @@ CommandPaletteItem fixedItem(const FixedRow& row, const Services& services)
     item.subtitle = services.l10n.localized(row.subtitle);
     item.searchKeywords = row.searchKeywords;
     item.symbol = row.symbol(services);
-    item.theme = row.theme();
+    item.theme = row.schemeTheme ? row.schemeTheme(services) : row.theme();
     if (row.captureShortcut)
         item.hint = captureShortcutHint(services.screenshotShortcuts.shortcuts(), *row.captureShortcut);
     item.run = [services, run = row.run] { run(services); };

@@ -3,6 +3,8 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
+#include "menubar/BatteryMonitorController.h"
+#include "menubar/RunningAppsManager.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -13,5 +15,6 @@ CommandPaletteServices CommandPaletteServices::shared()
     return {AppNavigation::shared(),        ThemeManager::shared(),
             LocalizationCenter::shared(),   AppLifecyclePreferences::shared(),
             ScreenshotShortcutController::shared(), ToolRegistry::shared(),
-            NetworkSpeedMonitorController::shared()};
+            NetworkSpeedMonitorController::shared(), RunningAppsManager::shared(),
+            BatteryMonitorController::shared()};
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 class AppLifecyclePreferences;
+class BatteryMonitorController;
 class AppNavigation;
 class LocalizationCenter;
 class NetworkSpeedMonitorController;
+class RunningAppsManager;
 class ScreenshotShortcutController;
 class ThemeManager;
 class ToolRegistry;
@@ -18,6 +20,8 @@ struct CommandPaletteServices {
     ScreenshotShortcutController& screenshotShortcuts;
     const ToolRegistry& registry;
     NetworkSpeedMonitorController& networkMonitor;
+    RunningAppsManager& runningApps;
+    BatteryMonitorController& batteryMonitor;
 
     static CommandPaletteServices shared();
 };

@@ -2,6 +2,7 @@
 
 #include "app/core/AppLifecyclePreferences.h"
 #include "framework/jobs/JobEngine.h"
+#include "menubar/BatteryMonitorController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
@@ -16,7 +17,7 @@ GeneralSettingsServices GeneralSettingsServices::shared()
                 return chooseFolderWithDialog(parent, LocalizationCenter::shared().localized(
                                                           QStringLiteral("Choose Output Folder")));
             },
-            FinderQuickActionInstaller(), NetworkSpeedMonitorController::shared()};
+            FinderQuickActionInstaller(), NetworkSpeedMonitorController::shared(), &BatteryMonitorController::shared()};
 }
 
 std::optional<QString> GeneralSettingsServices::chooseFolderWithDialog(QWidget* parent, const QString& title)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppLifecyclePreferences;
+class BatteryMonitorController;
 class JobEngine;
 class LocalizationCenter;
 class NetworkSpeedMonitorController;
@@ -28,6 +29,8 @@ struct GeneralSettingsServices {
     FolderChooser chooseFolder;
     FinderQuickActionInstaller installer;
     NetworkSpeedMonitorController& networkMonitor;
+    // None, or a machine without a battery: no battery card.
+    BatteryMonitorController* batteryMonitor = nullptr;
 
     static GeneralSettingsServices shared();
     // A modal folder dialog: folders only.

@@ -8,6 +8,8 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
+#include "menubar/BatteryMonitorController.h"
+#include "shell/settings/GeneralBatterySection.h"
 #include "shell/settings/GeneralChipGroup.h"
 #include "shell/settings/GeneralNetworkSpeedSection.h"
 #include "shell/settings/GeneralOutputFolderCard.h"
@@ -82,6 +84,13 @@ GeneralSettingsTab::GeneralSettingsTab(GeneralSettingsServices services, QWidget
     StudioCard* networkCard = addCard(BRIMORA_TEXT("Tray Network Speed"), QStringLiteral("speedometer"), 9);
     networkSpeed_ = new GeneralNetworkSpeedSection(services_.networkMonitor, services_.theme, services_.l10n,
                                                    networkCard, networkCard->contentLayout());
+    // A machine's battery does not come and go while we run.
+    if (services_.batteryMonitor && services_.batteryMonitor->hasBattery()) {
+        StudioCard* batteryCard =
+            addCard(BRIMORA_TEXT("Battery Health & Alerts"), QStringLiteral("battery.100percent.bolt"), 9);
+        battery_ = new GeneralBatterySection(*services_.batteryMonitor, services_.theme, services_.l10n, batteryCard,
+                                             batteryCard->contentLayout());
+    }
     buildAppearance(addCard(BRIMORA_TEXT("Appearance"), QStringLiteral("paintpalette.fill"), 10));
     buildLanguage(addCard(BRIMORA_TEXT("Language"), QStringLiteral("globe"), 10));
 
@@ -265,6 +274,10 @@ void GeneralSettingsTab::syncOnAppear()
     textSizeChips_->sync();
     languageChips_->sync();
     networkSpeed_->sync();
+    if (battery_) {
+        services_.batteryMonitor->refresh(false, false);
+        battery_->sync();
+    }
     outputFolder_->syncOnAppear();
 }
 
@@ -318,6 +331,8 @@ void GeneralSettingsTab::retranslate()
     for (GeneralChipGroup* chips : {positionChips_, appearanceChips_, textSizeChips_, languageChips_})
         chips->retranslate();
     networkSpeed_->retranslate();
+    if (battery_)
+        battery_->retranslate();
     renderStartup();
 }
 
@@ -328,4 +343,6 @@ void GeneralSettingsTab::applyFonts()
         label->setFont(font);
     launchNote_->setFont(studioFont(StudioTextStyle::subtitle, services_.theme.fontScale()));
     networkSpeed_->applyFonts();
+    if (battery_)
+        battery_->applyFonts();
 }

@@ -7,6 +7,7 @@
 
 class GeneralChipGroup;
 class GeneralNetworkSpeedSection;
+class GeneralBatterySection;
 class GeneralOutputFolderCard;
 class GeneralQuickActionsCard;
 class QLabel;
@@ -44,6 +45,8 @@ public:
     GeneralOutputFolderCard* outputFolderCard() const { return outputFolder_; }
     GeneralQuickActionsCard* quickActionsCard() const { return quickActions_; }
     GeneralNetworkSpeedSection* networkSpeedSection() const { return networkSpeed_; }
+    // None on a machine without a battery.
+    GeneralBatterySection* batterySection() const { return battery_; }
 
 private:
     StudioCard* addCard(const QString& title, const QString& symbol, int spacing);
@@ -79,4 +82,5 @@ private:
     GeneralOutputFolderCard* outputFolder_ = nullptr;
     GeneralQuickActionsCard* quickActions_ = nullptr;
     GeneralNetworkSpeedSection* networkSpeed_ = nullptr;
+    GeneralBatterySection* battery_ = nullptr;
 };

@@ -34,6 +34,10 @@ CleanupFinding scan(const CleanupCategory& category, const QDateTime& now, std::
 // that holds the item and never follows a link.
 CleanupRemovalResult remove(const QList<CleanupItem>& items, const CleanupCategory& category);
 
+// Moves `path` to the Trash, reached from the folder `anchor` without following
+// a link on the way. An empty text, or the reason it failed.
+QString moveToTrash(const QString& anchor, const QString& path);
+
 // `maxAgeDays` calendar days before `now` in local time, at the same clock time.
 QDateTime staleCutoff(const QDateTime& now, int maxAgeDays);
 

@@ -19,6 +19,10 @@ struct VolumeSpace {
     qint64 availableBytes = 0;
 
     bool operator==(const VolumeSpace&) const = default;
+
+    // The file system holding `url`: its label (else its mount point), size and
+    // the bytes available to the user. None when it cannot be read.
+    static std::optional<VolumeSpace> read(const QUrl& url);
 };
 
 struct CleanupCategory {

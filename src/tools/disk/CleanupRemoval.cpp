@@ -33,6 +33,8 @@ QString anchorOf(const QString& path, const CleanupCategory& category)
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+} // namespace
+
 // Reaches the item from its anchor without following a link on the way, so a
 // folder swapped for a link sends nothing of its target to the Trash.
 QString moveToTrash(const QString& anchor, const QString& path)
@@ -50,8 +52,6 @@ QString moveToTrash(const QString& anchor, const QString& path)
     QFile file(path);
     return file.moveToTrash() ? QString() : file.errorString();
 }
-
-} // namespace
 
 CleanupRemovalResult remove(const QList<CleanupItem>& items, const CleanupCategory& category)
 {

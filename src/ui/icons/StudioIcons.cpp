@@ -89,6 +89,7 @@ constexpr Row rows[] = {
     {"questionmark.folder", "dialog-question-symbolic"},
     {"record.circle", "media-record-symbolic"},
     {"record.circle.fill", "media-record-symbolic"},
+    {"rectangle.split.2x2", "view-grid-symbolic"},
     {"safari", "web-browser-symbolic"},
     {"slider.horizontal.3", "preferences-other-symbolic"},
     {"sparkles", "starred-symbolic"},

@@ -1,5 +1,7 @@
 #include "ui/pages/StatusColors.h"
 
+#include "ui/controls/ColorOpacity.h"
+
 namespace StatusColors {
 
 QColor green(ColorScheme scheme)
@@ -12,6 +14,15 @@ QColor red(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(255
 QColor orange(ColorScheme scheme)
 {
     return scheme == ColorScheme::dark ? QColor(255, 159, 10) : QColor(255, 149, 0);
+}
+
+QColor teal(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(64, 200, 224) : QColor(48, 176, 199); }
+
+QColor pink(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(255, 55, 95) : QColor(255, 45, 85); }
+
+ToolTheme toastTheme(const QColor& primary, const QColor& secondary)
+{
+    return {primary, secondary, withAlpha(primary, 0.14), secondary, primary, Qt::white};
 }
 
 } // namespace StatusColors

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/theme/Appearance.h"
+#include "services/theme/ToolTheme.h"
 
 #include <QColor>
 
@@ -9,4 +10,8 @@ namespace StatusColors {
 QColor green(ColorScheme scheme);
 QColor red(ColorScheme scheme);
 QColor orange(ColorScheme scheme);
+QColor teal(ColorScheme scheme);
+QColor pink(ColorScheme scheme);
+// A message's colours: primary, secondary, primary at 0.14, secondary, primary, white.
+ToolTheme toastTheme(const QColor& primary, const QColor& secondary);
 } // namespace StatusColors

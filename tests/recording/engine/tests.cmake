@@ -4,8 +4,11 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   recording/engine/MovieDecoding.cpp
   recording/engine/PauseClockTest.cpp
   recording/engine/CaptureSourcesTest.cpp
-  recording/engine/ScreenRecorderTest.cpp)
+  recording/engine/ScreenRecorderTest.cpp
+  recording/engine/RecordingMetadataTest.cpp
+  recording/engine/PointerEventRecorderTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   recording/engine/MovieDecoding.cpp
-  recording/engine/RecordingOnDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES RecordingOnDesktop)
+  recording/engine/RecordingOnDesktopTest.cpp
+  recording/engine/PointerRecordingOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES RecordingOnDesktop PointerRecordingOnDesktop)

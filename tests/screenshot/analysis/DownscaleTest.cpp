@@ -13,6 +13,7 @@ TEST(Downscale, TheLongerSideBecomesTheLimit)
         {{1000, 3000}, 2200, {733, 2200}},
         {{4800, 2401}, 2400, {2400, 1201}}, // 1200.5 rounds away from zero
         {{10000, 3}, 2400, {2400, 2}},     // at least 2 pixels
+        {{10000, 1}, 100, {100, 2}},
     };
     for (const auto& c : cases) {
         QImage image(c.in, QImage::Format_RGB32);

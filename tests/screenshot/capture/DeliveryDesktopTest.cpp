@@ -119,6 +119,8 @@ TEST_F(DeliveryOnDesktop, TheFullScreenHotKeyCopiesTheScreenAndShowsTheCard)
     ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
     home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
     home.setSetting(QStringLiteral("brimora.startMinimizedToMenuBar"), QStringLiteral("true"));
+    // The network rates' tray item can appear or change between the test's grab and the capture.
+    home.setSetting(QStringLiteral("brimora.networkSpeed.enabled"), QStringLiteral("false"));
     auto pattern = standIn(new PatternWidget, QRect(120, 90, 700, 460));
     BrimoraProcess app(home);
     app.start();

@@ -4,8 +4,13 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   screenshot/studio/StudioLoadingTest.cpp
   screenshot/studio/StudioRenderingTest.cpp
   screenshot/studio/StudioSpillTest.cpp
-  screenshot/studio/StudioScanTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/studio/StudioLeftoversDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES StudioLeftovers)
-# The program does not link the Studio store yet.
+  screenshot/studio/StudioScanTest.cpp
+  screenshot/studio/StudioCanvasGeometryTest.cpp
+  screenshot/studio/StudioPageTest.cpp
+  screenshot/studio/StudioAnnotatingTest.cpp
+  screenshot/studio/StudioToolbarTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/studio/StudioLeftoversDesktopTest.cpp
+  screenshot/studio/StudioPageDropsDesktopTest.cpp screenshot/studio/StudioProgramDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES StudioLeftovers StudioPageDropsOnDesktop StudioProgramOnDesktop)
+# The Studio store and page, for the tests that build them in process.
 list(APPEND BRIMORA_TEST_DEPS brimora_screenshot_studio)

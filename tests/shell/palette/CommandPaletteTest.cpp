@@ -3,6 +3,7 @@
 
 #include "shell/palette/CommandPaletteItems.h"
 #include "shell/palette/CommandPaletteRow.h"
+#include "ui/toast/StudioToastView.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -18,7 +19,8 @@ const QStringList fixedIDs{"action.history",           "action.all-in-one-captur
                            "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
                            "action.hide-desktop-icons", "action.capture-history",   "action.capture-text",
                            "action.theme",             "action.text-size",          "action.language",
-                           "action.onboarding",        "action.toggle-network-speed"};
+                           "action.onboarding",        "action.toggle-network-speed",
+                           "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status"};
 
 const CommandPaletteItem& itemWithID(const QList<CommandPaletteItem>& items, const QString& id)
 {
@@ -298,6 +300,27 @@ TEST(CommandPalette, OnboardingRowSetsStepThenPresentationThenShows)
     EXPECT_EQ(f.lifecycle.onboardingInitialStep(), 0);
     EXPECT_NE(f.lifecycle.onboardingPresentationID(), before);
     EXPECT_TRUE(f.lifecycle.showOnboarding());
+}
+
+TEST(CommandPalette, BatteryRowShowsTheStatusOrThatThereIsNoBattery)
+{
+    PaletteFixture f;
+    StudioToastController& toasts = f.runningApps.toasts;
+    itemWithID(f.palette->allItems(), QStringLiteral("action.battery-status")).run();
+    ASSERT_TRUE(toasts.view());
+    EXPECT_EQ(toasts.view()->content().title, QStringLiteral("No internal battery detected"));
+
+    f.powerSupplies.set(QStringLiteral("BAT0"), {{"type", "Battery"}, {"capacity", "55"}, {"status", "Discharging"},
+                                                 {"voltage_now", "12340000"}, {"current_now", "1000000"},
+                                                 {"charge_full", "4000000"}, {"charge_full_design", "0"}});
+    f.makeBatteryMonitor();
+    f.open();
+    itemWithID(f.palette->allItems(), QStringLiteral("action.battery-status")).run();
+    ASSERT_TRUE(toasts.view());
+    EXPECT_EQ(toasts.view()->content().title, QStringLiteral("Battery 55% · On Battery"));
+    const QString subtitle = toasts.view()->content().subtitle.value_or(QString());
+    EXPECT_TRUE(subtitle.startsWith(QStringLiteral("Health — · 0 cycles"))) << subtitle.toStdString();
+    EXPECT_TRUE(subtitle.endsWith(QStringLiteral("-12.3W"))) << subtitle.toStdString();
 }
 
 TEST(CommandPaletteHints, CaptureRowsShowTheStoredTheRemovedOrTheDefaultShortcut)

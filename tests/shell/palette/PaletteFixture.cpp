@@ -20,6 +20,7 @@ ToolManifest manifest(const char* id, const char* title, const char* summary, QS
 
 PaletteFixture::PaletteFixture()
 {
+    makeBatteryMonitor();
     // Out of order on purpose: rows follow the registry's order.
     registry.install(std::make_shared<PaletteTestTool>(
         manifest("files.free-up-space", "Free Up Space", "Clean caches and big files", {"disk", "cleanup"},
@@ -40,7 +41,18 @@ PaletteFixture::~PaletteFixture() { palette.reset(); }
 
 CommandPaletteServices PaletteFixture::services()
 {
-    return {navigation, view.theme, view.l10n, lifecycle, shortcuts, registry, networkMonitor};
+    return {navigation, view.theme,     view.l10n,          lifecycle,      shortcuts,
+            registry,   networkMonitor, runningApps.manager, *batteryMonitor};
+}
+
+void PaletteFixture::makeBatteryMonitor()
+{
+    batteryMonitor.reset();
+    batteryProvider = std::make_unique<BatteryDataProvider>(powerSupplies.root());
+    batteryMonitor = std::make_unique<BatteryMonitorController>(
+        BatteryMonitorController::Services{view.store, *batteryProvider, runningApps.toasts, view.l10n, view.theme,
+                                           MemoryPurgeCenter::shared()},
+        std::nullopt, false);
 }
 
 void PaletteFixture::open()

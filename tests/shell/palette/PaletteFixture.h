@@ -3,9 +3,12 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
+#include "menubar/BatteryMonitorController.h"
+#include "menubar/FakePowerSupplies.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "shell/palette/CommandPaletteModal.h"
+#include "support/OwnRunningApps.h"
 #include "support/ViewServices.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 
@@ -34,6 +37,12 @@ struct PaletteFixture {
     AppNavigation navigation{registry, lifecycle};
     ScreenshotShortcutController shortcuts{view.store};
     NetworkSpeedMonitorController networkMonitor{{view.store, view.l10n, view.theme, MemoryPurgeCenter::shared()}};
+    OwnRunningApps runningApps{view};
+    // No battery unless a test adds one to the tree before it makes batteryMonitor afresh.
+    FakePowerSupplies powerSupplies;
+    std::unique_ptr<BatteryDataProvider> batteryProvider;
+    std::unique_ptr<BatteryMonitorController> batteryMonitor;
+    void makeBatteryMonitor();
     QWidget host;
     std::unique_ptr<CommandPaletteModal> palette;
     // What happened, in order: "dismiss" for each close request.

@@ -81,20 +81,21 @@ TEST_F(PaletteOnDesktop, TypedTextNarrowsArrowsClampReturnRunsEscapeCloses)
     keys({"ctrl+k"});
     ASSERT_TRUE(paletteShown());
 
-    // "cycle" leaves two rows: appearance, then text size. Down past the end
-    // stays on the last row (no wrap to the first), so Return cycles the text size.
+    // "cycle" leaves three rows: appearance, text size, then the battery status
+    // (its battery "cycles"). One Down is the text size.
     type(QStringLiteral("cycle"));
-    keys({"Down", "Down"});
+    keys({"Down"});
     keys({"Return"});
     EXPECT_TRUE(paletteGone()) << "running a row closes the palette";
     EXPECT_TRUE(waitUntil([&] { return setting(QStringLiteral("brimora.fontSize")) == QStringLiteral("large"); }));
     EXPECT_EQ(setting(QStringLiteral("brimora.appearance")), QStringLiteral("light"));
 
-    // Had Down gone past the end, one Up would still be on the last row.
+    // Down past the end stays on the last row: two Ups from there are the
+    // first row. Had Down wrapped, they would be elsewhere.
     keys({"ctrl+k"});
     ASSERT_TRUE(paletteShown());
     type(QStringLiteral("cycle"));
-    keys({"Down", "Down", "Down", "Up", "Return"});
+    keys({"Down", "Down", "Down", "Down", "Up", "Up", "Return"});
     EXPECT_TRUE(waitUntil([&] { return setting(QStringLiteral("brimora.appearance")) == QStringLiteral("system"); }));
     EXPECT_EQ(setting(QStringLiteral("brimora.fontSize")), QStringLiteral("large"));
     EXPECT_TRUE(paletteGone());

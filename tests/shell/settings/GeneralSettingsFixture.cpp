@@ -1,6 +1,7 @@
 #include "shell/settings/GeneralSettingsFixture.h"
 
 #include "services/purge/MemoryPurgeCenter.h"
+#include "platform/FloatingPanelSystem.h"
 #include "shell/settings/GeneralChipGroup.h"
 #include "ui/controls/StudioChipButton.h"
 
@@ -18,6 +19,8 @@ void GeneralSettingsFixture::SetUp()
 void GeneralSettingsFixture::TearDown()
 {
     tab.reset();
+    batteryMonitor.reset();
+    toasts.reset();
     networkMonitor.reset();
     lifecycle.reset();
 }
@@ -30,11 +33,21 @@ void GeneralSettingsFixture::openTab(FinderQuickActionInstaller installer)
                                          ++chooserCalls;
                                          return chosenFolder;
                                      },
-                                     std::move(installer), *networkMonitor};
+                                     std::move(installer), *networkMonitor, batteryMonitor.get()};
     tab = std::make_unique<GeneralSettingsTab>(std::move(services));
     tab->resize(840, 610);
     tab->show();
     tab->syncOnAppear();
+}
+
+void GeneralSettingsFixture::makeBatteryMonitor()
+{
+    batteryProvider = std::make_unique<BatteryDataProvider>(powerSupplies.root());
+    toasts = std::make_unique<StudioToastController>(theme, l10n, FloatingPanelSystem::create());
+    batteryMonitor = std::make_unique<BatteryMonitorController>(
+        BatteryMonitorController::Services{store, *batteryProvider, *toasts, l10n, theme,
+                                           MemoryPurgeCenter::shared()},
+        std::nullopt, false);
 }
 
 QStringList GeneralSettingsFixture::selectedChips(const GeneralChipGroup* group)

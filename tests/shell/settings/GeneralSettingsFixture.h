@@ -3,10 +3,13 @@
 #include "framework/jobs/JobEngineFixture.h"
 
 #include "app/core/AppLifecyclePreferences.h"
+#include "menubar/BatteryMonitorController.h"
+#include "menubar/FakePowerSupplies.h"
 #include "platform/LoginItem.h"
 #include "shell/settings/GeneralSettingsTab.h"
 #include "support/ViewServices.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
+#include "ui/toast/StudioToastController.h"
 
 #include <QStringList>
 
@@ -24,6 +27,11 @@ class GeneralSettingsFixture : public JobEngineFixture, protected ViewServices {
 protected:
     std::unique_ptr<AppLifecyclePreferences> lifecycle;
     std::unique_ptr<NetworkSpeedMonitorController> networkMonitor;
+    // None unless a test makes one over `powerSupplies`.
+    FakePowerSupplies powerSupplies;
+    std::unique_ptr<BatteryDataProvider> batteryProvider;
+    std::unique_ptr<StudioToastController> toasts;
+    std::unique_ptr<BatteryMonitorController> batteryMonitor;
     std::unique_ptr<GeneralSettingsTab> tab;
     std::optional<QString> chosenFolder;
     int chooserCalls = 0;
@@ -34,6 +42,7 @@ protected:
     QString autostartFolder() const { return home.configHome() + QStringLiteral("/autostart"); }
     // The tab built afresh, as the window does when it opens.
     void openTab(FinderQuickActionInstaller installer = FinderQuickActionInstaller());
+    void makeBatteryMonitor();
 
     static QStringList selectedChips(const GeneralChipGroup* group);
     static StudioChipButton* chip(const GeneralChipGroup* group, const QString& englishLabel);

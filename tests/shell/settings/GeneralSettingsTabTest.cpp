@@ -3,6 +3,7 @@
 // changes elsewhere.
 #include "shell/settings/GeneralSettingsFixture.h"
 
+#include "shell/settings/GeneralBatterySection.h"
 #include "shell/settings/GeneralChipGroup.h"
 #include "shell/settings/GeneralOutputFolderCard.h"
 #include "shell/settings/GeneralQuickActionsCard.h"
@@ -14,6 +15,7 @@
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/pages/ElidedLabel.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -273,3 +275,50 @@ TEST_F(GeneralSettings, InstallShowsHowItWent)
     EXPECT_GT(card->statusText().size(), QStringLiteral("Install failed: ").size());
     EXPECT_TRUE(card->installButton()->isEnabled()) << "the user may try again";
 }
+
+namespace {
+
+TEST_F(GeneralSettings, BatteryCardShowsOnlyWithABatteryAndWritesTheMonitor)
+{
+    makeBatteryMonitor();
+    openTab();
+    EXPECT_FALSE(tab->batterySection()) << "a tree without a battery has no card";
+    EXPECT_EQ(tab->cards().size(), 7);
+
+    powerSupplies.set(QStringLiteral("BAT0"), {{"type", "Battery"}, {"capacity", "64"}, {"status", "Discharging"}});
+    store.setInt(BatteryMonitorController::chargeAlertThresholdKey, 70);
+    makeBatteryMonitor();
+    openTab();
+    ASSERT_TRUE(tab->batterySection());
+    EXPECT_EQ(titles(tab->cards()).mid(2, 3),
+              (QStringList{"Tray Network Speed", "Battery Health & Alerts", "Appearance"}));
+    GeneralBatterySection* battery = tab->batterySection();
+    EXPECT_EQ(battery->statusTitle()->text(), QStringLiteral("Battery 64% · On Battery")) << "read on appear";
+    EXPECT_EQ(battery->chargePicker()->currentData().toInt(), 80) << "70 is not on the list";
+    EXPECT_EQ(battery->chargePicker()->count(), 5);
+    EXPECT_EQ(battery->highTempPicker()->itemText(0), QStringLiteral("38°C"));
+
+    QComboBox* low = battery->lowBatteryPicker();
+    const int index25 = low->findText(QStringLiteral("25%"));
+    ASSERT_GE(index25, 0);
+    low->setCurrentIndex(index25);
+    Q_EMIT low->activated(index25);
+    EXPECT_EQ(store.intValue(BatteryMonitorController::lowBatteryThresholdKey), 25);
+    EXPECT_EQ(batteryMonitor->lowBatteryThreshold(), 25);
+
+    battery->lowBatteryRow()->toggle()->click();
+    EXPECT_TRUE(batteryMonitor->lowBatteryAlertEnabled());
+    EXPECT_TRUE(store.boolValue(BatteryMonitorController::lowBatteryAlertEnabledKey, false));
+    batteryMonitor->setChargeAlertThreshold(95); // from elsewhere
+    EXPECT_EQ(battery->chargePicker()->currentData().toInt(), 95);
+
+    powerSupplies.remove(QStringLiteral("BAT0"), "capacity");
+    // The button's refresh is held back for 0.5 s after the last one.
+    ASSERT_TRUE(waitUntil([&] {
+        battery->refreshButton()->click();
+        return battery->hint()->isVisible();
+    })) << "a failed reading shows the hint";
+    EXPECT_FALSE(battery->statusTitle()->isVisible());
+}
+
+} // namespace

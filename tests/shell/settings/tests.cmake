@@ -4,8 +4,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   shell/settings/GeneralSettingsTabTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   shell/settings/GeneralSettingsFixture.cpp
-  shell/settings/SettingsWindowOnDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES SettingsWindowOnDesktop)
+  shell/settings/SettingsWindowOnDesktopTest.cpp
+  shell/settings/BatterySettingsOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES SettingsWindowOnDesktop BatterySettingsOnDesktop)
 # Shortcut and About tabs.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   shell/settings/AboutSettingsTabTest.cpp

@@ -50,11 +50,12 @@ std::optional<QString> CleanupHome::sh(const QString& script) const
     return QString::fromLocal8Bit(shell.readAllStandardOutput());
 }
 
-qint64 CleanupHome::findSize(const QString& item) const
+qint64 CleanupHome::findSize(const QString& item, const QStringList& options) const
 {
     QProcess find;
-    find.start(QStringLiteral("find"), {item, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-printf"),
-                                        QStringLiteral("%b\\n")});
+    find.start(QStringLiteral("find"), QStringList{item} + options
+                                           + QStringList{QStringLiteral("-type"), QStringLiteral("f"),
+                                                         QStringLiteral("-printf"), QStringLiteral("%b\\n")});
     if (!find.waitForFinished(120000))
         return -1;
     qint64 blocks = 0;

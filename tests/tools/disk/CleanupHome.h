@@ -31,8 +31,8 @@ public:
     // or nothing (its errors printed) when it failed.
     std::optional<QString> sh(const QString& script) const;
 
-    // What `find ITEM -type f -printf '%b\n'` sums to, times 512.
-    qint64 findSize(const QString& item) const;
+    // What `find ITEM OPTIONS -type f -printf '%b\n'` sums to, times 512.
+    qint64 findSize(const QString& item, const QStringList& options = {}) const;
 
     // The catalogue row of this home with the id.
     CleanupCategory category(const QString& id) const;

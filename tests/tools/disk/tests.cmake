@@ -1,9 +1,14 @@
-# Tests of the disk clean-up engine.
-list(APPEND BRIMORA_TEST_DEPS brimora_tools_disk)
+# Tests of the disk clean-up and Space Explorer engines and the tool's store.
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_disk brimora_tools_disk_store)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/disk/CleanupHome.cpp
   tools/disk/CleanupRecordsTest.cpp
   tools/disk/CleanupCatalogTest.cpp
   tools/disk/CleanupScanTest.cpp
   tools/disk/StaleProjectsTest.cpp
-  tools/disk/CleanupRemovalTest.cpp)
+  tools/disk/CleanupRemovalTest.cpp
+  tools/disk/SpaceExplorerScanTest.cpp
+  tools/disk/SpaceExplorerTreeTest.cpp
+  tools/disk/TreemapLayoutTest.cpp
+  tools/disk/FreeUpSpaceStoreTest.cpp
+  tools/disk/FreeUpSpaceExplorerTest.cpp)

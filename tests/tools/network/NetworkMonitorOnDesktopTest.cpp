@@ -1,6 +1,9 @@
 // The network monitor on a real desktop with trayer's tray: its own icon beside
 // Brimora's, switched off and on from the command palette, hidden while idle,
 // and the popover that a click on the icon opens and Escape closes.
+#include "menubar/BatteryMonitorController.h"
+#include <QTemporaryDir>
+#include "services/purge/MemoryPurgeCenter.h"
 #include "recording/overlay/OtherApplication.h"
 
 #include "app/TrayIcon.h"
@@ -11,6 +14,7 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "shell/palette/CommandPaletteItems.h"
+#include "support/OwnRunningApps.h"
 #include "support/ViewServices.h"
 #include "support/X11Probe.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
@@ -60,7 +64,16 @@ protected:
 
     void runPaletteRow(const QString& id)
     {
-        const CommandPaletteServices services{navigation, view.theme, view.l10n, lifecycle, shortcuts, registry, *monitor};
+        OwnRunningApps runningApps(view);
+        // A machine without a battery: an empty power-supply folder.
+        QTemporaryDir noPowerSupplies;
+        BatteryDataProvider batteryProvider(noPowerSupplies.path());
+        BatteryMonitorController battery(BatteryMonitorController::Services{view.store, batteryProvider,
+                                                                            runningApps.toasts, view.l10n, view.theme,
+                                                                            MemoryPurgeCenter::shared()},
+                                         std::nullopt, false);
+        const CommandPaletteServices services{navigation, view.theme, view.l10n,  lifecycle,           shortcuts,
+                                              registry,   *monitor,   runningApps.manager, battery};
         for (const CommandPaletteItem& item : commandPaletteItems(services))
             if (item.id == id)
                 return item.run();

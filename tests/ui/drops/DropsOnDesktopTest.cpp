@@ -2,6 +2,7 @@
 // tag served by a local server, a data URI and raw PNG bytes each end as the
 // right file; failed downloads end silently with nothing staged; a refused file
 // type is named for four seconds.
+#include "ui/drops/DesktopDrag.h"
 #include "ui/drops/DropZoneFixture.h"
 #include "ui/drops/LoopbackHttpServer.h"
 #include "ui/drops/StagingEnvironment.h"
@@ -15,32 +16,12 @@
 #include <QBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
 using Header = QPair<QByteArray, QByteArray>;
-
-void xdotool(const QStringList& arguments) { ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0); }
-
-// Counts the drag events that reach a widget, accepted or not.
-class DragWatcher : public QObject {
-public:
-    int entered = 0;
-    int dropped = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::DragEnter)
-            ++entered;
-        if (event->type() == QEvent::Drop)
-            ++dropped;
-        return false;
-    }
-};
 
 class DropsOnDesktop : public ::testing::Test {
 protected:
@@ -74,54 +55,21 @@ protected:
         zone->setParent(nullptr);
     }
 
-    QString helper() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_drag_source"); }
-
     // Drags the data from a separate process onto the zone and releases it there.
     // Returns the drop action the source saw.
     int drag(const QStringList& data, bool expectAccepted)
     {
-        QProcess source;
-        source.start(helper(), QStringList{QStringLiteral("--at"), QStringLiteral("80,80")} + data);
-        const auto readLine = [&](const QByteArray& prefix) -> std::optional<QByteArray> {
-            std::optional<QByteArray> found;
-            waitUntil([&] {
-                while (source.canReadLine()) {
-                    const QByteArray line = source.readLine().trimmed();
-                    if (line.startsWith(prefix)) {
-                        found = line;
-                        return true;
-                    }
-                }
-                return source.state() == QProcess::NotRunning && !source.canReadLine();
-            }, 15000);
-            return found;
-        };
-        EXPECT_TRUE(readLine("ready")) << source.readAllStandardError().constData();
         const int enteredBefore = watcher.entered;
         const int droppedBefore = watcher.dropped;
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("140"), QStringLiteral("140")});
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        EXPECT_TRUE(readLine("dragging"));
-        const QPoint target = zone->mapToGlobal(zone->rect().center());
-        xdotool({QStringLiteral("mousemove"), QString::number(target.x() - 30), QString::number(target.y() - 10)});
-        xdotool({QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y())});
-        EXPECT_TRUE(waitUntil([&] { return watcher.entered > enteredBefore; }, 15000)) << "the drag never reached the zone";
+        DesktopDragWaits waits;
+        waits.entered = [&] { return watcher.entered > enteredBefore; };
         if (expectAccepted) {
-            EXPECT_TRUE(waitUntil([&] { return zone->isReceiverTargeted(); }));
-            xdotool({QStringLiteral("mousemove"), QString::number(target.x() + 3), QString::number(target.y() + 2)});
-            EXPECT_TRUE(readLine("action 1")) << "the source never saw the zone accept";
+            waits.targeted = [&] { return zone->isReceiverTargeted(); };
+            waits.dropped = [&] { return watcher.dropped > droppedBefore; };
         }
-        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        const std::optional<QByteArray> result = readLine("result");
-        EXPECT_TRUE(result);
-        // The source serves the data until the zone has read it.
-        if (expectAccepted) {
-            EXPECT_TRUE(waitUntil([&] { return watcher.dropped > droppedBefore; }));
-        }
-        source.closeWriteChannel();
-        EXPECT_TRUE(waitUntil([&] { return source.state() == QProcess::NotRunning; }));
+        const int action = dragFromOtherClient(zone->mapToGlobal(zone->rect().center()), data, waits);
         EXPECT_FALSE(zone->isReceiverTargeted());
-        return result ? result->mid(7).toInt() : -1;
+        return action;
     }
 
     QString writeFile(const QString& name, const QByteArray& content)

@@ -10,6 +10,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   ui/drops/LoopbackHttpServer.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   ui/drops/DropsOnDesktopTest.cpp
+  ui/drops/DesktopDrag.cpp
   ui/drops/LoopbackHttpServer.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES DropsOnDesktop)
 

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <qpdf/QPDFExc.hh>
+
 #include <cmath>
 
 namespace {
@@ -119,20 +121,32 @@ std::optional<RenderedPage> PDFDocument::renderPage(qint64 pageIndex, double sca
 
 QPDF* PDFDocument::Private::qpdfDocument()
 {
-    if (qpdf || qpdfFailed)
-        return qpdf.get();
+    if (!qpdf && !qpdfFailed)
+        openWithPassword({});
+    return qpdf.get();
+}
+
+PDFDocument::Private::Opening PDFDocument::Private::openWithPassword(const std::string& password)
+{
+    forms.reset();
+    qpdf.reset();
+    pages.clear();
+    qpdfFailed = true;
     try {
         auto document = std::make_unique<QPDF>();
         document->setSuppressWarnings(true);
-        document->processMemoryFile(description.c_str(), bytes.constData(), size_t(bytes.size()));
+        document->processMemoryFile(description.c_str(), bytes.constData(), size_t(bytes.size()), password.c_str());
         // Attributes a page takes from the page tree travel with the page when it is copied.
         document->pushInheritedAttributesToPage();
         pages = document->getAllPages();
         qpdf = std::move(document);
+        qpdfFailed = false;
+        return Opening::opened;
+    } catch (const QPDFExc& error) {
+        return error.getErrorCode() == qpdf_e_password ? Opening::wrongPassword : Opening::failed;
     } catch (const std::exception&) {
-        qpdfFailed = true;
+        return Opening::failed;
     }
-    return qpdf.get();
 }
 
 QPDFAcroFormDocumentHelper* PDFDocument::Private::formHelper()

@@ -5,14 +5,19 @@
 #include "tools/pdf/engine/PDFDocument.h"
 
 #include <QByteArray>
+#include <QSizeF>
+#include <QString>
 
 #include <poppler-qt6.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QPDFWriter;
 
 class PDFDocument::Private {
 public:
@@ -20,6 +25,11 @@ public:
 
     // The same bytes parsed for copying, on first use; null when that fails.
     QPDF* qpdfDocument();
+
+    enum class Opening { opened, wrongPassword, failed };
+    // Parses the bytes anew with password, which qpdf tries as the user and
+    // as the owner password; qpdfDocument() then gives that parse.
+    Opening openWithPassword(const std::string& password);
     QPDFAcroFormDocumentHelper* formHelper();
 
     QByteArray bytes; // both parsers read from these
@@ -30,3 +40,14 @@ public:
     std::vector<QPDFObjectHandle> pages;
     bool qpdfFailed = false;
 };
+
+// Page rotation of a qpdf page in 0...359.
+qint64 pageRotation(QPDFObjectHandle page);
+// The crop box turned by the page's rotation; each side at least 1 point.
+QSizeF pageDisplaySize(QPDFObjectHandle page);
+
+// Writes pdf to path (an existing file of ours) with the writer set up by
+// configure. progress is given 0...1 as the writer goes and stops the write by
+// returning false. False when anything fails or the write was stopped.
+bool writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure = {},
+               const std::function<bool(double)>& progress = {});

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -18,6 +19,17 @@
 #include <expected>
 #include <memory>
 #include <optional>
+
+class QPainter;
+
+// The open password, the permissions password and the two permissions of a
+// protected copy.
+struct PDFProtectionSettings {
+    QString userPassword;
+    QString ownerPassword;
+    bool allowPrinting = true;
+    bool allowCopying = true;
+};
 
 // A picture re-encoded as JPEG: the bytes a PDF embeds as they are.
 struct JPEGImage {
@@ -76,5 +88,36 @@ std::expected<QList<Artifact>, JobError> split(const QUrl& source, const QList<P
 std::expected<void, JobError> writeSinglePage(const PDFPageItem& item, const std::shared_ptr<PDFDocument>& source,
                                               const JobContext& context, const QUrl& sourceURL,
                                               QList<Artifact>& artifacts);
+
+// An encrypted copy (AES-256) of input, "-protected.pdf". currentPassword opens
+// an input that needs one. Without an owner password a random one is used.
+// Passwords are never shown, logged or kept.
+std::expected<Artifact, JobError> protect(const QUrl& input, const PDFProtectionSettings& settings,
+                                          const QString& currentPassword, const JobContext& context);
+// A copy without any protection, "-unlocked.pdf". A file that opens without a
+// password is unlocked only by its owner password.
+std::expected<Artifact, JobError> unlock(const QUrl& input, const QString& password, const JobContext& context);
+// An owner password nobody is told: a fixed prefix and 128 random bits in hex.
+QString generatedOwnerPassword();
+
+// A copy of input with the watermark and page numbers over every page,
+// "-stamped.pdf"; the pages themselves are kept as they are.
+std::expected<Artifact, JobError> stamp(const QUrl& input, const PDFStampOptions& options, const JobContext& context);
+
+// The stamps are drawn by one painter routine over the page as displayed, in
+// points, rect's top-left at the page's top-left: over a PDF layer or a
+// rendered preview alike.
+void drawTextWatermark(QPainter& painter, const QString& text, const PDFStampOptions& options, const QRectF& rect);
+void drawImageWatermark(QPainter& painter, const QImage& logo, const PDFStampOptions& options, const QRectF& rect);
+void drawPageNumber(QPainter& painter, const QString& label, PDFPageNumberPosition position, double fontSize,
+                    const QRectF& rect);
+// The label of 0-based page pageIndex of pageCount, or nothing for a page
+// that carries no number (the first one when skipped, or numbers off).
+std::optional<QString> pageNumberLabel(const PDFStampOptions& options, qint64 pageIndex, qint64 pageCount);
+// The stamps of page pageIndex over base, a rendering of a page of pageSize
+// points; nothing when no image can be made. Any thread.
+std::optional<QImage> compositeStampPreview(const QImage& base, qint64 pageIndex, qint64 pageCount,
+                                            const PDFStampOptions& options, const std::optional<QImage>& logo,
+                                            QSizeF pageSize);
 
 } // namespace PDFEngine

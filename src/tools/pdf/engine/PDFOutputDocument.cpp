@@ -2,44 +2,13 @@
 #include "tools/pdf/engine/PDFDocumentPrivate.h"
 #include "tools/pdf/engine/PDFImagePage.h"
 
-#include <QFile>
-
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <set>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace {
-
-// Where the writer's bytes go: every short or failed write is an error, so a
-// full disk never leaves a file that looks finished.
-class FileSink final : public Pipeline {
-public:
-    explicit FileSink(int fd) : Pipeline("output file", nullptr), fd_(fd) {}
-    void write(unsigned char const* data, size_t length) override
-    {
-        while (length > 0) {
-            const ssize_t done = ::write(fd_, data, length);
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0)
-                throw std::runtime_error("write failed");
-            data += done;
-            length -= size_t(done);
-        }
-    }
-    void finish() override {}
-
-private:
-    int fd_;
-};
 
 // Whole numbers are written as integers; 595.28 stays 595.28.
 QPDFObjectHandle pdfNumber(double value)
@@ -50,14 +19,6 @@ QPDFObjectHandle pdfNumber(double value)
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     return QPDFObjectHandle::newReal(text.toStdString());
-}
-
-qint64 pageRotation(QPDFObjectHandle page)
-{
-    QPDFObjectHandle rotate = page.getKey("/Rotate");
-    if (!rotate.isNumber())
-        return 0;
-    return normalizedRotation(qint64(std::llround(rotate.getNumericValue() / 90.0)) * 90);
 }
 
 QPDFObjectHandle imageStream(QPDF& pdf, const QByteArray& data, QSize size, const char* colorSpace,
@@ -214,35 +175,10 @@ std::optional<QSizeF> PDFOutputDocument::firstPageDisplaySize() const
         const std::vector<QPDFObjectHandle>& pages = d_->pdf.getAllPages();
         if (pages.empty())
             return std::nullopt;
-        QPDFPageObjectHelper first(pages.front());
-        const QPDFObjectHandle::Rectangle box = first.getCropBox(false, false).getArrayAsRectangle();
-        const double width = std::abs(box.urx - box.llx);
-        const double height = std::abs(box.ury - box.lly);
-        const qint64 rotation = pageRotation(pages.front());
-        if (rotation == 90 || rotation == 270)
-            return QSizeF(height, width);
-        return QSizeF(width, height);
+        return pageDisplaySize(pages.front());
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-bool PDFOutputDocument::write(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    bool written = false;
-    try {
-        FileSink sink(fd);
-        QPDFWriter writer(d_->pdf);
-        writer.setOutputPipeline(&sink);
-        writer.write();
-        written = true;
-    } catch (const std::exception&) {
-        written = false;
-    }
-    if (::close(fd) != 0)
-        written = false;
-    return written;
-}
+bool PDFOutputDocument::write(const QString& path) { return writeQPDF(d_->pdf, path); }

@@ -1,40 +1,15 @@
 #include "framework/ContentType.h"
 #include "services/localization/TextFormat.h"
 #include "tools/pdf/engine/PDFEngine.h"
-
-#include <QFileInfo>
+#include "tools/pdf/engine/PDFOperationSupport.h"
 
 namespace PDFEngine {
 
 namespace {
 
-QString fileName(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName(); }
-
-void report(const JobContext& context, double fraction) { context.reportProgress(std::clamp(fraction, 0.0, 1.0)); }
-
-Artifact fileArtifact(const QUrl& url, QString note)
+std::function<bool(const QString&)> writer(PDFOutputDocument& document)
 {
-    Artifact artifact;
-    artifact.kind = ArtifactKind::file;
-    artifact.url = url;
-    artifact.contentType = contentType(url).value_or(ContentType::pdf());
-    artifact.note = std::move(note);
-    return artifact;
-}
-
-// Writes document to a new output for input and places it; failure is the
-// given write error, and nothing is left behind on any way out.
-std::expected<QUrl, JobError> writeOutput(PDFOutputDocument& document, const JobContext& context, const QUrl& input,
-                                          const QString& suffix, const PDFEngineError& writeError)
-{
-    auto output = context.makeOutput(input, suffix, QStringLiteral("pdf"));
-    if (!output)
-        return std::unexpected(output.error());
-    if (!document.write(output->path()) || fileSize(QUrl::fromLocalFile(output->path())) < 1)
-        return std::unexpected(writeError.jobError());
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
-    return output->place();
+    return [&document](const QString& path) { return document.write(path); };
 }
 
 // The items a page operation works on, or noPagesSelected.
@@ -93,8 +68,9 @@ std::expected<Artifact, JobError> merge(const QList<QUrl>& inputs, const JobCont
     }
     if (document.pageCount() < 1)
         return std::unexpected(PDFEngineError::of(PDFEngineError::Case::emptyPDF).jobError());
-    const auto url = writeOutput(document, context, inputs.first(), QStringLiteral("-merged"),
-                                 PDFEngineError::writeFailed(QStringLiteral("Could not save merged PDF.")));
+    const auto url = writeOutput(context, inputs.first(), QStringLiteral("-merged"),
+                                 PDFEngineError::writeFailed(QStringLiteral("Could not save merged PDF.")),
+                                 writer(document));
     if (!url)
         return std::unexpected(url.error());
     report(context, 1.0);
@@ -124,9 +100,9 @@ std::expected<Artifact, JobError> exportOrganized(const QUrl& source, const QLis
     }
     if (document.pageCount() < 1)
         return std::unexpected(PDFEngineError::of(PDFEngineError::Case::noPagesSelected).jobError());
-    const auto url = writeOutput(document, context, source,
-                                 selectedOnly ? QStringLiteral("-extracted") : QStringLiteral("-organized"),
-                                 PDFEngineError::writeFailed(QStringLiteral("Could not save PDF.")));
+    const QString suffix = selectedOnly ? QStringLiteral("-extracted") : QStringLiteral("-organized");
+    const auto url = writeOutput(context, source, suffix,
+                                 PDFEngineError::writeFailed(QStringLiteral("Could not save PDF.")), writer(document));
     if (!url)
         return std::unexpected(url.error());
     report(context, 1.0);
@@ -165,8 +141,8 @@ std::expected<void, JobError> writeSinglePage(const PDFPageItem& item, const std
     if (!document.appendCopy(source, item.originalIndex, item.rotationDelta))
         return {};
     const qint64 pageNumber = item.originalIndex + 1;
-    const auto url = writeOutput(document, context, sourceURL, QStringLiteral("-page-") + QString::number(pageNumber),
-                                 PDFEngineError::pageWriteFailed(pageNumber));
+    const auto url = writeOutput(context, sourceURL, QStringLiteral("-page-") + QString::number(pageNumber),
+                                 PDFEngineError::pageWriteFailed(pageNumber), writer(document));
     if (!url)
         return std::unexpected(url.error());
     artifacts.append(fileArtifact(*url, formatText(context.noteTemplates.pageFormat, {pageNumber})));

@@ -1,13 +1,26 @@
 #include "PDFFixtures.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <thread>
+
 #include <gtest/gtest.h>
+
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 namespace PDFFixtures {
 
@@ -105,7 +118,147 @@ JobContext PDFEngineTest::context() const
     return context;
 }
 
+std::optional<std::expected<Artifact, JobError>> PDFEngineTest::cancelledAtFirstReport(
+    const JobContext& context, const std::function<std::expected<Artifact, JobError>(const JobContext&)>& operation)
+{
+    Gate gate;
+    std::stop_source stop;
+    JobContext held = context;
+    held.stopToken = stop.get_token();
+    bool first = true;
+    held.onProgress = [&](double) {
+        if (std::exchange(first, false))
+            gate.pass();
+    };
+    std::expected<Artifact, JobError> result = std::unexpected(JobError::systemFailure(QString()));
+    std::thread worker([&] { result = operation(held); });
+    const bool reported = gate.waitEntered();
+    stop.request_stop();
+    gate.open();
+    worker.join();
+    if (!reported)
+        return std::nullopt;
+    return result;
+}
+
 QStringList PDFEngineTest::entries() const
 {
     return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
+
+namespace PDFFixtures {
+
+int exitCode(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+QString text(const QString& pdf, int first, int last, const QString& password)
+{
+    QStringList arguments = {QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"), QString::number(last)};
+    if (!password.isEmpty())
+        arguments << QStringLiteral("-upw") << password;
+    return run(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
+}
+
+QString rawText(const QString& pdf, int page)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
+                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+QImage render(const QString& pdf, int page, int dpi)
+{
+    const QString prefix = QFileInfo(pdf).absolutePath() + QStringLiteral("/rendered");
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                     QString::number(page), QStringLiteral("-r"), QString::number(dpi),
+                                     QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
+    QImage image(prefix + QStringLiteral(".png"));
+    QFile::remove(prefix + QStringLiteral(".png"));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+namespace {
+
+QPDFObjectHandle rectangle(double llx, double lly, double urx, double ury)
+{
+    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(llx, lly, urx, ury));
+}
+
+} // namespace
+
+QString writeRichPDF(const QString& path)
+{
+    const QString base = path + QStringLiteral(".base.pdf");
+    writePDF(base, {letter, letter, letter});
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(base).constData());
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    pages[1].replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+    pages[2].replaceKey("/CropBox", rectangle(100, 150, 500, 650));
+
+    QPDFObjectHandle link = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Link /Rect [72 600 300 650] /Border [0 0 0]"
+        " /A << /S /URI /URI (https://example.com/) >> >>"));
+    QPDFObjectHandle field = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (customer) /V (Ann) /F 4 /Rect [72 500 300 530] >>"));
+    field.replaceKey("/P", pages[0]);
+    pages[0].replaceKey("/Annots", QPDFObjectHandle::newArray({link, field}));
+    QPDFObjectHandle root = pdf.getRoot();
+    QPDFObjectHandle form = QPDFObjectHandle::parse(
+        "<< /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray({field}));
+    root.replaceKey("/AcroForm", form);
+
+    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 1 >>"));
+    QPDFObjectHandle entry = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Chapter One) >>"));
+    entry.replaceKey("/Parent", outlines);
+    entry.replaceKey("/Dest", QPDFObjectHandle::newArray({pages[0], QPDFObjectHandle::newName("/Fit")}));
+    outlines.replaceKey("/First", entry);
+    outlines.replaceKey("/Last", entry);
+    root.replaceKey("/Outlines", outlines);
+
+    const QByteArray fileName = QFile::encodeName(path); // the writer keeps the pointer until write()
+    QPDFWriter writer(pdf, fileName.constData());
+    writer.write();
+    QFile::remove(base);
+    return path;
+}
+
+Structure structure(const QString& pdf, const QString& password)
+{
+    Structure result;
+    QStringList arguments = {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
+                             QStringLiteral("--json-key=acroform")};
+    if (!password.isEmpty())
+        arguments << QStringLiteral("--password=") + password;
+    const QJsonObject json = QJsonDocument::fromJson(run(QStringLiteral("qpdf"), arguments << pdf).toUtf8()).object();
+    for (const QJsonValue outline : json.value(QStringLiteral("outlines")).toArray())
+        result.outlines.append(outline.toObject().value(QStringLiteral("title")).toString());
+    for (const QJsonValue field : json.value(QStringLiteral("acroform")).toObject().value(QStringLiteral("fields")).toArray())
+        result.fields.append(field.toObject().value(QStringLiteral("fullname")).toString());
+
+    QPDF document;
+    document.processFile(QFile::encodeName(pdf).constData(), password.toUtf8().constData());
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(document).getAllPages()) {
+        QStringList subtypes;
+        for (QPDFAnnotationObjectHelper annotation : page.getAnnotations())
+            subtypes.append(QString::fromStdString(annotation.getSubtype()));
+        result.annotations.append(subtypes);
+    }
+    QStringList info = {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                        QString::number(result.annotations.size())};
+    if (!password.isEmpty())
+        info << QStringLiteral("-upw") << password;
+    static const QRegularExpression line(QStringLiteral("^Page\\s+\\d+ (?:size|rot):.*$"),
+                                         QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(run(QStringLiteral("pdfinfo"), info << pdf)); it.hasNext();)
+        result.pages.append(it.next().captured(0));
+    return result;
+}
+
+} // namespace PDFFixtures

@@ -5,6 +5,10 @@
 #include "../../../framework/jobs/JobEngineFixture.h"
 
 #include <QList>
+
+#include <expected>
+#include <functional>
+#include <optional>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -29,6 +33,34 @@ int pageCount(const QString& pdf);
 // The rows of pdfimages -list as their columns.
 QList<QStringList> images(const QString& pdf);
 
+// Runs a program to its end and returns its exit code (-1 when it did not run).
+int exitCode(const QString& program, const QStringList& arguments);
+// pdftotext of pages first...last; password opens a protected file.
+QString text(const QString& pdf, int first, int last, const QString& password = {});
+// pdftotext -raw of one page: the text in drawing order. Its default layout
+// reads evenly spaced one-letter words as one word ("1/9" for "1 / 9").
+QString rawText(const QString& pdf, int page);
+// One page as pdftoppm draws it at dpi (the page as displayed).
+QImage render(const QString& pdf, int page, int dpi);
+
+// A PDF made with libqpdf: a Letter page with an outline entry pointing at it,
+// a link annotation and a text field "customer"; a Letter page with /Rotate 90;
+// a page with a 400 × 500 crop box inside a Letter media box.
+QString writeRichPDF(const QString& path);
+
+// What a rewrite must keep: outline titles and field names as qpdf's JSON
+// reads them, each page's annotation subtypes, and pdfinfo's sizes and
+// rotations.
+struct Structure {
+    QStringList outlines;
+    QStringList fields;
+    QList<QStringList> annotations;
+    QStringList pages;
+
+    friend bool operator==(const Structure&, const Structure&) = default;
+};
+Structure structure(const QString& pdf, const QString& password = {});
+
 } // namespace PDFFixtures
 
 // Inputs beside their outputs under the test home, and the context a job's
@@ -41,4 +73,9 @@ protected:
     JobContext context() const;
     // Every entry of the folder, hidden ones too.
     QStringList entries() const;
+    // The result of operation run on a worker with a job's context and
+    // cancelled from inside its first progress report (nothing when it never
+    // reports).
+    static std::optional<std::expected<Artifact, JobError>> cancelledAtFirstReport(
+        const JobContext& context, const std::function<std::expected<Artifact, JobError>(const JobContext&)>& operation);
 };

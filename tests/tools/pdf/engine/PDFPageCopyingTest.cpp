@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QtConcurrent>
 
-#include <thread>
-
 using namespace PDFFixtures;
 
 namespace {
@@ -136,23 +134,10 @@ TEST_F(PDFMerge, ACancelBetweenInputsLeavesNoHiddenFileAndNoOutput)
     writePDF(file("a.pdf"), {letter});
     writePDF(file("b.pdf"), {letter});
     const QStringList before = entries();
-    Gate gate;
-    std::stop_source stop;
-    JobContext held = context();
-    held.stopToken = stop.get_token();
-    bool first = true;
-    held.onProgress = [&](double) {
-        if (std::exchange(first, false))
-            gate.pass();
-    };
-    std::expected<Artifact, JobError> result = std::unexpected(JobError::systemFailure(QString()));
-    std::thread worker([&] { result = PDFEngine::merge({url("a.pdf"), url("b.pdf")}, held); });
-    ASSERT_TRUE(gate.waitEntered());
-    stop.request_stop();
-    gate.open();
-    worker.join();
-    ASSERT_FALSE(result);
-    EXPECT_TRUE(result.error().isCancellation());
+    const auto result = cancelledAtFirstReport(
+        context(), [&](const JobContext& held) { return PDFEngine::merge({url("a.pdf"), url("b.pdf")}, held); });
+    ASSERT_TRUE(result && !*result);
+    EXPECT_TRUE(result->error().isCancellation());
     EXPECT_EQ(entries(), before);
 }
 

@@ -1,0 +1,2 @@
+# Files of this area, relative to src/platform.
+list(APPEND PLATFORM_SOURCES x11/X11WindowAccess.cpp)

@@ -1,0 +1,236 @@
+#include "screenshot/studio/ScreenshotStudioView.h"
+
+#include "app/core/AppNavigation.h"
+#include "framework/FileURLs.h"
+#include "imaging/OrientedImage.h"
+#include "screenshot/capture/ScreenshotShortcutController.h"
+#include "screenshot/studio/ScreenshotStudioStore.h"
+#include "screenshot/studio/StudioAnnotationToolbar.h"
+#include "screenshot/studio/StudioCalloutPrompt.h"
+#include "screenshot/studio/StudioCanvasView.h"
+#include "screenshot/studio/StudioStatusLine.h"
+#include "services/futures/ThenWhileAlive.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/ThemeManager.h"
+#include "ui/controls/StudioCard.h"
+#include "ui/drops/DropZone.h"
+#include "ui/pages/MiniSpinner.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QShowEvent>
+#include <QtConcurrent>
+
+namespace {
+
+constexpr int reloadIndicatorHeight = 340;
+
+template <typename T>
+T& orShared(T* given)
+{
+    return given ? *given : T::shared();
+}
+
+QVBoxLayout* emptyColumn(int spacing)
+{
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+} // namespace
+
+ScreenshotStudioView::ScreenshotStudioView(QWidget* parent)
+    : ScreenshotStudioView(Services{}, parent)
+{
+}
+
+ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
+    : QWidget(parent)
+    , store_(orShared(services.store))
+    , navigation_(orShared(services.navigation))
+    , captures_(orShared(services.captures))
+    , themeManager_(orShared(services.themeManager))
+    , l10n_(orShared(services.l10n))
+    , theme_(ToolTheme::forToolID(ScreenshotStudioStore::toolID))
+{
+    build();
+    connect(&store_, &ScreenshotStudioStore::sourceCGChanged, this, &ScreenshotStudioView::applySourceState);
+    connect(&store_, &ScreenshotStudioStore::sourceBackingURLChanged, this, &ScreenshotStudioView::applySourceState);
+    // The store renders again on its own when the document or the selection changes.
+    connect(&store_, &ScreenshotStudioStore::selectedAnnotationIDChanged, this,
+            [this] { adoptSelectedAnnotationSettings(store_.selectedAnnotationID()); });
+    connect(this, &ScreenshotStudioView::showTextPromptChanged, this, &ScreenshotStudioView::presentTextPrompt);
+    connect(&captures_, &ScreenshotShortcutController::pendingCaptureChanged, this, [this] {
+        if (isVisible())
+            store_.consumePendingCapture();
+    });
+    applySourceState();
+}
+
+ScreenshotStudioView::~ScreenshotStudioView() = default;
+
+void ScreenshotStudioView::build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    headerSlot_ = emptyColumn(14);
+    column->addLayout(headerSlot_);
+
+    emptyState_ = new DropZone({ContentType::image()},
+                               BRIMORA_TEXT("Capture above, paste clipboard, or drop an image to edit / OCR / redact"),
+                               theme_, false, [this](const QList<QUrl>& files) { handleEmptyStateFiles(files); },
+                               themeManager_, l10n_, this);
+    column->addWidget(emptyState_);
+
+    editor_ = new QWidget(this);
+    auto* editorColumn = new QVBoxLayout(editor_);
+    editorColumn->setContentsMargins(0, 0, 0, 0);
+    editorColumn->setSpacing(14);
+    toolbarSlot_ = emptyColumn(0);
+    bannerSlot_ = emptyColumn(10);
+    editorColumn->addLayout(toolbarSlot_);
+    auto* toolbarCard = new StudioCard(std::nullopt, std::nullopt, ToolTheme::accent().primary, 9, themeManager_, editor_);
+    toolbar_ = new StudioAnnotationToolbar(*this, themeManager_, l10n_, theme_, toolbarCard);
+    toolbarCard->contentLayout()->addWidget(toolbar_);
+    toolbarSlot_->addWidget(toolbarCard);
+    editorColumn->addLayout(bannerSlot_);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* canvasColumn = emptyColumn(5);
+    canvas_ = new StudioCanvasView(store_, themeManager_, l10n_, theme_, editor_);
+    canvas_->setOnDrop([this](const QList<QUrl>& urls) { return handleCanvasDrop(urls); });
+    canvas_->setOnCanvasDrag([this](QPointF point) { handleCanvasDragChanged(point); },
+                             [this](std::optional<QPointF> point) { handleCanvasDragEnded(point); });
+    statusLine_ = new StudioStatusLine(store_, themeManager_, l10n_, theme_, editor_);
+    canvasColumn->addWidget(canvas_);
+    canvasColumn->addWidget(statusLine_);
+    row->addLayout(canvasColumn, 1);
+    inspectorSlot_ = emptyColumn(0);
+    row->addLayout(inspectorSlot_, 0);
+    row->setAlignment(inspectorSlot_, Qt::AlignTop);
+    editorColumn->addLayout(row);
+    column->addWidget(editor_);
+
+    reloading_ = new QWidget(this);
+    reloading_->setMinimumHeight(reloadIndicatorHeight);
+    auto* reloadingLayout = new QVBoxLayout(reloading_);
+    reloadingLayout->addWidget(new MiniSpinner(reloading_), 0, Qt::AlignCenter);
+    column->addWidget(reloading_);
+}
+
+void ScreenshotStudioView::applySourceState()
+{
+    const bool hasSource = store_.hasSource();
+    const bool inMemory = !store_.sourceCG().isNull();
+    emptyState_->setVisible(!hasSource);
+    editor_->setVisible(hasSource && inMemory);
+    // The source lives only in its file while the store decodes it again.
+    reloading_->setVisible(hasSource && !inMemory);
+}
+
+StudioCalloutPrompt* ScreenshotStudioView::calloutPrompt() const { return calloutPrompt_.data(); }
+
+void ScreenshotStudioView::presentTextPrompt()
+{
+    if (!showTextPrompt_) {
+        // The prompt may be closing itself; either way it is gone for the page.
+        if (StudioCalloutPrompt* prompt = calloutPrompt_.data()) {
+            calloutPrompt_.clear();
+            prompt->dismiss();
+        }
+        return;
+    }
+    if (calloutPrompt_)
+        return;
+    calloutPrompt_ = new StudioCalloutPrompt(*this, themeManager_, l10n_, theme_, this);
+    calloutPrompt_->setAttribute(Qt::WA_DeleteOnClose);
+    calloutPrompt_->open();
+}
+
+void ScreenshotStudioView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        pageDidAppear();
+}
+
+void ScreenshotStudioView::pageDidAppear()
+{
+    const QString& tool = ScreenshotStudioStore::toolID;
+    store_.activate(navigation_.initialFilesByTool().value(tool), navigation_.initialFilesRevisionByTool().value(tool));
+}
+
+void ScreenshotStudioView::handleEmptyStateFiles(const QList<QUrl>& files)
+{
+    if (files.isEmpty())
+        return;
+    openDroppedFile(files.first());
+}
+
+void ScreenshotStudioView::openDroppedFile(const QUrl& file)
+{
+    auto decoding = QtConcurrent::task([path = file.toLocalFile()] {
+                        auto image = loadCGImage(path);
+                        return image ? *image : QImage();
+                    })
+                        .withPriority(1)
+                        .spawn();
+    // No staleness check: when two drops overlap, the one decoded last stays.
+    thenWhileAlive(decoding, this, [this, file](const QImage& image) {
+        if (!image.isNull())
+            store_.loadImage(image, QFileInfo(file.toLocalFile()).fileName(), file);
+    });
+}
+
+bool ScreenshotStudioView::handleCanvasDrop(const QList<QUrl>& urls)
+{
+    const QList<QUrl> files = existingFileURLs(urls);
+    if (files.isEmpty())
+        return false;
+    // Decoded here, so the drop is refused when the file is no image.
+    const auto image = loadCGImage(files.first().toLocalFile());
+    if (!image)
+        return false;
+    store_.loadImage(*image, QFileInfo(files.first().toLocalFile()).fileName(), files.first());
+    return true;
+}
+
+void ScreenshotStudioView::adoptSelectedAnnotationSettings(const QUuid& id)
+{
+    adoptSelectedAnnotationSettings(store_, id);
+}
+
+void ScreenshotStudioView::adoptSelectedAnnotationSettings(ScreenshotStudioStore& store, const QUuid& id)
+{
+    if (id.isNull())
+        return;
+    const auto& annotations = store.document().annotations;
+    const auto found = std::find_if(annotations.begin(), annotations.end(),
+                                    [&id](const ScreenshotAnnotation& annotation) { return annotation.id == id; });
+    if (found == annotations.end())
+        return;
+    // Tool settings only: none of this is an undo step.
+    const ScreenshotAnnotation annotation = *found;
+    store.setActiveColor(annotation.color);
+    store.setLineWidth(annotation.lineWidth);
+    using Kind = ScreenshotAnnotation::ToolKind;
+    switch (annotation.kind) {
+    case Kind::arrow:
+        store.setCurvedArrow(annotation.isCurvedArrow);
+        break;
+    case Kind::redact:
+        store.setRedactStyle(annotation.redactStyle);
+        break;
+    case Kind::text:
+        store.setTextHasBackground(annotation.hasTextBackground);
+        break;
+    default:
+        break;
+    }
+}

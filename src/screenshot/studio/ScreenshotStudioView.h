@@ -1,0 +1,158 @@
+#pragma once
+
+#include "screenshot/model/ScreenshotDocument.h"
+#include "services/theme/ToolTheme.h"
+
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppNavigation;
+class DropZone;
+class LocalizationCenter;
+class QVBoxLayout;
+class ScreenshotShortcutController;
+class ScreenshotStudioStore;
+class StudioAnnotationToolbar;
+class StudioCalloutPrompt;
+class StudioCanvasView;
+class StudioStatusLine;
+class ThemeManager;
+
+// The Screenshot Studio page: the content of the screenshot tool's page. It
+// shows the empty state with its drop zone while there is no image, else the
+// editor (canvas and status line, with places for the toolbar, banners and
+// inspector), takes image files in, and brings in hand-overs and parked
+// captures while it is shown. Everything that outlives the page is the store's.
+class ScreenshotStudioView : public QWidget {
+    Q_OBJECT
+public:
+    // What the page works with; an empty member stands for the process-wide one.
+    struct Services {
+        ScreenshotStudioStore* store = nullptr;
+        AppNavigation* navigation = nullptr;
+        ScreenshotShortcutController* captures = nullptr;
+        ThemeManager* themeManager = nullptr;
+        LocalizationCenter* l10n = nullptr;
+    };
+
+    explicit ScreenshotStudioView(QWidget* parent = nullptr);
+    explicit ScreenshotStudioView(Services services, QWidget* parent = nullptr);
+    ~ScreenshotStudioView() override;
+
+    // Hand-over and parked capture; safe to repeat.
+    void pageDidAppear();
+    // Files from the empty state's drop zone or chooser: only the first is opened.
+    void handleEmptyStateFiles(const QList<QUrl>& files);
+    // Decodes a file off the GUI thread and makes it the Studio image; a file
+    // that does not decode is ignored without a message.
+    void openDroppedFile(const QUrl& file);
+    // A drop on the canvas: the first existing file replaces the image when it
+    // decodes. Answers whether the drop was taken.
+    bool handleCanvasDrop(const QList<QUrl>& urls);
+    // Copies the settings of the annotation with that id into the tool settings.
+    void adoptSelectedAnnotationSettings(const QUuid& id);
+    static void adoptSelectedAnnotationSettings(ScreenshotStudioStore& store, const QUuid& id);
+
+    // Canvas gestures, in normalised source points: a press is the first
+    // changed event; the release commits with the active tool.
+    void handleCanvasDragChanged(QPointF point);
+    void handleCanvasDragEnded(std::optional<QPointF> point);
+    void resetCanvasDrag();
+
+    // Toolbar actions. Each change of the document is one undo step; the
+    // option writes set the tool setting and, where it applies, the selection.
+    void selectTool(ScreenshotAnnotation::ToolKind kind);
+    void applyColor(const RGBAColor& color);
+    void setLineWidth(double width);
+    void lineWidthEditingChanged(bool editing);
+    void setCurvedArrow(bool curved);
+    void setTextHasBackground(bool hasBackground);
+    void applyRedactStyle(ScreenshotAnnotation::RedactStyle style);
+    void clearAnnotations();
+    void resetCrop();
+    void deleteAnnotation(const QUuid& id);
+    void beginEditingText(const ScreenshotAnnotation& annotation);
+
+    // The selected annotation, if the selection names one.
+    std::optional<ScreenshotAnnotation> selectedAnnotation() const;
+    // The selected annotation's kind, else the active tool.
+    ScreenshotAnnotation::ToolKind optionsKind() const;
+
+    // The callout prompt's state; showTextPromptChanged tells the prompt to open or close.
+    bool showTextPrompt() const { return showTextPrompt_; }
+    QUuid editingTextAnnotationID() const { return editingTextAnnotationID_; }
+    std::optional<QPointF> pendingTextAnchor() const { return pendingTextAnchor_; }
+    QString draftTextValue() const { return draftTextValue_; }
+    void setDraftTextValue(const QString& text) { draftTextValue_ = text; }
+    // Creates or updates the text annotation (one undo step) and closes the prompt.
+    void commitCalloutText();
+    // Closes the prompt; the document stays as it is.
+    void cancelCalloutText();
+
+    ScreenshotStudioStore& store() const { return store_; }
+    StudioCanvasView* canvas() const { return canvas_; }
+    StudioAnnotationToolbar* toolbar() const { return toolbar_; }
+    // The open callout prompt, if any.
+    StudioCalloutPrompt* calloutPrompt() const;
+    StudioStatusLine* statusLine() const { return statusLine_; }
+    DropZone* emptyState() const { return emptyState_; }
+    QWidget* editor() const { return editor_; }
+    QWidget* reloadIndicator() const { return reloading_; }
+    // Places the other pieces of the page take: the capture section above
+    // everything, the toolbar card, the findings banners and the inspector.
+    QVBoxLayout* headerSlot() const { return headerSlot_; }
+    QVBoxLayout* toolbarSlot() const { return toolbarSlot_; }
+    QVBoxLayout* bannerSlot() const { return bannerSlot_; }
+    QVBoxLayout* inspectorSlot() const { return inspectorSlot_; }
+
+Q_SIGNALS:
+    void showTextPromptChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void applySourceState();
+    void setShowTextPrompt(bool show);
+    void presentTextPrompt();
+    void openTextPrompt(const QUuid& editingID, const QString& draft);
+    void commitDrag(QPointF start, QPointF end);
+    void appendAnnotation(ScreenshotAnnotation annotation);
+    // Writes an option into the selected annotation when it applies to its
+    // kind (any kind when none is given), as one undo step.
+    void writeToSelection(std::optional<ScreenshotAnnotation::ToolKind> onlyKind,
+                          const std::function<void(ScreenshotAnnotation&)>& write);
+
+    ScreenshotStudioStore& store_;
+    AppNavigation& navigation_;
+    ScreenshotShortcutController& captures_;
+    ThemeManager& themeManager_;
+    LocalizationCenter& l10n_;
+    ToolTheme theme_;
+
+    QVBoxLayout* headerSlot_ = nullptr;
+    DropZone* emptyState_ = nullptr;
+    QWidget* editor_ = nullptr;
+    QVBoxLayout* toolbarSlot_ = nullptr;
+    QVBoxLayout* bannerSlot_ = nullptr;
+    StudioCanvasView* canvas_ = nullptr;
+    StudioStatusLine* statusLine_ = nullptr;
+    QVBoxLayout* inspectorSlot_ = nullptr;
+    QWidget* reloading_ = nullptr;
+    StudioAnnotationToolbar* toolbar_ = nullptr;
+    QPointer<StudioCalloutPrompt> calloutPrompt_;
+
+    // The whole document when a select drag began on an annotation.
+    std::optional<ScreenshotDocument> movingAnnotationStartSnapshot_;
+    bool showTextPrompt_ = false;
+    QUuid editingTextAnnotationID_;
+    std::optional<QPointF> pendingTextAnchor_;
+    QString draftTextValue_;
+};

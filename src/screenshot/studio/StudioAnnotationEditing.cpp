@@ -1,0 +1,317 @@
+// The page's editing of the document: the canvas gestures, the toolbar's
+// actions and option writes, and the callout prompt's commit.
+#include "screenshot/analysis/RecognizedTextLine.h"
+#include "screenshot/studio/ScreenshotStudioStore.h"
+#include "screenshot/studio/ScreenshotStudioView.h"
+#include "screenshot/studio/StudioCanvasView.h"
+
+#include <QLineF>
+
+#include <algorithm>
+
+namespace {
+
+using Kind = ScreenshotAnnotation::ToolKind;
+
+constexpr double hitTolerance = 0.03;
+constexpr double moveThreshold = 0.005;
+constexpr double shapeThreshold = 0.01;
+constexpr double highlightMinimumSide = 0.01;
+constexpr double cropMinimumSide = 0.04;
+
+qsizetype indexOf(const QList<ScreenshotAnnotation>& annotations, const QUuid& id)
+{
+    if (id.isNull())
+        return -1;
+    for (qsizetype i = 0; i < annotations.size(); ++i) {
+        if (annotations[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void ScreenshotStudioView::handleCanvasDragChanged(QPointF point)
+{
+    auto start = canvas_->dragStartNorm();
+    if (!start) {
+        start = point;
+        if (store_.activeTool() == Kind::select) {
+            const auto& annotations = store_.document().annotations;
+            // The one added last lies on top.
+            const auto hit = std::find_if(annotations.rbegin(), annotations.rend(),
+                                          [point](const auto& annotation) { return annotation.hitTest(point, hitTolerance); });
+            if (hit != annotations.rend()) {
+                store_.setSelectedAnnotationID(hit->id);
+                movingAnnotationStartSnapshot_ = store_.document();
+            } else {
+                store_.setSelectedAnnotationID({});
+                movingAnnotationStartSnapshot_.reset();
+            }
+        }
+    }
+    canvas_->setDrag(start, point);
+
+    const QUuid selected = store_.selectedAnnotationID();
+    if (store_.activeTool() != Kind::select || !movingAnnotationStartSnapshot_ || selected.isNull())
+        return;
+    // Always from the snapshot, so coming back to the press point puts it back exactly.
+    const auto& original = movingAnnotationStartSnapshot_->annotations;
+    const qsizetype from = indexOf(original, selected);
+    ScreenshotDocument document = store_.document();
+    const qsizetype to = indexOf(document.annotations, selected);
+    if (from < 0 || to < 0)
+        return;
+    document.annotations[to] = original[from].moved(point - *start);
+    store_.setDocument(document);
+}
+
+void ScreenshotStudioView::handleCanvasDragEnded(std::optional<QPointF> point)
+{
+    if (const auto start = canvas_->dragStartNorm())
+        commitDrag(*start, point.value_or(canvas_->dragCurrentNorm().value_or(*start)));
+    resetCanvasDrag();
+}
+
+void ScreenshotStudioView::resetCanvasDrag()
+{
+    canvas_->setDrag(std::nullopt, std::nullopt);
+    movingAnnotationStartSnapshot_.reset();
+}
+
+void ScreenshotStudioView::commitDrag(QPointF start, QPointF end)
+{
+    const QPointF delta = end - start;
+    const double distance = QLineF(start, end).length();
+    ScreenshotAnnotation made;
+    made.id = QUuid::createUuid();
+    made.color = store_.activeColor();
+    made.lineWidth = store_.lineWidth();
+    made.redactStyle = ScreenshotAnnotation::RedactStyle::blur;
+    made.hasTextBackground = true;
+
+    switch (const Kind tool = store_.activeTool()) {
+    case Kind::select:
+        if (movingAnnotationStartSnapshot_ && distance > moveThreshold
+            && !(store_.document() == *movingAnnotationStartSnapshot_))
+            store_.pushUndoSnapshot(*movingAnnotationStartSnapshot_);
+        break;
+    case Kind::arrow:
+    case Kind::rectangle:
+    case Kind::spotlight:
+    case Kind::redact:
+        if (distance <= shapeThreshold)
+            break;
+        made.kind = tool;
+        made.start = start;
+        made.end = end;
+        made.isCurvedArrow = store_.curvedArrow();
+        made.redactStyle = store_.redactStyle();
+        appendAnnotation(made);
+        break;
+    case Kind::highlight: {
+        const QRectF dragged(std::min(start.x(), end.x()), std::min(start.y(), end.y()),
+                             std::max(std::abs(delta.x()), highlightMinimumSide),
+                             std::max(std::abs(delta.y()), highlightMinimumSide));
+        const QRectF snapped = snapRectToTextLines(dragged, store_.recognizedLines());
+        made.kind = Kind::highlight;
+        made.start = snapped.topLeft();
+        made.end = snapped.bottomRight();
+        appendAnnotation(made);
+        break;
+    }
+    case Kind::step:
+        made.kind = Kind::step;
+        made.start = end;
+        made.end = end;
+        appendAnnotation(made);
+        break;
+    case Kind::text:
+        // The text tool does not hit-test: a click on a label still makes a new one.
+        pendingTextAnchor_ = end;
+        openTextPrompt({}, {});
+        break;
+    case Kind::crop:
+        if (std::abs(delta.x()) <= cropMinimumSide || std::abs(delta.y()) <= cropMinimumSide)
+            break;
+        {
+            store_.pushUndoSnapshot();
+            ScreenshotDocument document = store_.document();
+            document.cropRect = QRectF(std::min(start.x(), end.x()), std::min(start.y(), end.y()),
+                                       std::abs(delta.x()), std::abs(delta.y()));
+            store_.setDocument(document);
+            store_.setActiveTool(Kind::select);
+        }
+        break;
+    }
+}
+
+void ScreenshotStudioView::appendAnnotation(ScreenshotAnnotation annotation)
+{
+    store_.pushUndoSnapshot();
+    ScreenshotDocument document = store_.document();
+    document.annotations.append(std::move(annotation));
+    store_.setDocument(document);
+}
+
+std::optional<ScreenshotAnnotation> ScreenshotStudioView::selectedAnnotation() const
+{
+    const auto& annotations = store_.document().annotations;
+    const qsizetype index = indexOf(annotations, store_.selectedAnnotationID());
+    if (index < 0)
+        return std::nullopt;
+    return annotations[index];
+}
+
+ScreenshotAnnotation::ToolKind ScreenshotStudioView::optionsKind() const
+{
+    const auto selected = selectedAnnotation();
+    return selected ? selected->kind : store_.activeTool();
+}
+
+void ScreenshotStudioView::selectTool(ScreenshotAnnotation::ToolKind kind)
+{
+    store_.setActiveTool(kind);
+    if (kind != Kind::select)
+        store_.setSelectedAnnotationID({});
+}
+
+void ScreenshotStudioView::writeToSelection(std::optional<ScreenshotAnnotation::ToolKind> onlyKind,
+                                            const std::function<void(ScreenshotAnnotation&)>& write)
+{
+    ScreenshotDocument document = store_.document();
+    const qsizetype index = indexOf(document.annotations, store_.selectedAnnotationID());
+    if (index < 0 || (onlyKind && document.annotations[index].kind != *onlyKind))
+        return;
+    store_.pushUndoSnapshot();
+    write(document.annotations[index]);
+    store_.setDocument(document);
+}
+
+void ScreenshotStudioView::applyColor(const RGBAColor& color)
+{
+    store_.setActiveColor(color);
+    writeToSelection(std::nullopt, [&color](ScreenshotAnnotation& annotation) { annotation.color = color; });
+}
+
+void ScreenshotStudioView::setLineWidth(double width)
+{
+    store_.setLineWidth(width);
+    // The undo step of a slider drag was recorded when the drag began.
+    ScreenshotDocument document = store_.document();
+    const qsizetype index = indexOf(document.annotations, store_.selectedAnnotationID());
+    if (index < 0)
+        return;
+    document.annotations[index].lineWidth = width;
+    store_.setDocument(document);
+}
+
+void ScreenshotStudioView::lineWidthEditingChanged(bool editing)
+{
+    if (editing && !store_.selectedAnnotationID().isNull())
+        store_.pushUndoSnapshot();
+}
+
+void ScreenshotStudioView::setCurvedArrow(bool curved)
+{
+    store_.setCurvedArrow(curved);
+    writeToSelection(Kind::arrow, [curved](ScreenshotAnnotation& annotation) { annotation.isCurvedArrow = curved; });
+}
+
+void ScreenshotStudioView::setTextHasBackground(bool hasBackground)
+{
+    store_.setTextHasBackground(hasBackground);
+    writeToSelection(Kind::text,
+                     [hasBackground](ScreenshotAnnotation& annotation) { annotation.hasTextBackground = hasBackground; });
+}
+
+void ScreenshotStudioView::applyRedactStyle(ScreenshotAnnotation::RedactStyle style)
+{
+    store_.setRedactStyle(style);
+    writeToSelection(Kind::redact, [style](ScreenshotAnnotation& annotation) { annotation.redactStyle = style; });
+}
+
+void ScreenshotStudioView::clearAnnotations()
+{
+    store_.pushUndoSnapshot();
+    ScreenshotDocument document = store_.document();
+    document.annotations.clear();
+    store_.setDocument(document);
+    store_.setSelectedAnnotationID({});
+}
+
+void ScreenshotStudioView::resetCrop()
+{
+    store_.pushUndoSnapshot();
+    ScreenshotDocument document = store_.document();
+    document.cropRect.reset();
+    store_.setDocument(document);
+}
+
+void ScreenshotStudioView::deleteAnnotation(const QUuid& id)
+{
+    store_.pushUndoSnapshot();
+    ScreenshotDocument document = store_.document();
+    document.annotations.removeIf([&id](const ScreenshotAnnotation& annotation) { return annotation.id == id; });
+    store_.setDocument(document);
+    store_.setSelectedAnnotationID({});
+}
+
+void ScreenshotStudioView::beginEditingText(const ScreenshotAnnotation& annotation)
+{
+    openTextPrompt(annotation.id, annotation.text);
+}
+
+void ScreenshotStudioView::openTextPrompt(const QUuid& editingID, const QString& draft)
+{
+    editingTextAnnotationID_ = editingID;
+    draftTextValue_ = draft;
+    setShowTextPrompt(true);
+}
+
+void ScreenshotStudioView::setShowTextPrompt(bool show)
+{
+    if (showTextPrompt_ == show)
+        return;
+    showTextPrompt_ = show;
+    Q_EMIT showTextPromptChanged();
+}
+
+void ScreenshotStudioView::commitCalloutText()
+{
+    const QString text = draftTextValue_.trimmed();
+    if (!text.isEmpty()) {
+        ScreenshotDocument document = store_.document();
+        const qsizetype index = indexOf(document.annotations, editingTextAnnotationID_);
+        if (index >= 0) {
+            store_.pushUndoSnapshot();
+            ScreenshotAnnotation& edited = document.annotations[index];
+            edited.text = text;
+            edited.hasTextBackground = store_.textHasBackground();
+            edited.color = store_.activeColor();
+            store_.setDocument(document);
+        } else if (pendingTextAnchor_) {
+            // An edit of a label that is gone places a new one at the anchor.
+            ScreenshotAnnotation made;
+            made.id = QUuid::createUuid();
+            made.kind = Kind::text;
+            made.start = *pendingTextAnchor_;
+            made.end = *pendingTextAnchor_;
+            made.color = store_.activeColor();
+            made.lineWidth = store_.lineWidth();
+            made.isCurvedArrow = false;
+            made.redactStyle = ScreenshotAnnotation::RedactStyle::blur;
+            made.text = text;
+            made.hasTextBackground = store_.textHasBackground();
+            appendAnnotation(made);
+        }
+    }
+    cancelCalloutText();
+}
+
+void ScreenshotStudioView::cancelCalloutText()
+{
+    editingTextAnnotationID_ = QUuid();
+    setShowTextPrompt(false);
+}

@@ -1,0 +1,281 @@
+#include "tools/clipboard/ClipboardManager.h"
+
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
+#include "services/futures/ThenWhileAlive.h"
+#include "tools/clipboard/ClipboardFolders.h"
+#include "tools/clipboard/TrackingLinks.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QtConcurrent>
+
+namespace {
+
+const QString sourceMarkerType = QStringLiteral("org.nspasteboard.source");
+const QStringList stringTypes{QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("UTF8_STRING")};
+const QString htmlType = QStringLiteral("text/html");
+const QStringList rtfTypes{QStringLiteral("text/rtf"), QStringLiteral("application/rtf")};
+const QString uriListType = QStringLiteral("text/uri-list");
+const QString pngType = QStringLiteral("image/png");
+const QString jpegType = QStringLiteral("image/jpeg");
+const QString heicType = QStringLiteral("image/heic");
+const QString tiffType = QStringLiteral("image/tiff");
+const QString unknownApplication = QStringLiteral("Unknown");
+
+std::optional<QByteArray> firstOf(const PasteboardRead& read, const QStringList& types)
+{
+    for (const QString& type : types)
+        if (read.data.contains(type))
+            return read.data.value(type);
+    return std::nullopt;
+}
+
+bool anyOversized(const PasteboardRead& read, const QStringList& types)
+{
+    for (const QString& type : types)
+        if (read.oversized.contains(type))
+            return true;
+    return false;
+}
+
+// The file: URIs of a text/uri-list, in order.
+QList<QUrl> fileURLs(const QByteArray& uriList)
+{
+    QList<QUrl> urls;
+    for (const QByteArray& line : uriList.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith('#'))
+            continue;
+        const QUrl url = QUrl::fromEncoded(trimmed, QUrl::StrictMode);
+        if (url.isValid() && url.isLocalFile())
+            urls << url;
+    }
+    return urls;
+}
+
+} // namespace
+
+// A string that travels with an image and only names or links it.
+bool looksLikeImageReference(const QString& text)
+{
+    const QString trimmed = trimmingBlanks(text);
+    if (trimmed.isEmpty())
+        return true;
+    if (trimmed.contains(QLatin1Char('\n')) || trimmed.contains(QLatin1Char('\r')))
+        return false;
+    const QString lowered = trimmed.toLower();
+    if (lowered.startsWith(QStringLiteral("http://")) || lowered.startsWith(QStringLiteral("https://"))
+        || lowered.startsWith(QStringLiteral("file://")))
+        return true;
+    static const QSet<QString> extensions = [] {
+        QSet<QString> set;
+        for (const char* extension : {"png", "jpg", "jpeg", "gif", "webp", "heic", "heif", "tiff", "tif", "bmp", "svg", "pdf"})
+            set.insert(QString::fromLatin1(extension));
+        return set;
+    }();
+    const QString name = trimmed.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && extensions.contains(name.mid(dot + 1).toLower());
+}
+
+struct ClipboardManager::CheckContext {
+    qint64 changeCount = 0;
+    std::optional<QString> sourceBundleID;
+    std::optional<QString> frontBundleID;
+    QString application;
+    QSet<QString> customBundleIDs;
+    std::optional<QString> recentlyDeactivated;
+};
+
+bool ClipboardManager::shouldSkipCapture(const QStringList& types, const std::optional<QString>& appBundleID,
+                                         const std::optional<QString>& sourceMarker,
+                                         const QSet<QString>& customBundleIDs)
+{
+    for (const QString& type : types)
+        if (clipboardMarkerPasteboardTypes().contains(type))
+            return true;
+    for (const auto& candidate : {appBundleID, sourceMarker}) {
+        const QString name = candidate ? candidate->trimmed() : QString();
+        if (!name.isEmpty() && (protectedPasswordManagerBundleIDs().contains(name) || customBundleIDs.contains(name)))
+            return true;
+    }
+    return false;
+}
+
+bool ClipboardManager::isCurrent(const std::shared_ptr<CheckContext>& context)
+{
+    // A later copy replaced what was being read; its own check records it.
+    return pasteboard_.changeCount() == context->changeCount && context->changeCount == lastChangeCount_;
+}
+
+void ClipboardManager::checkPasteboard(const std::optional<QString>& sourceBundleID)
+{
+    const qint64 count = pasteboard_.changeCount();
+    if (count == lastChangeCount_)
+        return;
+    lastChangeCount_ = count;
+
+    auto context = std::make_shared<CheckContext>();
+    context->changeCount = count;
+    context->sourceBundleID = sourceBundleID;
+    context->application = unknownApplication;
+    if (const auto pid = workspace_.frontmostApplicationPID()) {
+        if (const auto app = workspace_.runningApplication(*pid)) {
+            context->frontBundleID = app->bundleIdentifier;
+            if (!app->localizedName.isEmpty())
+                context->application = app->localizedName;
+        }
+    }
+    for (const IgnoredAppRule& rule : customIgnoredApps_)
+        context->customBundleIDs.insert(rule.bundleID);
+    if (clipboardMonotonicSeconds() - lastDeactivatedAt_ < deactivationWindowSeconds)
+        context->recentlyDeactivated = lastDeactivatedBundleID_;
+
+    // The targets and the source marker first: a marked copy is never read further.
+    thenWhileAlive(pasteboard_.read({{sourceMarkerType, 4096}}), this,
+                   [this, context](const PasteboardRead& read) { gatherAndDecide(context, read); });
+}
+
+void ClipboardManager::gatherAndDecide(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read)
+{
+    if (!isCurrent(context) || read.types.isEmpty())
+        return;
+    std::optional<QString> marker;
+    if (read.data.contains(sourceMarkerType))
+        marker = QString::fromUtf8(read.data.value(sourceMarkerType));
+    const std::optional<QString> candidates[] = {std::nullopt, context->frontBundleID, context->sourceBundleID,
+                                                 context->recentlyDeactivated};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0 && !candidates[i])
+            continue;
+        if (shouldSkipCapture(read.types, candidates[i], marker, context->customBundleIDs))
+            return;
+    }
+
+    QList<Pasteboard::Wanted> wanted{{uriListType, 4 << 20}};
+    for (const QString& type : stringTypes)
+        wanted.append({type, ClipboardHistory::maximumEntryBytes});
+    wanted.append({htmlType, ClipboardHistory::maximumEntryBytes});
+    for (const QString& type : rtfTypes)
+        wanted.append({type, ClipboardHistory::maximumEntryBytes});
+    const QStringList types = read.types;
+    thenWhileAlive(pasteboard_.read(wanted), this, [this, context, types](PasteboardRead representations) {
+        representations.types = types;
+        decideRepresentation(context, representations);
+    });
+}
+
+void ClipboardManager::decideRepresentation(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read)
+{
+    if (!isCurrent(context))
+        return;
+    if (const auto uriList = firstOf(read, {uriListType})) {
+        const QList<QUrl> files = fileURLs(*uriList);
+        if (!files.isEmpty()) {
+            insertAndSave(ClipboardContent::files(files), std::nullopt, context->application);
+            return;
+        }
+    }
+
+    const bool hasImage = read.types.contains(pngType) || read.types.contains(tiffType);
+    std::optional<QString> string;
+    if (const auto bytes = firstOf(read, stringTypes))
+        string = QString::fromUtf8(*bytes);
+    else if (anyOversized(read, stringTypes))
+        return; // a text too large to record
+    const std::optional<QByteArray> html = firstOf(read, {htmlType});
+    const std::optional<QByteArray> rtf = firstOf(read, rtfTypes);
+    const bool htmlFound = html || read.oversized.contains(htmlType);
+    const bool rtfFound = rtf || anyOversized(read, rtfTypes);
+
+    if (hasImage && !htmlFound && !rtfFound && (!string || looksLikeImageReference(*string))) {
+        captureImage(context, read.types);
+        return;
+    }
+    if (string && !string->isEmpty()) {
+        if (!htmlFound && !rtfFound && autoCleanTrackingLinks_) {
+            if (const auto cleaned = cleanedTrackingLink(*string)) {
+                auto* data = new QMimeData;
+                data->setText(cleaned->cleaned);
+                data->setData(uriListType, cleaned->cleaned.toUtf8() + "\r\n");
+                lastChangeCount_ = pasteboard_.writeOwn(data);
+                insertAndSave(ClipboardContent::text(cleaned->cleaned), std::nullopt, context->application);
+                return;
+            }
+        }
+        std::optional<TextFormats> formats;
+        if (html || rtf)
+            formats = TextFormats{html, rtf};
+        insertAndSave(ClipboardContent::text(*string), formats, context->application);
+        return;
+    }
+    if (hasImage)
+        captureImage(context, read.types);
+}
+
+void ClipboardManager::captureImage(const std::shared_ptr<CheckContext>& context, const QStringList& types)
+{
+    // The first non-empty form of PNG, JPEG, HEIC and TIFF wins. A PNG larger
+    // than a recorded PNG may be is not even read.
+    QList<Pasteboard::Wanted> wanted;
+    for (const QString& type : {pngType, jpegType, heicType, tiffType})
+        if (types.contains(type))
+            wanted.append({type, type == pngType ? ClipboardBlobs::maxPNGBytes : ClipboardBlobs::maxSourceBytes});
+    if (wanted.isEmpty())
+        return;
+    const QString application = context->application;
+    thenWhileAlive(pasteboard_.read(wanted, true), this, [this, context, application](const PasteboardRead& read) {
+        if (!isCurrent(context))
+            return;
+        PasteboardImagePayload payload;
+        for (const QString& type : {pngType, jpegType, heicType}) {
+            if (read.oversized.contains(type))
+                return; // listed and present, but too large to record
+            const QByteArray data = read.data.value(type);
+            if (!data.isEmpty()) {
+                payload.encodedData = data;
+                payload.isPNG = type == pngType;
+                break;
+            }
+        }
+        if (!payload.encodedData && !read.data.value(tiffType).isEmpty())
+            payload.tiffData = read.data.value(tiffType);
+        if (!payload.isEmpty())
+            storeCapturedImage(payload, application, historyLimit);
+    });
+}
+
+void ClipboardManager::storeCapturedImage(const PasteboardImagePayload& payload, const QString& application, int limit)
+{
+    const QString blobs = ClipboardFolders::blobsFolder(clipboardFolder_);
+    auto conversion = QtConcurrent::run(&saveQueue_, [this, payload, blobs] {
+        auto content = ClipboardBlobs::makeImageContent(payload, ClipboardBlobs::maxSourceBytes,
+                                                        ClipboardBlobs::maxPNGBytes, blobs);
+        if (content && content->asImageRef()) {
+            QMutexLocker lock(&blobsMutex_);
+            pendingBlobs_.insert(content->asImageRef()->filename, -1);
+        }
+        return content;
+    });
+    thenWhileAlive(conversion, this, [this, application, limit](const std::optional<ClipboardContent>& content) {
+        if (!content)
+            return;
+        if (history_.insert(*content, std::nullopt, application, QDateTime::currentDateTimeUtc(), limit)) {
+            Q_EMIT historyChanged();
+            schedulePersist();
+        }
+        if (const ClipboardImageRef* ref = content->asImageRef())
+            blobArrived(ref->filename);
+    });
+}
+
+void ClipboardManager::insertAndSave(const ClipboardContent& content, const std::optional<TextFormats>& formats,
+                                     const QString& application)
+{
+    if (history_.insert(content, formats, application, QDateTime::currentDateTimeUtc(), historyLimit)) {
+        Q_EMIT historyChanged();
+        schedulePersist();
+    }
+}

@@ -1,0 +1,222 @@
+#include "tools/clipboard/ClipboardManager.h"
+
+#include "framework/ApplicationDataFolder.h"
+#include "platform/Pasteboard.h"
+#include "platform/SettingsStore.h"
+#include "platform/Workspace.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "tools/clipboard/ClipboardFolders.h"
+#include "tools/clipboard/ClipboardHistoryFile.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+
+double clipboardMonotonicSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+ClipboardManager::ClipboardManager(Services services, QObject* parent)
+    : QObject(parent), settings_(services.settings), pasteboard_(services.pasteboard),
+      workspace_(services.workspace), clipboardFolder_(services.clipboardFolder)
+{
+    saveQueue_.setMaxThreadCount(1);
+    saveQueue_.setExpiryTimeout(-1);
+    persistTimer_.setSingleShot(true);
+    persistTimer_.setInterval(saveDelayMs);
+    connect(&persistTimer_, &QTimer::timeout, this, &ClipboardManager::persistNow);
+
+    lastChangeCount_ = pasteboard_.changeCount();
+
+    if (auto rules = ClipboardHistoryFile::decodeIgnoredApps(settings_.dataValue(ignoredAppsKey)))
+        customIgnoredApps_ = std::move(*rules);
+    shortcut_ = storedShortcut(shortcutDataKey, shortcutRemovedKey, defaultShortcut);
+    plainTextPasteShortcut_ =
+        storedShortcut(plainTextShortcutDataKey, plainTextShortcutRemovedKey, defaultPlainTextShortcut);
+    autoCleanTrackingLinks_ = settings_.boolValue(autoCleanTrackingLinksKey, true);
+
+    loadHistory();
+
+    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
+    frontPID_ = workspace_.frontmostApplicationPID();
+    if (frontPID_) {
+        if (auto app = workspace_.runningApplication(*frontPID_))
+            frontBundleID_ = app->bundleIdentifier;
+        if (*frontPID_ != ownPID)
+            lastExternalAppPID_ = frontPID_;
+    }
+    connect(&workspace_, &Workspace::applicationDidActivate, this, &ClipboardManager::frontmostDidChange);
+
+    if (services.purgeCenter) {
+        QPointer<ClipboardManager> self(this);
+        services.purgeCenter->setHandler(purgeHandlerName, [self](const PurgeLevel& level) {
+            if (self)
+                self->handleMemoryPurge(level);
+        });
+    }
+    // A change made just before quitting still reaches the disk.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        if (persistTimer_.isActive())
+            persistNow();
+        saveQueue_.waitForDone();
+    });
+}
+
+ClipboardManager::~ClipboardManager()
+{
+    if (persistTimer_.isActive())
+        persistNow();
+    saveQueue_.waitForDone();
+}
+
+ClipboardManager& ClipboardManager::shared()
+{
+    static ClipboardManager* manager = new ClipboardManager(
+        {SettingsStore::shared(), Pasteboard::shared(), Workspace::shared(), &MemoryPurgeCenter::shared(),
+         ClipboardFolders::clipboardFolder()},
+        QCoreApplication::instance());
+    return *manager;
+}
+
+void ClipboardManager::setHistory(ClipboardHistory history)
+{
+    history_ = std::move(history);
+    Q_EMIT historyChanged();
+}
+
+void ClipboardManager::setSearchQuery(const QString& query)
+{
+    searchQuery_ = query;
+    Q_EMIT searchQueryChanged();
+}
+
+void ClipboardManager::setActiveFilter(ClipboardFilter filter)
+{
+    activeFilter_ = filter;
+    Q_EMIT activeFilterChanged();
+}
+
+void ClipboardManager::setShowSettings(bool show)
+{
+    showSettings_ = show;
+    Q_EMIT showSettingsChanged();
+}
+
+void ClipboardManager::setCustomIgnoredApps(QList<IgnoredAppRule> rules)
+{
+    customIgnoredApps_ = std::move(rules);
+    Q_EMIT customIgnoredAppsChanged();
+    settings_.setData(ignoredAppsKey, ClipboardHistoryFile::encode(customIgnoredApps_));
+}
+
+void ClipboardManager::setAutoCleanTrackingLinks(bool on)
+{
+    autoCleanTrackingLinks_ = on;
+    Q_EMIT autoCleanTrackingLinksChanged();
+    settings_.setBool(autoCleanTrackingLinksKey, on);
+}
+
+std::optional<KeyCombo> ClipboardManager::storedShortcut(const QString& dataKey, const QString& removedKey,
+                                                         KeyCombo fallback) const
+{
+    if (settings_.boolValue(removedKey, false))
+        return std::nullopt;
+    const QByteArray data = settings_.dataValue(dataKey);
+    if (!data.isEmpty())
+        if (auto combo = KeyCombo::fromJson(data))
+            return *combo;
+    return fallback;
+}
+
+void ClipboardManager::persistShortcut(const std::optional<KeyCombo>& combo, const QString& dataKey,
+                                       const QString& removedKey)
+{
+    if (!combo) {
+        settings_.setBool(removedKey, true);
+        settings_.remove(dataKey);
+        return;
+    }
+    settings_.setBool(removedKey, false);
+    settings_.setData(dataKey, combo->toJson());
+}
+
+void ClipboardManager::setShortcut(std::optional<KeyCombo> combo)
+{
+    shortcut_ = combo;
+    persistShortcut(combo, shortcutDataKey, shortcutRemovedKey);
+    // The hot key itself is registered by the popup that it opens.
+    shortcutConflict_ = false;
+    Q_EMIT shortcutsChanged();
+}
+
+void ClipboardManager::setPlainTextPasteShortcut(std::optional<KeyCombo> combo)
+{
+    plainTextPasteShortcut_ = combo;
+    persistShortcut(combo, plainTextShortcutDataKey, plainTextShortcutRemovedKey);
+    plainTextShortcutConflict_ = false;
+    Q_EMIT shortcutsChanged();
+}
+
+void ClipboardManager::restoreDefaultShortcuts()
+{
+    settings_.setBool(shortcutRemovedKey, false);
+    setShortcut(defaultShortcut);
+    settings_.setBool(plainTextShortcutRemovedKey, false);
+    setPlainTextPasteShortcut(defaultPlainTextShortcut);
+}
+
+void ClipboardManager::start()
+{
+    started_ = true;
+    if (timer_)
+        return;
+    timer_ = new QTimer(this);
+    timer_->setInterval(pollIntervalMs);
+    timer_->setTimerType(Qt::CoarseTimer);
+    connect(timer_, &QTimer::timeout, this, [this] { checkPasteboard(); });
+    timer_->start();
+}
+
+void ClipboardManager::frontmostDidChange(qint32 pid)
+{
+    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
+    const std::optional<qint32> previous = frontPID_;
+    const std::optional<QString> previousBundleID = frontBundleID_;
+    frontPID_ = pid;
+    frontBundleID_.reset();
+    if (auto app = workspace_.runningApplication(pid))
+        frontBundleID_ = app->bundleIdentifier;
+    if (previous && *previous != pid && *previous != ownPID)
+        handleAppDeactivation(*previous, previousBundleID);
+    if (pid == ownPID)
+        handleOwnActivation();
+    else
+        handleAppActivation(pid);
+}
+
+void ClipboardManager::handleAppActivation(qint32 pid)
+{
+    if (pid == qint32(QCoreApplication::applicationPid()))
+        return;
+    lastExternalAppPID_ = pid;
+    checkPasteboard();
+}
+
+void ClipboardManager::handleAppDeactivation(qint32 pid, const std::optional<QString>& bundleID)
+{
+    if (pid == qint32(QCoreApplication::applicationPid()))
+        return;
+    lastDeactivatedBundleID_ = bundleID;
+    lastDeactivatedAt_ = clipboardMonotonicSeconds();
+    checkPasteboard(bundleID);
+}
+
+void ClipboardManager::handleOwnActivation() { checkPasteboard(); }
+
+void ClipboardManager::handleMemoryPurge(const PurgeLevel&)
+{
+    // Nothing of this service is a cache yet: the popup and the paste-back
+    // provider that an aggressive purge releases are built with the popup.
+}

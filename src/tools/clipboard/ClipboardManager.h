@@ -1,0 +1,170 @@
+#pragma once
+
+#include "services/hotkeys/KeyCombo.h"
+#include "services/purge/PurgeLevel.h"
+#include "tools/clipboard/ClipboardBlobs.h"
+#include "tools/clipboard/ClipboardRecords.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class MemoryPurgeCenter;
+class Pasteboard;
+class SettingsStore;
+class Workspace;
+struct PasteboardRead;
+
+// The clipboard history service: polls the clipboard, records copies into the
+// history, keeps the history and its image blobs on disk, and holds the
+// clipboard settings. GUI thread; files are written on a serial worker.
+class ClipboardManager : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        SettingsStore& settings;
+        Pasteboard& pasteboard;
+        Workspace& workspace;
+        MemoryPurgeCenter* purgeCenter = nullptr;
+        // "Clipboard" in the application data folder.
+        QString clipboardFolder;
+    };
+
+    static inline const QString ignoredAppsKey = QStringLiteral("brimora.clipboard.ignoredApps.v1");
+    static inline const QString shortcutDataKey = QStringLiteral("clipboard.shortcut.data");
+    static inline const QString shortcutRemovedKey = QStringLiteral("clipboard.shortcut.removed");
+    static inline const QString plainTextShortcutDataKey = QStringLiteral("clipboard.plainTextShortcut.data");
+    static inline const QString plainTextShortcutRemovedKey = QStringLiteral("clipboard.plainTextShortcut.removed");
+    static inline const QString autoCleanTrackingLinksKey = QStringLiteral("clipboard.autoCleanTrackingLinks");
+    static inline const QString purgeHandlerName = QStringLiteral("clipboardManager");
+    static constexpr KeyCombo defaultShortcut{9, KeyCombo::controlKey};
+    static constexpr KeyCombo defaultPlainTextShortcut{9, KeyCombo::shiftKey | KeyCombo::optionKey};
+    static constexpr int historyLimit = 100;
+    static constexpr int pollIntervalMs = 750;
+    static constexpr int saveDelayMs = 450;
+    static constexpr double deactivationWindowSeconds = 1.2;
+
+    explicit ClipboardManager(Services services, QObject* parent = nullptr);
+    ~ClipboardManager() override;
+    static ClipboardManager& shared();
+
+    const ClipboardHistory& history() const { return history_; }
+    void setHistory(ClipboardHistory history);
+    QString searchQuery() const { return searchQuery_; }
+    void setSearchQuery(const QString& query);
+    ClipboardFilter activeFilter() const { return activeFilter_; }
+    void setActiveFilter(ClipboardFilter filter);
+    bool showSettings() const { return showSettings_; }
+    void setShowSettings(bool show);
+    const QList<IgnoredAppRule>& customIgnoredApps() const { return customIgnoredApps_; }
+    // Stores the list at once.
+    void setCustomIgnoredApps(QList<IgnoredAppRule> rules);
+    std::optional<KeyCombo> shortcut() const { return shortcut_; }
+    bool shortcutConflict() const { return shortcutConflict_; }
+    std::optional<KeyCombo> plainTextPasteShortcut() const { return plainTextPasteShortcut_; }
+    bool plainTextShortcutConflict() const { return plainTextShortcutConflict_; }
+    bool autoCleanTrackingLinks() const { return autoCleanTrackingLinks_; }
+    void setAutoCleanTrackingLinks(bool on);
+    qint64 lastChangeCount() const { return lastChangeCount_; }
+    std::optional<qint32> lastExternalAppPID() const { return lastExternalAppPID_; }
+    std::optional<QString> lastDeactivatedBundleID() const { return lastDeactivatedBundleID_; }
+
+    // Starts the poll; later calls change nothing.
+    void start();
+    bool isStarted() const { return started_; }
+    void setShortcut(std::optional<KeyCombo> combo);
+    void setPlainTextPasteShortcut(std::optional<KeyCombo> combo);
+    void restoreDefaultShortcuts();
+
+    void handleAppActivation(qint32 pid);
+    void handleAppDeactivation(qint32 pid, const std::optional<QString>& bundleID);
+    void handleOwnActivation();
+    void handleMemoryPurge(const PurgeLevel& level);
+
+    // Records the clipboard's contents when its change count moved since the last check.
+    void checkPasteboard(const std::optional<QString>& sourceBundleID = std::nullopt);
+    static bool shouldSkipCapture(const QStringList& types, const std::optional<QString>& appBundleID,
+                                  const std::optional<QString>& sourceMarker, const QSet<QString>& customBundleIDs);
+    void storeCapturedImage(const PasteboardImagePayload& payload, const QString& application, int limit);
+
+    // A save 0.45 s after the last call.
+    void schedulePersist();
+    void persistNow();
+    bool hasPendingSave() const { return persistTimer_.isActive(); }
+    void applyLoadedEntries(QList<ClipboardEntry> entries);
+    // True once the stored history has been read (or found missing).
+    bool hasLoaded() const { return loaded_; }
+
+Q_SIGNALS:
+    void historyChanged();
+    void searchQueryChanged();
+    void activeFilterChanged();
+    void showSettingsChanged();
+    void customIgnoredAppsChanged();
+    void shortcutsChanged();
+    void autoCleanTrackingLinksChanged();
+    // A save reached the disk (or failed to).
+    void saved();
+
+private:
+    struct CheckContext;
+    void gatherAndDecide(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read);
+    void decideRepresentation(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read);
+    void captureImage(const std::shared_ptr<CheckContext>& context, const QStringList& types);
+    bool isCurrent(const std::shared_ptr<CheckContext>& context);
+    void insertAndSave(const ClipboardContent& content, const std::optional<TextFormats>& formats,
+                       const QString& application);
+    void loadHistory();
+    void persistShortcut(const std::optional<KeyCombo>& combo, const QString& dataKey, const QString& removedKey);
+    std::optional<KeyCombo> storedShortcut(const QString& dataKey, const QString& removedKey, KeyCombo fallback) const;
+    void frontmostDidChange(qint32 pid);
+    // Blob names written for captures whose entries have not reached a save yet.
+    QSet<QString> blobsToKeep(qint64 snapshot);
+    void blobArrived(const QString& name);
+
+    SettingsStore& settings_;
+    Pasteboard& pasteboard_;
+    Workspace& workspace_;
+    QString clipboardFolder_;
+
+    ClipboardHistory history_;
+    QString searchQuery_;
+    ClipboardFilter activeFilter_ = ClipboardFilter::all;
+    bool showSettings_ = false;
+    QList<IgnoredAppRule> customIgnoredApps_;
+    std::optional<KeyCombo> shortcut_;
+    bool shortcutConflict_ = false;
+    std::optional<KeyCombo> plainTextPasteShortcut_;
+    bool plainTextShortcutConflict_ = false;
+    bool autoCleanTrackingLinks_ = true;
+    qint64 lastChangeCount_ = 0;
+    QTimer* timer_ = nullptr;
+    std::optional<qint32> lastExternalAppPID_;
+    std::optional<QString> lastDeactivatedBundleID_;
+    double lastDeactivatedAt_ = 0;
+    std::optional<qint32> frontPID_;
+    std::optional<QString> frontBundleID_;
+    QTimer persistTimer_;
+    bool started_ = false;
+    bool loaded_ = false;
+    // One worker thread, so its jobs run one after another in submission order.
+    QThreadPool saveQueue_;
+
+    QMutex blobsMutex_;
+    // Blob name → number of the first save snapshot taken after its entry
+    // reached the history (-1 while on its way).
+    QHash<QString, qint64> pendingBlobs_;
+    qint64 snapshots_ = 0;
+};
+
+// A string copied with an image that only names or links it (a file name, a link).
+bool looksLikeImageReference(const QString& text);
+
+// Seconds of a monotonic clock, for the deactivation window.
+double clipboardMonotonicSeconds();

@@ -1,0 +1,151 @@
+#include "tools/clipboard/ClipboardManager.h"
+
+#include "services/futures/ThenWhileAlive.h"
+#include "tools/clipboard/ClipboardFolders.h"
+#include "tools/clipboard/ClipboardHistoryFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct LoadResult {
+    QList<ClipboardEntry> entries;
+};
+
+// Keeps the bytes of a history file that could not be read in full beside it,
+// under a name of its own, so the next save loses nothing of it.
+void setAside(const QString& historyPath, const QByteArray& bytes)
+{
+    const QString folder = QFileInfo(historyPath).absolutePath();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 0; n < 100; ++n) {
+        const QString name = folder + QStringLiteral("/history-unreadable-") + stamp
+                             + (n ? QLatin1Char('-') + QString::number(n) : QString()) + QStringLiteral(".json");
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return;
+        }
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const ssize_t part = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+            if (part <= 0 && errno != EINTR)
+                break;
+            written += std::max<ssize_t>(part, 0);
+        }
+        ::fsync(fd);
+        ::close(fd);
+        return;
+    }
+}
+
+} // namespace
+
+void ClipboardManager::schedulePersist() { persistTimer_.start(); }
+
+void ClipboardManager::persistNow()
+{
+    persistTimer_.stop();
+    const ClipboardHistory snapshot = history_;
+    const QStringList referenced = snapshot.referencedBlobFilenames();
+    const QSet<QString> keeping(referenced.cbegin(), referenced.cend());
+    const qint64 number = ++snapshots_;
+    const QString path = ClipboardFolders::historyFile(clipboardFolder_);
+    const QString blobs = ClipboardFolders::blobsFolder(clipboardFolder_);
+    auto write = QtConcurrent::run(&saveQueue_, [this, snapshot, keeping, number, path, blobs] {
+        const auto written = ClipboardHistoryFile::write(snapshot, path);
+        if (!written)
+            qWarning("Clipboard history not saved: %s", qPrintable(written.error()));
+        ClipboardBlobs::removeUnreferencedBlobs(keeping | blobsToKeep(number), blobs);
+    });
+    thenWhileAlive(write, this, [this] { Q_EMIT saved(); });
+}
+
+QSet<QString> ClipboardManager::blobsToKeep(qint64 snapshot)
+{
+    QMutexLocker lock(&blobsMutex_);
+    QSet<QString> keep;
+    for (auto it = pendingBlobs_.begin(); it != pendingBlobs_.end();) {
+        // A snapshot taken after the entry arrived already lists it (or knows it is gone).
+        if (it.value() >= 0 && it.value() <= snapshot) {
+            it = pendingBlobs_.erase(it);
+        } else {
+            keep.insert(it.key());
+            ++it;
+        }
+    }
+    return keep;
+}
+
+void ClipboardManager::blobArrived(const QString& name)
+{
+    QMutexLocker lock(&blobsMutex_);
+    if (pendingBlobs_.value(name, 0) < 0)
+        pendingBlobs_[name] = snapshots_ + 1;
+}
+
+void ClipboardManager::loadHistory()
+{
+    const QString path = ClipboardFolders::historyFile(clipboardFolder_);
+    const QString blobs = ClipboardFolders::blobsFolder(clipboardFolder_);
+    auto load = QtConcurrent::run(&saveQueue_, [path, blobs]() -> std::optional<LoadResult> {
+        QFile file(path);
+        if (!file.exists())
+            return std::nullopt;
+        if (!file.open(QIODevice::ReadOnly)) {
+            // Unreadable now is not lost: it moves aside so no save replaces it.
+            QFile::rename(path, path + QStringLiteral(".unreadable"));
+            return std::nullopt;
+        }
+        const QByteArray bytes = file.readAll();
+        auto decoded = ClipboardHistoryFile::decode(bytes);
+        if (!decoded || decoded->skipped > 0) {
+            // What could not be read stays on disk, and so do the blobs it may name.
+            setAside(path, bytes);
+            return decoded ? std::optional(LoadResult{decoded->history.entries}) : std::nullopt;
+        }
+        ClipboardHistory history = std::move(decoded->history);
+        bool moved = false;
+        for (ClipboardEntry& entry : history.entries) {
+            const QByteArray* inline_ = entry.content.asImage();
+            if (!inline_)
+                continue;
+            if (auto ref = ClipboardBlobs::storeImageBlob(*inline_, blobs)) {
+                entry.content = ClipboardContent::imageRef(*ref);
+                moved = true;
+            }
+        }
+        const QStringList referenced = history.referencedBlobFilenames();
+        if (moved)
+            (void)ClipboardHistoryFile::write(history, path);
+        ClipboardBlobs::removeUnreferencedBlobs(QSet<QString>(referenced.cbegin(), referenced.cend()), blobs);
+        return LoadResult{history.entries};
+    });
+    thenWhileAlive(load, this, [this](const std::optional<LoadResult>& result) {
+        loaded_ = true;
+        if (result)
+            applyLoadedEntries(result->entries);
+    });
+}
+
+void ClipboardManager::applyLoadedEntries(QList<ClipboardEntry> entries)
+{
+    if (history_.entries.isEmpty()) {
+        history_.entries = std::move(entries);
+    } else {
+        const QList<QUuid> ids = history_.entryIDs();
+        const QSet<QUuid> present(ids.cbegin(), ids.cend());
+        for (ClipboardEntry& entry : entries)
+            if (!present.contains(entry.id))
+                history_.entries.append(std::move(entry));
+    }
+    Q_EMIT historyChanged();
+}

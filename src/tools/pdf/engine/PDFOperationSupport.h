@@ -1,0 +1,32 @@
+#pragma once
+
+// What the engine's operations share when they write a file; for the engine's
+// own sources.
+
+#include "framework/jobs/Artifact.h"
+#include "framework/jobs/JobContext.h"
+#include "framework/jobs/JobError.h"
+#include "tools/pdf/engine/PDFEngineError.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+#include <functional>
+
+namespace PDFEngine {
+
+QString fileName(const QUrl& url);
+// Progress clamped to 0...1.
+void report(const JobContext& context, double fraction);
+// A PDF output noted with note.
+Artifact fileArtifact(const QUrl& url, QString note);
+
+// Makes the output for input, fills it with write(path) and places it. A
+// cancellation wins over everything else; a failed write or an empty file is
+// writeError. Nothing is left behind on any way out.
+std::expected<QUrl, JobError> writeOutput(const JobContext& context, const QUrl& input, const QString& suffix,
+                                          const PDFEngineError& writeError,
+                                          const std::function<bool(const QString& path)>& write);
+
+} // namespace PDFEngine

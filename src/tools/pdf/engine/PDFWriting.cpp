@@ -1,0 +1,105 @@
+#include "tools/pdf/engine/PDFDocumentPrivate.h"
+
+#include <QFile>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+// Where the writer's bytes go: every short or failed write is an error, so a
+// full disk never leaves a file that looks finished.
+class FileSink final : public Pipeline {
+public:
+    explicit FileSink(int fd) : Pipeline("output file", nullptr), fd_(fd) {}
+    void write(unsigned char const* data, size_t length) override
+    {
+        while (length > 0) {
+            const ssize_t done = ::write(fd_, data, length);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                throw std::runtime_error("write failed");
+            data += done;
+            length -= size_t(done);
+        }
+    }
+    void finish() override {}
+
+private:
+    int fd_;
+};
+
+struct WriteStopped final : std::exception {};
+
+// The writer's percentages passed on; a refusal ends the write where it is.
+class Progress final : public QPDFWriter::ProgressReporter {
+public:
+    explicit Progress(std::function<bool(double)> progress) : progress_(std::move(progress)) {}
+    void reportProgress(int percent) override
+    {
+        if (!progress_(std::clamp(percent, 0, 100) / 100.0))
+            throw WriteStopped();
+    }
+
+private:
+    std::function<bool(double)> progress_;
+};
+
+} // namespace
+
+qint64 pageRotation(QPDFObjectHandle page)
+{
+    QPDFObjectHandle rotate = page.getKey("/Rotate");
+    if (!rotate.isNumber())
+        return 0;
+    return normalizedRotation(qint64(std::llround(rotate.getNumericValue() / 90.0)) * 90);
+}
+
+QSizeF pageDisplaySize(QPDFObjectHandle page)
+{
+    QPDFPageObjectHelper helper(page);
+    const QPDFObjectHandle::Rectangle box = helper.getCropBox(false, false).getArrayAsRectangle();
+    const double width = std::max(std::abs(box.urx - box.llx), 1.0);
+    const double height = std::max(std::abs(box.ury - box.lly), 1.0);
+    const qint64 rotation = pageRotation(page);
+    if (rotation == 90 || rotation == 270)
+        return {height, width};
+    return {width, height};
+}
+
+bool writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure,
+               const std::function<bool(double)>& progress)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    bool written = false;
+    try {
+        FileSink sink(fd);
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&sink);
+        if (configure)
+            configure(writer);
+        if (progress) {
+            if (!progress(0))
+                throw WriteStopped();
+            writer.registerProgressReporter(std::make_shared<Progress>(progress));
+        }
+        writer.write();
+        written = true;
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (::close(fd) != 0)
+        written = false;
+    return written;
+}

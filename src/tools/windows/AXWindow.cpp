@@ -1,0 +1,286 @@
+#include "tools/windows/AXWindow.h"
+
+#include "platform/x11/X11WindowAccess.h"
+#include "tools/windows/WindowCallCounters.h"
+#include "tools/windows/WindowListSnapshotCache.h"
+
+#include <cmath>
+
+namespace {
+
+using Call = WindowCallCounters::Call;
+
+constexpr double minimumWidth = 320, minimumHeight = 200;
+constexpr double serverMatch = 16;
+constexpr double titleBonus = 10, titleBonusBelow = 40, matchLimit = 120;
+
+X11WindowAccess* access() { return X11WindowAccess::shared(); }
+
+WindowFrameState frameState(const X11WindowAccess::FrameState& s)
+{
+    WindowFrameState state;
+    if (!s.exists)
+        return state;
+    state.isFullScreen = s.fullScreen;
+    state.isMinimized = s.minimized;
+    if (s.frame)
+        state.frame = QRectF(*s.frame);
+    if (s.ordinary)
+        state.subrole = *s.ordinary ? standardWindowSubrole : QStringLiteral("AXUnknown");
+    return state;
+}
+
+std::vector<xcb_window_t> ids(const QList<AXWindow>& windows)
+{
+    std::vector<xcb_window_t> list;
+    for (const AXWindow& w : windows)
+        list.push_back(w.window);
+    return list;
+}
+
+double largestDifference(const QRectF& a, const QRectF& b)
+{
+    return std::max({std::abs(a.x() - b.x()), std::abs(a.y() - b.y()), std::abs(a.width() - b.width()),
+                     std::abs(a.height() - b.height())});
+}
+
+} // namespace
+
+QList<AXWindow> windowsOf(qint32 pid)
+{
+    QList<AXWindow> windows;
+    X11WindowAccess* a = access();
+    if (!a || pid <= 0)
+        return windows;
+    // Finding a process's windows stands in for making its application element.
+    WindowCallCounters::count(Call::axCreateAppCalls);
+    const std::vector<xcb_window_t> clients = a->clientsFrontToBack();
+    const auto pids = a->processes(clients);
+    for (xcb_window_t w : clients) {
+        if (pids.value(w) == pid)
+            windows.append({pid, w});
+    }
+    return windows;
+}
+
+std::optional<AXWindow> AXWindow::focusedWindow(qint32 pid)
+{
+    const QList<AXWindow> windows = windowsOf(pid);
+    if (windows.isEmpty())
+        return std::nullopt;
+    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    if (const auto active = access()->activeWindow()) {
+        for (const AXWindow& w : windows) {
+            if (w.window == *active)
+                return w;
+        }
+    }
+    // The main window: the process's topmost.
+    return windows.front();
+}
+
+WindowFrameState AXWindow::readFrameAndState(bool detailed) const
+{
+    if (!access())
+        return {};
+    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    return frameState(access()->readStates({window}, detailed).front());
+}
+
+std::optional<QRectF> readFrame(const AXWindow& window)
+{
+    if (!access())
+        return std::nullopt;
+    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    const auto frame = access()->readFrame(window.window);
+    return frame ? std::optional<QRectF>(QRectF(*frame)) : std::nullopt;
+}
+
+std::optional<QRectF> resizableFrame(const AXWindow& window)
+{
+    const WindowFrameState state = window.readFrameAndState(true);
+    if (state.isFullScreen || state.isMinimized || !state.frame)
+        return std::nullopt;
+    if (state.frame->width() < minimumWidth || state.frame->height() < minimumHeight)
+        return std::nullopt;
+    if (state.subrole && *state.subrole != standardWindowSubrole)
+        return std::nullopt;
+    // Allowed actions and size hints answer both "settable" questions in one round trip.
+    WindowCallCounters::count(Call::axIsSettableCalls);
+    WindowCallCounters::count(Call::axIsSettableCalls);
+    if (!access()->isMovableAndResizable(window.window))
+        return std::nullopt;
+    return state.frame;
+}
+
+QList<QRectF> windowServerRects(qint32 pid)
+{
+    QList<QRectF> rects;
+    for (const auto& w : WindowListSnapshotCache::shared().current().standardWindows) {
+        if (w.pid == pid)
+            rects.append(w.rect);
+    }
+    return rects;
+}
+
+std::optional<AXWindow::Placement> AXWindow::primaryResizableWindow(qint32 pid)
+{
+    const QList<QRectF> serverRects = windowServerRects(pid);
+    const QList<AXWindow> windows = windowsOf(pid);
+    if (windows.isEmpty())
+        return std::nullopt;
+    QList<AXWindow> candidates;
+    if (const auto focused = focusedWindow(pid))
+        candidates.append(*focused);
+    candidates.append(windows.front());
+    candidates.append(windows);
+
+    QSet<AXWindow> seen;
+    std::optional<Placement> fallback;
+    for (const AXWindow& candidate : candidates) {
+        if (seen.contains(candidate))
+            continue;
+        seen.insert(candidate);
+        const auto frame = resizableFrame(candidate);
+        if (!frame)
+            continue;
+        if (serverRects.isEmpty())
+            return Placement{candidate, *frame};
+        for (const QRectF& r : serverRects) {
+            if (largestDifference(r, *frame) <= serverMatch)
+                return Placement{candidate, *frame};
+        }
+        if (!fallback)
+            fallback = Placement{candidate, *frame};
+    }
+    return fallback;
+}
+
+double windowMatchScore(const QRectF& frame, const QRectF& hint, bool titleMatches)
+{
+    const double score = std::abs(frame.x() - hint.x()) + std::abs(frame.y() - hint.y())
+                       + std::abs(frame.width() - hint.width()) + std::abs(frame.height() - hint.height());
+    return titleMatches && score < titleBonusBelow ? score - titleBonus : score;
+}
+
+bool isWindowMatch(double bestScore) { return bestScore <= matchLimit; }
+
+std::optional<AXWindow> windowMatching(qint32 pid, const std::optional<QString>& titleHint, int maxCount,
+                                       const QRectF& frameHint, bool fallbackToFocused)
+{
+    const QList<AXWindow> windows = windowsOf(pid).mid(0, std::max(0, maxCount));
+    const QString hintTitle = titleHint.value_or(QString()).trimmed();
+    std::optional<AXWindow> best;
+    double bestScore = 0;
+    if (!windows.isEmpty()) {
+        WindowCallCounters::count(Call::axCopyAttributeCalls);
+        const auto states = access()->readStates(ids(windows), false);
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            if (!states[i].frame)
+                continue;
+            const QRectF frame(*states[i].frame);
+            bool titleMatches = false;
+            // The title is asked only where it can change the score.
+            if (!hintTitle.isEmpty() && windowMatchScore(frame, frameHint, false) < titleBonusBelow) {
+                WindowCallCounters::count(Call::axCopyAttributeCalls);
+                titleMatches = access()->title(windows[i].window).trimmed() == hintTitle;
+            }
+            const double score = windowMatchScore(frame, frameHint, titleMatches);
+            if (!best || score < bestScore) {
+                best = windows[i];
+                bestScore = score;
+            }
+        }
+    }
+    if (best && isWindowMatch(bestScore))
+        return best;
+    return fallbackToFocused ? AXWindow::focusedWindow(pid) : std::nullopt;
+}
+
+int frameWriteKind(const std::optional<QRectF>& current, const QRectF& target, double tolerance, double axisTolerance)
+{
+    if (!current)
+        return 3;
+    const double dx = std::abs(current->x() - target.x()), dy = std::abs(current->y() - target.y());
+    const double dw = std::abs(current->width() - target.width()), dh = std::abs(current->height() - target.height());
+    if (std::max({dx, dy, dw, dh}) <= tolerance)
+        return 0;
+    const bool sizeUnchanged = dw <= axisTolerance && dh <= axisTolerance;
+    const bool positionUnchanged = dx <= axisTolerance && dy <= axisTolerance;
+    if (sizeUnchanged)
+        return 1;
+    return positionUnchanged ? 2 : 3;
+}
+
+bool setEnhancedUserInterface(bool, qint32)
+{
+    // The read finds no such attribute; nothing is ever written.
+    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    return false;
+}
+
+namespace {
+
+void write(const QRectF& frame, const AXWindow& window, int kind)
+{
+    if (!access() || kind == 0)
+        return;
+    WindowCallCounters::count(Call::axSetAttributeCalls);
+    access()->watchConfigure(window.window);
+    access()->moveResize(window.window, frame.toRect(), X11WindowAccess::WriteParts(kind));
+    WindowListSnapshotCache::shared().invalidate();
+}
+
+} // namespace
+
+void AXWindow::setFrame(const QRectF& target, const std::optional<QRectF>& knownCurrent) const
+{
+    const int kind = frameWriteKind(knownCurrent, target, 2, 1);
+    if (kind == 0)
+        return;
+    const bool wasOn = setEnhancedUserInterface(false, pid);
+    write(target, *this, kind);
+    if (wasOn)
+        setEnhancedUserInterface(true, pid);
+}
+
+bool AXWindow::waitForFrame(const QRectF& frame, std::chrono::milliseconds timeout) const
+{
+    if (!access())
+        return false;
+    if (access()->readFrame(window) == frame.toRect())
+        return true;
+    return access()->waitForConfigure(window, timeout, frame.toRect());
+}
+
+void setFrameDirect(const QRectF& frame, const AXWindow& window) { write(frame, window, 3); }
+
+void unminimizeFirstWindow(qint32 pid)
+{
+    if (AXWindow::primaryResizableWindow(pid))
+        return;
+    const QList<AXWindow> windows = windowsOf(pid);
+    if (windows.isEmpty())
+        return;
+    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    const auto states = access()->readStates(ids(windows), true);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (states[i].ordinary && !*states[i].ordinary)
+            continue;
+        if (states[i].minimized) {
+            WindowCallCounters::count(Call::axSetAttributeCalls);
+            access()->activate(windows[i].window);
+            WindowListSnapshotCache::shared().invalidate();
+            return;
+        }
+    }
+}
+
+const QSet<QString>& systemUIBundleIdentifiers()
+{
+    static const QSet<QString> identifiers{
+        QStringLiteral("com.apple.dock"), QStringLiteral("com.apple.WindowManager"),
+        QStringLiteral("com.apple.SystemUIServer"), QStringLiteral("com.apple.controlcenter"),
+        QStringLiteral("com.apple.notificationcenterui")};
+    return identifiers;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QList>
+#include <QSet>
+#include <QRectF>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <xcb/xcb.h>
+
+// The frame and state of a window as one read gives them.
+struct WindowFrameState {
+    bool isFullScreen = false;
+    bool isMinimized = false;
+    std::optional<QRectF> frame;
+    // The detailed read only: "AXStandardWindow" for an ordinary window.
+    std::optional<QString> subrole;
+};
+
+inline const QString standardWindowSubrole = QStringLiteral("AXStandardWindow");
+
+// One top-level window of another program: its process and its client window.
+// Equal when the windows are.
+struct AXWindow {
+    qint32 pid = 0;
+    xcb_window_t window = XCB_NONE;
+
+    friend bool operator==(const AXWindow& a, const AXWindow& b) { return a.window == b.window; }
+
+    // The active window when the process owns it, else its topmost client.
+    static std::optional<AXWindow> focusedWindow(qint32 pid);
+    // The window the remembered places and presets act on, with its frame: the
+    // first resizable candidate that the window list also shows, else the
+    // first resizable one.
+    struct Placement;
+    static std::optional<Placement> primaryResizableWindow(qint32 pid);
+
+    WindowFrameState readFrameAndState(bool detailed) const;
+    // Writes the target unless the known current frame is within 2 px of it.
+    void setFrame(const QRectF& target, const std::optional<QRectF>& knownCurrent) const;
+    // Waits, within the timeout, for the window manager to have placed the
+    // window at frame after a write of ours; false when it did not.
+    bool waitForFrame(const QRectF& frame, std::chrono::milliseconds timeout = std::chrono::milliseconds(300)) const;
+};
+
+struct AXWindow::Placement {
+    AXWindow window;
+    QRectF frame;
+};
+
+inline size_t qHash(const AXWindow& w, size_t seed = 0) { return ::qHash(w.window, seed); }
+
+// The process's client windows, front to back.
+QList<AXWindow> windowsOf(qint32 pid);
+std::optional<QRectF> readFrame(const AXWindow& window);
+// The frame of a window that can be moved and resized: ordinary, neither full
+// screen nor minimised, at least 320 × 200, its size not fixed.
+std::optional<QRectF> resizableFrame(const AXWindow& window);
+// The process's on-screen standard windows from the window-list snapshot.
+QList<QRectF> windowServerRects(qint32 pid);
+// The listed window (the first maxCount) closest to the frame hint, a matching
+// title counting 10 in its favour below 40; a best score above 120 is no match.
+// A listed window's distance from the hints; a best score above 120 is no match.
+double windowMatchScore(const QRectF& frame, const QRectF& frameHint, bool titleMatches);
+bool isWindowMatch(double bestScore);
+std::optional<AXWindow> windowMatching(qint32 pid, const std::optional<QString>& titleHint, int maxCount,
+                                       const QRectF& frameHint, bool fallbackToFocused);
+// 0 nothing to write, 1 position, 2 size, 3 both.
+int frameWriteKind(const std::optional<QRectF>& current, const QRectF& target, double tolerance,
+                   double axisTolerance);
+// X11 has no enhanced-interface switch: nothing is written, the answer is false.
+bool setEnhancedUserInterface(bool wanted, qint32 pid);
+void setFrameDirect(const QRectF& frame, const AXWindow& window);
+// Brings back one minimised ordinary window when the process has no usable one.
+void unminimizeFirstWindow(qint32 pid);
+
+// The system-interface applications whose windows the easy move never picks
+// up. They are the other platform's ids and match no desktop-file id here.
+const QSet<QString>& systemUIBundleIdentifiers();

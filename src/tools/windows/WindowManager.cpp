@@ -1,0 +1,315 @@
+#include "tools/windows/WindowManager.h"
+
+#include "framework/PermissionProbe.h"
+#include "platform/HostClock.h"
+#include "platform/SettingsStore.h"
+#include "platform/Workspace.h"
+#include "services/hotkeys/GlobalHotKeyRegistry.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/ToolTheme.h"
+#include "tools/windows/ScreenGeometryCache.h"
+#include "tools/windows/WindowGeometry.h"
+#include "tools/windows/WindowListSnapshotCache.h"
+#include "ui/permissions/PermissionRequests.h"
+#include "ui/toast/StudioToastController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString keyShortcutsEnabled = QStringLiteral("windows.shortcutsEnabled");
+const QString keyShortcuts = QStringLiteral("windows.shortcuts");
+const QString keyDragSnap = QStringLiteral("windows.dragSnapEnabled");
+const QString keyEasyMove = QStringLiteral("windows.easyMoveResizeEnabled");
+const QString keyEasyMovePreset = QStringLiteral("windows.easyMoveModifierPreset");
+const QString keyAutoRestore = QStringLiteral("windows.autoRestorePositions");
+const QString keyRememberPrompt = QStringLiteral("windows.rememberPromptEnabled");
+
+const QString toolSymbol = QStringLiteral("rectangle.split.2x2");
+// A window this close to its target already sits there.
+constexpr double placedTolerance = 2;
+// A window moved further than this from where it was put is not restored.
+constexpr double restoreTolerance = 24;
+
+double largestDifference(const QRectF& a, const QRectF& b)
+{
+    return std::max({std::abs(a.x() - b.x()), std::abs(a.y() - b.y()), std::abs(a.width() - b.width()),
+                     std::abs(a.height() - b.height())});
+}
+
+} // namespace
+
+WindowManager::Environment WindowManager::Environment::system()
+{
+    Environment env;
+    env.clock = &hostSeconds;
+    env.isTrusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
+    env.showToast = [](const QString& title, const QString& subtitle, const QString& symbol, double duration,
+                       bool offersSettings) {
+        StudioToastOptions options;
+        options.duration = duration;
+        options.activatesOnAction = true;
+        if (offersSettings) {
+            options.actionTitle = localized(BRIMORA_TEXT("Open Settings"));
+            options.onAction = [] { WindowManager::shared().openAccessibilitySettings(); };
+        }
+        StudioToastController::shared().show(localized(title), localized(subtitle), symbol,
+                                             ToolTheme::forToolID(QString::fromLatin1(toolID)), options);
+    };
+    return env;
+}
+
+WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotKeys, Workspace& workspace,
+                             Environment environment, QObject* parent)
+    : QObject(parent), store_(settings), registry_(hotKeys), workspace_(workspace), env_(std::move(environment))
+{
+    loadSettings();
+    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
+    if (const auto front = workspace_.frontmostApplicationPID(); front && *front != ownPID) {
+        previousAppPID_ = *front;
+        if (const auto app = workspace_.runningApplication(*front))
+            previousAppName_ = app->localizedName;
+    }
+    activePID_ = workspace_.frontmostApplicationPID();
+    connect(&workspace_, &Workspace::applicationDidActivate, this, &WindowManager::appDidActivate);
+    connect(&workspace_, &Workspace::applicationDidLaunch, this, &WindowManager::appDidLaunch);
+    connect(&workspace_, &Workspace::applicationDidTerminate, this, &WindowManager::appDidTerminate);
+}
+
+WindowManager::~WindowManager() = default;
+
+WindowManager& WindowManager::shared()
+{
+    static WindowManager* manager =
+        new WindowManager(SettingsStore::shared(), GlobalHotKeyRegistry::shared(), Workspace::shared(),
+                          Environment::system(), qApp);
+    return *manager;
+}
+
+void WindowManager::loadSettings()
+{
+    // Absence, not falseness, selects a default.
+    shortcutsEnabled_ = store_.boolValue(keyShortcutsEnabled, true);
+    dragSnapEnabled_ = store_.boolValue(keyDragSnap, true);
+    easyMoveResizeEnabled_ = store_.boolValue(keyEasyMove, true);
+    easyMoveModifierPreset_ = EasyMoveModifierPresets::fromRawValue(store_.stringValue(keyEasyMovePreset));
+    autoRestoreAppPositionsEnabled_ = store_.boolValue(keyAutoRestore, true);
+    rememberPromptEnabled_ = store_.boolValue(keyRememberPrompt, true);
+    settings_ = ShortcutSettings::fromJson(store_.dataValue(keyShortcuts)).value_or(ShortcutSettings{});
+}
+
+void WindowManager::start() { registerHotKeys(); }
+
+QList<WindowAction> WindowManager::registeredActions() const
+{
+    QList<WindowAction> actions;
+    for (const auto& [action, hotKey] : hotKeys_)
+        actions.append(action);
+    return actions;
+}
+
+void WindowManager::registerHotKeys()
+{
+    hotKeys_.clear(); // each registration unregisters as it goes
+    QSet<WindowAction> conflicts;
+    if (shortcutsEnabled_) {
+        for (WindowAction action : WindowActions::allCases()) {
+            const auto combo = WindowShortcuts::effectiveShortcut(settings_, action);
+            if (!combo)
+                continue;
+            auto hotKey = registry_.registerHotKey(combo->keyCode, combo->modifiers,
+                                                   [self = QPointer(this), action] {
+                                                       if (self)
+                                                           self->handleHotKey(action);
+                                                   });
+            if (hotKey)
+                hotKeys_.emplace(action, std::move(hotKey));
+            else
+                conflicts.insert(action);
+        }
+    }
+    if (conflicts != conflictedActions_) {
+        conflictedActions_ = conflicts;
+        Q_EMIT conflictedActionsChanged();
+    }
+}
+
+void WindowManager::saveShortcutSettings()
+{
+    store_.setData(keyShortcuts, settings_.toJson());
+    registerHotKeys();
+}
+
+void WindowManager::setShortcut(WindowAction action, const std::optional<KeyCombo>& combo)
+{
+    settings_.changes.insert(WindowActions::rawValue(action), combo);
+    Q_EMIT settingsChanged();
+    saveShortcutSettings();
+}
+
+void WindowManager::resetAllShortcuts()
+{
+    settings_.changes.clear();
+    Q_EMIT settingsChanged();
+    saveShortcutSettings();
+}
+
+void WindowManager::storeFlag(bool& field, const QString& key, bool value, void (WindowManager::*changed)())
+{
+    field = value;
+    store_.setBool(key, value);
+    Q_EMIT(this->*changed)();
+}
+
+void WindowManager::setShortcutsEnabled(bool enabled)
+{
+    storeFlag(shortcutsEnabled_, keyShortcutsEnabled, enabled, &WindowManager::shortcutsEnabledChanged);
+    registerHotKeys();
+}
+
+void WindowManager::setDragSnapEnabled(bool enabled)
+{
+    storeFlag(dragSnapEnabled_, keyDragSnap, enabled, &WindowManager::dragSnapEnabledChanged);
+}
+
+void WindowManager::setEasyMoveResizeEnabled(bool enabled)
+{
+    storeFlag(easyMoveResizeEnabled_, keyEasyMove, enabled, &WindowManager::easyMoveResizeEnabledChanged);
+}
+
+void WindowManager::setEasyMoveModifierPreset(EasyMoveModifierPreset preset)
+{
+    easyMoveModifierPreset_ = preset;
+    store_.setString(keyEasyMovePreset, EasyMoveModifierPresets::rawValue(preset));
+    Q_EMIT easyMoveModifierPresetChanged();
+}
+
+void WindowManager::setAutoRestoreAppPositionsEnabled(bool enabled)
+{
+    storeFlag(autoRestoreAppPositionsEnabled_, keyAutoRestore, enabled, &WindowManager::autoRestoreAppPositionsEnabledChanged);
+}
+
+void WindowManager::setRememberPromptEnabled(bool enabled)
+{
+    storeFlag(rememberPromptEnabled_, keyRememberPrompt, enabled, &WindowManager::rememberPromptEnabledChanged);
+}
+
+void WindowManager::handleHotKey(WindowAction action)
+{
+    QMetaObject::invokeMethod(
+        this, [this, action] { perform(action, false); }, Qt::QueuedConnection);
+}
+
+void WindowManager::openAccessibilitySettings() { PermissionRequests::openSystemSettings(Permission::accessibility); }
+
+void WindowManager::showFailure(bool fromToolPage, const QString& title, const QString& subtitle, double duration)
+{
+    if (fromToolPage && env_.showToast)
+        env_.showToast(title, subtitle, toolSymbol, duration, false);
+}
+
+void WindowManager::perform(WindowAction action, bool fromToolPage)
+{
+    if (!env_.isTrusted()) {
+        if (fromToolPage && env_.showToast)
+            env_.showToast(BRIMORA_TEXT("Window control unavailable"),
+                           BRIMORA_TEXT("Brimora can resize and move windows only on an X11 desktop whose window "
+                                        "manager supports EWMH."),
+                           QStringLiteral("lock.shield"), 4.5, true);
+        return;
+    }
+    std::optional<qint32> pid;
+    if (fromToolPage) {
+        pid = previousAppPID_;
+        if (!pid) {
+            showFailure(true, BRIMORA_TEXT("No previous app window found"),
+                        BRIMORA_TEXT("Switch to another app once or focus a resizable window first."), 3);
+            return;
+        }
+    } else {
+        pid = workspace_.frontmostApplicationPID();
+        if (!pid)
+            pid = previousAppPID_;
+        if (!pid)
+            return;
+    }
+    const QString cannotAccess = BRIMORA_TEXT("Could not access target window");
+    const QString cannotAccessWhy = BRIMORA_TEXT("Full-screen, minimized, or system windows cannot be resized.");
+    const auto window = AXWindow::focusedWindow(*pid);
+    if (!window) {
+        showFailure(fromToolPage, cannotAccess, cannotAccessWhy, 3);
+        return;
+    }
+    const WindowFrameState state = window->readFrameAndState(false);
+    if (state.isFullScreen || state.isMinimized || !state.frame) {
+        showFailure(fromToolPage, cannotAccess, cannotAccessWhy, 3);
+        return;
+    }
+    const QRectF current = *state.frame;
+    const QList<QRectF> screens = ScreenGeometryCache::shared().current().visibleAXRects;
+    if (action == WindowAction::restore) {
+        restore(*window, current, screens, fromToolPage);
+        return;
+    }
+    const double now = env_.clock();
+    const auto target = WindowActions::targetFrame(action, screens,
+                                                   WindowActionCycle::cycleIndex(lastCycle_, *window, action, now),
+                                                   current);
+    if (!target)
+        return;
+    lastCycle_ = WindowActionCycle::after(*target, *window, action, now);
+    if (largestDifference(target->frame, current) > placedTolerance) {
+        restoreMemory_.remember(*window, current, target->frame);
+        window->setFrame(target->frame, current);
+    }
+}
+
+void WindowManager::restore(const AXWindow& window, const QRectF& current, const QList<QRectF>& screens,
+                            bool fromToolPage)
+{
+    lastCycle_.reset();
+    const auto original = restoreMemory_.takeOriginal(window, current, restoreTolerance);
+    if (!original) {
+        showFailure(fromToolPage, BRIMORA_TEXT("Nothing to restore"),
+                    BRIMORA_TEXT("Move or snap this window first, or it was already resized manually."), 2.5);
+        return;
+    }
+    QRectF frame = *original;
+    if (!screens.isEmpty())
+        frame = clampRect(frame, screens[screenIndexByOverlap(screens, frame)]);
+    window.setFrame(frame, current);
+}
+
+void WindowManager::appDidActivate(qint32 pid)
+{
+    WindowListSnapshotCache::shared().invalidate();
+    // The workspace tells only who came to the front; whoever was there before
+    // has just left it.
+    const auto previous = std::exchange(activePID_, pid);
+    if (previous && *previous != pid)
+        appDidDeactivate(*previous);
+    if (pid == qint32(QCoreApplication::applicationPid()))
+        return;
+    previousAppPID_ = pid;
+    const auto app = workspace_.runningApplication(pid);
+    const std::optional<QString> name = app ? std::optional(app->localizedName) : std::nullopt;
+    if (name != previousAppName_) {
+        previousAppName_ = name;
+        Q_EMIT previousAppNameChanged();
+    }
+}
+
+void WindowManager::appDidLaunch(qint32) { WindowListSnapshotCache::shared().invalidate(); }
+
+void WindowManager::appDidDeactivate(qint32) { WindowListSnapshotCache::shared().invalidate(); }
+
+void WindowManager::appDidTerminate(qint32 pid)
+{
+    WindowListSnapshotCache::shared().invalidate();
+    if (activePID_ == pid)
+        activePID_.reset();
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "services/hotkeys/GlobalHotKey.h"
+#include "tools/windows/AXWindow.h"
+#include "tools/windows/EasyMoveModifierPreset.h"
+#include "tools/windows/RestoreMemory.h"
+#include "tools/windows/WindowActionCycle.h"
+#include "tools/windows/WindowShortcuts.h"
+
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class GlobalHotKeyRegistry;
+class SettingsStore;
+class Workspace;
+
+// The window manager's long-lived service: its settings, the window hot keys,
+// the previously active application, the fraction cycle and the restore
+// memory, and the placement of another program's window on request.
+// GUI thread only.
+class WindowManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* toolID = "windows.window-manager";
+
+    // What the manager calls outside itself; tests replace the clock, the
+    // trust test and the toasts.
+    struct Environment {
+        // Seconds, increasing.
+        std::function<double()> clock;
+        std::function<bool()> isTrusted;
+        // Title, subtitle and symbol come untranslated; duration in seconds.
+        std::function<void(const QString& title, const QString& subtitle, const QString& symbol, double duration,
+                           bool offersSettings)>
+            showToast;
+        static Environment system();
+    };
+
+    WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotKeys, Workspace& workspace,
+                  Environment environment = Environment::system(), QObject* parent = nullptr);
+    ~WindowManager() override;
+
+    static WindowManager& shared();
+
+    // Once at launch: registers the hot keys.
+    void start();
+
+    // From a hot key (fromToolPage false) the frontmost application's window,
+    // from the tool page the previous application's; only the tool page
+    // hears about failures.
+    void perform(WindowAction action, bool fromToolPage);
+    // What each window hot key runs: perform(action, false), queued.
+    void handleHotKey(WindowAction action);
+    void openAccessibilitySettings();
+
+    // Drops every hot key and registers the effective shortcuts again.
+    void registerHotKeys();
+    void saveShortcutSettings();
+    // The tool page's edits; each saves and registers again.
+    void setShortcut(WindowAction action, const std::optional<KeyCombo>& combo);
+    void resetAllShortcuts();
+
+    bool shortcutsEnabled() const { return shortcutsEnabled_; }
+    void setShortcutsEnabled(bool enabled);
+    bool dragSnapEnabled() const { return dragSnapEnabled_; }
+    void setDragSnapEnabled(bool enabled);
+    bool easyMoveResizeEnabled() const { return easyMoveResizeEnabled_; }
+    void setEasyMoveResizeEnabled(bool enabled);
+    EasyMoveModifierPreset easyMoveModifierPreset() const { return easyMoveModifierPreset_; }
+    void setEasyMoveModifierPreset(EasyMoveModifierPreset preset);
+    bool autoRestoreAppPositionsEnabled() const { return autoRestoreAppPositionsEnabled_; }
+    void setAutoRestoreAppPositionsEnabled(bool enabled);
+    bool rememberPromptEnabled() const { return rememberPromptEnabled_; }
+    void setRememberPromptEnabled(bool enabled);
+
+    const ShortcutSettings& settings() const { return settings_; }
+    const QSet<WindowAction>& conflictedActions() const { return conflictedActions_; }
+    QList<WindowAction> registeredActions() const;
+    std::optional<qint32> previousAppPID() const { return previousAppPID_; }
+    std::optional<QString> previousAppName() const { return previousAppName_; }
+    const std::optional<WindowActionCycle>& lastCycle() const { return lastCycle_; }
+
+    // The workspace's notices.
+    void appDidActivate(qint32 pid);
+    void appDidLaunch(qint32 pid);
+    void appDidDeactivate(qint32 pid);
+    void appDidTerminate(qint32 pid);
+
+Q_SIGNALS:
+    void shortcutsEnabledChanged();
+    void dragSnapEnabledChanged();
+    void easyMoveResizeEnabledChanged();
+    void easyMoveModifierPresetChanged();
+    void autoRestoreAppPositionsEnabledChanged();
+    void rememberPromptEnabledChanged();
+    void settingsChanged();
+    void previousAppNameChanged();
+    void conflictedActionsChanged();
+
+private:
+    void loadSettings();
+    // Stores a flag's new value, writes it and announces it.
+    void storeFlag(bool& field, const QString& key, bool value, void (WindowManager::*changed)());
+    void showFailure(bool fromToolPage, const QString& title, const QString& subtitle, double duration);
+    void restore(const AXWindow& window, const QRectF& current, const QList<QRectF>& screens, bool fromToolPage);
+
+    SettingsStore& store_;
+    GlobalHotKeyRegistry& registry_;
+    Workspace& workspace_;
+    Environment env_;
+
+    bool shortcutsEnabled_ = true;
+    bool dragSnapEnabled_ = true;
+    bool easyMoveResizeEnabled_ = true;
+    EasyMoveModifierPreset easyMoveModifierPreset_ = EasyMoveModifierPreset::controlOption;
+    bool autoRestoreAppPositionsEnabled_ = true;
+    bool rememberPromptEnabled_ = true;
+    ShortcutSettings settings_;
+    std::optional<QString> previousAppName_;
+    QSet<WindowAction> conflictedActions_;
+    std::optional<qint32> previousAppPID_;
+    std::map<WindowAction, std::unique_ptr<GlobalHotKey>> hotKeys_;
+    RestoreMemory<AXWindow> restoreMemory_{40};
+    std::optional<WindowActionCycle> lastCycle_;
+    std::optional<qint32> activePID_;
+};

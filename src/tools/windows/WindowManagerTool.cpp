@@ -1,0 +1,28 @@
+#include "tools/windows/WindowManagerTool.h"
+
+#include "services/localization/LocalizationCenter.h"
+#include "tools/windows/WindowManager.h"
+#include "ui/pages/ToolPage.h"
+
+const ToolManifest& WindowManagerTool::staticManifest()
+{
+    static const ToolManifest manifest{
+        .id = QString::fromLatin1(WindowManager::toolID),
+        .title = BRIMORA_TEXT("Window Manager"),
+        .summary = BRIMORA_TEXT("Snap, resize and move the front window with keyboard shortcuts."),
+        .category = ToolCategory::windows,
+        .symbol = QStringLiteral("rectangle.split.2x2"),
+        .keywords = {QStringLiteral("window"), QStringLiteral("snap"), QStringLiteral("rectangle"),
+                     QStringLiteral("tile"), QStringLiteral("resize"), QStringLiteral("shortcut")},
+        .accepts = {},
+        .permissions = {Permission::accessibility},
+    };
+    return manifest;
+}
+
+std::unique_ptr<QWidget> WindowManagerTool::makeMainView() const
+{
+    return std::make_unique<ToolPage>(staticManifest(), std::make_unique<QWidget>());
+}
+
+void WindowManagerTool::start() { WindowManager::shared().start(); }

@@ -1,0 +1,68 @@
+#include "video/engine/EditSegments.h"
+
+QString toString(SubtitleExportFormat format)
+{
+    switch (format) {
+    case SubtitleExportFormat::srt: return QStringLiteral("srt");
+    case SubtitleExportFormat::vtt: return QStringLiteral("vtt");
+    case SubtitleExportFormat::txt: return QStringLiteral("txt");
+    }
+    return {};
+}
+
+std::optional<SubtitleExportFormat> subtitleExportFormatFromString(const QString& raw)
+{
+    for (SubtitleExportFormat format : {SubtitleExportFormat::srt, SubtitleExportFormat::vtt, SubtitleExportFormat::txt})
+        if (toString(format) == raw)
+            return format;
+    return std::nullopt;
+}
+
+QString fileExtension(SubtitleExportFormat format)
+{
+    return toString(format);
+}
+
+QString uuidText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void hashInto(Hasher& hasher, const ZoomSegment& segment)
+{
+    hasher.combine(uuidText(segment.id));
+    hasher.combine(segment.start);
+    hasher.combine(segment.end);
+    hasher.combine(segment.scale);
+    hasher.combine(segment.focusX);
+    hasher.combine(segment.focusY);
+    hasher.combine(segment.followPointer);
+}
+
+void hashInto(Hasher& hasher, const CaptionCue& cue)
+{
+    hasher.combine(uuidText(cue.id));
+    hasher.combine(cue.start);
+    hasher.combine(cue.end);
+    hasher.combine(cue.text);
+}
+
+QString toString(CursorSmoothingPreset preset)
+{
+    switch (preset) {
+    case CursorSmoothingPreset::smooth: return QStringLiteral("smooth");
+    case CursorSmoothingPreset::medium: return QStringLiteral("medium");
+    case CursorSmoothingPreset::rapid: return QStringLiteral("rapid");
+    case CursorSmoothingPreset::none: return QStringLiteral("none");
+    }
+    return {};
+}
+
+std::optional<CursorSmoothingPreset> cursorSmoothingPresetFromString(const QString& raw)
+{
+    for (CursorSmoothingPreset preset : {CursorSmoothingPreset::smooth, CursorSmoothingPreset::medium,
+                                         CursorSmoothingPreset::rapid, CursorSmoothingPreset::none})
+        if (toString(preset) == raw)
+            return preset;
+    return std::nullopt;
+}

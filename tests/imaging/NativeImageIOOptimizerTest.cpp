@@ -1,0 +1,245 @@
+#include "imaging/ImageEncoders.h"
+#include "imaging/NativeImageIOOptimizer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace NativeImageIOOptimizer;
+
+namespace {
+
+const QString png = QStringLiteral("image/png");
+const QString jpeg = QStringLiteral("image/jpeg");
+const QString tiff = QStringLiteral("image/tiff");
+const QString heic = QStringLiteral("image/heic");
+const QString webp = QStringLiteral("image/webp");
+
+// What a command-line tool says about the bytes, written to a file first.
+QString describe(const QString& program, const QByteArray& bytes, const QString& extension)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("out.") + extension));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    QProcess process;
+    process.start(program, {file.fileName()});
+    if (!process.waitForFinished(60'000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+QImage decoded(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).read();
+}
+
+QImage filled(QSize size, QImage::Format format, QColor colour)
+{
+    QImage image(size, format);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+TEST(NativeImageIOOptimizer, PixelLayoutsFollowTheFormatsByteOrder)
+{
+    const struct {
+        QImage::Format format;
+        std::optional<PixelLayout> layout;
+    } cases[] = {
+        {QImage::Format_RGB888, PixelLayout{3, 0, 1, 2, std::nullopt}},
+        {QImage::Format_RGBA8888, PixelLayout{4, 0, 1, 2, 3}},
+        {QImage::Format_RGBA8888_Premultiplied, PixelLayout{4, 0, 1, 2, 3}},
+        {QImage::Format_RGBX8888, PixelLayout{4, 0, 1, 2, std::nullopt}},
+        {QImage::Format_ARGB32, PixelLayout{4, 2, 1, 0, 3}},
+        {QImage::Format_ARGB32_Premultiplied, PixelLayout{4, 2, 1, 0, 3}},
+        {QImage::Format_RGB32, PixelLayout{4, 2, 1, 0, std::nullopt}},
+        {QImage::Format_Grayscale8, std::nullopt},
+        {QImage::Format_RGBA64, std::nullopt},
+        {QImage::Format_Grayscale16, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pixelLayout(c.format), c.layout) << c.format;
+        // The layout must name the bytes the format really stores.
+        if (c.layout) {
+            QImage image(1, 1, c.format);
+            image.setPixelColor(0, 0, QColor(10, 20, 30, 255));
+            const uchar* pixel = image.constBits();
+            EXPECT_EQ(pixel[c.layout->red], 10) << c.format;
+            EXPECT_EQ(pixel[c.layout->green], 20) << c.format;
+            EXPECT_EQ(pixel[c.layout->blue], 30) << c.format;
+        }
+    }
+}
+
+TEST(NativeImageIOOptimizer, DefaultColourSpacesAreUntaggedAndSRGB)
+{
+    EXPECT_TRUE(isDefaultColorSpace(QColorSpace()));
+    EXPECT_TRUE(isDefaultColorSpace(QColorSpace(QColorSpace::SRgb)));
+    EXPECT_FALSE(isDefaultColorSpace(QColorSpace(QColorSpace::DisplayP3)));
+    EXPECT_FALSE(isDefaultColorSpace(QColorSpace(QColorSpace::AdobeRgb)));
+    EXPECT_FALSE(isDefaultColorSpace(QColorSpace(QColorSpace::SRgbLinear)));
+}
+
+TEST(NativeImageIOOptimizer, PngDropsWhatTheImageDoesNotUse)
+{
+    QImage oneColoured = filled({16, 16}, QImage::Format_RGB32, QColor(90, 90, 90));
+    oneColoured.setPixelColor(3, 3, QColor(90, 91, 90));
+    QImage almostOpaque = filled({16, 16}, QImage::Format_ARGB32, QColor(20, 200, 40));
+    almostOpaque.setPixelColor(5, 5, QColor(20, 200, 40, 254));
+    const struct {
+        const char* name;
+        QImage image;
+        const char* fileSays;
+    } cases[] = {
+        {"neutral", filled({16, 16}, QImage::Format_RGB32, QColor(90, 90, 90)), "8-bit grayscale"},
+        {"one coloured pixel", oneColoured, "8-bit/color RGB,"},
+        {"opaque RGBA", filled({16, 16}, QImage::Format_ARGB32, QColor(20, 200, 40)), "8-bit/color RGB,"},
+        {"alpha 254", almostOpaque, "8-bit/color RGBA"},
+        {"16-bit opaque neutral RGBA", filled({16, 16}, QImage::Format_RGBA64, QColor(90, 90, 90)),
+         "16-bit/color RGBA"},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = smallestEncoding(c.image, png, std::nullopt, {}, false);
+        ASSERT_TRUE(bytes.has_value()) << c.name;
+        EXPECT_TRUE(describe(QStringLiteral("file"), *bytes, QStringLiteral("png")).contains(QLatin1String(c.fileSays)))
+            << c.name << ": " << describe(QStringLiteral("file"), *bytes, QStringLiteral("png")).toStdString();
+        EXPECT_EQ(decoded(*bytes).size(), c.image.size()) << c.name;
+    }
+}
+
+TEST(NativeImageIOOptimizer, EqualSizedPngVariantsKeepTheFirst)
+{
+    // libpng turns a filter with nothing to refer to into none; three pixels of
+    // this green still give sub other bytes of the same size.
+    const QImage image = filled({3, 1}, QImage::Format_RGB32, QColor(0, 1, 0));
+    const QImage prepared = preparedImage(image, png, false, false);
+    const QByteArray none = *encodePNG(prepared, PngFilter::none);
+    bool anotherDiffers = false;
+    for (const PngFilter filter : {PngFilter::sub, PngFilter::up, PngFilter::average, PngFilter::paeth}) {
+        const QByteArray other = *encodePNG(prepared, filter);
+        ASSERT_EQ(other.size(), none.size());
+        anotherDiffers = anotherDiffers || other != none;
+    }
+    ASSERT_TRUE(anotherDiffers) << "the filters must leave a mark for this check to mean anything";
+    EXPECT_EQ(*smallestEncoding(image, png, std::nullopt, {}, false), none);
+}
+
+TEST(NativeImageIOOptimizer, JpegLaysTransparencyOnWhite)
+{
+    QImage image = filled({64, 32}, QImage::Format_ARGB32, QColor(0, 0, 255));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.setPixelColor(x, y, Qt::transparent);
+    const auto bytes = smallestEncoding(image, jpeg, 0.9, {}, true);
+    ASSERT_TRUE(bytes.has_value());
+    const QImage back = decoded(*bytes);
+    ASSERT_EQ(back.size(), QSize(64, 32));
+    const QColor left = back.pixelColor(10, 16);
+    EXPECT_GT(left.red(), 245);
+    EXPECT_GT(left.green(), 245);
+    EXPECT_GT(left.blue(), 245);
+    EXPECT_LT(back.pixelColor(50, 16).red(), 30);
+}
+
+TEST(NativeImageIOOptimizer, TiffKeepsTheSmallerCompression)
+{
+    // Noise favours one scheme and flat rows the other; either way the smaller wins.
+    QImage noisy(96, 96, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noisy.setPixel(x, y, qRgb(int(seed >> 24), x * 2, y * 2));
+        }
+    for (const QImage& image : {noisy, filled({96, 96}, QImage::Format_RGB32, QColor(10, 120, 30))}) {
+        const QImage prepared = preparedImage(image, tiff, false, false);
+        const auto lzw = encodeTIFF(prepared, 5);
+        const auto deflate = encodeTIFF(prepared, 8);
+        ASSERT_TRUE(lzw && deflate);
+        const auto best = smallestEncoding(image, tiff, std::nullopt, {}, false);
+        ASSERT_TRUE(best.has_value());
+        EXPECT_EQ(best->size(), std::min(lzw->size(), deflate->size()));
+        const QString info = describe(QStringLiteral("tiffinfo"), *best, QStringLiteral("tif"));
+        EXPECT_TRUE(info.contains(deflate->size() < lzw->size() ? QLatin1String("Deflate") : QLatin1String("LZW")))
+            << info.toStdString();
+        EXPECT_EQ(decoded(*best).size(), image.size());
+    }
+}
+
+TEST(NativeImageIOOptimizer, HeicAndWebPDecodeBackAtTheirSize)
+{
+    QImage image = filled({64, 48}, QImage::Format_ARGB32, QColor(30, 160, 220));
+    image.setPixelColor(1, 1, QColor(30, 160, 220, 100));
+    const struct {
+        const QString& type;
+        QString tool;
+        QString extension;
+        QString says;
+    } cases[] = {
+        {heic, QStringLiteral("heif-info"), QStringLiteral("heic"), QStringLiteral("64x48")},
+        {webp, QStringLiteral("webpinfo"), QStringLiteral("webp"), QStringLiteral("Width: 64")},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = smallestEncoding(image, c.type, 0.8, {}, true);
+        ASSERT_TRUE(bytes.has_value()) << c.type.toStdString();
+        const QString info = describe(c.tool, *bytes, c.extension);
+        EXPECT_TRUE(info.contains(c.says)) << info.toStdString();
+    }
+}
+
+TEST(NativeImageIOOptimizer, PropertiesAreWrittenUnlessStripping)
+{
+    ImageProperties properties;
+    properties.orientation = 1;
+    properties.tiff.insert(QStringLiteral("Make"), QStringLiteral("Acme"));
+    properties.exif.insert(QStringLiteral("FNumber"), QByteArray("28/10"));
+    properties.gps.insert(QStringLiteral("GPSLatitudeRef"), QStringLiteral("N"));
+    const QImage image = filled({32, 32}, QImage::Format_RGB32, QColor(200, 100, 50));
+    for (const QString& type : {png, jpeg, tiff, webp, heic}) {
+        const auto kept = smallestEncoding(image, type, std::nullopt, properties, false);
+        ASSERT_TRUE(kept.has_value()) << type.toStdString();
+        const auto read = readImageProperties(*kept);
+        ASSERT_TRUE(read.has_value()) << type.toStdString();
+        EXPECT_EQ(read->tiff.value(QStringLiteral("Make")).toString(), QStringLiteral("Acme")) << type.toStdString();
+        EXPECT_EQ(read->gps.value(QStringLiteral("GPSLatitudeRef")).toString(), QStringLiteral("N"))
+            << type.toStdString();
+        EXPECT_TRUE(read->exif.contains(QStringLiteral("FNumber"))) << type.toStdString();
+
+        const auto stripped = smallestEncoding(image, type, std::nullopt, properties, true);
+        ASSERT_TRUE(stripped.has_value()) << type.toStdString();
+        EXPECT_FALSE(readImageProperties(*stripped)->tiff.contains(QStringLiteral("Make"))) << type.toStdString();
+    }
+}
+
+TEST(NativeImageIOOptimizer, StrippingConvertsWideGamutOnlyWhereTheTypeNeedsIt)
+{
+    QImage p3 = filled({32, 32}, QImage::Format_RGB32, QColor(250, 20, 20));
+    p3.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    EXPECT_EQ(preparedImage(p3, jpeg, true, true).colorSpace(), QColorSpace(QColorSpace::SRgb));
+    EXPECT_EQ(preparedImage(p3, png, true, false).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    EXPECT_EQ(preparedImage(p3, jpeg, false, true).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+
+    // A wide-gamut PNG keeps its profile when stripped; an sRGB one loses it.
+    EXPECT_TRUE(smallestEncoding(p3, png, std::nullopt, {}, true)->contains("iCCP"));
+    QImage srgb = p3;
+    srgb.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    EXPECT_FALSE(smallestEncoding(srgb, png, std::nullopt, {}, true)->contains("iCCP"));
+}
+
+TEST(NativeImageIOOptimizer, ATypeWithNoEncoderFails)
+{
+    const auto result = smallestEncoding(filled({8, 8}, QImage::Format_RGB32, Qt::red), QStringLiteral("image/x-pict"),
+                                         std::nullopt, {}, false);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), ImageConversion::Failure::encodingFailed(QStringLiteral("Failed to encode image.")));
+}

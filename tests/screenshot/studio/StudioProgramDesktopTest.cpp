@@ -1,0 +1,99 @@
+// The real program: a file on the command line opens in the Studio page, the
+// full-screen hot key brings the screen into it while it shows, and a capture
+// outlives the closed window as a spill file until Brimora quits. What the
+// page shows is read the way a screen reader reads it.
+#include "shell/home/AccessibilityProbe.h"
+#include "support/BrimoraProcess.h"
+#include "support/TempHome.h"
+#include "support/X11Probe.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString hex(quint32 window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
+
+class StudioProgramOnDesktop : public ::testing::Test {
+protected:
+    TempHome home;
+    X11Probe x11;
+    AccessibilityProbe a11y;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
+        ASSERT_TRUE(a11y.connected());
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+    }
+    void TearDown() override { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
+
+    // Whether every text shows in the program's windows.
+    bool shows(const BrimoraProcess& app, const QStringList& texts) const
+    {
+        const auto tree = a11y.tree(app.pid());
+        if (!tree)
+            return false;
+        return std::all_of(texts.begin(), texts.end(), [&](const QString& text) {
+            return !AccessibilityProbe::find(*tree, [&](const AccessibilityProbe::Node& n) {
+                        return n.showing && n.name == text;
+                    }).isEmpty();
+        });
+    }
+    QStringList spillFiles() const
+    {
+        return QDir(home.runtimeDir()).entryList({QStringLiteral("brimora-ss-spill-*.png")}, QDir::Files);
+    }
+};
+
+} // namespace
+
+TEST_F(StudioProgramOnDesktop, AFileOnTheCommandLineShowsInThePageWithItsStatusLine)
+{
+    QImage shot(2000, 1000, QImage::Format_RGB32);
+    shot.fill(QColor(240, 200, 20));
+    QPainter(&shot).fillRect(QRect(500, 250, 1000, 500), QColor(30, 160, 90));
+    const QString file = home.path() + QStringLiteral("/shot-2000x1000.png");
+    ASSERT_TRUE(shot.save(file));
+
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("images.screenshot"), file});
+    EXPECT_TRUE(waitUntil([&] {
+        return shows(app, {QStringLiteral("Loaded shot-2000x1000.png (2000×1000)"), QStringLiteral("0 annotation(s)")});
+    }, 30000)) << "the page never showed the file";
+}
+
+TEST_F(StudioProgramOnDesktop, TheFullScreenKeyLoadsTheScreenAndTheImageOutlivesTheClosedWindowUntilQuit)
+{
+    const QStringList loaded = {QStringLiteral("Loaded 1920×1080 (1920×1080)"), QStringLiteral("0 annotation(s)")};
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("images.screenshot")});
+    const QString prompt = QStringLiteral("Capture above, paste clipboard, or drop an image to edit / OCR / redact");
+    ASSERT_TRUE(waitUntil([&] { return shows(app, {prompt}); }, 30000)) << "the empty page never showed";
+    const QList<quint32> windows = x11.viewableClientWindows(app.pid());
+    ASSERT_EQ(windows.size(), 1);
+
+    // The hot key is grabbed once the program runs; until then a press is lost.
+    ASSERT_TRUE(waitUntil([&] {
+        BrimoraProcess::runProgram(home, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+3")});
+        return waitUntil([&] { return shows(app, loaded); }, 3000);
+    }, 30000)) << "the capture never reached the page";
+
+    ASSERT_EQ(BrimoraProcess::runProgram(home, QStringLiteral("wmctrl"), {"-i", "-c", hex(windows.first())}).exitCode, 0);
+    EXPECT_TRUE(waitUntil([&] { return spillFiles().size() == 1; }, 20000)) << "no spill after the window closed";
+
+    // A second launch shows the window again: the page has the image, not the empty state.
+    const auto second = BrimoraProcess::runToEnd(home, {});
+    EXPECT_TRUE(second.finished);
+    EXPECT_TRUE(waitUntil([&] { return shows(app, loaded); }, 20000));
+
+    ::kill(pid_t(app.pid()), SIGTERM);
+    EXPECT_TRUE(waitUntil([&] { return !app.isRunning(); }, 20000));
+    EXPECT_TRUE(spillFiles().isEmpty()) << spillFiles().join(QLatin1Char(' ')).toStdString();
+}

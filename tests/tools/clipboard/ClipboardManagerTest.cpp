@@ -1,0 +1,255 @@
+// The clipboard service without a display: its settings, the history file
+// and blobs across restarts, and the rules that keep files safe.
+#include "tools/clipboard/ClipboardFolders.h"
+#include "tools/clipboard/ClipboardHistoryFile.h"
+#include "tools/clipboard/ClipboardManager.h"
+
+#include "platform/Pasteboard.h"
+#include "platform/SettingsStore.h"
+#include "platform/Workspace.h"
+#include "support/TempHome.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QFuture>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// No desktop: the service's files and settings alone.
+class NoWorkspace final : public Workspace {
+public:
+    QList<WorkspaceApplication> runningApplications() override { return {}; }
+    std::optional<WorkspaceApplication> runningApplication(qint32) override { return std::nullopt; }
+    std::optional<qint32> frontmostApplicationPID() override { return std::nullopt; }
+    QSet<qint32> desktopComponentPIDs() override { return {}; }
+};
+
+class ClipboardManagerTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ClipboardManager> makeManager()
+    {
+        auto manager = std::make_unique<ClipboardManager>(
+            ClipboardManager::Services{settings, pasteboard, workspace, nullptr, folder()});
+        EXPECT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+        return manager;
+    }
+    QString folder() const { return dir.path() + QStringLiteral("/Clipboard"); }
+    QString historyPath() const { return ClipboardFolders::historyFile(folder()); }
+    QString blobs() const { return ClipboardFolders::blobsFolder(folder()); }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    static QByteArray png(int width, int height, QColor color = Qt::red)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    static int modeOf(const QString& path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    }
+
+    QTemporaryDir dir;
+    SettingsStore settings{dir.path() + QStringLiteral("/Brimora.conf")};
+    EmptyPasteboard pasteboard;
+    NoWorkspace workspace;
+};
+
+} // namespace
+
+TEST_F(ClipboardManagerTest, DefaultsAndStoredSettingsSurviveARestart)
+{
+    {
+        auto manager = makeManager();
+        EXPECT_EQ(manager->shortcut(), (KeyCombo{9, 4096}));
+        EXPECT_EQ(manager->plainTextPasteShortcut(), (KeyCombo{9, 2560}));
+        EXPECT_TRUE(manager->autoCleanTrackingLinks());
+        EXPECT_TRUE(manager->customIgnoredApps().isEmpty());
+        EXPECT_FALSE(settings.contains(ClipboardManager::shortcutDataKey)) << "defaults stay in memory";
+
+        manager->setShortcut(std::nullopt);
+        manager->setPlainTextPasteShortcut(KeyCombo{11, 768});
+        manager->setAutoCleanTrackingLinks(false);
+        manager->setCustomIgnoredApps({{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal")}});
+        EXPECT_TRUE(settings.boolValue(ClipboardManager::shortcutRemovedKey, false));
+        EXPECT_FALSE(settings.contains(ClipboardManager::shortcutDataKey));
+    }
+    {
+        auto manager = makeManager();
+        EXPECT_EQ(manager->shortcut(), std::nullopt) << "a cleared shortcut stays cleared";
+        EXPECT_EQ(manager->plainTextPasteShortcut(), (KeyCombo{11, 768}));
+        EXPECT_FALSE(manager->autoCleanTrackingLinks());
+        ASSERT_EQ(manager->customIgnoredApps().size(), 1);
+        EXPECT_EQ(manager->customIgnoredApps().first().bundleID, QStringLiteral("org.gnome.Terminal"));
+
+        manager->restoreDefaultShortcuts();
+        EXPECT_EQ(manager->shortcut(), (KeyCombo{9, 4096}));
+        EXPECT_EQ(manager->plainTextPasteShortcut(), (KeyCombo{9, 2560}));
+        EXPECT_FALSE(settings.boolValue(ClipboardManager::shortcutRemovedKey, true));
+        EXPECT_EQ(KeyCombo::fromJson(settings.dataValue(ClipboardManager::shortcutDataKey)), (KeyCombo{9, 4096}));
+        EXPECT_EQ(KeyCombo::fromJson(settings.dataValue(ClipboardManager::plainTextShortcutDataKey)), (KeyCombo{9, 2560}));
+    }
+    // Stored values that cannot be read fall back to the defaults.
+    settings.setData(ClipboardManager::ignoredAppsKey, "{not json");
+    settings.setData(ClipboardManager::shortcutDataKey, "{\"keyCode\":\"V\"}");
+    auto manager = makeManager();
+    EXPECT_TRUE(manager->customIgnoredApps().isEmpty());
+    EXPECT_EQ(manager->shortcut(), (KeyCombo{9, 4096}));
+}
+
+TEST_F(ClipboardManagerTest, HistoryComesBackInOrderAndAPendingSaveIsWrittenAtTheEnd)
+{
+    EXPECT_FALSE(QFileInfo::exists(folder())) << "nothing is made before the first change";
+    QList<QUuid> order;
+    {
+        auto manager = makeManager();
+        ClipboardHistory history;
+        for (const char* text : {"one", "two", "three"})
+            history.insert(ClipboardContent::text(QString::fromUtf8(text)), std::nullopt, QStringLiteral("App"),
+                           QDateTime::currentDateTimeUtc(), 100);
+        history.togglePin(history.entries[2].id, 100);
+        manager->setHistory(history);
+        order = history.entryIDs();
+        manager->schedulePersist();
+    } // closed before the 0.45 s delay ran out
+    EXPECT_EQ(modeOf(historyPath()), 0600);
+    EXPECT_EQ(modeOf(folder()), 0700);
+    auto manager = makeManager();
+    EXPECT_EQ(manager->history().entryIDs(), order);
+    EXPECT_TRUE(manager->history().entries.first().isPinned);
+}
+
+TEST_F(ClipboardManagerTest, ABurstOfChangesIsOneSave)
+{
+    auto manager = makeManager();
+    int saves = 0;
+    QObject::connect(manager.get(), &ClipboardManager::saved, [&] { ++saves; });
+    for (int i = 0; i < 10; ++i) {
+        ClipboardHistory history = manager->history();
+        history.insert(ClipboardContent::text(QString::number(i)), std::nullopt, QStringLiteral("App"),
+                       QDateTime::currentDateTimeUtc(), 100);
+        manager->setHistory(history);
+        manager->schedulePersist();
+        QThread::msleep(30);
+    }
+    EXPECT_EQ(saves, 0);
+    ASSERT_TRUE(waitUntil([&] { return saves == 1; }));
+    EXPECT_TRUE(holdsFor(700, [&] { return saves == 1; }));
+    EXPECT_EQ(ClipboardHistoryFile::decode(readFile(historyPath()))->history.entries.size(), 10);
+}
+
+TEST_F(ClipboardManagerTest, AnUnreadableEntryCostsOnlyItselfAndItsFileIsKept)
+{
+    const QByteArray stored = R"({"entries":[{"content":{"text":{"_0":"first"}},"application":"A","date":1},)"
+                              R"({"content":{"text":{"_0":"undated"}},"application":"A"},)"
+                              R"({"content":{"imageRef":{"_0":{"filename":"aa.png","sha256":"aa","byteCount":1}}},"application":"A","date":3}]})";
+    writeFile(historyPath(), stored);
+    writeFile(blobs() + QStringLiteral("/aa.png"), "x");
+    writeFile(blobs() + QStringLiteral("/orphan.png"), "x");
+
+    auto manager = makeManager();
+    ASSERT_EQ(manager->history().entries.size(), 2);
+    EXPECT_EQ(*manager->history().entries[0].content.asText(), QStringLiteral("first"));
+    EXPECT_TRUE(QFileInfo::exists(blobs() + QStringLiteral("/orphan.png"))) << "a partial load deletes no blob";
+
+    ClipboardHistory history = manager->history();
+    history.insert(ClipboardContent::text(QStringLiteral("new")), std::nullopt, QStringLiteral("A"),
+                   QDateTime::currentDateTimeUtc(), 100);
+    manager->setHistory(history);
+    manager->persistNow();
+    ASSERT_TRUE(waitUntil([&] { return ClipboardHistoryFile::decode(readFile(historyPath()))->history.entries.size() == 3; }));
+    QStringList copies;
+    for (const QString& name : QDir(folder()).entryList(QDir::Files))
+        if (readFile(folder() + QLatin1Char('/') + name) == stored)
+            copies << name;
+    ASSERT_EQ(copies.size(), 1) << QDir(folder()).entryList(QDir::Files).join(QLatin1Char(' '));
+    EXPECT_EQ(modeOf(folder() + QLatin1Char('/') + copies.first()), 0600);
+
+    // A file that is not JSON at all loads nothing and is kept the same way.
+    manager.reset();
+    writeFile(historyPath(), "{broken");
+    manager = makeManager();
+    EXPECT_TRUE(manager->history().entries.isEmpty());
+    bool kept = false;
+    for (const QString& name : QDir(folder()).entryList(QDir::Files))
+        kept |= readFile(folder() + QLatin1Char('/') + name) == "{broken" && name != QStringLiteral("history.json");
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(ClipboardManagerTest, InlineImagesMoveIntoBlobsAndStrayBlobsGo)
+{
+    const QByteArray image = png(8, 4);
+    ClipboardHistory history;
+    history.entries << ClipboardEntry{QUuid::createUuid(), ClipboardContent::image(image), {}, QStringLiteral("A"),
+                                      QDateTime::currentDateTimeUtc(), false};
+    ASSERT_TRUE(ClipboardHistoryFile::write(history, historyPath()));
+    writeFile(blobs() + QStringLiteral("/notes.txt"), "keep");
+    writeFile(blobs() + QStringLiteral("/STRAY.PNG"), "x");
+
+    auto manager = makeManager();
+    const QString name = sha256HexOf(image) + QStringLiteral(".png");
+    const ClipboardImageRef* ref = manager->history().entries.first().content.asImageRef();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(*ref, (ClipboardImageRef{name, sha256HexOf(image), image.size(), 8, 4}));
+    EXPECT_EQ(readFile(blobs() + QLatin1Char('/') + name), image);
+    EXPECT_EQ(modeOf(blobs() + QLatin1Char('/') + name), 0600);
+    EXPECT_EQ(modeOf(blobs()), 0700);
+    EXPECT_TRUE(ClipboardHistoryFile::decode(readFile(historyPath()))->history.entries.first().content.asImageRef());
+    EXPECT_TRUE(QFileInfo::exists(blobs() + QStringLiteral("/notes.txt")));
+    EXPECT_FALSE(QFileInfo::exists(blobs() + QStringLiteral("/STRAY.PNG")));
+}
+
+TEST_F(ClipboardManagerTest, ASaveNeverDeletesTheBlobOfACaptureOnItsWay)
+{
+    auto manager = makeManager();
+    const QByteArray image = png(20, 10, Qt::blue);
+    const QString blob = blobs() + QLatin1Char('/') + sha256HexOf(image) + QStringLiteral(".png");
+    int saves = 0;
+    QObject::connect(manager.get(), &ClipboardManager::saved, [&] { ++saves; });
+    // The save's snapshot is taken before the capture's entry reaches the
+    // history, and its clean-up runs after the blob was written.
+    manager->storeCapturedImage({image, true, {}}, QStringLiteral("App"), 100);
+    manager->persistNow();
+    ASSERT_TRUE(waitUntil([&] { return manager->history().entries.size() == 1 && saves == 1; }));
+    EXPECT_EQ(readFile(blob), image);
+    manager->persistNow();
+    ASSERT_TRUE(waitUntil([&] { return saves == 2; }));
+    EXPECT_EQ(readFile(blob), image);
+
+    // The same image again keeps one blob; once no entry names it, the next save removes it.
+    const QUuid firstID = manager->history().entries.first().id;
+    manager->storeCapturedImage({image, true, {}}, QStringLiteral("App"), 100);
+    ASSERT_TRUE(waitUntil([&] { return manager->history().entries.first().id != firstID; }));
+    EXPECT_EQ(manager->history().entries.size(), 1);
+    EXPECT_EQ(QDir(blobs()).entryList(QDir::Files).size(), 1);
+    manager->setHistory({});
+    manager->persistNow();
+    ASSERT_TRUE(waitUntil([&] { return saves == 3; }));
+    EXPECT_FALSE(QFileInfo::exists(blob));
+
+    // An image too large for the history is not recorded.
+    manager->storeCapturedImage({QByteArray(3'000'000, 'x'), true, {}}, QStringLiteral("App"), 100);
+    EXPECT_TRUE(holdsFor(300, [&] { return manager->history().entries.isEmpty(); }));
+}

@@ -1,0 +1,185 @@
+// The clipboard service on a real X11 clipboard: copies made with xclip and
+// with a client that marks its copy as a password are recorded, cleaned, or
+// left alone, and the history and blobs land on disk.
+#include "tools/clipboard/ClipboardFolders.h"
+#include "tools/clipboard/ClipboardHistoryFile.h"
+#include "tools/clipboard/ClipboardManager.h"
+
+#include "platform/Pasteboard.h"
+#include "platform/SettingsStore.h"
+#include "platform/Workspace.h"
+#include "support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tools/clipboard/TextLists.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// xclip keeps serving the copy in the background until another client takes the clipboard.
+void xclipCopy(const QByteArray& input, const QStringList& extra = {})
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + extra);
+    ASSERT_TRUE(xclip.waitForStarted(10000));
+    xclip.write(input);
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(xclip.waitForFinished(10000));
+}
+
+// Events are served while xclip waits: the clipboard's owner may be this process.
+QString xclipPaste()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5000)) {
+        xclip.kill();
+        xclip.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+QStringList historyTexts(const ClipboardHistory& history)
+{
+    QStringList texts;
+    for (const ClipboardEntry& entry : history.entries)
+        texts << (entry.content.asText() ? *entry.content.asText() : QStringLiteral("<other>"));
+    return texts;
+}
+
+class ClipboardOnDesktop : public ::testing::Test {
+protected:
+    std::unique_ptr<ClipboardManager> startManager()
+    {
+        auto manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
+            settings, Pasteboard::shared(), Workspace::shared(), nullptr, folder()});
+        EXPECT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+        manager->start();
+        return manager;
+    }
+    QString folder() const { return dir.path() + QStringLiteral("/Clipboard"); }
+    ClipboardHistory stored() const
+    {
+        auto decoded = ClipboardHistoryFile::decode(readFile(ClipboardFolders::historyFile(folder())));
+        return decoded ? decoded->history : ClipboardHistory{};
+    }
+
+    QTemporaryDir dir;
+    SettingsStore settings{dir.path() + QStringLiteral("/Brimora.conf")};
+};
+
+} // namespace
+
+TEST_F(ClipboardOnDesktop, ATrackingLinkIsCleanedOnTheClipboardAndRecordedOnce)
+{
+    auto manager = startManager();
+    xclipCopy("https://example.com/a?utm_source=x&id=5");
+    const QString cleaned = QStringLiteral("https://example.com/a?id=5");
+    EXPECT_TRUE(waitUntil([&] { return xclipPaste() == cleaned; }, 3000)) << xclipPaste();
+    ASSERT_TRUE(waitUntil([&] { return stored().entries.size() == 1; }));
+    EXPECT_EQ(historyTexts(stored()), QStringList{cleaned});
+    EXPECT_EQ(modeOf(ClipboardFolders::historyFile(folder())), 0600);
+    // Our own rewrite is not recorded as a copy of its own.
+    EXPECT_TRUE(holdsFor(1600, [&] { return manager->history().entries.size() == 1; }));
+}
+
+TEST_F(ClipboardOnDesktop, ACopiedPNGBecomesOneBlob)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(QColor(30, 160, 90));
+    const QString path = dir.path() + QStringLiteral("/a.png");
+    ASSERT_TRUE(image.save(path, "PNG"));
+    const QByteArray bytes = readFile(path);
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString blobs = ClipboardFolders::blobsFolder(folder());
+    const QString blob = blobs + QLatin1Char('/') + digest + QStringLiteral(".png");
+
+    auto manager = startManager();
+    const QStringList asPNG{QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), path};
+    xclipCopy({}, asPNG);
+    ASSERT_TRUE(waitUntil([&] { return stored().entries.size() == 1; }));
+    const ClipboardHistory history = stored();
+    const ClipboardImageRef* ref = history.entries.first().content.asImageRef();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->width, 200);
+    EXPECT_EQ(ref->height, 100);
+    EXPECT_EQ(ref->filename, digest + QStringLiteral(".png"));
+    EXPECT_EQ(readFile(blob), bytes);
+    EXPECT_EQ(modeOf(blob), 0600);
+    EXPECT_EQ(modeOf(blobs), 0700);
+
+    xclipCopy("between two images");
+    ASSERT_TRUE(waitUntil([&] { return stored().entries.size() == 2; }));
+    xclipCopy({}, asPNG);
+    ASSERT_TRUE(waitUntil([&] {
+        const ClipboardHistory history = stored();
+        return history.entries.size() == 2 && history.entries.first().content.asImageRef();
+    }));
+    EXPECT_EQ(QDir(blobs).entryList(QDir::Files), QStringList{digest + QStringLiteral(".png")});
+}
+
+TEST_F(ClipboardOnDesktop, MarkedCopiesAreNeverRecorded)
+{
+    auto manager = startManager();
+    const QString offer = QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_clipboard_offer");
+    for (const QString& marker : {QStringLiteral("x-kde-passwordManagerHint"), QStringLiteral("org.nspasteboard.ConcealedType")}) {
+        const QString secret = QStringLiteral("hunter2 via ") + marker;
+        QProcess helper;
+        helper.start(offer, {secret, marker});
+        ASSERT_TRUE(helper.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil([&] { return helper.canReadLine() || helper.state() != QProcess::Running; }));
+        ASSERT_EQ(helper.readLine().trimmed(), QByteArray("ready")) << marker;
+        ASSERT_TRUE(waitUntil([&] { return xclipPaste() == secret; })) << "the helper serves its text";
+
+        const QString plain = QStringLiteral("plain after ") + marker;
+        xclipCopy(plain.toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return manager->history().entries.size() >= 1
+                                           && *manager->history().entries.first().content.asText() == plain; }))
+            << marker;
+        EXPECT_FALSE(historyTexts(manager->history()).contains(secret)) << marker;
+        helper.waitForFinished(5000);
+    }
+    ASSERT_TRUE(waitUntil([&] { return stored().entries.size() == 2; }));
+    EXPECT_FALSE(readFile(ClipboardFolders::historyFile(folder())).contains("hunter2"));
+}
+
+TEST_F(ClipboardOnDesktop, TheHistoryComesBackInOrderAfterARestart)
+{
+    QList<QUuid> order;
+    {
+        auto manager = startManager();
+        for (const char* text : {"first copy", "second copy", "third copy"}) {
+            xclipCopy(text);
+            ASSERT_TRUE(waitUntil([&] {
+                return !manager->history().entries.isEmpty()
+                       && *manager->history().entries.first().content.asText() == QString::fromUtf8(text);
+            }));
+        }
+        order = manager->history().entryIDs();
+    }
+    auto manager = startManager();
+    EXPECT_EQ(manager->history().entryIDs(), order);
+    EXPECT_EQ(historyTexts(manager->history()), strings({"third copy", "second copy", "first copy"}));
+}

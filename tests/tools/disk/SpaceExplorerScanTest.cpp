@@ -1,0 +1,349 @@
+// Space Explorer scans of generated trees: sizes as find sees them, the depth
+// limit, unreadable folders, links, other file systems, the largest files,
+// progress, cancellation and the trash rule.
+#include "tools/disk/CleanupHome.h"
+#include "tools/disk/SpaceExplorerEngine.h"
+
+#include "support/AsOtherUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using SpaceExplorerEngine::scan;
+
+constexpr qint64 block = 4096;
+
+// "relative path: size files [dir] [unreadable]" for every node, sorted, so a
+// whole tree compares in one line whatever order equal sizes were listed in.
+void describeInto(const DiskNode& node, const QString& base, QStringList& lines)
+{
+    QString line = QDir(base).relativeFilePath(node.url.toLocalFile()) + QStringLiteral(": ")
+        + QString::number(node.size) + QLatin1Char(' ') + QString::number(node.fileCount);
+    if (node.isDirectory)
+        line += QStringLiteral(" dir");
+    if (!node.isReadable)
+        line += QStringLiteral(" unreadable");
+    lines.append(line);
+    for (const DiskNode& child : node.children)
+        describeInto(child, base, lines);
+}
+
+QStringList describeTree(const DiskNode& root)
+{
+    QStringList lines;
+    describeInto(root, root.url.toLocalFile(), lines);
+    lines.sort();
+    return lines;
+}
+
+bool largestFirst(const DiskNode& node)
+{
+    for (qsizetype i = 1; i < node.children.size(); ++i)
+        if (node.children[i - 1].size < node.children[i].size)
+            return false;
+    return std::all_of(node.children.begin(), node.children.end(), largestFirst);
+}
+
+QStringList describeFiles(const QList<DiskNode>& files, const QString& base)
+{
+    QStringList lines;
+    for (const DiskNode& file : files)
+        lines.append(QDir(base).relativeFilePath(file.url.toLocalFile()) + QStringLiteral(": ")
+                     + QString::number(file.size));
+    return lines;
+}
+
+// tmpfs mounts made for a test, taken down again when it ends.
+class Mounts {
+public:
+    bool mount(const QString& folder)
+    {
+        const bool ok = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                    QStringLiteral("-o"), QStringLiteral("size=8m"),
+                                                                    QStringLiteral("brimora-test"), folder})
+            == 0;
+        if (ok)
+            folders_.prepend(folder);
+        return ok;
+    }
+    ~Mounts()
+    {
+        for (const QString& folder : folders_)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+    }
+
+private:
+    QStringList folders_;
+};
+
+// T/mnt is a folder at depth 1 and T/a/b/deepmnt one inside the sum of T/a/b.
+bool mountInsideTree(const CleanupHome& home, Mounts& mounts)
+{
+    return home.sh("mkdir T/mnt T/a/b/deepmnt").has_value() && mounts.mount(home.path() + "/T/mnt") && mounts.mount(home.path() + "/T/a/b/deepmnt")
+        && home.sh("fallocate -l 1M T/mnt/elsewhere && fallocate -l 1M T/a/b/deepmnt/elsewhere").has_value();
+}
+
+const char* const generatedTree = R"(
+mkdir -p T/a/b/c/d T/a/b/closed/inner T/locked T/.dot
+fallocate -l 12M T/a/b/c/d/huge.bin
+fallocate -l $((2560 * 4096)) T/exact.bin
+fallocate -l $((2559 * 4096)) T/a/almost.bin
+fallocate -l 40K T/a/b/c/small
+fallocate -l 8K T/.dot/hidden
+fallocate -l 20K T/a/b/closed/inner/gone
+fallocate -l 16K T/locked/gone
+fallocate -l 4K T/a/b/c/d/tiny
+ln -s a/almost.bin T/link-to-file
+ln -s /usr T/a/usr-link
+ln -s ../../../locked T/a/b/c/back
+)";
+
+TEST(SpaceExplorerScan, MeasuresADepthTwoTreeAsFindDoes)
+{
+    CleanupHome home;
+    ASSERT_TRUE(home.sh(QString::fromLatin1(generatedTree)));
+    const bool asRoot = ::geteuid() == 0;
+    Mounts mounts;
+    // As a normal user the mounts are checked in a namespace of their own (below).
+    if (asRoot) {
+        ASSERT_TRUE(mountInsideTree(home, mounts));
+    }
+    ASSERT_TRUE(home.sh("if [ \"$(id -u)\" = 0 ]; then chown -R 65534:65534 .; fi\n"
+                        "chmod 000 T/locked T/a/b/closed"));
+    const QString tree = home.path() + "/T";
+
+    AsOtherUser other;
+    ASSERT_TRUE(other.ok());
+    const auto result = scan(QUrl::fromLocalFile(tree), 2);
+    const qint64 findTotal = home.findSize(tree, {"-xdev"});
+    const qint64 findDeep = home.findSize(tree + "/a/b", {"-xdev"});
+    ASSERT_TRUE(result.has_value());
+    const DiskScan& measured = *result;
+
+    EXPECT_EQ(measured.root.size, findTotal);
+    EXPECT_EQ(findDeep, (3072 + 10 + 1) * block); // the closed folder and the deep mount are not in it
+    const qint64 a = findDeep + 2559 * block;
+    QStringList expectedTree{
+        ".: " + QString::number(findTotal) + " 6 dir",
+        ".dot: 8192 1 dir",
+        ".dot/hidden: 8192 1",
+        "a: " + QString::number(a) + " 4 dir",
+        "a/almost.bin: " + QString::number(2559 * block) + " 1",
+        // At the depth limit: summed, no children.
+        "a/b: " + QString::number(findDeep) + " 3 dir",
+        "a/usr-link: 0 0",
+        "exact.bin: " + QString::number(2560 * block) + " 1",
+        "link-to-file: 0 0",
+        "locked: 0 0 dir unreadable",
+    };
+    expectedTree.sort();
+    EXPECT_EQ(describeTree(measured.root), expectedTree);
+    EXPECT_EQ(findTotal, a + 2560 * block + 8192);
+    EXPECT_TRUE(largestFirst(measured.root));
+    // Only the folder with a node of its own counts; the deeper one just goes missing.
+    EXPECT_EQ(measured.unreadableCount, 1);
+    EXPECT_EQ(describeFiles(measured.largestFiles, tree),
+              QStringList({"a/b/c/d/huge.bin: " + QString::number(3072 * block),
+                           "exact.bin: " + QString::number(2560 * block)}));
+}
+
+// Inside a user and mount namespace of its own a normal user may mount, and
+// there permission bits do not hold, so only the mounts are checked.
+TEST(SpaceExplorerScan, LeavesOtherFileSystemsOut)
+{
+    if (::geteuid() != 0) {
+        QProcess inside;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRIMORA_MOUNT_NAMESPACE"), QStringLiteral("1"));
+        inside.setProcessEnvironment(environment);
+        inside.setProcessChannelMode(QProcess::MergedChannels);
+        inside.start(QStringLiteral("unshare"),
+                     {QStringLiteral("-rm"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                      QStringLiteral("--gtest_filter=SpaceExplorerScan.LeavesOtherFileSystemsOut")});
+        ASSERT_TRUE(inside.waitForFinished(120000));
+        const QByteArray output = inside.readAll();
+        EXPECT_EQ(inside.exitCode(), 0) << output.constData();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+        return;
+    }
+    if (!qEnvironmentVariableIsSet("BRIMORA_MOUNT_NAMESPACE"))
+        GTEST_SKIP() << "as root the depth-2 scan mounts inside its tree itself";
+    CleanupHome home;
+    ASSERT_TRUE(home.sh(QString::fromLatin1(generatedTree)));
+    Mounts mounts;
+    ASSERT_TRUE(mountInsideTree(home, mounts));
+    const QString tree = home.path() + "/T";
+    const auto result = scan(QUrl::fromLocalFile(tree), 2);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->root.size, home.findSize(tree, {"-xdev"}));
+    EXPECT_LT(result->root.size, home.findSize(tree));
+    for (const DiskNode& child : result->root.children)
+        EXPECT_NE(child.name, "mnt");
+}
+
+TEST(SpaceExplorerScan, RootThatIsALinkAFileOrMissing)
+{
+    CleanupHome home;
+    ASSERT_TRUE(home.sh("ln -s /usr link && fallocate -l 11M file.bin"));
+    struct Case {
+        const char* name;
+        qint64 size;
+        qint64 files;
+        qsizetype largest;
+    };
+    for (const Case& c : {Case{"link", 0, 0, 0}, Case{"file.bin", 11 << 20, 1, 1}, Case{"missing", 0, 1, 0}}) {
+        const auto result = scan(QUrl::fromLocalFile(home.path() + "/" + c.name), 2);
+        ASSERT_TRUE(result.has_value()) << c.name;
+        EXPECT_EQ(result->root.name, c.name);
+        EXPECT_EQ(result->root.size, c.size) << c.name;
+        EXPECT_EQ(result->root.fileCount, c.files) << c.name;
+        EXPECT_FALSE(result->root.isDirectory) << c.name;
+        EXPECT_EQ(result->largestFiles.size(), c.largest) << c.name;
+    }
+}
+
+// Files from 10 MiB up in both the listed and the summed part of the tree, more
+// than twice as many as kept, created in a shuffled order.
+TEST(SpaceExplorerScan, KeepsTheFiftyLargestFilesOfMany)
+{
+    CleanupHome home;
+    ASSERT_TRUE(home.sh(R"(
+mkdir -p T/near T/x/y/far
+for k in $(seq 0 103 | shuf); do
+  if [ $((k % 2)) = 0 ]; then d=T/near; else d=T/x/y/far; fi
+  fallocate -l $(((2560 + k) * 4096)) $d/f$k
+done
+fallocate -l $((2559 * 4096)) T/near/almost
+)"));
+    const auto result = scan(QUrl::fromLocalFile(home.path() + "/T"), 2);
+    ASSERT_TRUE(result.has_value());
+    QStringList expected;
+    for (int k = 103; k > 103 - 50; --k)
+        expected.append(QStringLiteral("%1/f%2: %3")
+                            .arg(k % 2 == 0 ? "near" : "x/y/far")
+                            .arg(k)
+                            .arg((2560 + k) * block));
+    EXPECT_EQ(describeFiles(result->largestFiles, home.path() + "/T"), expected);
+    EXPECT_EQ(result->root.fileCount, 105);
+}
+
+// Empty files in nested folders, made directly: a shell would take far longer.
+bool makeManyFiles(const QString& root, int folders, int filesPerFolder)
+{
+    for (int f = 0; f < folders; ++f) {
+        const QString folder = QStringLiteral("%1/d%2/inner").arg(root).arg(f);
+        if (!QDir().mkpath(folder))
+            return false;
+        for (int i = 0; i < filesPerFolder; ++i) {
+            const QByteArray path = QFile::encodeName(QStringLiteral("%1/f%2").arg(folder).arg(i));
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return false;
+            ::close(fd);
+        }
+    }
+    return true;
+}
+
+TEST(SpaceExplorerScan, ReportsProgressThrottledAndStopsWhenAsked)
+{
+    CleanupHome home;
+    const QString root = home.path() + "/many";
+    ASSERT_TRUE(makeManyFiles(root, 200, 1000));
+    using Clock = std::chrono::steady_clock;
+
+    std::vector<std::pair<ScanProgress, Clock::time_point>> reports;
+    const Clock::time_point start = Clock::now();
+    const auto whole = scan(QUrl::fromLocalFile(root), 0,
+                            [&](const ScanProgress& progress) { reports.emplace_back(progress, Clock::now()); });
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->root.fileCount, 200'000);
+    // 200,000 files take far longer than one throttle interval to walk.
+    ASSERT_FALSE(reports.empty());
+    const auto interval = std::chrono::duration<double>(SpaceExplorerEngine::progressMinimumSeconds);
+    EXPECT_GE(reports.front().first.files, 250);
+    EXPECT_GE(reports.front().second - start, interval);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].first.files % 250, 0) << i;
+        // The clock is read a moment after the scanner's own reading.
+        if (i > 0) {
+            EXPECT_GE(reports[i].second - reports[i - 1].second, interval - std::chrono::milliseconds(2)) << i;
+        }
+    }
+
+    // Stopped from inside the walk below the depth limit: an error, not a partial tree.
+    std::stop_source stop;
+    int calls = 0;
+    const auto stopped = scan(
+        QUrl::fromLocalFile(root), 0,
+        [&](const ScanProgress&) {
+            ++calls;
+            stop.request_stop();
+        },
+        stop.get_token());
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_EQ(stopped.error(), SpaceExplorerEngine::ScanError::cancelled);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(SpaceExplorerScan, NeverOffersProtectedPlacesForTheTrash)
+{
+    CleanupHome home;
+    ASSERT_TRUE(home.sh(R"(
+mkdir -p Documents Music Tunes .ssh .config/app config
+echo 'XDG_MUSIC_DIR="$HOME/Tunes"' > config/user-dirs.dirs
+fallocate -l 4K Documents/report
+ln -s Documents docs-link
+ln -s Documents/report report-link
+)"));
+    const QString h = home.path();
+    const QUrl homeUrl = QUrl::fromLocalFile(h);
+    struct Case {
+        QString path;
+        bool trashable;
+    };
+    const QList<Case> cases{
+        {"/", false},           {"/usr", false},          {"/home", false},           {"/root", false},
+        {h, false},             {h + "/", false},         {h + "/Documents", false},  {h + "/docs-link", false},
+        {h + "/Tunes", false},  {h + "/.ssh", false},     {h + "/.config", false},    {h + "/.local/share", false},
+        {h + "/Documents/report", true}, {h + "/docs-link/report", true}, {h + "/report-link", true},
+        {h + "/Music", true},   {h + "/.config/app", true}, {"/usr/share", true},
+        {h + "/Documents/../Documents", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpaceExplorerEngine::canTrash(QUrl::fromLocalFile(c.path), homeUrl), c.trashable) << c.path.toStdString();
+
+    // Another home has its own places; this one's are nothing special to it.
+    const QUrl otherHome = QUrl::fromLocalFile("/srv/other");
+    EXPECT_FALSE(SpaceExplorerEngine::canTrash(QUrl::fromLocalFile("/srv/other/Documents"), otherHome));
+    EXPECT_TRUE(SpaceExplorerEngine::canTrash(QUrl::fromLocalFile(h + "/Documents"), otherHome));
+
+    // A scan marks its nodes by the same rule.
+    const auto result = scan(homeUrl, 2);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->root.canTrash);
+    QStringList trashable;
+    const std::function<void(const DiskNode&)> collect = [&](const DiskNode& node) {
+        if (node.canTrash)
+            trashable.append(QDir(h).relativeFilePath(node.url.toLocalFile()));
+        for (const DiskNode& child : node.children)
+            collect(child);
+    };
+    collect(result->root);
+    trashable.sort();
+    EXPECT_EQ(trashable, QStringList({".config/app", "Documents/report", "Music", "config", "config/user-dirs.dirs",
+                                      "data", "report-link", "runtime", "tmp"}));
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "PDFStoreFixture.h"
+
+#include "tools/pdf/engine/PDFEngine.h"
+
+using namespace PDFFixtures;
+
+namespace {
+
+class PDFStampPreview : public PDFStoreTest {
+protected:
+    PDFFileInfo open(const QUrl& file)
+    {
+        store->selectTab(PDFStudioTab::stamp);
+        const auto found = info(file);
+        EXPECT_TRUE(found);
+        store->activate(*found, false);
+        return *found;
+    }
+};
+
+TEST_F(PDFStampPreview, QuickChangesDrawOnceWithTheLastOptions)
+{
+    open(pdf(QStringLiteral("a.pdf"), 2));
+    ASSERT_TRUE(waitUntil([&] { return !store->stampCompositeImage().isNull(); }));
+    int changes = 0;
+    QObject::connect(store.get(), &PDFStudioStore::stampCompositeImageChanged, [&] { ++changes; });
+    PDFStampOptions options = store->stampOptions();
+    for (int step = 1; step <= 20; ++step) {
+        options.watermarkOpacity = 0.04 * step;
+        options.watermarkText = QStringLiteral("STEP %1").arg(step);
+        store->setStampOptions(options);
+        store->recompositeStampPreview();
+    }
+    ASSERT_TRUE(waitUntil([&] { return changes > 0; }));
+    EXPECT_TRUE(holdsFor(300, [&] { return changes == 1; }));
+    const auto expected = PDFEngine::compositeStampPreview(store->stampBasePageImage(), 0, 2, options, std::nullopt,
+                                                           store->stampBasePageSizePt());
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(store->stampCompositeImage(), *expected);
+}
+
+TEST_F(PDFStampPreview, SteppingPagesQuicklyLeavesTheLastPage)
+{
+    const PDFFileInfo file = open(pdf(QStringLiteral("a.pdf"), 4));
+    for (qint64 index = 1; index <= 3; ++index) {
+        store->setStampPreviewPageIndex(index);
+        store->refreshStampPreview(file, index);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !store->stampCompositeImage().isNull(); }));
+    const auto page4 = PDFEngine::renderPagePreview(file.url, 3, PDFStudioStore::stampPreviewPixelSize);
+    ASSERT_TRUE(page4);
+    EXPECT_TRUE(holdsFor(200, [&] { return store->stampBasePageImage() == page4->image; }));
+}
+
+TEST_F(PDFStampPreview, LogoClearedBeforeItLoadedLeavesNoLogo)
+{
+    open(pdf(QStringLiteral("a.pdf"), 1));
+    PDFStampOptions options = store->stampOptions();
+    options.useImageWatermark = true;
+    options.watermarkImageURL = image(QStringLiteral("logo.png"));
+    store->setStampOptions(options);
+    store->reloadStampLogo(options.watermarkImageURL);
+    options.watermarkImageURL.reset();
+    store->setStampOptions(options);
+    store->reloadStampLogo(std::nullopt);
+    EXPECT_TRUE(holdsFor(300, [&] { return store->stampLogoCGImage().isNull(); }));
+}
+
+TEST_F(PDFStampPreview, LockedFileGetsNoPreviewAndIndexIsPulledBack)
+{
+    open(lockedPDF(QStringLiteral("locked.pdf"), 2));
+    EXPECT_TRUE(holdsFor(200, [&] {
+        return store->stampBasePageImage().isNull() && !store->stampPreviewFailed();
+    }));
+
+    const QUrl three = pdf(QStringLiteral("three.pdf"), 3);
+    store->selectTab(PDFStudioTab::merge);
+    store->activate(*info(three), false);
+    store->setStampPreviewPageIndex(9);
+    store->selectTab(PDFStudioTab::stamp);
+    EXPECT_EQ(store->stampPreviewPageIndex(), 2);
+    ASSERT_TRUE(waitUntil([&] { return !store->stampBasePageImage().isNull(); }));
+    const auto last = PDFEngine::renderPagePreview(three, 2, PDFStudioStore::stampPreviewPixelSize);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(store->stampBasePageImage(), last->image);
+}
+
+} // namespace

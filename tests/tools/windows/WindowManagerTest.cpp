@@ -1,0 +1,215 @@
+#include "platform/SettingsStore.h"
+#include "platform/Workspace.h"
+#include "services/hotkeys/FakeHotKeySystem.h"
+#include "services/hotkeys/GlobalHotKeyRegistry.h"
+#include "tools/windows/WindowActionCycle.h"
+#include "tools/windows/WindowManager.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class QuietWorkspace final : public Workspace {
+public:
+    std::optional<qint32> frontmost;
+    QList<WorkspaceApplication> runningApplications() override { return {}; }
+    std::optional<WorkspaceApplication> runningApplication(qint32 pid) override
+    {
+        return WorkspaceApplication{.pid = pid, .localizedName = QStringLiteral("App %1").arg(pid)};
+    }
+    std::optional<qint32> frontmostApplicationPID() override { return frontmost; }
+    QSet<qint32> desktopComponentPIDs() override { return {}; }
+};
+
+constexpr int controlOption = KeyCombo::controlKey | KeyCombo::optionKey;
+
+class WindowManagerTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath(QStringLiteral("b.conf"))};
+    FakeHotKeySystem* keys = new FakeHotKeySystem;
+    GlobalHotKeyRegistry registry{std::unique_ptr<HotKeySystem>(keys)};
+    QuietWorkspace workspace;
+    QStringList toasts;
+
+    std::unique_ptr<WindowManager> makeManager()
+    {
+        WindowManager::Environment env;
+        env.clock = [] { return 0.0; };
+        env.isTrusted = [] { return true; };
+        env.showToast = [this](const QString& title, const QString&, const QString&, double, bool) {
+            toasts.append(title);
+        };
+        return std::make_unique<WindowManager>(settings, registry, workspace, env);
+    }
+    QSet<std::pair<quint32, quint32>> grabbedCombos() const
+    {
+        QSet<std::pair<quint32, quint32>> combos;
+        for (const auto& [id, combo] : keys->grabbed)
+            combos.insert(combo);
+        return combos;
+    }
+};
+
+TEST_F(WindowManagerTest, RegistersTheSixteenDefaultsWithControlAndOptionAndPublishesRefusals)
+{
+    keys->taken.insert({126, controlOption}); // another client holds the up arrow
+    auto manager = makeManager();
+    manager->start();
+    EXPECT_EQ(manager->conflictedActions(), QSet<WindowAction>{WindowAction::topHalf});
+    EXPECT_EQ(manager->registeredActions().size(), 15);
+    EXPECT_TRUE(grabbedCombos().contains({123, controlOption}));
+    EXPECT_TRUE(grabbedCombos().contains({51, controlOption}));
+
+    manager->setShortcutsEnabled(false);
+    EXPECT_TRUE(keys->grabbed.empty());
+    EXPECT_TRUE(manager->conflictedActions().isEmpty());
+    EXPECT_FALSE(SettingsStore(settings.filePath()).boolValue(QStringLiteral("windows.shortcutsEnabled"), true));
+    manager->setShortcutsEnabled(true);
+    EXPECT_EQ(keys->grabbed.size(), 15u);
+}
+
+TEST_F(WindowManagerTest, AStoredRemovalLeavesTheKeyFreeAndASharedComboConflictsTheLaterAction)
+{
+    settings.setData(QStringLiteral("windows.shortcuts"), R"({"changes":{"restore":null}})");
+    auto manager = makeManager();
+    manager->start();
+    EXPECT_EQ(keys->grabbed.size(), 15u);
+    EXPECT_FALSE(grabbedCombos().contains({51, controlOption}));
+    EXPECT_FALSE(manager->registeredActions().contains(WindowAction::restore));
+    EXPECT_TRUE(manager->conflictedActions().isEmpty());
+
+    // center takes leftHalf's keys: registered later in case order, it loses.
+    manager->setShortcut(WindowAction::center, KeyCombo{123, controlOption});
+    EXPECT_EQ(manager->conflictedActions(), QSet<WindowAction>{WindowAction::center});
+    EXPECT_TRUE(manager->registeredActions().contains(WindowAction::leftHalf));
+
+    manager->resetAllShortcuts();
+    EXPECT_EQ(keys->grabbed.size(), 16u);
+    EXPECT_TRUE(manager->conflictedActions().isEmpty());
+    EXPECT_EQ(SettingsStore(settings.filePath()).dataValue(QStringLiteral("windows.shortcuts")),
+              QByteArray(R"({"changes":{}})"));
+}
+
+TEST(WindowShortcutsTest, StoredFormKeepsRemovalsDistinctAndBadDataMeansNoChanges)
+{
+    ShortcutSettings s;
+    s.changes.insert(QStringLiteral("leftHalf"), KeyCombo{0, 4096});
+    s.changes.insert(QStringLiteral("restore"), std::nullopt);
+    const auto back = ShortcutSettings::fromJson(s.toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, s);
+    EXPECT_EQ(WindowShortcuts::effectiveShortcut(*back, WindowAction::leftHalf), (KeyCombo{0, 4096}));
+    EXPECT_EQ(WindowShortcuts::effectiveShortcut(*back, WindowAction::restore), std::nullopt);
+    EXPECT_EQ(WindowShortcuts::effectiveShortcut(*back, WindowAction::center), (KeyCombo{8, controlOption}));
+
+    for (const char* bad : {"", "not json", "[]", R"({"changes":[]})", R"({"changes":{"leftHalf":{"keyCode":1}}})",
+                            R"({"changes":{"leftHalf":5}})"})
+        EXPECT_FALSE(ShortcutSettings::fromJson(bad)) << bad;
+}
+
+TEST_F(WindowManagerTest, SettingsDefaultOnlyWhenAbsentAndAnUnknownPresetIsControlOption)
+{
+    {
+        auto manager = makeManager();
+        EXPECT_TRUE(manager->dragSnapEnabled());
+        EXPECT_TRUE(manager->easyMoveResizeEnabled());
+        EXPECT_TRUE(manager->autoRestoreAppPositionsEnabled());
+        EXPECT_TRUE(manager->rememberPromptEnabled());
+        EXPECT_TRUE(manager->shortcutsEnabled());
+        EXPECT_EQ(manager->easyMoveModifierPreset(), EasyMoveModifierPreset::controlOption);
+        manager->setEasyMoveModifierPreset(EasyMoveModifierPreset::optionCommand);
+        manager->setDragSnapEnabled(false);
+    }
+    auto reloaded = makeManager();
+    EXPECT_FALSE(reloaded->dragSnapEnabled());
+    EXPECT_EQ(reloaded->easyMoveModifierPreset(), EasyMoveModifierPreset::optionCommand);
+    settings.setString(QStringLiteral("windows.easyMoveModifierPreset"), QStringLiteral("OptionCommand"));
+    settings.setData(QStringLiteral("windows.shortcuts"), "{broken");
+    auto third = makeManager();
+    EXPECT_EQ(third->easyMoveModifierPreset(), EasyMoveModifierPreset::controlOption);
+    EXPECT_TRUE(third->settings().changes.isEmpty());
+}
+
+TEST_F(WindowManagerTest, TracksThePreviousApplicationButNeverItself)
+{
+    workspace.frontmost = qint32(QCoreApplication::applicationPid());
+    auto manager = makeManager();
+    EXPECT_EQ(manager->previousAppPID(), std::nullopt);
+
+    manager->perform(WindowAction::leftHalf, true);
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("No previous app window found")});
+    workspace.frontmost.reset();
+    manager->perform(WindowAction::leftHalf, false); // no front, no previous: silent
+    EXPECT_EQ(toasts.size(), 1);
+
+    Q_EMIT workspace.applicationDidActivate(4242);
+    Q_EMIT workspace.applicationDidActivate(qint32(QCoreApplication::applicationPid()));
+    EXPECT_EQ(manager->previousAppPID(), 4242);
+    EXPECT_EQ(manager->previousAppName(), QStringLiteral("App 4242"));
+    Q_EMIT workspace.applicationDidTerminate(4242);
+    EXPECT_EQ(manager->previousAppPID(), 4242);
+}
+
+// Presses of one action, each a given time after the one before, on a window
+// that follows every target.
+QList<int> pressFractions(WindowAction action, const QList<double>& gaps, QRectF frame = {333, 222, 700, 500})
+{
+    const QList<QRectF> screens{{0, 0, 1920, 1080}};
+    const AXWindow window{1, 77};
+    std::optional<WindowActionCycle> last;
+    QList<int> fractions;
+    double now = 100;
+    for (double gap : gaps) {
+        now += gap;
+        const auto target =
+            WindowActions::targetFrame(action, screens, WindowActionCycle::cycleIndex(last, window, action, now), frame);
+        if (!target)
+            break;
+        last = WindowActionCycle::after(*target, window, action, now);
+        fractions.append(target->fractionIndex);
+        frame = target->frame;
+    }
+    return fractions;
+}
+
+TEST(WindowActionCycleTest, PressesWithinFiveSecondsWalkTheFractionsAndAPauseStartsFresh)
+{
+    // 1/2, 2/3, 3/4, 1/3, 1/4, 1/2 on a window not aligned with the half.
+    EXPECT_EQ(pressFractions(WindowAction::leftHalf, {0, 1, 1, 4.9, 1, 1}), (QList<int>{0, 1, 2, 3, 4, 0}));
+    // At exactly 5 s the press is fresh; the window sits at 2/3 so alignment
+    // alone moves it on to 3/4, never further.
+    EXPECT_EQ(pressFractions(WindowAction::leftHalf, {0, 1, 5.0}), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(pressFractions(WindowAction::leftHalf, {0, 1, 5.0, 5.0}), (QList<int>{0, 1, 2, 3}));
+
+    const AXWindow window{1, 77}, other{1, 78};
+    const WindowActionCycle last{window, WindowAction::leftHalf, 3, 10};
+    struct Case {
+        AXWindow window;
+        WindowAction action;
+        double now;
+        std::optional<int> expected;
+    } cases[] = {
+        {window, WindowAction::leftHalf, 14.99, 4},
+        {window, WindowAction::leftHalf, 15.0, std::nullopt},
+        {window, WindowAction::rightHalf, 11, std::nullopt},
+        {other, WindowAction::leftHalf, 11, std::nullopt},
+        {window, WindowAction::maximize, 11, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowActionCycle::cycleIndex(last, c.window, c.action, c.now), c.expected)
+            << WindowActions::rawValue(c.action).toStdString() << " at " << c.now;
+    EXPECT_EQ(WindowActionCycle::cycleIndex(WindowActionCycle{window, WindowAction::leftHalf, 4, 10}, window,
+                                            WindowAction::leftHalf, 11),
+              0);
+
+    // maximize has no fraction: the cycle empties.
+    const auto maximised = WindowActions::targetFrame(WindowAction::maximize, {{0, 0, 1920, 1080}}, std::nullopt,
+                                                      {10, 10, 500, 500});
+    ASSERT_TRUE(maximised);
+    EXPECT_EQ(WindowActionCycle::after(*maximised, window, WindowAction::maximize, 11), std::nullopt);
+}
+
+} // namespace

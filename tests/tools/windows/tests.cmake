@@ -1,0 +1,9 @@
+# Tests of the window manager's core, relative to tests/.
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_windows)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  tools/windows/WindowGeometryTest.cpp
+  tools/windows/WindowRulesTest.cpp
+  tools/windows/WindowManagerTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/windows/WindowAccessDesktopTest.cpp
+  tools/windows/WindowManagerDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES WindowAccessOnDesktop WindowManagerOnDesktop)

@@ -1,0 +1,9 @@
+# Tests of the video engine.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  video/engine/AutoZoomGeneratorTest.cpp
+  video/engine/CaptionSubtitlesTest.cpp
+  video/engine/CursorMotionTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
+list(APPEND BRIMORA_DESKTOP_SUITES)
+# The program does not link the video engine yet.
+list(APPEND BRIMORA_TEST_DEPS brimora_video_engine)
