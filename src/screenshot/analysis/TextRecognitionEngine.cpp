@@ -2,7 +2,10 @@
 
 #include "screenshot/analysis/OpaqueGrey.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
@@ -96,6 +99,29 @@ void finishLine(std::vector<TextLineObservation>& lines, TextLineObservation& li
 }
 
 } // namespace
+
+QString tessdataFolderIn(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
+    for (const char* language : {"vie", "eng"}) {
+        const QFileInfo data(dir.filePath(QString::fromLatin1(language) + QStringLiteral(".traineddata")));
+        if (!data.isFile() || data.size() == 0)
+            return {};
+    }
+    return dir.absolutePath();
+}
+
+QString installedTessdataFolder()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    // Looked up once: each thread's engine is made with it.
+    static const QString folder =
+        tessdataFolderIn(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/brimora/models/tessdata"));
+    return folder;
+}
 
 QString toString(TextRecognitionError error)
 {

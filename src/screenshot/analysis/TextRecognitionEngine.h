@@ -8,10 +8,18 @@
 #include <optional>
 #include <vector>
 
+// `folder` when it holds the trained data of both languages Brimora reads
+// (vie and eng), else empty: the system's own data.
+QString tessdataFolderIn(const QString& folder);
+
+// The trained data installed beside the program (share/brimora/models/tessdata,
+// put there by scripts/install-models), or empty when it is not there.
+QString installedTessdataFolder();
+
 // Which trained data the recognizer loads. An empty dataPath is the system's
 // own tessdata folder; languages in priority order, "+"-joined.
 struct TextEngineSettings {
-    QString dataPath;
+    QString dataPath = installedTessdataFolder();
     QString languages = QStringLiteral("vie+eng");
 
     friend bool operator==(const TextEngineSettings&, const TextEngineSettings&) = default;

@@ -2,7 +2,10 @@
 #include "screenshot/analysis/ScreenshotAnalyzer.h"
 #include "screenshot/analysis/TextFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QThread>
 #include <QtTest/QTest>
@@ -142,6 +145,32 @@ TEST(TextRecognition, MissingLanguageDataIsAnErrorNotAnEmptyResult)
     blank.fill(Qt::white);
     const auto empty = ScreenshotAnalyzer::recognizeLinesNow(blank, TextEngineSettings());
     ASSERT_TRUE(empty.has_value()) << "no text is no failure";
+}
+
+TEST(TextRecognition, TheInstalledDataIsTakenOnlyWhenWholeAndTheSystemsReadsWithoutIt)
+{
+    const QDir system(QStringLiteral("/usr/share/tesseract-ocr/5/tessdata"));
+    QTemporaryDir models;
+    ASSERT_TRUE(models.isValid());
+    EXPECT_EQ(tessdataFolderIn(models.path()), QString()) << "nothing installed";
+    ASSERT_TRUE(QFile::copy(system.filePath(QStringLiteral("vie.traineddata")), models.filePath(QStringLiteral("vie.traineddata"))));
+    EXPECT_EQ(tessdataFolderIn(models.path()), QString()) << "one language of two";
+    QFile empty(models.filePath(QStringLiteral("eng.traineddata")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_EQ(tessdataFolderIn(models.path()), QString()) << "a cut download";
+    ASSERT_TRUE(empty.remove());
+    ASSERT_TRUE(QFile::copy(system.filePath(QStringLiteral("eng.traineddata")), empty.fileName()));
+    EXPECT_EQ(tessdataFolderIn(models.path()), QDir(models.path()).absolutePath());
+
+    // The installed data gone: the settings name the system's data, which still reads.
+    QTemporaryDir removed;
+    const TextEngineSettings fallback{tessdataFolderIn(removed.path())};
+    EXPECT_TRUE(fallback.dataPath.isEmpty());
+    const TextFixture fixture(QSize(700, 80), 30, {{QStringLiteral("Quarterly invoice 4821 is overdue"), {10, 10}}});
+    const auto lines = ScreenshotAnalyzer::recognizeLinesNow(fixture.image, fallback);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->text, fixture.lines[0].text);
 }
 
 TEST(TextRecognition, EachThreadKeepsOneEngineUntilItEnds)
