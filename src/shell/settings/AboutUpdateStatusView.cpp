@@ -177,9 +177,9 @@ void AboutUpdateStatusView::applyTheme()
     downloadStatus_->setFont(studioFont(StudioTextStyle::caption, scale));
     // At most three lines of notes.
     notes_->setMaximumHeight(QFontMetrics(notes_->font()).lineSpacing() * 3);
-    const double symbolSide = studioFontSize(baseSize(StudioTextStyle::subtitle), scale);
+    const double symbolSide = studioFontSize(::baseSize(StudioTextStyle::subtitle), scale);
     lineSymbol_->setSide(symbolSide);
-    cardSymbol_->setSide(studioFontSize(baseSize(StudioTextStyle::body), scale));
+    cardSymbol_->setSide(studioFontSize(::baseSize(StudioTextStyle::body), scale));
     const QColor secondary = StudioControlColors::secondaryOf(*this);
     for (QLabel* label : {checkingLabel_, lineLabel_, notes_, downloadStatus_}) {
         QPalette palette = label->palette();

@@ -106,9 +106,11 @@ TEST_F(UpdateCheckerServer, NoNewerBuildIsUpToDateAndLogsOnlyWhenTheBuildIsNotHi
         ASSERT_TRUE(check(*checker, true));
         EXPECT_EQ(checker->status(), UpdateStatus::upToDate(QStringLiteral("1.4.2"), QStringLiteral("120")));
         EXPECT_EQ(logLines.size(), c.logged ? 1 : 0);
+        if (c.logged) {
+            EXPECT_EQ(logLines.value(0), QStringLiteral("[UpdateChecker] Ignored manifest v1.5.0 (build 120): build "
+                                                        "is not higher than current v1.4.2 (build 120)"));
+        }
     }
-    EXPECT_EQ(logLines.value(0), QStringLiteral("[UpdateChecker] Ignored manifest v1.5.0 (build 120): build is not "
-                                                "higher than current v1.4.2 (build 120)"));
 }
 
 TEST_F(UpdateCheckerServer, FailedChecksSayWhyAndStoreNothing)
