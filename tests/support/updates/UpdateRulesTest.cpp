@@ -141,8 +141,9 @@ TEST(UpdateRules, SignedMessageNeedsAFullDigestAndASize)
         c.change(manifest);
         const auto message = UpdateChecker::signedMessage(manifest, trust);
         EXPECT_EQ(message.has_value(), c.signable);
-        if (message)
+        if (message) {
             EXPECT_TRUE(message->contains(digest.toLatin1())) << "the digest is signed lower case";
+        }
     }
     // The address is signed as the manifest writes it, untrimmed.
     AppReleaseManifest spaced = baseManifest();
