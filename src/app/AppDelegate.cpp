@@ -14,6 +14,7 @@
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/entry/DeepLink.h"
 #include "shell/entry/QuickActionRequest.h"
+#include "support/updates/UpdateChecker.h"
 #include "tools/displays/DisplayManager.h"
 #include "ui/drops/DropStaging.h"
 
@@ -75,7 +76,14 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     QThreadPool::globalInstance()->start(
         [] { pruneDropStagingFolder({}, QDateTime::currentDateTime(), std::nullopt, 900); });
     handleArguments(launchArguments);
+    scheduleUpdateCheck();
     decideFirstWindow();
+}
+
+void AppDelegate::scheduleUpdateCheck()
+{
+    QTimer::singleShot(updateCheckDelayMs, Qt::PreciseTimer, this,
+                       [] { UpdateChecker::shared().checkForUpdates(false); });
 }
 
 void AppDelegate::handleArguments(const QStringList& arguments)

@@ -39,6 +39,9 @@ public:
     void runLaunchSequence(const QStringList& launchArguments);
 
     void handleCommandLine(const QStringList& arguments);
+    // A silent update check 4 s from now; none when the delegate is gone by then.
+    void scheduleUpdateCheck();
+    static constexpr int updateCheckDelayMs = 4000;
     void handleOpenedURLs(const QList<QUrl>& urls);
     // Arguments handed over by a second launch; none means "show Brimora".
     void handleForwardedArguments(const QStringList& arguments);

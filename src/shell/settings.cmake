@@ -13,6 +13,9 @@ list(APPEND SHELL_SOURCES
 # Shortcut and About tabs.
 list(APPEND SHELL_SOURCES
   settings/AboutSettingsTab.cpp
+  settings/AboutUpdateStatusView.cpp
   settings/ShortcutSettingsTab.cpp)
 # The About tab's icon.
 list(APPEND SHELL_SOURCES settings/AboutAppIcon.cpp)
+brimora_source_with_build_number(settings/AboutSettingsTab.cpp)
+list(APPEND SHELL_DEPS brimora_support)

@@ -1,5 +1,10 @@
 #include "support/TestTools.h"
 
+#include "support/updates/UpdateChecker.h"
+
+#include <QFile>
+#include <QSslCertificate>
+
 #include <QWidget>
 
 TestTool::TestTool(QString id, QList<ContentType> accepts)
@@ -31,3 +36,22 @@ void installTestTools(ToolRegistry& registry)
 }
 
 void installRegisteredToolModules(ToolRegistry& registry) { installTestTools(registry); }
+
+// The test program checks the test's own update server when the test names one
+// (BRIMORA_TEST_UPDATE_*), else what the build names.
+UpdateChecker::Configuration sharedUpdateCheckerConfiguration()
+{
+    UpdateChecker::Configuration configuration = UpdateChecker::Configuration::built();
+    const QString manifest = qEnvironmentVariable("BRIMORA_TEST_UPDATE_MANIFEST_URL");
+    if (manifest.isEmpty())
+        return configuration;
+    configuration.manifestURL = QUrl(manifest);
+    configuration.productPageURL = QUrl(manifest).resolved(QUrl(QStringLiteral("/brimora")));
+    configuration.trust.downloadHosts = qEnvironmentVariable("BRIMORA_TEST_UPDATE_HOSTS").split(',', Qt::SkipEmptyParts);
+    configuration.trust.publicKeyBase64 = qEnvironmentVariable("BRIMORA_TEST_UPDATE_KEY");
+    configuration.trust.messagePrefix = qEnvironmentVariable("BRIMORA_TEST_UPDATE_PREFIX");
+    configuration.caCertificates = QSslCertificate::fromPath(qEnvironmentVariable("BRIMORA_TEST_UPDATE_CA"));
+    configuration.currentVersionOverride = qEnvironmentVariable("BRIMORA_TEST_UPDATE_VERSION");
+    configuration.currentBuildOverride = qEnvironmentVariable("BRIMORA_TEST_UPDATE_BUILD");
+    return configuration;
+}

@@ -2319,4 +2319,75 @@
         <translation>Mã hóa WebP cần bộ mã hóa cwebp đi kèm.</translation>
     </message>
 </context>
+<context>
+    <name>Updates</name>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Kiểm tra cập nhật</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>Đang kiểm tra cập nhật…</translation>
+    </message>
+    <message>
+        <source>You&apos;re up to date (v%@ · Build %@)</source>
+        <translation>Bạn đang dùng bản mới nhất (v%@ · Bản dựng %@)</translation>
+    </message>
+    <message>
+        <source>Brimora %@ (Build %@) is available</source>
+        <translation>Đã có Brimora %@ (Bản dựng %@)</translation>
+    </message>
+    <message>
+        <source>Download &amp; Verify Update…</source>
+        <translation>Tải về &amp; xác minh bản cập nhật…</translation>
+    </message>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Đang tải bản cập nhật…</translation>
+    </message>
+    <message>
+        <source>Verified offline with Ed25519 signature &amp; SHA-256</source>
+        <translation>Xác minh ngoại tuyến bằng chữ ký Ed25519 &amp; SHA-256</translation>
+    </message>
+    <message>
+        <source>Settings — Update Available</source>
+        <translation>Cài đặt — Có bản cập nhật</translation>
+    </message>
+    <message>
+        <source>Update checks are not configured in this build.</source>
+        <translation>Bản dựng này chưa được cấu hình để kiểm tra cập nhật.</translation>
+    </message>
+    <message>
+        <source>Unable to connect to the update server.</source>
+        <translation>Không thể kết nối tới máy chủ cập nhật.</translation>
+    </message>
+    <message>
+        <source>Unable to check for updates right now. Please try again later.</source>
+        <translation>Hiện không thể kiểm tra cập nhật. Vui lòng thử lại sau.</translation>
+    </message>
+    <message>
+        <source>Received an invalid update download link.</source>
+        <translation>Nhận được liên kết tải bản cập nhật không hợp lệ.</translation>
+    </message>
+    <message>
+        <source>Update manifest signature verification failed.</source>
+        <translation>Xác minh chữ ký của bản kê cập nhật thất bại.</translation>
+    </message>
+    <message>
+        <source>Downloading and verifying installer…</source>
+        <translation>Đang tải và xác minh bộ cài đặt…</translation>
+    </message>
+    <message>
+        <source>Failed to download update installer.</source>
+        <translation>Không tải được bộ cài đặt bản cập nhật.</translation>
+    </message>
+    <message>
+        <source>Downloaded installer failed SHA-256 verification and was discarded.</source>
+        <translation>Bộ cài đặt đã tải không qua được xác minh SHA-256 và đã bị loại bỏ.</translation>
+    </message>
+    <message>
+        <source>Verified installer saved to %@</source>
+        <translation>Đã lưu bộ cài đặt đã xác minh vào %@</translation>
+    </message>
+</context>
 </TS>

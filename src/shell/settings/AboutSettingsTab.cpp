@@ -9,6 +9,8 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "shell/settings/AboutAppIcon.h"
+#include "shell/settings/AboutUpdateStatusView.h"
+#include "support/updates/UpdateChecker.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioControlColors.h"
 
@@ -34,19 +36,20 @@ void setTextColor(QLabel* label, const QColor& color)
 
 AboutSettingsTab::AboutSettingsTab(QWidget* parent)
     : AboutSettingsTab(ThemeManager::shared(), LocalizationCenter::shared(), LocalDiagnosticsManager::shared(),
-                       nullptr, {}, parent)
+                       nullptr, {}, nullptr, parent)
 {
 }
 
 AboutSettingsTab::AboutSettingsTab(ThemeManager& themeManager, LocalizationCenter& l10n,
                                    LocalDiagnosticsManager& diagnostics, FileReveal* reveal, OpenURL openURL,
-                                   QWidget* parent)
+                                   UpdateChecker* updateChecker, QWidget* parent)
     : QWidget(parent)
     , themeManager_(themeManager)
     , l10n_(l10n)
     , diagnosticsManager_(diagnostics)
     , reveal_(reveal)
     , openURL_(std::move(openURL))
+    , updateChecker_(updateChecker ? *updateChecker : UpdateChecker::shared())
 {
     setObjectName(QStringLiteral("AboutSettingsTab"));
     if (!reveal_)
@@ -88,6 +91,11 @@ AboutSettingsTab::AboutSettingsTab(ThemeManager& themeManager, LocalizationCente
     links->setContentsMargins(0, 2, 0, 0);
     links->setSpacing(linkSpacing);
     const StudioSecondaryButtonStyle linkStyle{false, ToolTheme::accent().primary, false};
+    checkForUpdates_ = new StudioButton(QString(), StudioPrimaryButtonStyle{ToolTheme::accent(), false}, themeManager_,
+                                        this);
+    checkForUpdates_->setObjectName(QStringLiteral("aboutCheckForUpdates"));
+    checkForUpdates_->setControlSize(StudioControlSize::small);
+    connect(checkForUpdates_, &QAbstractButton::clicked, this, &AboutSettingsTab::checkForUpdates);
     website_ = new StudioButton(QString(), linkStyle, themeManager_, this);
     website_->setObjectName(QStringLiteral("aboutWebsite"));
     website_->setControlSize(StudioControlSize::small);
@@ -96,7 +104,9 @@ AboutSettingsTab::AboutSettingsTab(ThemeManager& themeManager, LocalizationCente
     licenses_->setObjectName(QStringLiteral("aboutLicenses"));
     licenses_->setControlSize(StudioControlSize::small);
     connect(licenses_, &QAbstractButton::clicked, this, &AboutSettingsTab::showThirdPartyLicenses);
+    website_->setEnabled(!websiteURL().isEmpty());
     links->addStretch(1);
+    links->addWidget(checkForUpdates_);
     links->addWidget(website_);
     links->addWidget(licenses_);
     links->addStretch(1);
@@ -117,7 +127,11 @@ AboutSettingsTab::AboutSettingsTab(ThemeManager& themeManager, LocalizationCente
     diagnosticsRow->addWidget(showFolder_);
     diagnosticsRow->addStretch(1);
     column->addLayout(diagnosticsRow);
+    updateStatus_ = new AboutUpdateStatusView(updateChecker_, themeManager_, l10n_, this);
+    column->addWidget(updateStatus_);
     column->addStretch(1);
+    connect(&updateChecker_, &UpdateChecker::statusChanged, this, &AboutSettingsTab::applyUpdateStatus);
+    applyUpdateStatus();
 
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &AboutSettingsTab::applyTexts);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &AboutSettingsTab::applyTheme);
@@ -126,7 +140,7 @@ AboutSettingsTab::AboutSettingsTab(ThemeManager& themeManager, LocalizationCente
     applyTheme();
 }
 
-QUrl AboutSettingsTab::websiteURL() { return QUrl(QStringLiteral("https://brimora.app/support")); }
+QUrl AboutSettingsTab::websiteURL() const { return updateChecker_.productPageURL(); }
 
 QString AboutSettingsTab::shortVersion(const QString& applicationVersion)
 {
@@ -168,6 +182,7 @@ void AboutSettingsTab::applyTexts()
             "PulseAudio. No analytics or tracking: the network is used only for signed update checks, optional bug "
             "reports, and when you run the network monitor's public-address or ping check.")),
         {qint64(statedToolCount)}));
+    checkForUpdates_->setText(l10n_.localized(QStringLiteral("Check for Updates")));
     website_->setText(l10n_.localized(QStringLiteral("Website & Support")));
     licenses_->setText(l10n_.localized(QStringLiteral("Third-Party Licenses")));
     showFolder_->setText(l10n_.localized(QStringLiteral("Show Folder")));
@@ -216,7 +231,19 @@ void AboutSettingsTab::changeEvent(QEvent* event)
 
 ThirdPartyLicensesSheet* AboutSettingsTab::licensesSheet() const { return sheet_.data(); }
 
-void AboutSettingsTab::openWebsite() { openURL_(websiteURL()); }
+void AboutSettingsTab::applyUpdateStatus()
+{
+    checkForUpdates_->setEnabled(updateChecker_.status().kind != UpdateStatus::Kind::checking);
+}
+
+void AboutSettingsTab::checkForUpdates() { updateChecker_.checkForUpdates(true); }
+
+void AboutSettingsTab::openWebsite()
+{
+    // A build without an update server has no product page to open.
+    if (const QUrl page = websiteURL(); page.isValid() && !page.isEmpty())
+        openURL_(page);
+}
 
 void AboutSettingsTab::showThirdPartyLicenses()
 {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AboutAppIcon;
+class AboutUpdateStatusView;
 class FileReveal;
 class LocalDiagnosticsManager;
 class LocalizationCenter;
@@ -14,6 +15,7 @@ class QLabel;
 class QPushButton;
 class StudioButton;
 class ThemeManager;
+class UpdateChecker;
 #include "services/notices/ThirdPartyLicensesSheet.h"
 
 // The application's icon, version, statement, links and local diagnostics.
@@ -24,9 +26,10 @@ public:
 
     explicit AboutSettingsTab(QWidget* parent = nullptr);
     // reveal null: folders are shown by the desktop's file manager; openURL
-    // empty: pages open in the default browser.
+    // empty: pages open in the default browser; updateChecker null: the shared one.
     AboutSettingsTab(ThemeManager& themeManager, LocalizationCenter& l10n, LocalDiagnosticsManager& diagnostics,
-                     FileReveal* reveal = nullptr, OpenURL openURL = {}, QWidget* parent = nullptr);
+                     FileReveal* reveal = nullptr, OpenURL openURL = {}, UpdateChecker* updateChecker = nullptr,
+                     QWidget* parent = nullptr);
 
     static constexpr int spacing = 14;
     static constexpr int horizontalPadding = 20;
@@ -36,8 +39,9 @@ public:
     // The statement names the suite's tool count, not the registry's.
     static constexpr int statedToolCount = 15;
 
-    // The product's support page.
-    static QUrl websiteURL();
+    // The product's page, as the update checker knows it; empty in a build
+    // without an update server.
+    QUrl websiteURL() const;
     // The application's version, or "1.0.0" when it has none.
     static QString shortVersion(const QString& applicationVersion);
     // The build number the build defines, or "1".
@@ -49,6 +53,7 @@ public:
     int diagnosticsCount() const { return diagnosticsCount_; }
     void refreshDiagnosticsCount();
 
+    void checkForUpdates();
     void openWebsite();
     void showThirdPartyLicenses();
     // Creates the folder when it is missing, then shows it in the file manager.
@@ -59,6 +64,8 @@ public:
     QLabel* statementLabel() const { return statement_; }
     QLabel* diagnosticsLabel() const { return diagnostics_; }
     QPushButton* showFolderButton() const { return showFolder_; }
+    StudioButton* checkForUpdatesButton() const { return checkForUpdates_; }
+    AboutUpdateStatusView* updateStatusView() const { return updateStatus_; }
     StudioButton* websiteButton() const { return website_; }
     StudioButton* licensesButton() const { return licenses_; }
     // The notices sheet while it is open.
@@ -73,18 +80,22 @@ private:
     void applyTexts();
     void applyTheme();
     void applyDiagnosticsCount();
+    void applyUpdateStatus();
 
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
     LocalDiagnosticsManager& diagnosticsManager_;
     FileReveal* reveal_;
     OpenURL openURL_;
+    UpdateChecker& updateChecker_;
     int diagnosticsCount_ = 0;
 
     AboutAppIcon* icon_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* version_ = nullptr;
     QLabel* statement_ = nullptr;
+    StudioButton* checkForUpdates_ = nullptr;
+    AboutUpdateStatusView* updateStatus_ = nullptr;
     StudioButton* website_ = nullptr;
     StudioButton* licenses_ = nullptr;
     QLabel* diagnostics_ = nullptr;

@@ -97,6 +97,11 @@ void SidebarFooterButton::paintEvent(QPaintEvent*)
         const double side = label_.symbolSide > 0 ? label_.symbolSide : symbol.width();
         StudioIcons::paint(p, QRectF(frame.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
                            label_.symbol, ink);
+        if (label_.marked) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(themeManager_.accentColorFor(colorScheme()));
+            p.drawEllipse(QRectF(frame.right() - markSide + 2, frame.top() - 2, markSide, markSide));
+        }
         x += symbol.width() + labelSpacing;
     }
     if (!label_.text.isEmpty()) {

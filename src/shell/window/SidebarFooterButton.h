@@ -22,8 +22,10 @@ public:
         std::optional<double> frame; // a fixed square the symbol sits in
         QString text;                // none when empty
         QFont font;
+        bool marked = false;         // a dot in the accent over the symbol's top-trailing corner
     };
     static constexpr double labelSpacing = 5;
+    static constexpr double markSide = 6;
 
     SidebarFooterButton(ThemeManager& themeManager, QWidget* parent = nullptr);
 

@@ -5,10 +5,11 @@
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "support/updates/UpdateChecker.h"
 
 StudioShellContext StudioShellContext::shared(AppNavigation& navigation)
 {
     return {StudioPageContext{ThemeManager::shared(), LocalizationCenter::shared(), JobEngine::shared(),
                               ToolRegistry::shared(), navigation},
-            AppLifecyclePreferences::shared(), {}};
+            AppLifecyclePreferences::shared(), {}, &UpdateChecker::shared()};
 }

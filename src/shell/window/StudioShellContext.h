@@ -5,6 +5,7 @@
 #include <functional>
 
 class AppLifecyclePreferences;
+class UpdateChecker;
 
 // What the Studio window's views read and call: the shared services in the
 // program, a test's own instances in tests.
@@ -13,6 +14,8 @@ struct StudioShellContext {
     AppLifecyclePreferences& lifecycle;
     // Opens the settings window; the program sets it, a test may leave it empty.
     std::function<void()> openSettings;
+    // Marks the settings button while an update is available; none in tests that leave it out.
+    UpdateChecker* updateChecker = nullptr;
 
     // The shared services, with the given navigation.
     static StudioShellContext shared(AppNavigation& navigation);

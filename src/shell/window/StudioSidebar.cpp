@@ -8,6 +8,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "shell/window/ShellRules.h"
+#include "support/updates/UpdateChecker.h"
 #include "shell/window/ShellSeparator.h"
 #include "shell/window/SidebarFooterButton.h"
 #include "shell/window/SidebarHeader.h"
@@ -53,6 +54,8 @@ StudioSidebar::StudioSidebar(const StudioShellContext& context, QWidget* parent)
     connect(&context_.pages.engine, &JobEngine::runningJobCountChanged, this, &StudioSidebar::applyJobs);
     connect(&context_.pages.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &StudioSidebar::applyTexts);
     connect(&theme, &ThemeManager::themeChanged, this, &StudioSidebar::applyFonts);
+    if (context_.updateChecker)
+        connect(context_.updateChecker, &UpdateChecker::statusChanged, this, &StudioSidebar::applyUpdateMark);
     applyTexts();
     applyFonts();
     applySelection();
@@ -177,6 +180,7 @@ QWidget* StudioSidebar::buildFooter()
         label.symbolSide = studioFontSize(14.5, context_.pages.theme.fontScale());
         label.frame = 17;
         label.font = studioFont(StudioTextStyle::body, context_.pages.theme.fontScale());
+        label.marked = updateAvailable();
         return label;
     });
     connect(settings_, &QAbstractButton::clicked, this, &StudioSidebar::settingsRequested);
@@ -245,14 +249,26 @@ void StudioSidebar::applyTexts()
     runningJobs_->setToolTip(l10n.localized(QStringLiteral("View History")));
     appearance_->setToolTip(l10n.localized(QStringLiteral("Switch Appearance")));
     language_->setToolTip(l10n.localized(QStringLiteral("Switch English / Tiếng Việt")));
-    // The update mark and its tooltip join this once updates are checked.
-    settings_->setToolTip(l10n.localized(QStringLiteral("Settings")));
     // Icon-only buttons: screen readers announce these names.
     appearance_->setAccessibleName(appearance_->toolTip());
     language_->setAccessibleName(language_->toolTip());
-    settings_->setAccessibleName(settings_->toolTip());
     appearance_->refresh();
     language_->refresh();
+    applyUpdateMark();
+}
+
+bool StudioSidebar::updateAvailable() const
+{
+    return context_.updateChecker && context_.updateChecker->status().kind == UpdateStatus::Kind::available;
+}
+
+void StudioSidebar::applyUpdateMark()
+{
+    const LocalizationCenter& l10n = context_.pages.l10n;
+    settings_->setToolTip(l10n.localized(updateAvailable() ? QStringLiteral("Settings — Update Available")
+                                                           : QStringLiteral("Settings")));
+    settings_->setAccessibleName(settings_->toolTip());
+    settings_->refresh();
 }
 
 void StudioSidebar::applyFonts()

@@ -55,6 +55,8 @@ private:
     void applyJobs();
     void applyTexts();
     void applyFonts();
+    void applyUpdateMark();
+    bool updateAvailable() const;
 
     StudioShellContext context_;
     SidebarHeader* header_ = nullptr;

@@ -4,9 +4,12 @@
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/notices/ThirdPartyLicensesSheet.h"
 #include "shell/settings/AboutSettingsTab.h"
+#include "shell/settings/AboutUpdateStatusView.h"
+#include "support/updates/ReleaseServer.h"
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioSymbolView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,11 +35,23 @@ protected:
     QList<QUrl> openedPages;
     FileManagerReveal reveal{QDBusConnection(QStringLiteral("brimora-no-bus")),
                              [this](const QUrl& url) { openedFolders.append(url); }};
+    // A build with a product page and no reachable update server.
+    std::unique_ptr<UpdateChecker> checker = makeChecker([] {
+        UpdateChecker::Configuration configuration;
+        configuration.productPageURL = QUrl(QStringLiteral("https://brimora.example/brimora"));
+        return configuration;
+    }());
+
+    std::unique_ptr<UpdateChecker> makeChecker(UpdateChecker::Configuration configuration)
+    {
+        return std::make_unique<UpdateChecker>(std::move(configuration), store, l10n, &reveal);
+    }
 
     std::unique_ptr<AboutSettingsTab> makeTab()
     {
         auto tab = std::make_unique<AboutSettingsTab>(theme, l10n, diagnostics, &reveal,
-                                                      [this](const QUrl& url) { openedPages.append(url); });
+                                                      [this](const QUrl& url) { openedPages.append(url); },
+                                                      checker.get());
         tab->resize(840, 560);
         return tab;
     }
@@ -129,8 +144,8 @@ TEST_F(AboutSettingsTabTest, LinksOpenTheSupportPageAndTheLicenceSheet)
     tab->show();
     QTest::mouseClick(tab->websiteButton(), Qt::LeftButton);
     ASSERT_EQ(openedPages.size(), 1);
-    EXPECT_EQ(openedPages.first().scheme(), QStringLiteral("https"));
-    EXPECT_EQ(openedPages.first(), AboutSettingsTab::websiteURL());
+    EXPECT_EQ(openedPages.first(), QUrl(QStringLiteral("https://brimora.example/brimora")));
+    EXPECT_EQ(openedPages.first(), tab->websiteURL());
 
     QTest::mouseClick(tab->licensesButton(), Qt::LeftButton);
     ThirdPartyLicensesSheet* sheet = tab->licensesSheet();
@@ -166,4 +181,112 @@ TEST_F(AboutSettingsTabTest, TheVersionFallsBackAndTheStatementIsShownWhole)
     tab->show();
     EXPECT_LE(statement->width(), AboutSettingsTab::statementMaximumWidth);
     EXPECT_GE(statement->height(), statement->heightForWidth(statement->width()));
+}
+
+TEST_F(AboutSettingsTabTest, ABuildWithoutAnUpdateServerHasNoPageAndSaysChecksAreNotConfigured)
+{
+    checker = makeChecker({});
+    auto tab = makeTab();
+    tab->show();
+    EXPECT_FALSE(tab->websiteButton()->isEnabled());
+    tab->openWebsite();
+    EXPECT_TRUE(openedPages.isEmpty());
+    AboutUpdateStatusView* status = tab->updateStatusView();
+    EXPECT_FALSE(status->lineRow()->isVisible());
+    EXPECT_FALSE(status->card()->isVisible());
+    QTest::mouseClick(tab->checkForUpdatesButton(), Qt::LeftButton);
+    EXPECT_TRUE(status->lineRow()->isVisible());
+    EXPECT_EQ(status->lineSymbol()->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_EQ(status->lineLabel()->text(), QStringLiteral("Update checks are not configured in this build."));
+    EXPECT_TRUE(tab->checkForUpdatesButton()->isEnabled());
+}
+
+namespace {
+
+// The tab over a real release server: the check's progress, the update card and the download.
+class AboutUpdateCard : public AboutSettingsTabTest {
+protected:
+    ReleaseServer release;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(release.ready());
+        checker = makeChecker(release.configuration(home.path(), home.runtimeDir()));
+    }
+};
+
+} // namespace
+
+TEST_F(AboutUpdateCard, ACheckShowsProgressThenTheCardWithNotesInTheLanguageInForce)
+{
+    AppReleaseManifest manifest = release.manifest(QStringLiteral("1.4.3"), QStringLiteral("121"));
+    // Markup in the unsigned notes is shown as text.
+    manifest.releaseNotesEN = QStringLiteral("<b>Faster</b> captures");
+    release.publish(manifest);
+    auto tab = makeTab();
+    tab->show();
+    AboutUpdateStatusView* status = tab->updateStatusView();
+    QTest::mouseClick(tab->checkForUpdatesButton(), Qt::LeftButton);
+    EXPECT_FALSE(tab->checkForUpdatesButton()->isEnabled());
+    EXPECT_TRUE(status->checkingRow()->isVisible());
+    EXPECT_EQ(status->checkingLabel()->text(), QStringLiteral("Checking for updates…"));
+
+    ASSERT_TRUE(waitUntil([&] { return status->card()->isVisible(); }, 20000));
+    EXPECT_TRUE(tab->checkForUpdatesButton()->isEnabled());
+    EXPECT_FALSE(status->checkingRow()->isVisible());
+    EXPECT_EQ(status->cardTitle()->text(), QStringLiteral("Brimora 1.4.3 (Build 121) is available"));
+    EXPECT_EQ(status->releaseNotesLabel()->text(), QStringLiteral("<b>Faster</b> captures"));
+    EXPECT_EQ(status->releaseNotesLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(status->downloadButton()->text(), QStringLiteral("Download & Verify Update…"));
+    EXPECT_EQ(status->downloadStatusLabel()->text(), QStringLiteral("Verified offline with Ed25519 signature & SHA-256"));
+    EXPECT_LE(status->card()->width(), AboutUpdateStatusView::cardMaximumWidth);
+
+    l10n.setLanguage(AppLanguage::vietnamese);
+    EXPECT_EQ(status->releaseNotesLabel()->text(), *manifest.releaseNotesVI);
+    EXPECT_EQ(status->cardTitle()->text(), QStringLiteral("Đã có Brimora 1.4.3 (Bản dựng 121)"));
+    l10n.setLanguage(AppLanguage::english);
+}
+
+TEST_F(AboutUpdateCard, TheDownloadButtonWaitsWhileItWorksThenShowsWhereTheInstallerWent)
+{
+    AppReleaseManifest manifest = release.manifest(QStringLiteral("1.4.3"), QStringLiteral("121"), false);
+    manifest.releaseNotesEN.reset();
+    manifest.releaseNotesVI.reset();
+    release.sign(manifest);
+    release.publish(manifest);
+    auto tab = makeTab();
+    tab->show();
+    AboutUpdateStatusView* status = tab->updateStatusView();
+    tab->checkForUpdates();
+    ASSERT_TRUE(waitUntil([&] { return status->card()->isVisible(); }, 20000));
+    EXPECT_FALSE(status->releaseNotesLabel()->isVisible()) << "no notes in either language";
+
+    QTest::mouseClick(status->downloadButton(), Qt::LeftButton);
+    EXPECT_FALSE(status->downloadButton()->isEnabled());
+    EXPECT_EQ(status->downloadButton()->text(), QStringLiteral("Downloading update…"));
+    EXPECT_EQ(status->downloadStatusLabel()->text(), QStringLiteral("Downloading and verifying installer…"));
+    ASSERT_TRUE(waitUntil([&] { return status->downloadButton()->isEnabled(); }, 30000));
+    EXPECT_EQ(status->downloadButton()->text(), QStringLiteral("Download & Verify Update…"));
+    EXPECT_EQ(status->downloadStatusLabel()->text(),
+              QStringLiteral("Verified installer saved to Brimora-1.4.3-build121-amd64.deb"));
+}
+
+TEST_F(AboutUpdateCard, UpToDateAndFailuresShowOneLine)
+{
+    auto tab = makeTab();
+    tab->show();
+    AboutUpdateStatusView* status = tab->updateStatusView();
+    release.publish(release.manifest(QStringLiteral("1.4.2"), QStringLiteral("120")));
+    tab->checkForUpdates();
+    ASSERT_TRUE(waitUntil([&] { return status->lineRow()->isVisible(); }, 20000));
+    EXPECT_EQ(status->lineSymbol()->symbol(), QStringLiteral("checkmark.circle.fill"));
+    EXPECT_EQ(status->lineLabel()->text(), QStringLiteral("You're up to date (v1.4.2 · Build 120)"));
+
+    release.server->setAnswer(ReleaseServer::manifestPath, {503, "busy"});
+    tab->checkForUpdates();
+    ASSERT_TRUE(waitUntil([&] { return checker->status().kind == UpdateStatus::Kind::error; }, 20000));
+    EXPECT_TRUE(status->lineRow()->isVisible());
+    EXPECT_FALSE(status->card()->isVisible());
+    EXPECT_EQ(status->lineSymbol()->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_EQ(status->lineLabel()->text(), QStringLiteral("Unable to check for updates right now. Please try again later."));
 }

@@ -10,6 +10,10 @@
 #include "shell/window/StudioSidebar.h"
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/pages/MiniSpinner.h"
+#include "support/updates/ReleaseServer.h"
+#include "support/TempHome.h"
+
+#include "platform/linux/FileManagerReveal.h"
 
 namespace {
 
@@ -136,6 +140,50 @@ TEST_F(Sidebar, FooterButtonsCycleTheAppearanceAndOpenSettings)
     }
     sidebar.settingsButton()->click();
     EXPECT_EQ(settingsRequests, 1);
+}
+
+TEST_F(Sidebar, TheSettingsButtonIsMarkedOnlyWhileAnUpdateIsAvailable)
+{
+    TempHome home;
+    ReleaseServer release;
+    ASSERT_TRUE(release.ready());
+    FileManagerReveal reveal(QDBusConnection(QStringLiteral("brimora-no-bus")), [](const QUrl&) {});
+    UpdateChecker checker(release.configuration(home.path(), home.runtimeDir()), store, l10n, &reveal);
+    auto context = shellContext();
+    context.updateChecker = &checker;
+    StudioSidebar sidebar(context);
+    const auto check = [&] {
+        bool finished = false;
+        QObject::connect(&checker, &UpdateChecker::checkFinished, &sidebar, [&] { finished = true; });
+        checker.checkForUpdates(true);
+        return waitUntil([&] { return finished; }, 20000);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> publish;
+        bool marked;
+    };
+    for (const Step& step : {
+             Step{"newer release", [&] { release.publish(release.manifest(QStringLiteral("1.4.3"), QStringLiteral("121"))); }, true},
+             Step{"failed check", [&] { release.server->setAnswer(ReleaseServer::manifestPath, {503, "busy"}); }, false},
+             Step{"newer again", [&] { release.publish(release.manifest(QStringLiteral("1.4.3"), QStringLiteral("121"))); }, true},
+             Step{"up to date", [&] { release.publish(release.manifest(QStringLiteral("1.4.2"), QStringLiteral("120"))); }, false},
+         }) {
+        SCOPED_TRACE(step.name);
+        step.publish();
+        ASSERT_TRUE(check());
+        EXPECT_EQ(sidebar.settingsButton()->label().marked, step.marked);
+        EXPECT_EQ(sidebar.settingsButton()->toolTip(),
+                  step.marked ? QStringLiteral("Settings — Update Available") : QStringLiteral("Settings"));
+        EXPECT_EQ(sidebar.settingsButton()->accessibleName(), sidebar.settingsButton()->toolTip());
+    }
+    // While a check runs the mark is gone too.
+    release.publish(release.manifest(QStringLiteral("1.4.3"), QStringLiteral("121")));
+    ASSERT_TRUE(check());
+    ASSERT_TRUE(sidebar.settingsButton()->label().marked);
+    checker.checkForUpdates(true);
+    EXPECT_FALSE(sidebar.settingsButton()->label().marked);
+    ASSERT_TRUE(waitUntil([&] { return checker.status().kind != UpdateStatus::Kind::checking; }, 20000));
 }
 
 TEST(ShellRules, SidebarWidthsAndPageIdentities)

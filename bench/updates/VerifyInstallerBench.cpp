@@ -1,0 +1,124 @@
+// verifyInstaller: the installer verification (size, then SHA-256 in 512 KiB
+// chunks) of a 1 GiB file against `sha256sum` on the same file. hyperfine times
+// both as whole processes (ours is this program in its child mode);
+// /usr/bin/time -v gives each one's peak resident memory.
+
+#include "BenchRegistry.h"
+#include "PeerTiming.h"
+
+#include "support/updates/UpdateChecker.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+constexpr qint64 fileSize = qint64(1) << 30;
+
+bool writeInput(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Incompressible blocks, so no file system shortcut favours either side.
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    QRandomGenerator generator(82);
+    for (qint64 written = 0; written < fileSize; written += block.size()) {
+        generator.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        if (file.write(block) != block.size())
+            return false;
+    }
+    return file.flush();
+}
+
+// Peak resident size in MiB of one run of the command, from /usr/bin/time -v.
+std::optional<double> peakMiB(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/time"), QStringList{QStringLiteral("-v"), program} + arguments);
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    static const QRegularExpression peak(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)"));
+    const auto match = peak.match(QString::fromUtf8(process.readAllStandardError()));
+    return match.hasMatch() ? std::optional(match.captured(1).toDouble() / 1024.0) : std::nullopt;
+}
+
+QString quoted(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\''); }
+
+int verifyInstaller(const QStringList& arguments)
+{
+    if (const qsizetype child = arguments.indexOf(QStringLiteral("--child")); child >= 0 && child + 3 < arguments.size())
+        return UpdateChecker::verifyInstaller(arguments[child + 1], arguments[child + 2], arguments[child + 3].toLongLong())
+                   ? 0
+                   : 1;
+
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("installer.deb"));
+    if (!writeInput(input)) {
+        out << "verifyInstaller: could not write the 1 GiB input in " << dir.path() << "\n";
+        return 1;
+    }
+    const auto peer = peertiming::runPeer(QStringLiteral("sha256sum"), {input});
+    if (!peer) {
+        out << "verifyInstaller: sha256sum failed\n";
+        return 1;
+    }
+    const QString digest = QString::fromLatin1(peer->left(64));
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList ours{QStringLiteral("verifyInstaller"), QStringLiteral("--child"), input, digest,
+                           QString::number(fileSize)};
+    if (!peertiming::runPeer(self, ours)) {
+        out << "verifyInstaller: our verification rejected the file\n";
+        return 1;
+    }
+
+    const int runs = peertiming::runsFrom(arguments, 5);
+    const QString report = dir.filePath(QStringLiteral("hyperfine.json"));
+    QStringList oursCommand{quoted(self)};
+    for (const QString& argument : ours)
+        oursCommand << quoted(argument);
+    const auto timed = peertiming::runPeer(
+        QStringLiteral("hyperfine"),
+        {QStringLiteral("--warmup"), QStringLiteral("1"), QStringLiteral("--runs"), QString::number(runs),
+         QStringLiteral("--style"), QStringLiteral("none"), QStringLiteral("--export-json"), report,
+         QStringLiteral("--command-name"), QStringLiteral("verifyInstaller"), oursCommand.join(QLatin1Char(' ')),
+         QStringLiteral("--command-name"), QStringLiteral("sha256sum"), QStringLiteral("sha256sum ") + quoted(input)});
+    QFile json(report);
+    if (!timed || !json.open(QIODevice::ReadOnly)) {
+        out << "verifyInstaller: hyperfine failed (bench/install-peers installs it)\n";
+        return 1;
+    }
+    const QJsonArray results = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("results")).toArray();
+    if (results.size() != 2) {
+        out << "verifyInstaller: hyperfine gave no results\n";
+        return 1;
+    }
+    const double oursMs = results[0].toObject().value(QStringLiteral("mean")).toDouble() * 1000.0;
+    const double peerMs = results[1].toObject().value(QStringLiteral("mean")).toDouble() * 1000.0;
+    const auto oursPeak = peakMiB(self, ours);
+    const auto peerPeak = peakMiB(QStringLiteral("sha256sum"), {input});
+
+    out << "input: 1 GiB file (random bytes), warm page cache; " << runs << " hyperfine runs each, whole processes\n";
+    out << "ours (UpdateChecker::verifyInstaller, 512 KiB chunks): " << QString::number(oursMs, 'f', 1)
+        << " ms mean, peak " << (oursPeak ? QString::number(*oursPeak, 'f', 1) : QStringLiteral("?")) << " MiB\n";
+    out << "peer (sha256sum): " << QString::number(peerMs, 'f', 1) << " ms mean, peak "
+        << (peerPeak ? QString::number(*peerPeak, 'f', 1) : QStringLiteral("?")) << " MiB\n";
+    out << "ratio ours/peer: time " << QString::number(oursMs / peerMs, 'f', 3);
+    if (oursPeak && peerPeak)
+        out << ", peak memory " << QString::number(*oursPeak / *peerPeak, 'f', 3);
+    out << "\n";
+    return 0;
+}
+
+} // namespace
+
+BRIMORA_BENCH(verifyInstaller, "1 GiB installer verification (size + SHA-256) against sha256sum, with hyperfine and peak memory",
+              verifyInstaller);

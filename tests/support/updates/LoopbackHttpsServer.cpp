@@ -1,0 +1,134 @@
+#include "support/updates/LoopbackHttpsServer.h"
+
+#include <QDir>
+#include <algorithm>
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
+
+namespace {
+
+bool openssl(const QStringList& arguments, const QString& folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray reason(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 404: return "Not Found";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+TestCertificates TestCertificates::make(const QString& folder, const QString& caName)
+{
+    QDir().mkpath(folder);
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    TestCertificates made;
+    made.caFile = QDir(folder).filePath(QStringLiteral("ca.pem"));
+    made.certificateFile = QDir(folder).filePath(QStringLiteral("server.pem"));
+    made.keyFile = QDir(folder).filePath(QStringLiteral("server.key"));
+    QFile extensions(QDir(folder).filePath(QStringLiteral("server.ext")));
+    if (!extensions.open(QIODevice::WriteOnly))
+        return made;
+    extensions.write("basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
+    extensions.close();
+    const bool ok =
+        openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                    + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                  QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                                  QStringLiteral("-subj"), QStringLiteral("/CN=") + caName, QStringLiteral("-addext"),
+                                  QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
+                folder)
+        && openssl(QStringList{QStringLiteral("req")} + ec
+                       + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                     QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                                     QStringLiteral("/CN=127.0.0.1")},
+                   folder)
+        && openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                    QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                    QStringLiteral("server.ext")},
+                   folder);
+    if (!ok)
+        return made;
+    made.ca = QSslCertificate(readAll(made.caFile), QSsl::Pem);
+    made.certificate = QSslCertificate(readAll(made.certificateFile), QSsl::Pem);
+    made.key = QSslKey(readAll(made.keyFile), QSsl::Ec, QSsl::Pem);
+    return made;
+}
+
+LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificates& certificates, QObject* parent)
+    : QObject(parent), server_(std::make_unique<QSslServer>())
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificates.certificate);
+    tls.setPrivateKey(certificates.key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server_->setSslConfiguration(tls);
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (server_->hasPendingConnections())
+            serve(static_cast<QSslSocket*>(server_->nextPendingConnection()));
+    });
+    clock_.start();
+    server_->listen(QHostAddress::LocalHost, 0);
+}
+
+LoopbackHttpsServer::~LoopbackHttpsServer() = default;
+
+bool LoopbackHttpsServer::isListening() const { return server_->isListening(); }
+
+quint16 LoopbackHttpsServer::port() const { return server_->serverPort(); }
+
+QString LoopbackHttpsServer::url(const QString& path) const
+{
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+int LoopbackHttpsServer::requestCount(const QString& path) const
+{
+    return int(std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.path == path; }));
+}
+
+void LoopbackHttpsServer::serve(QSslSocket* socket)
+{
+    socket->setParent(this);
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QIODevice::readyRead, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> line = buffer->left(buffer->indexOf("\r\n")).split(' ');
+        buffer->clear();
+        const QString path = line.size() >= 2 ? QString::fromLatin1(line[1]) : QString();
+        requests_.append({path, clock_.elapsed()});
+        const Answer answer = answers_.value(path, Answer{404, QByteArray("missing")});
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
+        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+        socket->write(head);
+        socket->write(answer.body);
+        socket->disconnectFromHost();
+    });
+}
