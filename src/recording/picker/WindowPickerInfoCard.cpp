@@ -98,7 +98,7 @@ QString WindowPickerInfoCard::sizeText(const QRectF& frame)
 
 QString WindowPickerInfoCard::sizePillText() const { return sizePill_ ? sizePill_->text() : QString(); }
 
-void WindowPickerInfoCard::showWindow(const PickableWindow& window, bool accessibilityGranted)
+void WindowPickerInfoCard::showWindow(const WindowPickerOverlay::PickableWindow& window, bool accessibilityGranted)
 {
     if (built_ && window == shown_ && accessibilityGranted == granted_)
         return;

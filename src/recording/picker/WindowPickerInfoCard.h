@@ -24,7 +24,7 @@ public:
     WindowPickerInfoCard(const ToolTheme& theme, Actions actions, QWidget* parent = nullptr);
 
     // Rebuilds the rows for the window when it, its frame or the grant changed.
-    void showWindow(const PickableWindow& window, bool accessibilityGranted);
+    void showWindow(const WindowPickerOverlay::PickableWindow& window, bool accessibilityGranted);
     quint32 windowID() const { return shown_.id; }
     // "1280 × 720": the frame's whole width and height.
     QString sizePillText() const;
@@ -39,7 +39,7 @@ private:
 
     ToolTheme theme_;
     Actions actions_;
-    PickableWindow shown_;
+    WindowPickerOverlay::PickableWindow shown_;
     bool granted_ = false;
     bool built_ = false;
     QWidget* content_ = nullptr;
