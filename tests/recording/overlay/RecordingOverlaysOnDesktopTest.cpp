@@ -212,12 +212,12 @@ TEST_F(RecordingOverlaysOnDesktop, BorderSitsJustOutsideTheAreaAndLetsClicksThro
     EXPECT_TRUE(property(panel, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
     EXPECT_TRUE(property(panel, "_NET_WM_DESKTOP").contains(QStringLiteral("4294967295")));
 
-    // A click in the middle of a dash on the top edge reaches the window below.
+    // A click in the middle of a dash on the left edge reaches the window below.
     const QRegion dashes = DashedAreaBorder::dashRegion(border.panel()->size(), 3, 4);
     std::optional<QPoint> onDash;
-    for (int x = 20; x < border.panel()->width() - 20 && !onDash; ++x) {
-        if (dashes.intersected(QRect(x - 2, 0, 5, 3)) == QRegion(x - 2, 0, 5, 3))
-            onDash = QPoint(97 + x, 47 + 1);
+    for (int y = 20; y < border.panel()->height() - 20 && !onDash; ++y) {
+        if (dashes.intersected(QRect(0, y - 2, 3, 5)) == QRegion(0, y - 2, 3, 5))
+            onDash = QPoint(97 + 1, 47 + y);
     }
     ASSERT_TRUE(onDash.has_value());
     EXPECT_TRUE(waitUntil([&] { return QPoint(geometryOnRoot(panel).topLeft()) == QPoint(97, 47); }));
