@@ -224,7 +224,10 @@ TEST_F(RecordingOverlaysOnDesktop, BorderSitsJustOutsideTheAreaAndLetsClicksThro
     const int clicks = page.presses(1);
     movePointer(*onDash);
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(waitUntil([&] { return page.presses(1) == clicks + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return page.presses(1) == clicks + 1; }))
+        << onDash->x() << "," << onDash->y() << " page " << geometryOnRoot(page.window()).x() << ","
+        << geometryOnRoot(page.window()).y() << " under pointer "
+        << xdotool({QStringLiteral("getmouselocation")}).toStdString();
     EXPECT_TRUE(page.inFront());
 
     border.hide();
