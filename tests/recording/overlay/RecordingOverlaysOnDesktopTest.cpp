@@ -225,6 +225,7 @@ TEST_F(RecordingOverlaysOnDesktop, BorderSitsJustOutsideTheAreaAndLetsClicksThro
     movePointer(*onDash);
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return page.presses(1) == clicks + 1; }))
+        << hex(panel).toStdString() << " page " << hex(page.window()).toStdString() << " "
         << onDash->x() << "," << onDash->y() << " page " << geometryOnRoot(page.window()).x() << ","
         << geometryOnRoot(page.window()).y() << " under pointer "
         << xdotool({QStringLiteral("getmouselocation")}).toStdString();
