@@ -1,3 +1,3 @@
 # Screen recording benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES recording.cpp pointerRecorder.cpp)
-list(APPEND BRIMORA_BENCH_DEPS brimora_recording_engine)
+list(APPEND BRIMORA_BENCH_SOURCES recording.cpp pointerRecorder.cpp areaSelection.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_recording_engine brimora_recording_overlay Qt6::Widgets)

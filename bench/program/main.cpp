@@ -3,10 +3,11 @@
 
 #include "BenchRegistry.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextStream>
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -38,8 +39,13 @@ int main(int argc, char** argv)
     // Engines that paint need a GUI application; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
+    // A benchmark of an on-screen view runs itself again with widgets.
+    std::unique_ptr<QGuiApplication> app;
+    if (qEnvironmentVariableIsSet("BRIMORA_BENCH_WIDGETS"))
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    QStringList arguments = app->arguments().mid(1);
     QTextStream err(stderr);
     if (arguments.isEmpty())
         return usage(err);

@@ -1,6 +1,7 @@
 // Another X client for the desktop tests: windows of a program that is not
 // the test process, so they have their own pid and connection.
 //   brimora-test-xclient windows             a 200×200 and a 40×300 window and a dock
+//   brimora-test-xclient overlapping         "Lower" at (300, 200) 700×450, "Upper" over it at (700, 400) 600×400
 //   brimora-test-xclient checker X Y W H     a black-and-white checkerboard, 50-pixel cells
 //   brimora-test-xclient animate X Y W H     a picture redrawn at 60 frames a second
 // Checker and animate windows bypass the window manager, so they sit exactly
@@ -86,6 +87,14 @@ int main(int argc, char** argv)
         windows.push_back(std::move(square));
         windows.push_back(std::move(narrow));
         windows.push_back(std::move(dock));
+    } else if (mode == QLatin1String("overlapping")) {
+        for (const auto& [title, frame] : {std::pair{"Lower", QRect(300, 200, 700, 450)},
+                                           std::pair{"Upper", QRect(700, 400, 600, 400)}}) {
+            auto window = std::make_unique<QWidget>();
+            window->setWindowTitle(QString::fromLatin1(title));
+            window->setGeometry(frame);
+            windows.push_back(std::move(window));
+        }
     } else if (mode == QLatin1String("checker") || mode == QLatin1String("animate")) {
         std::unique_ptr<QWidget> window;
         if (mode == QLatin1String("checker"))

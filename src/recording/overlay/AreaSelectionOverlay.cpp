@@ -6,6 +6,7 @@
 #include "recording/overlay/NativePointerButtons.h"
 #include "recording/overlay/OverlayKeyboard.h"
 #include "recording/overlay/OverlayWindows.h"
+#include "services/localization/LocalizationCenter.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -34,13 +35,10 @@ public:
     explicit AreaSelectionSession(const QString& promptText)
     {
         promise_.start();
-        // Every picture is taken before any overlay shows, so none shows another.
-        std::vector<std::pair<QScreen*, QPixmap>> pictures;
-        for (QScreen* screen : QGuiApplication::screens())
-            pictures.emplace_back(screen, screen->grabWindow(0));
-        for (auto& [screen, picture] : pictures) {
+        const QString cancelHint = localized(QStringLiteral("Esc to cancel"));
+        for (auto& [screen, picture] : OverlayWindows::freezeScreens()) {
             auto window = std::make_unique<AreaSelectionWindow>(screen, std::move(picture), promptText,
-                                                                &nativeButtons_);
+                                                                cancelHint, &nativeButtons_);
             connect(window.get(), &AreaSelectionWindow::selectionFinished, this,
                     [this, target = window.get()](const QRectF& rect) { finishWithSelection(target, rect); });
             windows_.push_back(std::move(window));
@@ -93,7 +91,9 @@ QFuture<std::optional<AreaSelectionResult>> selectArea(const QString& promptText
     // One selection at a time; a second request while one is open gets nothing.
     if (QGuiApplication::screens().isEmpty() || runningSession())
         return QtFuture::makeReadyFuture(Outcome());
-    auto* session = new AreaSelectionSession(promptText);
+    const QString shown
+        = promptText.isEmpty() ? localized(QStringLiteral("Drag to select recording area · Esc to cancel")) : promptText;
+    auto* session = new AreaSelectionSession(shown);
     runningSession() = session;
     return session->future();
 }

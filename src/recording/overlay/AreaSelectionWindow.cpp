@@ -15,16 +15,23 @@
 
 namespace {
 
-const QColor dimming(0, 0, 0, 110);
+const QColor dimming(0, 0, 0, 71); // black at 0.28
+
+// A drag shows as a selection once it is more than 2 × 2.
+bool showsSelection(const std::optional<QRectF>& dragged)
+{
+    return dragged && dragged->width() > 2 && dragged->height() > 2;
+}
 
 } // namespace
 
 AreaSelectionWindow::AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, QString promptText,
-                                         NativePointerButtons* nativeButtons)
+                                         QString cancelHint, NativePointerButtons* nativeButtons)
     : screen_(screen)
     , nativeButtons_(nativeButtons)
     , frozen_(std::move(frozenScreen))
     , promptText_(std::move(promptText))
+    , cancelHint_(std::move(cancelHint))
 {
     setObjectName(QStringLiteral("AreaSelectionWindow"));
     OverlayWindows::prepare(this);
@@ -39,6 +46,23 @@ std::optional<QRectF> AreaSelectionWindow::selection() const
     if (!anchor_)
         return std::nullopt;
     return AreaSelectionGeometry::selectionRect(*anchor_, current_, size());
+}
+
+std::optional<QRectF> AreaSelectionWindow::draggedRect() const
+{
+    if (!anchor_)
+        return std::nullopt;
+    return QRectF(*anchor_, current_).normalized();
+}
+
+QString AreaSelectionWindow::labelText() const
+{
+    const std::optional<QRectF> dragged = draggedRect();
+    if (!showsSelection(dragged))
+        return {};
+    // Whole points, the fraction dropped.
+    return QString::number(qint64(dragged->width())) + QStringLiteral(" \u00D7 ")
+        + QString::number(qint64(dragged->height())) + QStringLiteral(" \u00B7 ") + cancelHint_;
 }
 
 void AreaSelectionWindow::mousePressEvent(QMouseEvent* event)
@@ -89,41 +113,59 @@ void AreaSelectionWindow::paintEvent(QPaintEvent*)
         p.fillRect(rect(), Qt::black);
     else
         p.drawPixmap(rect(), frozen_);
+    p.fillRect(rect(), dimming);
 
-    QPainterPath dimmed;
-    dimmed.addRect(rect());
-    const std::optional<QRectF> chosen = selection();
-    if (chosen && !chosen->isEmpty()) {
-        QPainterPath hole;
-        hole.addRect(*chosen);
-        dimmed = dimmed.subtracted(hole);
-    }
-    p.fillPath(dimmed, dimming);
-
-    if (chosen && !chosen->isEmpty()) {
-        // A light line with a dark one outside it shows on any picture.
-        p.setPen(QPen(QColor(0, 0, 0, 140), 1));
-        p.drawRect(chosen->adjusted(-1.5, -1.5, 0.5, 0.5));
-        p.setPen(QPen(Qt::white, 1));
-        p.drawRect(chosen->adjusted(-0.5, -0.5, -0.5, -0.5));
-    } else {
+    const std::optional<QRectF> dragged = draggedRect();
+    if (!showsSelection(dragged)) {
         paintPrompt(p);
+        return;
     }
+    // The selection shows the screen undimmed.
+    const QRectF hole = dragged->intersected(QRectF(rect()));
+    if (frozen_.isNull())
+        p.fillRect(hole, Qt::black);
+    else {
+        const double sx = double(frozen_.width()) / width(), sy = double(frozen_.height()) / height();
+        p.drawPixmap(hole, frozen_, QRectF(hole.x() * sx, hole.y() * sy, hole.width() * sx, hole.height() * sy));
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(*dragged);
+    paintLabel(p, *dragged);
+}
+
+void AreaSelectionWindow::paintLabel(QPainter& p, const QRectF& dragged)
+{
+    const QString label = labelText();
+    const QFont font = studioCustomFont(12, QFont::DemiBold, StudioFontDesign::standard, true, 1.0);
+    const QFontMetricsF metrics(font);
+    const QSizeF text(metrics.horizontalAdvance(label), metrics.height());
+    // Above the selection, never closer than 8 to the top of the screen.
+    const QRectF box(dragged.left(), std::max(dragged.top() - text.height() - 12, 8.0), text.width() + 16,
+                     text.height() + 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 191));
+    p.drawRoundedRect(box, 6, 6);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(box.topLeft() + QPointF(8, 4), text), Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
 void AreaSelectionWindow::paintPrompt(QPainter& p)
 {
     if (promptText_.isEmpty())
         return;
-    QFont font = studioFont(StudioTextStyle::body, 1.0, QFont::Medium);
+    const QFont font = studioCustomFont(15, QFont::Medium, StudioFontDesign::standard, false, 1.0);
     const QFontMetricsF metrics(font);
     const QSizeF text(metrics.horizontalAdvance(promptText_), metrics.height());
-    const QRectF pill(QPointF((width() - text.width()) / 2 - 16, 48), text + QSizeF(32, 16));
+    QRectF box(QPointF(), text + QSizeF(28, 16));
+    box.moveCenter(QRectF(rect()).center());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(20, 20, 22, 220));
-    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    p.setBrush(QColor(0, 0, 0, 179));
+    p.drawRoundedRect(box, 10, 10);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(pill, Qt::AlignCenter, promptText_);
+    p.drawText(QRectF(box.topLeft() + QPointF(14, 8), text), Qt::AlignLeft | Qt::AlignVCenter, promptText_);
 }

@@ -11,19 +11,26 @@ class NativePointerButtons;
 class QScreen;
 
 // The overlay on one screen: a frozen, dimmed picture of the screen with the
-// prompt at the top; a drag with the left button cuts the selection out of the
-// dimming. There is no compositor to blend a translucent window with what lies
-// below, so the picture stands in for the live screen.
+// prompt in its middle; a drag with the left button cuts the selection out of
+// the dimming, outlines it and labels it with its size. There is no compositor
+// to blend a translucent window with what lies below, so the picture stands in
+// for the live screen.
 class AreaSelectionWindow : public QWidget {
     Q_OBJECT
 public:
     // nativeButtons, when given, supplies the exact corners of the drag.
-    AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, QString promptText,
+    AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, QString promptText, QString cancelHint,
                         NativePointerButtons* nativeButtons = nullptr);
 
     QScreen* targetScreen() const { return screen_; }
     // The rectangle dragged so far, in this screen's logical pixels.
     std::optional<QRectF> selection() const;
+    // The rectangle as dragged, not clipped to the screen; none before a press.
+    std::optional<QRectF> draggedRect() const;
+    const QString& promptText() const { return promptText_; }
+    // What the size label reads, "640 × 360 · Esc to cancel"; empty while the
+    // prompt shows (no drag, or one of 2 × 2 or less).
+    QString labelText() const;
 
 Q_SIGNALS:
     // The button went up; the rectangle may be too small to count.
@@ -37,12 +44,14 @@ protected:
 
 private:
     void paintPrompt(QPainter& painter);
+    void paintLabel(QPainter& painter, const QRectF& dragged);
     QPointF exactPosition(const std::optional<QPointF>& nativeRoot, const QMouseEvent& event) const;
 
     QScreen* screen_;
     NativePointerButtons* nativeButtons_;
     QPixmap frozen_;
     QString promptText_;
+    QString cancelHint_;
     std::optional<QPointF> anchor_;
     QPointF current_;
 };

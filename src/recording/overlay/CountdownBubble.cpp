@@ -1,18 +1,18 @@
 #include "recording/overlay/CountdownBubble.h"
 
+#include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/RoundedSurface.h"
 
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-
-CountdownBubble::CountdownBubble(int seconds, ThemeManager& themeManager, QWidget* parent)
+CountdownBubble::CountdownBubble(int value, ThemeManager& themeManager, QWidget* parent)
     : QWidget(parent)
     , themeManager_(themeManager)
-    , total_(std::max(seconds, 1))
-    , remaining_(total_)
+    , value_(value)
 {
     setObjectName(QStringLiteral("CountdownBubble"));
     setFixedSize(side, side);
@@ -20,39 +20,40 @@ CountdownBubble::CountdownBubble(int seconds, ThemeManager& themeManager, QWidge
     connect(&themeManager_, &ThemeManager::themeChanged, this, qOverload<>(&QWidget::update));
 }
 
-void CountdownBubble::setRemaining(double seconds)
+void CountdownBubble::setValue(int value)
 {
-    remaining_ = std::clamp(seconds, 0.0, total_);
+    if (value == value_)
+        return;
+    value_ = value;
     update();
 }
 
-int CountdownBubble::shownSeconds() const { return int(std::ceil(remaining_)); }
+QRegion CountdownBubble::shapeRegion() const { return RoundedSurface::region(QRectF(rect()), cornerRadius); }
 
 void CountdownBubble::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = themeManager_.preferredColorScheme() == ColorScheme::dark;
-    const QColor fill = dark ? QColor(32, 32, 35) : QColor(250, 250, 252);
-    const QColor text = dark ? QColor(245, 245, 247) : QColor(28, 28, 30);
-    const QColor track = dark ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 22);
+    // Black at 0.6 under a thick dark material at 0.95: the white text reads on
+    // any picture, in either scheme.
+    RoundedSurface::fill(p, QRectF(rect()), cornerRadius, {QColor(0, 0, 0, 153), QColor(30, 30, 34, 242)});
 
-    const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 30), 1));
-    p.setBrush(fill);
-    p.drawEllipse(disc);
+    const double scale = themeManager_.fontScale();
+    const QFont number = studioCustomFont(64, QFont::Bold, StudioFontDesign::standard, false, scale);
+    const QFont caption = studioFont(StudioTextStyle::caption, scale);
+    const QString hint = localized(QStringLiteral("Esc to cancel"));
+    const QString digits = QLocale().toString(value_);
+    const QFontMetricsF numberMetrics(number);
+    const QFontMetricsF captionMetrics(caption);
+    // The two lines, 4 apart, centred together.
+    const double numberHeight = numberMetrics.height();
+    const double total = numberHeight + 4 + captionMetrics.height();
+    const double top = (height() - total) / 2;
 
-    // The ring runs clockwise from the top and shrinks with the time left.
-    const QRectF ring = disc.adjusted(14, 14, -14, -14);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(track, 7, Qt::SolidLine, Qt::RoundCap));
-    p.drawEllipse(ring);
-    const int span = int(std::round(-360 * 16 * remaining_ / total_));
-    p.setPen(QPen(themeManager_.resolvedAccentColor(), 7, Qt::SolidLine, Qt::RoundCap));
-    if (span != 0)
-        p.drawArc(ring, 90 * 16, span);
-
-    p.setPen(text);
-    p.setFont(studioCustomFont(64, QFont::Bold, StudioFontDesign::standard, true, 1.0));
-    p.drawText(rect(), Qt::AlignCenter, QString::number(std::max(shownSeconds(), 1)));
+    p.setFont(number);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, top, width(), numberHeight), Qt::AlignCenter, digits);
+    p.setFont(caption);
+    p.setPen(QColor(255, 255, 255, 191));
+    p.drawText(QRectF(0, top + numberHeight + 4, width(), captionMetrics.height()), Qt::AlignCenter, hint);
 }

@@ -4,25 +4,26 @@
 
 class ThemeManager;
 
-// The self-timer's 170 × 170 bubble: the whole seconds left in large digits
-// inside a ring that empties as the time runs out, in the user's light or dark
-// scheme and accent.
+// The countdown's 170 × 170 bubble: the number in large bold digits over
+// "Esc to cancel", on a dark rounded square.
 class CountdownBubble : public QWidget {
     Q_OBJECT
 public:
     static constexpr int side = 170;
+    static constexpr double cornerRadius = 28;
 
-    CountdownBubble(int seconds, ThemeManager& themeManager, QWidget* parent = nullptr);
+    explicit CountdownBubble(int value, ThemeManager& themeManager, QWidget* parent = nullptr);
 
-    void setRemaining(double seconds);
-    // The number shown: the seconds left, rounded up.
-    int shownSeconds() const;
+    void setValue(int value);
+    // The number shown.
+    int shownSeconds() const { return value_; }
+    // The rounded square, where the window's shape comes from without a compositor.
+    QRegion shapeRegion() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     ThemeManager& themeManager_;
-    double total_;
-    double remaining_;
+    int value_;
 };

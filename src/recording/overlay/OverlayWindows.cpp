@@ -2,6 +2,8 @@
 
 #include "platform/x11/X11Connection.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace OverlayWindows {
@@ -12,6 +14,14 @@ void prepare(QWidget* window)
                            | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFocusPolicy(Qt::NoFocus);
+}
+
+std::vector<std::pair<QScreen*, QPixmap>> freezeScreens()
+{
+    std::vector<std::pair<QScreen*, QPixmap>> pictures;
+    for (QScreen* screen : QGuiApplication::screens())
+        pictures.emplace_back(screen, screen->grabWindow(0));
+    return pictures;
 }
 
 void hideAndSync(const QList<QWidget*>& windows)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screenshot/capture/CaptureInputWatch.h"
+#include "platform/CaptureInputWatch.h"
 #include "screenshot/capture/CaptureTimerDelay.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRectF>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -28,13 +27,7 @@ public:
     QWidget* panel() const;
 
 private:
-    void watchFrames();
-
     std::unique_ptr<FloatingPanelSystem> ownWindowSystem_;
     FloatingPanelSystem& windowSystem_;
     std::unique_ptr<ScrollingAreaBorderView> panel_;
-    // The window manager frames the border a moment after it is shown, and the
-    // frame takes clicks of its own until its input shape is emptied too.
-    QTimer frameWatch_;
-    int frameChecks_ = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recording/overlay/AreaSelectionResult.h"
-#include "screenshot/capture/CaptureInputWatch.h"
+#include "platform/CaptureInputWatch.h"
 #include "screenshot/capture/CaptureScreens.h"
 #include "screenshot/capture/ScrollingPreviewTile.h"
 

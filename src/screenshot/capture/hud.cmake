@@ -2,4 +2,4 @@
 list(APPEND CAPTURE_SOURCES
   AllInOneCaptureHUDController.cpp AllInOneCaptureHUDLayout.cpp AllInOneCaptureHUDPanel.cpp
   AllInOneCaptureHUDView.cpp AllInOneCaptureHUDCaptureButton.cpp AllInOneCaptureHUDTimerChip.cpp
-  AllInOneCaptureHUDToolButton.cpp CaptureInputWatch.cpp)
+  AllInOneCaptureHUDToolButton.cpp)

@@ -2389,5 +2389,53 @@
         <source>Verified installer saved to %@</source>
         <translation>Đã lưu bộ cài đặt đã xác minh vào %@</translation>
     </message>
+    <message>
+        <source>Drag to select recording area · Esc to cancel</source>
+        <translation>Kéo để chọn vùng ghi hình · Esc để hủy</translation>
+    </message>
+    <message>
+        <source>REC %@</source>
+        <translation>GHI %@</translation>
+    </message>
+    <message>
+        <source>PAUSED %@</source>
+        <translation>TẠM DỪNG %@</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Dừng</translation>
+    </message>
+    <message>
+        <source>Hover a window · Resize or Click to Select · Esc to cancel</source>
+        <translation>Di chuột lên một cửa sổ · Đổi cỡ hoặc bấm để chọn · Esc để hủy</translation>
+    </message>
+    <message>
+        <source>Resize:</source>
+        <translation>Đổi cỡ:</translation>
+    </message>
+    <message>
+        <source>Grant Accessibility to resize windows</source>
+        <translation>Cấp quyền Trợ năng để đổi cỡ cửa sổ</translation>
+    </message>
+    <message>
+        <source>Record Now</source>
+        <translation>Ghi ngay</translation>
+    </message>
+    <message>
+        <source>Screen Recording Permission Required</source>
+        <translation>Cần quyền Ghi màn hình</translation>
+    </message>
+    <message>
+        <source>Grant Screen Recording access to inspect and highlight windows on screen.</source>
+        <translation>Cấp quyền Ghi màn hình để xem và làm nổi bật các cửa sổ trên màn hình.</translation>
+    </message>
+    <message>
+        <source>No shareable windows found.</source>
+        <translation>Không tìm thấy cửa sổ nào có thể chia sẻ.</translation>
+    </message>
+    <message>
+        <source>Open an application window first and try again.</source>
+        <translation>Hãy mở một cửa sổ ứng dụng trước rồi thử lại.</translation>
+    </message>
 </context>
 </TS>

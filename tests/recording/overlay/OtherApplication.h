@@ -1,8 +1,9 @@
 #pragma once
 
 // What the overlay and toast desktop tests share: another application in front
-// (an xmessage window, a client of its own), the pointer and keys through
-// xdotool, and what the window manager reports.
+// (an xmessage window, a client of its own), a window that reports the keys and
+// clicks it gets, the pointer and keys through xdotool, and what the window
+// manager reports.
 #include "support/TempHome.h"
 
 #include <QElapsedTimer>
@@ -109,6 +110,66 @@ public:
 
 private:
     QProcess process_;
+    quint32 window_ = 0;
+};
+
+// Another client's window that prints what it receives through xev: presses
+// of pointer buttons (wheel steps are buttons 4 and 5) and keys.
+class XevWitness {
+public:
+    XevWitness(const QString& name, const QString& geometry)
+        : name_(name)
+    {
+        process_.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-name"),
+                                                  name, QStringLiteral("-geometry"), geometry, QStringLiteral("-event"),
+                                                  QStringLiteral("button"), QStringLiteral("-event"),
+                                                  QStringLiteral("keyboard")});
+    }
+    ~XevWitness()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+    bool bringToFront() { return activateFoundWindow({QStringLiteral("--name"), name_}, window_); }
+    quint32 window() const { return window_; }
+    bool inFront() const { return activeWindow() == window_ && focusWindow() == window_; }
+
+    int presses(int button) { return count(QStringLiteral("ButtonPress"), QStringLiteral("button %1,").arg(button)); }
+    // Key presses of the keysym, by its name ("a", "Escape").
+    int keyPresses(const QString& keysym)
+    {
+        return count(QStringLiteral("KeyPress"), QStringLiteral(", %1),").arg(keysym));
+    }
+    // The keysyms pressed so far, in order.
+    QStringList pressedKeys()
+    {
+        QStringList keys;
+        static const QRegularExpression keysym(QStringLiteral("keysym 0x[0-9a-f]+, ([^)]+)\\)"));
+        for (const QString& block : blocks()) {
+            if (block.startsWith(QStringLiteral("KeyPress")))
+                keys.append(keysym.match(block).captured(1));
+        }
+        return keys;
+    }
+
+private:
+    QStringList blocks()
+    {
+        output_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return output_.split(QStringLiteral("\n\n"));
+    }
+    int count(const QString& event, const QString& detail)
+    {
+        int found = 0;
+        for (const QString& block : blocks())
+            found += block.startsWith(event) && block.contains(detail);
+        return found;
+    }
+
+    QString name_;
+    QProcess process_;
+    QString output_;
     quint32 window_ = 0;
 };
 

@@ -1,12 +1,12 @@
-# Tests of the area-selection overlay and the countdown.
+# Tests of the recording overlays: area selection, countdown, border and HUD.
 list(APPEND BRIMORA_TEST_DEPS brimora_recording_overlay)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
-  recording/overlay/AreaSelectionGeometryTest.cpp
-  recording/overlay/CountdownReviewTest.cpp)
+  recording/overlay/AreaSelectionGeometryTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   recording/overlay/AreaSelectionOnDesktopTest.cpp
-  recording/overlay/CountdownOnDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES AreaSelectionOnDesktop CountdownOnDesktop)
+  recording/overlay/CountdownOnDesktopTest.cpp
+  recording/overlay/RecordingOverlaysOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES AreaSelectionOnDesktop CountdownOnDesktop RecordingOverlaysOnDesktop)
 # The drag again on a screen scaled by two: corners on half logical pixels.
 add_test(NAME desktop.AreaSelectionOnDesktopScaled
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display

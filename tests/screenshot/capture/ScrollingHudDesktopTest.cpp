@@ -30,44 +30,13 @@ using CaptureDesktop::device;
 
 namespace {
 
-// The page under the capture: another client's window that prints the buttons
-// (wheel steps are buttons 4 and 5) it receives.
-class ButtonWitness {
+// The page under the capture: another client's window that prints the buttons it receives.
+class ButtonWitness : public XevWitness {
 public:
     ButtonWitness()
+        : XevWitness(QStringLiteral("brimora-scrolled-page"), QStringLiteral("600x400+80+120"))
     {
-        process_.start(QStringLiteral("stdbuf"),
-                       {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-name"),
-                        QStringLiteral("brimora-scrolled-page"), QStringLiteral("-geometry"),
-                        QStringLiteral("600x400+80+120"), QStringLiteral("-event"), QStringLiteral("button")});
     }
-    ~ButtonWitness()
-    {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-
-    bool bringToFront()
-    {
-        return activateFoundWindow({QStringLiteral("--name"), QStringLiteral("brimora-scrolled-page")}, window_);
-    }
-    quint32 window() const { return window_; }
-    bool inFront() const { return activeWindow() == window_ && focusWindow() == window_; }
-
-    int presses(int button)
-    {
-        output_ += QString::fromUtf8(process_.readAllStandardOutput());
-        const QString detail = QStringLiteral("button %1,").arg(button);
-        int found = 0;
-        for (const QString& block : output_.split(QStringLiteral("\n\n")))
-            found += block.startsWith(QStringLiteral("ButtonPress")) && block.contains(detail);
-        return found;
-    }
-
-private:
-    QProcess process_;
-    QString output_;
-    quint32 window_ = 0;
 };
 
 QString desktopOf(quint32 window)

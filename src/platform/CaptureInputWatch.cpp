@@ -1,4 +1,4 @@
-#include "screenshot/capture/CaptureInputWatch.h"
+#include "platform/CaptureInputWatch.h"
 
 #include "platform/GlobalInputMonitor.h"
 

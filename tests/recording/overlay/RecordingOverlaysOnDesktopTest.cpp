@@ -1,0 +1,284 @@
+// The recording overlays on a real desktop at scale 1 (Xvfb + openbox, no
+// compositor): the area selection's prompt and size label, the countdown's
+// steps and its Escape from another client, the border that lets clicks
+// through, and the HUD that never takes the focus. Renders go to
+// <build dir>/review/recording/ for a person to look at.
+#include "recording/overlay/OtherApplication.h"
+
+#include "platform/DisplayIdentity.h"
+#include "recording/overlay/AreaSelectionOverlay.h"
+#include "recording/overlay/AreaSelectionPrinters.h"
+#include "recording/overlay/AreaSelectionWindow.h"
+#include "recording/overlay/CountdownBubble.h"
+#include "recording/overlay/CountdownOverlay.h"
+#include "recording/overlay/RecordingAreaBorderController.h"
+#include "recording/overlay/RecordingHUDController.h"
+#include "recording/overlay/RecordingHUDView.h"
+#include "services/localization/LocalizationCenter.h"
+#include "platform/SettingsStore.h"
+#include "services/theme/ThemeManager.h"
+#include "support/X11Probe.h"
+#include "ui/controls/DashedAreaBorder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFuture>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace desktop;
+
+namespace {
+
+QString reviewFolder()
+{
+    const QString folder
+        = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../review/recording")).absolutePath();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+template <typename T>
+T* shownTopLevel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* found = qobject_cast<T*>(widget);
+        if (found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+QString property(quint32 window, const char* name)
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex(window), QString::fromLatin1(name)});
+}
+
+class RecordingOverlaysOnDesktop : public ::testing::Test {
+protected:
+    X11Probe x11;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0) << "this suite runs at scale 1";
+    }
+    void TearDown() override { LocalizationCenter::shared().setLanguage(AppLanguage::english); }
+
+    // Starts a selection with no prompt of its own and waits for its overlay.
+    static QFuture<std::optional<AreaSelectionResult>> startSelection(AreaSelectionWindow*& window)
+    {
+        auto future = selectArea(QString());
+        EXPECT_TRUE(waitUntil([&] {
+            window = shownTopLevel<AreaSelectionWindow>();
+            return window && X11Probe().isViewable(quint32(window->winId()));
+        }));
+        return future;
+    }
+};
+
+} // namespace
+
+TEST_F(RecordingOverlaysOnDesktop, AreaSelectionShowsTheRecordingPromptAndTheSizeWhileDragging)
+{
+    // The prompt, looked up in either language.
+    const struct {
+        AppLanguage language;
+        const char* stored;
+        const char* prompt;
+    } languages[] = {
+        {AppLanguage::vietnamese, "vietnamese", "Kéo để chọn vùng ghi hình · Esc để hủy"},
+        {AppLanguage::english, "english", "Drag to select recording area · Esc to cancel"},
+    };
+    AreaSelectionWindow* window = nullptr;
+    for (const auto& language : languages) {
+        LocalizationCenter::shared().setLanguage(language.language);
+        EXPECT_EQ(SettingsStore::shared().stringValue(QStringLiteral("brimora.language")),
+                  QString::fromLatin1(language.stored));
+        auto future = startSelection(window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->promptText(), QString::fromUtf8(language.prompt));
+        EXPECT_EQ(window->labelText(), QString());
+        if (language.language == AppLanguage::english)
+            EXPECT_TRUE(window->grab().save(reviewFolder() + QStringLiteral("/area-prompt.png")));
+        ASSERT_TRUE(pressEscapeUntilFinished(future));
+        EXPECT_EQ(future.result(), std::nullopt);
+    }
+
+    // While the button is held at (740, 460) the label reads the dragged size.
+    auto future = startSelection(window);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("mousedown"),
+             QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("420"), QStringLiteral("280"),
+             QStringLiteral("mousemove"), QStringLiteral("740"), QStringLiteral("460")});
+    EXPECT_TRUE(waitUntil([&] { return window->labelText() == QStringLiteral("640 × 360 · Esc to cancel"); }, 3000))
+        << window->labelText().toStdString();
+    EXPECT_TRUE(window->grab().save(reviewFolder() + QStringLiteral("/area-selection.png")));
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
+    ASSERT_TRUE(future.result().has_value());
+    EXPECT_EQ(future.result()->sourceRect, QRectF(100, 100, 640, 360));
+
+    // Dragged up and to the left: the corners come out in order, on the primary display.
+    future = startSelection(window);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("mousedown"),
+             QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("70"), QStringLiteral("200"),
+             QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("300"), QStringLiteral("mouseup"),
+             QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
+    const AreaSelectionResult expected{DisplayIdentity::mainDisplayID(), QRectF(40, 100, 60, 200)};
+    EXPECT_EQ(future.result(), std::optional(expected));
+}
+
+TEST_F(RecordingOverlaysOnDesktop, CountdownStepsEverySecondAndRunsOut)
+{
+    // Nothing to count: true at once, nothing mapped.
+    QFuture<bool> none = CountdownOverlay::run(0);
+    ASSERT_TRUE(none.isFinished());
+    EXPECT_TRUE(none.result());
+    EXPECT_EQ(shownTopLevel<CountdownBubble>(), nullptr);
+
+    QElapsedTimer clock;
+    clock.start();
+    QFuture<bool> future = CountdownOverlay::run(3);
+    QList<int> seen;
+    std::optional<quint32> window;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (CountdownBubble* bubble = shownTopLevel<CountdownBubble>()) {
+                window = quint32(bubble->winId());
+                if (seen.isEmpty() || seen.last() != bubble->shownSeconds())
+                    seen.append(bubble->shownSeconds());
+                if (seen.size() == 1 && x11.isViewable(*window)) {
+                    QImage render(bubble->size(), QImage::Format_ARGB32_Premultiplied);
+                    render.fill(Qt::transparent);
+                    bubble->render(&render, QPoint(), QRegion(), QWidget::DrawChildren);
+                    render.save(reviewFolder() + QStringLiteral("/countdown-bubble.png"));
+                }
+            }
+            return future.isFinished();
+        },
+        6000));
+    const qint64 took = clock.elapsed();
+    EXPECT_TRUE(future.result());
+    EXPECT_EQ(seen, QList<int>({3, 2, 1}));
+    EXPECT_NEAR(double(took), 3000, 500);
+    ASSERT_TRUE(window.has_value());
+    EXPECT_FALSE(x11.isViewable(*window));
+}
+
+TEST_F(RecordingOverlaysOnDesktop, EscapeInAnotherClientCancelsTheCountdownAndEveryKeyReachesIt)
+{
+    XevWitness xev(QStringLiteral("brimora-countdown-xev"), QStringLiteral("400x300+60+60"));
+    ASSERT_TRUE(xev.bringToFront());
+    QFuture<bool> future = CountdownOverlay::run(3);
+    CountdownBubble* bubble = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        bubble = shownTopLevel<CountdownBubble>();
+        return bubble && bubble->shownSeconds() == 2;
+    }));
+    const auto window = quint32(bubble->winId());
+    xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QElapsedTimer clock;
+    clock.start();
+    // "At once": well before the step would have ended by itself.
+    ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }, 700));
+    EXPECT_LT(clock.elapsed(), 700);
+    EXPECT_FALSE(future.result());
+    EXPECT_FALSE(x11.isViewable(window));
+    EXPECT_TRUE(waitUntil([&] { return xev.pressedKeys() == QStringList({QStringLiteral("a"), QStringLiteral("Escape")}); }, 3000))
+        << xev.pressedKeys().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(xev.inFront());
+}
+
+TEST_F(RecordingOverlaysOnDesktop, BorderSitsJustOutsideTheAreaAndLetsClicksThrough)
+{
+    XevWitness page(QStringLiteral("brimora-under-border"), QStringLiteral("600x500+20+20"));
+    ASSERT_TRUE(page.bringToFront());
+    RecordingAreaBorderController border;
+    border.hide(); // nothing shown yet: harmless
+    border.show(DisplayIdentity::mainDisplayID(), QRectF(100, 50, 400, 300));
+    border.show(DisplayIdentity::mainDisplayID(), QRectF(100, 50, 400, 300));
+    ASSERT_NE(border.panel(), nullptr);
+    const auto panel = quint32(border.panel()->winId());
+    ASSERT_TRUE(waitUntil([&] { return x11.isViewable(panel); }));
+    EXPECT_TRUE(waitUntil([&] { return geometryOnRoot(panel) == QRect(97, 47, 406, 306); }))
+        << geometryOnRoot(panel).x() << "," << geometryOnRoot(panel).y() << " " << geometryOnRoot(panel).width()
+        << "x" << geometryOnRoot(panel).height();
+    EXPECT_EQ(shownTopLevel<DashedAreaBorder>(), border.panel()) << "one border after two shows";
+    EXPECT_TRUE(property(panel, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    EXPECT_TRUE(property(panel, "_NET_WM_DESKTOP").contains(QStringLiteral("4294967295")));
+
+    // A click in the middle of a dash on the left edge reaches the window below.
+    const QRegion dashes = DashedAreaBorder::dashRegion(border.panel()->size(), 3, 4);
+    std::optional<QPoint> onDash;
+    for (int y = 20; y < border.panel()->height() - 20 && !onDash; ++y) {
+        if (dashes.intersected(QRect(0, y - 2, 3, 5)) == QRegion(0, y - 2, 3, 5))
+            onDash = QPoint(97 + 1, 47 + y);
+    }
+    ASSERT_TRUE(onDash.has_value());
+    EXPECT_TRUE(waitUntil([&] { return QPoint(geometryOnRoot(panel).topLeft()) == QPoint(97, 47); }));
+    const int clicks = page.presses(1);
+    movePointer(*onDash);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&] { return page.presses(1) == clicks + 1; }))
+        << hex(panel).toStdString() << " page " << hex(page.window()).toStdString() << " "
+        << onDash->x() << "," << onDash->y() << " page " << geometryOnRoot(page.window()).x() << ","
+        << geometryOnRoot(page.window()).y() << " under pointer "
+        << xdotool({QStringLiteral("getmouselocation")}).toStdString();
+    EXPECT_TRUE(page.inFront());
+
+    border.hide();
+    EXPECT_EQ(border.panel(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(panel); }));
+}
+
+TEST_F(RecordingOverlaysOnDesktop, HudShowsTheTimeAndItsStopWorksWithoutTakingTheFocus)
+{
+    OtherApplication other;
+    ASSERT_TRUE(other.bringToFront());
+    RecordingHUDController hud;
+    hud.hide(); // nothing shown yet: harmless
+    int stops = 0, toggles = 0;
+    hud.show([&] { ++toggles; }, [&] { ++stops; });
+    ASSERT_NE(hud.panel(), nullptr);
+    const auto panel = quint32(hud.panel()->winId());
+    ASSERT_TRUE(waitUntil([&] { return x11.isViewable(panel); }));
+    const QRect area = workArea();
+    QRect frame;
+    EXPECT_TRUE(waitUntil([&] {
+        frame = geometryOnRoot(panel);
+        return frame.size() == QSize(320, 48) && std::abs(frame.center().x() - area.center().x()) <= 2
+            && std::abs(frame.top() - (area.top() + 16)) <= 2;
+    })) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(property(panel, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    EXPECT_TRUE(property(panel, "_NET_WM_DESKTOP").contains(QStringLiteral("4294967295")));
+
+    EXPECT_EQ(hud.panel()->shownStatus(), QStringLiteral("REC 00:00"));
+    hud.setElapsedSeconds(3725);
+    EXPECT_EQ(hud.panel()->shownStatus(), QStringLiteral("REC 62:05"));
+    hud.setPaused(true);
+    EXPECT_EQ(hud.panel()->shownStatus(), QStringLiteral("PAUSED 62:05"));
+    EXPECT_TRUE(hud.panel()->grab().save(reviewFolder() + QStringLiteral("/hud-paused.png")));
+    LocalizationCenter::shared().setLanguage(AppLanguage::vietnamese);
+    EXPECT_EQ(hud.panel()->shownStatus(), QStringLiteral("TẠM DỪNG 62:05"));
+    EXPECT_EQ(hud.panel()->stopButton()->text(), QStringLiteral("Dừng"));
+    LocalizationCenter::shared().setLanguage(AppLanguage::english);
+
+    // Pause and Stop work while the other application keeps the keyboard.
+    for (QAbstractButton* button : {hud.panel()->pauseButton(), hud.panel()->stopButton()}) {
+        movePointer(button->mapToGlobal(button->rect().center()));
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+    EXPECT_TRUE(waitUntil([&] { return toggles == 1 && stops == 1; }, 3000)) << toggles << " " << stops;
+    EXPECT_TRUE(other.inFront());
+
+    // A new show starts again from zero, not paused.
+    hud.show({}, {});
+    EXPECT_EQ(hud.panel()->shownStatus(), QStringLiteral("REC 00:00"));
+    hud.hide();
+    EXPECT_EQ(hud.panel(), nullptr);
+}
