@@ -1,5 +1,6 @@
 #include "screenshot/studio/StudioAnnotationToolbar.h"
 
+#include "screenshot/capture/CaptureToastSymbolButton.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "screenshot/studio/StudioToolbarControls.h"
@@ -23,7 +24,6 @@ using Style = ScreenshotAnnotation::RedactStyle;
 
 constexpr double iconButtonSize = 26;
 constexpr int sliderWidth = 76;
-const QColor destructiveRed(255, 59, 48);
 
 // The key names as the key caps show them.
 const QString undoKeys = QStringLiteral(" (Ctrl+Z)");
@@ -93,7 +93,7 @@ QWidget* StudioAnnotationToolbar::buildToolRow()
                                  themeManager_, row);
     redo_ = new StudioIconButton(QStringLiteral("arrow.uturn.forward"), iconButtonSize, false, studioAccent, {},
                                  themeManager_, row);
-    clear_ = new StudioIconButton(QStringLiteral("eraser.line.dashed"), iconButtonSize, false, destructiveRed, {},
+    clear_ = new StudioIconButton(QStringLiteral("eraser.line.dashed"), iconButtonSize, false, StudioTools::red(), {},
                                   themeManager_, row);
     connect(undo_, &QAbstractButton::clicked, &store_, &ScreenshotStudioStore::undo);
     connect(redo_, &QAbstractButton::clicked, &store_, &ScreenshotStudioStore::redo);
@@ -156,7 +156,8 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     for (QCheckBox* toggle : {curved_, pill_})
         toggle->setFont(studioFont(StudioTextStyle::caption, themeManager_.fontScale()));
 
-    editText_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, bar);
+    editText_ = new CaptureToastSymbolButton(QStringLiteral("pencil"), QString(),
+                                             StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, bar);
     editText_->setControlSize(StudioControlSize::mini);
     connect(editText_, &QAbstractButton::clicked, this, [this] {
         if (const auto selected = page_.selectedAnnotation(); selected && selected->kind == Kind::text)
@@ -170,7 +171,7 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     connect(resetCrop_, &QAbstractButton::clicked, this, [this] { page_.resetCrop(); });
     flow->addWidget(resetCrop_);
 
-    delete_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, destructiveRed, false}, themeManager_, bar);
+    delete_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, StudioTools::red(), false}, themeManager_, bar);
     delete_->setControlSize(StudioControlSize::mini);
     connect(delete_, &QAbstractButton::clicked, this, [this] { page_.deleteAnnotation(store_.selectedAnnotationID()); });
     flow->addWidget(delete_);
