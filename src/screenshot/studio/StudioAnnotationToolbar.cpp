@@ -55,7 +55,9 @@ StudioAnnotationToolbar::StudioAnnotationToolbar(ScreenshotStudioView& page, The
           &ScreenshotStudioStore::lineWidthChanged, &ScreenshotStudioStore::curvedArrowChanged,
           &ScreenshotStudioStore::redactStyleChanged, &ScreenshotStudioStore::textHasBackgroundChanged,
           &ScreenshotStudioStore::selectedAnnotationIDChanged, &ScreenshotStudioStore::documentChanged,
-          &ScreenshotStudioStore::undoStackChanged, &ScreenshotStudioStore::redoStackChanged})
+          &ScreenshotStudioStore::undoStackChanged, &ScreenshotStudioStore::redoStackChanged,
+          &ScreenshotStudioStore::sensitiveFindingsChanged, &ScreenshotStudioStore::isScanningPIIChanged,
+          &ScreenshotStudioStore::showOCRDrawerChanged})
         connect(&store_, signal, this, refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, [this] {
         retranslate();
@@ -175,6 +177,19 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     delete_->setControlSize(StudioControlSize::mini);
     connect(delete_, &QAbstractButton::clicked, this, [this] { page_.deleteAnnotation(store_.selectedAnnotationID()); });
     flow->addWidget(delete_);
+
+    findPrivateInfo_ = new CaptureToastSymbolButton(QStringLiteral("shield.lefthalf.filled"), QString(),
+                                                    StudioSecondaryButtonStyle{false, StudioTools::orange(), false},
+                                                    themeManager_, bar);
+    findPrivateInfo_->setControlSize(StudioControlSize::small);
+    connect(findPrivateInfo_, &QAbstractButton::clicked, this, [this] { page_.findPrivateInfo(); });
+    flow->addWidget(findPrivateInfo_);
+    // Shown as it is in every language.
+    ocr_ = new CaptureToastSymbolButton(QStringLiteral("doc.text.viewfinder"), QStringLiteral("OCR"),
+                                        StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, bar);
+    ocr_->setControlSize(StudioControlSize::small);
+    connect(ocr_, &QAbstractButton::clicked, this, [this] { page_.showRecognizedText(); });
+    flow->addWidget(ocr_);
     return bar;
 }
 
@@ -222,4 +237,10 @@ void StudioAnnotationToolbar::refresh()
     editText_->setVisible(kind == Kind::text && selected && selected->kind == Kind::text);
     resetCrop_->setVisible(store_.document().cropRect.has_value());
     delete_->setVisible(!store_.selectedAnnotationID().isNull());
+
+    const bool scanning = store_.isScanningPII();
+    findPrivateInfo_->setText(l10n_.localized(scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find Private Info")));
+    findPrivateInfo_->setStyle(StudioSecondaryButtonStyle{!store_.sensitiveFindings().empty(), StudioTools::orange(), false});
+    findPrivateInfo_->setEnabled(!scanning);
+    ocr_->setStyle(StudioSecondaryButtonStyle{store_.showOCRDrawer(), theme_.primary, false});
 }
