@@ -8,9 +8,9 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
-#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioSymbolView.h"
+#include "ui/pages/TintedPanel.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -115,8 +115,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        RoundedSurface::fill(painter, rect(), barcodeChipRadius, {withAlpha(tint_, 0.08)});
+        paintRoundedPanel(painter, rect(), barcodeChipRadius, withAlpha(tint_, 0.08));
     }
 
 private:
@@ -163,9 +162,7 @@ StudioBannerCard::StudioBannerCard(QColor tint, double fillOpacity, double strok
 void StudioBannerCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    RoundedSurface::fill(painter, rect(), cardRadius, {withAlpha(tint_, fillOpacity_)});
-    RoundedSurface::strokeInside(painter, rect(), cardRadius, withAlpha(tint_, strokeOpacity_), 1);
+    paintRoundedPanel(painter, rect(), cardRadius, withAlpha(tint_, fillOpacity_), withAlpha(tint_, strokeOpacity_));
 }
 
 StudioPrivateDataBanner::StudioPrivateDataBanner(ScreenshotStudioView& page, ThemeManager& themeManager,

@@ -6,32 +6,16 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
-#include "ui/controls/ColorOpacity.h"
-#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/pages/TintedPanel.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 #include <QPlainTextEdit>
 
 namespace {
 
 constexpr double editorRadius = 8;
 constexpr int editorMargin = 6;
-
-// The editor's rounded tint, in the primary text colour at 5 %.
-class EditorSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        RoundedSurface::fill(painter, rect(), editorRadius, {withAlpha(palette().color(QPalette::WindowText), 0.05)});
-    }
-};
 
 StudioButton* miniButton(StudioButton* button)
 {
@@ -69,7 +53,8 @@ StudioRecognizedTextDrawer::StudioRecognizedTextDrawer(ScreenshotStudioView& pag
         header->addWidget(button);
     column->addLayout(header);
 
-    auto* surface = new EditorSurface(this);
+    // The primary text colour at 5 % behind the editor.
+    auto* surface = new TintedPanel(editorRadius, 0.05, 0, this);
     surface->setFixedHeight(editorHeight);
     auto* inner = new QVBoxLayout(surface);
     inner->setContentsMargins(editorMargin, editorMargin, editorMargin, editorMargin);
