@@ -34,7 +34,7 @@ public Q_SLOTS:
     void open(const QUrl& url) { urls.append(url); }
 };
 
-const QString link = QStringLiteral("https://example.org/a");
+const QString qrLink = QStringLiteral("https://example.org/a");
 
 // Three private items as text and a QR code of the link.
 QImage fixture()
@@ -50,7 +50,7 @@ QImage fixture()
     painter.drawText(QPoint(60, 300), QStringLiteral("4111 1111 1111 1111"));
     painter.drawText(QPoint(60, 460), QStringLiteral("192.168.1.10"));
     const ZXing::BitMatrix matrix =
-        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(10).encode(link.toStdString(), 260, 260);
+        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(10).encode(qrLink.toStdString(), 260, 260);
     QImage code(matrix.width(), matrix.height(), QImage::Format_RGB32);
     for (int y = 0; y < matrix.height(); ++y)
         for (int x = 0; x < matrix.width(); ++x)
@@ -122,10 +122,10 @@ TEST_F(StudioFindingsOnDesktop, FindPrivateInfoShowsTheFindingsAndTheQRCodesLink
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
     QTest::mouseClick(chip.openLink, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(link)});
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(qrLink)});
 
     QTest::mouseClick(chip.copy, Qt::LeftButton);
-    EXPECT_EQ(xClipboardText(), link);
+    EXPECT_EQ(xClipboardText(), qrLink);
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied QR content (21 chars)."));
 }
 

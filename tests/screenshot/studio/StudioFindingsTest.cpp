@@ -7,6 +7,9 @@
 #include "screenshot/studio/StudioFindingsBanners.h"
 #include "ui/controls/StudioButton.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPromise>
 
 namespace {
