@@ -108,6 +108,7 @@ TEST_F(StudioRecognizedText, SaveWritesTheEditedTrimmedTextUnderFreeNamesAndReco
     JobEngine jobs(settings, home.dataHome() + QStringLiteral("/Brimora"), purgeCenter, reveal);
     ASSERT_TRUE(waitUntil([&] { return jobs.isHistoryMerged(); }));
     const QString chosen = home.path() + QStringLiteral("/chosen");
+    ASSERT_TRUE(QDir().mkpath(chosen));
     jobs.setOutputFolder(QUrl::fromLocalFile(chosen));
     const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7, 100));
     int tick = 0;
