@@ -140,8 +140,10 @@ TEST_F(StudioRecognizedText, SaveWritesTheEditedTrimmedTextUnderFreeNamesAndReco
         EXPECT_EQ(job->outputs()[0].kind, ArtifactKind::file);
         EXPECT_EQ(job->toolID(), ScreenshotStudioStore::toolID);
     }
+    QStringList expected{QStringLiteral("Save TXT — ") + names[0], QStringLiteral("Save TXT — ") + names[1]};
     titles.sort();
-    EXPECT_EQ(titles, QStringList({QStringLiteral("Save TXT — ") + names[0], QStringLiteral("Save TXT — ") + names[1]}));
+    expected.sort();
+    EXPECT_EQ(titles, expected);
 }
 
 TEST_F(StudioRecognizedText, BlankTextCannotBeSavedButIsCopied)
