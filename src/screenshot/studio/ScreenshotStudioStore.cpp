@@ -223,6 +223,21 @@ void ScreenshotStudioStore::setResults(std::vector<RecognizedTextLine> lines, QS
     assign(detectedBarcodes_, barcodes, &ScreenshotStudioStore::detectedBarcodesChanged);
 }
 
+void ScreenshotStudioStore::setRecognizedLines(const std::vector<RecognizedTextLine>& lines)
+{
+    assign(recognizedLines_, lines, &ScreenshotStudioStore::recognizedLinesChanged);
+}
+
+void ScreenshotStudioStore::setSensitiveFindings(const std::vector<SensitiveFinding>& findings)
+{
+    assign(sensitiveFindings_, findings, &ScreenshotStudioStore::sensitiveFindingsChanged);
+}
+
+void ScreenshotStudioStore::setDetectedBarcodes(const std::vector<DetectedBarcode>& barcodes)
+{
+    assign(detectedBarcodes_, barcodes, &ScreenshotStudioStore::detectedBarcodesChanged);
+}
+
 void ScreenshotStudioStore::setStacks(QList<ScreenshotDocument> undo, QList<ScreenshotDocument> redo)
 {
     assign(undoStack_, undo, &ScreenshotStudioStore::undoStackChanged);

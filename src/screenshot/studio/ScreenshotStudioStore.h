@@ -200,6 +200,19 @@ public:
     // The purge handler "screenshotStudioStore".
     void handleMemoryPurge(const PurgeLevel& level);
 
+    // The page's own edits of the results: chips redacted, banners dismissed, OCR lines.
+    void setRecognizedLines(const std::vector<RecognizedTextLine>& lines);
+    void setSensitiveFindings(const std::vector<SensitiveFinding>& findings);
+    void setDetectedBarcodes(const std::vector<DetectedBarcode>& barcodes);
+    void setIsScanningPII(bool scanning);
+    // The user's private-data scan and text recognition: starting one stops the
+    // one before; the task looks at its flag before it changes anything.
+    // Loading an image or clearing the Studio stops both.
+    using TaskFlag = std::shared_ptr<std::atomic_bool>;
+    TaskFlag restartPIITask();
+    TaskFlag restartOCRTask();
+    const Analyzer& analyzer() const { return services_.analyzer; }
+
 Q_SIGNALS:
     void sourceCGChanged();
     void documentChanged();
@@ -238,7 +251,6 @@ private:
     void assign(T& field, const T& value, void (ScreenshotStudioStore::*changed)());
 
     void setSourceCG(const QImage& image);
-    void setIsScanningPII(bool scanning);
     void setSourceImageID(const QUuid& id);
     void setBacking(const QUrl& url, bool isTemp, std::optional<FileStamp> stamp);
     void setResults(std::vector<RecognizedTextLine> lines, QString text, std::vector<SensitiveFinding> findings,

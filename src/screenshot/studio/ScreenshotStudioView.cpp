@@ -54,6 +54,8 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     , themeManager_(orShared(services.themeManager))
     , l10n_(orShared(services.l10n))
     , theme_(ToolTheme::forToolID(ScreenshotStudioStore::toolID))
+    , jobs_(services.jobs)
+    , clock_(services.clock ? std::move(services.clock) : [] { return QDateTime::currentDateTime(); })
 {
     build();
     connect(&store_, &ScreenshotStudioStore::sourceCGChanged, this, &ScreenshotStudioView::applySourceState);
@@ -116,6 +118,7 @@ void ScreenshotStudioView::build()
     row->setAlignment(inspectorSlot_, Qt::AlignTop);
     editorColumn->addLayout(row);
     column->addWidget(editor_);
+    buildFindingsAndDrawer();
 
     reloading_ = new QWidget(this);
     reloading_->setMinimumHeight(reloadIndicatorHeight);

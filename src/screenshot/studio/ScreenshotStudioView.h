@@ -1,8 +1,12 @@
 #pragma once
 
+#include "screenshot/analysis/DetectedBarcode.h"
+#include "screenshot/analysis/SensitiveFinding.h"
 #include "screenshot/model/ScreenshotDocument.h"
 #include "services/theme/ToolTheme.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QUrl>
@@ -14,13 +18,17 @@
 
 class AppNavigation;
 class DropZone;
+class JobEngine;
 class LocalizationCenter;
 class QVBoxLayout;
 class ScreenshotShortcutController;
 class ScreenshotStudioStore;
 class StudioAnnotationToolbar;
+class StudioBarcodeBanner;
 class StudioCalloutPrompt;
 class StudioCanvasView;
+class StudioPrivateDataBanner;
+class StudioRecognizedTextDrawer;
 class StudioStatusLine;
 class ThemeManager;
 
@@ -39,6 +47,9 @@ public:
         ScreenshotShortcutController* captures = nullptr;
         ThemeManager* themeManager = nullptr;
         LocalizationCenter* l10n = nullptr;
+        // Saved recognised text: where it goes and the time its name carries.
+        JobEngine* jobs = nullptr;
+        std::function<QDateTime()> clock;
     };
 
     explicit ScreenshotStudioView(QWidget* parent = nullptr);
@@ -95,6 +106,23 @@ public:
     // Closes the prompt; the document stays as it is.
     void cancelCalloutText();
 
+    // Findings: the user's private-data scan, redactions made from findings, barcode actions.
+    void findPrivateInfo();
+    void redactAllFindings();
+    void redactFinding(const SensitiveFinding& finding);
+    void dismissPrivateDataBanner();
+    QString findingLabel(const SensitiveFinding& finding) const;
+    void dismissBarcodeBanner();
+    void openBarcodeLink(const QUrl& url);
+    void copyBarcodePayload(const DetectedBarcode& barcode);
+
+    // Recognised text: the OCR button, a text capture's recognition and the drawer's actions.
+    void showRecognizedText();
+    void recognizeCapturedText(const QImage& image, const QUuid& imageID);
+    void copyRecognizedText();
+    void saveRecognizedText();
+    void closeRecognizedText();
+
     ScreenshotStudioStore& store() const { return store_; }
     StudioCanvasView* canvas() const { return canvas_; }
     StudioAnnotationToolbar* toolbar() const { return toolbar_; }
@@ -110,6 +138,9 @@ public:
     QVBoxLayout* toolbarSlot() const { return toolbarSlot_; }
     QVBoxLayout* bannerSlot() const { return bannerSlot_; }
     QVBoxLayout* inspectorSlot() const { return inspectorSlot_; }
+    StudioPrivateDataBanner* privateDataBanner() const { return privateDataBanner_; }
+    StudioBarcodeBanner* barcodeBanner() const { return barcodeBanner_; }
+    StudioRecognizedTextDrawer* recognizedTextDrawer() const { return recognizedTextDrawer_; }
 
 Q_SIGNALS:
     void showTextPromptChanged();
@@ -129,6 +160,8 @@ private:
     // kind (any kind when none is given), as one undo step.
     void writeToSelection(std::optional<ScreenshotAnnotation::ToolKind> onlyKind,
                           const std::function<void(ScreenshotAnnotation&)>& write);
+    void buildFindingsAndDrawer();
+    void applyBannerVisibility();
 
     ScreenshotStudioStore& store_;
     AppNavigation& navigation_;
@@ -148,6 +181,11 @@ private:
     QWidget* reloading_ = nullptr;
     StudioAnnotationToolbar* toolbar_ = nullptr;
     QPointer<StudioCalloutPrompt> calloutPrompt_;
+    StudioPrivateDataBanner* privateDataBanner_ = nullptr;
+    StudioBarcodeBanner* barcodeBanner_ = nullptr;
+    StudioRecognizedTextDrawer* recognizedTextDrawer_ = nullptr;
+    JobEngine* jobs_ = nullptr;
+    std::function<QDateTime()> clock_;
 
     // The whole document when a select drag began on an annotation.
     std::optional<ScreenshotDocument> movingAnnotationStartSnapshot_;

@@ -1,5 +1,6 @@
 #include "screenshot/studio/StudioAnnotationToolbar.h"
 
+#include "screenshot/capture/CaptureToastSymbolButton.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "screenshot/studio/StudioToolbarControls.h"
@@ -23,7 +24,6 @@ using Style = ScreenshotAnnotation::RedactStyle;
 
 constexpr double iconButtonSize = 26;
 constexpr int sliderWidth = 76;
-const QColor destructiveRed(255, 59, 48);
 
 // The key names as the key caps show them.
 const QString undoKeys = QStringLiteral(" (Ctrl+Z)");
@@ -55,7 +55,9 @@ StudioAnnotationToolbar::StudioAnnotationToolbar(ScreenshotStudioView& page, The
           &ScreenshotStudioStore::lineWidthChanged, &ScreenshotStudioStore::curvedArrowChanged,
           &ScreenshotStudioStore::redactStyleChanged, &ScreenshotStudioStore::textHasBackgroundChanged,
           &ScreenshotStudioStore::selectedAnnotationIDChanged, &ScreenshotStudioStore::documentChanged,
-          &ScreenshotStudioStore::undoStackChanged, &ScreenshotStudioStore::redoStackChanged})
+          &ScreenshotStudioStore::undoStackChanged, &ScreenshotStudioStore::redoStackChanged,
+          &ScreenshotStudioStore::sensitiveFindingsChanged, &ScreenshotStudioStore::isScanningPIIChanged,
+          &ScreenshotStudioStore::showOCRDrawerChanged})
         connect(&store_, signal, this, refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, [this] {
         retranslate();
@@ -93,7 +95,7 @@ QWidget* StudioAnnotationToolbar::buildToolRow()
                                  themeManager_, row);
     redo_ = new StudioIconButton(QStringLiteral("arrow.uturn.forward"), iconButtonSize, false, studioAccent, {},
                                  themeManager_, row);
-    clear_ = new StudioIconButton(QStringLiteral("eraser.line.dashed"), iconButtonSize, false, destructiveRed, {},
+    clear_ = new StudioIconButton(QStringLiteral("eraser.line.dashed"), iconButtonSize, false, StudioTools::red(), {},
                                   themeManager_, row);
     connect(undo_, &QAbstractButton::clicked, &store_, &ScreenshotStudioStore::undo);
     connect(redo_, &QAbstractButton::clicked, &store_, &ScreenshotStudioStore::redo);
@@ -156,7 +158,8 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     for (QCheckBox* toggle : {curved_, pill_})
         toggle->setFont(studioFont(StudioTextStyle::caption, themeManager_.fontScale()));
 
-    editText_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, bar);
+    editText_ = new CaptureToastSymbolButton(QStringLiteral("pencil"), QString(),
+                                             StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, bar);
     editText_->setControlSize(StudioControlSize::mini);
     connect(editText_, &QAbstractButton::clicked, this, [this] {
         if (const auto selected = page_.selectedAnnotation(); selected && selected->kind == Kind::text)
@@ -170,10 +173,23 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     connect(resetCrop_, &QAbstractButton::clicked, this, [this] { page_.resetCrop(); });
     flow->addWidget(resetCrop_);
 
-    delete_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, destructiveRed, false}, themeManager_, bar);
+    delete_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, StudioTools::red(), false}, themeManager_, bar);
     delete_->setControlSize(StudioControlSize::mini);
     connect(delete_, &QAbstractButton::clicked, this, [this] { page_.deleteAnnotation(store_.selectedAnnotationID()); });
     flow->addWidget(delete_);
+
+    findPrivateInfo_ = new CaptureToastSymbolButton(QStringLiteral("shield.lefthalf.filled"), QString(),
+                                                    StudioSecondaryButtonStyle{false, StudioTools::orange(), false},
+                                                    themeManager_, bar);
+    findPrivateInfo_->setControlSize(StudioControlSize::small);
+    connect(findPrivateInfo_, &QAbstractButton::clicked, this, [this] { page_.findPrivateInfo(); });
+    flow->addWidget(findPrivateInfo_);
+    // Shown as it is in every language.
+    ocr_ = new CaptureToastSymbolButton(QStringLiteral("doc.text.viewfinder"), QStringLiteral("OCR"),
+                                        StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, bar);
+    ocr_->setControlSize(StudioControlSize::small);
+    connect(ocr_, &QAbstractButton::clicked, this, [this] { page_.showRecognizedText(); });
+    flow->addWidget(ocr_);
     return bar;
 }
 
@@ -221,4 +237,10 @@ void StudioAnnotationToolbar::refresh()
     editText_->setVisible(kind == Kind::text && selected && selected->kind == Kind::text);
     resetCrop_->setVisible(store_.document().cropRect.has_value());
     delete_->setVisible(!store_.selectedAnnotationID().isNull());
+
+    const bool scanning = store_.isScanningPII();
+    findPrivateInfo_->setText(l10n_.localized(scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find Private Info")));
+    findPrivateInfo_->setStyle(StudioSecondaryButtonStyle{!store_.sensitiveFindings().empty(), StudioTools::orange(), false});
+    findPrivateInfo_->setEnabled(!scanning);
+    ocr_->setStyle(StudioSecondaryButtonStyle{store_.showOCRDrawer(), theme_.primary, false});
 }

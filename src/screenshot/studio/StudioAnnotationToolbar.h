@@ -22,7 +22,8 @@ class ThemeManager;
 
 // The Studio's drawing controls in two rows: the tools with Undo, Redo and
 // Clear Annotations, then the options bar (palette, width, the options of the
-// selected annotation's kind or else the active tool's, Reset Crop, Delete).
+// selected annotation's kind or else the active tool's, Reset Crop, Delete,
+// Find Private Info and OCR).
 // It keeps no state of its own: it shows the store and calls the page's actions.
 class StudioAnnotationToolbar : public QWidget {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     StudioRedactChip* redactChip(ScreenshotAnnotation::RedactStyle style) const { return chips_.at(style); }
     StudioButton* resetCropButton() const { return resetCrop_; }
     StudioButton* deleteButton() const { return delete_; }
+    StudioButton* findPrivateInfoButton() const { return findPrivateInfo_; }
+    StudioButton* ocrButton() const { return ocr_; }
 
 private:
     void build();
@@ -73,4 +76,6 @@ private:
     StudioButton* editText_ = nullptr;
     StudioButton* resetCrop_ = nullptr;
     StudioButton* delete_ = nullptr;
+    StudioButton* findPrivateInfo_ = nullptr;
+    StudioButton* ocr_ = nullptr;
 };

@@ -11,12 +11,15 @@
 #include <QDragEnterEvent>
 #include <QMouseEvent>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -24,6 +27,9 @@ using Preview = StudioCanvasGeometry::DragPreview;
 
 constexpr double cornerRadius = 10;
 constexpr int drawerMargin = 10;
+constexpr double drawerRadius = 12;
+constexpr int drawerRevealMs = 160;
+constexpr int drawerSlideDistance = 18;
 
 // A file drag the canvas may take: local files, offered as a copy. A source
 // told its drag was moved deletes what it dragged, so a move-only drag is refused.
@@ -61,6 +67,17 @@ StudioCanvasView::StudioCanvasView(ScreenshotStudioStore& store, ThemeManager& t
     drawerSlot_->setContentsMargins(10, 10, 10, 10);
     drawerSlot_->setSpacing(8);
     drawer_->hide();
+    drawerOpacity_ = new QGraphicsOpacityEffect(drawer_);
+    drawer_->setGraphicsEffect(drawerOpacity_);
+    drawerReveal_ = new QVariantAnimation(this);
+    drawerReveal_->setStartValue(0.0);
+    drawerReveal_->setEndValue(1.0);
+    drawerReveal_->setDuration(drawerRevealMs);
+    drawerReveal_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(drawerReveal_, &QVariantAnimation::valueChanged, this, [this] {
+        layoutChildren();
+        update();
+    });
 
     const auto refresh = [this] {
         layoutChildren();
@@ -151,10 +168,22 @@ void StudioCanvasView::layoutChildren()
     spinner_->setVisible(!hasPreview());
 
     const bool showDrawer = store_.showOCRDrawer() && drawerSlot_->count() > 0;
+    // The drawer slides up and fades in when it opens; it goes at once.
+    const bool opening = showDrawer && !drawerOpen_;
+    drawerOpen_ = showDrawer;
+    if (opening)
+        drawerReveal_->start();
+    else if (!showDrawer)
+        drawerReveal_->stop();
     if (showDrawer) {
+        const double reveal = drawerReveal_->state() == QAbstractAnimation::Running
+                                  ? drawerReveal_->currentValue().toDouble()
+                                  : 1.0;
         const int drawerWidth = std::max(width() - 2 * drawerMargin, 0);
         const int drawerHeight = std::min(drawer_->sizeHint().height(), std::max(height() - 2 * drawerMargin, 0));
-        drawer_->setGeometry(drawerMargin, height() - drawerMargin - drawerHeight, drawerWidth, drawerHeight);
+        const int slide = int(std::lround((1 - reveal) * drawerSlideDistance));
+        drawer_->setGeometry(drawerMargin, height() - drawerMargin - drawerHeight + slide, drawerWidth, drawerHeight);
+        drawerOpacity_->setOpacity(reveal);
         drawer_->raise();
     }
     drawer_->setVisible(showDrawer);
@@ -179,6 +208,15 @@ void StudioCanvasView::paintEvent(QPaintEvent*)
         painter.drawImage(fitted, store_.renderedOutput()->image);
         painter.restore();
         paintDragPreview(painter, fitted);
+    }
+
+    if (drawer_->isVisibleTo(this)) {
+        // The drawer's panel: the window colour, nearly opaque, over the preview.
+        const QRectF panel = QRectF(drawer_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double opacity = drawerOpacity_->opacity();
+        painter.setPen(QPen(withAlpha(palette().color(QPalette::WindowText), 0.12 * opacity), 1));
+        painter.setBrush(withAlpha(palette().color(QPalette::Window), 0.94 * opacity));
+        painter.drawRoundedRect(panel, drawerRadius, drawerRadius);
     }
 
     if (isCanvasDropTargeted_) {

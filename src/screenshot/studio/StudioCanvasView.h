@@ -12,6 +12,8 @@
 
 class LocalizationCenter;
 class MiniSpinner;
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
 class QVBoxLayout;
 class ScreenshotStudioStore;
 class ThemeManager;
@@ -93,4 +95,7 @@ private:
     MiniSpinner* spinner_ = nullptr;
     QWidget* drawer_ = nullptr;
     QVBoxLayout* drawerSlot_ = nullptr;
+    QGraphicsOpacityEffect* drawerOpacity_ = nullptr;
+    QVariantAnimation* drawerReveal_ = nullptr;
+    bool drawerOpen_ = false;
 };

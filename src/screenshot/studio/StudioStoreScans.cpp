@@ -83,3 +83,17 @@ void ScreenshotStudioStore::applySmartAnalysis(const SmartScreenshotAnalysis& an
     setResults(std::move(lines), analysis.fullText, std::move(findings), std::move(barcodes));
     lastAnalyzedCropKey_ = cropKey;
 }
+
+ScreenshotStudioStore::TaskFlag ScreenshotStudioStore::restartPIITask()
+{
+    cancel(piiTask_);
+    piiTask_ = newFlag();
+    return piiTask_;
+}
+
+ScreenshotStudioStore::TaskFlag ScreenshotStudioStore::restartOCRTask()
+{
+    cancel(ocrTask_);
+    ocrTask_ = newFlag();
+    return ocrTask_;
+}

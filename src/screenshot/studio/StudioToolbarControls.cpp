@@ -1,5 +1,6 @@
 #include "screenshot/studio/StudioToolbarControls.h"
 
+#include "screenshot/model/UprightDrawing.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
@@ -49,8 +50,10 @@ constexpr double toolPaddingY = 5;
 constexpr double toolRadius = 7;
 
 constexpr double swatchSide = 17;
-// Room for the outer ring (2 out, 1.5 wide) and the shadow of radius 4.
+// Room for the outer ring (2 out, 1.5 wide) and most of the shadow.
 constexpr double swatchMargin = 5;
+// A Gaussian of sigma 2 in the swatch's own colour, no offset.
+constexpr double swatchShadowRadius = 4;
 
 constexpr double chipTextSize = 11;
 constexpr double chipPaddingX = 7;
@@ -86,6 +89,9 @@ const std::array<RGBAColor, 8>& palette()
     };
     return colors;
 }
+
+QColor orange() { return {255, 149, 0}; }
+QColor red() { return {255, 59, 48}; }
 
 } // namespace StudioTools
 
@@ -227,12 +233,9 @@ void StudioColorSwatch::paintEvent(QPaintEvent*)
     QColor fill = QColor::fromRgbF(color_.r, color_.g, color_.b);
     fill.setAlphaF(std::clamp(color_.a, 0.0, 1.0));
     if (isCurrent_) {
-        // A soft glow in the swatch's own colour stands for the shadow.
-        for (int ring = 4; ring >= 1; --ring) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(fill, 0.55 * 0.12));
-            painter.drawEllipse(circle.adjusted(-ring, -ring, ring, ring));
-        }
+        QPainterPath disc;
+        disc.addEllipse(circle);
+        drawShadow(painter, disc, QPointF(0, 0), swatchShadowRadius, withAlpha(fill, 0.55));
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);

@@ -20,6 +20,9 @@ QString helpKey(ScreenshotAnnotation::ToolKind kind);
 QString redactTitle(ScreenshotAnnotation::RedactStyle style);
 // The eight swatches, red first.
 const std::array<RGBAColor, 8>& palette();
+// Fixed colours close to the platform's: the findings' orange and the destructive red.
+QColor orange();
+QColor red();
 } // namespace StudioTools
 
 // One tool of the tool row: symbol and title in a rounded rectangle, filled

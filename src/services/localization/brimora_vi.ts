@@ -2437,5 +2437,93 @@
         <source>Open an application window first and try again.</source>
         <translation>Hãy mở một cửa sổ ứng dụng trước rồi thử lại.</translation>
     </message>
+    <message>
+        <source>Find Private Info</source>
+        <translation>Tìm thông tin riêng tư</translation>
+    </message>
+    <message>
+        <source>Scanning…</source>
+        <translation>Đang quét…</translation>
+    </message>
+    <message>
+        <source>Found %d item(s) to redact.</source>
+        <translation>Đã tìm thấy %d mục cần che.</translation>
+    </message>
+    <message>
+        <source>Found %d QR / barcode(s).</source>
+        <translation>Đã tìm thấy %d mã QR / mã vạch.</translation>
+    </message>
+    <message>
+        <source>No sensitive items or faces detected.</source>
+        <translation>Không phát hiện mục nhạy cảm hay khuôn mặt nào.</translation>
+    </message>
+    <message>
+        <source>Copied QR content (%d chars).</source>
+        <translation>Đã sao chép nội dung QR (%d ký tự).</translation>
+    </message>
+    <message>
+        <source>Found %d sensitive item(s)</source>
+        <translation>Tìm thấy %d mục nhạy cảm</translation>
+    </message>
+    <message>
+        <source>Redact All (%d)</source>
+        <translation>Che tất cả (%d)</translation>
+    </message>
+    <message>
+        <source>Found %d QR / barcode(s)</source>
+        <translation>Tìm thấy %d mã QR / mã vạch</translation>
+    </message>
+    <message>
+        <source>Open Link</source>
+        <translation>Mở liên kết</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>Điện thoại</translation>
+    </message>
+    <message>
+        <source>Card</source>
+        <translation>Thẻ</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Địa chỉ IP</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>Khóa API</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Face</source>
+        <translation>Khuôn mặt</translation>
+    </message>
+    <message>
+        <source>Face #%d</source>
+        <translation>Khuôn mặt #%d</translation>
+    </message>
+    <message>
+        <source>Save .TXT</source>
+        <translation>Lưu .TXT</translation>
+    </message>
+    <message>
+        <source>Recognized %d characters.</source>
+        <translation>Đã nhận dạng %d ký tự.</translation>
+    </message>
+    <message>
+        <source>Copied %d recognized characters.</source>
+        <translation>Đã sao chép %d ký tự nhận dạng.</translation>
+    </message>
+    <message>
+        <source>Save failed: %@</source>
+        <translation>Lưu thất bại: %@</translation>
+    </message>
 </context>
 </TS>

@@ -16,6 +16,9 @@ protected:
     using Kind = ScreenshotAnnotation::ToolKind;
 
     ViewServices view;
+    // What the page saves text with, when set before makeLoadedPage().
+    JobEngine* pageJobs = nullptr;
+    std::function<QDateTime()> pageClock;
     std::unique_ptr<ScreenshotStudioView> page;
 
     // The page with the capture loaded and its preview rendered.
@@ -24,7 +27,7 @@ protected:
         makeStore();
         store->setAutoSmartScanEnabled(false);
         page = std::make_unique<ScreenshotStudioView>(ScreenshotStudioView::Services{
-            store.get(), &navigation.nav, captures.get(), &view.theme, &view.l10n});
+            store.get(), &navigation.nav, captures.get(), &view.theme, &view.l10n, pageJobs, pageClock});
         page->resize(1000, 900);
         page->show();
         store->loadImage(pattern(1600, 1000), QStringLiteral("shot.png"));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <mutex>
 
 // The analyzer's entry points, counted, each call's image size noted, then
@@ -47,6 +48,11 @@ struct CountingAnalyzer {
         const std::lock_guard guard(*lock);
         return *smartCalls;
     }
+    int lines() const
+    {
+        const std::lock_guard guard(*lock);
+        return *lineCalls;
+    }
 };
 
 // A Studio store over the test's own settings, purge center, navigation,
@@ -59,6 +65,8 @@ protected:
     BareNavigation navigation;
     std::unique_ptr<ScreenshotShortcutController> captures;
     CountingAnalyzer analyzer;
+    // In place of the counted real analyzer, when set before makeStore().
+    std::optional<ScreenshotStudioStore::Analyzer> analyzerOverride;
     ManualPurgeScheduler* clock = nullptr;
     std::unique_ptr<ScreenshotStudioStore> store;
 
@@ -89,7 +97,7 @@ protected:
         services.purgeCenter = &purgeCenter;
         services.navigation = &navigation.nav;
         services.captures = captures.get();
-        services.analyzer = analyzer.entryPoints();
+        services.analyzer = analyzerOverride ? *analyzerOverride : analyzer.entryPoints();
         auto scheduler = std::make_unique<ManualPurgeScheduler>();
         clock = scheduler.get();
         services.scheduler = std::move(scheduler);

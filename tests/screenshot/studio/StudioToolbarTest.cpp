@@ -3,11 +3,13 @@
 // option writes, of Clear Annotations, Delete and of text commits.
 #include "StudioAnnotatingFixture.h"
 
+#include "screenshot/capture/CaptureToastSymbolButton.h"
 #include "screenshot/studio/StudioAnnotationToolbar.h"
 #include "screenshot/studio/StudioCalloutPrompt.h"
 #include "screenshot/studio/StudioToolbarControls.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioIconButton.h"
+#include "ui/icons/StudioIcons.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,6 +43,19 @@ TEST_F(StudioAnnotating, AFreshStoreShowsArrowTheRedSwatchSizeFourAndCurvedOff)
     EXPECT_EQ(bar.toolButton(Kind::rectangle)->helpText(), QStringLiteral("Box (R)"));
     EXPECT_EQ(bar.undoButton()->helpText(), QStringLiteral("Undo (Ctrl+Z)"));
     EXPECT_EQ(bar.redoButton()->helpText(), QStringLiteral("Redo (Shift+Ctrl+Z)"));
+}
+
+TEST_F(StudioAnnotating, EverySymbolOfTheToolbarHasADrawing)
+{
+    StudioAnnotationToolbar& bar = *makeLoadedPage().toolbar();
+    QStringList symbols{bar.undoButton()->symbol(), bar.redoButton()->symbol(), bar.clearButton()->symbol()};
+    for (const Kind kind : ScreenshotAnnotation::allToolKinds)
+        symbols.append(StudioTools::symbol(kind));
+    const auto* editText = qobject_cast<CaptureToastSymbolButton*>(bar.editTextButton());
+    ASSERT_NE(editText, nullptr);
+    symbols.append(editText->symbol());
+    for (const QString& symbol : symbols)
+        EXPECT_FALSE(StudioIcons::image(symbol, 24, Qt::black, false).isNull()) << symbol.toStdString();
 }
 
 TEST_F(StudioAnnotating, TheOptionsFollowTheSelectedKindAndOnlySelectKeepsTheSelection)

@@ -8,9 +8,13 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   screenshot/studio/StudioCanvasGeometryTest.cpp
   screenshot/studio/StudioPageTest.cpp
   screenshot/studio/StudioAnnotatingTest.cpp
-  screenshot/studio/StudioToolbarTest.cpp)
+  screenshot/studio/StudioToolbarTest.cpp
+  screenshot/studio/StudioFindingsTest.cpp
+  screenshot/studio/StudioRecognizedTextTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/studio/StudioLeftoversDesktopTest.cpp
-  screenshot/studio/StudioPageDropsDesktopTest.cpp screenshot/studio/StudioProgramDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES StudioLeftovers StudioPageDropsOnDesktop StudioProgramOnDesktop)
+  screenshot/studio/StudioPageDropsDesktopTest.cpp screenshot/studio/StudioProgramDesktopTest.cpp
+  screenshot/studio/StudioFindingsDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES StudioLeftovers StudioPageDropsOnDesktop StudioProgramOnDesktop
+  StudioFindingsOnDesktop)
 # The Studio store and page, for the tests that build them in process.
 list(APPEND BRIMORA_TEST_DEPS brimora_screenshot_studio)

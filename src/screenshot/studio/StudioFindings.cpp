@@ -1,0 +1,165 @@
+// The page's private-data scan, the redactions made from its findings and the
+// barcode actions (members of ScreenshotStudioView).
+#include "framework/jobs/Artifact.h"
+#include "screenshot/studio/AnalysisRegion.h"
+#include "screenshot/studio/ScreenshotStudioStore.h"
+#include "screenshot/studio/ScreenshotStudioView.h"
+#include "screenshot/studio/StudioCanvasView.h"
+#include "screenshot/studio/StudioFindingsBanners.h"
+#include "screenshot/studio/StudioRecognizedTextDrawer.h"
+#include "services/futures/ThenWhileAlive.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QBoxLayout>
+#include <QRegularExpression>
+
+namespace {
+
+// Redact All reaches a little past each finding, so glyph edges go too.
+constexpr double redactAllMargin = 0.004;
+
+ScreenshotAnnotation redaction(QPointF start, QPointF end, ScreenshotAnnotation::RedactStyle style)
+{
+    ScreenshotAnnotation annotation;
+    annotation.id = QUuid::createUuid();
+    annotation.kind = ScreenshotAnnotation::ToolKind::redact;
+    annotation.start = start;
+    annotation.end = end;
+    annotation.color = RGBAColor(0.08, 0.09, 0.11, 1.0);
+    annotation.lineWidth = 4;
+    annotation.isCurvedArrow = false;
+    annotation.redactStyle = style;
+    annotation.text = QString();
+    annotation.hasTextBackground = true;
+    return annotation;
+}
+
+QString scanMessage(const ScreenshotStudioStore& store, const LocalizationCenter& l10n)
+{
+    if (!store.sensitiveFindings().empty())
+        return formatText(l10n.localized(QStringLiteral("Found %d item(s) to redact.")),
+                          {static_cast<qint64>(store.sensitiveFindings().size())});
+    if (!store.detectedBarcodes().empty())
+        return formatText(l10n.localized(QStringLiteral("Found %d QR / barcode(s).")),
+                          {static_cast<qint64>(store.detectedBarcodes().size())});
+    return l10n.localized(QStringLiteral("No sensitive items or faces detected."));
+}
+
+} // namespace
+
+void ScreenshotStudioView::findPrivateInfo()
+{
+    const QImage source = store_.sourceCG();
+    if (source.isNull())
+        return;
+    const QUuid imageID = store_.sourceImageID();
+    const std::optional<QRectF> crop = store_.document().cropRect;
+    const QString cropKey = analysisCropKey(imageID, crop);
+    const AnalysisRegion region = cropForAnalysis(source, crop);
+    store_.setDismissedSmartBanner(false);
+    const ScreenshotStudioStore::TaskFlag flag = store_.restartPIITask();
+    store_.setIsScanningPII(true);
+    // The store, not the page, receives the result: a page closed meanwhile
+    // must not leave the scan marked as running.
+    ScreenshotStudioStore* store = &store_;
+    LocalizationCenter* l10n = &l10n_;
+    thenWhileAlive(store_.analyzer().analyzeSmart(region.image), store,
+                   [store, l10n, flag, imageID, cropKey, rect = region.rect](const SmartScreenshotAnalysis& analysis) {
+                       if (*flag || store->sourceImageID() != imageID)
+                           return;
+                       store->setIsScanningPII(false);
+                       store->applySmartAnalysis(analysis, cropKey, rect);
+                       store->setStatusMessage(scanMessage(*store, *l10n));
+                   });
+}
+
+void ScreenshotStudioView::redactAllFindings()
+{
+    store_.pushUndoSnapshot();
+    ScreenshotDocument document = store_.document();
+    for (const SensitiveFinding& finding : store_.sensitiveFindings()) {
+        const QRectF widened =
+            finding.normRect.adjusted(-redactAllMargin, -redactAllMargin, redactAllMargin, redactAllMargin);
+        const QPointF start(std::max(widened.left(), 0.0), std::max(widened.top(), 0.0));
+        const QPointF end(std::min(widened.right(), 1.0), std::min(widened.bottom(), 1.0));
+        document.annotations.append(redaction(start, end, store_.redactStyle()));
+    }
+    store_.setDocument(document);
+    store_.setSensitiveFindings({});
+}
+
+void ScreenshotStudioView::redactFinding(const SensitiveFinding& finding)
+{
+    store_.pushUndoSnapshot();
+    ScreenshotDocument document = store_.document();
+    document.annotations.append(
+        redaction(finding.normRect.topLeft(), finding.normRect.bottomRight(), store_.redactStyle()));
+    store_.setDocument(document);
+    std::vector<SensitiveFinding> remaining = store_.sensitiveFindings();
+    std::erase_if(remaining, [&finding](const SensitiveFinding& f) { return f.id == finding.id; });
+    store_.setSensitiveFindings(remaining);
+}
+
+void ScreenshotStudioView::dismissPrivateDataBanner()
+{
+    store_.setDismissedSmartBanner(true);
+    store_.setSensitiveFindings({});
+}
+
+QString ScreenshotStudioView::findingLabel(const SensitiveFinding& finding) const
+{
+    QString detail = finding.preview;
+    if (finding.kind == SensitiveFinding::Kind::face) {
+        static const QString prefix = QStringLiteral("Face #");
+        static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+        const QString rest = finding.preview.startsWith(prefix) ? finding.preview.mid(prefix.size()) : QString();
+        bool ok = false;
+        const qint64 number = integer.match(rest).hasMatch() ? rest.toLongLong(&ok) : 0;
+        if (ok)
+            detail = formatText(l10n_.localized(QStringLiteral("Face #%d")), {number});
+    }
+    return l10n_.localized(toString(finding.kind)) + QStringLiteral(": ") + detail;
+}
+
+void ScreenshotStudioView::dismissBarcodeBanner() { store_.setDetectedBarcodes({}); }
+
+void ScreenshotStudioView::openBarcodeLink(const QUrl& url)
+{
+    // The desktop's handler; a link it cannot open is not reported.
+    QDesktopServices::openUrl(url);
+}
+
+void ScreenshotStudioView::copyBarcodePayload(const DetectedBarcode& barcode)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(barcode.payload);
+    store_.setStatusMessage(formatText(l10n_.localized(QStringLiteral("Copied QR content (%d chars).")),
+                                       {static_cast<qint64>(characterCount(barcode.payload))}));
+}
+
+void ScreenshotStudioView::buildFindingsAndDrawer()
+{
+    privateDataBanner_ = new StudioPrivateDataBanner(*this, themeManager_, l10n_, editor_);
+    barcodeBanner_ = new StudioBarcodeBanner(*this, themeManager_, l10n_, theme_, editor_);
+    bannerSlot_->addWidget(privateDataBanner_);
+    bannerSlot_->addWidget(barcodeBanner_);
+    for (const auto signal : {&ScreenshotStudioStore::sensitiveFindingsChanged,
+                              &ScreenshotStudioStore::dismissedSmartBannerChanged,
+                              &ScreenshotStudioStore::detectedBarcodesChanged})
+        connect(&store_, signal, this, &ScreenshotStudioView::applyBannerVisibility);
+    applyBannerVisibility();
+
+    recognizedTextDrawer_ = new StudioRecognizedTextDrawer(*this, themeManager_, l10n_, theme_);
+    canvas_->drawerSlot()->addWidget(recognizedTextDrawer_);
+}
+
+void ScreenshotStudioView::applyBannerVisibility()
+{
+    privateDataBanner_->setVisible(!store_.sensitiveFindings().empty() && !store_.dismissedSmartBanner());
+    barcodeBanner_->setVisible(!store_.detectedBarcodes().empty());
+}

@@ -1,0 +1,148 @@
+// The page's text recognition: the OCR button, a text capture's recognition
+// and the drawer's copy, save and close (members of ScreenshotStudioView).
+#include "framework/jobs/Artifact.h"
+#include "framework/jobs/JobEngine.h"
+#include "framework/jobs/PendingOutput.h"
+#include "screenshot/capture/CaptureFileNames.h"
+#include "screenshot/capture/CaptureTextRecognition.h"
+#include "screenshot/studio/AnalysisRegion.h"
+#include "screenshot/studio/ScreenshotStudioStore.h"
+#include "screenshot/studio/ScreenshotStudioView.h"
+#include "services/futures/ThenWhileAlive.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+namespace {
+
+void putOnClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+QString countMessage(const LocalizationCenter& l10n, const QString& format, const QString& text)
+{
+    return formatText(l10n.localized(format), {static_cast<qint64>(characterCount(text))});
+}
+
+// The drawer comes up showing what the store holds.
+void openDrawer(ScreenshotStudioStore& store, const LocalizationCenter& l10n)
+{
+    store.setShowOCRDrawer(true);
+    store.setStatusMessage(countMessage(l10n, QStringLiteral("Recognized %d characters."), store.extractedText()));
+}
+
+// The file's text, UTF-8, under a free name in folder; the name is taken only
+// once the whole text is written.
+std::expected<QUrl, QString> writeTextFile(const QString& text, const QString& folder, const QString& baseName)
+{
+    QDir().mkpath(folder);
+    auto output = PendingOutput::create(folder, baseName, QStringLiteral("txt"));
+    if (!output)
+        return std::unexpected(output.error().userFacingMessage());
+    QFile file(output->path());
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        return std::unexpected(file.errorString());
+    file.close();
+    auto placed = output->place();
+    if (!placed)
+        return std::unexpected(placed.error().userFacingMessage());
+    return *placed;
+}
+
+} // namespace
+
+void ScreenshotStudioView::showRecognizedText()
+{
+    const QImage source = store_.sourceCG();
+    if (source.isNull())
+        return;
+    const QUuid imageID = store_.sourceImageID();
+    const std::optional<QRectF> crop = store_.document().cropRect;
+    // A smart scan of this very region already read its lines.
+    if (store_.lastAnalyzedCropKey() == analysisCropKey(imageID, crop) && !store_.recognizedLines().empty()) {
+        openDrawer(store_, l10n_);
+        return;
+    }
+    const AnalysisRegion region = cropForAnalysis(source, crop);
+    const ScreenshotStudioStore::TaskFlag flag = store_.restartOCRTask();
+    ScreenshotStudioStore* store = &store_;
+    LocalizationCenter* l10n = &l10n_;
+    thenWhileAlive(
+        store_.analyzer().recognizeLines(region.image), store,
+        [store, l10n, flag, imageID, c = region.rect](const std::expected<RecognizedLines, TextRecognitionError>& result) {
+            // A failed recognition is silent.
+            if (*flag || store->sourceImageID() != imageID || !result)
+                return;
+            std::vector<RecognizedTextLine> lines;
+            for (const RecognizedTextLine& line : result->lines) {
+                const QRectF r = line.normRect;
+                lines.push_back({QUuid::createUuid(), line.text,
+                                 QRectF(c.x() + r.x() * c.width(), c.y() + r.y() * c.height(), r.width() * c.width(),
+                                        r.height() * c.height())});
+            }
+            store->setRecognizedLines(lines);
+            store->setExtractedText(result->text);
+            openDrawer(*store, *l10n);
+        });
+}
+
+void ScreenshotStudioView::recognizeCapturedText(const QImage& image, const QUuid& imageID)
+{
+    const ScreenshotStudioStore::TaskFlag flag = store_.restartOCRTask();
+    ScreenshotStudioStore* store = &store_;
+    LocalizationCenter* l10n = &l10n_;
+    thenWhileAlive(CaptureTextRecognition::recognize(image), store,
+                   [store, l10n, flag, imageID](const CaptureTextRecognition::Result& result) {
+                       if (*flag || store->sourceImageID() != imageID)
+                           return;
+                       // A failure reads as a capture without text.
+                       const QString text = result ? result->trimmed() : QString();
+                       store->setExtractedText(text);
+                       store->setShowOCRDrawer(true);
+                       if (text.isEmpty()) {
+                           store->setStatusMessage(l10n->localized(QStringLiteral("No text detected in selection.")));
+                           return;
+                       }
+                       putOnClipboard(text);
+                       store->setStatusMessage(countMessage(*l10n, QStringLiteral("Copied %d recognized characters."), text));
+                   });
+}
+
+void ScreenshotStudioView::copyRecognizedText()
+{
+    const QString text = store_.extractedText();
+    putOnClipboard(text);
+    store_.setStatusMessage(countMessage(l10n_, QStringLiteral("Copied %d recognized characters."), text));
+}
+
+void ScreenshotStudioView::saveRecognizedText()
+{
+    const QString text = store_.extractedText().trimmed();
+    if (text.isEmpty())
+        return;
+    JobEngine& jobs = jobs_ ? *jobs_ : JobEngine::shared();
+    const OutputLocations places = jobs.outputLocations();
+    const QString desktop = places.desktop.isEmpty() ? CaptureFileNames::desktopFolder() : places.desktop;
+    const QString baseName =
+        QStringLiteral("Brimora-OCR-") + clock_().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QUrl proposed = QUrl::fromLocalFile(desktop + QLatin1Char('/') + baseName + QStringLiteral(".txt"));
+    const auto saved = writeTextFile(text, jobs.outputPolicy().outputDirectory(proposed, places), baseName);
+    if (!saved) {
+        store_.setStatusMessage(formatText(l10n_.localized(QStringLiteral("Save failed: %@")), {saved.error()}));
+        return;
+    }
+    const QString name = saved->fileName();
+    store_.setStatusMessage(formatText(l10n_.localized(QStringLiteral("Saved %@")), {name}));
+    jobs.recordCompletedJob(formatText(l10n_.localized(QStringLiteral("Save %@ — %@")), {QStringLiteral("TXT"), name}),
+                            ScreenshotStudioStore::toolID, {*saved}, ArtifactKind::file, QStringLiteral("TXT"), true);
+}
+
+void ScreenshotStudioView::closeRecognizedText() { store_.setShowOCRDrawer(false); }

@@ -1,0 +1,190 @@
+// The recognised-text drawer on the Studio page: when the OCR button reuses a
+// smart scan, lines recognised inside a crop, Save .TXT and Copy Text, and the
+// text capture's recognition.
+#include "StudioAnnotatingFixture.h"
+
+#include "framework/jobs/Artifact.h"
+#include "framework/jobs/JobEngine.h"
+#include "platform/linux/FileReveal.h"
+#include "screenshot/studio/AnalysisRegion.h"
+#include "screenshot/studio/StudioAnnotationToolbar.h"
+#include "screenshot/studio/StudioRecognizedTextDrawer.h"
+#include "ui/controls/StudioButton.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+
+namespace {
+
+class IgnoredReveal final : public FileReveal {
+public:
+    void showItems(const QList<QUrl>&) override {}
+};
+
+// Lines of black words on white, one every 120 pixels from y = 90.
+QImage textPage(QSize size, const QStringList& lines)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(40);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(QPoint(60, 90 + int(i) * 120), lines[i]);
+    return image;
+}
+
+class StudioRecognizedText : public StudioAnnotating {
+protected:
+    ScreenshotStudioView& loadText(const QImage& image)
+    {
+        ScreenshotStudioView& shown = makeLoadedPage();
+        store->loadImage(image, QStringLiteral("text.png"));
+        EXPECT_TRUE(renderSettles());
+        return shown;
+    }
+    void setCrop(QRectF crop) const
+    {
+        ScreenshotDocument document = store->document();
+        document.cropRect = crop;
+        store->setDocument(document);
+    }
+    QString recognizedMessage() const
+    {
+        return QStringLiteral("Recognized %1 characters.").arg(characterCount(store->extractedText()));
+    }
+};
+
+} // namespace
+
+TEST_F(StudioRecognizedText, OCRReusesTheSmartScanOfTheSameRegionAndReadsACropAgain)
+{
+    const QImage image = textPage({1200, 600}, {QStringLiteral("Quarterly report draft"),
+                                                QStringLiteral("Shipping address confirmed"),
+                                                QStringLiteral("Invoice number 4521"), QStringLiteral("Thank you")});
+    ScreenshotStudioView& page = loadText(image);
+    store->setAutoSmartScanEnabled(true);
+    advance(ScreenshotStudioStore::smartAnalysisDelayMs);
+    ASSERT_TRUE(waitUntil([&] { return !store->lastAnalyzedCropKey().isEmpty(); }, 120000));
+    ASSERT_FALSE(store->recognizedLines().empty());
+
+    page.toolbar()->ocrButton()->click();
+    EXPECT_TRUE(store->showOCRDrawer());
+    EXPECT_TRUE(page.toolbar()->ocrButton()->secondaryStyle()->isActive);
+    EXPECT_EQ(store->statusMessage(), recognizedMessage());
+    EXPECT_EQ(analyzer.lines(), 0) << "the scan's lines were reused";
+
+    page.closeRecognizedText();
+    const QRectF crop(0, 0.45, 1, 0.55);
+    setCrop(crop);
+    page.toolbar()->ocrButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
+    EXPECT_EQ(analyzer.lines(), 1);
+    ASSERT_FALSE(store->recognizedLines().empty());
+    for (const RecognizedTextLine& line : store->recognizedLines())
+        EXPECT_TRUE(crop.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(line.normRect)) << line.text.toStdString();
+    EXPECT_TRUE(store->extractedText().contains(QStringLiteral("4521")));
+    EXPECT_FALSE(store->extractedText().contains(QStringLiteral("Quarterly")));
+    EXPECT_EQ(store->statusMessage(), recognizedMessage());
+}
+
+TEST_F(StudioRecognizedText, AScanWithoutLinesIsNotReused)
+{
+    ScreenshotStudioView& page = loadText(textPage({900, 300}, {QStringLiteral("Meeting at noon")}));
+    store->applySmartAnalysis(SmartScreenshotAnalysis{}, analysisCropKey(store->sourceImageID(), std::nullopt),
+                              QRectF(0, 0, 1, 1));
+    page.showRecognizedText();
+    ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
+    EXPECT_EQ(analyzer.lines(), 1);
+    EXPECT_TRUE(store->extractedText().contains(QStringLiteral("noon")));
+}
+
+TEST_F(StudioRecognizedText, SaveWritesTheEditedTrimmedTextUnderFreeNamesAndRecordsJobs)
+{
+    IgnoredReveal reveal;
+    JobEngine jobs(settings, home.dataHome() + QStringLiteral("/Brimora"), purgeCenter, reveal);
+    ASSERT_TRUE(waitUntil([&] { return jobs.isHistoryMerged(); }));
+    const QString chosen = home.path() + QStringLiteral("/chosen");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    jobs.setOutputFolder(QUrl::fromLocalFile(chosen));
+    const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7, 100));
+    int tick = 0;
+    pageJobs = &jobs;
+    pageClock = [&] { return at.addMSecs(400 * tick++); }; // both saves within one second
+    ScreenshotStudioView& page = makeLoadedPage();
+    StudioRecognizedTextDrawer& drawer = *page.recognizedTextDrawer();
+
+    drawer.editor()->setPlainText(QStringLiteral("  \n  first draft\n"));
+    drawer.editor()->setPlainText(QStringLiteral("\n  edited text \n\n"));
+    EXPECT_EQ(store->extractedText(), QStringLiteral("\n  edited text \n\n"));
+    drawer.saveButton()->click();
+    drawer.saveButton()->click();
+
+    const QString base = QStringLiteral("Brimora-OCR-20260304-050607");
+    const QStringList names{base + QStringLiteral(".txt"), base + QStringLiteral("-2.txt")};
+    for (const QString& name : names) {
+        QFile file(chosen + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(file.readAll(), QByteArray("edited text"));
+    }
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Saved ") + names[1]);
+    ASSERT_EQ(jobs.jobs().size(), 2);
+    QStringList titles;
+    for (const Job* job : jobs.jobs()) {
+        titles << job->title();
+        ASSERT_EQ(job->outputs().size(), 1);
+        EXPECT_EQ(job->outputs()[0].note, QStringLiteral("TXT"));
+        EXPECT_EQ(job->outputs()[0].kind, ArtifactKind::file);
+        EXPECT_EQ(job->toolID(), ScreenshotStudioStore::toolID);
+    }
+    QStringList expected{QStringLiteral("Save TXT — ") + names[0], QStringLiteral("Save TXT — ") + names[1]};
+    titles.sort();
+    expected.sort();
+    EXPECT_EQ(titles, expected);
+}
+
+TEST_F(StudioRecognizedText, BlankTextCannotBeSavedButIsCopied)
+{
+    ScreenshotStudioView& page = makeLoadedPage();
+    StudioRecognizedTextDrawer& drawer = *page.recognizedTextDrawer();
+    store->setExtractedText(QStringLiteral("words"));
+    EXPECT_TRUE(drawer.saveButton()->isEnabled());
+    const QString blank = QStringLiteral(" \n\t \n");
+    store->setExtractedText(blank);
+    EXPECT_EQ(drawer.editor()->toPlainText(), blank);
+    EXPECT_FALSE(drawer.saveButton()->isEnabled());
+    page.saveRecognizedText();
+    EXPECT_FALSE(QDir(home.path() + QStringLiteral("/Desktop")).exists());
+
+    drawer.copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), blank);
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied 5 recognized characters."));
+}
+
+TEST_F(StudioRecognizedText, ATextCaptureCopiesWhatItReadsOrSaysItFoundNone)
+{
+    ScreenshotStudioView& page = makeLoadedPage();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    const QImage blank = textPage({500, 200}, {});
+    store->loadImage(blank, QStringLiteral("OCR Capture"));
+    page.recognizeCapturedText(blank, store->sourceImageID());
+    ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
+    EXPECT_TRUE(store->extractedText().isEmpty());
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("No text detected in selection."));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+    const QImage words = textPage({900, 200}, {QStringLiteral("Delivery window Tuesday")});
+    store->loadImage(words, QStringLiteral("OCR Capture"));
+    EXPECT_FALSE(store->showOCRDrawer());
+    page.recognizeCapturedText(words, store->sourceImageID());
+    ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
+    const QString text = store->extractedText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Tuesday"))) << text.toStdString();
+    EXPECT_EQ(text, text.trimmed());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied %1 recognized characters.").arg(characterCount(text)));
+}
