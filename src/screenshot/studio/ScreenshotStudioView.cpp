@@ -8,6 +8,9 @@
 #include "screenshot/studio/StudioAnnotationToolbar.h"
 #include "screenshot/studio/StudioCalloutPrompt.h"
 #include "screenshot/studio/StudioCanvasView.h"
+#include "screenshot/capture/WallpaperLibrary.h"
+#include "screenshot/studio/ScreenshotStyleInspector.h"
+#include "screenshot/studio/StudioOutputActions.h"
 #include "screenshot/studio/StudioStatusLine.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
@@ -54,8 +57,10 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     , themeManager_(orShared(services.themeManager))
     , l10n_(orShared(services.l10n))
     , theme_(ToolTheme::forToolID(ScreenshotStudioStore::toolID))
+    , outputActions_(services.outputActions)
 {
     build();
+    buildInspector(orShared(services.wallpapers));
     connect(&store_, &ScreenshotStudioStore::sourceCGChanged, this, &ScreenshotStudioView::applySourceState);
     connect(&store_, &ScreenshotStudioStore::sourceBackingURLChanged, this, &ScreenshotStudioView::applySourceState);
     // The store renders again on its own when the document or the selection changes.
@@ -69,7 +74,11 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     applySourceState();
 }
 
-ScreenshotStudioView::~ScreenshotStudioView() = default;
+ScreenshotStudioView::~ScreenshotStudioView()
+{
+    // The inspector's callbacks reach the actions; it goes first.
+    delete inspector_;
+}
 
 void ScreenshotStudioView::build()
 {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppNavigation;
@@ -21,8 +22,11 @@ class ScreenshotStudioStore;
 class StudioAnnotationToolbar;
 class StudioCalloutPrompt;
 class StudioCanvasView;
+class ScreenshotStyleInspector;
+class StudioOutputActions;
 class StudioStatusLine;
 class ThemeManager;
+class WallpaperLibrary;
 
 // The Screenshot Studio page: the content of the screenshot tool's page. It
 // shows the empty state with its drop zone while there is no image, else the
@@ -39,6 +43,9 @@ public:
         ScreenshotShortcutController* captures = nullptr;
         ThemeManager* themeManager = nullptr;
         LocalizationCenter* l10n = nullptr;
+        // The output actions of the Export card; none makes the page's own.
+        StudioOutputActions* outputActions = nullptr;
+        WallpaperLibrary* wallpapers = nullptr;
     };
 
     explicit ScreenshotStudioView(QWidget* parent = nullptr);
@@ -79,6 +86,15 @@ public:
     void deleteAnnotation(const QUuid& id);
     void beginEditingText(const ScreenshotAnnotation& annotation);
 
+    // Output actions: the Export card's buttons and the page's keys.
+    void copyStyledImage();
+    void copyStyledImageAndClose();
+    void pinStyledImage();
+    void saveStyledImage(bool asJPEG);
+    void sendToBackgroundRemover();
+    // Reset Style: one undo step, then the default style in one write.
+    void resetStyle();
+
     // The selected annotation, if the selection names one.
     std::optional<ScreenshotAnnotation> selectedAnnotation() const;
     // The selected annotation's kind, else the active tool.
@@ -101,6 +117,8 @@ public:
     // The open callout prompt, if any.
     StudioCalloutPrompt* calloutPrompt() const;
     StudioStatusLine* statusLine() const { return statusLine_; }
+    ScreenshotStyleInspector* inspector() const { return inspector_; }
+    StudioOutputActions& outputActions() const { return *outputActions_; }
     DropZone* emptyState() const { return emptyState_; }
     QWidget* editor() const { return editor_; }
     QWidget* reloadIndicator() const { return reloading_; }
@@ -120,6 +138,8 @@ protected:
 private:
     void build();
     void applySourceState();
+    // The style column in the inspector slot, wired to the store and the actions.
+    void buildInspector(WallpaperLibrary& wallpapers);
     void setShowTextPrompt(bool show);
     void presentTextPrompt();
     void openTextPrompt(const QUuid& editingID, const QString& draft);
@@ -148,6 +168,9 @@ private:
     QWidget* reloading_ = nullptr;
     StudioAnnotationToolbar* toolbar_ = nullptr;
     QPointer<StudioCalloutPrompt> calloutPrompt_;
+    std::unique_ptr<StudioOutputActions> ownOutputActions_;
+    StudioOutputActions* outputActions_ = nullptr;
+    ScreenshotStyleInspector* inspector_ = nullptr;
 
     // The whole document when a select drag began on an annotation.
     std::optional<ScreenshotDocument> movingAnnotationStartSnapshot_;
