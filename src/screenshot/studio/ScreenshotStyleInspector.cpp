@@ -362,6 +362,8 @@ void ScreenshotStyleInspector::styleDidChange()
 
 FillTabButton* ScreenshotStyleInspector::tabButton(FillTab tab) const { return tabs_.value(int(tab)); }
 
+QColorDialog* ScreenshotStyleInspector::colorDialog() const { return colorDialog_.data(); }
+
 void ScreenshotStyleInspector::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);

@@ -104,7 +104,7 @@ public:
     QList<StyleSwatchButton*> solidSwatchButtons() const { return solidSwatches_; }
     QList<StyleSwatchButton*> wallpaperThumbnails() const { return wallpaperThumbs_; }
     StyleSwatchButton* colorWell() const { return colorWell_; }
-    QColorDialog* colorDialog() const { return colorDialog_.data(); }
+    QColorDialog* colorDialog() const;
     QLabel* wallpaperHint() const { return wallpaperHint_; }
     StudioButton* chooseImageButton() const { return chooseImage_; }
     QSlider* blurSlider() const { return blurSlider_; }
