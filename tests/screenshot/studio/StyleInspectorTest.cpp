@@ -208,13 +208,18 @@ TEST_F(StyleInspector, PickerChangesCoalesceWithinSixTenthsOfASecondAndASwatchIs
     QCoreApplication::processEvents(); // the flag raised on opening drops
     EXPECT_EQ(undoSteps(), tab) << "opening the picker records nothing";
 
+    // Each pick comes on a turn of its own, as the user's do.
+    const auto pick = [&](QColor color) {
+        picker->setCurrentColor(color);
+        QCoreApplication::processEvents();
+    };
     advance(1000);
-    picker->setCurrentColor(QColor(10, 20, 30));
+    pick(QColor(10, 20, 30));
     advance(500);
-    picker->setCurrentColor(QColor(40, 50, 60));
+    pick(QColor(40, 50, 60));
     EXPECT_EQ(undoSteps(), tab + 1);
     advance(700);
-    picker->setCurrentColor(QColor(70, 80, 90));
+    pick(QColor(70, 80, 90));
     EXPECT_EQ(undoSteps(), tab + 2);
     EXPECT_EQ(style().fill, Fill::solid(RGBAColor(QColor(70, 80, 90))));
 
