@@ -9,9 +9,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 
