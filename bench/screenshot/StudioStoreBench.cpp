@@ -1,6 +1,7 @@
 // The Studio store's heavy steps against ImageMagick's convert: the spill of a
-// 36-megapixel capture (PNG write) and its reload (PNG decode), and the preview
-// reduction of a 1200 × 30000 scrolling capture.
+// 36-megapixel capture (PNG write) and its reload (PNG decode), the preview
+// reduction of a 1200 × 30000 scrolling capture, and Save PNG… of a 4K capture
+// in the default style.
 
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
@@ -8,6 +9,7 @@
 #include "imaging/OrientedImage.h"
 #include "screenshot/studio/PreviewReduction.h"
 #include "screenshot/studio/SpillFile.h"
+#include "screenshot/studio/StudioOutputRendering.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,8 +221,78 @@ int runPreview(const QStringList& arguments)
     return 0;
 }
 
+int runSave(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int runs = runsFrom(arguments, 5);
+    const auto convert = peerTool(err);
+    QTemporaryDir dir;
+    if (!convert || !dir.isValid() || !allowLargePictures(dir))
+        return 2;
+
+    // The default style: aurora backdrop, padding 56, corners 14, shadow 0.45.
+    const QImage capture = screenLike({3840, 2160}, QImage::Format_RGB32, 11);
+    const ScreenshotDocument document;
+    const QString ours = dir.filePath(QStringLiteral("ours.png"));
+    QSize written;
+    const auto oursMs = timed(runs, [&] {
+        const auto saved = StudioOutputRendering::writeStyledImage(capture, document, false, ours);
+        written = saved && *saved ? **saved : QSize();
+        return written.isValid();
+    });
+    const QString input = dir.filePath(QStringLiteral("capture.png"));
+    if (oursMs.empty() || !capture.save(input)) {
+        err << "our save or the peer's input failed\n";
+        return 1;
+    }
+
+    // The peer pads the same picture onto a two-colour gradient, rounds its
+    // corners and drops a shadow under it, then writes a PNG.
+    const int width = written.width();
+    const int height = written.height();
+    const QString peerOut = dir.filePath(QStringLiteral("peer.png"));
+    const QStringList recipe{
+        QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height), QStringLiteral("gradient:#2673F5-#8C3DEB"),
+        QStringLiteral("("), input,
+        QStringLiteral("("), QStringLiteral("-size"), QStringLiteral("3840x2160"), QStringLiteral("xc:black"),
+        QStringLiteral("-fill"), QStringLiteral("white"), QStringLiteral("-draw"),
+        QStringLiteral("roundrectangle 0,0,3839,2159,14,14"), QStringLiteral(")"),
+        QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-compose"), QStringLiteral("CopyOpacity"),
+        QStringLiteral("-composite"),
+        QStringLiteral("("), QStringLiteral("+clone"), QStringLiteral("-background"), QStringLiteral("black"),
+        QStringLiteral("-shadow"), QStringLiteral("45x18+0+10"), QStringLiteral(")"),
+        QStringLiteral("+swap"), QStringLiteral("-background"), QStringLiteral("none"), QStringLiteral("-layers"),
+        QStringLiteral("merge"), QStringLiteral("+repage"), QStringLiteral(")"),
+        QStringLiteral("-gravity"), QStringLiteral("center"), QStringLiteral("-compose"), QStringLiteral("over"),
+        QStringLiteral("-composite"), peerOut};
+    const auto peerMs = timed(runs, [&] { return runPeer(*convert, recipe).has_value(); });
+    const auto baselineMs = timed(runs, [&] { return runPeer(*convert, {input, QStringLiteral("null:")}).has_value(); });
+    if (peerMs.empty() || baselineMs.empty()) {
+        err << "a peer run failed\n";
+        return 1;
+    }
+
+    const double oursMedian = median(oursMs);
+    const double peerNet = std::max(median(peerMs) - median(baselineMs), 1e-3);
+    out << "studioSavePNG: 3840x2160 capture, default style, " << width << "x" << height << " output, " << runs
+        << " runs, medians\n";
+    out << line(QStringLiteral("ours  render, encode, write"), oursMedian);
+    out << line(QStringLiteral("peer  convert recipe (total)"), median(peerMs));
+    out << line(QStringLiteral("peer  start-up and PNG read only"), median(baselineMs));
+    out << QStringLiteral("  sizes: ours %1 bytes, peer %2 bytes\n")
+               .arg(QFileInfo(ours).size())
+               .arg(QFileInfo(peerOut).size());
+    out << QStringLiteral("  ratio ours/peer: %1 (peer total), %2 (without its start-up and read)\n")
+               .arg(oursMedian / median(peerMs), 0, 'f', 3)
+               .arg(oursMedian / peerNet, 0, 'f', 3);
+    return 0;
+}
+
 } // namespace
 
 BRIMORA_BENCH(studioSpill, "Studio spill (PNG write) and reload of a 36 MP capture vs ImageMagick convert", runSpill);
 BRIMORA_BENCH(studioPreviewReduction, "Studio preview reduction of a 1200x30000 capture vs convert -resize",
               runPreview);
+BRIMORA_BENCH(studioSavePNG, "Studio Save PNG of a 3840x2160 capture in the default style vs a convert recipe",
+              runSave);

@@ -1,8 +1,8 @@
 #include "screenshot/capture/PinnedScreenshotManager.h"
 
 #include "framework/StudioLocalizableError.h"
-#include "framework/jobs/JobEngine.h"
 #include "imaging/BoundedImageLoader.h"
+#include "screenshot/capture/ImageSaveDialog.h"
 #include "screenshot/capture/PinnedScreenshotView.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
@@ -20,7 +20,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScreen>
@@ -81,30 +80,6 @@ QByteArray clipboardImageData()
         }
     }
     return {};
-}
-
-std::optional<QString> jobEngineCustomFolder()
-{
-    const OutputDestination& destination = JobEngine::shared().outputPolicy().destination;
-    if (destination.kind() != OutputDestination::Kind::customFolder || !destination.folder().isLocalFile())
-        return std::nullopt;
-    return destination.folder().toLocalFile();
-}
-
-std::optional<QString> chooseWithDialog(QWidget* parent, const QString& proposedPath)
-{
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("PNG (*.png)"));
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    const QFileInfo proposed(proposedPath);
-    if (proposed.isAbsolute())
-        dialog.setDirectory(proposed.absolutePath());
-    dialog.selectFile(proposed.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
 }
 
 // The screen under the pointer, else the primary one, else the first.
@@ -416,12 +391,13 @@ void PinnedScreenshotManager::savePinAsPNG(const QImage& image, const std::optio
     const QPointer<PinnedScreenshotPanel> window(panel);
     const QString fileName = baseName(suggestedName) + QStringLiteral(".png");
     const std::optional<QString> folder =
-        services_.customOutputFolder ? services_.customOutputFolder() : jobEngineCustomFolder();
-    const QString proposed = folder ? QDir(*folder).filePath(fileName) : fileName;
+        services_.customOutputFolder ? services_.customOutputFolder() : ImageSaveDialog::customOutputFolder();
+    const QString proposed = ImageSaveDialog::proposedPath(fileName, folder);
     if (window)
         window->activateWindow();
     const std::optional<QString> chosen =
-        services_.chooseSavePath ? services_.chooseSavePath(window, proposed) : chooseWithDialog(window, proposed);
+        services_.chooseSavePath ? services_.chooseSavePath(window, proposed)
+                                 : ImageSaveDialog::choose(window, proposed, false);
     if (!chosen) {
         if (window)
             window->orderFront();

@@ -8,6 +8,9 @@
 #include "screenshot/studio/StudioAnnotationToolbar.h"
 #include "screenshot/studio/StudioCalloutPrompt.h"
 #include "screenshot/studio/StudioCanvasView.h"
+#include "screenshot/capture/WallpaperLibrary.h"
+#include "screenshot/studio/ScreenshotStyleInspector.h"
+#include "screenshot/studio/StudioOutputActions.h"
 #include "screenshot/studio/StudioStatusLine.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
@@ -56,8 +59,10 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     , theme_(ToolTheme::forToolID(ScreenshotStudioStore::toolID))
     , jobs_(services.jobs)
     , clock_(services.clock ? std::move(services.clock) : [] { return QDateTime::currentDateTime(); })
+    , outputActions_(services.outputActions)
 {
     build();
+    buildInspector(orShared(services.wallpapers));
     connect(&store_, &ScreenshotStudioStore::sourceCGChanged, this, &ScreenshotStudioView::applySourceState);
     connect(&store_, &ScreenshotStudioStore::sourceBackingURLChanged, this, &ScreenshotStudioView::applySourceState);
     // The store renders again on its own when the document or the selection changes.
@@ -71,7 +76,11 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     applySourceState();
 }
 
-ScreenshotStudioView::~ScreenshotStudioView() = default;
+ScreenshotStudioView::~ScreenshotStudioView()
+{
+    // The inspector's callbacks reach the actions; it goes first.
+    delete inspector_;
+}
 
 void ScreenshotStudioView::build()
 {

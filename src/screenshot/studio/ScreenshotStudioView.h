@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppNavigation;
@@ -29,8 +30,11 @@ class StudioCalloutPrompt;
 class StudioCanvasView;
 class StudioPrivateDataBanner;
 class StudioRecognizedTextDrawer;
+class ScreenshotStyleInspector;
+class StudioOutputActions;
 class StudioStatusLine;
 class ThemeManager;
+class WallpaperLibrary;
 
 // The Screenshot Studio page: the content of the screenshot tool's page. It
 // shows the empty state with its drop zone while there is no image, else the
@@ -50,6 +54,9 @@ public:
         // Saved recognised text: where it goes and the time its name carries.
         JobEngine* jobs = nullptr;
         std::function<QDateTime()> clock;
+        // The output actions of the Export card; none makes the page's own.
+        StudioOutputActions* outputActions = nullptr;
+        WallpaperLibrary* wallpapers = nullptr;
     };
 
     explicit ScreenshotStudioView(QWidget* parent = nullptr);
@@ -90,6 +97,15 @@ public:
     void deleteAnnotation(const QUuid& id);
     void beginEditingText(const ScreenshotAnnotation& annotation);
 
+    // Output actions: the Export card's buttons and the page's keys.
+    void copyStyledImage();
+    void copyStyledImageAndClose();
+    void pinStyledImage();
+    void saveStyledImage(bool asJPEG);
+    void sendToBackgroundRemover();
+    // Reset Style: one undo step, then the default style in one write.
+    void resetStyle();
+
     // The selected annotation, if the selection names one.
     std::optional<ScreenshotAnnotation> selectedAnnotation() const;
     // The selected annotation's kind, else the active tool.
@@ -129,6 +145,8 @@ public:
     // The open callout prompt, if any.
     StudioCalloutPrompt* calloutPrompt() const;
     StudioStatusLine* statusLine() const { return statusLine_; }
+    ScreenshotStyleInspector* inspector() const { return inspector_; }
+    StudioOutputActions& outputActions() const { return *outputActions_; }
     DropZone* emptyState() const { return emptyState_; }
     QWidget* editor() const { return editor_; }
     QWidget* reloadIndicator() const { return reloading_; }
@@ -151,6 +169,8 @@ protected:
 private:
     void build();
     void applySourceState();
+    // The style column in the inspector slot, wired to the store and the actions.
+    void buildInspector(WallpaperLibrary& wallpapers);
     void setShowTextPrompt(bool show);
     void presentTextPrompt();
     void openTextPrompt(const QUuid& editingID, const QString& draft);
@@ -186,6 +206,9 @@ private:
     StudioRecognizedTextDrawer* recognizedTextDrawer_ = nullptr;
     JobEngine* jobs_ = nullptr;
     std::function<QDateTime()> clock_;
+    std::unique_ptr<StudioOutputActions> ownOutputActions_;
+    StudioOutputActions* outputActions_ = nullptr;
+    ScreenshotStyleInspector* inspector_ = nullptr;
 
     // The whole document when a select drag began on an annotation.
     std::optional<ScreenshotDocument> movingAnnotationStartSnapshot_;

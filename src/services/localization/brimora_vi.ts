@@ -2522,8 +2522,144 @@
         <translation>Đã sao chép %d ký tự nhận dạng.</translation>
     </message>
     <message>
+        <source>Background</source>
+        <translation>Phông nền</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Chuyển màu</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Đơn sắc</translation>
+    </message>
+    <message>
+        <source>Wallpaper</source>
+        <translation>Hình nền</translation>
+    </message>
+    <message>
+        <source>Plain</source>
+        <translation>Trơn</translation>
+    </message>
+    <message>
+        <source>Solid Color</source>
+        <translation>Màu đơn sắc</translation>
+    </message>
+    <message>
+        <source>No canvas backdrop.</source>
+        <translation>Không có phông nền.</translation>
+    </message>
+    <message>
+        <source>Choose an image backdrop.</source>
+        <translation>Chọn một ảnh làm phông nền.</translation>
+    </message>
+    <message>
+        <source>Choose Image…</source>
+        <translation>Chọn ảnh…</translation>
+    </message>
+    <message>
+        <source>Blur %d</source>
+        <translation>Làm mờ %d</translation>
+    </message>
+    <message>
+        <source>Frame &amp; Geometry</source>
+        <translation>Khung &amp; kích thước</translation>
+    </message>
+    <message>
+        <source>Reset Style</source>
+        <translation>Đặt lại kiểu</translation>
+    </message>
+    <message>
+        <source>Padding</source>
+        <translation>Lề</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Bo góc</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Bóng đổ</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>Khung</translation>
+    </message>
+    <message>
+        <source>Aspect</source>
+        <translation>Tỷ lệ</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Không</translation>
+    </message>
+    <message>
+        <source>macOS Light</source>
+        <translation>macOS sáng</translation>
+    </message>
+    <message>
+        <source>macOS Dark</source>
+        <translation>macOS tối</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Xuất</translation>
+    </message>
+    <message>
+        <source>Copy &amp; Close (Ctrl+Enter)</source>
+        <translation>Sao chép &amp; đóng (Ctrl+Enter)</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Sao chép ảnh</translation>
+    </message>
+    <message>
+        <source>Save JPEG…</source>
+        <translation>Lưu JPEG…</translation>
+    </message>
+    <message>
+        <source>Remove Background →</source>
+        <translation>Xóa phông nền →</translation>
+    </message>
+    <message>
+        <source>Copied styled screenshot (%d×%d) to clipboard.</source>
+        <translation>Đã sao chép ảnh chụp đã tạo kiểu (%d×%d) vào bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>Pinned styled screenshot to screen.</source>
+        <translation>Đã ghim ảnh chụp đã tạo kiểu lên màn hình.</translation>
+    </message>
+    <message>
         <source>Save failed: %@</source>
         <translation>Lưu thất bại: %@</translation>
+    </message>
+    <message>
+        <source>Could not render image output.</source>
+        <translation>Không thể kết xuất ảnh đầu ra.</translation>
+    </message>
+    <message>
+        <source>Copied to Clipboard</source>
+        <translation>Đã sao chép vào bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Styled screenshot (%d×%d px) is ready to paste.</source>
+        <translation>Ảnh chụp đã tạo kiểu (%d×%d px) đã sẵn sàng để dán.</translation>
+    </message>
+    <message>
+        <source>16:9</source>
+        <translation>16:9</translation>
+    </message>
+    <message>
+        <source>4:3</source>
+        <translation>4:3</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>1:1</translation>
+    </message>
+    <message>
+        <source>9:16</source>
+        <translation>9:16</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,8 @@
 // The real program: a file on the command line opens in the Studio page, the
-// full-screen hot key brings the screen into it while it shows, and a capture
-// outlives the closed window as a spill file until Brimora quits. What the
-// page shows is read the way a screen reader reads it.
+// full-screen hot key brings the screen into it while it shows, a capture
+// outlives the closed window as a spill file until Brimora quits, and Copy &
+// Close copies, hides the Studio and leaves the next launch empty. What the
+// page shows is read, and its buttons pressed, the way a screen reader does.
 #include "shell/home/AccessibilityProbe.h"
 #include "support/BrimoraProcess.h"
 #include "support/TempHome.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -45,6 +48,28 @@ protected:
                         return n.showing && n.name == text;
                     }).isEmpty();
         });
+    }
+    // The showing node with that name, from a fresh read of the program's tree.
+    std::optional<AccessibilityProbe::Node> node(const BrimoraProcess& app, const QString& name) const
+    {
+        const auto tree = a11y.tree(app.pid());
+        if (!tree)
+            return std::nullopt;
+        const auto found = AccessibilityProbe::find(*tree, [&](const AccessibilityProbe::Node& n) {
+            return n.showing && n.name == name;
+        });
+        return found.isEmpty() ? std::nullopt : std::optional(*found.first());
+    }
+    // The name of the first showing node whose name starts with prefix.
+    QString nameStarting(const BrimoraProcess& app, const QString& prefix) const
+    {
+        const auto tree = a11y.tree(app.pid());
+        if (!tree)
+            return {};
+        const auto found = AccessibilityProbe::find(*tree, [&](const AccessibilityProbe::Node& n) {
+            return n.showing && n.name.startsWith(prefix);
+        });
+        return found.isEmpty() ? QString() : found.first()->name;
     }
     QStringList spillFiles() const
     {
@@ -96,4 +121,45 @@ TEST_F(StudioProgramOnDesktop, TheFullScreenKeyLoadsTheScreenAndTheImageOutlives
     ::kill(pid_t(app.pid()), SIGTERM);
     EXPECT_TRUE(waitUntil([&] { return !app.isRunning(); }, 20000));
     EXPECT_TRUE(spillFiles().isEmpty()) << spillFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(StudioProgramOnDesktop, CopyAndCloseCopiesHidesTheStudioToastsAndLeavesTheNextLaunchEmpty)
+{
+    QImage shot(1200, 800, QImage::Format_RGB32);
+    shot.fill(QColor(30, 120, 200));
+    const QString file = home.path() + QStringLiteral("/shot.png");
+    ASSERT_TRUE(shot.save(file));
+
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("images.screenshot"), file});
+    const QString copyAndClose = QStringLiteral("Copy & Close (Ctrl+Enter)");
+    ASSERT_TRUE(waitUntil([&] { return node(app, copyAndClose).has_value(); }, 30000)) << "the editor never showed";
+    QString finalLine;
+    ASSERT_TRUE(waitUntil([&] { return !(finalLine = nameStarting(app, QStringLiteral("Final: "))).isEmpty(); }, 10000));
+    static const QRegularExpression numbers(QStringLiteral("Final: (\\d+) × (\\d+) px"));
+    const auto match = numbers.match(finalLine);
+    ASSERT_TRUE(match.hasMatch()) << finalLine.toStdString();
+    const QSize final(match.captured(1).toInt(), match.captured(2).toInt());
+    const QList<quint32> studio = x11.viewableClientWindows(app.pid());
+    ASSERT_EQ(studio.size(), 1);
+
+    ASSERT_TRUE(a11y.press(*node(app, copyAndClose)));
+    EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(studio.first()); }, 10000)) << "the Studio window stayed";
+    // The toast's texts are the unit test's; here its panel maps while the Studio is gone.
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<quint32> shown = x11.viewableClientWindows(app.pid());
+        return std::any_of(shown.begin(), shown.end(), [&](quint32 w) { return w != studio.first(); });
+    }, 10000)) << "no toast";
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                          QStringLiteral("image/png"), QStringLiteral("-o")});
+    ASSERT_TRUE(xclip.waitForFinished(15000));
+    EXPECT_EQ(xclip.exitCode(), 0) << "nothing on the clipboard";
+    EXPECT_EQ(QImage::fromData(xclip.readAllStandardOutput(), "PNG").size(), final);
+
+    // The next launch brings the window back with the empty page.
+    EXPECT_TRUE(BrimoraProcess::runToEnd(home, {}).finished);
+    const QString prompt = QStringLiteral("Capture above, paste clipboard, or drop an image to edit / OCR / redact");
+    EXPECT_TRUE(waitUntil([&] { return node(app, prompt).has_value(); }, 20000));
+    EXPECT_FALSE(node(app, copyAndClose).has_value());
 }

@@ -18,3 +18,7 @@ list(APPEND BRIMORA_DESKTOP_SUITES StudioLeftovers StudioPageDropsOnDesktop Stud
   StudioFindingsOnDesktop)
 # The Studio store and page, for the tests that build them in process.
 list(APPEND BRIMORA_TEST_DEPS brimora_screenshot_studio)
+# The style inspector and the output actions.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES screenshot/studio/StudioOutputTest.cpp screenshot/studio/StyleInspectorTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/studio/StudioOutputDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES StudioOutputOnDesktop)

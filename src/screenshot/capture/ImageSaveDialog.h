@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class JobEngine;
+class QWidget;
+
+// The save chooser of a styled or pinned image: one format, the proposed name,
+// the user's output folder when one is set.
+namespace ImageSaveDialog {
+
+// The folder the user chose for outputs, when the output policy names one.
+std::optional<QString> customOutputFolder(const JobEngine& engine);
+std::optional<QString> customOutputFolder();
+
+// The proposed path: the file name inside the custom folder, else the name alone.
+QString proposedPath(const QString& fileName, const std::optional<QString>& folder);
+
+// A modal save dialog with the one name filter of the format (PNG or JPEG), its
+// default suffix, the proposed file selected and, for an absolute proposal, its
+// folder. It asks before a file is replaced. The confirmed path, none when cancelled.
+std::optional<QString> choose(QWidget* parent, const QString& proposedPath, bool asJPEG);
+
+} // namespace ImageSaveDialog

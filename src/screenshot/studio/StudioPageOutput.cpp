@@ -1,0 +1,73 @@
+// The page's style column and output actions: the inspector edits the store's
+// document style, its Export card runs the output actions.
+#include "screenshot/capture/WallpaperLibrary.h"
+#include "screenshot/studio/ScreenshotStudioStore.h"
+#include "screenshot/studio/ScreenshotStudioView.h"
+#include "screenshot/studio/ScreenshotStyleInspector.h"
+#include "screenshot/studio/StudioOutputActions.h"
+
+#include <QVBoxLayout>
+
+void ScreenshotStudioView::buildInspector(WallpaperLibrary& wallpapers)
+{
+    if (!outputActions_) {
+        StudioOutputActions::Services services;
+        services.store = &store_;
+        services.navigation = &navigation_;
+        services.l10n = &l10n_;
+        ownOutputActions_ = std::make_unique<StudioOutputActions>(std::move(services));
+        outputActions_ = ownOutputActions_.get();
+    }
+    outputActions_->setTheme(theme_);
+    outputActions_->setDialogParent(this);
+
+    ScreenshotStyleInspector::Binding style{[this] { return store_.document().style; },
+                                            [this](const ScreenshotStyle& changed) {
+                                                ScreenshotDocument document = store_.document();
+                                                document.style = changed;
+                                                store_.setDocument(document);
+                                            }};
+    ScreenshotStyleInspector::Callbacks callbacks;
+    callbacks.onStyleWillChange = [this] { store_.pushUndoSnapshot(); };
+    callbacks.onResetStyle = [this] { resetStyle(); };
+    callbacks.onCopy = [this] { copyStyledImage(); };
+    callbacks.onCopyAndClose = [this] { copyStyledImageAndClose(); };
+    callbacks.onPinToScreen = [this] { pinStyledImage(); };
+    callbacks.onSavePNG = [this] { saveStyledImage(false); };
+    callbacks.onSaveJPEG = [this] { saveStyledImage(true); };
+    callbacks.onSendToBgRemover = [this] { sendToBackgroundRemover(); };
+    inspector_ = new ScreenshotStyleInspector(std::move(style), wallpapers, std::move(callbacks), themeManager_, l10n_,
+                                              editor_);
+    inspectorSlot_->addWidget(inspector_);
+    inspector_->setShowsRemoveBackground(outputActions_->canRemoveBackground());
+
+    const auto sizeChanged = [this] { inspector_->setOutputPixelSize(store_.outputPixelSize()); };
+    connect(&store_, &ScreenshotStudioStore::documentChanged, inspector_, [this, sizeChanged] {
+        inspector_->styleDidChange();
+        sizeChanged();
+    });
+    connect(&store_, &ScreenshotStudioStore::sourceCGChanged, inspector_, sizeChanged);
+    connect(&store_, &ScreenshotStudioStore::didCopyExportChanged, inspector_,
+            [this] { inspector_->setDidCopyExport(store_.didCopyExport()); });
+    sizeChanged();
+    inspector_->setDidCopyExport(store_.didCopyExport());
+}
+
+void ScreenshotStudioView::copyStyledImage() { outputActions_->copyStyledImage(); }
+
+void ScreenshotStudioView::copyStyledImageAndClose() { outputActions_->copyStyledImageAndClose(); }
+
+void ScreenshotStudioView::pinStyledImage() { outputActions_->pinStyledImage(); }
+
+void ScreenshotStudioView::saveStyledImage(bool asJPEG) { outputActions_->saveStyledImage(asJPEG); }
+
+void ScreenshotStudioView::sendToBackgroundRemover() { outputActions_->sendToBackgroundRemover(); }
+
+void ScreenshotStudioView::resetStyle()
+{
+    // Recorded also when the style is the default already.
+    store_.pushUndoSnapshot();
+    ScreenshotDocument document = store_.document();
+    document.style = ScreenshotStyle{};
+    store_.setDocument(document);
+}
