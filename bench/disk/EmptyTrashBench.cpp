@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -54,10 +55,19 @@ QString trashEmptyProgram()
     return pinned.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("trash-empty")) : pinned;
 }
 
+// Without the usual five-minute bound: copying or emptying 100,000 files on a
+// busy machine can take longer.
+bool runToEnd(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 bool copyTrash(const QString& from, const QString& to)
 {
     QDir(to).removeRecursively();
-    return peertiming::runPeer(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}).has_value();
+    return runToEnd(QStringLiteral("cp"), {QStringLiteral("-a"), from, to});
 }
 
 int emptyTrash(const QStringList& arguments)
@@ -110,6 +120,7 @@ int emptyTrash(const QStringList& arguments)
     const double oursMs = peertiming::median(ours);
     out << "emptyTrash: " << files << " files, median of " << runs << " runs\n";
     out << "  brimora      " << oursMs << " ms\n";
+    out.flush();
     // An older peer without the option would empty every trash of the machine.
     const QString trashEmpty = trashEmptyProgram();
     const auto help = trashEmpty.isEmpty() ? std::nullopt : peertiming::runPeer(trashEmpty, {QStringLiteral("--help")});
@@ -122,7 +133,7 @@ int emptyTrash(const QStringList& arguments)
     const auto version = peertiming::runPeer(trashEmpty, {QStringLiteral("--version")});
     out << "  peer         " << trashEmpty << " (" << (version ? version->trimmed() : QByteArray("?")) << ")\n";
     const std::vector<double> peer = timedOnCopies([&] {
-        return peertiming::runPeer(trashEmpty, {QStringLiteral("--trash-dir=") + copy}).has_value();
+        return runToEnd(trashEmpty, {QStringLiteral("--trash-dir=") + copy});
     });
     QDir(copy).removeRecursively();
     if (peer.empty()) {
