@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -45,10 +47,27 @@ bool generate(const QString& trash, qint64 files)
     return true;
 }
 
+// The pinned trash-cli that bench/install-peers unpacks first, else the one on PATH.
+QString trashEmptyProgram()
+{
+    const QString peers = qEnvironmentVariable("BRIMORA_PEERS_DIR", QStringLiteral("/opt/brimora-peers"));
+    const QString pinned = QStandardPaths::findExecutable(QStringLiteral("trash-empty"), {peers + QStringLiteral("/bin")});
+    return pinned.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("trash-empty")) : pinned;
+}
+
+// Without the usual five-minute bound: copying or emptying 100,000 files on a
+// busy machine can take longer.
+bool runToEnd(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 bool copyTrash(const QString& from, const QString& to)
 {
     QDir(to).removeRecursively();
-    return peertiming::runPeer(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}).has_value();
+    return runToEnd(QStringLiteral("cp"), {QStringLiteral("-a"), from, to});
 }
 
 int emptyTrash(const QStringList& arguments)
@@ -101,16 +120,20 @@ int emptyTrash(const QStringList& arguments)
     const double oursMs = peertiming::median(ours);
     out << "emptyTrash: " << files << " files, median of " << runs << " runs\n";
     out << "  brimora      " << oursMs << " ms\n";
+    out.flush();
     // An older peer without the option would empty every trash of the machine.
-    const auto help = peertiming::runPeer(QStringLiteral("trash-empty"), {QStringLiteral("--help")});
+    const QString trashEmpty = trashEmptyProgram();
+    const auto help = trashEmpty.isEmpty() ? std::nullopt : peertiming::runPeer(trashEmpty, {QStringLiteral("--help")});
     if (!help || !help->contains("--trash-dir")) {
         QDir(copy).removeRecursively();
-        err << "emptyTrash: trash-empty is missing or has no --trash-dir (it needs trash-cli 0.20 or later); "
-               "the peer is not run\n";
+        err << "emptyTrash: trash-empty is missing or has no --trash-dir (it needs trash-cli 0.20 or later: "
+               "bench/install-peers); the peer is not run\n";
         return 1;
     }
+    const auto version = peertiming::runPeer(trashEmpty, {QStringLiteral("--version")});
+    out << "  peer         " << trashEmpty << " (" << (version ? version->trimmed() : QByteArray("?")) << ")\n";
     const std::vector<double> peer = timedOnCopies([&] {
-        return peertiming::runPeer(QStringLiteral("trash-empty"), {QStringLiteral("--trash-dir=") + copy}).has_value();
+        return runToEnd(trashEmpty, {QStringLiteral("--trash-dir=") + copy});
     });
     QDir(copy).removeRecursively();
     if (peer.empty()) {

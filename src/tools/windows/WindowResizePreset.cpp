@@ -63,7 +63,7 @@ QRectF targetFrame(WindowResizePreset preset, const QRectF& c, const QList<QRect
 }
 
 std::optional<QRectF> apply(WindowResizePreset preset, qint32 pid, const std::optional<QString>& titleHint,
-                            const QRectF& frameHint)
+                            const QRectF& frameHint, std::chrono::milliseconds settle)
 {
     if (permissionStatus(Permission::accessibility) != PermissionStatus::granted)
         return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<QRectF> apply(WindowResizePreset preset, qint32 pid, const std::op
     const QRectF target = targetFrame(preset, current, screens);
     window->setFrame(target, current);
     // The read-back must see the write: the window manager places it asynchronously.
-    window->waitForFrame(target);
+    window->waitForFrame(target, settle);
     return readFrame(*window).value_or(target);
 }
 

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // Fixed window sizes the recording tools offer.
@@ -24,9 +25,11 @@ QRectF targetFrame(WindowResizePreset preset, const QRectF& current, const QList
 
 // Resizes the process's window (the one matching the hints, else its focused
 // one) and gives the frame it ended with; nothing without input control, a
-// window, or screens, and for a full-screen or minimised window. Blocks up to
-// the 0.3 s the window manager gets to place it.
+// window, or screens, and for a full-screen or minimised window. Blocks until
+// the window manager has placed it, at most `settle` (what it reached by then
+// is the result).
 std::optional<QRectF> apply(WindowResizePreset preset, qint32 pid, const std::optional<QString>& titleHint,
-                            const QRectF& frameHint);
+                            const QRectF& frameHint,
+                            std::chrono::milliseconds settle = std::chrono::milliseconds(300));
 
 } // namespace WindowResizePresets

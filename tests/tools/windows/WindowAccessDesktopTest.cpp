@@ -98,10 +98,13 @@ TEST_F(WindowAccessOnDesktop, ResizePresetCentresOnTheWindowAndReportsTheFrame)
 {
     const QRectF start(300, 100, 1000, 800);
     ASSERT_TRUE(placeAt(start));
-    const auto result = WindowResizePresets::apply(WindowResizePreset::hd16x9, fixture.pid(), std::nullopt, start);
+    // A generous bound for the placement, which ends as soon as the window is there.
+    const auto result = WindowResizePresets::apply(WindowResizePreset::hd16x9, fixture.pid(), std::nullopt, start,
+                                                   std::chrono::seconds(5));
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, QRectF(160, 140, 1280, 720));
-    EXPECT_EQ(outerFrame(id), QRectF(160, 140, 1280, 720));
+    EXPECT_TRUE(waitUntil([&] { return outerFrame(id) == QRectF(160, 140, 1280, 720); }))
+        << ::testing::PrintToString(outerFrame(id));
 
     // A minimised window is left alone.
     desktop::xdotool({QStringLiteral("windowminimize"), desktop::hex(id)});

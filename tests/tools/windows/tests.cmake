@@ -5,5 +5,5 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/windows/WindowRulesTest.cpp
   tools/windows/WindowManagerTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/windows/WindowAccessDesktopTest.cpp
-  tools/windows/WindowManagerDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES WindowAccessOnDesktop WindowManagerOnDesktop)
+  tools/windows/WindowManagerDesktopTest.cpp tools/windows/WindowHotKeysProgramDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES WindowAccessOnDesktop WindowManagerOnDesktop WindowHotKeysInTheProgram)
