@@ -83,6 +83,9 @@ void OrderedJSONWriter::value(const QString& text)
         case u'\\':
             escaped += QLatin1String("\\\\");
             break;
+        case u'/':
+            escaped += escapesSlashes_ ? QLatin1String("\\/") : QLatin1String("/");
+            break;
         case u'\n':
             escaped += QLatin1String("\\n");
             break;

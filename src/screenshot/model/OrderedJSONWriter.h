@@ -23,6 +23,10 @@ public:
     void value(bool flag);
     void value(const QString& text);
 
+    // Writes "/" inside strings as "\/"; off by default, so other documents keep
+    // their plain slashes.
+    void setEscapesSlashes(bool escapes) { escapesSlashes_ = escapes; }
+
     std::expected<QByteArray, QString> result() const;
 
 private:
@@ -31,5 +35,6 @@ private:
     QByteArray out_;
     std::vector<bool> firstInContainer_;
     bool afterKey_ = false;
+    bool escapesSlashes_ = false;
     QString error_;
 };

@@ -1,5 +1,20 @@
 #include "video/engine/EditSegments.h"
 
+#include "screenshot/model/EnumNames.h"
+
+namespace {
+
+constexpr std::array<const char*, 4> maskKindNames{"blur", "pixelate", "solid", "spotlight"};
+
+} // namespace
+
+QString toString(VideoMaskSegment::Kind kind) { return enumName(maskKindNames, kind); }
+
+std::optional<VideoMaskSegment::Kind> maskKindFromString(const QString& raw)
+{
+    return enumFromName<VideoMaskSegment::Kind>(maskKindNames, raw);
+}
+
 QString toString(SubtitleExportFormat format)
 {
     switch (format) {
@@ -37,6 +52,21 @@ void hashInto(Hasher& hasher, const ZoomSegment& segment)
     hasher.combine(segment.focusX);
     hasher.combine(segment.focusY);
     hasher.combine(segment.followPointer);
+}
+
+void hashInto(Hasher& hasher, const VideoMaskSegment& mask)
+{
+    hasher.combine(uuidText(mask.id));
+    hasher.combine(toString(mask.kind));
+    hasher.combine(mask.label);
+    hasher.combine(mask.start);
+    hasher.combine(mask.end);
+    hasher.combine(mask.x);
+    hasher.combine(mask.y);
+    hasher.combine(mask.width);
+    hasher.combine(mask.height);
+    hasher.combine(mask.intensity);
+    hasher.combine(mask.cornerRadius);
 }
 
 void hashInto(Hasher& hasher, const CaptionCue& cue)

@@ -21,6 +21,29 @@ struct ZoomSegment {
     friend bool operator==(const ZoomSegment&, const ZoomSegment&) = default;
 };
 
+// A timed privacy mask or spotlight over a rectangle of the recorded frame
+// (fractions, origin at the top left, y measured down).
+struct VideoMaskSegment {
+    enum class Kind { blur, pixelate, solid, spotlight };
+
+    QUuid id;
+    Kind kind = Kind::blur;
+    QString label;
+    double start = 0;
+    double end = 0;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    double intensity = 0;
+    double cornerRadius = 0;
+
+    friend bool operator==(const VideoMaskSegment&, const VideoMaskSegment&) = default;
+};
+
+QString toString(VideoMaskSegment::Kind kind);
+std::optional<VideoMaskSegment::Kind> maskKindFromString(const QString& raw);
+
 // One timed caption, in seconds on the recording's own timeline.
 struct CaptionCue {
     QUuid id;
@@ -42,6 +65,7 @@ QString fileExtension(SubtitleExportFormat format);
 QString uuidText(const QUuid& id);
 
 void hashInto(Hasher& hasher, const ZoomSegment& segment);
+void hashInto(Hasher& hasher, const VideoMaskSegment& mask);
 void hashInto(Hasher& hasher, const CaptionCue& cue);
 
 // How the drawn cursor follows the recorded pointer.

@@ -1,0 +1,3 @@
+# Video engine benchmarks.
+list(APPEND BRIMORA_BENCH_SOURCES video/SubtitleFilesBench.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_video_engine)

@@ -1,0 +1,152 @@
+// The project's sidecar on disk: one serial writer for every save, the loader
+// with its default project.
+
+#include "video/engine/EditProject.h"
+
+#include "framework/jobs/JobHistoryFile.h"
+#include "platform/FileMoves.h"
+#include "video/engine/AutoZoomGenerator.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Far past any project the editor makes; a larger file is not read, only kept.
+constexpr qint64 maxSidecarBytes = 64 << 20;
+
+std::optional<VideoEditProject> readSidecar(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSidecarBytes)
+        return std::nullopt;
+    return VideoEditProject::decode(file.readAll());
+}
+
+// A file at path that is not a project is moved to a free "<name>.unreadable-<UTC>"
+// beside it, so the save that follows cannot write over it. False when it is
+// still in the way.
+bool setAsideUnreadable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (readSidecar(path))
+        return true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int error =
+            moveWithoutReplacing(path, JobHistoryFile::setAsidePath(path, QDateTime::currentDateTimeUtc()));
+        if (error != EEXIST)
+            return error == 0;
+    }
+    return false;
+}
+
+void writeSidecar(const QString& path, const QByteArray& bytes)
+{
+    if (!setAsideUnreadable(path))
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit(); // on failure the previous file stays
+}
+
+// Every sidecar write runs on one thread in the order asked, so an older save
+// never lands after a newer one.
+class SidecarWriter {
+public:
+    static SidecarWriter& shared()
+    {
+        static SidecarWriter writer;
+        return writer;
+    }
+
+    QFuture<void> enqueue(QString path, QByteArray bytes)
+    {
+        auto promise = std::make_shared<QPromise<void>>();
+        QFuture<void> done = promise->future();
+        promise->start();
+        pool_.start([promise, path = std::move(path), bytes = std::move(bytes)] {
+            writeSidecar(path, bytes);
+            promise->finish();
+        });
+        return done;
+    }
+
+private:
+    SidecarWriter()
+    {
+        pool_.setObjectName(QStringLiteral("com.brimora.video.sidecar"));
+        pool_.setMaxThreadCount(1);
+    }
+
+    QThreadPool pool_;
+};
+
+QFuture<void> queueSave(const VideoEditProject& project, const QString& recordingPath)
+{
+    const std::optional<QByteArray> bytes = project.encoded();
+    if (!bytes) {
+        // A number JSON cannot hold: nothing is written, the previous file stays.
+        QPromise<void> nothing;
+        nothing.start();
+        nothing.finish();
+        return nothing.future();
+    }
+    return SidecarWriter::shared().enqueue(VideoEditProject::sidecarPath(recordingPath), *bytes);
+}
+
+} // namespace
+
+void VideoEditProject::save(const QString& recordingPath) const
+{
+    // A future made by a promise is waited on, never run here out of turn.
+    queueSave(*this, recordingPath).waitForFinished();
+}
+
+QFuture<void> VideoEditProject::saveInBackground(const QString& recordingPath) const
+{
+    return queueSave(*this, recordingPath);
+}
+
+VideoEditProject VideoEditProject::loadNow(const QString& recordingPath,
+                                           const std::optional<RecordingMetadata>& metadata, double duration)
+{
+    const double d = std::isnan(duration) ? 0.5 : std::max(duration, 0.5);
+    if (std::optional<VideoEditProject> stored = readSidecar(sidecarPath(recordingPath))) {
+        stored->trimStart = std::min(std::max(stored->trimStart, 0.0), std::max(d - 0.3, 0.0));
+        stored->trimEnd = std::min(std::max(stored->trimEnd, stored->trimStart + 0.2), d);
+        return *stored;
+    }
+    VideoEditProject fresh(d);
+    if (metadata) {
+        fresh.cameraStyle.corner = metadata->cameraCorner;
+        fresh.cameraStyle.isMirrored = metadata->mirrorCamera;
+        // Recorded without the system cursor: the drawn one takes its place at once.
+        fresh.pointerStyle.showCustomCursor = metadata->cursorHiddenInVideo;
+        fresh.zoomSegments = AutoZoomGenerator::generate(metadata->clicks, duration, AutoZoomGenerator::defaultScale);
+    }
+    return fresh;
+}
+
+QFuture<VideoEditProject> VideoEditProject::load(const QString& recordingPath,
+                                                 std::optional<RecordingMetadata> metadata, double duration)
+{
+    return QtConcurrent::run(
+        [recordingPath, metadata = std::move(metadata), duration] { return loadNow(recordingPath, metadata, duration); });
+}
