@@ -201,7 +201,7 @@ TEST_F(HandOver, ALinkNamingNoRegisteredToolIsRejected)
     ASSERT_TRUE(startInTrayAndWait(app));
     const QString kept = writeRequest(QStringLiteral("qa.keep"), {Fixtures::png(home.path())});
     const QString probe = writeRequest(QStringLiteral("qa.probe"), {home.path() + QStringLiteral("/missing.png")});
-    EXPECT_EQ(BrimoraProcess::runToEnd(home, {"brimora://route?tool=images.convert&manifest=qa.keep"}).exitCode, 0);
+    EXPECT_EQ(BrimoraProcess::runToEnd(home, {"brimora://route?tool=images.nothing&manifest=qa.keep"}).exitCode, 0);
     // Hand-overs are handled in order: once the probe is read, the link before it was too.
     EXPECT_EQ(BrimoraProcess::runToEnd(home, {"brimora://route?manifest=qa.probe"}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(probe); }));

@@ -80,7 +80,7 @@ public:
         apps.append(app);
     }
     void launch(qint32 pid) { Q_EMIT applicationDidLaunch(pid); }
-    void activate(qint32 pid) { Q_EMIT applicationDidActivate(pid); }
+    void comeToFront(qint32 pid) { Q_EMIT applicationDidActivate(pid); }
 };
 
 constexpr qint32 ownPID = 99;
@@ -219,9 +219,9 @@ TEST_F(ProcessTelemetryTest, ActivationMarksPendingUnlessTheAppIsAKnownRegularOn
     workspace.add(700, QStringLiteral("Known"));
     workspace.add(702, QStringLiteral("Helper"), WorkspaceApplication::accessory);
     scan();
-    workspace.activate(700);
-    workspace.activate(701);
-    workspace.activate(702);
+    workspace.comeToFront(700);
+    workspace.comeToFront(701);
+    workspace.comeToFront(702);
     workspace.launch(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(provider.pendingMetadataPIDs(), (QSet<qint32>{701, 702}));

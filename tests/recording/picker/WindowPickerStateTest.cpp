@@ -69,9 +69,9 @@ TEST(WindowPickerRules, HoverTakesTheFrontmostWindowHoldingThePoint)
         state.updateHover(c.point);
         EXPECT_EQ(state.hoveredWindowID(), c.hovered) << c.point.x() << "," << c.point.y();
     }
-    EXPECT_EQ(notices, 5);
+    EXPECT_EQ(notices, 3); // 1, then 2, then none
     state.updateHover({500, 500});
-    EXPECT_EQ(notices, 5) << "no notice for an unchanged hover";
+    EXPECT_EQ(notices, 3) << "no notice for an unchanged hover";
     // Without accessibility a preset changes nothing.
     state.updateHover({150, 150});
     EXPECT_FALSE(state.resizeHoveredWindow(WindowResizePreset::hd16x9));

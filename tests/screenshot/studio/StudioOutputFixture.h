@@ -123,7 +123,7 @@ protected:
         actions = std::make_unique<StudioOutputActions>(std::move(services));
 
         page = std::make_unique<ScreenshotStudioView>(ScreenshotStudioView::Services{
-            store.get(), &navigation.nav, captures.get(), &view.theme, &view.l10n, actions.get(), &wallpapers});
+            store.get(), &navigation.nav, captures.get(), &view.theme, &view.l10n, nullptr, {}, actions.get(), &wallpapers});
         page->inspector()->setClock([this] { return clock->now(); });
         page->resize(1200, 900);
         return *page;

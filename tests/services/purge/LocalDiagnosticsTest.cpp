@@ -119,7 +119,7 @@ TEST_F(Diagnostics, VersionAndBuildFallBackWhenTheApplicationHasNone)
         const auto summaries = manager->loadSummaries();
         ASSERT_FALSE(summaries.isEmpty());
         const bool found = std::any_of(summaries.begin(), summaries.end(), [&](const auto& s) {
-            return s.appVersion == (version.isEmpty() ? QStringLiteral("1.2.0") : version) && s.appBuild == QStringLiteral("10");
+            return s.appVersion == (version.isEmpty() ? QStringLiteral("1.2.0") : version) && s.appBuild == diagnosticsAppBuild();
         });
         EXPECT_TRUE(found) << version;
     }
