@@ -124,7 +124,7 @@ public:
     void registerPlainTextHotKey();
 
     void togglePin(const QUuid& id);
-    // Removes the entry with this id (the spec's delete).
+    // Removes the entry with this id (`delete` is a keyword).
     void remove(const QUuid& id);
     void clearHistory();
     // Puts a smart action's text on the clipboard and at the top of the history
