@@ -5,7 +5,6 @@
 #include "imaging/MetadataStripping.h"
 
 #include <QList>
-#include <QMutex>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -49,7 +48,7 @@ std::vector<EncodingVariant> variantsOf(const QString& type)
     return {Single{}};
 }
 
-// What every variant of one call shares; only the buffers change, under the lock.
+// What every variant of one call shares; each variant writes only its own buffer slot.
 struct EncoderCall {
     QImage image;
     QString type;
@@ -59,7 +58,6 @@ struct EncoderCall {
     bool dropColorProfile = false;
     std::vector<EncodingVariant> variants;
     std::vector<std::optional<QByteArray>> buffers;
-    QMutex lock;
 };
 
 std::optional<QByteArray> encodeOne(const EncoderCall& call, const EncodingVariant& variant)
@@ -93,7 +91,6 @@ void encodeVariant(EncoderCall& call, int index)
                                    : QByteArray();
         *bytes = withImageProperties(*bytes, call.properties, icc);
     }
-    QMutexLocker locked(&call.lock);
     call.buffers[size_t(index)] = std::move(*bytes);
 }
 

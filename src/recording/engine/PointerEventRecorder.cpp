@@ -194,9 +194,8 @@ void PointerEventRecorder::handlePointer(const RecordingInputEvent& event, doubl
     if (!recordPointer_ || !hasArea())
         return;
     const QPoint p = event.rootPosition;
-    // The right and bottom edges lie outside.
-    if (p.x() < captureRect_.x() || p.y() < captureRect_.y() || p.x() >= captureRect_.x() + captureRect_.width()
-        || p.y() >= captureRect_.y() + captureRect_.height())
+    // QRect's right and bottom edges lie outside its width and height, as wanted.
+    if (!captureRect_.contains(p))
         return;
     const bool press = event.kind == RecordingInputEvent::Kind::buttonPressed;
     if (press && isOnOwnPanel && isOnOwnPanel(event.globalPosition))

@@ -41,11 +41,6 @@ bool acceptableDrag(const QDropEvent* event)
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-QColor sRGB(const RGBAColor& color, double opacity = 1)
-{
-    return QColor::fromRgbF(float(color.r), float(color.g), float(color.b), float(color.a * opacity));
-}
-
 } // namespace
 
 StudioCanvasView::StudioCanvasView(ScreenshotStudioStore& store, ThemeManager& themeManager,
@@ -246,7 +241,7 @@ void StudioCanvasView::paintDragPreview(QPainter& painter, const QRectF& fitted)
     painter.save();
     painter.translate(fitted.topLeft());
     painter.setClipRect(QRectF(QPointF(), fitted.size()));
-    const QColor active = sRGB(store_.activeColor());
+    const QColor active = store_.activeColor().toColor();
     const QRectF& r = preview.rect;
     switch (preview.kind) {
     case Preview::Kind::none:
@@ -272,7 +267,7 @@ void StudioCanvasView::paintDragPreview(QPainter& painter, const QRectF& fitted)
         painter.drawRoundedRect(r, 4, 4);
         break;
     case Preview::Kind::highlight:
-        painter.fillRect(r, sRGB(store_.activeColor(), 0.36));
+        painter.fillRect(r, withAlpha(store_.activeColor().toColor(), 0.36));
         break;
     case Preview::Kind::redact: {
         QPen border(QColor::fromRgbF(1, 1, 1, 0.75f), 1.5);

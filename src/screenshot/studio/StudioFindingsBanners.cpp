@@ -10,6 +10,7 @@
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioSymbolView.h"
+#include "ui/pages/StatusColors.h"
 #include "ui/pages/TintedPanel.h"
 
 #include <QBoxLayout>
@@ -95,12 +96,7 @@ StudioButton* miniButton(const StudioPrimaryButtonStyle& style, ThemeManager& th
 }
 
 // Redact All: orange, with red beside it.
-ToolTheme redactTheme()
-{
-    const QColor orange = StudioTools::orange();
-    const QColor red = StudioTools::red();
-    return {orange, red, withAlpha(orange, 0.14), red, orange, QColor(Qt::white)};
-}
+ToolTheme redactTheme() { return StatusColors::toastTheme(StudioTools::orange(), StudioTools::red()); }
 
 // The chip of one barcode: a rounded tint behind its row.
 class BarcodeChip : public QWidget {

@@ -82,12 +82,8 @@ void ScreenshotStudioView::showRecognizedText()
             if (*flag || store->sourceImageID() != imageID || !result)
                 return;
             std::vector<RecognizedTextLine> lines;
-            for (const RecognizedTextLine& line : result->lines) {
-                const QRectF r = line.normRect;
-                lines.push_back({QUuid::createUuid(), line.text,
-                                 QRectF(c.x() + r.x() * c.width(), c.y() + r.y() * c.height(), r.width() * c.width(),
-                                        r.height() * c.height())});
-            }
+            for (const RecognizedTextLine& line : result->lines)
+                lines.push_back({QUuid::createUuid(), line.text, mapFromAnalysisRegion(line.normRect, c)});
             store->setRecognizedLines(lines);
             store->setExtractedText(result->text);
             openDrawer(*store, *l10n);

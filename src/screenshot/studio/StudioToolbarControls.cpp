@@ -230,8 +230,7 @@ void StudioColorSwatch::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(QPointF(width() - swatchSide, height() - swatchSide) / 2, QSizeF(swatchSide, swatchSide));
-    QColor fill = QColor::fromRgbF(color_.r, color_.g, color_.b);
-    fill.setAlphaF(std::clamp(color_.a, 0.0, 1.0));
+    const QColor fill = color_.toColor();
     if (isCurrent_) {
         QPainterPath disc;
         disc.addEllipse(circle);

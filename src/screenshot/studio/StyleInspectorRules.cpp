@@ -19,15 +19,6 @@ QString toString(FillTab tab)
     return {};
 }
 
-std::optional<FillTab> fillTabFromString(const QString& raw)
-{
-    for (FillTab tab : allFillTabs) {
-        if (toString(tab) == raw)
-            return tab;
-    }
-    return std::nullopt;
-}
-
 FillTab fillTab(const ScreenshotStyle::Fill& fill)
 {
     using Kind = ScreenshotStyle::Fill::Kind;

@@ -16,7 +16,6 @@ enum class FillTab { gradient, solid, wallpaper, plain };
 inline constexpr std::array<FillTab, 4> allFillTabs{FillTab::gradient, FillTab::solid, FillTab::wallpaper,
                                                     FillTab::plain};
 QString toString(FillTab tab);
-std::optional<FillTab> fillTabFromString(const QString& raw);
 // The tab whose fill case matches, whatever the payload.
 FillTab fillTab(const ScreenshotStyle::Fill& fill);
 

@@ -1,6 +1,7 @@
 #include "tools/clipboard/ClipboardBlobs.h"
 
 #include "imaging/OrientedImage.h"
+#include "imaging/RegularFile.h"
 #include "tools/clipboard/ClipboardFolders.h"
 
 #include <QBuffer>
@@ -17,18 +18,11 @@ std::optional<QByteArray> readBlob(const QString& filename, const QString& folde
     if (filename.isEmpty() || filename.contains(QLatin1Char('/')) || filename == QStringLiteral("..")
         || filename == QStringLiteral("."))
         return std::nullopt;
-    const QString path = QDir(folder).filePath(filename);
     // Only a regular file: a FIFO would block and a device never end.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxSourceBytes)
+    auto bytes = readRegularFile(QDir(folder).filePath(filename), maxSourceBytes);
+    if (!bytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(maxSourceBytes + 1);
-    if (bytes.size() > maxSourceBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(*bytes);
 }
 
 std::optional<ClipboardImageRef> storeImageBlob(const QByteArray& png, const QString& folder)

@@ -55,10 +55,7 @@ void ClipboardManager::clearHistory()
 
 std::optional<QUuid> ClipboardManager::copyText(const QString& text, bool pasteAfterCopy)
 {
-    auto* data = new QMimeData;
-    data->setText(text);
-    data->setData(ClipboardMimeTypes::utf8Text, text.toUtf8());
-    setClipboard(data);
+    setClipboard(makeTextMimeData(text, std::nullopt, true));
 
     const QString label = localized(BRIMORA_TEXT("Brimora Smart"));
     if (history_.insert(ClipboardContent::text(text), std::nullopt, label, QDateTime::currentDateTimeUtc(),

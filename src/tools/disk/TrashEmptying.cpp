@@ -39,8 +39,10 @@ Outcome emptyEntries(int folder)
     return outcome;
 }
 
+} // namespace
+
 // The second try: the Trash's own folders that the user owns but may not write.
-void openUpOwnFoldersImpl(const QString& trash)
+void openUpOwnFolders(const QString& trash)
 {
     QStringList folders{trash};
     for (const char* name : trashFolders)
@@ -52,10 +54,6 @@ void openUpOwnFoldersImpl(const QString& trash)
             fchmod(fd.get(), (info.st_mode & 07777) | S_IRWXU);
     }
 }
-
-} // namespace
-
-void openUpOwnFolders(const QString& trash) { openUpOwnFoldersImpl(trash); }
 
 QString trashFolder()
 {

@@ -110,18 +110,6 @@ QString cleanBaseName(const QUrl& input)
     return base.isEmpty() ? name : base;
 }
 
-QUrl cleanOutputURL(const QUrl& input, const JobContext& context, const QString& pathExtension)
-{
-    const QString folder = context.outputDirectory(input);
-    QDir().mkpath(folder);
-    const QString base = cleanBaseName(input) + QStringLiteral("-clean");
-    for (int number = 1;; ++number) {
-        const QString candidate = folder + QLatin1Char('/') + numberedFileName(base, number, pathExtension);
-        // An item of any kind takes the name, a dangling link too.
-        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
-            return QUrl::fromLocalFile(candidate);
-    }
-}
 
 std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& input, const JobContext& context)
 {

@@ -34,11 +34,6 @@ CleanOutputType cleanOutputType(const QString& pathExtension);
 // nothing would be left.
 QString cleanBaseName(const QUrl& input);
 
-// The first of "<base>-clean.<ext>", "<base>-clean-2.<ext>" … that no item takes
-// now, in the context's output folder for input (created). Writers place their
-// file through PendingOutput, which takes the same names without a race.
-QUrl cleanOutputURL(const QUrl& input, const JobContext& context, const QString& pathExtension);
-
 // Writes the image of source into destination as type, carrying nothing but its
 // pixels and colour profile. A GIF is copied frame by frame at the index level
 // with its loop count; a TIFF of several pages keeps them all (as stored); any

@@ -42,10 +42,6 @@ protected:
 
 TEST(StyleInspectorRules, FillTabsValueTextsAndThePaddingRule)
 {
-    for (FillTab tab : StyleInspectorRules::allFillTabs)
-        EXPECT_EQ(StyleInspectorRules::fillTabFromString(StyleInspectorRules::toString(tab)), tab);
-    EXPECT_FALSE(StyleInspectorRules::fillTabFromString(QStringLiteral("gradient")));
-
     const struct {
         double value;
         double scale;

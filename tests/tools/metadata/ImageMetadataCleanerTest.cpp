@@ -298,8 +298,6 @@ TEST_F(ImageMetadataCleaner, NamesOutputsAfterTheInputWithoutEarlierSuffixes)
     for (const auto& [name, base] : bases)
         EXPECT_EQ(cleanBaseName(QUrl::fromLocalFile(QStringLiteral("/p/") + QLatin1String(name))), QLatin1String(base))
             << name;
-    EXPECT_EQ(cleanOutputURL(QUrl::fromLocalFile(photo), context(), QStringLiteral("jpg")),
-              QUrl::fromLocalFile(picture(QStringLiteral("photo-clean-3.jpg"))));
 }
 
 TEST_F(ImageMetadataCleaner, AnAlreadyCleanFileAddsNothing)
