@@ -39,8 +39,12 @@ SelfieSegmentationModel::Model& SelfieSegmentationModel::model(bool wide)
         return chosen;
     chosen.tried = true;
     const QString path = folder + QLatin1Char('/') + chosen.fileName;
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile()) {
+        qWarning("Person segmentation model %s is missing (scripts/install-models installs it); "
+                 "the camera is drawn as a plain bubble",
+                 qPrintable(path));
         return chosen;
+    }
     try {
         cv::dnn::Net net = cv::dnn::readNetFromONNX(QFile::encodeName(path).toStdString());
         if (!net.empty())
