@@ -73,13 +73,14 @@ int run(const QStringList& arguments)
                                 roundRectangle(top), QStringLiteral("-depth"), QStringLiteral("8"),
                                 QStringLiteral("rgba:") + peerOut};
     const auto peerMs = timed(runs, [&] { return runPeer(convert, gradient + shadowLayer + recording).has_value(); });
+    // Read now: the runs without the shadow write the same file.
+    const double difference = peerMs.empty() ? 0.0
+        : meanAbsoluteDifference(ours.convertToFormat(QImage::Format_RGBA8888_Premultiplied), peerOut);
     const auto withoutShadowMs = timed(runs, [&] { return runPeer(convert, gradient + recording).has_value(); });
     if (oursMs.empty() || peerMs.empty() || withoutShadowMs.empty()) {
         err << "a run failed\n";
         return 1;
     }
-    const double difference =
-        meanAbsoluteDifference(ours.convertToFormat(QImage::Format_RGBA8888_Premultiplied), peerOut);
 
     out << "videoBackground: " << width << "x" << height << " canvas, midnight gradient, shadow " << shadow
         << " (blur " << blur << ", sigma " << blur / 2 << "), " << runs << " runs, medians\n";

@@ -30,6 +30,12 @@ int mix(int input, int background, int mask)
     return (input * mask + background * (255 - mask) + 127) / 255;
 }
 
+QRgb mixed(QRgb top, QRgb under, int mask)
+{
+    return qRgba(mix(qRed(top), qRed(under), mask), mix(qGreen(top), qGreen(under), mask),
+                 mix(qBlue(top), qBlue(under), mask), mix(qAlpha(top), qAlpha(under), mask));
+}
+
 // Input where the mask (its red channel: mattes are grey) is full, background
 // where it is empty; all three cover the same pixels.
 QImage blendWithMask(const QImage& input, const QImage& background, const QImage& mask)
@@ -42,8 +48,7 @@ QImage blendWithMask(const QImage& input, const QImage& background, const QImage
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
             const int a = qRed(m[x]);
-            line[x] = qRgba(mix(qRed(in[x]), qRed(back[x]), a), mix(qGreen(in[x]), qGreen(back[x]), a),
-                            mix(qBlue(in[x]), qBlue(back[x]), a), mix(qAlpha(in[x]), qAlpha(back[x]), a));
+            line[x] = mixed(in[x], back[x], a);
         }
     }
     return out;
@@ -84,9 +89,7 @@ QImage blendWithAlphaMask(const QImage& canvas, const PlacedImage& bubble, const
                 continue;
             const int bx = x - inCanvas.x();
             const QRgb top = b && bx >= 0 && bx < bubble.image.width() ? b[bx] : 0;
-            const QRgb under = line[x];
-            line[x] = qRgba(mix(qRed(top), qRed(under), a), mix(qGreen(top), qGreen(under), a),
-                            mix(qBlue(top), qBlue(under), a), mix(qAlpha(top), qAlpha(under), a));
+            line[x] = mixed(top, line[x], a);
         }
     }
     return out;

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <atomic>
 
 namespace {
 
@@ -79,12 +78,7 @@ RenderScene sceneWith(Mode mode, bool mirrored, std::shared_ptr<CameraSegmentati
 class FakeSegmenter : public PersonSegmenter {
 public:
     explicit FakeSegmenter(QImage matte) : matte(std::move(matte)) {}
-    QImage personMatte(const QImage&) override
-    {
-        ++calls;
-        return matte;
-    }
-    std::atomic<int> calls = 0;
+    QImage personMatte(const QImage&) override { return matte; }
     const QImage matte;
 };
 
