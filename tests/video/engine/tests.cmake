@@ -5,7 +5,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/engine/CursorMotionTest.cpp
   video/engine/EditProjectTest.cpp
   video/engine/CompositeCacheTest.cpp
-  video/engine/SceneArtworkTest.cpp)
+  video/engine/SceneArtworkTest.cpp
+  video/engine/CameraBubbleTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the video engine yet.
