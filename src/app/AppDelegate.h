@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class AppNavigation;
 class AppLifecyclePreferences;
 class LocalDiagnosticsManager;
@@ -49,6 +51,12 @@ public:
     void handleReopen();
     void reopenMainWindow();
     void hideMainWindowIfStillHidden();
+    // A desktop whose tray is still missing this long after launch gets the
+    // Studio even on a minimised start; the icon appears if a tray comes later.
+    static constexpr int trayWaitMs = 3000;
+    void showStudioIfTrayMissing();
+    // Tests stand in for the desktop's tray.
+    void setTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
     // Runs when the application is about to quit.
     void stopServices();
 
@@ -63,4 +71,6 @@ private:
     MemoryPurgeCenter& purgeCenter_;
     LocalDiagnosticsManager& diagnostics_;
     bool openedExternalInputOnLaunch_ = false;
+    bool stayedInTray_ = false;
+    std::function<bool()> trayAvailable_;
 };
