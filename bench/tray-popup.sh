@@ -79,11 +79,7 @@ start_in_tray() {
   local tool=$1 log deadline
   shift
   new_home
-  if [ "$tool" = brimora ]; then
-    mkdir -p "$home_dir/.config/Brimora"
-    printf '[General]\nbrimora.startMinimizedToMenuBar=true\nbrimora.onboardingCompleted.v1=true\n' \
-      >"$home_dir/.config/Brimora/Brimora.conf"
-  fi
+  [ "$tool" != brimora ] || settle_brimora_in_tray
   log=$bench_work/$tool.log
   spawn "$log" "$@"
   deadline=$((SECONDS + timeout))
