@@ -23,7 +23,7 @@ QPoint menuBarPopoverPosition(const QRect& iconGeometry, const QPoint& pointer, 
 {
     const QRect anchor = iconGeometry.isValid() && !iconGeometry.isEmpty() ? iconGeometry : QRect(pointer, QSize(1, 1));
     const bool lowerHalf = anchor.center().y() >= screenGeometry.center().y();
-    int x = anchor.center().x() - panelSize.width() / 2;
+    int x = anchor.left() + anchor.width() / 2 - panelSize.width() / 2;
     int y = lowerHalf ? anchor.top() - anchorGap - panelSize.height() : anchor.bottom() + 1 + anchorGap;
     x = std::clamp(x, availableGeometry.left(),
                    std::max(availableGeometry.left(), availableGeometry.right() + 1 - panelSize.width()));

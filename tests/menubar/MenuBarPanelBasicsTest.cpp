@@ -166,20 +166,22 @@ TEST(MenuBarPopoverPlacement, BelowOrAboveTheIconAndInsideTheScreen)
     const QRect screen(0, 0, 1920, 1080);
     const QRect available(0, 24, 1920, 1056);
     const QSize panel(448, 300);
-    const QPoint pointer(700, 500);
+    const QPoint high(700, 500), low(700, 900);
     const struct {
         const char* what;
         QRect icon;
+        QPoint pointer;
         QPoint position;
     } cases[] = {
-        {"tray at the top: centred under the icon", QRect(1000, 0, 24, 24), QPoint(788, 28)},
-        {"tray at the bottom: over the icon", QRect(1000, 1056, 24, 24), QPoint(788, 1056 - 4 - 300)},
-        {"icon at the right edge: kept on screen", QRect(1900, 0, 20, 24), QPoint(1920 - 448, 28)},
-        {"icon at the left edge", QRect(0, 0, 24, 24), QPoint(0, 28)},
-        {"no geometry: at the pointer", QRect(), QPoint(700 - 224, 500 - 4 - 300)},
+        {"tray at the top: centred under the icon", QRect(1000, 0, 24, 24), low, QPoint(788, 28)},
+        {"tray at the bottom: over the icon", QRect(1000, 1056, 24, 24), high, QPoint(788, 1056 - 4 - 300)},
+        {"icon at the right edge: kept on screen", QRect(1900, 0, 20, 24), high, QPoint(1920 - 448, 28)},
+        {"icon at the left edge", QRect(0, 0, 24, 24), high, QPoint(0, 28)},
+        {"no geometry: under the pointer", QRect(), high, QPoint(700 - 224, 500 + 1 + 4)},
+        {"no geometry, pointer low on the screen: over it", QRect(), low, QPoint(700 - 224, 900 - 4 - 300)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(menuBarPopoverPosition(c.icon, pointer, panel, screen, available), c.position) << c.what;
+        EXPECT_EQ(menuBarPopoverPosition(c.icon, c.pointer, panel, screen, available), c.position) << c.what;
     // Taller than the room left: the top stays in the available area.
-    EXPECT_EQ(menuBarPopoverPosition(QRect(1000, 1056, 24, 24), pointer, QSize(448, 1200), screen, available).y(), 24);
+    EXPECT_EQ(menuBarPopoverPosition(QRect(1000, 1056, 24, 24), high, QSize(448, 1200), screen, available).y(), 24);
 }

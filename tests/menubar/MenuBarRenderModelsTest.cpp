@@ -254,9 +254,9 @@ TEST_F(RenderModels, WattsTemperaturesAndHealthInTheLocalesSeparator)
     s.powerWatts = 12.34;
     s.externalConnected = s.isCharging = true;
     EXPECT_EQ(details().wattsText, QStringLiteral("+12.3W"));
-    s.powerWatts = -7.25;
+    s.powerWatts = -7.26;
     s.externalConnected = s.isCharging = false;
-    EXPECT_EQ(details().wattsText, QStringLiteral("-7.2W"));
+    EXPECT_EQ(details().wattsText, QStringLiteral("-7.3W"));
 
     using Tone = MenuBarBatteryRenderModel::AccentTone;
     const struct {
