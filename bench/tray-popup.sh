@@ -134,11 +134,13 @@ run_once() {
       exit 1
     fi
   done
-  xdotool key Escape
+  # The popup's keyboard grab may take a moment to hold after the map; until it
+  # does, Escape goes elsewhere, so it is pressed again until the popup goes.
   deadline=$((SECONDS + timeout))
-  until [ "$(window_info "$window" | awk '{ print $5 }')" = IsUnMapped ]; do
+  while [ "$(window_info "$window" | awk '{ print $5 }')" = IsViewable ]; do
     [ $SECONDS -lt $deadline ] || { echo "$tool did not close its popup on Escape" >&2; exit 1; }
-    sleep 0.05
+    xdotool key Escape
+    sleep 0.2
   done
   # Past the double-click time, so the next click is a click of its own.
   xdotool mousemove 10 "$((y + 300))"
