@@ -16,7 +16,7 @@ namespace {
 constexpr quint64 MiB = 1024ull * 1024;
 constexpr quint64 GiB = 1024 * MiB;
 
-// Logical pixels, the unit the sizes are specified in.
+// Logical pixels, the unit the ladder is written in.
 double sizeOf(const QFont& font) { return font.pointSizeF() * 96.0 / 72.0; }
 
 } // namespace
