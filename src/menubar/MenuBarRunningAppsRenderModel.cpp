@@ -1,6 +1,6 @@
 #include "menubar/MenuBarRunningAppsRenderModel.h"
 
-#include "framework/ByteCountFormatter.h"
+#include "menubar/MenuBarTexts.h"
 #include "menubar/RunningAppsManager.h"
 #include "menubar/RunningAppsPolicy.h"
 #include "services/localization/TextFormat.h"
@@ -11,12 +11,6 @@
 #include <limits>
 
 namespace {
-
-QString byteText(quint64 bytes)
-{
-    constexpr auto largest = quint64(std::numeric_limits<qint64>::max());
-    return formatMemoryByteCount(std::min(bytes, largest));
-}
 
 std::optional<qint32> referencePID(const QList<RunningAppInfo>& apps, std::optional<qint32> lastExternalAppPID)
 {
@@ -43,7 +37,7 @@ MenuBarRunningAppsRenderModel::AppRowModel rowModel(const RunningAppInfo& app, c
     row.isFrontmost = app.isFrontmost;
     row.isProtected = app.isSystemProtected || protectedKeys.contains(RunningAppsPolicy::protectionKey(app));
     if (app.memoryBytes > 0)
-        row.memoryText = byteText(app.memoryBytes);
+        row.memoryText = menuBarMemoryText(app.memoryBytes);
     row.ratio = std::min(double(app.memoryBytes) / memoryScale, 1.0);
     row.protectHelp = row.isProtected ? texts.protectedHelp : texts.unprotectedHelp;
     row.quitHelp = texts.quit;
@@ -128,8 +122,8 @@ MenuBarRunningAppsRenderModel::RAMSummary::RAMSummary(const SystemMemorySnapshot
     const quint64 used = snapshot.usedBytes;
     ratio = total > 0 ? std::clamp(double(used) / double(total), 0.0, 1.0) : 0.0;
     const long percent = std::lround(ratio * 100);
-    ramLine = QStringLiteral("RAM: ") + byteText(used) + QStringLiteral(" / ") + byteText(total);
-    freeLine = formatText(l10n.localized(QStringLiteral("Free %@")), {byteText(used > total ? 0 : total - used)});
+    ramLine = QStringLiteral("RAM: ") + menuBarMemoryText(used) + QStringLiteral(" / ") + menuBarMemoryText(total);
+    freeLine = formatText(l10n.localized(QStringLiteral("Free %@")), {menuBarMemoryText(used > total ? 0 : total - used)});
     percentText = QString::number(percent) + QLatin1Char('%');
     isCritical = ratio >= 0.9;
     isWarning = ratio >= 0.8;

@@ -17,15 +17,15 @@ QString formatElapsedTime(qint64 seconds)
     return QString::asprintf("%lld:%02lld:%02lld", s / 3600, minutes, rest);
 }
 
-namespace {
-
-QString memoryText(quint64 bytes)
+QString menuBarMemoryText(quint64 bytes)
 {
     // The formatter takes any unsigned amount; the clamp keeps the figures the
     // panel shows within what the rest of the card computes with.
     constexpr auto largest = quint64(std::numeric_limits<qint64>::max());
     return formatMemoryByteCount(std::min(bytes, largest));
 }
+
+namespace {
 
 QStringList numberAndUnit(const QString& text)
 {
@@ -39,8 +39,8 @@ QStringList numberAndUnit(const QString& text)
 
 QString ramSummaryText(quint64 usedBytes, quint64 totalBytes)
 {
-    const QString used = memoryText(usedBytes);
-    const QString total = memoryText(totalBytes);
+    const QString used = menuBarMemoryText(usedBytes);
+    const QString total = menuBarMemoryText(totalBytes);
     const QStringList usedParts = numberAndUnit(used);
     const QStringList totalParts = numberAndUnit(total);
     if (usedParts.size() == 2 && totalParts.size() == 2 && usedParts[1] == totalParts[1])
