@@ -46,9 +46,6 @@ bool MenuBarPopoverHostTracker::eventFilter(QObject* watched, QEvent* event)
         MenuBarPopoverWindowStore::shared().window = &window_;
         noticeVisible();
         break;
-    case QEvent::Paint:
-        noticeVisible();
-        break;
     case QEvent::Hide:
         notifiedVisibleForCurrentShow_ = false;
         break;
@@ -77,7 +74,6 @@ MenuBarPopoverWindow::MenuBarPopoverWindow(ThemeManager& theme, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), theme_(theme), tracker_(*this)
 {
     setObjectName(QStringLiteral("MenuBarPopover"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     applyPanelSize();
     connect(&theme_, &ThemeManager::fontSizeChanged, this, &MenuBarPopoverWindow::applyPanelSize);
 }

@@ -16,8 +16,8 @@ QPoint menuBarPopoverPosition(const QRect& iconGeometry, const QPoint& pointer, 
                               const QRect& screenGeometry, const QRect& availableGeometry);
 
 // Reports each showing of the window it watches once, on the next turn of the
-// event loop: the show, or the first paint while shown, schedules the remount;
-// a hide re-arms it for the next showing. It also keeps the watched window in
+// event loop: the show schedules the remount; a hide re-arms it for the next
+// showing. It also keeps the watched window in
 // the shared popover store.
 class MenuBarPopoverHostTracker : public QObject {
     Q_OBJECT
