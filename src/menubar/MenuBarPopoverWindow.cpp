@@ -18,10 +18,14 @@ constexpr int anchorGap = 4;
 
 } // namespace
 
-QPoint menuBarPopoverPosition(const QRect& iconGeometry, const QPoint& pointer, const QSize& panelSize,
-                              const QRect& screenGeometry, const QRect& availableGeometry)
+QRect menuBarPopoverAnchor(const QRect& iconGeometry, const std::function<QPoint()>& pointer)
 {
-    const QRect anchor = iconGeometry.isValid() && !iconGeometry.isEmpty() ? iconGeometry : QRect(pointer, QSize(1, 1));
+    return iconGeometry.isValid() && !iconGeometry.isEmpty() ? iconGeometry : QRect(pointer(), QSize(1, 1));
+}
+
+QPoint menuBarPopoverPosition(const QRect& anchor, const QSize& panelSize, const QRect& screenGeometry,
+                              const QRect& availableGeometry)
+{
     const bool lowerHalf = anchor.center().y() >= screenGeometry.center().y();
     int x = anchor.left() + anchor.width() / 2 - panelSize.width() / 2;
     int y = lowerHalf ? anchor.top() - anchorGap - panelSize.height() : anchor.bottom() + 1 + anchorGap;
@@ -85,15 +89,14 @@ void MenuBarPopoverWindow::applyPanelSize()
 
 void MenuBarPopoverWindow::showAt(const QRect& iconGeometry)
 {
-    const QPoint pointer = QCursor::pos();
     iconGeometry_ = iconGeometry;
-    const QPoint anchor = iconGeometry.isValid() && !iconGeometry.isEmpty() ? iconGeometry.center() : pointer;
-    QScreen* screen = QGuiApplication::screenAt(anchor);
+    const QRect anchor = menuBarPopoverAnchor(iconGeometry, [] { return QCursor::pos(); });
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
     const QRect available = screen ? screen->availableGeometry() : full;
-    move(menuBarPopoverPosition(iconGeometry, pointer, size(), full, available));
+    move(menuBarPopoverPosition(anchor, size(), full, available));
     show();
     activateWindow();
 }

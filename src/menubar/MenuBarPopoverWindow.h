@@ -9,11 +9,14 @@
 
 class ThemeManager;
 
-// Where the panel goes: centred under the tray icon, or over it when the icon
-// sits in the lower half of its screen; without an icon geometry the pointer
-// stands in for it. The panel is then kept inside the screen's available area.
-QPoint menuBarPopoverPosition(const QRect& iconGeometry, const QPoint& pointer, const QSize& panelSize,
-                              const QRect& screenGeometry, const QRect& availableGeometry);
+// What the panel is placed against: the tray icon's geometry, or when that is
+// invalid or empty a point at the pointer, which is asked for only then.
+QRect menuBarPopoverAnchor(const QRect& iconGeometry, const std::function<QPoint()>& pointer);
+// Where the panel goes: centred under the anchor, or over it when the anchor
+// sits in the lower half of its screen. The panel is then kept inside the
+// screen's available area.
+QPoint menuBarPopoverPosition(const QRect& anchor, const QSize& panelSize, const QRect& screenGeometry,
+                              const QRect& availableGeometry);
 
 // Reports each showing of the window it watches once, on the next turn of the
 // event loop: the show schedules the remount; a hide re-arms it for the next

@@ -181,7 +181,10 @@ TEST(MenuBarPopoverPlacement, BelowOrAboveTheIconAndInsideTheScreen)
         {"no geometry, pointer low on the screen: over it", QRect(), low, QPoint(700 - 224, 900 - 4 - 300)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(menuBarPopoverPosition(c.icon, c.pointer, panel, screen, available), c.position) << c.what;
+        EXPECT_EQ(menuBarPopoverPosition(menuBarPopoverAnchor(c.icon, [&] { return c.pointer; }), panel, screen,
+                                         available),
+                  c.position)
+            << c.what;
     // Taller than the room left: the top stays in the available area.
-    EXPECT_EQ(menuBarPopoverPosition(QRect(1000, 1056, 24, 24), high, QSize(448, 1200), screen, available).y(), 24);
+    EXPECT_EQ(menuBarPopoverPosition(QRect(1000, 1056, 24, 24), QSize(448, 1200), screen, available).y(), 24);
 }
