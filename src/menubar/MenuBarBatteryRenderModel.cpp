@@ -64,19 +64,19 @@ size_t hashSnapshot(const BatterySnapshot& s, size_t seed)
 
 MenuBarBatteryRenderModel build(const MenuBarBatteryRenderKey& key, const LocalizationCenter& l10n)
 {
-    const auto text = [&](const char* english) { return l10n.localized(QString::fromUtf8(english)); };
+    const auto text = [&](const QString& english) { return l10n.localized(english); };
     MenuBarBatteryRenderModel model;
     model.key = key;
-    model.titleLabel = text("BATTERY");
-    model.refreshHelp = text("Refresh Battery");
+    model.titleLabel = text(BRIMORA_TEXT("BATTERY"));
+    model.refreshHelp = text(BRIMORA_TEXT("Refresh Battery"));
     model.symbolName = key.snap ? symbolName(*key.snap) : QStringLiteral("battery.100percent");
-    model.readingLabel = text("Reading battery metrics…");
-    model.healthLabel = text("Health");
-    model.cyclesLabel = text("Cycles");
-    model.powerLabel = text("Power");
-    model.temperatureLabel = text("Temperature");
-    model.alertsLine = formatText(text("Alerts: %@"), {key.alertSummaryText});
-    model.alertsButtonTitle = text("Alerts…");
+    model.readingLabel = text(BRIMORA_TEXT("Reading battery metrics…"));
+    model.healthLabel = text(BRIMORA_TEXT("Health"));
+    model.cyclesLabel = text(BRIMORA_TEXT("Cycles"));
+    model.powerLabel = text(BRIMORA_TEXT("Power"));
+    model.temperatureLabel = text(BRIMORA_TEXT("Temperature"));
+    model.alertsLine = formatText(text(BRIMORA_TEXT("Alerts: %@")), {key.alertSummaryText});
+    model.alertsButtonTitle = text(BRIMORA_TEXT("Alerts…"));
     if (key.snap)
         model.details = makeBatteryDetailMetrics(*key.snap, key.decimalSeparator, batteryAccentTone(*key.snap), l10n);
     return model;

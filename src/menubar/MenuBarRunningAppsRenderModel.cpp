@@ -49,7 +49,7 @@ MenuBarRunningAppsRenderModel::AppRowModel rowModel(const RunningAppInfo& app, c
 MenuBarRunningAppsRenderModel build(const MenuBarRunningAppsRenderKey& key, const MenuBarRenderServices& services)
 {
     const LocalizationCenter& l10n = services.l10n;
-    const auto text = [&](const char* english) { return l10n.localized(QString::fromUtf8(english)); };
+    const auto text = [&](const QString& english) { return l10n.localized(english); };
     const QList<RunningAppInfo>& apps = key.apps;
     const qsizetype n = apps.size();
     const QList<RunningAppInfo> unprotected = unprotectedRunningApps(apps, key.protectedKeys);
@@ -63,13 +63,13 @@ MenuBarRunningAppsRenderModel build(const MenuBarRunningAppsRenderKey& key, cons
 
     MenuBarRunningAppsRenderModel model;
     model.key = key;
-    model.headerLabel = text("RUNNING APPS");
+    model.headerLabel = text(BRIMORA_TEXT("RUNNING APPS"));
     if (n > 0)
         model.countBadgeText = QString::number(n);
-    model.quitAllTitle = key.useForceAll ? text("Force Quit") : text("Quit All");
-    model.quitAllHelp = key.useForceAll ? text("Force Quit All") : text("Quit All");
+    model.quitAllTitle = key.useForceAll ? text(BRIMORA_TEXT("Force Quit")) : text(BRIMORA_TEXT("Quit All"));
+    model.quitAllHelp = key.useForceAll ? text(BRIMORA_TEXT("Force Quit All")) : text(BRIMORA_TEXT("Quit All"));
     model.quitAllDisabled = unprotected.isEmpty();
-    model.manageLabel = text("Manage…");
+    model.manageLabel = text(BRIMORA_TEXT("Manage…"));
     model.useForceAll = key.useForceAll;
     model.isExpanded = key.isExpanded;
     if (key.memSnapshot)
@@ -78,25 +78,30 @@ MenuBarRunningAppsRenderModel build(const MenuBarRunningAppsRenderKey& key, cons
         const qsizetype count = *key.pendingForceQuitMode == MenuBarForceQuitMode::others ? others.size()
                                                                                            : unprotected.size();
         model.pendingForceQuitPrompt =
-            formatText(text("Force quit %d apps? Unsaved work may be lost."), {qint64(count)});
+            formatText(text(BRIMORA_TEXT("Force quit %d apps? Unsaved work may be lost.")), {qint64(count)});
     }
-    model.cancelTitle = text("Cancel");
-    model.forceQuitConfirmTitle = text("Force Quit");
+    model.cancelTitle = text(BRIMORA_TEXT("Cancel"));
+    model.forceQuitConfirmTitle = text(BRIMORA_TEXT("Force Quit"));
     if (n == 0)
-        model.emptyMessage = key.isRefreshing || !key.hasCompletedInitialLoad ? text("Scanning running apps…")
-                                                                               : text("No user apps currently running.");
-    const RowTexts rowTexts{text("Remove from Protected Apps"), text("Protect from Quit All"),
-                            key.useForceAll ? text("Force Quit") : text("Quit")};
+        model.emptyMessage = key.isRefreshing || !key.hasCompletedInitialLoad
+            ? text(BRIMORA_TEXT("Scanning running apps…"))
+            : text(BRIMORA_TEXT("No user apps currently running."));
+    const RowTexts rowTexts{text(BRIMORA_TEXT("Remove from Protected Apps")),
+                            text(BRIMORA_TEXT("Protect from Quit All")),
+                            key.useForceAll ? text(BRIMORA_TEXT("Force Quit")) : text(BRIMORA_TEXT("Quit"))};
     for (const RunningAppInfo& app : apps.first(std::min(n, rowLimit)))
         model.visibleRows.append(rowModel(app, key.protectedKeys, memoryScale, rowTexts, services));
-    model.quitOthersTitle = key.useForceAll ? text("Force Quit Others") : text("Quit Others");
+    model.quitOthersTitle =
+        key.useForceAll ? text(BRIMORA_TEXT("Force Quit Others")) : text(BRIMORA_TEXT("Quit Others"));
     model.quitOthersDisabled = others.isEmpty();
     if (n >= 4)
-        model.expandButtonTitle = key.isExpanded ? text("Show less") : formatText(text("Show %d more"), {qint64(n - 3)});
+        model.expandButtonTitle = key.isExpanded
+            ? text(BRIMORA_TEXT("Show less"))
+            : formatText(text(BRIMORA_TEXT("Show %d more")), {qint64(n - 3)});
     if (key.isExpanded && n >= 9)
-        model.viewAllText = formatText(text("View all %d apps…"), {qint64(n)});
+        model.viewAllText = formatText(text(BRIMORA_TEXT("View all %d apps…")), {qint64(n)});
     if (key.useForceAll || key.isExpanded)
-        model.optionHintText = text("Hold Alt to Force Quit");
+        model.optionHintText = text(BRIMORA_TEXT("Hold Alt to Force Quit"));
     return model;
 }
 
