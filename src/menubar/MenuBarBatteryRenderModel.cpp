@@ -26,25 +26,6 @@ ChargeState chargeState(const BatterySnapshot& s)
     return s.isCharging ? ChargeState::charging : ChargeState::pluggedInNotCharging;
 }
 
-// "%.1f" without a locale, then the card's own separator.
-QString decimalText(double value, const QString& separator)
-{
-    return QString::asprintf("%.1f", value).replace(QLatin1Char('.'), separator);
-}
-
-QString badgeText(const BatterySnapshot& s, const LocalizationCenter& l10n)
-{
-    if (!s.externalConnected)
-        return l10n.localized(QStringLiteral("On Battery"));
-    if (s.fullyCharged)
-        return l10n.localized(QStringLiteral("Fully Charged"));
-    if (s.currentPercent < 100 && !s.isCharging)
-        return l10n.localized(QStringLiteral("Power Hold"));
-    if (s.currentPercent < 100 || s.isCharging)
-        return l10n.localized(QStringLiteral("Charging"));
-    return l10n.localized(QStringLiteral("Fully Charged"));
-}
-
 size_t hashSnapshot(const BatterySnapshot& s, size_t seed)
 {
     QtPrivate::QHashCombine combine;
@@ -117,7 +98,7 @@ QString batteryPowerDetailText(const BatterySnapshot& s, const LocalizationCente
         return formatText(l10n.localized(s.isCharging ? QStringLiteral("%@ to full") : QStringLiteral("%@ left")),
                           {remaining});
     }
-    return badgeText(s, l10n);
+    return batteryStateText(s, l10n);
 }
 
 MenuBarBatteryRenderModel::DetailMetrics makeBatteryDetailMetrics(const BatterySnapshot& s,
@@ -132,26 +113,19 @@ MenuBarBatteryRenderModel::DetailMetrics makeBatteryDetailMetrics(const BatteryS
     MenuBarBatteryRenderModel::DetailMetrics d;
     d.percentText = QString::number(s.currentPercent) + QLatin1Char('%');
     d.percentRatio = s.currentPercent / 100.0;
-    d.badgeText = badgeText(s, l10n);
+    d.badgeText = batteryStateText(s, l10n);
     d.badgeTone = pluggedInNotCharging ? Tone::orange : accentTone;
     d.accentTone = accentTone;
     d.powerDetailText = batteryPowerDetailText(s, l10n);
-    d.wattsText = noPower ? QStringLiteral("0W")
-                          : (watts > 0 ? QStringLiteral("+") : QStringLiteral("-"))
-            + decimalText(std::abs(watts), decimalSeparator) + QLatin1Char('W');
+    d.wattsText = batteryWattsText(watts, decimalSeparator);
     d.powerTone = pluggedInNotCharging || noPower ? Tone::secondary : (watts > 0 ? Tone::green : Tone::orange);
     if (temperature)
-        d.topTempText = decimalText(*temperature, decimalSeparator) + QStringLiteral("°C");
+        d.topTempText = formatOneDecimal(*temperature, decimalSeparator) + QStringLiteral("°C");
     d.tempTone = !temperature ? Tone::secondary
         : *temperature >= 40  ? Tone::red
         : *temperature >= 35  ? Tone::orange
                               : Tone::secondary;
-    if (s.designCapacityMah < 1 || s.rawMaxCapacityMah < 1)
-        d.healthValueText = QStringLiteral("--");
-    else
-        d.healthValueText =
-            decimalText(std::min(double(s.rawMaxCapacityMah) / s.designCapacityMah * 100, 100.0), decimalSeparator)
-            + QLatin1Char('%');
+    d.healthValueText = batteryHealthText(s, decimalSeparator).value_or(QStringLiteral("--"));
     d.healthDetailText = s.designCapacityMah < 1 ? QStringLiteral("--")
                                                  : QString::number(s.rawMaxCapacityMah) + QLatin1Char('/')
             + QString::number(s.designCapacityMah) + QStringLiteral(" mAh");
