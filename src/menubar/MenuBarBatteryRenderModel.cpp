@@ -153,11 +153,6 @@ MenuBarBatteryRenderModel makeBatteryRenderModel(const std::optional<BatterySnap
 MenuBarBatteryRenderModel makeBatteryRenderModel(const std::optional<BatterySnapshot>& snap,
                                                  const QString& alertSummaryText, MenuBarRenderServices& services)
 {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        registerMenuBarRenderCachePurge(services.purgeCenter);
-    }
     const QString point = QLocale().decimalPoint();
     const MenuBarBatteryRenderKey key{snap, alertSummaryText, services.l10n.effectiveLanguage(),
                                       point.isEmpty() ? QStringLiteral(".") : point};

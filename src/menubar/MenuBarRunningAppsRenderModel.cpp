@@ -144,10 +144,12 @@ bool operator==(const MenuBarRunningAppsRenderModel::AppRowModel& a, const MenuB
 
 MenuBarRenderServices& MenuBarRenderServices::shared()
 {
-    static MenuBarRenderServices services{LocalizationCenter::shared(), MemoryPurgeCenter::shared(),
-                                          [](const RunningAppInfo& app) {
-                                              return RunningAppsManager::shared().menuBarIcon(app);
-                                          }};
+    static MenuBarRenderServices services = [] {
+        registerMenuBarRenderCachePurge(MemoryPurgeCenter::shared());
+        return MenuBarRenderServices{LocalizationCenter::shared(), [](const RunningAppInfo& app) {
+            return RunningAppsManager::shared().menuBarIcon(app);
+        }};
+    }();
     return services;
 }
 
@@ -163,11 +165,6 @@ MenuBarRunningAppsRenderModel makeRunningAppsRenderModel(
     std::optional<MenuBarForceQuitMode> pendingForceQuitMode, const QSet<QString>& protectedKeys,
     std::optional<qint32> lastExternalAppPID, MenuBarRenderServices& services)
 {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        registerMenuBarRenderCachePurge(services.purgeCenter);
-    }
     const MenuBarRunningAppsRenderKey key{apps,        memSnapshot,          isRefreshing,  hasCompletedInitialLoad,
                                           useForceAll, isExpanded,           pendingForceQuitMode,
                                           protectedKeys, lastExternalAppPID, services.l10n.effectiveLanguage()};

@@ -96,11 +96,11 @@ struct MenuBarRunningAppsRenderModel {
 // What the card builders read besides their inputs.
 struct MenuBarRenderServices {
     LocalizationCenter& l10n;
-    MemoryPurgeCenter& purgeCenter;
     // The 18-point tray icon of an application.
     std::function<QImage(const RunningAppInfo&)> rowIcon;
 
-    // The shared text lookup, purge center and running-apps service.
+    // The shared text lookup and running-apps service; the first call also
+    // stores the card caches' purge handler with the shared purge center.
     static MenuBarRenderServices& shared();
 };
 

@@ -53,15 +53,16 @@ protected:
     MemoryPurgeCenter center{std::make_unique<TimerPurgeScheduler>(), nullptr, nullptr};
     QImage icon{36, 36, QImage::Format_ARGB32_Premultiplied};
     int iconLookups = 0;
-    MenuBarRenderServices services{view.l10n, center, [this](const RunningAppInfo&) {
-                                       ++iconLookups;
-                                       return icon;
-                                   }};
+    MenuBarRenderServices services{view.l10n, [this](const RunningAppInfo&) {
+        ++iconLookups;
+        return icon;
+    }};
 
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
         emptyMenuBarRenderCaches();
+        registerMenuBarRenderCachePurge(center);
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
