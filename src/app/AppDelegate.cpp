@@ -164,9 +164,8 @@ void AppDelegate::decideFirstWindow()
         navigation_.showMainWindow();
         break;
     case FirstWindowAction::stayInTray: {
-        stayedInTray_ = true;
         // A session may start its panel beside the autostart programs.
-        QTimer::singleShot(trayWaitMs, this, &AppDelegate::showStudioIfTrayMissing);
+        QTimer::singleShot(trayWaitMs_, this, &AppDelegate::showStudioIfTrayMissing);
         navigation_.setMainWindowVisible(false);
         closeMainWindows();
         purgeCenter_.purge(PurgeLevel::aggressive());
@@ -191,7 +190,7 @@ void AppDelegate::hideMainWindowIfStillHidden()
 
 void AppDelegate::showStudioIfTrayMissing()
 {
-    if (stayedInTray_ && !trayAvailable_())
+    if (!navigation_.isMainWindowVisible() && !trayAvailable_())
         navigation_.showMainWindow();
 }
 

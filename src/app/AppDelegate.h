@@ -55,8 +55,9 @@ public:
     // Studio even on a minimised start; the icon appears if a tray comes later.
     static constexpr int trayWaitMs = 3000;
     void showStudioIfTrayMissing();
-    // Tests stand in for the desktop's tray.
+    // Tests stand in for the desktop's tray and shorten the wait for it.
     void setTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
+    void setTrayWait(int ms) { trayWaitMs_ = ms; }
     // Runs when the application is about to quit.
     void stopServices();
 
@@ -71,6 +72,6 @@ private:
     MemoryPurgeCenter& purgeCenter_;
     LocalDiagnosticsManager& diagnostics_;
     bool openedExternalInputOnLaunch_ = false;
-    bool stayedInTray_ = false;
+    int trayWaitMs_ = trayWaitMs;
     std::function<bool()> trayAvailable_;
 };

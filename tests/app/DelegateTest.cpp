@@ -187,9 +187,11 @@ TEST_F(Delegate, AMinimisedStartShowsTheStudioWhenNoTrayCameUp)
         store.setBool(QStringLiteral("brimora.startMinimizedToMenuBar"), c.minimised);
         make();
         delegate->setTrayAvailability([&] { return c.trayAvailable; });
+        delegate->setTrayWait(0);
         delegate->runLaunchSequence({});
         events.clear();
-        delegate->showStudioIfTrayMissing();
+        // A zero wait runs on the next turn of the event loop.
+        QCoreApplication::processEvents();
         EXPECT_EQ(events, c.laterEvents) << c.minimised << c.trayAvailable;
         EXPECT_EQ(nav->isMainWindowVisible(), c.visible) << c.minimised << c.trayAvailable;
     }
