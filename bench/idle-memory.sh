@@ -56,11 +56,7 @@ measure() {
   local tool=$1 pid deadline p rss pss sum_rss=0 sum_pss=0 count=0 log icon=0 big
   shift
   new_home
-  if [ "$tool" = brimora ]; then
-    mkdir -p "$home_dir/.config/Brimora"
-    printf '[General]\nbrimora.startMinimizedToMenuBar=true\nbrimora.onboardingCompleted.v1=true\n' \
-      >"$home_dir/.config/Brimora/Brimora.conf"
-  fi
+  [ "$tool" != brimora ] || settle_brimora_in_tray
   log=$bench_work/$tool.log
   spawn "$log" "$@"
   pid=$spawned_pid

@@ -99,6 +99,14 @@ new_home() {
     XDG_RUNTIME_DIR="$home_dir/runtime")
 }
 
+# Settings in the current home_dir that start brimora in the tray with no window:
+# onboarding done, start minimised.
+settle_brimora_in_tray() {
+  mkdir -p "$home_dir/.config/Brimora"
+  printf '[General]\nbrimora.startMinimizedToMenuBar=true\nbrimora.onboardingCompleted.v1=true\n' \
+    >"$home_dir/.config/Brimora/Brimora.conf"
+}
+
 # Starts a command in the current home_env; sets spawned_pid. Not for $(...):
 # the process must be our own child.
 spawn() {

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
@@ -50,7 +51,8 @@ AppDelegate::AppDelegate(AppNavigation& navigation, AppLifecyclePreferences& lif
     : QObject(parent), navigation_(navigation), lifecycle_(lifecycle), registry_(registry),
       quickActionQueueFolder_(std::move(quickActionQueueFolder)),
       purgeCenter_(purgeCenter ? *purgeCenter : MemoryPurgeCenter::shared()),
-      diagnostics_(diagnostics ? *diagnostics : sharedDiagnostics())
+      diagnostics_(diagnostics ? *diagnostics : sharedDiagnostics()),
+      trayAvailable_(&QSystemTrayIcon::isSystemTrayAvailable)
 {
     if (auto* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &AppDelegate::stopServices);
@@ -162,6 +164,8 @@ void AppDelegate::decideFirstWindow()
         navigation_.showMainWindow();
         break;
     case FirstWindowAction::stayInTray: {
+        // A session may start its panel beside the autostart programs.
+        QTimer::singleShot(trayWaitMs_, this, &AppDelegate::showStudioIfTrayMissing);
         navigation_.setMainWindowVisible(false);
         closeMainWindows();
         purgeCenter_.purge(PurgeLevel::aggressive());
@@ -182,6 +186,12 @@ void AppDelegate::hideMainWindowIfStillHidden()
         return;
     closeMainWindows();
     purgeCenter_.purge(PurgeLevel::aggressive());
+}
+
+void AppDelegate::showStudioIfTrayMissing()
+{
+    if (!navigation_.isMainWindowVisible() && !trayAvailable_())
+        navigation_.showMainWindow();
 }
 
 void AppDelegate::stopServices()

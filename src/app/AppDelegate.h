@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class AppNavigation;
 class AppLifecyclePreferences;
 class LocalDiagnosticsManager;
@@ -49,6 +51,13 @@ public:
     void handleReopen();
     void reopenMainWindow();
     void hideMainWindowIfStillHidden();
+    // A desktop whose tray is still missing this long after launch gets the
+    // Studio even on a minimised start; the icon appears if a tray comes later.
+    static constexpr int trayWaitMs = 3000;
+    void showStudioIfTrayMissing();
+    // Tests stand in for the desktop's tray and shorten the wait for it.
+    void setTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
+    void setTrayWait(int ms) { trayWaitMs_ = ms; }
     // Runs when the application is about to quit.
     void stopServices();
 
@@ -63,4 +72,6 @@ private:
     MemoryPurgeCenter& purgeCenter_;
     LocalDiagnosticsManager& diagnostics_;
     bool openedExternalInputOnLaunch_ = false;
+    int trayWaitMs_ = trayWaitMs;
+    std::function<bool()> trayAvailable_;
 };

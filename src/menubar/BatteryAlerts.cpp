@@ -151,44 +151,58 @@ QLocale batteryTextLocale(const LocalizationCenter& l10n)
 
 QString formatOneDecimal(double value, const QLocale& locale)
 {
-    QString text = QString::asprintf("%.1f", value);
     const QString separator = locale.decimalPoint();
-    text.replace(QLatin1Char('.'), separator.isEmpty() ? QStringLiteral(".") : separator);
-    return text;
+    return formatOneDecimal(value, separator.isEmpty() ? QStringLiteral(".") : separator);
+}
+
+QString formatOneDecimal(double value, const QString& separator)
+{
+    return QString::asprintf("%.1f", value).replace(QLatin1Char('.'), separator);
+}
+
+QString batteryWattsText(double watts, const QString& separator)
+{
+    if (std::abs(watts) < 0.05)
+        return QStringLiteral("0W");
+    return QString(watts > 0 ? QLatin1Char('+') : QLatin1Char('-')) + formatOneDecimal(std::abs(watts), separator)
+        + QLatin1Char('W');
+}
+
+std::optional<QString> batteryHealthText(const BatterySnapshot& snapshot, const QString& separator)
+{
+    if (snapshot.rawMaxCapacityMah < 1 || snapshot.designCapacityMah < 1)
+        return std::nullopt;
+    const double percent =
+        std::min(double(snapshot.rawMaxCapacityMah) / double(snapshot.designCapacityMah) * 100.0, 100.0);
+    return formatOneDecimal(percent, separator) + QLatin1Char('%');
+}
+
+QString batteryStateText(const BatterySnapshot& snapshot, const LocalizationCenter& l10n)
+{
+    if (!snapshot.externalConnected)
+        return l10n.localized(BRIMORA_TEXT("On Battery"));
+    if (snapshot.fullyCharged)
+        return l10n.localized(BRIMORA_TEXT("Fully Charged"));
+    if (snapshot.isCharging)
+        return l10n.localized(BRIMORA_TEXT("Charging"));
+    if (snapshot.currentPercent < 100)
+        return l10n.localized(BRIMORA_TEXT("Power Hold"));
+    return l10n.localized(BRIMORA_TEXT("Fully Charged"));
 }
 
 BatteryStatusTexts batteryStatusTexts(const BatterySnapshot& snapshot, const LocalizationCenter& l10n,
                                       const QLocale& locale)
 {
-    QString state;
-    if (!snapshot.externalConnected)
-        state = l10n.localized(BRIMORA_TEXT("On Battery"));
-    else if (snapshot.fullyCharged)
-        state = l10n.localized(BRIMORA_TEXT("Fully Charged"));
-    else if (snapshot.isCharging)
-        state = l10n.localized(BRIMORA_TEXT("Charging"));
-    else if (snapshot.currentPercent < 100)
-        state = l10n.localized(BRIMORA_TEXT("Power Hold"));
-    else
-        state = l10n.localized(BRIMORA_TEXT("Fully Charged"));
-
     const QString dash = QStringLiteral("—");
-    const QString health = snapshot.rawMaxCapacityMah < 1 || snapshot.designCapacityMah < 1
-        ? dash
-        : formatOneDecimal(std::min(double(snapshot.rawMaxCapacityMah) / double(snapshot.designCapacityMah) * 100.0,
-                                    100.0),
-                           locale)
-            + QLatin1Char('%');
+    const QString point = locale.decimalPoint();
+    const QString separator = point.isEmpty() ? QStringLiteral(".") : point;
     const QString temperature = snapshot.temperatureCelsius
-        ? formatOneDecimal(*snapshot.temperatureCelsius, locale) + QStringLiteral("°C")
+        ? formatOneDecimal(*snapshot.temperatureCelsius, separator) + QStringLiteral("°C")
         : dash;
-    const double watts = snapshot.powerWatts;
-    const QString power = std::abs(watts) < 0.05
-        ? QStringLiteral("0W")
-        : QString(watts > 0 ? QLatin1Char('+') : QLatin1Char('-')) + formatOneDecimal(std::abs(watts), locale)
-            + QLatin1Char('W');
 
-    return {formatText(l10n.localized(BRIMORA_TEXT("Battery %d%% · %@")), {qint64(snapshot.currentPercent), state}),
+    return {formatText(l10n.localized(BRIMORA_TEXT("Battery %d%% · %@")),
+                       {qint64(snapshot.currentPercent), batteryStateText(snapshot, l10n)}),
             formatText(l10n.localized(BRIMORA_TEXT("Health %@ · %d cycles · %@ · %@")),
-                       {health, qint64(snapshot.cycleCount), temperature, power})};
+                       {batteryHealthText(snapshot, separator).value_or(dash), qint64(snapshot.cycleCount),
+                        temperature, batteryWattsText(snapshot.powerWatts, separator)})};
 }

@@ -67,6 +67,15 @@ QString formatBatteryTimeRemaining(int minutes);
 QLocale batteryTextLocale(const LocalizationCenter& l10n);
 // "%.1f" with the locale's decimal separator.
 QString formatOneDecimal(double value, const QLocale& locale);
+// "%.1f" with the given decimal separator.
+QString formatOneDecimal(double value, const QString& separator);
+// "0W" within 0.05 W of nothing, else the signed watts: "+12.5W", "-3.0W".
+QString batteryWattsText(double watts, const QString& separator);
+// The full charge capacity against the design one, at most 100: "80.0%";
+// none unless both are known.
+std::optional<QString> batteryHealthText(const BatterySnapshot& snapshot, const QString& separator);
+// The charge state: on battery, fully charged, charging or power hold.
+QString batteryStateText(const BatterySnapshot& snapshot, const LocalizationCenter& l10n);
 
 // The texts of the battery status message.
 struct BatteryStatusTexts {

@@ -172,6 +172,31 @@ TEST_F(Delegate, MinimisedStartKeepsTheStudioHiddenUnlessSomethingWasHandedOver)
     EXPECT_EQ(aggressivePurges, 0);
 }
 
+TEST_F(Delegate, AMinimisedStartShowsTheStudioWhenNoTrayCameUp)
+{
+    store.setBool(QStringLiteral("brimora.onboardingCompleted.v1"), true);
+    const struct {
+        bool minimised, trayAvailable;
+        QStringList laterEvents;
+        bool visible;
+    } cases[] = {{true, false, {"open"}, true},
+                 {true, true, {}, false},
+                 // The Studio is up already: the check has nothing to show.
+                 {false, false, {}, true}};
+    for (const auto& c : cases) {
+        store.setBool(QStringLiteral("brimora.startMinimizedToMenuBar"), c.minimised);
+        make();
+        delegate->setTrayAvailability([&] { return c.trayAvailable; });
+        delegate->setTrayWait(0);
+        delegate->runLaunchSequence({});
+        events.clear();
+        // A zero wait runs on the next turn of the event loop.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(events, c.laterEvents) << c.minimised << c.trayAvailable;
+        EXPECT_EQ(nav->isMainWindowVisible(), c.visible) << c.minimised << c.trayAvailable;
+    }
+}
+
 TEST_F(Delegate, FirstRunPresentsOnboardingAtItsFirstStep)
 {
     store.setBool(QStringLiteral("brimora.startMinimizedToMenuBar"), true);

@@ -6,9 +6,12 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   menubar/RunningAppsServiceTest.cpp
   menubar/BatteryDataProviderTest.cpp
   menubar/BatteryAlertsTest.cpp
-  menubar/BatteryMonitorTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp menubar/RunningAppsServiceDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop)
+  menubar/BatteryMonitorTest.cpp
+  menubar/MenuBarPanelBasicsTest.cpp
+  menubar/MenuBarRenderModelsTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp menubar/RunningAppsServiceDesktopTest.cpp
+  menubar/MenuBarPopoverDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop MenuBarPopoverOnDesktop)
 
 # A plain X client with one window of a chosen class.
 add_executable(brimora_fixture_window menubar/FixtureWindow.cpp)

@@ -2661,5 +2661,137 @@
         <source>9:16</source>
         <translation>9:16</translation>
     </message>
+    <message>
+        <source>RUNNING APPS</source>
+        <translation>ỨNG DỤNG ĐANG CHẠY</translation>
+    </message>
+    <message>
+        <source>Quit All</source>
+        <translation>Thoát tất cả</translation>
+    </message>
+    <message>
+        <source>Force Quit</source>
+        <translation>Buộc thoát</translation>
+    </message>
+    <message>
+        <source>Force Quit All</source>
+        <translation>Buộc thoát tất cả</translation>
+    </message>
+    <message>
+        <source>Manage…</source>
+        <translation>Quản lý…</translation>
+    </message>
+    <message>
+        <source>Scanning running apps…</source>
+        <translation>Đang quét các ứng dụng đang chạy…</translation>
+    </message>
+    <message>
+        <source>No user apps currently running.</source>
+        <translation>Hiện không có ứng dụng nào đang chạy.</translation>
+    </message>
+    <message>
+        <source>Force Quit Others</source>
+        <translation>Buộc thoát ứng dụng khác</translation>
+    </message>
+    <message>
+        <source>Quit Others</source>
+        <translation>Thoát ứng dụng khác</translation>
+    </message>
+    <message>
+        <source>Show less</source>
+        <translation>Thu gọn</translation>
+    </message>
+    <message>
+        <source>Show %d more</source>
+        <translation>Hiện thêm %d</translation>
+    </message>
+    <message>
+        <source>View all %d apps…</source>
+        <translation>Xem tất cả %d ứng dụng…</translation>
+    </message>
+    <message>
+        <source>Hold Alt to Force Quit</source>
+        <translation>Giữ Alt để buộc thoát</translation>
+    </message>
+    <message>
+        <source>Force quit %d apps? Unsaved work may be lost.</source>
+        <translation>Buộc thoát %d ứng dụng? Công việc chưa lưu có thể bị mất.</translation>
+    </message>
+    <message>
+        <source>Remove from Protected Apps</source>
+        <translation>Gỡ khỏi ứng dụng được bảo vệ</translation>
+    </message>
+    <message>
+        <source>Protect from Quit All</source>
+        <translation>Bảo vệ khỏi Thoát tất cả</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Thoát</translation>
+    </message>
+    <message>
+        <source>Free %@</source>
+        <translation>Còn trống %@</translation>
+    </message>
+    <message>
+        <source>BATTERY</source>
+        <translation>PIN</translation>
+    </message>
+    <message>
+        <source>Reading battery metrics…</source>
+        <translation>Đang đọc thông số pin…</translation>
+    </message>
+    <message>
+        <source>Health</source>
+        <translation>Độ bền</translation>
+    </message>
+    <message>
+        <source>Cycles</source>
+        <translation>Chu kỳ</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Công suất</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Nhiệt độ</translation>
+    </message>
+    <message>
+        <source>Alerts: %@</source>
+        <translation>Cảnh báo: %@</translation>
+    </message>
+    <message>
+        <source>Alerts…</source>
+        <translation>Cảnh báo…</translation>
+    </message>
+    <message>
+        <source>of %d</source>
+        <translation>trên %d</translation>
+    </message>
+    <message>
+        <source>Hot</source>
+        <translation>Nóng</translation>
+    </message>
+    <message>
+        <source>Warm</source>
+        <translation>Ấm</translation>
+    </message>
+    <message>
+        <source>Normal Temp</source>
+        <translation>Nhiệt độ bình thường</translation>
+    </message>
+    <message>
+        <source>%dW Adapter</source>
+        <translation>Bộ sạc %dW</translation>
+    </message>
+    <message>
+        <source>%@ to full</source>
+        <translation>%@ đến khi đầy</translation>
+    </message>
+    <message>
+        <source>%@ left</source>
+        <translation>Còn %@</translation>
+    </message>
 </context>
 </TS>

@@ -12,8 +12,6 @@ namespace {
 constexpr qreal kPoints = 18.0;
 constexpr int kGlyphPixels = 36;
 
-QColor inkColor(bool darkPanel) { return darkPanel ? QColor(250, 250, 250) : QColor(Qt::black); }
-
 // Artwork is drawn as a template: only its coverage counts, the ink is ours.
 QImage inked(const QImage& artwork, const QColor& ink)
 {
@@ -41,11 +39,13 @@ QPainterPath sparklePath()
 
 } // namespace
 
+QColor statusItemInkColor(bool darkPanel) { return darkPanel ? QColor(250, 250, 250) : QColor(Qt::black); }
+
 QImage drawStatusItemGlyph(bool darkPanel)
 {
     QImage image(kGlyphPixels, kGlyphPixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const QColor ink = inkColor(darkPanel);
+    const QColor ink = statusItemInkColor(darkPanel);
 
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -82,7 +82,7 @@ QList<QImage> statusItemImageRepresentations(bool darkPanel, const QString& reso
             QImageReader reader(QDir(resourceFolder).filePath(name), "png");
             const QImage artwork = reader.read();
             if (!artwork.isNull() && artwork.width() > 0)
-                representations << inked(artwork, inkColor(darkPanel));
+                representations << inked(artwork, statusItemInkColor(darkPanel));
         }
     }
     if (representations.isEmpty())

@@ -17,6 +17,9 @@ QIcon makeStatusItemTemplateImage(bool darkPanel, const QString& resourceFolder)
 // drawn glyph; each inked for the panel and at the pixel ratio that makes it 18 points.
 QList<QImage> statusItemImageRepresentations(bool darkPanel, const QString& resourceFolder);
 
+// The ink of the mark: dark on light panels, light on dark ones.
+QColor statusItemInkColor(bool darkPanel);
+
 // The drawn glyph alone, 36 × 36 pixels at pixel ratio 2.
 QImage drawStatusItemGlyph(bool darkPanel);
 

@@ -47,6 +47,7 @@ constexpr Row rows[] = {
     {"clock.arrow.circlepath", "document-open-recent-symbolic"},
     {"command", "preferences-desktop-keyboard-shortcuts-symbolic"},
     {"crop", "transform-crop-symbolic"},
+    {"cup.and.saucer.fill", "caffeine-cup-full-symbolic"},
     {"cursorarrow", "tool-pointer-symbolic"},
     {"display", "video-display-symbolic"},
     {"doc.fill", "text-x-generic-symbolic"},

@@ -1,0 +1,133 @@
+#include "menubar/MenuBarPopoverWindow.h"
+
+#include "menubar/MenuBarPanelConstants.h"
+#include "services/theme/ThemeManager.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// Room between the icon and the panel.
+constexpr int anchorGap = 4;
+
+} // namespace
+
+QRect menuBarPopoverAnchor(const QRect& iconGeometry, const std::function<QPoint()>& pointer)
+{
+    return iconGeometry.isValid() && !iconGeometry.isEmpty() ? iconGeometry : QRect(pointer(), QSize(1, 1));
+}
+
+QPoint menuBarPopoverPosition(const QRect& anchor, const QSize& panelSize, const QRect& screenGeometry,
+                              const QRect& availableGeometry)
+{
+    const bool lowerHalf = anchor.center().y() >= screenGeometry.center().y();
+    int x = anchor.left() + anchor.width() / 2 - panelSize.width() / 2;
+    int y = lowerHalf ? anchor.top() - anchorGap - panelSize.height() : anchor.bottom() + 1 + anchorGap;
+    x = std::clamp(x, availableGeometry.left(),
+                   std::max(availableGeometry.left(), availableGeometry.right() + 1 - panelSize.width()));
+    y = std::clamp(y, availableGeometry.top(),
+                   std::max(availableGeometry.top(), availableGeometry.bottom() + 1 - panelSize.height()));
+    return {x, y};
+}
+
+MenuBarPopoverHostTracker::MenuBarPopoverHostTracker(QWidget& window) : window_(window)
+{
+    window_.installEventFilter(this);
+}
+
+bool MenuBarPopoverHostTracker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &window_)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        MenuBarPopoverWindowStore::shared().window = &window_;
+        noticeVisible();
+        break;
+    case QEvent::Hide:
+        notifiedVisibleForCurrentShow_ = false;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void MenuBarPopoverHostTracker::noticeVisible()
+{
+    if (!window_.isVisible() || notifiedVisibleForCurrentShow_)
+        return;
+    notifiedVisibleForCurrentShow_ = true;
+    // Never from inside the window's own event: the remount rebuilds its content.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (onVisibleNeedRemount)
+                onVisibleNeedRemount();
+        },
+        Qt::QueuedConnection);
+}
+
+MenuBarPopoverWindow::MenuBarPopoverWindow(ThemeManager& theme, QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), theme_(theme), tracker_(*this)
+{
+    setObjectName(QStringLiteral("MenuBarPopover"));
+    applyPanelSize();
+    connect(&theme_, &ThemeManager::fontSizeChanged, this, &MenuBarPopoverWindow::applyPanelSize);
+}
+
+void MenuBarPopoverWindow::applyPanelSize()
+{
+    setFixedSize(menuBarPanelMetrics(theme_.fontSize()).panelWidth, 1);
+}
+
+void MenuBarPopoverWindow::showAt(const QRect& iconGeometry)
+{
+    iconGeometry_ = iconGeometry;
+    const QRect anchor = menuBarPopoverAnchor(iconGeometry, [] { return QCursor::pos(); });
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect available = screen ? screen->availableGeometry() : full;
+    move(menuBarPopoverPosition(anchor, size(), full, available));
+    show();
+    activateWindow();
+}
+
+void MenuBarPopoverWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MenuBarPopoverWindow::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the tray icon only closes the panel; replayed to the icon it
+    // would open the panel again at once.
+    if (!rect().contains(event->position().toPoint()) && iconGeometry_.contains(event->globalPosition().toPoint()))
+        setAttribute(Qt::WA_NoMouseReplay);
+    QWidget::mousePressEvent(event);
+}
+
+MenuBarPopoverWindowStore& MenuBarPopoverWindowStore::shared()
+{
+    static MenuBarPopoverWindowStore store;
+    return store;
+}
+
+void dismissMenuBarPopover()
+{
+    QWidget* window = MenuBarPopoverWindowStore::shared().window;
+    if (window && window->isVisible())
+        window->hide();
+}
