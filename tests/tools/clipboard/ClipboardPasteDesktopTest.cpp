@@ -84,6 +84,9 @@ public:
     explicit Editor(const QStringList& arguments = {})
     {
         process_.start(helperPath("brimora_clipboard_editor"), arguments);
+        // Until started the state is Starting, which the wait below would take for an end.
+        if (!process_.waitForStarted(10000))
+            return;
         if (!waitUntil([&] { return process_.canReadLine() || process_.state() != QProcess::Running; }))
             return;
         const QByteArray line = process_.readLine().trimmed();
@@ -152,8 +155,7 @@ protected:
 
 } // namespace
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(ClipboardPasteBack, DISABLED_ATextEntryIsTypedIntoTheEditorWithItsStyleOrPlain)
+TEST_F(ClipboardPasteBack, ATextEntryIsTypedIntoTheEditorWithItsStyleOrPlain)
 {
     Editor editor;
     ASSERT_TRUE(editorThenOurWindow(editor));
@@ -175,8 +177,7 @@ TEST_F(ClipboardPasteBack, DISABLED_ATextEntryIsTypedIntoTheEditorWithItsStyleOr
     }
 }
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(ClipboardPasteBack, DISABLED_NothingIsTypedWhenTheRememberedApplicationHasQuit)
+TEST_F(ClipboardPasteBack, NothingIsTypedWhenTheRememberedApplicationHasQuit)
 {
     Editor editor;
     ASSERT_TRUE(editorThenOurWindow(editor));
@@ -192,8 +193,7 @@ TEST_F(ClipboardPasteBack, DISABLED_NothingIsTypedWhenTheRememberedApplicationHa
     EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("UTF8_STRING"))), plainText) << "the entry stays copied";
 }
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(ClipboardPasteBack, DISABLED_NothingIsTypedIntoAnotherApplicationWhenTheRememberedOneStaysBehind)
+TEST_F(ClipboardPasteBack, NothingIsTypedIntoAnotherApplicationWhenTheRememberedOneStaysBehind)
 {
     // A window that never takes the focus: asking for it to be active changes nothing.
     Editor stubborn({QStringLiteral("nofocus")});
@@ -315,8 +315,7 @@ protected:
 
 } // namespace
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(ClipboardPlainTextHotKey, DISABLED_TheShippedProgramTypesStyledTextPlainAndPutsItBack)
+TEST_F(ClipboardPlainTextHotKey, TheShippedProgramTypesStyledTextPlainAndPutsItBack)
 {
     ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
     home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
@@ -334,6 +333,7 @@ TEST_F(ClipboardPlainTextHotKey, DISABLED_TheShippedProgramTypesStyledTextPlainA
     ASSERT_TRUE(editor.started() && editor.activate());
     QProcess offer;
     offer.start(helperPath("brimora_clipboard_offer"), {plainText, QStringLiteral("text/html"), htmlText});
+    ASSERT_TRUE(offer.waitForStarted(10000));
     ASSERT_TRUE(waitUntil([&] { return offer.canReadLine() || offer.state() != QProcess::Running; }));
     ASSERT_EQ(offer.readLine().trimmed(), QByteArray("ready"));
 
