@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -247,11 +248,12 @@ TEST_F(ClipboardPasteBack, ImageAndFileEntriesAreOfferedInTheirForms)
 TEST_F(ClipboardPasteBack, TextReadInAnImageBecomesTheNewestEntry)
 {
     const auto recognize = [&](const QImage& image) {
-        std::optional<ClipboardManager::RecognitionResult> result;
+        // Shared: an answer later than the wait must not write into a finished call.
+        auto result = std::make_shared<std::optional<ClipboardManager::RecognitionResult>>();
         manager->recognizeText(entryWith(ClipboardContent::image(png(image))), false,
-                               [&](const ClipboardManager::RecognitionResult& r) { result = r; });
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
-        return result.value_or(std::nullopt);
+                               [result](const ClipboardManager::RecognitionResult& r) { *result = r; });
+        EXPECT_TRUE(waitUntil([&] { return result->has_value(); }, 30000));
+        return result->value_or(std::nullopt);
     };
 
     QImage blank(600, 120, QImage::Format_RGB32);
