@@ -341,7 +341,9 @@ TEST_F(ClipboardPlainTextHotKey, TheShippedProgramTypesStyledTextPlainAndPutsItB
 
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+v")});
     const auto paste = editor.nextPaste();
-    ASSERT_TRUE(paste);
+    ASSERT_TRUE(paste) << "nothing typed; in front: pid " << Workspace::shared().frontmostApplicationPID().value_or(-1)
+                       << ", editor " << editor.pid() << ", brimora " << app.pid() << "; clipboard targets: "
+                       << clipboardTargets().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(paste->second, plainText);
     EXPECT_FALSE(paste->first) << "typed without bold";
     EXPECT_TRUE(waitUntil([&] { return clipboardTargets().contains(QStringLiteral("text/html")); }, 3000))
