@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -84,6 +85,9 @@ public:
     explicit Editor(const QStringList& arguments = {})
     {
         process_.start(helperPath("brimora_clipboard_editor"), arguments);
+        // Until started the state is Starting, which the wait below would take for an end.
+        if (!process_.waitForStarted(10000))
+            return;
         if (!waitUntil([&] { return process_.canReadLine() || process_.state() != QProcess::Running; }))
             return;
         const QByteArray line = process_.readLine().trimmed();
@@ -152,8 +156,7 @@ protected:
 
 } // namespace
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(ClipboardPasteBack, DISABLED_ATextEntryIsTypedIntoTheEditorWithItsStyleOrPlain)
+TEST_F(ClipboardPasteBack, ATextEntryIsTypedIntoTheEditorWithItsStyleOrPlain)
 {
     Editor editor;
     ASSERT_TRUE(editorThenOurWindow(editor));
@@ -175,8 +178,7 @@ TEST_F(ClipboardPasteBack, DISABLED_ATextEntryIsTypedIntoTheEditorWithItsStyleOr
     }
 }
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(ClipboardPasteBack, DISABLED_NothingIsTypedWhenTheRememberedApplicationHasQuit)
+TEST_F(ClipboardPasteBack, NothingIsTypedWhenTheRememberedApplicationHasQuit)
 {
     Editor editor;
     ASSERT_TRUE(editorThenOurWindow(editor));
@@ -192,8 +194,7 @@ TEST_F(ClipboardPasteBack, DISABLED_NothingIsTypedWhenTheRememberedApplicationHa
     EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("UTF8_STRING"))), plainText) << "the entry stays copied";
 }
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(ClipboardPasteBack, DISABLED_NothingIsTypedIntoAnotherApplicationWhenTheRememberedOneStaysBehind)
+TEST_F(ClipboardPasteBack, NothingIsTypedIntoAnotherApplicationWhenTheRememberedOneStaysBehind)
 {
     // A window that never takes the focus: asking for it to be active changes nothing.
     Editor stubborn({QStringLiteral("nofocus")});
@@ -247,11 +248,12 @@ TEST_F(ClipboardPasteBack, ImageAndFileEntriesAreOfferedInTheirForms)
 TEST_F(ClipboardPasteBack, TextReadInAnImageBecomesTheNewestEntry)
 {
     const auto recognize = [&](const QImage& image) {
-        std::optional<ClipboardManager::RecognitionResult> result;
+        // Shared: an answer later than the wait must not write into a finished call.
+        auto result = std::make_shared<std::optional<ClipboardManager::RecognitionResult>>();
         manager->recognizeText(entryWith(ClipboardContent::image(png(image))), false,
-                               [&](const ClipboardManager::RecognitionResult& r) { result = r; });
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
-        return result.value_or(std::nullopt);
+                               [result](const ClipboardManager::RecognitionResult& r) { *result = r; });
+        EXPECT_TRUE(waitUntil([&] { return result->has_value(); }, 30000));
+        return result->value_or(std::nullopt);
     };
 
     QImage blank(600, 120, QImage::Format_RGB32);
@@ -315,8 +317,7 @@ protected:
 
 } // namespace
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(ClipboardPlainTextHotKey, DISABLED_TheShippedProgramTypesStyledTextPlainAndPutsItBack)
+TEST_F(ClipboardPlainTextHotKey, TheShippedProgramTypesStyledTextPlainAndPutsItBack)
 {
     ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
     home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
@@ -334,12 +335,15 @@ TEST_F(ClipboardPlainTextHotKey, DISABLED_TheShippedProgramTypesStyledTextPlainA
     ASSERT_TRUE(editor.started() && editor.activate());
     QProcess offer;
     offer.start(helperPath("brimora_clipboard_offer"), {plainText, QStringLiteral("text/html"), htmlText});
+    ASSERT_TRUE(offer.waitForStarted(10000));
     ASSERT_TRUE(waitUntil([&] { return offer.canReadLine() || offer.state() != QProcess::Running; }));
     ASSERT_EQ(offer.readLine().trimmed(), QByteArray("ready"));
 
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+v")});
     const auto paste = editor.nextPaste();
-    ASSERT_TRUE(paste);
+    ASSERT_TRUE(paste) << "nothing typed; in front: pid " << Workspace::shared().frontmostApplicationPID().value_or(-1)
+                       << ", editor " << editor.pid() << ", brimora " << app.pid() << "; clipboard targets: "
+                       << clipboardTargets().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(paste->second, plainText);
     EXPECT_FALSE(paste->first) << "typed without bold";
     EXPECT_TRUE(waitUntil([&] { return clipboardTargets().contains(QStringLiteral("text/html")); }, 3000))
