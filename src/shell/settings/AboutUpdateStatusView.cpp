@@ -159,8 +159,11 @@ void AboutUpdateStatusView::applyDownload()
 {
     const bool downloading = checker_.isDownloadingUpdate();
     download_->setEnabled(!downloading);
-    download_->setText(l10n_.localized(downloading ? QStringLiteral("Downloading update…")
-                                                   : QStringLiteral("Download & Verify Update…")));
+    const QString title = l10n_.localized(downloading ? QStringLiteral("Downloading update…")
+                                                       : QStringLiteral("Download & Verify Update…"));
+    download_->setText(title);
+    // The button draws its "&" as written; the default name would drop it as a mnemonic mark.
+    download_->setAccessibleName(title);
     const auto message = checker_.downloadStatusMessage();
     downloadStatus_->setText(message && !message->isEmpty()
                                  ? *message

@@ -11,6 +11,7 @@
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioSymbolView.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The name a screen reader reads for a widget.
+QString accessibleName(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
 
 QString diagnosticsText(int count)
 {
@@ -238,6 +245,9 @@ TEST_F(AboutUpdateCard, ACheckShowsProgressThenTheCardWithNotesInTheLanguageInFo
     EXPECT_EQ(status->releaseNotesLabel()->text(), QStringLiteral("<b>Faster</b> captures"));
     EXPECT_EQ(status->releaseNotesLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(status->downloadButton()->text(), QStringLiteral("Download & Verify Update…"));
+    // Read as drawn, "&" and all.
+    EXPECT_EQ(accessibleName(status->downloadButton()), QStringLiteral("Download & Verify Update…"));
+    EXPECT_EQ(accessibleName(tab->websiteButton()), QStringLiteral("Website & Support"));
     EXPECT_EQ(status->downloadStatusLabel()->text(), QStringLiteral("Verified offline with Ed25519 signature & SHA-256"));
     EXPECT_LE(status->card()->width(), AboutUpdateStatusView::cardMaximumWidth);
 
@@ -264,6 +274,7 @@ TEST_F(AboutUpdateCard, TheDownloadButtonWaitsWhileItWorksThenShowsWhereTheInsta
     QTest::mouseClick(status->downloadButton(), Qt::LeftButton);
     EXPECT_FALSE(status->downloadButton()->isEnabled());
     EXPECT_EQ(status->downloadButton()->text(), QStringLiteral("Downloading update…"));
+    EXPECT_EQ(accessibleName(status->downloadButton()), QStringLiteral("Downloading update…"));
     EXPECT_EQ(status->downloadStatusLabel()->text(), QStringLiteral("Downloading and verifying installer…"));
     ASSERT_TRUE(waitUntil([&] { return status->downloadButton()->isEnabled(); }, 30000));
     EXPECT_EQ(status->downloadButton()->text(), QStringLiteral("Download & Verify Update…"));

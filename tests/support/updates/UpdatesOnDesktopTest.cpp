@@ -115,8 +115,7 @@ protected:
 
 } // namespace
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(UpdatesOnDesktop, DISABLED_CheckForUpdatesShowsTheReleaseAndMarksTheSettingsButton)
+TEST_F(UpdatesOnDesktop, CheckForUpdatesShowsTheReleaseAndMarksTheSettingsButton)
 {
     // A verified check a day ago keeps the silent check quiet; this one is the user's.
     storeLastCheck(86400);
