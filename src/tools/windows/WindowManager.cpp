@@ -72,7 +72,7 @@ WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotK
                              Environment environment, QObject* parent)
     : QObject(parent), store_(settings), registry_(hotKeys), workspace_(workspace), env_(std::move(environment))
 {
-    dragSnapController_ = std::make_unique<WindowDragSnapController>(env_.dragSnap, this);
+    dragSnapController_ = std::make_unique<WindowDragSnapController>(env_.dragSnap);
     loadSettings();
     const qint32 ownPID = qint32(QCoreApplication::applicationPid());
     if (const auto front = workspace_.frontmostApplicationPID(); front && *front != ownPID) {

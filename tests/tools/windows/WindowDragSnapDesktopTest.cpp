@@ -42,16 +42,16 @@ protected:
         return waitUntil([&] { return preview() && sameFrame(QRectF(*preview()), target); }, timeoutMs);
     }
     static QStringList move(QPoint p) { return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}; }
-    static QString button(const char* action) { return QLatin1String(action); }
 
-    // Presses at from and moves at once in steps to to, all in one xdotool run.
+    // Presses at from and moves at once to to in steps 15 ms apart, as a hand
+    // would, all in one xdotool run.
     static void pressAndDrag(QPoint from, QPoint to)
     {
         QStringList commands = move(from);
         commands << QStringLiteral("mousedown") << QStringLiteral("1");
         constexpr int steps = 12;
         for (int i = 1; i <= steps; ++i)
-            commands << move(from + (to - from) * i / steps);
+            commands << QStringLiteral("sleep") << QStringLiteral("0.015") << move(from + (to - from) * i / steps);
         desktop::xdotool(commands);
     }
     QPoint titleBar() const

@@ -160,17 +160,20 @@ TEST_F(WindowDragSnapTest, DragsThatAreNotWindowMovesNeverSnap)
 TEST_F(WindowDragSnapTest, PollsAreSpacedAndAResultOfAnOlderDragChangesNothing)
 {
     press();
-    now += 0.05;
-    controller->leftMouseDragged();
+    dragTo(0.05, start.translated(10, 0));
     ASSERT_EQ(requests.size(), 2);
-    // One poll at a time, and no closer than 35 ms.
+    ASSERT_TRUE(controller->isWindowMoving());
+    // No closer than 35 ms …
+    now += 0.02;
+    controller->leftMouseDragged();
+    EXPECT_EQ(requests.size(), 2);
+    now += 0.02;
+    controller->leftMouseDragged();
+    EXPECT_EQ(requests.size(), 3);
+    // … and one at a time.
     now += 0.05;
     controller->leftMouseDragged();
-    EXPECT_EQ(requests.size(), 2);
-    answer(start.translated(10, 0));
-    now += 0.01;
-    controller->leftMouseDragged();
-    EXPECT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.size(), 3);
 
     const DragSnapPollRequest stale = requests.back();
     controller->leftMouseUp();
@@ -201,7 +204,6 @@ TEST_F(WindowDragSnapTest, EscapeInOurOwnWindowsIsSwallowedOnlyWhenItCancelledAS
     controller->leftMouseUp();
     EXPECT_TRUE(snaps.isEmpty());
     // Between drags Escape is not listened to at all.
-    dragTo(0.05, start.translated(10, 0));
     EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &escape));
 }
 
