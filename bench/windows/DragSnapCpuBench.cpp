@@ -8,6 +8,7 @@
 #include "CpuTime.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
+#include "Waiting.h"
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeyKeymap.h"
@@ -72,19 +73,6 @@ bool windowKeysHeld(xcb_connection_t* c, xcb_window_t root, const X11HotKeyKeyma
     xcb_ungrab_key(c, *left, root, modifiers);
     xcb_flush(c);
     return false;
-}
-
-template <typename Condition>
-bool waitFor(Condition&& condition, qint64 timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 int run(const QStringList& arguments)
