@@ -1,11 +1,54 @@
 // Drag-to-edge snapping in the shipped program: a helper program's window
 // dragged by openbox's title bar through XTest, the preview and the placement
 // read from outside.
+#include "platform/x11/X11Connection.h"
 #include "tools/windows/WindowManagerProgram.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+
+#include <xcb/xtest.h>
 
 namespace {
+
+// The pointer through XTest on a connection of its own. xdotool moves the
+// pointer by warping it, which gives the window manager motion but no raw
+// motion, as no hand on a mouse would.
+class TestPointer {
+public:
+    TestPointer() : c_(xcb_connect(nullptr, nullptr)), root_(xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root) {}
+    ~TestPointer() { xcb_disconnect(c_); }
+    TestPointer(const TestPointer&) = delete;
+    TestPointer& operator=(const TestPointer&) = delete;
+
+    void move(QPoint p) { fake(XCB_MOTION_NOTIFY, 0, p); }
+    void press() { fake(XCB_BUTTON_PRESS, 1, {}); }
+    void release() { fake(XCB_BUTTON_RELEASE, 1, {}); }
+    // Presses at from, holds a moment as a hand does, then moves to to in
+    // steps 15 ms apart.
+    void pressAndDrag(QPoint from, QPoint to)
+    {
+        move(from);
+        press();
+        QThread::msleep(60);
+        constexpr int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            move(from + (to - from) * i / steps);
+            QThread::msleep(15);
+        }
+    }
+
+private:
+    void fake(uint8_t type, uint8_t detail, QPoint p)
+    {
+        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, root_, int16_t(p.x()), int16_t(p.y()), 0);
+        // A round trip: the server has taken the event when this returns.
+        X11::reply(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+};
 
 const QString previewTitle = QStringLiteral("Brimora Snap Preview");
 
@@ -29,30 +72,22 @@ protected:
     }
 
     // Brimora's preview window while one is mapped.
-    std::optional<QRect> preview() const
+    std::optional<quint32> previewWindow() const
     {
         for (quint32 w : x11.viewableClientWindows(app.pid())) {
             if (x11.title(w) == previewTitle)
-                return desktop::geometryOnRoot(w);
+                return w;
         }
         return std::nullopt;
+    }
+    std::optional<QRect> preview() const
+    {
+        const auto w = previewWindow();
+        return w ? std::optional(desktop::geometryOnRoot(*w)) : std::nullopt;
     }
     bool previewCovers(const QRectF& target, int timeoutMs)
     {
         return waitUntil([&] { return preview() && sameFrame(QRectF(*preview()), target); }, timeoutMs);
-    }
-    static QStringList move(QPoint p) { return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}; }
-
-    // Presses at from and moves at once to to in steps 15 ms apart, as a hand
-    // would, all in one xdotool run.
-    static void pressAndDrag(QPoint from, QPoint to)
-    {
-        QStringList commands = move(from);
-        commands << QStringLiteral("mousedown") << QStringLiteral("1");
-        constexpr int steps = 12;
-        for (int i = 1; i <= steps; ++i)
-            commands << QStringLiteral("sleep") << QStringLiteral("0.015") << move(from + (to - from) * i / steps);
-        desktop::xdotool(commands);
     }
     QPoint titleBar() const
     {
@@ -62,7 +97,7 @@ protected:
     // Drags the title bar to the left edge, where the window has followed the pointer.
     void dragTitleBarToLeftEdge()
     {
-        pressAndDrag(titleBar(), edge);
+        pointer.pressAndDrag(titleBar(), edge);
         ASSERT_TRUE(waitUntil([&] { return outerFrame(id).left() < before.left() - 200; }))
             << "openbox did not move the window";
     }
@@ -70,6 +105,7 @@ protected:
 
     // x = 1 stays off the column x = 0, where openbox switches desktops.
     const QPoint edge{1, 540};
+    TestPointer pointer;
     QRectF area;
     QRectF before;
 };
@@ -86,12 +122,14 @@ TEST_F(WindowDragSnapInTheProgram, ATitleBarDragToTheLeftEdgeShowsThePreviewAndS
     ASSERT_NO_FATAL_FAILURE(dragTitleBarToLeftEdge());
     QElapsedTimer nudged;
     nudged.start();
-    desktop::xdotool(move(edge + QPoint(0, 1)));
-    EXPECT_TRUE(previewCovers(leftHalf(), 300)) << "after " << nudged.elapsed() << " ms the preview is "
-                                                << ::testing::PrintToString(preview());
-    desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    pointer.move(edge + QPoint(0, 1));
+    EXPECT_TRUE(waitUntil([&] { return previewWindow().has_value(); }, 300))
+        << "no preview after " << nudged.elapsed() << " ms";
+    // It grows into place.
+    EXPECT_TRUE(previewCovers(leftHalf(), 2000)) << ::testing::PrintToString(preview());
+    pointer.release();
     EXPECT_TRUE(frameBecomes(leftHalf())) << ::testing::PrintToString(outerFrame(id));
-    EXPECT_TRUE(waitUntil([&] { return !preview(); })) << "the preview stayed";
+    EXPECT_TRUE(waitUntil([&] { return !previewWindow(); })) << "the preview stayed";
 
     desktop::xdotool({QStringLiteral("key"), QStringLiteral("super+alt+BackSpace")});
     EXPECT_TRUE(frameBecomes(before)) << ::testing::PrintToString(outerFrame(id)) << " instead of "
@@ -102,11 +140,11 @@ TEST_F(WindowDragSnapInTheProgram, ATitleBarDragToTheLeftEdgeShowsThePreviewAndS
 TEST_F(WindowDragSnapInTheProgram, EscapeAtTheEdgeAndResizesNeverSnap)
 {
     ASSERT_NO_FATAL_FAILURE(dragTitleBarToLeftEdge());
-    desktop::xdotool(move(edge + QPoint(0, 1)));
+    pointer.move(edge + QPoint(0, 1));
     ASSERT_TRUE(previewCovers(leftHalf(), 2000));
     desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitUntil([&] { return !preview(); })) << "Escape left the preview up";
-    desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&] { return !previewWindow(); })) << "Escape left the preview up";
+    pointer.release();
     // openbox puts the window back on Escape; a snap would take it away again.
     EXPECT_TRUE(frameBecomes(before)) << ::testing::PrintToString(outerFrame(id));
     EXPECT_FALSE(frameBecomes(leftHalf(), 1000));
@@ -114,13 +152,13 @@ TEST_F(WindowDragSnapInTheProgram, EscapeAtTheEdgeAndResizesNeverSnap)
     // The bottom-right grip to the right screen edge: a resize.
     const QPoint grip = before.bottomRight().toPoint() - QPoint(3, 3);
     const QPoint rightEdge(int(area.right()) - 2, grip.y() + 1);
-    pressAndDrag(grip, rightEdge);
+    pointer.pressAndDrag(grip, rightEdge);
     ASSERT_TRUE(waitUntil([&] { return outerFrame(id).width() > before.width() + 100; }))
         << "openbox did not resize the window";
-    desktop::xdotool(move(rightEdge + QPoint(0, 1)));
-    EXPECT_FALSE(waitUntil([&] { return preview().has_value(); }, 1000));
+    pointer.move(rightEdge + QPoint(0, 1));
+    EXPECT_FALSE(waitUntil([&] { return previewWindow().has_value(); }, 1000));
     const QRectF resized = outerFrame(id);
-    desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    pointer.release();
     const QRectF rightHalf(area.x() + std::round(area.width() / 2), area.y(), area.width() / 2, area.height());
     EXPECT_FALSE(frameBecomes(rightHalf, 1000)) << ::testing::PrintToString(outerFrame(id));
     EXPECT_TRUE(sameFrame(outerFrame(id), resized));
@@ -129,10 +167,10 @@ TEST_F(WindowDragSnapInTheProgram, EscapeAtTheEdgeAndResizesNeverSnap)
 TEST_F(WindowDragSnapSwitchedOff, NoPreviewAndNoSnap)
 {
     ASSERT_NO_FATAL_FAILURE(dragTitleBarToLeftEdge());
-    desktop::xdotool(move(edge + QPoint(0, 1)));
-    EXPECT_FALSE(waitUntil([&] { return preview().has_value(); }, 1000));
+    pointer.move(edge + QPoint(0, 1));
+    EXPECT_FALSE(waitUntil([&] { return previewWindow().has_value(); }, 1000));
     const QRectF dropped = outerFrame(id);
-    desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    pointer.release();
     EXPECT_FALSE(frameBecomes(leftHalf(), 1000)) << ::testing::PrintToString(outerFrame(id));
     EXPECT_TRUE(sameFrame(outerFrame(id), dropped));
 }
