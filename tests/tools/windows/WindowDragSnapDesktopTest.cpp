@@ -30,7 +30,7 @@ public:
     {
         move(from);
         press();
-        QThread::msleep(60);
+        QThread::msleep(40);
         constexpr int steps = 12;
         for (int i = 1; i <= steps; ++i) {
             move(from + (to - from) * i / steps);
