@@ -2,6 +2,7 @@
 // then 3 s after its Studio window closed, beside an idle Qt Widgets window of
 // the same size. Needs a display (scripts/with-display), xdotool and wmctrl.
 #include "BenchRegistry.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,18 +40,6 @@ std::optional<qint64> residentKiB(qint64 pid)
         }
     }
     return std::nullopt;
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 void pause(int ms) { waitFor([] { return false; }, ms); }

@@ -27,4 +27,8 @@ Q_SIGNALS:
     void escapePressed();
     // Left, middle, right, back or forward; the position in Qt's global coordinates.
     void buttonPressed(Qt::MouseButton button, QPoint globalPosition);
+    void buttonReleased(Qt::MouseButton button, QPoint globalPosition);
+    // The pointer moved with the left button held; once for a burst of motion.
+    // The position is for the receiver to ask for: most reports need none.
+    void leftButtonDragged();
 };

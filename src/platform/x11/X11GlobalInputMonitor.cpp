@@ -97,7 +97,7 @@ bool X11GlobalInputMonitor::start()
     const auto keymap = X11HotKeyKeymap::read(c);
     const auto escape = keymap ? keymap->keycodeFor(escapeKeysym) : std::nullopt;
     if (root_ == XCB_NONE || xinputOpcode_ < 0 || !version || version->major_version < 2 || !escape
-        || !select(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS)) {
+        || !select(wantedMask())) {
         stop();
         return false;
     }
@@ -126,6 +126,7 @@ void X11GlobalInputMonitor::stop()
     connection_ = nullptr;
     root_ = XCB_NONE;
     escapeKeycode_ = 0;
+    leftDown_ = false;
 }
 
 bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask)
@@ -140,6 +141,15 @@ bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask
 
 bool X11GlobalInputMonitor::select(uint32_t mask) { return selectRootInputEvents(connection_, root_, mask); }
 
+uint32_t X11GlobalInputMonitor::wantedMask() const
+{
+    uint32_t mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
+                    | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    if (leftDown_)
+        mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    return mask;
+}
+
 void X11GlobalInputMonitor::readEvents()
 {
     // Collected first: a receiver may stop the monitor, which ends the connection.
@@ -148,7 +158,9 @@ void X11GlobalInputMonitor::readEvents()
         auto event = X11::reply(xcb_poll_for_event(connection_));
         if (!event)
             break;
-        if (auto found = report(event.get()))
+        const auto found = report(event.get());
+        // One drag report stands for a burst of motion.
+        if (found && (found->kind != Report::Kind::drag || reports.empty() || reports.back().kind != Report::Kind::drag))
             reports.push_back(*found);
     }
     if (connection_ && xcb_connection_has_error(connection_))
@@ -157,10 +169,12 @@ void X11GlobalInputMonitor::readEvents()
     for (const Report& r : reports) {
         if (!alive || !isStarted())
             return;
-        if (r.escape)
-            Q_EMIT escapePressed();
-        else
-            Q_EMIT buttonPressed(r.button, r.position);
+        switch (r.kind) {
+        case Report::Kind::escape: Q_EMIT escapePressed(); break;
+        case Report::Kind::press: Q_EMIT buttonPressed(r.button, r.position); break;
+        case Report::Kind::release: Q_EMIT buttonReleased(r.button, r.position); break;
+        case Report::Kind::drag: Q_EMIT leftButtonDragged(); break;
+        }
     }
 }
 
@@ -175,17 +189,26 @@ std::optional<X11GlobalInputMonitor::Report> X11GlobalInputMonitor::report(const
         const auto* key = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
         if (key->detail != escapeKeycode_)
             return std::nullopt;
-        return Report{.escape = true};
+        return Report{.kind = Report::Kind::escape};
     }
-    if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-        const auto* press = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
-        const Qt::MouseButton button = mouseButton(press->detail);
+    if (generic->event_type == XCB_INPUT_RAW_MOTION)
+        return leftDown_ ? std::optional(Report{.kind = Report::Kind::drag}) : std::nullopt;
+    const bool pressed = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
+    if (pressed || generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
+        // Press and release share one layout.
+        const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+        const Qt::MouseButton button = mouseButton(raw->detail);
         if (button == Qt::NoButton)
             return std::nullopt;
+        if (button == Qt::LeftButton && leftDown_ != pressed) {
+            leftDown_ = pressed;
+            select(wantedMask());
+        }
         auto pointer = X11::reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
         if (!pointer)
             return std::nullopt;
-        return Report{.button = button,
+        return Report{.kind = pressed ? Report::Kind::press : Report::Kind::release,
+                      .button = button,
                       .position = logicalGlobalPosition(QPoint(pointer->root_x, pointer->root_y), currentLogicalScreens())};
     }
     return std::nullopt;

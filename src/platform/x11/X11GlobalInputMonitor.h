@@ -29,10 +29,11 @@ QList<LogicalScreen> currentLogicalScreens();
 // the selection. False when the server refuses.
 bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask);
 
-// XInput 2 raw key and button presses, selected on the root window only while
-// started, through a connection of its own: the selection cannot disturb Qt's
-// own XInput selections, and raw events are copies that take nothing from the
-// window they go to.
+// XInput 2 raw key presses, button presses and releases, selected on the root
+// window only while started, through a connection of its own: the selection
+// cannot disturb Qt's own XInput selections, and raw events are copies that
+// take nothing from the window they go to. Raw motion is selected only while
+// the left button is down, so an idle pointer costs nothing.
 class X11GlobalInputMonitor : public GlobalInputMonitor {
     Q_OBJECT
 public:
@@ -45,7 +46,7 @@ public:
 
 private:
     struct Report {
-        bool escape = false;
+        enum class Kind { escape, press, release, drag } kind = Kind::escape;
         Qt::MouseButton button = Qt::NoButton;
         QPoint position;
     };
@@ -53,10 +54,12 @@ private:
     void readEvents();
     std::optional<Report> report(const xcb_generic_event_t* event);
     bool select(uint32_t mask);
+    uint32_t wantedMask() const;
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     int xinputOpcode_ = -1;
     xcb_keycode_t escapeKeycode_ = 0;
+    bool leftDown_ = false;
     QPointer<QSocketNotifier> notifier_;
 };

@@ -5,13 +5,12 @@
 #include <QList>
 
 #include <memory>
-#include <xcb/xcb.h>
 
-class QSocketNotifier;
 class QThreadPool;
+class X11SelectionOwnerCounter;
 
-// CLIPBOARD owner changes counted from XFixes notices on a connection of our
-// own; reads go through X11SelectionReader on a worker thread.
+// CLIPBOARD owner changes counted from XFixes notices (X11SelectionOwnerCounter);
+// reads go through X11SelectionReader on a worker thread.
 class X11Pasteboard final : public Pasteboard {
     Q_OBJECT
 public:
@@ -24,17 +23,8 @@ public:
     qint64 writeOwn(QMimeData* data) override;
 
 private:
-    X11Pasteboard(std::shared_ptr<xcb_connection_t> connection, xcb_window_t root, uint8_t xfixesEvent);
-    // Counts the owner changes the connection has queued; true when any was counted.
-    bool drain();
+    explicit X11Pasteboard(std::unique_ptr<X11SelectionOwnerCounter> counter);
 
-    std::shared_ptr<xcb_connection_t> connection_;
-    xcb_window_t root_;
-    xcb_atom_t clipboard_;
-    uint8_t xfixesEvent_;
-    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<X11SelectionOwnerCounter> counter_;
     std::unique_ptr<QThreadPool> readers_;
-    qint64 count_ = 0;
-    // Owner windows of our own writes whose notice has not come yet.
-    QList<xcb_window_t> ownWrites_;
 };

@@ -48,14 +48,19 @@ double largestDifference(const QRectF& a, const QRectF& b)
 
 QList<AXWindow> windowsOf(qint32 pid)
 {
-    QList<AXWindow> windows;
     X11WindowAccess* a = access();
-    if (!a || pid <= 0)
+    return a ? windowsOf(pid, *a) : QList<AXWindow>();
+}
+
+QList<AXWindow> windowsOf(qint32 pid, X11WindowAccess& a)
+{
+    QList<AXWindow> windows;
+    if (pid <= 0)
         return windows;
     // Finding a process's windows stands in for making its application element.
     WindowCallCounters::count(Call::axCreateAppCalls);
-    const std::vector<xcb_window_t> clients = a->clientsFrontToBack();
-    const auto pids = a->processes(clients);
+    const std::vector<xcb_window_t> clients = a.clientsFrontToBack();
+    const auto pids = a.processes(clients);
     for (xcb_window_t w : clients) {
         if (pids.value(w) == pid)
             windows.append({pid, w});
@@ -65,11 +70,17 @@ QList<AXWindow> windowsOf(qint32 pid)
 
 std::optional<AXWindow> AXWindow::focusedWindow(qint32 pid)
 {
-    const QList<AXWindow> windows = windowsOf(pid);
+    X11WindowAccess* a = access();
+    return a ? focusedWindow(pid, *a) : std::nullopt;
+}
+
+std::optional<AXWindow> AXWindow::focusedWindow(qint32 pid, X11WindowAccess& a)
+{
+    const QList<AXWindow> windows = windowsOf(pid, a);
     if (windows.isEmpty())
         return std::nullopt;
     WindowCallCounters::count(Call::axCopyAttributeCalls);
-    if (const auto active = access()->activeWindow()) {
+    if (const auto active = a.activeWindow()) {
         for (const AXWindow& w : windows) {
             if (w.window == *active)
                 return w;
@@ -81,18 +92,26 @@ std::optional<AXWindow> AXWindow::focusedWindow(qint32 pid)
 
 WindowFrameState AXWindow::readFrameAndState(bool detailed) const
 {
-    if (!access())
-        return {};
+    X11WindowAccess* a = access();
+    return a ? ::readFrameAndState(*this, detailed, *a) : WindowFrameState{};
+}
+
+WindowFrameState readFrameAndState(const AXWindow& window, bool detailed, X11WindowAccess& a)
+{
     WindowCallCounters::count(Call::axCopyAttributeCalls);
-    return frameState(access()->readStates({window}, detailed).front());
+    return frameState(a.readStates({window.window}, detailed).front());
 }
 
 std::optional<QRectF> readFrame(const AXWindow& window)
 {
-    if (!access())
-        return std::nullopt;
+    X11WindowAccess* a = access();
+    return a ? readFrame(window, *a) : std::nullopt;
+}
+
+std::optional<QRectF> readFrame(const AXWindow& window, X11WindowAccess& a)
+{
     WindowCallCounters::count(Call::axCopyAttributeCalls);
-    const auto frame = access()->readFrame(window.window);
+    const auto frame = a.readFrame(window.window);
     return frame ? std::optional<QRectF>(QRectF(*frame)) : std::nullopt;
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <xcb/xcb.h>
 
+class X11WindowAccess;
+
 // The frame and state of a window as one read gives them.
 struct WindowFrameState {
     bool isFullScreen = false;
@@ -31,6 +33,8 @@ struct AXWindow {
 
     // The active window when the process owns it, else its topmost client.
     static std::optional<AXWindow> focusedWindow(qint32 pid);
+    // The same through an access of the caller's own (a thread of its own has one).
+    static std::optional<AXWindow> focusedWindow(qint32 pid, X11WindowAccess& access);
     // The window the remembered places and presets act on, with its frame: the
     // first resizable candidate that the window list also shows, else the
     // first resizable one.
@@ -54,7 +58,10 @@ inline size_t qHash(const AXWindow& w, size_t seed = 0) { return ::qHash(w.windo
 
 // The process's client windows, front to back.
 QList<AXWindow> windowsOf(qint32 pid);
+QList<AXWindow> windowsOf(qint32 pid, X11WindowAccess& access);
 std::optional<QRectF> readFrame(const AXWindow& window);
+std::optional<QRectF> readFrame(const AXWindow& window, X11WindowAccess& access);
+WindowFrameState readFrameAndState(const AXWindow& window, bool detailed, X11WindowAccess& access);
 // The frame of a window that can be moved and resized: ordinary, neither full
 // screen nor minimised, at least 320 × 200, its size not fixed.
 std::optional<QRectF> resizableFrame(const AXWindow& window);

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,9 @@ const QString toolSymbol = QStringLiteral("rectangle.split.2x2");
 constexpr double placedTolerance = 2;
 // A window moved further than this from where it was put is not restored.
 constexpr double restoreTolerance = 24;
+// A snapped window this far from its target was moved back by its program.
+constexpr double driftTolerance = 6;
+constexpr int driftCheckMs = 30;
 
 double largestDifference(const QRectF& a, const QRectF& b)
 {
@@ -60,6 +64,7 @@ WindowManager::Environment WindowManager::Environment::system()
         StudioToastController::shared().show(localized(title), localized(subtitle), symbol,
                                              ToolTheme::forToolID(QString::fromLatin1(toolID)), options);
     };
+    env.dragSnap = WindowDragSnapController::Environment::system();
     return env;
 }
 
@@ -67,6 +72,7 @@ WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotK
                              Environment environment, QObject* parent)
     : QObject(parent), store_(settings), registry_(hotKeys), workspace_(workspace), env_(std::move(environment))
 {
+    dragSnapController_ = std::make_unique<WindowDragSnapController>(env_.dragSnap);
     loadSettings();
     const qint32 ownPID = qint32(QCoreApplication::applicationPid());
     if (const auto front = workspace_.frontmostApplicationPID(); front && *front != ownPID) {
@@ -102,7 +108,21 @@ void WindowManager::loadSettings()
     settings_ = ShortcutSettings::fromJson(store_.dataValue(keyShortcuts)).value_or(ShortcutSettings{});
 }
 
-void WindowManager::start() { registerHotKeys(); }
+void WindowManager::start()
+{
+    registerHotKeys();
+    applyDragSnapSetting();
+}
+
+void WindowManager::applyDragSnapSetting()
+{
+    if (dragSnapEnabled_) {
+        dragSnapController_->start();
+    } else {
+        dragSnapController_->stop();
+        dragSnapController_->resetDrag(true, false);
+    }
+}
 
 QList<WindowAction> WindowManager::registeredActions() const
 {
@@ -174,6 +194,7 @@ void WindowManager::setShortcutsEnabled(bool enabled)
 void WindowManager::setDragSnapEnabled(bool enabled)
 {
     storeFlag(dragSnapEnabled_, keyDragSnap, enabled, &WindowManager::dragSnapEnabledChanged);
+    applyDragSnapSetting();
 }
 
 void WindowManager::setEasyMoveResizeEnabled(bool enabled)
@@ -202,6 +223,24 @@ void WindowManager::handleHotKey(WindowAction action)
 {
     QMetaObject::invokeMethod(
         this, [this, action] { perform(action, false); }, Qt::QueuedConnection);
+}
+
+void WindowManager::applySnap(const AXWindow& window, std::optional<qint32> pid, WindowAction action,
+                              const QRectF& startFrame, const QRectF& targetFrame)
+{
+    Q_UNUSED(pid);
+    Q_UNUSED(action);
+    lastCycle_.reset();
+    restoreMemory_.remember(window, startFrame, targetFrame);
+    window.setFrame(targetFrame, std::nullopt);
+    QTimer::singleShot(driftCheckMs, this, [this, window, targetFrame] { reapplyFrameIfDrifted(window, targetFrame); });
+}
+
+void WindowManager::reapplyFrameIfDrifted(const AXWindow& window, const QRectF& frame)
+{
+    const auto current = readFrame(window);
+    if (current && largestDifference(*current, frame) > driftTolerance)
+        window.setFrame(frame, current);
 }
 
 void WindowManager::openAccessibilitySettings() { PermissionRequests::openSystemSettings(Permission::accessibility); }

@@ -5,6 +5,7 @@
 #include "tools/windows/EasyMoveModifierPreset.h"
 #include "tools/windows/RestoreMemory.h"
 #include "tools/windows/WindowActionCycle.h"
+#include "tools/windows/WindowDragSnapController.h"
 #include "tools/windows/WindowShortcuts.h"
 
 #include <QMap>
@@ -40,6 +41,8 @@ public:
         std::function<void(const QString& title, const QString& subtitle, const QString& symbol, double duration,
                            bool offersSettings)>
             showToast;
+        // The drag-to-edge snapping's own; empty, it never starts.
+        WindowDragSnapController::Environment dragSnap;
         static Environment system();
     };
 
@@ -49,7 +52,7 @@ public:
 
     static WindowManager& shared();
 
-    // Once at launch: registers the hot keys.
+    // Once at launch: registers the hot keys and starts the drag snapping as set.
     void start();
 
     // From a hot key (fromToolPage false) the frontmost application's window,
@@ -59,6 +62,14 @@ public:
     // What each window hot key runs: perform(action, false), queued.
     void handleHotKey(WindowAction action);
     void openAccessibilitySettings();
+    // Places a window let go in a snap zone: the frame before the drag is
+    // remembered for restore, and the target written again shortly after
+    // when the window drifted from it.
+    void applySnap(const AXWindow& window, std::optional<qint32> pid, WindowAction action, const QRectF& startFrame,
+                   const QRectF& targetFrame);
+    // Writes frame again when the window ended more than 6 px from it.
+    void reapplyFrameIfDrifted(const AXWindow& window, const QRectF& frame);
+    WindowDragSnapController& dragSnapController() { return *dragSnapController_; }
 
     // Drops every hot key and registers the effective shortcuts again.
     void registerHotKeys();
@@ -110,6 +121,7 @@ private:
     void storeFlag(bool& field, const QString& key, bool value, void (WindowManager::*changed)());
     void showFailure(bool fromToolPage, const QString& title, const QString& subtitle, double duration);
     void restore(const AXWindow& window, const QRectF& current, const QList<QRectF>& screens, bool fromToolPage);
+    void applyDragSnapSetting();
 
     SettingsStore& store_;
     GlobalHotKeyRegistry& registry_;
@@ -130,4 +142,5 @@ private:
     RestoreMemory<AXWindow> restoreMemory_{40};
     std::optional<WindowActionCycle> lastCycle_;
     std::optional<qint32> activePID_;
+    std::unique_ptr<WindowDragSnapController> dragSnapController_;
 };

@@ -3,7 +3,10 @@ list(APPEND BRIMORA_TEST_DEPS brimora_tools_windows)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/windows/WindowGeometryTest.cpp
   tools/windows/WindowRulesTest.cpp
-  tools/windows/WindowManagerTest.cpp)
+  tools/windows/WindowManagerTest.cpp
+  tools/windows/WindowDragSnapTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/windows/WindowAccessDesktopTest.cpp
-  tools/windows/WindowManagerDesktopTest.cpp tools/windows/WindowHotKeysProgramDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES WindowAccessOnDesktop WindowManagerOnDesktop WindowHotKeysInTheProgram)
+  tools/windows/WindowManagerDesktopTest.cpp tools/windows/WindowHotKeysProgramDesktopTest.cpp
+  tools/windows/WindowDragSnapDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES WindowAccessOnDesktop WindowManagerOnDesktop WindowHotKeysInTheProgram
+  WindowDragSnapInTheProgram WindowDragSnapSwitchedOff)

@@ -1,0 +1,252 @@
+#include "tools/windows/WindowDragSnapController.h"
+
+#include "framework/PermissionProbe.h"
+#include "platform/GlobalInputMonitor.h"
+#include "platform/HostClock.h"
+#include "platform/Workspace.h"
+#include "platform/x11/X11SelectionOwnerCounter.h"
+#include "platform/x11/X11WindowAccess.h"
+#include "tools/windows/ScreenGeometryCache.h"
+#include "tools/windows/WindowGeometry.h"
+#include "tools/windows/WindowManager.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QKeyEvent>
+
+#include <cmath>
+
+WindowDragSnapController::Environment WindowDragSnapController::Environment::system()
+{
+    Environment env;
+    env.clock = &hostSeconds;
+    env.isTrusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
+    env.frontmostPID = [] { return Workspace::shared().frontmostApplicationPID(); };
+    // A drag of content takes XdndSelection; a window move takes nothing.
+    std::shared_ptr<X11SelectionOwnerCounter> dragSelection = X11SelectionOwnerCounter::create(
+        QByteArrayLiteral("XdndSelection"));
+    env.dragPasteboardCount = [dragSelection] { return dragSelection ? dragSelection->count() : 0; };
+    env.pointer = [] { return QPointF(QCursor::pos()); };
+    env.screens = [] {
+        QList<X11ScreenArea> areas;
+        for (const ScreenGeometryCache::Screen& s : ScreenGeometryCache::shared().current().screensWithIDs)
+            areas.append({s.id, s.frame.toRect(), s.visibleAX.toRect()});
+        return areas;
+    };
+    env.makeMonitor = [] { return GlobalInputMonitor::create(); };
+    auto poller = std::make_shared<WindowDragSnapPoller>();
+    env.poll = [poller](const DragSnapPollRequest& request, QObject* receiver,
+                        std::function<void(const DragSnapPollResult&)> deliver) {
+        poller->poll(request, receiver, std::move(deliver));
+    };
+    env.applySnap = [](const AXWindow& window, std::optional<qint32> pid, WindowAction action,
+                       const QRectF& startFrame, const QRectF& targetFrame) {
+        WindowManager::shared().applySnap(window, pid, action, startFrame, targetFrame);
+    };
+    return env;
+}
+
+WindowDragSnapController::WindowDragSnapController(Environment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)), overlay_(this)
+{
+}
+
+WindowDragSnapController::~WindowDragSnapController()
+{
+    stop();
+    listenForEscape(false);
+}
+
+void WindowDragSnapController::start()
+{
+    if (monitor_ || !env_.makeMonitor)
+        return;
+    monitor_ = env_.makeMonitor();
+    if (!monitor_)
+        return;
+    connect(monitor_.get(), &GlobalInputMonitor::buttonPressed, this, [this](Qt::MouseButton button, QPoint) {
+        if (button == Qt::LeftButton)
+            leftMouseDown();
+    });
+    connect(monitor_.get(), &GlobalInputMonitor::buttonReleased, this, [this](Qt::MouseButton button, QPoint) {
+        if (button == Qt::LeftButton)
+            leftMouseUp();
+    });
+    connect(monitor_.get(), &GlobalInputMonitor::leftButtonDragged, this, &WindowDragSnapController::leftMouseDragged);
+    connect(monitor_.get(), &GlobalInputMonitor::escapePressed, this, [this] {
+        if (listeningForEscape_)
+            escapePressed();
+    });
+    monitor_->start();
+}
+
+void WindowDragSnapController::stop()
+{
+    if (!monitor_)
+        return;
+    monitor_->stop();
+    monitor_->disconnect(this);
+    // Its report may be the one running now.
+    monitor_.release()->deleteLater();
+}
+
+void WindowDragSnapController::resetDrag(bool hideOverlay, bool keepCancelled)
+{
+    ++dragGeneration_;
+    trackedPID_.reset();
+    trackedWindow_.reset();
+    initialWindowFrame_.reset();
+    isWindowMoving_ = false;
+    pollInFlight_ = false;
+    if (!keepCancelled)
+        cancelledThisDrag_ = false;
+    activeAction_.reset();
+    activeTargetRect_.reset();
+    listenForEscape(false);
+    if (hideOverlay)
+        overlay_.hide(false);
+}
+
+void WindowDragSnapController::leftMouseDown()
+{
+    resetDrag(true, false);
+    if (!env_.isTrusted())
+        return;
+    dragStartPasteboardCount_ = env_.dragPasteboardCount();
+    dragStartedAt_ = lastPollTimestamp_ = env_.clock();
+    listenForEscape(true);
+    pollWindow(env_.frontmostPID(), false);
+}
+
+void WindowDragSnapController::leftMouseDragged()
+{
+    if (cancelledThisDrag_ || !env_.isTrusted())
+        return;
+    if (env_.dragPasteboardCount() != dragStartPasteboardCount_) {
+        cancel();
+        return;
+    }
+    const double t = env_.clock();
+    if (isWindowMoving_ || t - dragStartedAt_ < windowMoveStartWindow) {
+        if (pollInFlight_ || t - lastPollTimestamp_ < pollSpacing)
+            return;
+        lastPollTimestamp_ = t;
+        pollWindow(env_.frontmostPID(), true);
+        return;
+    }
+    cancel();
+}
+
+void WindowDragSnapController::cancel()
+{
+    cancelledThisDrag_ = true;
+    resetDrag(true, true);
+}
+
+void WindowDragSnapController::pollWindow(std::optional<qint32> pid, bool isDragging)
+{
+    const std::optional<qint32> polled = pid ? pid : trackedPID_;
+    if (!polled || !env_.poll)
+        return;
+    pollInFlight_ = true;
+    const DragSnapPollRequest request{.pid = *polled,
+                                      .trackedPID = trackedPID_,
+                                      .trackedWindow = trackedWindow_,
+                                      .initialFrame = initialWindowFrame_,
+                                      .isWindowMoving = isWindowMoving_,
+                                      .isDragging = isDragging,
+                                      .generation = dragGeneration_};
+    env_.poll(request, this, [this](const DragSnapPollResult& result) { takePollResult(result); });
+}
+
+void WindowDragSnapController::takePollResult(const DragSnapPollResult& result)
+{
+    pollInFlight_ = false;
+    // Polls of an older drag still come back after the reset.
+    if (result.generation != dragGeneration_ || cancelledThisDrag_)
+        return;
+    trackedPID_ = result.pid;
+    trackedWindow_ = result.trackedWindow;
+    initialWindowFrame_ = result.initialFrame;
+    if (!result.isDragging || !result.initialFrame || !result.currentFrame)
+        return;
+    const QRectF& initial = *result.initialFrame;
+    const QRectF& current = *result.currentFrame;
+    const double d = std::abs(current.width() - initial.width()) + std::abs(current.height() - initial.height());
+    const double m = std::hypot(current.x() - initial.x(), current.y() - initial.y());
+    if (isWindowMoving_) {
+        // A size change means the user is resizing, not moving.
+        if (d >= resizeDistance)
+            cancel();
+        else
+            updatePreview();
+    } else if (m >= moveDistance && d < resizeDistance) {
+        isWindowMoving_ = true;
+        updatePreview();
+    }
+}
+
+void WindowDragSnapController::updatePreview()
+{
+    const QList<X11ScreenArea> screens = env_.screens();
+    const QPointF pointer = env_.pointer();
+    const std::optional<ScreenPointContext> context = screenContext(pointer, screens);
+    if (!context)
+        return;
+    const std::optional<WindowAction> action = snapAction(context->screenFrames, pointer, context->frame,
+                                                          context->visibleFrame, edgeThreshold, cornerSize);
+    if (!action) {
+        activeAction_.reset();
+        activeTargetRect_.reset();
+        overlay_.hide(false);
+        return;
+    }
+    const QRectF visible = context->visibleFrame;
+    const auto target = WindowActions::targetFrame(*action, {visible}, 0, visible);
+    activeAction_ = action;
+    activeTargetRect_ = target ? target->frame : visible;
+    overlay_.show(*action, *activeTargetRect_);
+}
+
+void WindowDragSnapController::leftMouseUp()
+{
+    const bool snapping = isWindowMoving_ && !cancelledThisDrag_ && activeAction_;
+    const auto window = trackedWindow_;
+    const auto pid = trackedPID_;
+    const auto start = initialWindowFrame_;
+    const auto action = activeAction_;
+    const auto target = activeTargetRect_;
+    resetDrag(true, false);
+    if (snapping && window && start && target && action && env_.applySnap)
+        env_.applySnap(*window, pid, *action, *start, *target);
+}
+
+bool WindowDragSnapController::escapePressed()
+{
+    if (!activeAction_ && !isWindowMoving_)
+        return false;
+    cancelledThisDrag_ = true;
+    activeAction_.reset();
+    activeTargetRect_.reset();
+    overlay_.hide(false);
+    return true;
+}
+
+void WindowDragSnapController::listenForEscape(bool on)
+{
+    if (on == listeningForEscape_ || !QCoreApplication::instance())
+        return;
+    listeningForEscape_ = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool WindowDragSnapController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        return escapePressed();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "tools/windows/AXWindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThreadPool;
+class X11WindowAccess;
+
+// What one poll of the dragged window starts from: copies of the drag's state.
+struct DragSnapPollRequest {
+    qint32 pid = 0;
+    std::optional<qint32> trackedPID;
+    std::optional<AXWindow> trackedWindow;
+    std::optional<QRectF> initialFrame;
+    bool isWindowMoving = false;
+    bool isDragging = false;
+    quint64 generation = 0;
+};
+
+struct DragSnapPollResult {
+    qint32 pid = 0;
+    std::optional<AXWindow> trackedWindow;
+    std::optional<QRectF> initialFrame;
+    std::optional<QRectF> currentFrame;
+    bool isDragging = false;
+    quint64 generation = 0;
+};
+
+// The window reads a poll makes.
+class DragSnapWindowReader {
+public:
+    virtual ~DragSnapWindowReader() = default;
+    virtual std::optional<AXWindow> focusedWindow(qint32 pid) = 0;
+    virtual WindowFrameState readFrameAndState(const AXWindow& window) = 0;
+    virtual std::optional<QRectF> readFrame(const AXWindow& window) = 0;
+};
+
+// Finds or keeps the window to track and reads where it is now. A window is
+// adopted only when it is neither full screen nor minimised and at least
+// 200 × 120; within a move it is not looked up again.
+DragSnapPollResult pollDragWindow(const DragSnapPollRequest& request, DragSnapWindowReader& reader);
+
+// Runs polls one at a time on a thread of its own with an X connection of its
+// own, so a slow client never stalls the pointer or the preview.
+class WindowDragSnapPoller {
+public:
+    WindowDragSnapPoller();
+    ~WindowDragSnapPoller();
+
+    // deliver runs on receiver's thread with the result, unless receiver is gone.
+    void poll(const DragSnapPollRequest& request, QObject* receiver,
+              std::function<void(const DragSnapPollResult&)> deliver);
+
+private:
+    std::unique_ptr<QThreadPool> queue_;
+    // Made and used on the queue's thread only.
+    std::unique_ptr<DragSnapWindowReader> reader_;
+};

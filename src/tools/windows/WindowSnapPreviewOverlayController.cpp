@@ -1,0 +1,167 @@
+#include "tools/windows/WindowSnapPreviewOverlayController.h"
+
+#include "platform/FloatingPanelSystem.h"
+#include "platform/x11/X11DesktopPicture.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/theme/ToolTheme.h"
+#include "tools/windows/WindowManager.h"
+
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+QRect pixelRect(const QRectF& r)
+{
+    return QRect(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
+                 int(std::lround(r.height())));
+}
+
+bool withinOnePoint(const QRectF& a, const QRectF& b)
+{
+    return std::abs(a.x() - b.x()) < 1 && std::abs(a.y() - b.y()) < 1 && std::abs(a.width() - b.width()) < 1
+           && std::abs(a.height() - b.height()) < 1;
+}
+
+// openbox frames the panel a moment after it maps; until that frame's input
+// shape is emptied too, it would take clicks meant for the windows below.
+void letInputThroughFrameOnceFramed(QWidget* panel)
+{
+    auto* watch = new QTimer(panel);
+    watch->setInterval(20);
+    QObject::connect(watch, &QTimer::timeout, panel, [panel, watch, checks = 0]() mutable {
+        if (X11DesktopPicture::letInputThroughFrame(panel->windowHandle()) || ++checks >= 100)
+            watch->deleteLater();
+    });
+    watch->start();
+}
+
+} // namespace
+
+WindowSnapPreviewOverlayController::WindowSnapPreviewOverlayController(QObject* parent)
+    : QObject(parent), ownWindowSystem_(FloatingPanelSystem::create()), windowSystem_(*ownWindowSystem_)
+{
+    registerPurgeHandler();
+}
+
+WindowSnapPreviewOverlayController::WindowSnapPreviewOverlayController(FloatingPanelSystem& windowSystem,
+                                                                       QObject* parent)
+    : QObject(parent), windowSystem_(windowSystem)
+{
+    registerPurgeHandler();
+}
+
+WindowSnapPreviewOverlayController::~WindowSnapPreviewOverlayController() { releasePanel(); }
+
+void WindowSnapPreviewOverlayController::registerPurgeHandler()
+{
+    MemoryPurgeCenter::shared().setHandler(QStringLiteral("windowSnapPreviewOverlay"),
+                                           [self = QPointer(this)](const PurgeLevel&) {
+                                               if (self)
+                                                   self->hide(true);
+                                           });
+}
+
+
+void WindowSnapPreviewOverlayController::show(WindowAction action, const QRectF& targetRect)
+{
+    if (isShowing_ && lastAction_ == action && lastTargetRect_ && withinOnePoint(*lastTargetRect_, targetRect))
+        return;
+    ++hideToken_;
+    lastTargetRect_ = targetRect;
+    lastAction_ = action;
+    model_.setAction(action);
+    if (!panel_)
+        makePanel();
+    const QRect frame = pixelRect(targetRect);
+    if (!(isShowing_ && panel_->isVisible())) {
+        if (running_)
+            running_->stop();
+        panel_->setGeometry(frame.adjusted(int(growInset), int(growInset), -int(growInset), -int(growInset)));
+        panel_->setWindowOpacity(0);
+        panel_->show();
+    }
+    isShowing_ = true;
+    animate(frame);
+}
+
+void WindowSnapPreviewOverlayController::animate(const QRect& frame)
+{
+    if (running_)
+        running_->stop();
+    auto* group = new QParallelAnimationGroup(panel_);
+    auto* opacity = new QPropertyAnimation(panel_, "windowOpacity", group);
+    opacity->setEndValue(1.0);
+    auto* geometry = new QPropertyAnimation(panel_, "geometry", group);
+    geometry->setEndValue(frame);
+    for (QPropertyAnimation* a : {opacity, geometry}) {
+        a->setDuration(showMilliseconds);
+        a->setEasingCurve(QEasingCurve::OutCubic);
+        group->addAnimation(a);
+    }
+    running_ = group;
+    ++animations_;
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void WindowSnapPreviewOverlayController::hide(bool immediately)
+{
+    lastTargetRect_.reset();
+    lastAction_.reset();
+    const quint64 token = ++hideToken_;
+    if (!panel_) {
+        isShowing_ = false;
+        return;
+    }
+    isShowing_ = false;
+    if (immediately || !panel_->isVisible()) {
+        releasePanel();
+        return;
+    }
+    if (running_)
+        running_->stop();
+    auto* fade = new QPropertyAnimation(panel_, "windowOpacity", panel_);
+    fade->setDuration(fadeMilliseconds);
+    fade->setEasingCurve(QEasingCurve::InCubic);
+    fade->setEndValue(0.0);
+    connect(fade, &QAbstractAnimation::finished, this, [this, token] {
+        // A show during the fade took the panel back.
+        if (hideToken_ == token && !isShowing_)
+            releasePanel();
+    });
+    running_ = fade;
+    ++animations_;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void WindowSnapPreviewOverlayController::makePanel()
+{
+    panel_ = new WindowSnapPreviewOverlayView(model_, ToolTheme::forToolID(QString::fromLatin1(WindowManager::toolID)),
+                                              !windowSystem_.composites());
+    panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                           | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+    panel_->setAttribute(Qt::WA_ShowWithoutActivating);
+    panel_->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
+    panel_->setWindowTitle(QStringLiteral("Brimora Snap Preview"));
+    panel_->resize(320, 240);
+    // The hints must be on the window before it is first mapped.
+    panel_->winId();
+    windowSystem_.prepare(panel_->windowHandle());
+    letInputThroughFrameOnceFramed(panel_);
+}
+
+void WindowSnapPreviewOverlayController::releasePanel()
+{
+    if (running_)
+        running_->stop();
+    if (!panel_)
+        return;
+    panel_->hide();
+    // A hide from inside one of the panel's own events must not delete it under Qt's feet.
+    panel_->deleteLater();
+    panel_ = nullptr;
+}
