@@ -20,7 +20,7 @@ PDFFileLoadBanner::PDFFileLoadBanner(ThemeManager& themeManager, QWidget* parent
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
     auto* symbol = new StudioSymbolView(QStringLiteral("exclamationmark.triangle.fill"),
-                                        studioFontSize(baseSize(StudioTextStyle::caption), scale), this);
+                                        studioFontSize(::baseSize(StudioTextStyle::caption), scale), this);
     symbol->setColor(StatusColors::orange(StudioControlColors::colorSchemeOf(*this)));
     row->addWidget(symbol);
     message_ = new QLabel(this);
@@ -28,7 +28,7 @@ PDFFileLoadBanner::PDFFileLoadBanner(ThemeManager& themeManager, QWidget* parent
     message_->setFont(studioFont(StudioTextStyle::caption, scale, QFont::Medium));
     message_->setWordWrap(true);
     row->addWidget(message_, 1);
-    const double micro = studioFontSize(baseSize(StudioTextStyle::micro), scale);
+    const double micro = studioFontSize(::baseSize(StudioTextStyle::micro), scale);
     close_ = new PlainSymbolButton(QStringLiteral("xmark"), micro, micro + 8, this);
     close_->setAccessibleName(QStringLiteral("xmark"));
     connect(close_, &QAbstractButton::clicked, this, &PDFFileLoadBanner::dismissed);

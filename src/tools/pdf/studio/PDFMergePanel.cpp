@@ -70,7 +70,7 @@ void PDFMergePanel::refresh()
         rebuildDropZone();
     const qint64 total = pageTotal(items);
     list_->setItems(items);
-    list_->setTitle(formatText(context_.l10n.localized(QStringLiteral("%d item(s) · %d pages")),
+    list_->setHeading(formatText(context_.l10n.localized(QStringLiteral("%d item(s) · %d pages")),
                                {qint64(items.size()), total}));
     list_->setVisible(!items.isEmpty());
     merge_->setText(formatText(context_.l10n.localized(QStringLiteral("Merge PDF (%d pages)")), {total}));

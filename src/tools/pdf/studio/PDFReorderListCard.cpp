@@ -58,10 +58,10 @@ PDFReorderListCard::PDFReorderListCard(QList<PDFFileInfo> items, QString title, 
     QVBoxLayout* content = contentLayout();
     content->setSpacing(8);
     auto* header = new QHBoxLayout;
-    title_ = new QLabel(title, this);
-    title_->setObjectName(QStringLiteral("reorderListTitle"));
-    title_->setFont(studioFont(StudioTextStyle::rowTitle, themeManager_.fontScale(), QFont::DemiBold));
-    header->addWidget(title_);
+    heading_ = new QLabel(title, this);
+    heading_->setObjectName(QStringLiteral("reorderListTitle"));
+    heading_->setFont(studioFont(StudioTextStyle::rowTitle, themeManager_.fontScale(), QFont::DemiBold));
+    header->addWidget(heading_);
     header->addStretch(1);
     clear_ = new StudioButton(l10n_.localized(QStringLiteral("Clear")),
                               StudioSecondaryButtonStyle{false, accentPlaceholderColor(), false}, themeManager_, this);
@@ -83,9 +83,9 @@ void PDFReorderListCard::setItems(const QList<PDFFileInfo>& items)
     rebuildRows();
 }
 
-void PDFReorderListCard::setTitle(const QString& title) { title_->setText(title); }
+void PDFReorderListCard::setHeading(const QString& heading) { heading_->setText(heading); }
 
-QString PDFReorderListCard::title() const { return title_->text(); }
+QString PDFReorderListCard::heading() const { return heading_->text(); }
 
 QString PDFReorderListCard::symbolFor(const PDFFileInfo& item)
 {
@@ -159,7 +159,7 @@ void PDFReorderListCard::rebuildRows()
         number->setForegroundRole(QPalette::PlaceholderText);
         number->setFixedWidth(22);
         line->addWidget(number);
-        auto* symbol = new StudioSymbolView(controls.symbol, studioFontSize(baseSize(StudioTextStyle::caption), scale),
+        auto* symbol = new StudioSymbolView(controls.symbol, studioFontSize(::baseSize(StudioTextStyle::caption), scale),
                                             row);
         symbol->setColor(theme_.primary);
         line->addWidget(symbol);

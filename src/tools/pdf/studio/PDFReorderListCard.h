@@ -25,8 +25,8 @@ public:
 
     const QList<PDFFileInfo>& items() const { return items_; }
     void setItems(const QList<PDFFileInfo>& items);
-    void setTitle(const QString& title);
-    QString title() const;
+    void setHeading(const QString& heading);
+    QString heading() const;
     StudioButton* clearButton() const { return clear_; }
 
     // The row of url as drawn now; nothing when the list lacks it.
@@ -58,7 +58,7 @@ private:
     ToolTheme theme_;
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
-    QLabel* title_ = nullptr;
+    QLabel* heading_ = nullptr;
     StudioButton* clear_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
     QList<RowControls> rows_;

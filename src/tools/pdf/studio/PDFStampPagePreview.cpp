@@ -58,7 +58,7 @@ protected:
             p.drawImage(QRectF(room.center() - QPointF(size.width() / 2, size.height() / 2), size), image_);
         } else if (failed_) {
             const double scale = themeManager_.fontScale();
-            const double side = studioFontSize(baseSize(StudioTextStyle::title), scale);
+            const double side = studioFontSize(::baseSize(StudioTextStyle::title), scale);
             const QFont font = studioFont(StudioTextStyle::caption, scale);
             const QRectF text = QRectF(box.left() + 12, box.center().y() + 3, box.width() - 24, 40);
             StudioIcons::paint(p, QRectF(box.center().x() - side / 2, box.center().y() - side - 3, side, side),
