@@ -8,7 +8,9 @@
 
 PDFTabGrid::PDFTabGrid(ThemeManager& themeManager, QWidget* parent) : QWidget(parent), themeManager_(themeManager)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     connect(&themeManager_, &ThemeManager::themeChanged, this, [this] {
         updateGeometry();
         place();

@@ -102,8 +102,11 @@ TEST_F(PDFStudioLooks, TheSelectedTabIsTheToolGradientAndTheSelectedCardHasThePr
     const QUrl report = pdf(QStringLiteral("report.pdf"), 6);
     navigation->openTool(QStringLiteral("files.pdf-studio"), {report}, QStringLiteral("Organize & Split"));
     const auto page = showPage(QSize(900, 900));
-    auto* organize = qobject_cast<PDFOrganizePanel*>(page->panel());
-    ASSERT_TRUE(waitUntil([&] { return organize && organize->grid() && !store->pages().isEmpty(); }, 20000));
+    PDFOrganizePanel* organize = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        organize = qobject_cast<PDFOrganizePanel*>(page->panel());
+        return organize && organize->grid() && organize->grid()->isVisible() && !store->pages().isEmpty();
+    }, 20000));
     QList<PDFPageItem> pages = store->pages();
     pages[1].isSelected = true;
     store->setPages(pages);

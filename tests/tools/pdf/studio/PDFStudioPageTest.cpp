@@ -80,6 +80,7 @@ TEST_F(PDFStudioPage, MergeListEditsAndDropsFollowTheList)
 
     merge->queueDroppedFiles({a});
     ASSERT_TRUE(waitUntil([&] { return store->mergeItems().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return merge->listCard()->isVisible() && merge->mergeButton()->isVisible(); }));
     // One file: the button shows the pages but cannot merge yet; its row cannot move.
     EXPECT_FALSE(merge->mergeButton()->isEnabled());
     EXPECT_EQ(merge->mergeButton()->text(), QStringLiteral("Merge PDF (2 pages)"));
@@ -121,6 +122,8 @@ TEST_F(PDFStudioPage, OrganiseSelectsExportsMovesRemovesAndSplits)
     auto* organize = qobject_cast<PDFOrganizePanel*>(page->panel());
     ASSERT_NE(organize, nullptr);
     ASSERT_NE(organize->grid(), nullptr);
+    // The panel's new widgets are shown on the next turn of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return organize->grid()->isVisible(); }));
     EXPECT_TRUE(page->tabButton(PDFStudioTab::organize)->isSelected());
 
     // No selection: rotate and delete are off, no count, only the two whole-file actions.
