@@ -65,16 +65,6 @@ out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(o
 open(path, "wb").write(out)
 PY
 
-memory_of() {
-  local rss pss
-  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
-  pss=$(awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null) || return 1
-  [ -n "$rss" ] && [ -n "$pss" ] || return 1
-  echo "$rss $pss"
-}
-
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-
 declare -A total_rss total_pss
 
 measure() {

@@ -117,6 +117,7 @@ public:
     void setFile(const PDFFileInfo& file);
     enum class BoxState { image, failed, loading };
     BoxState boxState() const;
+    QWidget* stepper() const { return stepper_; }
     StudioIconButton* previousButton() const { return previous_; }
     StudioIconButton* nextButton() const { return next_; }
     QLabel* pageLabel() const { return pageLabel_; }

@@ -286,3 +286,51 @@ TEST_F(PDFStudioPage, TheBannerShowsTheLoadErrorUntilClosed)
     store->loadSingleFile(QUrl::fromLocalFile(broken.fileName()));
     EXPECT_TRUE(waitUntil([&] { return page->banner()->isVisibleTo(page.get()); }, 20000));
 }
+
+TEST_F(PDFStudioPage, StampPreviewStepsThroughPagesAndPasswordFieldsFollowShowPasswords)
+{
+    PDFStampPagePreview preview(*store, theme, l10n);
+    PDFFileInfo file;
+    file.pageCount = 1;
+    preview.setFile(file);
+    EXPECT_TRUE(preview.stepper()->isHidden());
+    EXPECT_EQ(preview.boxState(), PDFStampPagePreview::BoxState::loading);
+    store->setStampPreviewFailed(true);
+    EXPECT_EQ(preview.boxState(), PDFStampPagePreview::BoxState::failed);
+    QImage page(20, 30, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    preview.setImage(page);
+    EXPECT_EQ(preview.boxState(), PDFStampPagePreview::BoxState::image);
+
+    file.pageCount = 2;
+    preview.setFile(file);
+    PDFStampOptions options = store->stampOptions();
+    options.enablePageNumbers = true;
+    options.skipFirstPage = true;
+    store->setStampOptions(options);
+    EXPECT_FALSE(preview.stepper()->isHidden());
+    EXPECT_EQ(preview.pageLabel()->text(), QStringLiteral("Page 1 / 2"));
+    EXPECT_FALSE(preview.previousButton()->isEnabled());
+    EXPECT_TRUE(preview.nextButton()->isEnabled());
+    EXPECT_FALSE(preview.coverNote()->isHidden());
+    preview.nextButton()->click();
+    EXPECT_EQ(store->stampPreviewPageIndex(), 1);
+    EXPECT_EQ(preview.pageLabel()->text(), QStringLiteral("Page 2 / 2"));
+    EXPECT_TRUE(preview.previousButton()->isEnabled());
+    EXPECT_FALSE(preview.nextButton()->isEnabled());
+    EXPECT_TRUE(preview.coverNote()->isHidden());
+    preview.nextButton()->click();
+    EXPECT_EQ(store->stampPreviewPageIndex(), 1);
+
+    PDFPasswordField field(QStringLiteral("Open password"), QStringLiteral("Required"), *store,
+                           &PDFStudioStore::userPassword, &PDFStudioStore::setUserPassword,
+                           &PDFStudioStore::userPasswordChanged, theme);
+    QTest::keyClicks(field.field(), QStringLiteral("s3cret"));
+    EXPECT_EQ(store->userPassword(), QStringLiteral("s3cret"));
+    EXPECT_EQ(field.field()->echoMode(), QLineEdit::Password);
+    store->setShowPasswords(true);
+    EXPECT_EQ(field.field()->echoMode(), QLineEdit::Normal);
+    store->setShowPasswords(false);
+    EXPECT_EQ(field.field()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field.field()->text(), QStringLiteral("s3cret"));
+}
