@@ -36,17 +36,6 @@ need_tools copyq flameshot xdotool awk
 refuse_running copyq flameshot
 bench_init
 
-# Prints "rss_kB pss_kB" for one process.
-memory_of() {
-  local rss pss
-  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
-  pss=$(awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null) || return 1
-  [ -n "$rss" ] && [ -n "$pss" ] || return 1
-  echo "$rss $pss"
-}
-
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-
 declare -A total_rss total_pss
 details=()
 

@@ -145,3 +145,14 @@ show_log_tail() {
   echo "--- last lines of $1:" >&2
   tail -n 20 "$1" >&2 || true
 }
+
+# Prints "rss_kB pss_kB" for one process.
+memory_of() {
+  local rss pss
+  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+  pss=$(awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null) || return 1
+  [ -n "$rss" ] && [ -n "$pss" ] || return 1
+  echo "$rss $pss"
+}
+
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }

@@ -3,6 +3,7 @@
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "tools/clipboard/ClipboardToolModule.h"
 #include "tools/images/pages/ConvertImagesTool.h"
+#include "tools/pdf/studio/PDFToolModule.h"
 #include "tools/windows/WindowManagerTool.h"
 
 // The tool modules Brimora ships. Each tool's area installs its module here as
@@ -14,4 +15,5 @@ void installRegisteredToolModules(ToolRegistry& registry)
     registry.install(std::make_shared<WindowManagerTool>());
     registry.install(std::make_shared<ConvertImagesTool>());
     registry.install(std::make_shared<ClipboardToolModule>());
+    registry.install(std::make_shared<PDFToolModule>());
 }

@@ -2794,4 +2794,175 @@
         <translation>Còn %@</translation>
     </message>
 </context>
+<context>
+    <name>PDF Studio</name>
+    <message>
+        <source>PDF Studio</source>
+        <translation>PDF Studio</translation>
+    </message>
+    <message>
+        <source>Merge, split, compress, password-protect, watermark, OCR &amp; convert PDFs locally on this computer.</source>
+        <translation>Gộp, tách, nén, đặt mật khẩu, đóng dấu, OCR và chuyển đổi PDF ngay trên máy tính này.</translation>
+    </message>
+    <message>
+        <source>Merge PDF</source>
+        <translation>Gộp PDF</translation>
+    </message>
+    <message>
+        <source>Organize &amp; Split</source>
+        <translation>Sắp xếp &amp; Tách</translation>
+    </message>
+    <message>
+        <source>Compress PDF</source>
+        <translation>Nén PDF</translation>
+    </message>
+    <message>
+        <source>Protect &amp; Unlock</source>
+        <translation>Bảo vệ &amp; Mở khóa</translation>
+    </message>
+    <message>
+        <source>PDF → Images</source>
+        <translation>PDF → Ảnh</translation>
+    </message>
+    <message>
+        <source>Images → PDF</source>
+        <translation>Ảnh → PDF</translation>
+    </message>
+    <message>
+        <source>Watermark &amp; Numbers</source>
+        <translation>Đóng dấu &amp; Số trang</translation>
+    </message>
+    <message>
+        <source>Text &amp; OCR AI</source>
+        <translation>Văn bản &amp; OCR AI</translation>
+    </message>
+    <message>
+        <source>Drop PDFs or images here to merge in order</source>
+        <translation>Thả PDF hoặc ảnh vào đây để gộp theo thứ tự</translation>
+    </message>
+    <message>
+        <source>%d item(s) · %d pages</source>
+        <translation>%d mục · %d trang</translation>
+    </message>
+    <message>
+        <source>Merge PDF (%d pages)</source>
+        <translation>Gộp PDF (%d trang)</translation>
+    </message>
+    <message>
+        <source>Merge %d PDF files</source>
+        <translation>Gộp %d tệp PDF</translation>
+    </message>
+    <message>
+        <source>Drop a PDF here to view pages, split, rotate, or reorder</source>
+        <translation>Thả một tệp PDF vào đây để xem trang, tách, xoay hoặc sắp xếp lại</translation>
+    </message>
+    <message>
+        <source>Page Selection &amp; Quick Actions</source>
+        <translation>Chọn trang &amp; Thao tác nhanh</translation>
+    </message>
+    <message>
+        <source>Pages (e.g. 1-3, 5, 8-10)</source>
+        <translation>Trang (vd: 1-3, 5, 8-10)</translation>
+    </message>
+    <message>
+        <source>Select Range</source>
+        <translation>Chọn khoảng</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Chọn tất cả</translation>
+    </message>
+    <message>
+        <source>Clear Selection</source>
+        <translation>Bỏ chọn</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Đảo chọn</translation>
+    </message>
+    <message>
+        <source>Rotate Selected 90°</source>
+        <translation>Xoay trang đã chọn 90°</translation>
+    </message>
+    <message>
+        <source>Delete Selected</source>
+        <translation>Xóa trang đã chọn</translation>
+    </message>
+    <message>
+        <source>Reset Order</source>
+        <translation>Đặt lại thứ tự</translation>
+    </message>
+    <message>
+        <source>%d page(s) selected</source>
+        <translation>Đã chọn %d trang</translation>
+    </message>
+    <message>
+        <source>Rendering page previews…</source>
+        <translation>Đang tạo bản xem trước…</translation>
+    </message>
+    <message>
+        <source>Export Selected (%d)</source>
+        <translation>Xuất trang đã chọn (%d)</translation>
+    </message>
+    <message>
+        <source>Split Selected (%d)</source>
+        <translation>Tách trang đã chọn (%d)</translation>
+    </message>
+    <message>
+        <source>Save All Pages as PDF</source>
+        <translation>Lưu tất cả trang thành PDF</translation>
+    </message>
+    <message>
+        <source>Split All Pages</source>
+        <translation>Tách tất cả trang</translation>
+    </message>
+    <message>
+        <source>Extract %d page(s) — %@</source>
+        <translation>Trích %d trang — %@</translation>
+    </message>
+    <message>
+        <source>Split %d page(s) — %@</source>
+        <translation>Tách %d trang — %@</translation>
+    </message>
+    <message>
+        <source>Save organized PDF — %@</source>
+        <translation>Lưu PDF đã sắp xếp — %@</translation>
+    </message>
+    <message>
+        <source>Split %d pages — %@</source>
+        <translation>Tách %d trang — %@</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Đã khóa</translation>
+    </message>
+    <message>
+        <source>Encrypted</source>
+        <translation>Đã mã hóa</translation>
+    </message>
+    <message>
+        <source>Choose Another PDF…</source>
+        <translation>Chọn PDF khác…</translation>
+    </message>
+    <message>
+        <source>This PDF is password-protected</source>
+        <translation>PDF này được bảo vệ bằng mật khẩu</translation>
+    </message>
+    <message>
+        <source>Unlock the PDF first in Protect &amp; Unlock before editing or extracting pages.</source>
+        <translation>Hãy mở khóa PDF trong Bảo vệ &amp; Mở khóa trước khi chỉnh sửa hoặc trích trang.</translation>
+    </message>
+    <message>
+        <source>Unlock Now</source>
+        <translation>Mở khóa ngay</translation>
+    </message>
+    <message>
+        <source>Page %d / %d</source>
+        <translation>Trang %d / %d</translation>
+    </message>
+    <message>
+        <source>Cover page (no number)</source>
+        <translation>Trang bìa (không đánh số)</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,95 @@
+#include "tools/pdf/studio/PDFMergePanel.h"
+
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "services/theme/ThemeManager.h"
+#include "services/theme/ToolTheme.h"
+#include "tools/pdf/store/PDFStudioStore.h"
+#include "tools/pdf/studio/PDFReorderListCard.h"
+#include "tools/pdf/studio/PDFStudioJobs.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/drops/DropZone.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+ToolTheme pdfTheme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
+
+qint64 pageTotal(const QList<PDFFileInfo>& items)
+{
+    qint64 total = 0;
+    for (const PDFFileInfo& item : items)
+        total += item.pageCount;
+    return total;
+}
+
+} // namespace
+
+PDFMergePanel::PDFMergePanel(StudioPageContext context, PDFStudioStore& store, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)), store_(store)
+{
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(12);
+    rebuildDropZone();
+    list_ = new PDFReorderListCard(store_.mergeItems(), QString(), pdfTheme(), context_.theme, context_.l10n, this);
+    connect(list_, &PDFReorderListCard::itemsEdited, this,
+            [this](const QList<PDFFileInfo>& items) { store_.setMergeItems(items); });
+    layout_->addWidget(list_);
+    merge_ = new StudioButton(QString(), StudioPrimaryButtonStyle{pdfTheme(), false}, context_.theme, this);
+    connect(merge_, &QAbstractButton::clicked, this, &PDFMergePanel::startMerge);
+    layout_->addWidget(merge_, 0, Qt::AlignLeft);
+    connect(&store_, &PDFStudioStore::mergeItemsChanged, this, &PDFMergePanel::refresh);
+    connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &PDFMergePanel::refresh);
+    refresh();
+}
+
+void PDFMergePanel::rebuildDropZone()
+{
+    const bool compact = !store_.mergeItems().isEmpty();
+    auto* zone = new DropZone({ContentType::pdf(), ContentType::image()},
+                              BRIMORA_TEXT("Drop PDFs or images here to merge in order"), pdfTheme(), compact,
+                              [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); }, context_.theme,
+                              context_.l10n, this);
+    if (dropZone_) {
+        layout_->replaceWidget(dropZone_, zone);
+        dropZone_->hide();
+        dropZone_->deleteLater();
+    } else {
+        layout_->insertWidget(0, zone);
+    }
+    dropZone_ = zone;
+    compact_ = compact;
+}
+
+void PDFMergePanel::refresh()
+{
+    const QList<PDFFileInfo>& items = store_.mergeItems();
+    if (compact_ != !items.isEmpty())
+        rebuildDropZone();
+    const qint64 total = pageTotal(items);
+    list_->setItems(items);
+    list_->setHeading(formatText(context_.l10n.localized(QStringLiteral("%d item(s) · %d pages")),
+                               {qint64(items.size()), total}));
+    list_->setVisible(!items.isEmpty());
+    merge_->setText(formatText(context_.l10n.localized(QStringLiteral("Merge PDF (%d pages)")), {total}));
+    merge_->setVisible(!items.isEmpty());
+    merge_->setEnabled(items.size() >= 2);
+}
+
+void PDFMergePanel::queueDroppedFiles(const QList<QUrl>& urls)
+{
+    QList<QUrl> fresh;
+    const QList<QUrl> listed = pdfFileURLs(store_.mergeItems());
+    for (const QUrl& url : urls)
+        if (!listed.contains(url))
+            fresh.append(url);
+    if (!fresh.isEmpty())
+        store_.addFiles(fresh);
+}
+
+void PDFMergePanel::startMerge()
+{
+    PDFStudioJobs::merge(context_.engine, context_.l10n, pdfFileURLs(store_.mergeItems()));
+}

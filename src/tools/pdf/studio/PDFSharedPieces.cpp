@@ -1,0 +1,205 @@
+#include "tools/pdf/studio/PDFSharedPieces.h"
+
+#include "framework/ByteCountFormatter.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "services/theme/StudioTextStyle.h"
+#include "services/theme/ThemeManager.h"
+#include "tools/pdf/store/PDFStudioStore.h"
+#include "tools/pdf/studio/PDFFilePicker.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioControlColors.h"
+#include "ui/controls/StudioIconButton.h"
+#include "ui/controls/ToolIconBadge.h"
+#include "ui/pages/CapsuleLabel.h"
+#include "ui/pages/ElidedLabel.h"
+#include "ui/pages/StatusColors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace PDFStudioPieces {
+
+ToolTheme lockTheme()
+{
+    const QColor orange = StatusColors::orange(ColorScheme::light);
+    const QColor red = StatusColors::red(ColorScheme::light);
+    QColor pastel = orange;
+    pastel.setAlphaF(0.14f);
+    return {orange, red, pastel, red, orange, QColor(Qt::white)};
+}
+
+QColor statusColor(const PDFFileInfo& file, const ToolTheme& theme)
+{
+    return file.isLocked ? StatusColors::orange(ColorScheme::light) : theme.primary;
+}
+
+std::optional<QString> statusText(const PDFFileInfo& file)
+{
+    if (!file.isEncrypted)
+        return std::nullopt;
+    return file.isLocked ? BRIMORA_TEXT("Locked") : BRIMORA_TEXT("Encrypted");
+}
+
+QString detailText(const PDFFileInfo& file, const LocalizationCenter& l10n)
+{
+    const QString size = sharedByteCountFormatter().string(file.fileSize);
+    if (file.isLocked && file.pageCount < 1)
+        return size;
+    return formatText(l10n.localized(QStringLiteral("%d pages")), {file.pageCount}) + QStringLiteral("  ·  ") + size;
+}
+
+void openFirstDroppedFile(PDFStudioStore& store, const QList<QUrl>& urls)
+{
+    if (urls.isEmpty())
+        return;
+    QPointer<PDFStudioStore> weak(&store);
+    const QUrl first = urls.first();
+    QTimer::singleShot(0, &store, [weak, first] {
+        if (weak)
+            weak->loadSingleFile(first);
+    });
+}
+
+std::function<void(double)> numericChipSetter(PDFStudioStore& store, NumericSetter setter)
+{
+    return [&store, setter](double value) { (store.*setter)(value); };
+}
+
+} // namespace PDFStudioPieces
+
+namespace {
+
+QLabel* textLabel(const QString& text, QFont font, bool secondary, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    if (secondary)
+        label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+} // namespace
+
+PDFFileCard::PDFFileCard(const PDFFileInfo& file, ToolTheme theme, PDFStudioStore& store,
+                         std::shared_ptr<PDFFilePicker> picker, ThemeManager& themeManager, LocalizationCenter& l10n,
+                         QWidget* parent)
+    : QWidget(parent), file_(file), store_(store), picker_(std::move(picker))
+{
+    const double scale = themeManager.fontScale();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new ToolIconBadge(QStringLiteral("doc.richtext.fill"), theme, 34, false, themeManager, this));
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    auto* first = new QHBoxLayout;
+    first->setSpacing(8);
+    name_ = new ElidedLabel(this);
+    name_->setFont(studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold));
+    name_->setElideMode(Qt::ElideMiddle);
+    name_->setText(file.url.fileName());
+    name_->setAccessibleName(file.url.fileName());
+    name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    first->addWidget(name_, 1);
+    if (const auto status = PDFStudioPieces::statusText(file)) {
+        const QColor color = PDFStudioPieces::statusColor(file, theme);
+        CapsuleLabel::Look look;
+        look.text = [color](const QWidget&) { return color; };
+        look.fill = [color](const QWidget&) {
+            QColor fill = color;
+            fill.setAlphaF(0.14f);
+            return fill;
+        };
+        look.padding = QMarginsF(7, 2, 7, 2);
+        status_ = new CapsuleLabel(QString(), l10n.localized(*status), look, this);
+        status_->setFont(studioFont(StudioTextStyle::micro, scale, QFont::DemiBold));
+        status_->setAccessibleName(status_->text());
+        first->addWidget(status_);
+    }
+    first->addStretch(0);
+    lines->addLayout(first);
+    detail_ = textLabel(PDFStudioPieces::detailText(file, l10n), studioFont(StudioTextStyle::caption, scale), true,
+                        this);
+    lines->addWidget(detail_);
+    row->addLayout(lines, 1);
+
+    choose_ = new StudioButton(l10n.localized(QStringLiteral("Choose Another PDF…")),
+                               StudioSecondaryButtonStyle{false, accentPlaceholderColor(), false}, themeManager, this);
+    choose_->setControlSize(StudioControlSize::small);
+    connect(choose_, &QAbstractButton::clicked, this, &PDFFileCard::chooseAnotherPDF);
+    row->addWidget(choose_);
+}
+
+void PDFFileCard::chooseAnotherPDF()
+{
+    const std::optional<QUrl> chosen = picker_ ? picker_->chooseFile(this, {ContentType::pdf()}) : std::nullopt;
+    if (!chosen)
+        return;
+    QPointer<PDFStudioStore> weak(&store_);
+    const QUrl url = *chosen;
+    QTimer::singleShot(0, &store_, [weak, url] {
+        if (weak)
+            weak->reloadFileInfo({url});
+    });
+}
+
+PDFLockedFileCard::PDFLockedFileCard(PDFStudioStore& store, ThemeManager& themeManager, LocalizationCenter& l10n,
+                                     QWidget* parent)
+    : QWidget(parent)
+{
+    const double scale = themeManager.fontScale();
+    const ToolTheme lock = PDFStudioPieces::lockTheme();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new ToolIconBadge(QStringLiteral("lock.fill"), lock, 34, false, themeManager, this));
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(textLabel(l10n.localized(QStringLiteral("This PDF is password-protected")),
+                               studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold), false, this));
+    QLabel* hint = textLabel(
+        l10n.localized(QStringLiteral("Unlock the PDF first in Protect & Unlock before editing or extracting pages.")),
+        studioFont(StudioTextStyle::caption, scale), true, this);
+    hint->setWordWrap(true);
+    lines->addWidget(hint);
+    row->addLayout(lines, 1);
+    unlock_ = new StudioButton(l10n.localized(QStringLiteral("Unlock Now")), StudioPrimaryButtonStyle{lock, false},
+                               themeManager, this);
+    unlock_->setControlSize(StudioControlSize::small);
+    connect(unlock_, &QAbstractButton::clicked, this, [&store] {
+        store.setIsUnlockMode(true);
+        store.setTab(PDFStudioTab::protect);
+    });
+    row->addWidget(unlock_);
+}
+
+PDFPasswordField::PDFPasswordField(const QString& title, const QString& prompt, PDFStudioStore& store, Getter get,
+                                   Setter set, Changed changed, ThemeManager& themeManager, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(textLabel(title, studioFont(StudioTextStyle::caption, themeManager.fontScale(), QFont::Medium),
+                                true, this));
+    field_ = new QLineEdit((store.*get)(), this);
+    field_->setPlaceholderText(prompt);
+    field_->setAccessibleName(title);
+    column->addWidget(field_);
+    const auto applyEcho = [this, &store] {
+        field_->setEchoMode(store.showPasswords() ? QLineEdit::Normal : QLineEdit::Password);
+    };
+    applyEcho();
+    connect(&store, &PDFStudioStore::showPasswordsChanged, this, applyEcho);
+    connect(field_, &QLineEdit::textEdited, this, [&store, set](const QString& text) { (store.*set)(text); });
+    connect(&store, changed, this, [this, &store, get] {
+        if (field_->text() != (store.*get)())
+            field_->setText((store.*get)());
+    });
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "services/theme/ToolTheme.h"
+#include "tools/pdf/engine/PDFRecords.h"
+
+#include <QImage>
+#include <QList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CapsuleLabel;
+class ElidedLabel;
+class LocalizationCenter;
+class PDFFilePicker;
+class PDFStudioStore;
+class QLabel;
+class QLineEdit;
+class StudioButton;
+class StudioIconButton;
+class ThemeManager;
+
+// The pieces the single-file panels of the PDF Studio share.
+namespace PDFStudioPieces {
+
+// Orange, red, a pale orange, red, orange, white: the locked file's colours.
+ToolTheme lockTheme();
+// The colour of the file card's status capsule.
+QColor statusColor(const PDFFileInfo& file, const ToolTheme& theme);
+// "Locked", "Encrypted" or nothing, not yet looked up.
+std::optional<QString> statusText(const PDFFileInfo& file);
+// The second line of the file card: the page count unless a locked file shows
+// none, then the size.
+QString detailText(const PDFFileInfo& file, const LocalizationCenter& l10n);
+
+// Opens the first of the dropped files as the shown tab's file, on a later
+// turn of the event loop; an empty list does nothing.
+void openFirstDroppedFile(PDFStudioStore& store, const QList<QUrl>& urls);
+
+// A chip row's value written into its store field, nothing else.
+using NumericSetter = void (PDFStudioStore::*)(const double&);
+std::function<void(double)> numericChipSetter(PDFStudioStore& store, NumericSetter setter);
+
+} // namespace PDFStudioPieces
+
+// The current PDF: its badge, name, lock state, pages and size, and "Choose
+// Another PDF…", which opens the chosen file in place of it.
+class PDFFileCard : public QWidget {
+    Q_OBJECT
+public:
+    PDFFileCard(const PDFFileInfo& file, ToolTheme theme, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+                ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent = nullptr);
+
+    ElidedLabel* nameLabel() const { return name_; }
+    CapsuleLabel* statusCapsule() const { return status_; }
+    QLabel* detailLabel() const { return detail_; }
+    StudioButton* chooseButton() const { return choose_; }
+    void chooseAnotherPDF();
+
+private:
+    PDFFileInfo file_;
+    PDFStudioStore& store_;
+    std::shared_ptr<PDFFilePicker> picker_;
+    ElidedLabel* name_ = nullptr;
+    CapsuleLabel* status_ = nullptr;
+    QLabel* detail_ = nullptr;
+    StudioButton* choose_ = nullptr;
+};
+
+// The current PDF needs its password: "Unlock Now" goes to Protect & Unlock
+// in its unlock form.
+class PDFLockedFileCard : public QWidget {
+    Q_OBJECT
+public:
+    PDFLockedFileCard(PDFStudioStore& store, ThemeManager& themeManager, LocalizationCenter& l10n,
+                      QWidget* parent = nullptr);
+
+    StudioButton* unlockButton() const { return unlock_; }
+
+private:
+    StudioButton* unlock_ = nullptr;
+};
+
+// A titled password entry bound to one of the store's texts; it shows its text
+// while the store's showPasswords is on.
+class PDFPasswordField : public QWidget {
+    Q_OBJECT
+public:
+    using Getter = const QString& (PDFStudioStore::*)() const;
+    using Setter = void (PDFStudioStore::*)(const QString&);
+    using Changed = void (PDFStudioStore::*)();
+
+    PDFPasswordField(const QString& title, const QString& prompt, PDFStudioStore& store, Getter get, Setter set,
+                     Changed changed, ThemeManager& themeManager, QWidget* parent = nullptr);
+
+    QLineEdit* field() const { return field_; }
+
+private:
+    QLineEdit* field_ = nullptr;
+};
+
+// The stamped page in a white box (or its failure, or a spinner until it
+// comes), the page stepper for files of two pages or more, and the cover-page
+// note.
+class PDFStampPagePreview : public QWidget {
+    Q_OBJECT
+public:
+    PDFStampPagePreview(PDFStudioStore& store, ThemeManager& themeManager, LocalizationCenter& l10n,
+                        QWidget* parent = nullptr);
+
+    static constexpr int boxHeight = 292;
+
+    // The picture to show; a null image shows the failure or the spinner.
+    void setImage(const QImage& image);
+    void setFile(const PDFFileInfo& file);
+    enum class BoxState { image, failed, loading };
+    BoxState boxState() const;
+    QWidget* stepper() const { return stepper_; }
+    StudioIconButton* previousButton() const { return previous_; }
+    StudioIconButton* nextButton() const { return next_; }
+    QLabel* pageLabel() const { return pageLabel_; }
+    QLabel* coverNote() const { return coverNote_; }
+
+private:
+    void refresh();
+
+    PDFStudioStore& store_;
+    LocalizationCenter& l10n_;
+    PDFFileInfo file_;
+    QImage image_;
+    QWidget* box_ = nullptr;
+    QWidget* stepper_ = nullptr;
+    StudioIconButton* previous_ = nullptr;
+    StudioIconButton* next_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QLabel* coverNote_ = nullptr;
+};

@@ -1,0 +1,148 @@
+#include "tools/pdf/studio/PDFStudioView.h"
+
+#include "app/core/AppNavigation.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/ThemeManager.h"
+#include "services/theme/ToolTheme.h"
+#include "tools/pdf/store/PDFStudioStore.h"
+#include "tools/pdf/studio/PDFFileLoadBanner.h"
+#include "tools/pdf/studio/PDFFilePicker.h"
+#include "tools/pdf/studio/PDFMergePanel.h"
+#include "tools/pdf/studio/PDFOrganizePanel.h"
+#include "tools/pdf/studio/PDFStudioJobs.h"
+#include "tools/pdf/studio/PDFTabGrid.h"
+#include "tools/pdf/studio/PDFWorkflowTabButton.h"
+
+#include <QVBoxLayout>
+
+PDFStudioView::PDFStudioView(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+                             QWidget* parent)
+    : QWidget(parent)
+    , context_(std::move(context))
+    , store_(store)
+    , picker_(picker ? std::move(picker) : PDFFilePicker::dialog())
+    , lastLogoURL_(store.stampOptions().watermarkImageURL)
+{
+    const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(12);
+    tabs_ = new PDFTabGrid(context_.theme, this);
+    for (const PDFStudioTab tab : allPDFStudioTabs()) {
+        auto* button = new PDFWorkflowTabButton(QString(), symbolFor(tab), theme, context_.theme);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { store_.selectTab(tab); });
+        tabs_->addCell(button);
+        buttons_.append({tab, button});
+    }
+    layout_->addWidget(tabs_);
+    banner_ = new PDFFileLoadBanner(context_.theme, this);
+    connect(banner_, &PDFFileLoadBanner::dismissed, this, [this] { store_.setFileLoadError(std::nullopt); });
+    layout_->addWidget(banner_);
+    layout_->addStretch(1);
+
+    connect(&store_, &PDFStudioStore::tabChanged, this, &PDFStudioView::showPanel);
+    connect(&store_, &PDFStudioStore::fileLoadErrorChanged, this, &PDFStudioView::refreshBanner);
+    connect(&store_, &PDFStudioStore::stampPreviewPageIndexChanged, this, &PDFStudioView::stampPageChanged);
+    connect(&store_, &PDFStudioStore::stampOptionsChanged, this, &PDFStudioView::stampOptionsChanged);
+    connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &PDFStudioView::applyTexts);
+    applyTexts();
+    refreshBanner();
+    showPanel();
+}
+
+PDFStudioView::~PDFStudioView() = default;
+
+QString PDFStudioView::symbolFor(PDFStudioTab tab)
+{
+    switch (tab) {
+    case PDFStudioTab::merge: return QStringLiteral("doc.on.doc.fill");
+    case PDFStudioTab::organize: return QStringLiteral("square.grid.2x2.fill");
+    case PDFStudioTab::compress: return QStringLiteral("arrow.down.right.and.arrow.up.left");
+    case PDFStudioTab::protect: return QStringLiteral("lock.shield.fill");
+    case PDFStudioTab::pdfToImages: return QStringLiteral("photo.on.rectangle.angled");
+    case PDFStudioTab::imagesToPDF: return QStringLiteral("photo.stack.fill");
+    case PDFStudioTab::stamp: return QStringLiteral("seal.fill");
+    case PDFStudioTab::ocr: return QStringLiteral("doc.text.viewfinder");
+    }
+    return {};
+}
+
+PDFWorkflowTabButton* PDFStudioView::tabButton(PDFStudioTab tab) const
+{
+    for (const auto& [key, button] : buttons_)
+        if (key == tab)
+            return button;
+    return nullptr;
+}
+
+void PDFStudioView::applyTexts()
+{
+    for (const auto& [tab, button] : buttons_)
+        button->setText(context_.l10n.localized(toString(tab)));
+    tabs_->updateGeometry();
+}
+
+void PDFStudioView::showPanel()
+{
+    for (const auto& [tab, button] : buttons_)
+        button->setSelected(tab == store_.tab());
+    if (panel_ && panelTab_ == store_.tab())
+        return;
+    QWidget* next = nullptr;
+    switch (store_.tab()) {
+    case PDFStudioTab::merge: next = new PDFMergePanel(context_, store_, this); break;
+    case PDFStudioTab::organize: next = new PDFOrganizePanel(context_, store_, picker_, this); break;
+    default: next = new QWidget(this); break;
+    }
+    if (panel_) {
+        layout_->replaceWidget(panel_, next);
+        panel_->hide();
+        panel_->deleteLater();
+    } else {
+        layout_->insertWidget(layout_->indexOf(banner_) + 1, next);
+    }
+    panel_ = next;
+    panelTab_ = store_.tab();
+}
+
+void PDFStudioView::refreshBanner()
+{
+    const std::optional<QString>& message = store_.fileLoadError();
+    banner_->setMessage(message.value_or(QString()));
+    banner_->setVisible(message.has_value());
+}
+
+void PDFStudioView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    consumeHandOver();
+}
+
+void PDFStudioView::consumeHandOver()
+{
+    const QString tool = QString::fromLatin1(PDFStudioJobs::toolID);
+    const AppNavigation& navigation = context_.navigation;
+    const auto& revisions = navigation.initialFilesRevisionByTool();
+    const std::optional<QUuid> revision =
+        revisions.contains(tool) ? std::optional(revisions.value(tool)) : std::nullopt;
+    const auto& tabs = navigation.preferredSubtabByTool();
+    const std::optional<QString> tabRaw = tabs.contains(tool) ? std::optional(tabs.value(tool)) : std::nullopt;
+    store_.consumeHandedOverFiles(navigation.initialFilesByTool().value(tool), tabRaw, revision);
+}
+
+void PDFStudioView::stampPageChanged()
+{
+    const std::optional<PDFFileInfo>& file = store_.activePDF();
+    if (store_.tab() == PDFStudioTab::stamp && file && !file->isLocked)
+        store_.refreshStampPreview(*file, store_.stampPreviewPageIndex());
+}
+
+void PDFStudioView::stampOptionsChanged()
+{
+    const std::optional<QUrl>& logo = store_.stampOptions().watermarkImageURL;
+    if (logo != lastLogoURL_) {
+        lastLogoURL_ = logo;
+        store_.reloadStampLogo(logo);
+    }
+    store_.recompositeStampPreview();
+}

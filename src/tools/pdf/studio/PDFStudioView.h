@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tools/pdf/engine/PDFOptions.h"
+#include "ui/pages/StudioPageContext.h"
+
+#include <QList>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class PDFFileLoadBanner;
+class PDFFilePicker;
+class PDFStudioStore;
+class PDFTabGrid;
+class PDFWorkflowTabButton;
+class QVBoxLayout;
+
+// The PDF Studio page's content: the eight workflow tabs, the file-loading
+// banner and the panel of the selected tab, over the one shared store. Each
+// time it comes on screen it hands the store what navigation holds for the
+// tool; the store takes each hand-over once.
+class PDFStudioView : public QWidget {
+    Q_OBJECT
+public:
+    PDFStudioView(StudioPageContext context, PDFStudioStore& store,
+                  std::shared_ptr<PDFFilePicker> picker = nullptr, QWidget* parent = nullptr);
+    ~PDFStudioView() override;
+
+    static QString symbolFor(PDFStudioTab tab);
+
+    PDFTabGrid* tabGrid() const { return tabs_; }
+    PDFWorkflowTabButton* tabButton(PDFStudioTab tab) const;
+    PDFFileLoadBanner* banner() const { return banner_; }
+    // The panel shown for the store's tab; an empty widget for the tabs whose panels come later.
+    QWidget* panel() const { return panel_; }
+    PDFStudioTab panelTab() const { return panelTab_; }
+    void consumeHandOver();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showPanel();
+    void refreshBanner();
+    void applyTexts();
+    void stampPageChanged();
+    void stampOptionsChanged();
+
+    StudioPageContext context_;
+    PDFStudioStore& store_;
+    std::shared_ptr<PDFFilePicker> picker_;
+    QVBoxLayout* layout_ = nullptr;
+    PDFTabGrid* tabs_ = nullptr;
+    QList<std::pair<PDFStudioTab, PDFWorkflowTabButton*>> buttons_;
+    PDFFileLoadBanner* banner_ = nullptr;
+    QWidget* panel_ = nullptr;
+    PDFStudioTab panelTab_ = PDFStudioTab::merge;
+    std::optional<QUrl> lastLogoURL_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class ThemeManager;
+
+// Lays its children out as the adaptive grid of the workflow tabs: as many
+// columns as the width takes at the font size, every cell filled by its
+// child, the rows centred.
+class PDFTabGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit PDFTabGrid(ThemeManager& themeManager, QWidget* parent = nullptr);
+
+    void addCell(QWidget* cell);
+    const QList<QWidget*>& cells() const { return cells_; }
+    int columnCount() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int rowHeight() const;
+    void place();
+
+    ThemeManager& themeManager_;
+    QList<QWidget*> cells_;
+};

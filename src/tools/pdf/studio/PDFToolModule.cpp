@@ -1,0 +1,35 @@
+#include "tools/pdf/studio/PDFToolModule.h"
+
+#include "services/localization/LocalizationCenter.h"
+#include "tools/pdf/store/PDFStudioStore.h"
+#include "tools/pdf/studio/PDFStudioJobs.h"
+#include "tools/pdf/studio/PDFStudioView.h"
+#include "ui/pages/ToolPage.h"
+
+const ToolManifest& PDFToolModule::staticManifest()
+{
+    static const ToolManifest manifest{
+        .id = QString::fromLatin1(PDFStudioJobs::toolID),
+        .title = BRIMORA_TEXT("PDF Studio"),
+        .summary = BRIMORA_TEXT(
+            "Merge, split, compress, password-protect, watermark, OCR & convert PDFs locally on this computer."),
+        .category = ToolCategory::files,
+        .symbol = QStringLiteral("doc.richtext.fill"),
+        .keywords = {QStringLiteral("pdf"), QStringLiteral("merge"), QStringLiteral("split"),
+                     QStringLiteral("compress"), QStringLiteral("rotate"), QStringLiteral("extract"),
+                     QStringLiteral("images"), QStringLiteral("a4"), QStringLiteral("combine"),
+                     QStringLiteral("password"), QStringLiteral("encrypt"), QStringLiteral("unlock"),
+                     QStringLiteral("watermark"), QStringLiteral("ocr"), QStringLiteral("text"),
+                     QStringLiteral("searchable")},
+        .accepts = {ContentType::pdf()},
+        .permissions = {},
+    };
+    return manifest;
+}
+
+std::unique_ptr<QWidget> PDFToolModule::makeMainView() const
+{
+    const StudioPageContext context = StudioPageContext::shared();
+    return std::make_unique<ToolPage>(staticManifest(),
+                                      std::make_unique<PDFStudioView>(context, PDFStudioStore::shared()), context);
+}

@@ -1,0 +1,6 @@
+# Tests of this area, relative to tests/.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  tools/pdf/studio/PDFStudioPageTest.cpp tools/pdf/studio/PDFStudioLooksTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/pdf/engine/PDFFixtures.cpp tools/pdf/studio/PDFStudioProgramTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES PDFStudioProgramOnDesktop)
+list(APPEND BRIMORA_TEST_DEPS brimora_pdf_studio)
