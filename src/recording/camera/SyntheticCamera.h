@@ -1,0 +1,30 @@
+#pragma once
+
+#include "recording/camera/CameraSystem.h"
+
+#include <QMutex>
+#include <QStringList>
+
+// Cameras that draw their own pictures at a fixed rate, stamped on the host
+// clock as they are made: what stands in for a camera where none is attached.
+class SyntheticCameraSystem : public CameraSystem {
+public:
+    // The picture of frame `index` (from 0); a null image ends the stream.
+    using Generator = std::function<QImage(qint64 index)>;
+
+    SyntheticCameraSystem(QList<DeviceInfo> cameras, QSize size, double framesPerSecond, Generator generator);
+
+    QList<DeviceInfo> cameras() override;
+    std::expected<std::unique_ptr<CameraFrameSource>, RecorderError> open(const DeviceInfo& camera) override;
+
+    // The ids opened so far, in order.
+    QStringList openedIDs() const;
+
+private:
+    QList<DeviceInfo> cameras_;
+    QSize size_;
+    double framesPerSecond_;
+    Generator generator_;
+    mutable QMutex lock_;
+    QStringList opened_;
+};
