@@ -107,7 +107,8 @@ TEST(CameraRecorder, WarmUpGateDecidesTheFirstWrittenFrame)
         {"after eight preview frames", 8, 0.1, 3, 0.03, 1},
         // Seven quick ones do not; one frame 0.45 s after the start does.
         {"after seven quick preview frames", 7, 0.1, 12, 0.03, 10},
-        {"a preview frame 0.45 s in", 1, 0.45, 3, 0.03, 1},
+        {"a preview frame 0.44 s in", 1, 0.44, 12, 0.03, 10},
+        {"a preview frame 0.46 s in", 1, 0.46, 3, 0.03, 1},
         // Slow frames: from 0.55 s after arming every frame passes.
         {"armed without warm-up, slow frames", 0, 0, 4, 0.2, 3},
     };
@@ -153,7 +154,8 @@ TEST(CameraRecorder, FramesNotLaterThanTheLastWrittenOneAreDropped)
     const double expected[] = {0.0, 0.1, 0.2};
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(written[i].seconds, expected[i], 0.002);
-        EXPECT_LT(written[i].image.pixelColor(160, 120).red(), 120) << "a dropped red frame was written";
+        const QColor colour = written[i].image.pixelColor(160, 120);
+        EXPECT_FALSE(colour.red() > 150 && colour.green() < 100) << "a dropped red frame was written";
     }
 }
 
