@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -125,18 +126,27 @@ TEST_F(CameraBubbleOnDesktop, BottomRightAboveEverythingOnEveryDesktopWithoutThe
     EXPECT_TRUE(other.inFront());
 
     // Dragged from its middle 300 left and 200 up: the bubble follows, the focus stays.
+    // The window manager takes over at the first move past the drag distance, so
+    // the bubble trails the pointer by that first short step.
     const QPoint from = placed.center();
     xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
              QStringLiteral("mousedown"), QStringLiteral("1")});
+    movePointer(from - QPoint(6, 4));
+    // Each step waits a moment for the bubble to follow, so the window manager
+    // has taken the drag over before the pointer runs on.
+    QPoint at = placed.topLeft();
     for (int step = 1; step <= 10; ++step) {
-        movePointer(from - QPoint(30 * step, 20 * step));
         QCoreApplication::processEvents();
+        movePointer(from - QPoint(30 * step, 20 * step));
+        waitUntil([&] { return geometryOnRoot(window).topLeft() != at; }, 300);
+        at = geometryOnRoot(window).topLeft();
     }
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] {
         const QRect moved = geometryOnRoot(window);
-        return std::abs(moved.x() - (placed.x() - 300)) <= 4 && std::abs(moved.y() - (placed.y() - 200)) <= 4;
-    }, 5000)) << "now at " << geometryOnRoot(window).x() << "," << geometryOnRoot(window).y();
+        return std::abs(moved.x() - (placed.x() - 300)) <= 8 && std::abs(moved.y() - (placed.y() - 200)) <= 8;
+    }, 5000)) << "from " << placed.x() << "," << placed.y() << " to " << geometryOnRoot(window).x() << ","
+              << geometryOnRoot(window).y();
     EXPECT_TRUE(other.inFront());
 
     // The top-left corner of the same work area.
