@@ -5,6 +5,7 @@
 
 #include "BenchRegistry.h"
 #include "CpuTime.h"
+#include "MovieFrames.h"
 
 #include "platform/HostClock.h"
 #include "recording/camera/CameraRecorder.h"
@@ -95,17 +96,6 @@ private:
     int fd_ = -1;
 };
 
-int frameCount(const QString& path)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                                            QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                                            QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
-                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    probe.waitForFinished(-1);
-    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt();
-}
-
 void sleepUntil(double hostTime)
 {
     timespec until{time_t(hostTime), long((hostTime - std::floor(hostTime)) * 1e9)};
@@ -170,10 +160,10 @@ int run(const QStringList&)
 
     out << "cameraWriter: " << kFrames << " frames of testsrc2 at 1280x720, 30 fps\n";
     out << QStringLiteral("  ours  frames %1, CPU %2 s (camera recorder, libx264 superfast, key frames <= 60 apart, no B-frames)\n")
-               .arg(frameCount(ours))
+               .arg(movieFrameCount(ours))
                .arg(oursCpu, 0, 'f', 2);
     out << QStringLiteral("  peer  frames %1, CPU %2 s (ffmpeg -c:v libx264 -preset superfast -bf 0 -g 60)\n")
-               .arg(frameCount(peer))
+               .arg(movieFrameCount(peer))
                .arg(peerCpu, 0, 'f', 2);
     out << QStringLiteral("  ratio ours/peer: CPU seconds %1\n").arg(peerCpu > 0 ? oursCpu / peerCpu : 0.0, 0, 'f', 3);
     return 0;

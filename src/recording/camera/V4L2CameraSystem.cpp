@@ -1,6 +1,6 @@
+#include "recording/camera/CameraFrameDecoder.h"
 #include "recording/camera/CameraSystem.h"
 
-#include "framework/movie/FFmpegHandles.h"
 #include "platform/HostClock.h"
 
 #include <QFile>
@@ -99,87 +99,6 @@ QList<std::pair<CameraMode, quint32>> listModes(int fd)
     return modes;
 }
 
-// Camera pictures (YUYV or JPEG) to RGB32 images.
-class FrameDecoder {
-public:
-    FrameDecoder(CameraMode::Format format, QSize size, int bytesPerLine)
-        : format_(format), size_(size), bytesPerLine_(bytesPerLine)
-    {
-    }
-
-    QImage decode(const uint8_t* data, size_t length)
-    {
-        if (format_ == CameraMode::Format::yuyv) {
-            if (length < size_t(bytesPerLine_) * size_t(size_.height()))
-                return {};
-            const uint8_t* planes[] = {data};
-            const int strides[] = {bytesPerLine_};
-            return convert(AV_PIX_FMT_YUYV422, size_, planes, strides);
-        }
-        if (!decoder_ && !openDecoder())
-            return {};
-        // The decoder reads a little past the end of its input.
-        padded_.assign(data, data + length);
-        padded_.resize(length + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-        packet_->data = padded_.data();
-        packet_->size = int(length);
-        if (avcodec_send_packet(decoder_.get(), packet_.get()) < 0)
-            return {};
-        if (avcodec_receive_frame(decoder_.get(), frame_.get()) < 0)
-            return {};
-        QImage image = convert(AVPixelFormat(frame_->format), QSize(frame_->width, frame_->height), frame_->data,
-                               frame_->linesize);
-        av_frame_unref(frame_.get());
-        return image;
-    }
-
-private:
-    bool openDecoder()
-    {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-        if (!codec)
-            return false;
-        decoder_.reset(avcodec_alloc_context3(codec));
-        if (!decoder_ || avcodec_open2(decoder_.get(), codec, nullptr) < 0) {
-            decoder_.reset();
-            return false;
-        }
-        packet_ = FFmpeg::makePacket();
-        frame_ = FFmpeg::makeFrame();
-        return true;
-    }
-
-    QImage convert(AVPixelFormat from, QSize size, const uint8_t* const planes[], const int strides[])
-    {
-        if (size.isEmpty())
-            return {};
-        if (!scaler_ || scalerFormat_ != from || scalerSize_ != size) {
-            scaler_.reset(sws_getContext(size.width(), size.height(), from, size.width(), size.height(),
-                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-            scalerFormat_ = from;
-            scalerSize_ = size;
-        }
-        if (!scaler_)
-            return {};
-        QImage image(size, QImage::Format_RGB32);
-        uint8_t* target[] = {image.bits()};
-        const int targetStride[] = {int(image.bytesPerLine())};
-        sws_scale(scaler_.get(), planes, strides, 0, size.height(), target, targetStride);
-        return image;
-    }
-
-    CameraMode::Format format_;
-    QSize size_;
-    int bytesPerLine_ = 0;
-    FFmpeg::Codec decoder_;
-    FFmpeg::Packet packet_;
-    FFmpeg::Frame frame_;
-    std::vector<uint8_t> padded_;
-    FFmpeg::Scaler scaler_;
-    AVPixelFormat scalerFormat_ = AV_PIX_FMT_NONE;
-    QSize scalerSize_;
-};
-
 class V4L2FrameSource : public CameraFrameSource {
 public:
     struct Mapping {
@@ -245,7 +164,7 @@ public:
 private:
     void run(std::function<void(const CameraFrame&)> onFrame)
     {
-        FrameDecoder decoder(mode_.format, mode_.size, bytesPerLine_);
+        CameraFrameDecoder decoder(mode_.format, mode_.size, bytesPerLine_);
         for (;;) {
             pollfd waits[] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
             if (::poll(waits, 2, -1) < 0) {
