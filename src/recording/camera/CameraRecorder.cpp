@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -74,7 +75,7 @@ QFuture<std::optional<QString>> CameraRecorder::stop()
 
 void CameraRecorder::cancel()
 {
-    QtConcurrent::run([self = shared_from_this()] { self->cancelNow(); });
+    QThreadPool::globalInstance()->start([self = shared_from_this()] { self->cancelNow(); });
 }
 
 std::optional<double> CameraRecorder::firstRecordedHostTime() const
