@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 
 using namespace recordingtest;
@@ -42,6 +43,8 @@ public:
 
     QStringList opened;
     std::function<void(const CameraFrame&)> onFrame;
+    // Read while the recorder ends the camera on a thread of its own.
+    std::atomic<bool> running = false;
 
 private:
     struct Source : CameraFrameSource {
@@ -50,9 +53,14 @@ private:
         std::expected<void, RecorderError> start(std::function<void(const CameraFrame&)> handler) override
         {
             owner->onFrame = std::move(handler);
+            owner->running = true;
             return {};
         }
-        void stop() override { owner->onFrame = {}; }
+        void stop() override
+        {
+            owner->running = false;
+            owner->onFrame = {};
+        }
         HandFedCameras* owner;
     };
 
@@ -201,7 +209,7 @@ TEST(CameraRecorder, StopsThatFindNothingToKeep)
     Rig previewOnly;
     ASSERT_TRUE(previewOnly.warmUp());
     EXPECT_EQ(previewOnly.stop(), std::nullopt);
-    EXPECT_FALSE(previewOnly.cameras->onFrame);
+    EXPECT_FALSE(previewOnly.cameras->running);
 }
 
 TEST(CameraRecorder, CameraChoiceAndItsFailures)
@@ -261,7 +269,7 @@ TEST(CameraRecorder, CancelRemovesTheMovieItBegan)
     }
     rig.recorder->cancel();
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(rig.path); }, 5000));
-    EXPECT_TRUE(waitUntil([&] { return !rig.cameras->onFrame; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !rig.cameras->running; }, 5000));
     EXPECT_FALSE(rig.recorder->firstRecordedHostTime());
 }
 
