@@ -10,8 +10,6 @@ struct CameraFrameDecoder::Codec {
     FFmpeg::Frame frame;
     std::vector<uint8_t> padded;
     FFmpeg::Scaler scaler;
-    AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
-    QSize scalerSize;
 
     bool openDecoder()
     {
@@ -32,12 +30,8 @@ struct CameraFrameDecoder::Codec {
     {
         if (size.isEmpty())
             return {};
-        if (!scaler || scalerFormat != from || scalerSize != size) {
-            scaler.reset(sws_getContext(size.width(), size.height(), from, size.width(), size.height(),
-                                        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-            scalerFormat = from;
-            scalerSize = size;
-        }
+        scaler.reset(sws_getCachedContext(scaler.release(), size.width(), size.height(), from, size.width(),
+                                          size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler)
             return {};
         QImage image(size, QImage::Format_RGB32);
