@@ -123,7 +123,7 @@ int run(const QStringList&)
     auto cameras = std::make_shared<SyntheticCameraSystem>(
         QList<DeviceInfo>{{QStringLiteral("testsrc2"), QStringLiteral("testsrc2")}}, QSize(kWidth, kHeight), 30.0,
         [&](qint64) { return armed ? raw.next() : grey; });
-    auto recorder = std::make_shared<CameraRecorder>(nullptr, cameras);
+    auto recorder = std::make_shared<CameraRecorder>(cameras);
     if (auto warm = recorder->warmUpPreviewAsync(std::nullopt).result(); !warm) {
         err << "the camera did not start: " << warm.error().description << "\n";
         return 1;

@@ -33,11 +33,9 @@ bool holdsBytes(const QString& path)
 
 } // namespace
 
-CameraRecorder::CameraRecorder(std::shared_ptr<PauseClock> pauseClock, std::shared_ptr<CameraSystem> cameras,
-                               HostClock clock)
+CameraRecorder::CameraRecorder(std::shared_ptr<CameraSystem> cameras, HostClock clock)
     : cameras_(cameras ? std::move(cameras) : CameraSystem::v4l2())
     , clock_(clock ? std::move(clock) : HostClock(&hostSeconds))
-    , pauseClock_(std::move(pauseClock))
 {
 }
 

@@ -25,8 +25,7 @@ public:
     using HostClock = std::function<double()>;
 
     // The V4L2 cameras and the host clock unless others are given.
-    explicit CameraRecorder(std::shared_ptr<PauseClock> pauseClock, std::shared_ptr<CameraSystem> cameras = {},
-                            HostClock clock = {});
+    explicit CameraRecorder(std::shared_ptr<CameraSystem> cameras = {}, HostClock clock = {});
     ~CameraRecorder();
     CameraRecorder(const CameraRecorder&) = delete;
     CameraRecorder& operator=(const CameraRecorder&) = delete;

@@ -56,7 +56,7 @@ QFuture<RecordingCameraBubbleController::Result> RecordingCameraBubbleController
     }
     lastFirstFrameHostTime_.reset();
 
-    auto recorder = std::make_shared<CameraRecorder>(nullptr, cameras_);
+    auto recorder = std::make_shared<CameraRecorder>(cameras_);
     const quint64 ticket = shows_.take();
     QPointer<RecordingCameraBubbleController> self(this);
     return recorder->warmUpPreviewAsync(std::move(deviceUniqueID))

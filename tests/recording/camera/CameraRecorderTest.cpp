@@ -75,7 +75,7 @@ const QList<DeviceInfo> kTwoCameras{{QStringLiteral("usb-front"), QStringLiteral
 struct Rig {
     explicit Rig(QSize size = QSize(320, 240), QList<DeviceInfo> list = kTwoCameras)
         : cameras(std::make_shared<HandFedCameras>(list, size))
-        , recorder(std::make_shared<CameraRecorder>(nullptr, cameras, [this] { return now; }))
+        , recorder(std::make_shared<CameraRecorder>(cameras, [this] { return now; }))
     {
     }
     std::expected<void, RecorderError> warmUp(std::optional<QString> id = std::nullopt)
@@ -285,7 +285,7 @@ double recordDrawnCamera(const QString& path, bool pauseInMiddle, std::optional<
             QPainter(&pattern).fillRect(int(index * 8 % 1200), 300, 80, 80, Qt::white);
             return pattern.copy();
         });
-    auto recorder = std::make_shared<CameraRecorder>(nullptr, cameras);
+    auto recorder = std::make_shared<CameraRecorder>(cameras);
     EXPECT_TRUE(recorder->warmUpPreviewAsync(std::nullopt).result());
     sleepUntilHost(hostSeconds() + 0.5);
     auto pauses = std::make_shared<PauseClock>();
