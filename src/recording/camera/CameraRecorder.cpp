@@ -102,16 +102,17 @@ CameraRecorder::Result CameraRecorder::configureSession(const std::optional<QStr
     }
 
     std::lock_guard session(sessionLock_);
+    {
+        std::lock_guard guard(stopLock_);
+        stopInFlight_ = false;
+    }
     bool running = false;
     {
         std::lock_guard guard(stateLock_);
         running = source_ && activeDevice_ && activeDevice_->id == chosen->id;
     }
-    if (running) {
-        std::lock_guard guard(stopLock_);
-        stopInFlight_ = false;
+    if (running)
         return {};
-    }
 
     if (source_) {
         source_->stop();
@@ -129,10 +130,6 @@ CameraRecorder::Result CameraRecorder::configureSession(const std::optional<QStr
         previewFrameCount_ = 0;
         hasWarmedUpPreview_ = false;
         firstRecordedHostTime_.reset();
-    }
-    {
-        std::lock_guard guard(stopLock_);
-        stopInFlight_ = false;
     }
     source_ = std::move(*opened);
     if (Result started = source_->start([this](const CameraFrame& frame) { captureOutput(frame); }); !started) {
