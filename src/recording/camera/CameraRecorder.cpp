@@ -247,7 +247,7 @@ void CameraRecorder::captureOutput(const CameraFrame& frame)
         isRecordingArmed_ = false;
 }
 
-// Under sampleLock_.
+// Under sampleLock_, once captureOutput found the writer ready.
 void CameraRecorder::append(const MediaSample& sample)
 {
     const MediaTime at = sample.presentationTime();
@@ -262,7 +262,7 @@ void CameraRecorder::append(const MediaSample& sample)
     }
     if (lastVideoPTS_ && !(*lastVideoPTS_ < at))
         return;
-    if (writer_->isReadyForMoreMediaData(MovieWriter::Track::video) && writer_->append(MovieWriter::Track::video, sample))
+    if (writer_->append(MovieWriter::Track::video, sample))
         lastVideoPTS_ = at;
 }
 
