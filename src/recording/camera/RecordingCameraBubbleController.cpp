@@ -39,22 +39,12 @@ RecordingCameraBubbleController::RecordingCameraBubbleController(std::shared_ptr
 {
 }
 
-RecordingCameraBubbleController::~RecordingCameraBubbleController()
-{
-    hide();
-    if (recorder_)
-        recorder_->cancel();
-}
+RecordingCameraBubbleController::~RecordingCameraBubbleController() { cancel(); }
 
 QFuture<RecordingCameraBubbleController::Result> RecordingCameraBubbleController::show(
     std::optional<QString> deviceUniqueID, CameraCorner corner, bool mirror, std::optional<quint32> displayID)
 {
-    hide();
-    if (recorder_) {
-        recorder_->cancel();
-        recorder_.reset();
-    }
-    lastFirstFrameHostTime_.reset();
+    cancel();
 
     auto recorder = std::make_shared<CameraRecorder>(cameras_);
     const quint64 ticket = shows_.take();
