@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -46,9 +45,12 @@ CameraRecorder::~CameraRecorder()
         source_->stop();
 }
 
-QFuture<CameraRecorder::Result> CameraRecorder::warmUpPreviewAsync(std::optional<QString> deviceUniqueID)
+QFuture<CameraRecorder::Result> CameraRecorder::warmUpPreviewAsync(std::optional<QString> deviceUniqueID,
+                                                                  QList<QFuture<void>> after)
 {
-    return QtConcurrent::run([self = shared_from_this(), id = std::move(deviceUniqueID)] {
+    return QtConcurrent::run([self = shared_from_this(), id = std::move(deviceUniqueID), after = std::move(after)] {
+        for (QFuture<void> earlier : after)
+            earlier.waitForFinished();
         return self->configureSession(id);
     });
 }
@@ -71,9 +73,9 @@ QFuture<std::optional<QString>> CameraRecorder::stop()
     return QtConcurrent::run([self = shared_from_this()] { return self->stopNow(); });
 }
 
-void CameraRecorder::cancel()
+QFuture<void> CameraRecorder::cancel()
 {
-    QThreadPool::globalInstance()->start([self = shared_from_this()] { self->cancelNow(); });
+    return QtConcurrent::run([self = shared_from_this()] { self->cancelNow(); });
 }
 
 std::optional<double> CameraRecorder::firstRecordedHostTime() const

@@ -6,6 +6,7 @@
 #include "recording/engine/PauseClock.h"
 
 #include <QFuture>
+#include <QList>
 #include <QString>
 
 #include <expected>
@@ -32,16 +33,17 @@ public:
 
     // Opens the camera with that id (else the first one) and starts its
     // frames; finishes once the camera runs, not at its first frame. A
-    // camera already running with that id is left as it is.
-    QFuture<Result> warmUpPreviewAsync(std::optional<QString> deviceUniqueID);
+    // camera already running with that id is left as it is. Waits first for
+    // `after`: whatever still holds the camera.
+    QFuture<Result> warmUpPreviewAsync(std::optional<QString> deviceUniqueID, QList<QFuture<void>> after = {});
     // Creates the camera movie (never over an existing file) and arms the
     // recorder; without a warm-up it first opens the first camera.
     QFuture<Result> beginRecording(QString path, std::shared_ptr<PauseClock> pauseClock);
     // Ends the camera and completes the movie: its path, or nothing when no
     // usable file came out (which is then removed) or a stop is under way.
     QFuture<std::optional<QString>> stop();
-    // Returns at once; ends the camera and removes the movie it began.
-    void cancel();
+    // Ends the camera and removes the movie it began.
+    QFuture<void> cancel();
 
     // Host time of the first frame written, on the pause-free clock.
     std::optional<double> firstRecordedHostTime() const;

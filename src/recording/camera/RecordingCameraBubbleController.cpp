@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPromise>
 #include <QScreen>
 
 namespace {
@@ -48,20 +49,44 @@ QFuture<RecordingCameraBubbleController::Result> RecordingCameraBubbleController
 
     auto recorder = std::make_shared<CameraRecorder>(cameras_);
     const quint64 ticket = shows_.take();
+    // A camera opens only once the recorders before it have let go of it (V4L2 answers EBUSY otherwise).
+    const QList<QFuture<void>> earlierUses = usingCamera_;
+    std::shared_ptr<QPromise<void>> use = holdCamera();
     QPointer<RecordingCameraBubbleController> self(this);
-    return recorder->warmUpPreviewAsync(std::move(deviceUniqueID))
-        .then(QCoreApplication::instance(), [self, ticket, recorder, corner, mirror, displayID](const Result& warm) {
-            if (!warm)
-                return warm;
-            // A newer show, a stop or a cancel came first: this camera is not wanted.
-            if (!self || !self->shows_.isNewest(ticket)) {
-                recorder->cancel();
-                return Result(std::unexpected(cameraRecorderError(CameraRecorderError::previewNotActive)));
-            }
-            self->recorder_ = recorder;
-            self->present(recorder, corner, mirror, displayID);
-            return Result();
-        });
+    return recorder->warmUpPreviewAsync(std::move(deviceUniqueID), earlierUses)
+        .then(QCoreApplication::instance(),
+              [self, ticket, recorder, use, corner, mirror, displayID](const Result& warm) -> QFuture<Result> {
+                  if (!warm)
+                      return QtFuture::makeReadyFuture(warm);
+                  // A newer show, a stop or a cancel came first: this camera is not wanted.
+                  if (!self || !self->shows_.isNewest(ticket)) {
+                      return recorder->cancel().then([use] {
+                          return Result(std::unexpected(cameraRecorderError(CameraRecorderError::previewNotActive)));
+                      });
+                  }
+                  self->recorder_ = recorder;
+                  self->present(recorder, corner, mirror, displayID);
+                  return QtFuture::makeReadyFuture(Result());
+              })
+        .unwrap();
+}
+
+std::shared_ptr<QPromise<void>> RecordingCameraBubbleController::holdCamera()
+{
+    // Let go when the last holder does, however the show ends.
+    std::shared_ptr<QPromise<void>> use(new QPromise<void>, [](QPromise<void>* promise) {
+        promise->finish();
+        delete promise;
+    });
+    use->start();
+    releasingCamera(use->future());
+    return use;
+}
+
+void RecordingCameraBubbleController::releasingCamera(QFuture<void> release)
+{
+    usingCamera_.removeIf([](const QFuture<void>& used) { return used.isFinished(); });
+    usingCamera_.append(std::move(release));
 }
 
 void RecordingCameraBubbleController::present(const std::shared_ptr<CameraRecorder>& recorder, CameraCorner corner,
@@ -92,8 +117,10 @@ QFuture<std::optional<QString>> RecordingCameraBubbleController::stop()
         return QtFuture::makeReadyFuture(std::optional<QString>());
     }
     std::shared_ptr<CameraRecorder> recorder = recorder_;
+    QFuture<std::optional<QString>> stopped = recorder->stop();
+    releasingCamera(QFuture<void>(stopped));
     QPointer<RecordingCameraBubbleController> self(this);
-    return recorder->stop().then(QCoreApplication::instance(), [self, recorder](const std::optional<QString>& path) {
+    return stopped.then(QCoreApplication::instance(), [self, recorder](const std::optional<QString>& path) {
         if (self) {
             self->lastFirstFrameHostTime_ = recorder->firstRecordedHostTime();
             if (self->recorder_ == recorder)
@@ -117,7 +144,7 @@ void RecordingCameraBubbleController::cancel()
     hide();
     shows_.take();
     if (recorder_)
-        recorder_->cancel();
+        releasingCamera(recorder_->cancel());
     recorder_.reset();
     lastFirstFrameHostTime_.reset();
 }

@@ -5,6 +5,8 @@
 #include "services/futures/ThenIfNewest.h"
 
 #include <QFuture>
+#include <QList>
+#include <QPromise>
 #include <QObject>
 #include <QRect>
 
@@ -46,6 +48,10 @@ public:
 private:
     void present(const std::shared_ptr<CameraRecorder>& recorder, CameraCorner corner, bool mirror,
                  std::optional<quint32> displayID);
+    // A use of the camera by a show warming up; ends when the last copy goes.
+    std::shared_ptr<QPromise<void>> holdCamera();
+    // The camera is not free for the next show until this finishes.
+    void releasingCamera(QFuture<void> release);
 
     std::shared_ptr<CameraSystem> cameras_;
     std::unique_ptr<CameraBubbleWindow> panel_;
@@ -53,6 +59,8 @@ private:
     std::optional<double> lastFirstFrameHostTime_;
     // A show still warming up its camera counts only while it is the newest request.
     NewestRequest shows_;
+    // Stops, cancels and shows that may still have the camera open.
+    QList<QFuture<void>> usingCamera_;
 };
 
 // The work area of the display with that number, else of the primary screen,

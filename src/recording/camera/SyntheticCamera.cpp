@@ -2,6 +2,7 @@
 
 #include "platform/HostClock.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -10,11 +11,20 @@ namespace {
 
 class PacedFrameSource : public CameraFrameSource {
 public:
-    PacedFrameSource(QSize size, double framesPerSecond, SyntheticCameraSystem::Generator generator)
-        : size_(size), interval_(1.0 / std::max(1.0, framesPerSecond)), generator_(std::move(generator))
+    PacedFrameSource(QSize size, double framesPerSecond, SyntheticCameraSystem::Generator generator,
+                     std::shared_ptr<std::atomic<int>> live)
+        : size_(size)
+        , interval_(1.0 / std::max(1.0, framesPerSecond))
+        , generator_(std::move(generator))
+        , live_(std::move(live))
     {
+        ++*live_;
     }
-    ~PacedFrameSource() override { stop(); }
+    ~PacedFrameSource() override
+    {
+        stop();
+        --*live_;
+    }
 
     QSize frameSize() const override { return size_; }
 
@@ -62,6 +72,7 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     std::thread thread_;
+    std::shared_ptr<std::atomic<int>> live_;
 };
 
 } // namespace
@@ -76,11 +87,11 @@ QList<DeviceInfo> SyntheticCameraSystem::cameras() { return cameras_; }
 
 std::expected<std::unique_ptr<CameraFrameSource>, RecorderError> SyntheticCameraSystem::open(const DeviceInfo& camera)
 {
-    {
-        QMutexLocker guard(&lock_);
-        opened_.append(camera.id);
-    }
-    return std::make_unique<PacedFrameSource>(size_, framesPerSecond_, generator_);
+    QMutexLocker guard(&lock_);
+    if (exclusive_ && *liveSources_ > 0)
+        return std::unexpected(RecorderError::posix(EBUSY));
+    opened_.append(camera.id);
+    return std::make_unique<PacedFrameSource>(size_, framesPerSecond_, generator_, liveSources_);
 }
 
 QStringList SyntheticCameraSystem::openedIDs() const

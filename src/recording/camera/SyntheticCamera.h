@@ -5,6 +5,9 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 // Cameras that draw their own pictures at a fixed rate, stamped on the host
 // clock as they are made: what stands in for a camera where none is attached.
 class SyntheticCameraSystem : public CameraSystem {
@@ -19,6 +22,9 @@ public:
 
     // The ids opened so far, in order.
     QStringList openedIDs() const;
+    // Opening while an earlier source is still there fails with EBUSY, as a
+    // V4L2 camera whose buffers another file still owns does.
+    void refuseSecondOpen() { exclusive_ = true; }
 
 private:
     QList<DeviceInfo> cameras_;
@@ -27,4 +33,6 @@ private:
     Generator generator_;
     mutable QMutex lock_;
     QStringList opened_;
+    std::atomic<bool> exclusive_ = false;
+    std::shared_ptr<std::atomic<int>> liveSources_ = std::make_shared<std::atomic<int>>(0);
 };

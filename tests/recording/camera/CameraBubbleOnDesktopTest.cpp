@@ -190,6 +190,33 @@ TEST_F(CameraBubbleOnDesktop, ShowingAgainLeavesOneBubbleAndDropsTheFirstRecorde
     EXPECT_EQ(inactive->error().domain, QStringLiteral("CameraRecorder"));
 }
 
+// The drawn camera here refuses a second open while the first is held, as a
+// V4L2 camera does while another file still owns its buffers.
+TEST_F(CameraBubbleOnDesktop, ShowsRightAfterAStopOrAnotherShowWaitForTheCameraToBeLetGo)
+{
+    auto camera = greyCamera();
+    camera->refuseSecondOpen();
+    RecordingCameraBubbleController bubble(camera);
+    const auto first = await(bubble.show(std::nullopt, CameraCorner::bottomRight, true, std::nullopt));
+    ASSERT_TRUE(first && *first);
+
+    bubble.stop();
+    const auto afterStop = await(bubble.show(std::nullopt, CameraCorner::bottomRight, true, std::nullopt));
+    ASSERT_TRUE(afterStop) << "show did not finish";
+    EXPECT_TRUE(*afterStop) << afterStop->error().description.toStdString();
+
+    const QFuture<RecordingCameraBubbleController::Result> overtaken =
+        bubble.show(std::nullopt, CameraCorner::bottomRight, true, std::nullopt);
+    const auto newest = await(bubble.show(std::nullopt, CameraCorner::topLeft, true, std::nullopt));
+    ASSERT_TRUE(newest) << "show did not finish";
+    EXPECT_TRUE(*newest) << newest->error().description.toStdString();
+    const auto older = await(overtaken);
+    ASSERT_TRUE(older && !*older);
+    EXPECT_EQ(older->error().description, QStringLiteral("Camera preview is not active."));
+    EXPECT_EQ(shownBubbles(), 1);
+    bubble.cancel();
+}
+
 TEST_F(CameraBubbleOnDesktop, PreviewIsMirroredWhenAskedAndTheMovieNever)
 {
     QTemporaryDir dir;
