@@ -108,34 +108,14 @@ void CameraBubbleWindow::paintEvent(QPaintEvent*)
 
 void CameraBubbleWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        pressGlobal_ = event->globalPosition();
+    drag_.press(event);
     QWidget::mousePressEvent(event);
 }
 
-void CameraBubbleWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    if (manualMoveOrigin_ && pressGlobal_) {
-        move(*manualMoveOrigin_ + (event->globalPosition() - *pressGlobal_).toPoint());
-        return;
-    }
-    if (!pressGlobal_ || !(event->buttons() & Qt::LeftButton))
-        return;
-    if ((event->globalPosition() - *pressGlobal_).manhattanLength() < QApplication::startDragDistance())
-        return;
-    // The window manager moves the window; where it cannot, we do.
-    QWindow* window = windowHandle();
-    if (window && window->startSystemMove()) {
-        pressGlobal_.reset();
-        return;
-    }
-    manualMoveOrigin_ = pos();
-    move(*manualMoveOrigin_ + (event->globalPosition() - *pressGlobal_).toPoint());
-}
+void CameraBubbleWindow::mouseMoveEvent(QMouseEvent* event) { drag_.follow(this, event); }
 
 void CameraBubbleWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    pressGlobal_.reset();
-    manualMoveOrigin_.reset();
+    drag_.release();
     QWidget::mouseReleaseEvent(event);
 }

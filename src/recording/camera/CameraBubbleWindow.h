@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/WindowDrag.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -35,8 +37,7 @@ private:
     std::shared_ptr<LatestFrame> latest_;
     bool mirror_;
     std::unique_ptr<FloatingPanelSystem> windowSystem_;
-    std::optional<QPointF> pressGlobal_;
-    std::optional<QPoint> manualMoveOrigin_;
+    WindowDrag drag_;
 };
 
 // Where a picture of `image` size is drawn to fill `target` with its aspect
