@@ -4,7 +4,6 @@
 #include "recording/camera/CameraBubbleWindow.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QPromise>
 #include <QScreen>
@@ -17,11 +16,8 @@ constexpr int kMargin = 24;
 
 QRect cameraBubbleWorkArea(std::optional<quint32> displayID)
 {
-    QScreen* screen = displayID ? DisplayIdentity::screenForDisplayID(*displayID) : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen && !QGuiApplication::screens().isEmpty())
-        screen = QGuiApplication::screens().first();
+    // Display ids start at 1, so 0 names no display.
+    const QScreen* screen = DisplayIdentity::screenForDisplayIDOrPrimary(displayID.value_or(0));
     return screen ? screen->availableGeometry() : QRect(0, 0, 1200, 800);
 }
 
