@@ -5,6 +5,7 @@
 
 #include "BenchRegistry.h"
 #include "CpuTime.h"
+#include "MovieFrames.h"
 #include "OnDisplay.h"
 
 #include "platform/DisplayIdentity.h"
@@ -55,17 +56,6 @@ private:
     QTimer timer_;
     int frame_ = 0;
 };
-
-int frameCount(const QString& path)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                                            QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                                            QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
-                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    probe.waitForFinished(-1);
-    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt();
-}
 
 // The animation in a process of its own, so neither side's CPU time holds its drawing.
 int animate(const QStringList&)
@@ -145,8 +135,8 @@ int run(const QStringList& arguments)
     animation.kill();
     animation.waitForFinished();
 
-    const int oursFrames = frameCount(ours);
-    const int peerFrames = frameCount(peer);
+    const int oursFrames = movieFrameCount(ours);
+    const int peerFrames = movieFrameCount(peer);
     out << "screenRecording: " << size.width() << "x" << size.height() << " display, " << seconds
         << " s of a window animating at 60 fps\n";
     out << QStringLiteral("  ours  frames %1, CPU %2 s\n").arg(oursFrames).arg(oursCpu, 0, 'f', 2);

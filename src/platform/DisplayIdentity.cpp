@@ -60,6 +60,16 @@ QScreen* screenForDisplayID(quint32 id)
     return nullptr;
 }
 
+QScreen* screenForDisplayIDOrPrimary(quint32 id)
+{
+    if (QScreen* screen = screenForDisplayID(id))
+        return screen;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
 quint32 mainDisplayID()
 {
     return displayID(QGuiApplication::primaryScreen());

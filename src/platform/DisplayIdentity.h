@@ -13,6 +13,9 @@ namespace DisplayIdentity {
 quint32 displayID(const QScreen* screen);
 // The screen with that number, or null.
 QScreen* screenForDisplayID(quint32 displayID);
+// The screen with that number, else the primary one, else the first; null
+// when there is no screen.
+QScreen* screenForDisplayIDOrPrimary(quint32 displayID);
 // The primary screen's number; 0 when there is no screen.
 quint32 mainDisplayID();
 

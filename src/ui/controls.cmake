@@ -15,4 +15,5 @@ list(APPEND UI_SOURCES
   controls/StudioIconButton.cpp
   controls/StudioSwitch.cpp
   controls/StudioSymbolView.cpp
-  controls/StudioToggleRow.cpp)
+  controls/StudioToggleRow.cpp
+  controls/WindowDrag.cpp)

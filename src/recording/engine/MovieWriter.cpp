@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -121,7 +122,7 @@ private:
         output_->pb = io_;
         output_->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-        if (!openVideo(settings.videoSize))
+        if (!openVideo(settings.videoSize, settings.maxKeyFrameInterval))
             return RecorderError::recorderKit(RecorderError::videoInputRefused);
         if (settings.systemAudio)
             system_ = openAudio(2, 128000);
@@ -220,7 +221,7 @@ private:
         MediaSample sample;
     };
 
-    bool openVideo(const QSize& size)
+    bool openVideo(const QSize& size, int maxKeyFrameInterval)
     {
         const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
         if (!encoder || size.width() < 2 || size.height() < 2)
@@ -234,8 +235,8 @@ private:
         c->time_base = AVRational{1, kVideoTimescale};
         c->framerate = AVRational{60, 1};
         // x264 makes its first group one frame longer than the interval asked
-        // for; 119 keeps every key frame at most 120 frames from the next.
-        c->gop_size = 119;
+        // for, so one less keeps every key frame within the interval of the next.
+        c->gop_size = std::max(1, maxKeyFrameInterval - 1);
         c->max_b_frames = 0;
         if (output_->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

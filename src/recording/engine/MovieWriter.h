@@ -24,6 +24,8 @@ public:
         QSize videoSize;
         bool systemAudio = false;
         bool microphone = false;
+        // Frames from one key frame to the next, at most.
+        int maxKeyFrameInterval = 120;
     };
 
     // Creates the file (never over an existing one), opens the encoders and

@@ -132,37 +132,15 @@ void PinnedScreenshotPanel::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    pressGlobal_ = event->globalPosition();
-    pressEdges_ = pinnedResizeEdges(event->position(), size(), resizeMargin);
-    manualMoveOrigin_.reset();
+    drag_.press(event, pinnedResizeEdges(event->position(), size(), resizeMargin));
     event->accept();
 }
 
-void PinnedScreenshotPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    if (manualMoveOrigin_ && pressGlobal_) {
-        move(*manualMoveOrigin_ + (event->globalPosition() - *pressGlobal_).toPoint());
-        return;
-    }
-    if (!pressGlobal_ || !(event->buttons() & Qt::LeftButton))
-        return;
-    // A plain click (or the first half of a double click) moves nothing.
-    if ((event->globalPosition() - *pressGlobal_).manhattanLength() < QApplication::startDragDistance())
-        return;
-    QWindow* window = windowHandle();
-    const bool taken = window && (pressEdges_ ? window->startSystemResize(pressEdges_) : window->startSystemMove());
-    if (taken) {
-        pressGlobal_.reset();
-    } else if (!pressEdges_) {
-        manualMoveOrigin_ = pos();
-        move(*manualMoveOrigin_ + (event->globalPosition() - *pressGlobal_).toPoint());
-    }
-}
+void PinnedScreenshotPanel::mouseMoveEvent(QMouseEvent* event) { drag_.follow(this, event); }
 
 void PinnedScreenshotPanel::mouseReleaseEvent(QMouseEvent* event)
 {
-    pressGlobal_.reset();
-    manualMoveOrigin_.reset();
+    drag_.release();
     QWidget::mouseReleaseEvent(event);
 }
 

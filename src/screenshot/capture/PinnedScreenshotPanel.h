@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/WindowDrag.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
@@ -65,8 +67,5 @@ private:
     std::unique_ptr<FloatingPanelSystem> windowSystem_;
     QWidget* content_ = nullptr;
     // The press that may become a move or a resize.
-    std::optional<QPointF> pressGlobal_;
-    Qt::Edges pressEdges_;
-    // Set when the window manager could not take the move over.
-    std::optional<QPoint> manualMoveOrigin_;
+    WindowDrag drag_;
 };

@@ -8,25 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-QScreen* screenFor(quint32 displayID)
-{
-    if (QScreen* screen = DisplayIdentity::screenForDisplayID(displayID))
-        return screen;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        return screen;
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return screens.isEmpty() ? nullptr : screens.first();
-}
-
-} // namespace
-
 namespace ScrollingCaptureGeometry {
 
 std::optional<QRectF> areaFrameOnScreen(quint32 displayID, const QRectF& sourceRect)
 {
-    const QScreen* screen = screenFor(displayID);
+    const QScreen* screen = DisplayIdentity::screenForDisplayIDOrPrimary(displayID);
     if (!screen)
         return std::nullopt;
     return sourceRect.translated(screen->geometry().topLeft());
@@ -34,7 +20,7 @@ std::optional<QRectF> areaFrameOnScreen(quint32 displayID, const QRectF& sourceR
 
 QRectF visibleFrame(quint32 displayID)
 {
-    const QScreen* screen = screenFor(displayID);
+    const QScreen* screen = DisplayIdentity::screenForDisplayIDOrPrimary(displayID);
     return screen ? QRectF(screen->availableGeometry()) : fallbackVisibleFrame;
 }
 
