@@ -114,11 +114,9 @@ void CleanupFindingCard::rebuildHeader()
     });
     row->addWidget(selectionBox_);
 
-    auto* chevron = new PlainSymbolButton(isExpanded_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+    // Its symbol, name and state follow the owner's expansion (refreshInclusion()).
+    auto* chevron = new PlainSymbolButton(QStringLiteral("chevron.right"),
                                           studioFont(StudioTextStyle::caption, scale).pixelSize(), 16, header_);
-    chevron->setAccessibleName(isExpanded_ ? l10n_.localized(QStringLiteral("Collapse"))
-                                           : l10n_.localized(QStringLiteral("Expand")));
-    chevron->setEnabled(!finding_.items.isEmpty());
     connect(chevron, &QAbstractButton::clicked, this, [this] {
         if (callbacks_.onToggleExpand)
             callbacks_.onToggleExpand();
@@ -348,6 +346,12 @@ QWidget* CleanupFindingCard::itemRow(const CleanupItem& item, QWidget* parent)
 void CleanupFindingCard::refreshInclusion()
 {
     setChecked(selectionBox_, isSelected_);
+    if (auto* chevron = qobject_cast<PlainSymbolButton*>(chevron_)) {
+        chevron->setSymbol(isExpanded_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+        chevron->setAccessibleName(isExpanded_ ? l10n_.localized(QStringLiteral("Collapse"))
+                                               : l10n_.localized(QStringLiteral("Expand")));
+        chevron->setEnabled(!finding_.items.isEmpty());
+    }
     for (qsizetype i = 0; i < itemBoxes_.size() && i < finding_.items.size(); ++i)
         setChecked(itemBoxes_[i], !excluded_.contains(finding_.items.at(i).url));
     size_->setText(sharedByteCountFormatter().string(includedBytes()));
