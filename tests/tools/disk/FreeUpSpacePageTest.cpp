@@ -55,8 +55,8 @@ struct CardFixture {
 
 int shownRows(const CleanupFindingCard& card)
 {
-    return int(std::count_if(card.itemBoxes().begin(), card.itemBoxes().end(),
-                             [](QCheckBox* box) { return !box->isHidden(); }));
+    const QList<QCheckBox*> boxes = card.itemBoxes();
+    return int(std::count_if(boxes.begin(), boxes.end(), [](QCheckBox* box) { return box->isVisible(); }));
 }
 
 } // namespace
