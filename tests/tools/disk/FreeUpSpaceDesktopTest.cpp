@@ -99,6 +99,17 @@ protected:
         const auto node = waitFor(app, named(role, name));
         return node && a11y.press(*node);
     }
+    // The names of the showing named nodes but labels, in tree order.
+    QStringList controlNames() const
+    {
+        QStringList names;
+        if (tree)
+            for (const Node* n : AccessibilityProbe::find(*tree, [](const Node& n) {
+                     return n.showing && !n.name.isEmpty() && n.role != QStringLiteral("label");
+                 }))
+                names << n->name;
+        return names;
+    }
     // The showing nodes' names of a role, in tree order.
     QStringList namesOf(const QString& role) const
     {
@@ -133,7 +144,7 @@ TEST_F(FreeUpSpaceOnDesktop, VolumeCleanUpTrashAndReveal)
     ASSERT_TRUE(percent) << "no volume card";
     ASSERT_TRUE(waitFor(app, named(pushButton, QStringLiteral("Empty Trash…"))));
     // The sidebar's row bears the tool's name too; the chips follow the card.
-    const QStringList buttons = namesOf(pushButton);
+    const QStringList buttons = controlNames();
     const qsizetype emptyTrash = buttons.indexOf(QStringLiteral("Empty Trash…"));
     const qsizetype chips = buttons.indexOf(QStringLiteral("Free Up Space"), emptyTrash);
     ASSERT_GT(chips, emptyTrash) << buttons.join(QLatin1Char('|')).toStdString();
@@ -158,7 +169,8 @@ TEST_F(FreeUpSpaceOnDesktop, VolumeCleanUpTrashAndReveal)
         return n.role == label && n.name.startsWith(QStringLiteral("Found ")) && n.name.endsWith(QStringLiteral(" across 7 categories."));
     }, 60000);
     ASSERT_TRUE(banner) << "no scan result";
-    const QStringList boxes = namesOf(checkBox);
+    // The tab chips are checkable, so they come first among the check boxes.
+    const QStringList boxes = namesOf(checkBox).mid(3);
     EXPECT_EQ(boxes, (QStringList{"User App Caches", "Build Caches", "Downloaded Debug Symbols", "Developer Package Caches",
                                   "Unused Project Build & Dependency Folders", "Mail Attachments Opened",
                                   "Installers in Downloads"}));
@@ -236,16 +248,22 @@ TEST_F(FreeUpSpaceOnDesktop, AFolderOnTheCommandLineOpensTheSpaceExplorerOnIt)
     ASSERT_TRUE(sh("mkdir -p 'big folder/inner' && fallocate -l 64K 'big folder/inner/f'"));
     BrimoraProcess app(home);
     app.start({QStringLiteral("--tool"), QStringLiteral("files.free-up-space"), path(QStringLiteral("big folder"))});
-    ASSERT_TRUE(waitFor(app, named(label, QStringLiteral("Space Explorer Scan Complete")), 30000)) << "no toast";
-    const auto subtitle = waitFor(app, [](const Node& n) { return n.role == label && n.name.startsWith(QStringLiteral("big folder")); });
-    EXPECT_TRUE(subtitle) << "the toast does not name the folder";
-    // The Space Explorer's panel is the one showing.
-    const auto panel = waitFor(app, [](const Node& n) { return n.role != pushButton && n.name == QStringLiteral("Space Explorer"); });
-    EXPECT_TRUE(panel);
+    // The Space Explorer's panel is the one showing, not the clean-up's.
+    const auto panel = waitFor(app, [](const Node& n) {
+        return n.role != pushButton && n.role != checkBox && n.name == QStringLiteral("Space Explorer");
+    });
+    ASSERT_TRUE(panel) << controlNames().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(AccessibilityProbe::find(*tree, [](const Node& n) {
-                    return n.showing && n.role != pushButton && n.name == QStringLiteral("Free Up Space")
-                        && n.role != QStringLiteral("label");
+                    return n.showing && n.role != checkBox && n.role != label && n.name == QStringLiteral("Free Up Space");
                 }).isEmpty());
+    // The scan's completion toast is a panel of its own beside the Studio (its texts are the store test's).
+    QList<quint32> studio;
+    ASSERT_TRUE(waitUntil([&] {
+        studio = x11.viewableClientWindows(app.pid());
+        return !studio.isEmpty();
+    }));
+    EXPECT_TRUE(waitUntil([&] { return x11.viewableClientWindows(app.pid()).size() > studio.size(); }, 30000))
+        << "no toast";
 }
 
 #include "FreeUpSpaceDesktopTest.moc"
