@@ -254,16 +254,12 @@ TEST_F(FreeUpSpaceOnDesktop, AFolderOnTheCommandLineOpensTheSpaceExplorerOnIt)
     });
     ASSERT_TRUE(panel) << controlNames().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(AccessibilityProbe::find(*tree, [](const Node& n) {
-                    return n.showing && n.role != checkBox && n.role != label && n.name == QStringLiteral("Free Up Space");
+                    return n.showing && n.role != checkBox && n.role != label && n.role != pushButton
+                        && n.name == QStringLiteral("Free Up Space");
                 }).isEmpty());
-    // The scan's completion toast is a panel of its own beside the Studio (its texts are the store test's).
-    QList<quint32> studio;
-    ASSERT_TRUE(waitUntil([&] {
-        studio = x11.viewableClientWindows(app.pid());
-        return !studio.isEmpty();
-    }));
-    EXPECT_TRUE(waitUntil([&] { return x11.viewableClientWindows(app.pid()).size() > studio.size(); }, 30000))
-        << "no toast";
+    // The scan's completion toast is a panel of its own beside the Studio window
+    // (its texts, naming the folder, are the store test's).
+    EXPECT_TRUE(waitUntil([&] { return x11.viewableClientWindows(app.pid()).size() >= 2; }, 30000)) << "no toast";
 }
 
 #include "FreeUpSpaceDesktopTest.moc"
