@@ -282,6 +282,19 @@ TEST(DiskToolView, TheMoveToTrashDialogForgetsItsNodeWhenDismissedOrWhenTheScanG
     box->close();
     ASSERT_TRUE(waitUntil([&] { return !p.page.pendingTrashNode(); }));
     EXPECT_EQ(p.page.openDialog(), nullptr);
+
+    // A scan the store drops takes an open question about one of its nodes with it.
+    ASSERT_TRUE(p.f.home.sh("mkdir -p tree/a && fallocate -l 16K tree/a/f"));
+    p.f.store.setExplorerRoot(QUrl::fromLocalFile(p.f.home.path() + QStringLiteral("/tree")));
+    p.f.store.startExplorerScan();
+    ASSERT_TRUE(waitUntil([&] { return p.f.idle() && p.f.store.diskScan().has_value(); }));
+    p.page.requestTrash(p.f.store.diskScan()->root.children.first());
+    ASSERT_NE(p.page.openDialog(), nullptr);
+    p.f.store.handleMemoryPurge(PurgeLevel::aggressive());
+    ASSERT_FALSE(p.f.store.diskScan().has_value());
+    EXPECT_FALSE(p.page.pendingTrashNode().has_value());
+    EXPECT_TRUE(waitUntil([&] { return p.page.openDialog() == nullptr; }));
+    EXPECT_TRUE(QFile::exists(p.f.home.path() + QStringLiteral("/tree/a/f")));
 }
 
 TEST(SidebarToolRow, TheFreeUpSpaceRowSpinsWhileTheStoreWorksButNotForADrill)
