@@ -110,13 +110,11 @@ void CleanupTabView::refresh()
 
     scan_->setText(store_.isScanning() ? l10n_.localized(QStringLiteral("Scanning…"))
                                        : l10n_.localized(QStringLiteral("Scan Caches, Build Data & Stale Projects")));
-    scan_->setAccessibleName(scan_->text());
     scan_->setEnabled(!busy);
 
     clean_->setVisible(!store_.findings().isEmpty());
     clean_->setText(formatText(l10n_.localized(QStringLiteral("Clean Up (%@)")),
                                {sharedByteCountFormatter().string(totalBytes)}));
-    clean_->setAccessibleName(clean_->text());
     const bool canClean = totalBytes >= 1 && !busy;
     clean_->setEnabled(canClean);
     clean_->setStyle(StudioSecondaryButtonStyle{canClean, StatusColors::red(clean_->colorScheme()), false});

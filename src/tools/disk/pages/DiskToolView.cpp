@@ -152,11 +152,8 @@ void DiskToolView::build()
 void DiskToolView::applyTexts()
 {
     const LocalizationCenter& l10n = services_.l10n;
-    for (qsizetype i = 0; i < chips_.size(); ++i) {
+    for (qsizetype i = 0; i < chips_.size(); ++i)
         chips_[i]->setTitle(l10n.localized(FreeUpSpaceStore::toString(allTabs[i])));
-        // A button's own name would lose the "&" of its title as a mnemonic mark.
-        chips_[i]->setAccessibleName(chips_[i]->title());
-    }
     // Each tab's panel carries its tab's name for assistive technologies.
     cleanupTab_->setAccessibleName(l10n.localized(FreeUpSpaceStore::toString(Tab::cleanup)));
     explorerTab_->setAccessibleName(l10n.localized(FreeUpSpaceStore::toString(Tab::explorer)));
