@@ -9,7 +9,7 @@
 #include <utility>
 
 // How full a volume (or the memory) is, and the bar that shows it. The rules
-// are pure functions so a table can hold the specified numbers.
+// are pure functions so a table test can check them.
 namespace DiskUsage {
 
 // Above this used fraction the level turns orange.
