@@ -6,15 +6,14 @@ DiskBusySpinner::DiskBusySpinner(FreeUpSpaceStore& store, QWidget* parent) : Min
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&store_, &FreeUpSpaceStore::changed, this, &DiskBusySpinner::refresh);
-    isBusy_ = store_.isBusy();
-    setVisible(isBusy_);
+    setVisible(store_.isBusy());
 }
 
 void DiskBusySpinner::refresh()
 {
-    if (store_.isBusy() == isBusy_)
+    const bool busy = store_.isBusy();
+    if (busy == !isHidden())
         return;
-    isBusy_ = store_.isBusy();
-    setVisible(isBusy_);
-    Q_EMIT busyChanged(isBusy_);
+    setVisible(busy);
+    Q_EMIT busyChanged(busy);
 }

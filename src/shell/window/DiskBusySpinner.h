@@ -11,8 +11,6 @@ class DiskBusySpinner : public MiniSpinner {
 public:
     explicit DiskBusySpinner(FreeUpSpaceStore& store, QWidget* parent = nullptr);
 
-    bool isBusy() const { return isBusy_; }
-
 Q_SIGNALS:
     void busyChanged(bool busy);
 
@@ -20,5 +18,4 @@ private:
     void refresh();
 
     FreeUpSpaceStore& store_;
-    bool isBusy_ = false;
 };

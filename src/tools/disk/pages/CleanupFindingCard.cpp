@@ -63,13 +63,13 @@ qint64 CleanupFindingCard::includedBytes() const { return sumOfSizes(includedIte
 
 QColor CleanupFindingCard::sizeColor() const
 {
-    return includedBytes() >= 1 ? StudioControlColors::primaryOf(*this) : DiskPagePieces::secondaryColor(*this);
+    return includedBytes() >= 1 ? StudioControlColors::primaryOf(*this) : StudioControlColors::secondaryOf(*this);
 }
 
 void CleanupFindingCard::setState(const CleanupFinding& finding, bool isSelected, bool isExpanded,
                                   const QSet<QUrl>& excluded)
 {
-    const bool structureChanged = finding != finding_ || isExpanded != isExpanded_ || !header_;
+    const bool structureChanged = finding != finding_ || isExpanded != isExpanded_;
     const bool categoryChanged = finding.category != finding_.category || finding.unreadable != finding_.unreadable;
     finding_ = finding;
     isSelected_ = isSelected;
@@ -115,14 +115,13 @@ void CleanupFindingCard::rebuildHeader()
     row->addWidget(selectionBox_);
 
     // Its symbol, name and state follow the owner's expansion (refreshInclusion()).
-    auto* chevron = new PlainSymbolButton(QStringLiteral("chevron.right"),
-                                          studioFont(StudioTextStyle::caption, scale).pixelSize(), 16, header_);
-    connect(chevron, &QAbstractButton::clicked, this, [this] {
+    chevron_ = new PlainSymbolButton(QStringLiteral("chevron.right"),
+                                     studioFont(StudioTextStyle::caption, scale).pixelSize(), 16, header_);
+    connect(chevron_, &QAbstractButton::clicked, this, [this] {
         if (callbacks_.onToggleExpand)
             callbacks_.onToggleExpand();
     });
-    chevron_ = chevron;
-    row->addWidget(chevron);
+    row->addWidget(chevron_);
 
     row->addWidget(new ToolIconBadge(finding_.category.symbol, theme_, 30, false, themeManager_, header_));
 
@@ -131,9 +130,10 @@ void CleanupFindingCard::rebuildHeader()
     auto* flowBox = new QWidget(header_);
     auto* flow = new StudioFlowLayout(6, 4, StudioFlowLayout::Alignment::leading, flowBox);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(DiskPagePieces::label(flowBox, studioFont(StudioTextStyle::cardTitle, scale),
-                                          StudioControlColors::primaryOf(*this)));
-    static_cast<QLabel*>(flow->itemAt(0)->widget())->setText(title);
+    QLabel* name = DiskPagePieces::label(flowBox, studioFont(StudioTextStyle::cardTitle, scale),
+                                         StudioControlColors::primaryOf(*this));
+    name->setText(title);
+    flow->addWidget(name);
 
     const bool permanent = finding_.category.removal == CleanupCategory::Removal::permanent;
     QLabel* removal = DiskPagePieces::capsule(flowBox, studioFont(StudioTextStyle::micro, scale, QFont::DemiBold), 0.14);
@@ -216,7 +216,7 @@ void CleanupFindingCard::rebuildSection()
     connect(selectAll_, &QAbstractButton::clicked, this, [this] { setAllExcluded(false); });
     bulk->addWidget(selectAll_);
     deselectAll_ = new StudioButton(l10n_.localized(QStringLiteral("Deselect All")),
-                                    StudioSecondaryButtonStyle{false, DiskPagePieces::secondaryColor(*this), false},
+                                    StudioSecondaryButtonStyle{false, StudioControlColors::secondaryOf(*this), false},
                                     themeManager_, section_);
     deselectAll_->setControlSize(StudioControlSize::mini);
     connect(deselectAll_, &QAbstractButton::clicked, this, [this] { setAllExcluded(true); });
@@ -346,12 +346,10 @@ QWidget* CleanupFindingCard::itemRow(const CleanupItem& item, QWidget* parent)
 void CleanupFindingCard::refreshInclusion()
 {
     setChecked(selectionBox_, isSelected_);
-    if (auto* chevron = qobject_cast<PlainSymbolButton*>(chevron_)) {
-        chevron->setSymbol(isExpanded_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
-        chevron->setAccessibleName(isExpanded_ ? l10n_.localized(QStringLiteral("Collapse"))
-                                               : l10n_.localized(QStringLiteral("Expand")));
-        chevron->setEnabled(!finding_.items.isEmpty());
-    }
+    chevron_->setSymbol(isExpanded_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    chevron_->setAccessibleName(isExpanded_ ? l10n_.localized(QStringLiteral("Collapse"))
+                                            : l10n_.localized(QStringLiteral("Expand")));
+    chevron_->setEnabled(!finding_.items.isEmpty());
     for (qsizetype i = 0; i < itemBoxes_.size() && i < finding_.items.size(); ++i)
         setChecked(itemBoxes_[i], !excluded_.contains(finding_.items.at(i).url));
     size_->setText(sharedByteCountFormatter().string(includedBytes()));

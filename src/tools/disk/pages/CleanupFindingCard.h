@@ -3,6 +3,7 @@
 #include "services/theme/ToolTheme.h"
 #include "tools/disk/CleanupRecords.h"
 #include "ui/controls/StudioCard.h"
+#include "ui/pages/PlainSymbolButton.h"
 
 #include <QPointer>
 
@@ -86,7 +87,7 @@ private:
 
     QWidget* header_ = nullptr;
     QCheckBox* selectionBox_ = nullptr;
-    QAbstractButton* chevron_ = nullptr;
+    PlainSymbolButton* chevron_ = nullptr;
     QLabel* count_ = nullptr;
     QLabel* size_ = nullptr;
     QAbstractButton* protected_ = nullptr;

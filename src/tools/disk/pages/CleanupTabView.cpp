@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 CleanupTabView::CleanupTabView(FreeUpSpaceStore& store, ToolTheme theme, ThemeManager& themeManager,
                                LocalizationCenter& l10n, QWidget* parent)
     : QWidget(parent), store_(store), theme_(std::move(theme)), themeManager_(themeManager), l10n_(l10n)
@@ -104,9 +106,7 @@ CleanupFindingCard* CleanupTabView::cardFor(const QString& id)
 void CleanupTabView::refresh()
 {
     const bool busy = store_.isBusy();
-    const auto [trashBytes, permanentBytes, totalBytes] = store_.selectedTotals();
-    Q_UNUSED(trashBytes);
-    Q_UNUSED(permanentBytes);
+    const qint64 totalBytes = std::get<2>(store_.selectedTotals());
 
     scan_->setText(store_.isScanning() ? l10n_.localized(QStringLiteral("Scanning…"))
                                        : l10n_.localized(QStringLiteral("Scan Caches, Build Data & Stale Projects")));

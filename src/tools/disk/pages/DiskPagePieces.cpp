@@ -13,7 +13,7 @@ QLabel* label(QWidget* parent, const QFont& font, const QColor& color)
     auto* text = new QLabel(parent);
     text->setFont(font);
     text->setTextFormat(Qt::PlainText);
-    setLabelColor(text, color.isValid() ? color : secondaryColor(*parent));
+    setLabelColor(text, color.isValid() ? color : StudioControlColors::secondaryOf(*parent));
     return text;
 }
 
@@ -49,7 +49,6 @@ void setCapsuleColor(QLabel* capsule, const QColor& color, double fillOpacity)
     capsule->setProperty("capsuleColor", color);
 }
 
-QColor secondaryColor(const QWidget& widget) { return StudioControlColors::secondaryOf(widget); }
 
 } // namespace DiskPagePieces
 

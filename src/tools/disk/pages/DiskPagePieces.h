@@ -21,9 +21,6 @@ QLabel* capsule(QWidget* parent, const QFont& font, double fillOpacity, double h
                 double verticalPadding = 2);
 void setCapsuleColor(QLabel* capsule, const QColor& color, double fillOpacity);
 
-// The secondary text colour of the widget's palette.
-QColor secondaryColor(const QWidget& widget);
-
 } // namespace DiskPagePieces
 
 // Shows the one file selected in the file manager (its folder where none answers).

@@ -99,7 +99,7 @@ void DiskVolumeCard::changeEvent(QEvent* event)
     StudioCard::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && percent_) {
         DiskPagePieces::setLabelColor(name_, StudioControlColors::primaryOf(*this));
-        DiskPagePieces::setLabelColor(available_, DiskPagePieces::secondaryColor(*this));
+        DiskPagePieces::setLabelColor(available_, StudioControlColors::secondaryOf(*this));
         DiskPagePieces::setCapsuleColor(percent_, levelColor(), 0.14);
     }
 }
