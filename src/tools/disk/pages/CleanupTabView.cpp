@@ -124,17 +124,21 @@ void CleanupTabView::refresh()
         const QColor colour = scanning ? theme_.primary : StatusColors::orange(clean_->colorScheme());
         pillLabel_->setText(scanning ? l10n_.localized(QStringLiteral("Scanning in background…"))
                                      : l10n_.localized(QStringLiteral("Cleaning…")));
-        DiskPagePieces::setLabelColor(pillLabel_, colour);
-        QPalette spinner = pill_->palette();
-        spinner.setColor(QPalette::WindowText, colour);
-        pill_->setPalette(spinner);
-        pill_->setStyleSheet(QStringLiteral("#statusPill { background: rgba(%1, %2, %3, %4); border-radius: %5px; }")
-                                 .arg(colour.red())
-                                 .arg(colour.green())
-                                 .arg(colour.blue())
-                                 .arg(int(0.12 * 255))
-                                 .arg(pill_->sizeHint().height() / 2));
-        pill_->setAttribute(Qt::WA_StyledBackground);
+        const QString sheet = QStringLiteral("#statusPill { background: rgba(%1, %2, %3, %4); border-radius: %5px; }")
+                                  .arg(colour.red())
+                                  .arg(colour.green())
+                                  .arg(colour.blue())
+                                  .arg(int(0.12 * 255))
+                                  .arg(pill_->sizeHint().height() / 2);
+        // Restyling re-polishes the pill and its children: only when its look changes.
+        if (sheet != pill_->styleSheet()) {
+            DiskPagePieces::setLabelColor(pillLabel_, colour);
+            QPalette spinner = pill_->palette();
+            spinner.setColor(QPalette::WindowText, colour);
+            pill_->setPalette(spinner);
+            pill_->setStyleSheet(sheet);
+            pill_->setAttribute(Qt::WA_StyledBackground);
+        }
         pill_->show();
     } else {
         pill_->hide();
