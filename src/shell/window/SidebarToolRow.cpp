@@ -4,43 +4,39 @@
 #include "tools/disk/store/FreeUpSpaceStore.h"
 #include "ui/controls/StudioControlColors.h"
 
-namespace {
-
-FreeUpSpaceStore* diskStoreFor(const QString& toolID)
-{
-    return toolID == FreeUpSpaceStore::toolID ? &FreeUpSpaceStore::shared() : nullptr;
-}
-
-} // namespace
-
 SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, ToolTheme theme, bool isSelected,
                                ThemeManager& themeManager, QWidget* parent)
-    : SidebarToolRow(toolID, std::move(title), std::move(symbol), std::move(theme), isSelected, themeManager,
-                     diskStoreFor(toolID), parent)
-{
-}
-
-SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, ToolTheme theme, bool isSelected,
-                               ThemeManager& themeManager, FreeUpSpaceStore& diskStore, QWidget* parent)
-    : SidebarToolRow(std::move(toolID), std::move(title), std::move(symbol), std::move(theme), isSelected,
-                     themeManager, &diskStore, parent)
-{
-}
-
-SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, ToolTheme theme, bool isSelected,
-                               ThemeManager& themeManager, FreeUpSpaceStore* diskStore, QWidget* parent)
     : SidebarRowButton(std::move(title), std::move(symbol), std::move(theme), isSelected, themeManager, parent)
     , toolID_(std::move(toolID))
 {
     setObjectName(toolID_);
-    if (diskStore && toolID_ == FreeUpSpaceStore::toolID) {
-        auto* spinner = new DiskBusySpinner(*diskStore, this);
-        connect(spinner, &DiskBusySpinner::busyChanged, this, [this] {
-            placeSpinner();
-            refresh();
-        });
-        spinner_ = spinner;
-    }
+    if (toolID_ == FreeUpSpaceStore::toolID)
+        FreeUpSpaceStore::whenShared(this, [this](FreeUpSpaceStore& store) { attachDiskStore(store); });
+    refresh();
+}
+
+SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, ToolTheme theme, bool isSelected,
+                               ThemeManager& themeManager, FreeUpSpaceStore& diskStore, QWidget* parent)
+    : SidebarRowButton(std::move(title), std::move(symbol), std::move(theme), isSelected, themeManager, parent)
+    , toolID_(std::move(toolID))
+{
+    setObjectName(toolID_);
+    if (toolID_ == FreeUpSpaceStore::toolID)
+        attachDiskStore(diskStore);
+    refresh();
+}
+
+void SidebarToolRow::attachDiskStore(FreeUpSpaceStore& store)
+{
+    if (spinner_)
+        return;
+    auto* spinner = new DiskBusySpinner(store, this);
+    connect(spinner, &DiskBusySpinner::busyChanged, this, [this] {
+        placeSpinner();
+        refresh();
+    });
+    spinner_ = spinner;
+    placeSpinner();
     refresh();
 }
 

@@ -5,8 +5,9 @@
 class FreeUpSpaceStore;
 
 // One registered tool in the sidebar: its badge and looked-up title, and for
-// the Free Up Space tool a spinner at the trailing edge while its store works.
-// (The record-screen spinner joins once its store exists.)
+// the Free Up Space tool a spinner at the trailing edge while its store works,
+// from the time the page makes that store. (The record-screen spinner joins
+// once its store exists.)
 class SidebarToolRow : public SidebarRowButton {
     Q_OBJECT
 public:
@@ -27,8 +28,7 @@ protected:
     void lookDidChange() override;
 
 private:
-    SidebarToolRow(QString toolID, QString title, QString symbol, ToolTheme theme, bool isSelected,
-                   ThemeManager& themeManager, FreeUpSpaceStore* diskStore, QWidget* parent);
+    void attachDiskStore(FreeUpSpaceStore& store);
     void placeSpinner();
 
     QString toolID_;

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 CleanupFinding findingOf(int count)
@@ -333,4 +335,24 @@ TEST(SidebarToolRow, TheFreeUpSpaceRowSpinsWhileTheStoreWorksButNotForADrill)
     SidebarToolRow other(QStringLiteral("images.convert"), QStringLiteral("Convert Images"), QStringLiteral("photo"),
                          ToolTheme::forToolID(QStringLiteral("images.convert")), false, f.toasts.theme);
     EXPECT_EQ(other.busySpinner(), nullptr);
+}
+
+TEST(SidebarToolRow, TheSharedRowLeavesTheStoreToThePageAndJoinsItThen)
+{
+    StoreFixture f;
+    ASSERT_EQ(FreeUpSpaceStore::existing(), nullptr) << "run alone, as ctest does";
+    const auto makeRow = [&] {
+        return std::make_unique<SidebarToolRow>(FreeUpSpaceStore::toolID, QStringLiteral("Free Up Space"),
+                                                FreeUpSpaceStore::toolSymbol,
+                                                ToolTheme::forToolID(FreeUpSpaceStore::toolID), false, f.toasts.theme);
+    };
+    auto row = makeRow();
+    makeRow().reset(); // a row gone before the store is made is not called
+    EXPECT_EQ(row->busySpinner(), nullptr);
+    EXPECT_EQ(FreeUpSpaceStore::existing(), nullptr) << "the sidebar made the store";
+
+    FreeUpSpaceStore& store = FreeUpSpaceStore::shared();
+    EXPECT_EQ(FreeUpSpaceStore::existing(), &store);
+    ASSERT_NE(row->busySpinner(), nullptr);
+    EXPECT_EQ(row->busySpinner()->isHidden(), !store.isBusy());
 }
