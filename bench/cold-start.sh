@@ -2,10 +2,11 @@
 # Cold start to a mapped main window: brimora (its Studio window) against
 # `flameshot gui` (its capture window). With --open-image both open a
 # 3840 × 2160 PNG instead: `brimora --tool images.screenshot shot.png` against
-# `ksnip shot.png` (its editor window). Each run gets a fresh HOME, is timed
+# `ksnip shot.png` (its editor window). With --free-up-space:
+# `brimora --tool files.free-up-space` against `baobab` (its main window). Each run gets a fresh HOME, is timed
 # from spawn to the first map of that window, and is killed afterwards.
 #
-#   bench/cold-start.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH] [--open-image]
+#   bench/cold-start.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH] [--open-image | --free-up-space]
 #
 # Without DISPLAY it reruns itself under scripts/with-display.
 set -euo pipefail
@@ -27,6 +28,7 @@ while [ $# -gt 0 ]; do
     --timeout) timeout=$2; shift 2 ;;
     --brimora) brimora=$2; shift 2 ;;
     --open-image) peer=ksnip; shift ;;
+    --free-up-space) peer=baobab; shift ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -40,7 +42,7 @@ brimora=$(realpath "$brimora")
 
 run_on_display "${args[@]}"
 need_tools "$peer" xdotool xev xmessage sed awk
-[ "$peer" = flameshot ] || need_tools convert
+[ "$peer" != ksnip ] || need_tools convert
 refuse_running "$peer"
 bench_init
 brimora_args=()
@@ -52,6 +54,10 @@ if [ "$peer" = ksnip ]; then
   brimora_args=(--tool images.screenshot "$shot")
   peer_args=("$shot")
   peer_label="ksnip shot.png"
+elif [ "$peer" = baobab ]; then
+  brimora_args=(--tool files.free-up-space)
+  peer_args=()
+  peer_label=baobab
 fi
 
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
@@ -98,6 +104,11 @@ flameshot_mapped() {
 # The editor window holding the opened image.
 ksnip_mapped() {
   visible_windows "$1" --class '^ksnip$' | awk '$1 >= 400 && $2 >= 300 { ok = 1 } END { exit !ok }'
+}
+
+# The disk usage analyser's main window.
+baobab_mapped() {
+  visible_windows "$1" --class 'baobab' | awk '$1 >= 400 && $2 >= 300 { ok = 1 } END { exit !ok }'
 }
 
 polled_runs=()
@@ -167,7 +178,8 @@ read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
 read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
 
 what="cold start to mapped window"
-[ "$peer" = flameshot ] || what="cold start with a 3840×2160 PNG to mapped window"
+[ "$peer" != ksnip ] || what="cold start with a 3840×2160 PNG to mapped window"
+[ "$peer" != baobab ] || what="cold start of the Free Up Space page to mapped window"
 echo "$what, ms ($runs runs each, $warmup warm-up, fresh HOME per run)"
 printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
 printf '%-15s %9s %9s %9s %9s\n' brimora "$o_med" "$o_mean" "$o_min" "$o_max"

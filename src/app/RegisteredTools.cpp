@@ -2,6 +2,7 @@
 #include "screenshot/capture/ScreenshotToolModule.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "tools/clipboard/ClipboardToolModule.h"
+#include "tools/disk/pages/FreeUpSpaceTool.h"
 #include "tools/images/pages/ConvertImagesTool.h"
 #include "tools/pdf/studio/PDFToolModule.h"
 #include "tools/windows/WindowManagerTool.h"
@@ -16,4 +17,5 @@ void installRegisteredToolModules(ToolRegistry& registry)
     registry.install(std::make_shared<ConvertImagesTool>());
     registry.install(std::make_shared<ClipboardToolModule>());
     registry.install(std::make_shared<PDFToolModule>());
+    registry.install(std::make_shared<FreeUpSpaceTool>());
 }

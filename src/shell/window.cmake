@@ -1,6 +1,7 @@
 # The Studio window, its root view and the sidebar.
 list(APPEND SHELL_SOURCES
   window/AppShell.cpp
+  window/DiskBusySpinner.cpp
   window/ShellProbe.cpp
   window/ShellRules.cpp
   window/ShellSeparator.cpp

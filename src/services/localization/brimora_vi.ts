@@ -2869,6 +2869,98 @@
         <translation>Chọn khoảng</translation>
     </message>
     <message>
+        <source>Free Up Space</source>
+        <translation>Giải phóng dung lượng</translation>
+    </message>
+    <message>
+        <source>Free up disk caches, large files, and RAM by quitting memory-heavy running apps.</source>
+        <translation>Giải phóng bộ nhớ đệm trên ổ đĩa, tệp lớn và RAM bằng cách thoát các ứng dụng đang chạy tốn nhiều bộ nhớ.</translation>
+    </message>
+    <message>
+        <source>Space Explorer</source>
+        <translation>Space Explorer</translation>
+    </message>
+    <message>
+        <source>Running Apps &amp; RAM</source>
+        <translation>Ứng dụng đang chạy &amp; RAM</translation>
+    </message>
+    <message>
+        <source>%d%% used</source>
+        <translation>Đã dùng %d%%</translation>
+    </message>
+    <message>
+        <source>%@ available of %@</source>
+        <translation>Còn trống %@ trên %@</translation>
+    </message>
+    <message>
+        <source>Empty Trash…</source>
+        <translation>Dọn sạch Thùng rác…</translation>
+    </message>
+    <message>
+        <source>Empty the Trash?</source>
+        <translation>Dọn sạch Thùng rác?</translation>
+    </message>
+    <message>
+        <source>Permanently erases items currently inside the Trash. This cannot be undone.</source>
+        <translation>Xoá vĩnh viễn các mục hiện có trong Thùng rác. Không thể hoàn tác thao tác này.</translation>
+    </message>
+    <message>
+        <source>Empty Trash</source>
+        <translation>Dọn sạch Thùng rác</translation>
+    </message>
+    <message>
+        <source>Clean up %@?</source>
+        <translation>Dọn dẹp %@?</translation>
+    </message>
+    <message>
+        <source>Clean Up</source>
+        <translation>Dọn dẹp</translation>
+    </message>
+    <message>
+        <source>Trash: %@ · Permanent delete: %@.</source>
+        <translation>Thùng rác: %@ · Xoá vĩnh viễn: %@.</translation>
+    </message>
+    <message>
+        <source>Move "%@" to Trash?</source>
+        <translation>Chuyển "%@" vào Thùng rác?</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>Chuyển vào Thùng rác</translation>
+    </message>
+    <message>
+        <source>Scan Caches, Build Data &amp; Stale Projects</source>
+        <translation>Quét bộ nhớ đệm, dữ liệu build &amp; dự án cũ</translation>
+    </message>
+    <message>
+        <source>Scanning in background…</source>
+        <translation>Đang quét trong nền…</translation>
+    </message>
+    <message>
+        <source>Cleaning…</source>
+        <translation>Đang dọn dẹp…</translation>
+    </message>
+    <message>
+        <source>Clean Up (%@)</source>
+        <translation>Dọn dẹp (%@)</translation>
+    </message>
+    <message>
+        <source>Permanent</source>
+        <translation>Vĩnh viễn</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Thùng rác</translation>
+    </message>
+    <message>
+        <source>%d items</source>
+        <translation>%d mục</translation>
+    </message>
+    <message>
+        <source>%d unreadable — needs permission</source>
+        <translation>%d mục không đọc được — cần quyền</translation>
+    </message>
+    <message>
         <source>Select All</source>
         <translation>Chọn tất cả</translation>
     </message>
@@ -2963,6 +3055,62 @@
     <message>
         <source>Cover page (no number)</source>
         <translation>Trang bìa (không đánh số)</translation>
+    </message>
+    <message>
+        <source>Deselect All</source>
+        <translation>Bỏ chọn tất cả</translation>
+    </message>
+    <message>
+        <source>%d hidden item(s) are still included in cleanup until unchecked.</source>
+        <translation>%d mục bị ẩn vẫn được dọn dẹp cho đến khi bỏ chọn.</translation>
+    </message>
+    <message>
+        <source>Show fewer</source>
+        <translation>Thu gọn</translation>
+    </message>
+    <message>
+        <source>Show all %d items (%d hidden)</source>
+        <translation>Hiện tất cả %d mục (%d bị ẩn)</translation>
+    </message>
+    <message>
+        <source>· last used %@</source>
+        <translation>· dùng lần cuối %@</translation>
+    </message>
+    <message>
+        <source>Reveal</source>
+        <translation>Hiện trong thư mục</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>Mở rộng</translation>
+    </message>
+    <message>
+        <source>Collapse</source>
+        <translation>Thu gọn</translation>
+    </message>
+    <message>
+        <source>Temporary data apps download or compute again when needed.</source>
+        <translation>Dữ liệu tạm mà ứng dụng sẽ tải hoặc tính lại khi cần.</translation>
+    </message>
+    <message>
+        <source>Developer Package Caches</source>
+        <translation>Bộ nhớ đệm gói cho nhà phát triển</translation>
+    </message>
+    <message>
+        <source>Unused Project Build &amp; Dependency Folders</source>
+        <translation>Thư mục build &amp; phụ thuộc của dự án không dùng</translation>
+    </message>
+    <message>
+        <source>node_modules, target, .build, .venv &amp; .gradle untouched for 30+ days.</source>
+        <translation>node_modules, target, .build, .venv &amp; .gradle không đụng đến hơn 30 ngày.</translation>
+    </message>
+    <message>
+        <source>Mail Attachments Opened</source>
+        <translation>Tệp đính kèm thư đã mở</translation>
+    </message>
+    <message>
+        <source>Installers in Downloads</source>
+        <translation>Bộ cài đặt trong Downloads</translation>
     </message>
 </context>
 </TS>

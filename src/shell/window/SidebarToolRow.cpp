@@ -1,10 +1,73 @@
 #include "shell/window/SidebarToolRow.h"
 
+#include "shell/window/DiskBusySpinner.h"
+#include "tools/disk/store/FreeUpSpaceStore.h"
+#include "ui/controls/StudioControlColors.h"
+
 SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, ToolTheme theme, bool isSelected,
                                ThemeManager& themeManager, QWidget* parent)
     : SidebarRowButton(std::move(title), std::move(symbol), std::move(theme), isSelected, themeManager, parent)
     , toolID_(std::move(toolID))
 {
     setObjectName(toolID_);
+    if (toolID_ == FreeUpSpaceStore::toolID)
+        FreeUpSpaceStore::whenShared(this, [this](FreeUpSpaceStore& store) { attachDiskStore(store); });
     refresh();
+}
+
+SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, ToolTheme theme, bool isSelected,
+                               ThemeManager& themeManager, FreeUpSpaceStore& diskStore, QWidget* parent)
+    : SidebarRowButton(std::move(title), std::move(symbol), std::move(theme), isSelected, themeManager, parent)
+    , toolID_(std::move(toolID))
+{
+    setObjectName(toolID_);
+    if (toolID_ == FreeUpSpaceStore::toolID)
+        attachDiskStore(diskStore);
+    refresh();
+}
+
+void SidebarToolRow::attachDiskStore(FreeUpSpaceStore& store)
+{
+    if (spinner_)
+        return;
+    auto* spinner = new DiskBusySpinner(store, this);
+    connect(spinner, &DiskBusySpinner::busyChanged, this, [this] {
+        placeSpinner();
+        refresh();
+    });
+    spinner_ = spinner;
+    placeSpinner();
+    refresh();
+}
+
+QSizeF SidebarToolRow::trailingSize() const
+{
+    if (!spinner_ || spinner_->isHidden())
+        return {};
+    return spinner_->sizeHint();
+}
+
+void SidebarToolRow::placeSpinner()
+{
+    if (!spinner_)
+        return;
+    const QSize size = spinner_->sizeHint();
+    spinner_->setGeometry(width() - int(horizontalPadding) - size.width(), (height() - size.height()) / 2, size.width(),
+                          size.height());
+}
+
+void SidebarToolRow::resizeEvent(QResizeEvent* event)
+{
+    SidebarRowButton::resizeEvent(event);
+    placeSpinner();
+}
+
+void SidebarToolRow::lookDidChange()
+{
+    if (!spinner_)
+        return;
+    // The spinner draws in its palette's text colour.
+    QPalette palette = spinner_->palette();
+    palette.setColor(QPalette::WindowText, isSelected() ? accentForeground() : StudioControlColors::secondaryOf(*this));
+    spinner_->setPalette(palette);
 }

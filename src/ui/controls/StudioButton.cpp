@@ -2,6 +2,7 @@
 
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/ButtonTitle.h"
 #include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 
@@ -51,6 +52,14 @@ StudioButton::StudioButton(const QString& text,
     // The accent and the font size live in the theme; light or dark in the palette.
     connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioButton::refresh);
     refresh();
+}
+
+void StudioButton::setText(const QString& text)
+{
+    title_ = text;
+    QAbstractButton::setText(buttonTextForTitle(text));
+    updateGeometry();
+    update();
 }
 
 void StudioButton::setStyle(const StudioPrimaryButtonStyle& style)

@@ -26,6 +26,11 @@ public:
     StudioButton(const QString& text, const StudioSecondaryButtonStyle& style, ThemeManager& themeManager,
                  QWidget* parent = nullptr);
 
+    // The literal title; hides QAbstractButton's text, which has each "&" doubled.
+    QString text() const { return title_; }
+    QString title() const { return title_; }
+    void setText(const QString& text);
+
     using QWidget::setStyle;
     void setStyle(const StudioPrimaryButtonStyle& style);
     void setStyle(const StudioSecondaryButtonStyle& style);
@@ -70,4 +75,5 @@ private:
     ThemeManager& themeManager_;
     QGraphicsDropShadowEffect* shadow_ = nullptr;
     bool isHovered_ = false;
+    QString title_;
 };

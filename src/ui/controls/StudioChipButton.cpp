@@ -2,6 +2,7 @@
 
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/ButtonTitle.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
@@ -27,7 +28,8 @@ StudioChipButton::StudioChipButton(QString title, std::optional<QString> subtitl
     , compact_(compact)
     , themeManager_(themeManager)
 {
-    setText(title);
+    title_ = title;
+    QAbstractButton::setText(buttonTextForTitle(title_));
     setCheckable(true);
     setChecked(isSelected);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -43,7 +45,8 @@ StudioChipButton::Metrics StudioChipButton::metrics(bool compact)
 
 void StudioChipButton::setTitle(const QString& title)
 {
-    setText(title);
+    title_ = title;
+    QAbstractButton::setText(buttonTextForTitle(title_));
     refresh();
 }
 
@@ -116,7 +119,7 @@ QSize StudioChipButton::sizeHint() const
 {
     const Metrics m = metrics(compact_);
     const QFontMetricsF title(titleFont());
-    double width = title.horizontalAdvance(text());
+    double width = title.horizontalAdvance(title_);
     double height = title.height();
     if (subtitle_) {
         const QFontMetricsF subtitle(subtitleFont());
@@ -153,7 +156,7 @@ void StudioChipButton::paintEvent(QPaintEvent*)
     double y = m.verticalPadding;
     p.setFont(title);
     p.setPen(isSelected() ? selectedTextColor() : StudioControlColors::primaryOf(*this));
-    p.drawText(QPointF(m.horizontalPadding, y + titleMetrics.ascent()), text());
+    p.drawText(QPointF(m.horizontalPadding, y + titleMetrics.ascent()), title_);
     if (subtitle_) {
         y += titleMetrics.height() + lineSpacing;
         const QFont subtitle = subtitleFont();

@@ -32,7 +32,8 @@ public:
     static constexpr double lineSpacing = 1.5;
     static constexpr double borderWidth = 1;
 
-    QString title() const { return text(); }
+    // The literal title; QAbstractButton's text has each "&" doubled.
+    QString title() const { return title_; }
     void setTitle(const QString& title);
     const std::optional<QString>& subtitle() const { return subtitle_; }
     void setSubtitle(const std::optional<QString>& subtitle);
@@ -68,4 +69,5 @@ private:
     ToolTheme theme_;
     bool compact_;
     ThemeManager& themeManager_;
+    QString title_;
 };

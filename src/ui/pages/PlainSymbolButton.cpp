@@ -19,6 +19,12 @@ PlainSymbolButton::PlainSymbolButton(QString symbol, double side, double frame, 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void PlainSymbolButton::setSymbol(const QString& symbol)
+{
+    symbol_ = symbol;
+    update();
+}
+
 void PlainSymbolButton::setSymbolSide(double side)
 {
     side_ = side;

@@ -12,6 +12,7 @@ public:
     PlainSymbolButton(QString symbol, double side, double frame, QWidget* parent = nullptr);
 
     const QString& symbol() const { return symbol_; }
+    void setSymbol(const QString& symbol);
     void setSymbolSide(double side);
     // Opacity of the primary colour filling the disc; 0 draws no disc.
     void setDiscOpacity(double opacity);

@@ -11,6 +11,7 @@ QColor green(ColorScheme scheme);
 QColor red(ColorScheme scheme);
 QColor orange(ColorScheme scheme);
 QColor teal(ColorScheme scheme);
+QColor blue(ColorScheme scheme);
 QColor pink(ColorScheme scheme);
 // A message's colours: primary, secondary, primary at 0.14, secondary, primary, white.
 ToolTheme toastTheme(const QColor& primary, const QColor& secondary);

@@ -1,5 +1,5 @@
 # Tests of the disk clean-up and Space Explorer engines and the tool's store.
-list(APPEND BRIMORA_TEST_DEPS brimora_tools_disk brimora_tools_disk_store)
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_disk brimora_tools_disk_store brimora_tools_disk_pages)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/disk/CleanupHome.cpp
   tools/disk/CleanupRecordsTest.cpp
@@ -11,4 +11,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/disk/SpaceExplorerTreeTest.cpp
   tools/disk/TreemapLayoutTest.cpp
   tools/disk/FreeUpSpaceStoreTest.cpp
-  tools/disk/FreeUpSpaceExplorerTest.cpp)
+  tools/disk/FreeUpSpaceExplorerTest.cpp
+  tools/disk/FreeUpSpacePageTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/disk/FreeUpSpaceDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES FreeUpSpaceOnDesktop)

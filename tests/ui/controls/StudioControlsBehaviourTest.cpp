@@ -15,6 +15,7 @@
 #include "ui/controls/StudioToggleRow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QScrollArea>
@@ -145,6 +146,31 @@ TEST(StudioControlsBehaviour, ButtonWidthHugsTheLabelUnlessFullWidth)
     // A full-width button narrower than its label may shrink (it truncates); the other may not.
     EXPECT_EQ(hug->minimumSizeHint(), hug->sizeHint());
     EXPECT_LT(wide->minimumSizeHint().width(), wide->sizeHint().width());
+}
+
+TEST(StudioControlsBehaviour, AnAmpersandInATitleIsShownAndNamedLiterally)
+{
+    ControlsFixture f;
+    const QString title = QStringLiteral("Running Apps & RAM");
+    StudioButton built(title, StudioSecondaryButtonStyle{}, f.theme);
+    StudioButton renamed(QStringLiteral("Open"), StudioPrimaryButtonStyle{}, f.theme);
+    renamed.setText(title);
+    StudioChipButton chip(title, std::nullopt, false, pdf, false, f.theme);
+    StudioChipButton retitled(QStringLiteral("Apps"), std::nullopt, false, pdf, true, f.theme);
+    retitled.setTitle(title);
+    const std::pair<const char*, QAbstractButton*> cases[] = {
+        {"button", &built}, {"renamed button", &renamed}, {"chip", &chip}, {"retitled chip", &retitled}};
+    for (const auto& [name, button] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(button->shortcut().isEmpty()) << "no Alt shortcut from the \"&\"";
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), title);
+    }
+    EXPECT_EQ(built.text(), title);
+    EXPECT_EQ(renamed.title(), title);
+    EXPECT_EQ(chip.title(), title);
+    EXPECT_EQ(retitled.title(), title);
 }
 
 TEST(StudioControlsBehaviour, IconButtonTooltipDisabledAndActiveStates)

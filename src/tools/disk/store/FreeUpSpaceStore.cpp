@@ -105,12 +105,47 @@ FreeUpSpaceStore::~FreeUpSpaceStore()
             (*task)->request_stop();
 }
 
+namespace {
+
+FreeUpSpaceStore* sharedStore = nullptr;
+
+struct SharedWaiter {
+    QPointer<QObject> context;
+    std::function<void(FreeUpSpaceStore&)> then;
+};
+
+QList<SharedWaiter>& sharedWaiters()
+{
+    static QList<SharedWaiter> waiters;
+    return waiters;
+}
+
+} // namespace
+
 FreeUpSpaceStore& FreeUpSpaceStore::shared()
 {
-    static FreeUpSpaceStore* store = new FreeUpSpaceStore(
-        {StudioToastController::shared(), MemoryPurgeCenter::shared(), AppNavigation::shared(),
-         LocalizationCenter::shared(), {}, {}, [] { RunningAppsManager::shared().refresh(false); }});
-    return *store;
+    if (!sharedStore) {
+        sharedStore = new FreeUpSpaceStore(
+            {StudioToastController::shared(), MemoryPurgeCenter::shared(), AppNavigation::shared(),
+             LocalizationCenter::shared(), {}, {}, [] { RunningAppsManager::shared().refresh(false); }});
+        const QList<SharedWaiter> waiters = std::exchange(sharedWaiters(), {});
+        for (const SharedWaiter& waiter : waiters) {
+            if (waiter.context)
+                waiter.then(*sharedStore);
+        }
+    }
+    return *sharedStore;
+}
+
+FreeUpSpaceStore* FreeUpSpaceStore::existing() { return sharedStore; }
+
+void FreeUpSpaceStore::whenShared(QObject* context, std::function<void(FreeUpSpaceStore&)> then)
+{
+    if (sharedStore) {
+        then(*sharedStore);
+        return;
+    }
+    sharedWaiters().append({context, std::move(then)});
 }
 
 QUrl FreeUpSpaceStore::homeURL() { return QUrl::fromLocalFile(QDir::homePath()); }

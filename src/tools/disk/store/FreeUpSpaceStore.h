@@ -58,6 +58,12 @@ public:
     explicit FreeUpSpaceStore(Services services, QObject* parent = nullptr);
     ~FreeUpSpaceStore() override;
     static FreeUpSpaceStore& shared();
+    // The shared store once the page has made it, else null: the sidebar asks
+    // without making it (a volume read, the purge handler, the toasts).
+    static FreeUpSpaceStore* existing();
+    // Calls `then` once the shared store exists (at once if it does), unless
+    // `context` is gone by then.
+    static void whenShared(QObject* context, std::function<void(FreeUpSpaceStore&)> then);
 
     // State.
     Tab tab() const { return tab_; }

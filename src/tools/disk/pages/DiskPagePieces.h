@@ -1,0 +1,30 @@
+#pragma once
+
+#include "services/theme/StudioTextStyle.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QUrl>
+
+class QLabel;
+class QWidget;
+
+// Small pieces the Free Up Space page's cards share.
+namespace DiskPagePieces {
+
+// A one-line label in the font, its colour the palette's secondary text unless given.
+QLabel* label(QWidget* parent, const QFont& font, const QColor& color = {});
+void setLabelColor(QLabel* label, const QColor& color);
+// A short text on a capsule of its colour at `fillOpacity`, padded 7 × 2 unless told.
+QLabel* capsule(QWidget* parent, const QFont& font, double fillOpacity, double horizontalPadding = 7,
+                double verticalPadding = 2);
+void setCapsuleColor(QLabel* capsule, const QColor& color, double fillOpacity);
+
+} // namespace DiskPagePieces
+
+// Shows the one file selected in the file manager (its folder where none answers).
+void revealInFinder(const QUrl& url);
+// Brimora's guidance for reading places only the administrator can read, over
+// `parent`'s window.
+void openFullDiskAccessSettings(QWidget* parent);

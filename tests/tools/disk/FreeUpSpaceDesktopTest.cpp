@@ -1,0 +1,265 @@
+// The real program's Free Up Space page on a private desktop, in a generated
+// home, read and pressed the way a screen reader does; the file manager is a
+// stand-in on the private session bus that logs what it is asked to show.
+#include "shell/home/AccessibilityProbe.h"
+
+#include "support/BrimoraProcess.h"
+#include "support/TempHome.h"
+#include "support/X11Probe.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Node = AccessibilityProbe::Node;
+
+class LoggingFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QStringList> shown;
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString&) { shown.append(uris); }
+};
+
+class FreeUpSpaceOnDesktop : public ::testing::Test {
+protected:
+    TempHome home;
+    X11Probe x11;
+    AccessibilityProbe a11y;
+    QByteArray savedTmp = qgetenv("TMPDIR");
+    std::optional<Node> tree;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        ASSERT_TRUE(a11y.connected());
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        // Everything the clean-up looks at lies inside the home, the mail folder too.
+        QDir(home.path()).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", QFile::encodeName(home.path() + QStringLiteral("/tmp")));
+        home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+        ASSERT_TRUE(sh("mkdir -p cache/ccache cache/someapp Downloads data/Trash/files data/Trash/info\n"
+                       "fallocate -l 40K cache/ccache/keep && fallocate -l 20K cache/ccache/gone\n"
+                       "fallocate -l 24K cache/someapp/blob && fallocate -l 8K Downloads/tool.iso\n"
+                       "echo old > data/Trash/files/old.txt\n"
+                       "printf '[Trash Info]\\nPath=/x/old.txt\\nDeletionDate=2024-01-01T00:00:00\\n'"
+                       " > data/Trash/info/old.txt.trashinfo"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        if (savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp);
+    }
+
+    bool sh(const QString& script) const
+    {
+        QProcess shell;
+        shell.setWorkingDirectory(home.path());
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("set -e\n") + script});
+        return shell.waitForFinished(30000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+    }
+    QString path(const QString& relative) const { return home.path() + QLatin1Char('/') + relative; }
+
+    // Reads the tree until `test` finds one showing node, and returns it.
+    std::optional<Node> waitFor(const BrimoraProcess& app, const std::function<bool(const Node&)>& test,
+                                int timeoutMs = 20000)
+    {
+        std::optional<Node> found;
+        waitUntil([&] {
+            tree = a11y.tree(app.pid());
+            if (!tree)
+                return false;
+            const auto hits = AccessibilityProbe::find(*tree, [&](const Node& n) { return n.showing && test(n); });
+            if (!hits.isEmpty())
+                found = *hits.first();
+            return found.has_value();
+        }, timeoutMs);
+        return found;
+    }
+    static std::function<bool(const Node&)> named(const QString& role, const QString& name)
+    {
+        return [role, name](const Node& n) { return n.role == role && n.name == name; };
+    }
+    static std::function<bool(const Node&)> startsWith(const QString& role, const QString& prefix)
+    {
+        return [role, prefix](const Node& n) { return n.role == role && n.name.startsWith(prefix); };
+    }
+    bool press(const BrimoraProcess& app, const QString& role, const QString& name)
+    {
+        const auto node = waitFor(app, named(role, name));
+        return node && a11y.press(*node);
+    }
+    // The names of the showing named nodes but labels, in tree order.
+    QStringList controlNames() const
+    {
+        QStringList names;
+        if (tree)
+            for (const Node* n : AccessibilityProbe::find(*tree, [](const Node& n) {
+                     return n.showing && !n.name.isEmpty() && n.role != QStringLiteral("label");
+                 }))
+                names << n->name;
+        return names;
+    }
+    // The showing nodes' names of a role, in tree order.
+    QStringList namesOf(const QString& role) const
+    {
+        QStringList names;
+        if (tree)
+            for (const Node* n : AccessibilityProbe::find(*tree, [&](const Node& n) { return n.showing && n.role == role; }))
+                names << n->name;
+        return names;
+    }
+};
+
+const QString pushButton = QStringLiteral("push button");
+const QString label = QStringLiteral("label");
+const QString checkBox = QStringLiteral("check box");
+
+} // namespace
+
+TEST_F(FreeUpSpaceOnDesktop, VolumeCleanUpTrashAndReveal)
+{
+    QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-fm"));
+    ASSERT_TRUE(service.isConnected());
+    LoggingFileManager fileManager;
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("files.free-up-space")});
+
+    // The volume card of the home's file system, then the three chips in order.
+    const auto percent = waitFor(app, [](const Node& n) { return n.role == label && n.name.endsWith(QStringLiteral("% used")); });
+    ASSERT_TRUE(percent) << "no volume card";
+    ASSERT_TRUE(waitFor(app, named(pushButton, QStringLiteral("Empty Trash…"))));
+    // The sidebar's row bears the tool's name too; the chips follow the card.
+    const QStringList buttons = controlNames();
+    const qsizetype emptyTrash = buttons.indexOf(QStringLiteral("Empty Trash…"));
+    const qsizetype chips = buttons.indexOf(QStringLiteral("Free Up Space"), emptyTrash);
+    ASSERT_GT(chips, emptyTrash) << buttons.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(buttons.mid(chips, 3), (QStringList{"Free Up Space", "Space Explorer", "Running Apps & RAM"}));
+
+    QProcess df;
+    df.setProcessEnvironment(home.environment());
+    df.start(QStringLiteral("df"), {QStringLiteral("-B1"), QStringLiteral("--output=size,avail"), home.path()});
+    ASSERT_TRUE(df.waitForFinished(10000));
+    const QStringList figures = QString::fromLocal8Bit(df.readAllStandardOutput()).split(QLatin1Char('\n')).value(1)
+                                    .simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(figures.size(), 2);
+    const double size = figures[0].toDouble();
+    const double avail = figures[1].toDouble();
+    const int expected = int(std::lround(100 * (size - avail) / size));
+    const int shown = percent->name.section(QLatin1Char('%'), 0, 0).toInt();
+    EXPECT_LE(std::abs(shown - expected), 1) << percent->name.toStdString() << " vs " << expected;
+
+    // Scan: the banner and the cards in catalogue order.
+    ASSERT_TRUE(press(app, pushButton, QStringLiteral("Scan Caches, Build Data & Stale Projects")));
+    const auto banner = waitFor(app, [](const Node& n) {
+        return n.role == label && n.name.startsWith(QStringLiteral("Found ")) && n.name.endsWith(QStringLiteral(" across 7 categories."));
+    }, 60000);
+    ASSERT_TRUE(banner) << "no scan result";
+    // The tab chips are checkable, so they come first among the check boxes.
+    const QStringList boxes = namesOf(checkBox).mid(3);
+    EXPECT_EQ(boxes, (QStringList{"User App Caches", "Build Caches", "Downloaded Debug Symbols", "Developer Package Caches",
+                                  "Unused Project Build & Dependency Folders", "Mail Attachments Opened",
+                                  "Installers in Downloads"}));
+
+    // Open the build caches and the installers; leave one build cache out; take the installers in.
+    const auto chevrons = AccessibilityProbe::find(*tree, named(pushButton, QStringLiteral("Expand")));
+    ASSERT_EQ(chevrons.size(), 7);
+    ASSERT_TRUE(a11y.press(*chevrons[1]));
+    ASSERT_TRUE(waitFor(app, named(checkBox, QStringLiteral("gone"))));
+    ASSERT_TRUE(press(app, checkBox, QStringLiteral("gone")));
+    ASSERT_TRUE(press(app, checkBox, QStringLiteral("Installers in Downloads")));
+
+    // A row's Reveal asks the file manager for that one file.
+    const auto reveals = AccessibilityProbe::find(*tree, named(pushButton, QStringLiteral("Reveal")));
+    ASSERT_EQ(reveals.size(), 2);
+    ASSERT_TRUE(a11y.press(*reveals.first()));
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }, 10000));
+    EXPECT_EQ(fileManager.shown.first(),
+              QStringList{QString::fromUtf8(QUrl::fromLocalFile(path(QStringLiteral("cache/ccache/keep"))).toEncoded())});
+
+    // "Clean Up (…)" asks first; Cancel removes nothing.
+    const auto clean = waitFor(app, startsWith(pushButton, QStringLiteral("Clean Up (")));
+    ASSERT_TRUE(clean);
+    ASSERT_TRUE(a11y.press(*clean));
+    const auto title = waitFor(app, startsWith(label, QStringLiteral("Clean up ")));
+    ASSERT_TRUE(title) << "no confirmation";
+    EXPECT_TRUE(title->name.endsWith(QLatin1Char('?')));
+    ASSERT_TRUE(waitFor(app, [](const Node& n) {
+        return n.role == label && n.name.startsWith(QStringLiteral("Trash: ")) && n.name.contains(QStringLiteral(" · Permanent delete: "));
+    }));
+    ASSERT_TRUE(press(app, pushButton, QStringLiteral("Cancel")));
+    ASSERT_TRUE(waitUntil([&] {
+        tree = a11y.tree(app.pid());
+        return tree && AccessibilityProbe::find(*tree, [](const Node& n) {
+                           return n.showing && n.name.startsWith(QStringLiteral("Clean up "));
+                       }).isEmpty();
+    }));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("cache/ccache/keep"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Downloads/tool.iso"))));
+
+    // "Clean Up" removes the rest of the chosen categories and keeps the unchecked one.
+    ASSERT_TRUE(a11y.press(*waitFor(app, startsWith(pushButton, QStringLiteral("Clean Up (")))));
+    ASSERT_TRUE(waitFor(app, startsWith(label, QStringLiteral("Clean up "))));
+    ASSERT_TRUE(press(app, pushButton, QStringLiteral("Clean Up")));
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(path(QStringLiteral("cache/ccache/keep"))); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(path(QStringLiteral("Downloads/tool.iso"))); }, 30000));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("cache/ccache/gone"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("cache/someapp/blob"))));
+    // The installer went to the Trash, the build cache for good.
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("data/Trash/files/tool.iso"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("data/Trash/files/keep"))));
+
+    // Empty Trash asks, then leaves the trash empty.
+    // The clean-up's message comes with its silent rescan, which holds the button until it ends.
+    ASSERT_TRUE(waitFor(app, [](const Node& n) { return n.role == label && n.name.startsWith(QStringLiteral("Moved ")); }, 30000));
+    ASSERT_TRUE(waitUntil([&] {
+        tree = a11y.tree(app.pid());
+        return tree && AccessibilityProbe::find(*tree, [](const Node& n) {
+                           return n.showing && n.name == QStringLiteral("Scanning in background…");
+                       }).isEmpty();
+    }, 60000));
+    ASSERT_TRUE(press(app, pushButton, QStringLiteral("Empty Trash…")));
+    ASSERT_TRUE(waitFor(app, named(label, QStringLiteral("Empty the Trash?"))));
+    ASSERT_TRUE(press(app, pushButton, QStringLiteral("Empty Trash")));
+    ASSERT_TRUE(waitFor(app, named(label, QStringLiteral("Trash emptied.")), 30000));
+    EXPECT_TRUE(QDir(path(QStringLiteral("data/Trash/files"))).isEmpty());
+    EXPECT_TRUE(QDir(path(QStringLiteral("data/Trash/info"))).isEmpty());
+
+    service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-fm"));
+}
+
+TEST_F(FreeUpSpaceOnDesktop, AFolderOnTheCommandLineOpensTheSpaceExplorerOnIt)
+{
+    ASSERT_TRUE(sh("mkdir -p 'big folder/inner' && fallocate -l 64K 'big folder/inner/f'"));
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("files.free-up-space"), path(QStringLiteral("big folder"))});
+    // The Space Explorer's panel is the one showing, not the clean-up's.
+    const auto panel = waitFor(app, [](const Node& n) {
+        return n.role != pushButton && n.role != checkBox && n.name == QStringLiteral("Space Explorer");
+    });
+    ASSERT_TRUE(panel) << controlNames().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(AccessibilityProbe::find(*tree, [](const Node& n) {
+                    return n.showing && n.role != checkBox && n.role != label && n.role != pushButton
+                        && n.name == QStringLiteral("Free Up Space");
+                }).isEmpty());
+    // The scan's completion toast is a panel of its own beside the Studio window
+    // (its texts, naming the folder, are the store test's).
+    EXPECT_TRUE(waitUntil([&] { return x11.viewableClientWindows(app.pid()).size() >= 2; }, 30000)) << "no toast";
+}
+
+#include "FreeUpSpaceDesktopTest.moc"
