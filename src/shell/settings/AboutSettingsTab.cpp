@@ -184,8 +184,6 @@ void AboutSettingsTab::applyTexts()
         {qint64(statedToolCount)}));
     checkForUpdates_->setText(l10n_.localized(QStringLiteral("Check for Updates")));
     website_->setText(l10n_.localized(QStringLiteral("Website & Support")));
-    // Drawn with its "&" as written, so read with it too (not as a mnemonic mark).
-    website_->setAccessibleName(website_->text());
     licenses_->setText(l10n_.localized(QStringLiteral("Third-Party Licenses")));
     showFolder_->setText(l10n_.localized(QStringLiteral("Show Folder")));
     applyDiagnosticsCount();

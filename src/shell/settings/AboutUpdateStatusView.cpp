@@ -162,8 +162,6 @@ void AboutUpdateStatusView::applyDownload()
     const QString title = l10n_.localized(downloading ? QStringLiteral("Downloading update…")
                                                        : QStringLiteral("Download & Verify Update…"));
     download_->setText(title);
-    // The button draws its "&" as written; the default name would drop it as a mnemonic mark.
-    download_->setAccessibleName(title);
     const auto message = checker_.downloadStatusMessage();
     downloadStatus_->setText(message && !message->isEmpty()
                                  ? *message
