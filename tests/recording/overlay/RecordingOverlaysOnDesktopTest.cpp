@@ -263,6 +263,8 @@ TEST_F(RecordingOverlaysOnDesktop, BorderSitsJustOutsideTheAreaAndLetsClicksThro
     }
     ASSERT_TRUE(onDash.has_value());
     EXPECT_TRUE(waitUntil([&] { return QPoint(geometryOnRoot(panel).topLeft()) == QPoint(97, 47); }));
+    // Events served for a moment, as the application always does, while the page keeps the focus.
+    EXPECT_TRUE(holdsFor(300, [&] { return page.inFront(); }));
     const int clicks = page.presses(1);
     movePointer(*onDash);
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
