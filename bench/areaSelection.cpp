@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -43,8 +45,11 @@ double drag()
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), dragArguments());
     xdotool.waitForStarted();
-    while (xdotool.state() != QProcess::NotRunning)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Blocks between events: a loop that polls would put its own CPU into the figure.
+    QEventLoop loop;
+    QObject::connect(&xdotool, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (xdotool.state() != QProcess::NotRunning)
+        loop.exec();
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -66,10 +71,9 @@ std::optional<double> processCpuSeconds(qint64 pid)
 
 void settle(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 int run(const QStringList& arguments)

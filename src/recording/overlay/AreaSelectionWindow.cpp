@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QScreen>
 
@@ -21,6 +22,17 @@ const QColor dimming(0, 0, 0, 71); // black at 0.28
 bool showsSelection(const std::optional<QRectF>& dragged)
 {
     return dragged && dragged->width() > 2 && dragged->height() > 2;
+}
+
+QFont labelFont() { return studioCustomFont(12, QFont::DemiBold, StudioFontDesign::standard, true, 1.0); }
+QFont promptFont() { return studioCustomFont(15, QFont::Medium, StudioFontDesign::standard, false, 1.0); }
+
+// The whole pixels inside a rectangle; none when it is thinner than a pixel.
+QRect innerPixels(const QRectF& rect)
+{
+    const QRect inner(QPoint(int(std::ceil(rect.left())), int(std::ceil(rect.top()))),
+                      QPoint(int(std::floor(rect.right())) - 1, int(std::floor(rect.bottom())) - 1));
+    return inner.isValid() ? inner : QRect();
 }
 
 } // namespace
@@ -39,6 +51,11 @@ AreaSelectionWindow::AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, 
     setCursor(Qt::CrossCursor);
     setMouseTracking(false);
     setGeometry(screen->geometry());
+    if (!frozen_.isNull()) {
+        dimmed_ = frozen_;
+        QPainter p(&dimmed_);
+        p.fillRect(QRectF(QPointF(), dimmed_.deviceIndependentSize()), dimming);
+    }
 }
 
 std::optional<QRectF> AreaSelectionWindow::selection() const
@@ -69,17 +86,19 @@ void AreaSelectionWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    const Marks before = marks();
     anchor_ = exactPosition(nativeButtons_ ? nativeButtons_->takePress() : std::nullopt, *event);
     current_ = *anchor_;
-    update();
+    updateSince(before);
 }
 
 void AreaSelectionWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (!anchor_)
         return;
+    const Marks before = marks();
     current_ = event->position();
-    update();
+    updateSince(before);
 }
 
 QPointF AreaSelectionWindow::exactPosition(const std::optional<QPointF>& nativeRoot, const QMouseEvent& event) const
@@ -101,32 +120,61 @@ void AreaSelectionWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     current_ = exactPosition(nativeButtons_ ? nativeButtons_->takeRelease() : std::nullopt, *event);
     const QRectF rect = *selection();
+    const Marks before = marks();
     anchor_.reset();
-    update();
+    updateSince(before);
     Q_EMIT selectionFinished(rect);
 }
 
-void AreaSelectionWindow::paintEvent(QPaintEvent*)
+AreaSelectionWindow::Marks AreaSelectionWindow::marks() const
+{
+    const std::optional<QRectF> dragged = draggedRect();
+    if (!showsSelection(dragged))
+        return {QRect(), QRegion(promptBox().adjusted(-1, -1, 1, 1).toAlignedRect())};
+    // The 2-wide outline is centred on the edge; a pixel more for the antialiasing.
+    const QRegion outline = QRegion(dragged->adjusted(-2, -2, 2, 2).toAlignedRect())
+        - QRegion(innerPixels(dragged->adjusted(2, 2, -2, -2)));
+    const QRegion label(labelBox(*dragged).adjusted(-1, -1, 1, 1).toAlignedRect());
+    return {dragged->intersected(QRectF(rect())).toAlignedRect(), outline | label};
+}
+
+void AreaSelectionWindow::updateSince(const Marks& before)
+{
+    const Marks now = marks();
+    const QRegion changed = (QRegion(before.hole) ^ QRegion(now.hole)) | before.over | now.over;
+    if (!changed.isEmpty())
+        update(changed & rect());
+}
+
+QRectF AreaSelectionWindow::pictureSource(const QRectF& target) const
+{
+    const double sx = double(frozen_.width()) / width(), sy = double(frozen_.height()) / height();
+    return QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
+}
+
+void AreaSelectionWindow::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    if (frozen_.isNull())
-        p.fillRect(rect(), Qt::black);
-    else
-        p.drawPixmap(rect(), frozen_);
-    p.fillRect(rect(), dimming);
-
     const std::optional<QRectF> dragged = draggedRect();
-    if (!showsSelection(dragged)) {
+    const bool selecting = showsSelection(dragged);
+    const QRectF hole = selecting ? dragged->intersected(QRectF(rect())) : QRectF();
+    // Copies of the parts asked for only: the dimmed picture, and the picture itself in the hole.
+    for (const QRect& part : event->region()) {
+        if (dimmed_.isNull())
+            p.fillRect(part, Qt::black);
+        else
+            p.drawPixmap(QRectF(part), dimmed_, pictureSource(QRectF(part)));
+        const QRectF bright = hole.intersected(QRectF(part));
+        if (bright.isEmpty())
+            continue;
+        if (frozen_.isNull())
+            p.fillRect(bright, Qt::black);
+        else
+            p.drawPixmap(bright, frozen_, pictureSource(bright));
+    }
+    if (!selecting) {
         paintPrompt(p);
         return;
-    }
-    // The selection shows the screen undimmed.
-    const QRectF hole = dragged->intersected(QRectF(rect()));
-    if (frozen_.isNull())
-        p.fillRect(hole, Qt::black);
-    else {
-        const double sx = double(frozen_.width()) / width(), sy = double(frozen_.height()) / height();
-        p.drawPixmap(hole, frozen_, QRectF(hole.x() * sx, hole.y() * sy, hole.width() * sx, hole.height() * sy));
     }
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::white, 2));
@@ -135,37 +183,46 @@ void AreaSelectionWindow::paintEvent(QPaintEvent*)
     paintLabel(p, *dragged);
 }
 
+QRectF AreaSelectionWindow::labelBox(const QRectF& dragged) const
+{
+    const QFontMetricsF metrics(labelFont());
+    const QSizeF text(metrics.horizontalAdvance(labelText()), metrics.height());
+    // Above the selection, never closer than 8 to the top of the screen.
+    return QRectF(dragged.left(), std::max(dragged.top() - text.height() - 12, 8.0), text.width() + 16,
+                  text.height() + 8);
+}
+
+QRectF AreaSelectionWindow::promptBox() const
+{
+    if (promptText_.isEmpty())
+        return {};
+    const QFontMetricsF metrics(promptFont());
+    QRectF box(QPointF(), QSizeF(metrics.horizontalAdvance(promptText_), metrics.height()) + QSizeF(28, 16));
+    box.moveCenter(QRectF(rect()).center());
+    return box;
+}
+
 void AreaSelectionWindow::paintLabel(QPainter& p, const QRectF& dragged)
 {
-    const QString label = labelText();
-    const QFont font = studioCustomFont(12, QFont::DemiBold, StudioFontDesign::standard, true, 1.0);
-    const QFontMetricsF metrics(font);
-    const QSizeF text(metrics.horizontalAdvance(label), metrics.height());
-    // Above the selection, never closer than 8 to the top of the screen.
-    const QRectF box(dragged.left(), std::max(dragged.top() - text.height() - 12, 8.0), text.width() + 16,
-                     text.height() + 8);
+    const QRectF box = labelBox(dragged);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 191));
     p.drawRoundedRect(box, 6, 6);
-    p.setFont(font);
+    p.setFont(labelFont());
     p.setPen(Qt::white);
-    p.drawText(QRectF(box.topLeft() + QPointF(8, 4), text), Qt::AlignLeft | Qt::AlignVCenter, label);
+    p.drawText(box.adjusted(8, 4, -8, -4), Qt::AlignLeft | Qt::AlignVCenter, labelText());
 }
 
 void AreaSelectionWindow::paintPrompt(QPainter& p)
 {
     if (promptText_.isEmpty())
         return;
-    const QFont font = studioCustomFont(15, QFont::Medium, StudioFontDesign::standard, false, 1.0);
-    const QFontMetricsF metrics(font);
-    const QSizeF text(metrics.horizontalAdvance(promptText_), metrics.height());
-    QRectF box(QPointF(), text + QSizeF(28, 16));
-    box.moveCenter(QRectF(rect()).center());
+    const QRectF box = promptBox();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 179));
     p.drawRoundedRect(box, 10, 10);
-    p.setFont(font);
+    p.setFont(promptFont());
     p.setPen(Qt::white);
-    p.drawText(QRectF(box.topLeft() + QPointF(14, 8), text), Qt::AlignLeft | Qt::AlignVCenter, promptText_);
+    p.drawText(box.adjusted(14, 8, -14, -8), Qt::AlignLeft | Qt::AlignVCenter, promptText_);
 }

@@ -43,6 +43,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // What the drawing puts over the plain dimmed picture: the undimmed hole,
+    // and the outline with the label, or the prompt.
+    struct Marks {
+        QRect hole;
+        QRegion over;
+    };
+    Marks marks() const;
+    // Repaints only what changed since `before`: a drag moves a few edges, and
+    // a whole screen per pointer move costs more than the drag is worth.
+    void updateSince(const Marks& before);
+    QRectF labelBox(const QRectF& dragged) const;
+    QRectF promptBox() const;
+    QRectF pictureSource(const QRectF& target) const;
     void paintPrompt(QPainter& painter);
     void paintLabel(QPainter& painter, const QRectF& dragged);
     QPointF exactPosition(const std::optional<QPointF>& nativeRoot, const QMouseEvent& event) const;
@@ -50,6 +63,8 @@ private:
     QScreen* screen_;
     NativePointerButtons* nativeButtons_;
     QPixmap frozen_;
+    // The picture with the dimming already on it, so a repaint is two copies.
+    QPixmap dimmed_;
     QString promptText_;
     QString cancelHint_;
     std::optional<QPointF> anchor_;

@@ -5,9 +5,11 @@
 #include "ui/controls/RoundedSurface.h"
 
 #include <QBitmap>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QThread>
 #include <QWindow>
 
 #include <cmath>
@@ -16,6 +18,8 @@ namespace {
 
 // About two seconds; a window manager that does not frame at all is not waited on longer.
 constexpr int maxFrameChecks = 100;
+// How long showing waits for the frame before leaving it to the watch.
+constexpr int frameWaitMs = 250;
 
 QPen dashPen(const QColor& color, double lineWidth)
 {
@@ -85,8 +89,20 @@ void DashedAreaBorder::showAround(const QRectF& area, FloatingPanelSystem& windo
         setMask(dashRegion(whole.size(), look_.lineWidth, look_.cornerRadius));
     show();
 
-    frameChecks_ = 0;
-    frameWatch_.start();
+    // The window manager maps its frame as soon as it has wrapped the window, and
+    // until the frame's input shape is emptied a click on a dash goes to the frame.
+    // Waiting for it here (a round trip or two) means the border never takes a
+    // click once it shows; a manager slower than that is left to the watch.
+    QElapsedTimer waited;
+    waited.start();
+    while (!X11DesktopPicture::letInputThroughFrame(windowHandle())) {
+        if (waited.elapsed() >= frameWaitMs) {
+            frameChecks_ = 0;
+            frameWatch_.start();
+            return;
+        }
+        QThread::msleep(2);
+    }
 }
 
 void DashedAreaBorder::paintEvent(QPaintEvent*)

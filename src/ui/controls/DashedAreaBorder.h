@@ -31,7 +31,9 @@ public:
     static QRegion dashRegion(const QSize& size, double lineWidth, double cornerRadius);
 
     // Places the window over `area` (Qt's global coordinates) grown by the
-    // outset and shows it without activating anything. Call once.
+    // outset and shows it without activating anything; once it returns, clicks
+    // pass the window manager's frame too (unless the manager takes longer than
+    // a quarter second to frame it). Call once.
     void showAround(const QRectF& area, FloatingPanelSystem& windowSystem);
 
 protected:
@@ -40,7 +42,8 @@ protected:
 private:
     Look look_;
     // The window manager frames the border a moment after it is shown, and the
-    // frame takes clicks of its own until its input shape is emptied too.
+    // frame takes clicks of its own until its input shape is emptied too; showing
+    // waits a little for the frame, and this watches for a slower manager's.
     QTimer frameWatch_;
     int frameChecks_ = 0;
 };

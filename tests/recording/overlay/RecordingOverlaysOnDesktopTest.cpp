@@ -102,8 +102,9 @@ TEST_F(RecordingOverlaysOnDesktop, AreaSelectionShowsTheRecordingPromptAndTheSiz
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->promptText(), QString::fromUtf8(language.prompt));
         EXPECT_EQ(window->labelText(), QString());
-        if (language.language == AppLanguage::english)
+        if (language.language == AppLanguage::english) {
             EXPECT_TRUE(window->grab().save(reviewFolder() + QStringLiteral("/area-prompt.png")));
+        }
         ASSERT_TRUE(pressEscapeUntilFinished(future));
         EXPECT_EQ(future.result(), std::nullopt);
     }
@@ -130,6 +131,47 @@ TEST_F(RecordingOverlaysOnDesktop, AreaSelectionShowsTheRecordingPromptAndTheSiz
     ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
     const AreaSelectionResult expected{DisplayIdentity::mainDisplayID(), QRectF(40, 100, 60, 200)};
     EXPECT_EQ(future.result(), std::optional(expected));
+}
+
+// Pixels of the overlay on the screen that differ from a full paint of it by more than a shade.
+int stalePixels(AreaSelectionWindow& window)
+{
+    const QImage full = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    if (full.size() != shown.size())
+        return -1;
+    int stale = 0;
+    for (int y = 0; y < full.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(full.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        for (int x = 0; x < full.width(); ++x) {
+            if (std::abs(qRed(a[x]) - qRed(b[x])) > 2 || std::abs(qGreen(a[x]) - qGreen(b[x])) > 2
+                || std::abs(qBlue(a[x]) - qBlue(b[x])) > 2)
+                ++stale;
+        }
+    }
+    return stale;
+}
+
+TEST_F(RecordingOverlaysOnDesktop, ADragThatGrowsAndShrinksLeavesNothingBehindOnTheScreen)
+{
+    // The overlay repaints only what a move changes; the screen must still show
+    // what a whole paint shows: no old outline, label, prompt or undimmed strip.
+    AreaSelectionWindow* window = nullptr;
+    auto future = startSelection(window);
+    ASSERT_NE(window, nullptr);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("mousedown"),
+             QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("700"),
+             QStringLiteral("mousemove"), QStringLiteral("740"), QStringLiteral("460")});
+    ASSERT_TRUE(waitUntil([&] { return window->labelText() == QStringLiteral("640 × 360 · Esc to cancel"); }, 3000));
+    int stale = -1;
+    EXPECT_TRUE(waitUntil([&] { return (stale = stalePixels(*window)) == 0; }, 3000)) << stale << " stale pixels";
+    // Shrunk past the anchor to the other side, the label now below the top edge's limit.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("60"), QStringLiteral("20")});
+    ASSERT_TRUE(waitUntil([&] { return window->labelText() == QStringLiteral("40 × 80 · Esc to cancel"); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return (stale = stalePixels(*window)) == 0; }, 3000)) << stale << " stale pixels";
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
 }
 
 TEST_F(RecordingOverlaysOnDesktop, CountdownStepsEverySecondAndRunsOut)
@@ -194,8 +236,7 @@ TEST_F(RecordingOverlaysOnDesktop, EscapeInAnotherClientCancelsTheCountdownAndEv
     EXPECT_TRUE(xev.inFront());
 }
 
-// Not yet passing on the test display; kept to be made to pass.
-TEST_F(RecordingOverlaysOnDesktop, DISABLED_BorderSitsJustOutsideTheAreaAndLetsClicksThrough)
+TEST_F(RecordingOverlaysOnDesktop, BorderSitsJustOutsideTheAreaAndLetsClicksThrough)
 {
     XevWitness page(QStringLiteral("brimora-under-border"), QStringLiteral("600x500+20+20"));
     ASSERT_TRUE(page.bringToFront());
@@ -222,6 +263,8 @@ TEST_F(RecordingOverlaysOnDesktop, DISABLED_BorderSitsJustOutsideTheAreaAndLetsC
     }
     ASSERT_TRUE(onDash.has_value());
     EXPECT_TRUE(waitUntil([&] { return QPoint(geometryOnRoot(panel).topLeft()) == QPoint(97, 47); }));
+    // Events served for a moment, as the application always does, while the page keeps the focus.
+    EXPECT_TRUE(holdsFor(300, [&] { return page.inFront(); }));
     const int clicks = page.presses(1);
     movePointer(*onDash);
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
