@@ -23,20 +23,6 @@ struct Picture {
     int runs;
 };
 
-// Without a warm-up: the models are loaded by the time the pictures are read.
-std::vector<double> timedRuns(int runs, const std::function<bool()>& run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!run())
-            return {};
-        ms.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    return ms;
-}
-
 int run(const QStringList& arguments)
 {
     QTextStream out(stdout);
@@ -79,20 +65,21 @@ int run(const QStringList& arguments)
             return 2;
         }
         QString ours;
-        const auto oursMs = timedRuns(picture.runs, [&] {
+        // Without a warm-up: the models are loaded by the time the pictures are read.
+        const auto oursMs = timed(picture.runs, [&] {
             const auto lines = ocrButton(picture.fixture.image);
             ours = lines ? lines->text : QString();
             return lines.has_value();
-        });
+        }, false);
         QString peer;
-        const auto peerMs = timedRuns(picture.runs, [&] {
+        const auto peerMs = timed(picture.runs, [&] {
             const auto output
                 = runPeer(tesseract, {files.picture, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
             peer = output ? QString::fromUtf8(*output) : QString();
             return output.has_value();
-        });
+        }, false);
         // The command loads its models on every run.
-        const auto startMs = timedRuns(picture.runs, [&] {
+        const auto startMs = timed(picture.runs, [&] {
             return runPeer(tesseract, {files.blank, QStringLiteral("-"), QStringLiteral("-l"), settings.languages})
                 .has_value();
         });
