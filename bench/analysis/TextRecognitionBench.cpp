@@ -3,11 +3,10 @@
 
 #include "BenchRegistry.h"
 #include "AnalysisPeer.h"
+#include "TextPictures.h"
 
-#include "../../tests/screenshot/analysis/TextFixture.h"
 #include "screenshot/analysis/ScreenshotAnalyzer.h"
 
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 using namespace analysisbench;
@@ -15,35 +14,7 @@ using namespace analysisbench;
 namespace {
 
 // 30 lines of 14 words each in DejaVu Sans 18 px.
-TextFixture picture()
-{
-    const QStringList words = QStringLiteral(
-        "the report server address mail window capture text line screen image file folder settings open save "
-        "close copy paste network update version build release notes help view edit tools account number")
-                                  .split(QLatin1Char(' '));
-    QRandomGenerator random(7);
-    std::vector<TextFixture::Line> lines;
-    for (int row = 0; row < 30; ++row) {
-        QStringList line;
-        for (int i = 0; i < 14; ++i)
-            line.append(words[random.bounded(int(words.size()))]);
-        lines.push_back({line.join(QLatin1Char(' ')), QPoint(60, 60 + row * 32)});
-    }
-    return TextFixture(QSize(1920, 1080), 18, std::move(lines));
-}
-
-// Over the non-empty lines only: the command separates blocks with blank lines.
-double errorRate(const QString& read, const TextFixture& fixture)
-{
-    QStringList lines = read.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.trimmed();
-    QStringList painted;
-    for (const TextFixture::Line& line : fixture.lines)
-        painted.append(line.text);
-    const QString truth = painted.join(QLatin1Char('\n'));
-    return double(editDistance(lines.join(QLatin1Char('\n')), truth)) / truth.size();
-}
+TextFixture picture() { return wordRows(QSize(1920, 1080), 14); }
 
 int run(const QStringList& arguments)
 {

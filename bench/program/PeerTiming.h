@@ -26,10 +26,11 @@ inline double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// One untimed warm-up run, then the timed ones; empty when a run fails.
-inline std::vector<double> timed(int runs, const std::function<bool()>& run)
+// One untimed warm-up run (unless told there is none), then the timed ones;
+// empty when a run fails.
+inline std::vector<double> timed(int runs, const std::function<bool()>& run, bool warmUp = true)
 {
-    if (!run())
+    if (warmUp && !run())
         return {};
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {

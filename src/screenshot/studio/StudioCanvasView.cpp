@@ -29,6 +29,7 @@ constexpr double cornerRadius = 10;
 constexpr int drawerMargin = 10;
 constexpr double drawerRadius = 12;
 constexpr int drawerRevealMs = 160;
+constexpr int drawerCloseMs = 150;
 constexpr int drawerSlideDistance = 18;
 
 // A file drag the canvas may take: local files, offered as a copy. A source
@@ -65,11 +66,13 @@ StudioCanvasView::StudioCanvasView(ScreenshotStudioStore& store, ThemeManager& t
     drawerOpacity_ = new QGraphicsOpacityEffect(drawer_);
     drawer_->setGraphicsEffect(drawerOpacity_);
     drawerReveal_ = new QVariantAnimation(this);
-    drawerReveal_->setStartValue(0.0);
-    drawerReveal_->setEndValue(1.0);
-    drawerReveal_->setDuration(drawerRevealMs);
     drawerReveal_->setEasingCurve(QEasingCurve::OutCubic);
     connect(drawerReveal_, &QVariantAnimation::valueChanged, this, [this] {
+        layoutChildren();
+        update();
+    });
+    // The end of a close hides the drawer.
+    connect(drawerReveal_, &QVariantAnimation::finished, this, [this] {
         layoutChildren();
         update();
     });
@@ -163,17 +166,24 @@ void StudioCanvasView::layoutChildren()
     spinner_->setVisible(!hasPreview());
 
     const bool showDrawer = store_.showOCRDrawer() && drawerSlot_->count() > 0;
-    // The drawer slides up and fades in when it opens; it goes at once.
-    const bool opening = showDrawer && !drawerOpen_;
-    drawerOpen_ = showDrawer;
-    if (opening)
-        drawerReveal_->start();
-    else if (!showDrawer)
+    const bool animating = drawerReveal_->state() == QAbstractAnimation::Running;
+    double reveal = animating ? drawerReveal_->currentValue().toDouble() : (drawer_->isVisibleTo(this) ? 1.0 : 0.0);
+    // The drawer slides up and fades in when it opens, and back down and out when it
+    // closes; either starts from wherever the other left it.
+    if (showDrawer != drawerOpen_) {
+        drawerOpen_ = showDrawer;
         drawerReveal_->stop();
-    if (showDrawer) {
-        const double reveal = drawerReveal_->state() == QAbstractAnimation::Running
-                                  ? drawerReveal_->currentValue().toDouble()
-                                  : 1.0;
+        drawerReveal_->setStartValue(reveal);
+        drawerReveal_->setEndValue(showDrawer ? 1.0 : 0.0);
+        drawerReveal_->setDuration(showDrawer ? drawerRevealMs : drawerCloseMs);
+        drawerReveal_->start();
+        reveal = drawerReveal_->currentValue().toDouble();
+    }
+    const bool closing = !showDrawer && drawerReveal_->state() == QAbstractAnimation::Running;
+    const bool visible = showDrawer || closing;
+    if (visible) {
+        if (showDrawer && drawerReveal_->state() != QAbstractAnimation::Running)
+            reveal = 1.0;
         const int drawerWidth = std::max(width() - 2 * drawerMargin, 0);
         const int drawerHeight = std::min(drawer_->sizeHint().height(), std::max(height() - 2 * drawerMargin, 0));
         const int slide = int(std::lround((1 - reveal) * drawerSlideDistance));
@@ -181,7 +191,9 @@ void StudioCanvasView::layoutChildren()
         drawerOpacity_->setOpacity(reveal);
         drawer_->raise();
     }
-    drawer_->setVisible(showDrawer);
+    // A closing drawer is only a picture of itself: clicks go to the canvas.
+    drawer_->setAttribute(Qt::WA_TransparentForMouseEvents, closing);
+    drawer_->setVisible(visible);
 }
 
 void StudioCanvasView::paintEvent(QPaintEvent*)

@@ -1,6 +1,6 @@
 // The recognised-text drawer on the Studio page: when the OCR button reuses a
-// smart scan, lines recognised inside a crop, Save .TXT and Copy Text, and the
-// text capture's recognition.
+// smart scan, lines recognised inside a crop, Save .TXT and Copy Text, the
+// text capture's recognition, and how the drawer goes away.
 #include "StudioAnnotatingFixture.h"
 
 #include "framework/jobs/Artifact.h"
@@ -12,6 +12,8 @@
 #include "ui/controls/StudioButton.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 
@@ -187,4 +189,39 @@ TEST_F(StudioRecognizedText, ATextCaptureCopiesWhatItReadsOrSaysItFoundNone)
     EXPECT_EQ(text, text.trimmed());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied %1 recognized characters.").arg(characterCount(text)));
+}
+
+TEST_F(StudioRecognizedText, TheDrawerSlidesOutWhenClosedAndBackWhenReopenedMidway)
+{
+    ScreenshotStudioView& page = makeLoadedPage();
+    QWidget* drawer = page.recognizedTextDrawer()->parentWidget();
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(drawer->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    const auto shown = [&] { return drawer->isVisibleTo(drawer->parentWidget()); };
+    store->setShowOCRDrawer(true);
+    ASSERT_TRUE(waitUntil([&] { return shown() && fade->opacity() == 1.0; }));
+    const int openTop = drawer->y();
+
+    // Closing flips the flag at once; the drawer slides down and fades over a moment, then goes.
+    QElapsedTimer clock;
+    clock.start();
+    page.closeRecognizedText();
+    EXPECT_FALSE(store->showOCRDrawer());
+    EXPECT_TRUE(shown());
+    bool seenMidway = false;
+    ASSERT_TRUE(waitUntil([&] {
+        seenMidway = seenMidway || (fade->opacity() > 0 && fade->opacity() < 1 && drawer->y() > openTop);
+        return !shown();
+    }));
+    EXPECT_GE(clock.elapsed(), 140);
+    EXPECT_TRUE(seenMidway);
+
+    // Opened again halfway through a close, it comes back whole and stays.
+    store->setShowOCRDrawer(true);
+    ASSERT_TRUE(waitUntil([&] { return fade->opacity() == 1.0; }));
+    page.closeRecognizedText();
+    ASSERT_TRUE(waitUntil([&] { return fade->opacity() < 0.9; }));
+    store->setShowOCRDrawer(true);
+    EXPECT_TRUE(waitUntil([&] { return fade->opacity() == 1.0 && drawer->y() == openTop; }));
+    EXPECT_TRUE(holdsFor(300, [&] { return shown() && fade->opacity() == 1.0; }));
 }
