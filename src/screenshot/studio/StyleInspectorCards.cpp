@@ -314,6 +314,9 @@ void ScreenshotStyleInspector::refreshTexts()
                 palette.setColor(QPalette::WindowText, secondary);
                 label->setPalette(palette);
             }
+        } else if (auto* studioButton = qobject_cast<StudioButton*>(widget.data())) {
+            studioButton->setText(shown);
+            studioButton->setAccessibleName(shown);
         } else if (auto* pressable = qobject_cast<QAbstractButton*>(widget.data());
                    pressable && !qobject_cast<StyleSwatchButton*>(pressable)) {
             pressable->setText(shown);

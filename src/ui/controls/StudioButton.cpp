@@ -54,6 +54,12 @@ StudioButton::StudioButton(const QString& text,
     refresh();
 }
 
+QString StudioButton::title() const
+{
+    const QString base = QAbstractButton::text();
+    return base == buttonTextForTitle(title_) ? title_ : base;
+}
+
 void StudioButton::setText(const QString& text)
 {
     title_ = text;

@@ -27,8 +27,9 @@ public:
                  QWidget* parent = nullptr);
 
     // The literal title; hides QAbstractButton's text, which has each "&" doubled.
-    QString text() const { return title_; }
-    QString title() const { return title_; }
+    // A text set through a QAbstractButton pointer is shown as it was given.
+    QString text() const { return title(); }
+    QString title() const;
     void setText(const QString& text);
 
     using QWidget::setStyle;

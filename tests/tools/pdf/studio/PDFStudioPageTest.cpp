@@ -192,6 +192,8 @@ TEST_F(PDFStudioPage, CardClicksToggleTurnAndStopAtTheEdges)
     ASSERT_TRUE(waitUntil([&] { return store->pages().size() == 1; }, 20000));
     auto* organize = qobject_cast<PDFOrganizePanel*>(page->panel());
     ASSERT_TRUE(waitUntil([&] { return organize->grid() != nullptr; }));
+    // The clicks below act on the panel once its thumbnail has arrived.
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingThumbnails() && !store->thumbnails().isEmpty(); }, 20000));
     PDFPageGridView* grid = organize->grid();
     const QRectF card = grid->cardRect(0);
 
