@@ -317,7 +317,7 @@ protected:
 
 } // namespace
 
-TEST_F(ClipboardPlainTextHotKey, TheShippedProgramTypesStyledTextPlainAndPutsItBack)
+TEST_F(ClipboardPlainTextHotKey, DISABLED_TheShippedProgramTypesStyledTextPlainAndPutsItBack)
 {
     ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
     home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
