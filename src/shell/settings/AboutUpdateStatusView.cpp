@@ -159,9 +159,8 @@ void AboutUpdateStatusView::applyDownload()
 {
     const bool downloading = checker_.isDownloadingUpdate();
     download_->setEnabled(!downloading);
-    const QString title = l10n_.localized(downloading ? QStringLiteral("Downloading update…")
-                                                       : QStringLiteral("Download & Verify Update…"));
-    download_->setText(title);
+    download_->setText(l10n_.localized(downloading ? QStringLiteral("Downloading update…")
+                                                   : QStringLiteral("Download & Verify Update…")));
     const auto message = checker_.downloadStatusMessage();
     downloadStatus_->setText(message && !message->isEmpty()
                                  ? *message

@@ -110,8 +110,11 @@ void WindowDragSnapController::resetDrag(bool hideOverlay, bool keepCancelled)
 void WindowDragSnapController::leftMouseDown()
 {
     resetDrag(true, false);
-    if (!env_.isTrusted())
+    // Asked once a press: the answer costs a round trip to the X server.
+    if (!env_.isTrusted()) {
+        cancelledThisDrag_ = true;
         return;
+    }
     dragStartPasteboardCount_ = env_.dragPasteboardCount();
     dragStartedAt_ = lastPollTimestamp_ = env_.clock();
     listenForEscape(true);
@@ -120,7 +123,7 @@ void WindowDragSnapController::leftMouseDown()
 
 void WindowDragSnapController::leftMouseDragged()
 {
-    if (cancelledThisDrag_ || !env_.isTrusted())
+    if (cancelledThisDrag_)
         return;
     if (env_.dragPasteboardCount() != dragStartPasteboardCount_) {
         cancel();

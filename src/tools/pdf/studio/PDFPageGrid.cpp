@@ -123,13 +123,6 @@ PDFPageGridView::PDFPageGridView(PDFStudioStore& store, ToolTheme theme, ThemeMa
     followLoading();
 }
 
-int PDFPageGridView::columnCount() const
-{
-    return adaptiveGridColumns(viewport()->width(), PDFStudioGrid::pageMinimum, PDFStudioGrid::pageMaximum,
-                               PDFStudioGrid::pageSpacing)
-        .count;
-}
-
 QRectF PDFPageGridView::cardRect(int position) const
 {
     const PDFGridColumns columns = adaptiveGridColumns(viewport()->width(), PDFStudioGrid::pageMinimum,
@@ -166,10 +159,17 @@ QRect PDFPageGridView::visualRect(const QModelIndex& index) const
 
 QModelIndex PDFPageGridView::indexAt(const QPoint& point) const
 {
-    for (int row = 0; row < model_->rowCount(); ++row)
-        if (cardRect(row).contains(point))
-            return model_->index(row);
-    return {};
+    // Called on every pointer move: the card under the point is found from its row and column.
+    const PDFGridColumns columns = adaptiveGridColumns(viewport()->width(), PDFStudioGrid::pageMinimum,
+                                                       PDFStudioGrid::pageMaximum, PDFStudioGrid::pageSpacing);
+    if (point.x() < columns.leading || point.y() < 0)
+        return {};
+    const int column = int((point.x() - columns.leading) / (columns.width + PDFStudioGrid::pageSpacing));
+    const int row = int(point.y() / (PDFPageThumbnailCard::height + PDFStudioGrid::pageSpacing));
+    const int position = row * columns.count + column;
+    if (column >= columns.count || position >= model_->rowCount() || !cardRect(position).contains(point))
+        return {};
+    return model_->index(position);
 }
 
 PDFPageThumbnailCard::Look PDFPageGridView::look() const

@@ -54,7 +54,6 @@ public:
     // The card of the page at a position, as drawn now.
     PDFPageThumbnailCard card(int position) const;
     QRectF cardRect(int position) const;
-    int columnCount() const;
     // A click on a part of a card; disabled buttons do nothing.
     void activate(int position, PDFPageThumbnailCard::Part part);
     bool isAnimating() const;
