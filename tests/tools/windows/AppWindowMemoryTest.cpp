@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 #include "tools/windows/AppWindowMemoryStore.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -192,8 +193,9 @@ TEST_F(AppWindowMemoryTest, PromptDecisions)
     for (const Case& c : cases) {
         const auto decision = store.promptDecision(c.candidate, QStringLiteral("brimora"));
         EXPECT_EQ(decision.kind, c.kind) << c.what;
-        if (c.kind != Kind::none)
+        if (c.kind != Kind::none) {
             EXPECT_EQ(decision.candidate, c.candidate) << c.what;
+        }
         EXPECT_EQ(decision.existing, c.kind == Kind::promptUpdate ? std::optional(stored) : std::nullopt) << c.what;
     }
 }

@@ -36,7 +36,7 @@ protected:
         savedDataDirs = qgetenv("XDG_DATA_DIRS");
         qputenv("XDG_DATA_DIRS", QFile::encodeName(dataDir.path()) + (savedDataDirs.isEmpty() ? "" : ":" + savedDataDirs));
         for (const char* letter : {"A", "B"})
-            writeFile(dataDir.filePath(QStringLiteral("applications/memory-fixture-%1.desktop").arg(QLatin1String(letter).toLower())),
+            writeFile(dataDir.filePath(QStringLiteral("applications/memory-fixture-%1.desktop").arg(QString::fromLatin1(letter).toLower())),
                       QStringLiteral("[Desktop Entry]\nType=Application\nName=Memory Fixture %1\nExec=%2 --class MemoryFixture%1\n"
                                      "StartupWMClass=MemoryFixture%1\n")
                           .arg(QLatin1String(letter), QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_fixture_window"))
