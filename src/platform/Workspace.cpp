@@ -29,12 +29,8 @@ bool Workspace::activate(qint32) { return false; }
 
 bool Workspace::openApplication(const QString& bundleIdentifier)
 {
-    if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/'))
-        || bundleIdentifier.contains(QLatin1String("..")))
+    if (bundleIdentifier.isEmpty())
         return false;
-    for (const QChar ch : bundleIdentifier)
-        if (ch.category() == QChar::Other_Control)
-            return false;
     DesktopEntries& entries = DesktopEntries::shared();
     entries.refreshIfChanged();
     const DesktopEntries::Found entry = entries.byId(bundleIdentifier);

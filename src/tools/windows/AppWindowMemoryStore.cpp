@@ -47,15 +47,15 @@ bool readArray(const QJsonObject& root, const QString& key, QList<T>& out)
 AppWindowMemoryStore::AppWindowMemoryStore(SettingsStore& defaults, QString storageKey)
     : defaults_(defaults), storageKey_(std::move(storageKey))
 {
-    load();
-    sort();
+    if (load())
+        sort();
 }
 
-void AppWindowMemoryStore::load()
+bool AppWindowMemoryStore::load()
 {
     const QByteArray data = defaults_.dataValue(storageKey_);
     if (data.isEmpty())
-        return;
+        return false;
     const QJsonDocument document = QJsonDocument::fromJson(data);
     bool complete = document.isObject();
     if (complete) {
@@ -65,30 +65,21 @@ void AppWindowMemoryStore::load()
     }
     if (!complete)
         defaults_.setData(storageKey_ + QStringLiteral(".unreadable"), data);
-}
-
-void AppWindowMemoryStore::sortRules(QList<AppWindowRule>& rules)
-{
-    const QCollator collator = nameCollator();
-    std::stable_sort(rules.begin(), rules.end(), [&](const AppWindowRule& a, const AppWindowRule& b) {
-        if (const int names = collator.compare(a.appName, b.appName); names != 0)
-            return names < 0;
-        return WindowDisplayContexts::rawValue(a.displayContext) < WindowDisplayContexts::rawValue(b.displayContext);
-    });
-}
-
-void AppWindowMemoryStore::sortMutedApps(QList<IgnoredWindowMemoryApp>& apps)
-{
-    const QCollator collator = nameCollator();
-    std::stable_sort(apps.begin(), apps.end(), [&](const IgnoredWindowMemoryApp& a, const IgnoredWindowMemoryApp& b) {
-        return collator.compare(a.appName, b.appName) < 0;
-    });
+    return !rules_.isEmpty() || !mutedApps_.isEmpty();
 }
 
 void AppWindowMemoryStore::sort()
 {
-    sortRules(rules_);
-    sortMutedApps(mutedApps_);
+    const QCollator collator = nameCollator();
+    std::stable_sort(rules_.begin(), rules_.end(), [&](const AppWindowRule& a, const AppWindowRule& b) {
+        if (const int names = collator.compare(a.appName, b.appName); names != 0)
+            return names < 0;
+        return WindowDisplayContexts::rawValue(a.displayContext) < WindowDisplayContexts::rawValue(b.displayContext);
+    });
+    std::stable_sort(mutedApps_.begin(), mutedApps_.end(),
+                     [&](const IgnoredWindowMemoryApp& a, const IgnoredWindowMemoryApp& b) {
+                         return collator.compare(a.appName, b.appName) < 0;
+                     });
 }
 
 std::optional<AppWindowRule> AppWindowMemoryStore::rule(const QString& bundleID, bool multiDisplay) const
@@ -143,27 +134,30 @@ void AppWindowMemoryStore::upsert(const AppWindowRule& rule)
     save();
 }
 
-void AppWindowMemoryStore::mute(const QString& bundleID, const QString& appName)
+bool AppWindowMemoryStore::mute(const QString& bundleID, const QString& appName)
 {
     const QString trimmed = bundleID.trimmed();
     if (trimmed.isEmpty())
-        return;
+        return false;
     mutedApps_.removeIf([&](const IgnoredWindowMemoryApp& m) { return m.bundleID == trimmed; });
     mutedApps_.append({trimmed, appName});
     sort();
     save();
+    return true;
 }
 
-void AppWindowMemoryStore::removeRule(const QString& ruleID)
+bool AppWindowMemoryStore::removeRule(const QString& ruleID)
 {
-    rules_.removeIf([&](const AppWindowRule& r) { return r.id() == ruleID; });
+    const bool removed = rules_.removeIf([&](const AppWindowRule& r) { return r.id() == ruleID; }) > 0;
     save();
+    return removed;
 }
 
-void AppWindowMemoryStore::unmute(const QString& bundleID)
+bool AppWindowMemoryStore::unmute(const QString& bundleID)
 {
-    mutedApps_.removeIf([&](const IgnoredWindowMemoryApp& m) { return m.bundleID == bundleID; });
+    const bool removed = mutedApps_.removeIf([&](const IgnoredWindowMemoryApp& m) { return m.bundleID == bundleID; }) > 0;
     save();
+    return removed;
 }
 
 void AppWindowMemoryStore::save()

@@ -21,7 +21,6 @@ public:
 
     const QList<AppWindowRule>& rules() const { return rules_; }
     const QList<IgnoredWindowMemoryApp>& mutedApps() const { return mutedApps_; }
-    const QString& storageKey() const { return storageKey_; }
 
     // The application's rule for the setup, else its newest rule.
     std::optional<AppWindowRule> rule(const QString& bundleID, bool multiDisplay) const;
@@ -34,21 +33,21 @@ public:
     // Replaces the rule of the same application and setup, un-silences the
     // application, saves.
     void upsert(const AppWindowRule& rule);
-    // Silences the prompt for the (trimmed) identifier; an empty one is ignored.
-    void mute(const QString& bundleID, const QString& appName);
-    void removeRule(const QString& ruleID);
-    void unmute(const QString& bundleID);
+    // Silences the prompt for the (trimmed) identifier; an empty one is ignored
+    // and gives false.
+    bool mute(const QString& bundleID, const QString& appName);
+    // Each saves and tells whether anything was there to remove.
+    bool removeRule(const QString& ruleID);
+    bool unmute(const QString& bundleID);
     void save();
 
     WindowMemoryPromptDecision promptDecision(const AppWindowRule& candidate,
                                               const std::optional<QString>& ownBundleID) const;
 
-    // Names compared as the user reads them: by locale, case ignored.
-    static void sortRules(QList<AppWindowRule>& rules);
-    static void sortMutedApps(QList<IgnoredWindowMemoryApp>& apps);
-
 private:
-    void load();
+    // True when anything was read.
+    bool load();
+    // Names compared as the user reads them: by locale, case ignored.
     void sort();
 
     SettingsStore& defaults_;

@@ -8,7 +8,6 @@
 #include "tools/windows/WindowGeometry.h"
 #include "tools/windows/WindowListSnapshotCache.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <array>
@@ -23,18 +22,20 @@ constexpr std::array<int, 2> reapplyDelaysMs{350, 500};
 // A window this close to its place is left alone.
 constexpr double inPlaceTolerance = 6;
 
-qint32 ownPID() { return qint32(QCoreApplication::applicationPid()); }
-
 } // namespace
+
+bool WindowManager::isEligible(const WorkspaceApplication& app) const
+{
+    return app.activationPolicyRaw == WorkspaceApplication::regular && !app.isTerminated && app.pid != ownPID()
+           && app.bundleIdentifier && !isOwnBundleID(app.bundleIdentifier);
+}
 
 QList<WorkspaceApplication> WindowManager::eligibleApplications(const std::optional<QString>& bundleID)
 {
     QList<WorkspaceApplication> apps;
     for (const WorkspaceApplication& app : workspace_.runningApplications()) {
-        if (app.activationPolicyRaw != WorkspaceApplication::regular || app.isTerminated || app.pid == ownPID()
-            || !app.bundleIdentifier || (bundleID && *app.bundleIdentifier != *bundleID))
-            continue;
-        apps.append(app);
+        if (isEligible(app) && (!bundleID || *app.bundleIdentifier == *bundleID))
+            apps.append(app);
     }
     return apps;
 }
@@ -68,20 +69,23 @@ void WindowManager::finishAutoApply(qint32 pid, quint64 token)
 
 void WindowManager::autoApplyStep(qint32 pid, quint64 token)
 {
-    const auto it = pendingAutoApplyTasks_.find(pid);
-    if (it == pendingAutoApplyTasks_.end() || it->token != token)
+    QString bundleID;
+    if (const auto it = pendingAutoApplyTasks_.find(pid); it != pendingAutoApplyTasks_.end() && it->token == token)
+        bundleID = it->bundleID;
+    else
         return; // cancelled
+    // The workspace may run events and so change the map: nothing of it is
+    // held across these calls.
     if (!autoRestoreAppPositionsEnabled_ || !env_.isTrusted() || !isEligibleRunning(pid)) {
         finishAutoApply(pid, token);
         return;
     }
-    const auto rule = memoryStore_.rule(it->bundleID, isMultiDisplay());
+    const auto rule = memoryStore_.rule(bundleID, isMultiDisplay());
     if (!rule) {
         finishAutoApply(pid, token);
         return;
     }
     const bool placed = applyRule(*rule, pid);
-    // The placement may have changed the map; look the task up again.
     const auto task = pendingAutoApplyTasks_.find(pid);
     if (task == pendingAutoApplyTasks_.end() || task->token != token)
         return;
@@ -184,8 +188,7 @@ void WindowManager::updateRuleAction(const QString& ruleID, WindowAction action)
     edited.action = action;
     edited.fractionIndex = WindowActions::isFractional(action) ? std::optional(0) : std::nullopt;
     edited.updatedAt = secondsSince2001Now();
-    memoryStore_.upsert(edited);
-    refreshRememberedState();
+    upsertRule(edited);
     applyEditedRuleToRunningApps(edited);
 }
 
@@ -215,6 +218,8 @@ void WindowManager::handleDockDoubleClick(const QString& bundleID, const std::op
 
 void WindowManager::seedWindowlessRulePIDs()
 {
+    if (memoryStore_.rules().isEmpty())
+        return;
     const auto onScreen = WindowListSnapshotCache::shared().current().onScreenPIDs;
     for (const WorkspaceApplication& app : eligibleApplications()) {
         if (memoryStore_.hasRule(*app.bundleIdentifier) && !onScreen.contains(app.pid))

@@ -42,6 +42,8 @@ constexpr int driftCheckMs = 30;
 
 } // namespace
 
+qint32 WindowManager::ownPID() { return qint32(QCoreApplication::applicationPid()); }
+
 WindowManager::Environment WindowManager::Environment::system()
 {
     Environment env;
@@ -64,10 +66,7 @@ WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotK
 {
     dragSnapController_ = std::make_unique<WindowDragSnapController>(env_.dragSnap);
     loadSettings();
-    rememberedRules_ = memoryStore_.rules();
-    mutedPromptApps_ = memoryStore_.mutedApps();
-    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
-    if (const auto front = workspace_.frontmostApplicationPID(); front && *front != ownPID) {
+    if (const auto front = workspace_.frontmostApplicationPID(); front && *front != ownPID()) {
         previousAppPID_ = *front;
         if (const auto app = workspace_.runningApplication(*front))
             previousAppName_ = app->localizedName;
@@ -104,7 +103,6 @@ void WindowManager::start()
 {
     registerHotKeys();
     applyDragSnapSetting();
-    updateDockDoubleClick();
     seedWindowlessRulePIDs();
 }
 
@@ -206,7 +204,6 @@ void WindowManager::setEasyMoveModifierPreset(EasyMoveModifierPreset preset)
 void WindowManager::setAutoRestoreAppPositionsEnabled(bool enabled)
 {
     storeFlag(autoRestoreAppPositionsEnabled_, keyAutoRestore, enabled, &WindowManager::autoRestoreAppPositionsEnabledChanged);
-    updateDockDoubleClick();
 }
 
 void WindowManager::setRememberPromptEnabled(bool enabled)
@@ -358,7 +355,7 @@ void WindowManager::appDidActivate(qint32 pid)
     const auto previous = std::exchange(activePID_, pid);
     if (previous && *previous != pid)
         appDidDeactivate(*previous);
-    if (pid == qint32(QCoreApplication::applicationPid()))
+    if (pid == ownPID())
         return;
     previousAppPID_ = pid;
     const auto app = workspace_.runningApplication(pid);
@@ -381,22 +378,21 @@ void WindowManager::appDidActivate(qint32 pid)
 void WindowManager::appDidLaunch(qint32 pid)
 {
     WindowListSnapshotCache::shared().invalidate();
-    const auto app = workspace_.runningApplication(pid);
-    if (!app || app->activationPolicyRaw != WorkspaceApplication::regular || !app->bundleIdentifier
-        || pid == qint32(QCoreApplication::applicationPid()) || isOwnBundleID(app->bundleIdentifier))
+    // Asking the workspace costs X11 round trips: only when a rule could apply.
+    if (!autoRestoreAppPositionsEnabled_ || memoryStore_.rules().isEmpty() || !env_.isTrusted())
         return;
-    if (autoRestoreAppPositionsEnabled_ && env_.isTrusted() && memoryStore_.rule(*app->bundleIdentifier, isMultiDisplay()))
+    const auto app = workspace_.runningApplication(pid);
+    if (app && isEligible(*app) && memoryStore_.rule(*app->bundleIdentifier, isMultiDisplay()))
         scheduleAutoApply(pid, *app->bundleIdentifier);
 }
 
 void WindowManager::appDidDeactivate(qint32 pid)
 {
     WindowListSnapshotCache::shared().invalidate();
-    if (pid == qint32(QCoreApplication::applicationPid()) || !autoRestoreAppPositionsEnabled_ || !env_.isTrusted())
+    if (pid == ownPID() || !autoRestoreAppPositionsEnabled_ || memoryStore_.rules().isEmpty() || !env_.isTrusted())
         return;
     const auto app = workspace_.runningApplication(pid);
-    if (!app || app->activationPolicyRaw != WorkspaceApplication::regular || !app->bundleIdentifier
-        || isOwnBundleID(app->bundleIdentifier) || !memoryStore_.hasRule(*app->bundleIdentifier))
+    if (!app || !isEligible(*app) || !memoryStore_.hasRule(*app->bundleIdentifier))
         return;
     if (WindowListSnapshotCache::shared().current().onScreenPIDs.contains(pid))
         windowlessRulePIDs_.remove(pid);

@@ -106,11 +106,9 @@ public:
     std::optional<QString> previousAppName() const { return previousAppName_; }
     const std::optional<WindowActionCycle>& lastCycle() const { return lastCycle_; }
 
-    // Remembered places. The mirrors follow the store after every change.
-    AppWindowMemoryStore& memoryStore() { return memoryStore_; }
-    const QList<AppWindowRule>& rememberedRules() const { return rememberedRules_; }
-    const QList<IgnoredWindowMemoryApp>& mutedPromptApps() const { return mutedPromptApps_; }
-    void refreshRememberedState();
+    // Remembered places; the changed signals follow every edit.
+    const QList<AppWindowRule>& rememberedRules() const { return memoryStore_.rules(); }
+    const QList<IgnoredWindowMemoryApp>& mutedPromptApps() const { return memoryStore_.mutedApps(); }
     // The tool page's edits of the store.
     void removeRememberedRule(const QString& ruleID);
     void unmutePromptApp(const QString& bundleID);
@@ -146,7 +144,7 @@ public:
     void seedWindowlessRulePIDs();
     // Whether the launcher icon's double click should place windows: automatic
     // placement on and at least one rule.
-    bool dockDoubleClickEnabled() const { return dockDoubleClickEnabled_; }
+    bool dockDoubleClickEnabled() const { return autoRestoreAppPositionsEnabled_ && !memoryStore_.rules().isEmpty(); }
     bool hasPendingAutoApply(qint32 pid) const { return pendingAutoApplyTasks_.contains(pid); }
     const QSet<qint32>& windowlessRulePIDs() const { return windowlessRulePIDs_; }
     const QSet<qint32>& pendingRuleUpdatePIDs() const { return pendingRuleUpdatePIDs_; }
@@ -182,12 +180,15 @@ private:
     void dropPendingPlacement(qint32 pid);
     void autoApplyStep(qint32 pid, quint64 token);
     void finishAutoApply(qint32 pid, quint64 token);
+    static qint32 ownPID();
     // Regular, running, not ours, with an identifier.
+    bool isEligible(const WorkspaceApplication& app) const;
     QList<WorkspaceApplication> eligibleApplications(const std::optional<QString>& bundleID = std::nullopt);
     bool isEligibleRunning(qint32 pid);
     bool isMultiDisplay() const;
     bool isOwnBundleID(const std::optional<QString>& bundleID) const;
-    void updateDockDoubleClick();
+    // Saves the rule and announces what changed.
+    void upsertRule(const AppWindowRule& rule);
     void restore(const AXWindow& window, const QRectF& current, const QList<QRectF>& screens, bool fromToolPage);
     void applyDragSnapSetting();
 
@@ -212,18 +213,16 @@ private:
     std::optional<qint32> activePID_;
     std::unique_ptr<WindowDragSnapController> dragSnapController_;
     AppWindowMemoryStore memoryStore_;
-    QList<AppWindowRule> rememberedRules_;
-    QList<IgnoredWindowMemoryApp> mutedPromptApps_;
     struct AutoApplyTask {
         quint64 token = 0;
         QString bundleID;
         int attempt = 0;
-        // 0 until the first success, then the two re-applications.
+        // -1 until the first success, then the index of the re-application
+        // last scheduled.
         int reapplied = -1;
     };
     QHash<qint32, AutoApplyTask> pendingAutoApplyTasks_;
     quint64 nextAutoApplyToken_ = 0;
     QSet<qint32> windowlessRulePIDs_;
     QSet<qint32> pendingRuleUpdatePIDs_;
-    bool dockDoubleClickEnabled_ = false;
 };

@@ -44,34 +44,26 @@ bool WindowManager::isMultiDisplay() const
            == WindowDisplayContext::multiDisplay;
 }
 
-void WindowManager::refreshRememberedState()
+void WindowManager::upsertRule(const AppWindowRule& rule)
 {
-    if (rememberedRules_ != memoryStore_.rules()) {
-        rememberedRules_ = memoryStore_.rules();
-        Q_EMIT rememberedRulesChanged();
-    }
-    if (mutedPromptApps_ != memoryStore_.mutedApps()) {
-        mutedPromptApps_ = memoryStore_.mutedApps();
+    // Saving a rule un-silences its application.
+    const qsizetype muted = memoryStore_.mutedApps().size();
+    memoryStore_.upsert(rule);
+    Q_EMIT rememberedRulesChanged();
+    if (memoryStore_.mutedApps().size() != muted)
         Q_EMIT mutedPromptAppsChanged();
-    }
-    updateDockDoubleClick();
-}
-
-void WindowManager::updateDockDoubleClick()
-{
-    dockDoubleClickEnabled_ = autoRestoreAppPositionsEnabled_ && !memoryStore_.rules().isEmpty();
 }
 
 void WindowManager::removeRememberedRule(const QString& ruleID)
 {
-    memoryStore_.removeRule(ruleID);
-    refreshRememberedState();
+    if (memoryStore_.removeRule(ruleID))
+        Q_EMIT rememberedRulesChanged();
 }
 
 void WindowManager::unmutePromptApp(const QString& bundleID)
 {
-    memoryStore_.unmute(bundleID);
-    refreshRememberedState();
+    if (memoryStore_.unmute(bundleID))
+        Q_EMIT mutedPromptAppsChanged();
 }
 
 void WindowManager::considerRememberPrompt(qint32 pid, WindowAction action, std::optional<int> fractionIndex,
@@ -81,7 +73,8 @@ void WindowManager::considerRememberPrompt(qint32 pid, WindowAction action, std:
         || !WindowActions::rememberableActions().contains(action))
         return;
     const auto app = workspace_.runningApplication(pid);
-    if (!app || !app->bundleIdentifier || app->bundleIdentifier->isEmpty() || isOwnBundleID(app->bundleIdentifier))
+    // Our own program is refused by the store's decision.
+    if (!app || !app->bundleIdentifier || app->bundleIdentifier->isEmpty())
         return;
 
     const auto screens = ScreenGeometryCache::shared().current().screensWithIDs;
@@ -166,14 +159,13 @@ std::optional<WindowManager::PromptContent> WindowManager::promptContent(const W
 
 void WindowManager::acceptPrompt(const PromptContent& content, QScreen* screen)
 {
-    memoryStore_.upsert(content.rule);
-    refreshRememberedState();
+    upsertRule(content.rule);
     if (env_.showToast)
         env_.showToast(savedToast(content, screen));
 }
 
 void WindowManager::muteFromPrompt(const PromptContent& content)
 {
-    memoryStore_.mute(content.rule.bundleID, content.rule.appName);
-    refreshRememberedState();
+    if (memoryStore_.mute(content.rule.bundleID, content.rule.appName))
+        Q_EMIT mutedPromptAppsChanged();
 }

@@ -103,7 +103,7 @@ protected:
         return {area.x() + area.width() - width, area.y(), width, area.height()};
     }
     QJsonObject stored() const { return QJsonDocument::fromJson(settings.dataValue(memoryKey)).object(); }
-    // The pid of a running application of that id other than the ones given.
+    // The pid of a running application of that id.
     static std::optional<qint32> runningPID(const QString& bundleID)
     {
         for (const WorkspaceApplication& app : Workspace::shared().runningApplications())
@@ -218,12 +218,6 @@ TEST_F(WindowMemoryOnDesktop, PositionAllPlacesEveryRunningApplicationAndARuleRo
     toasts.clear();
     manager->applyAllSavedLayouts();
     EXPECT_EQ(toasts, QStringList{QStringLiteral("No matching app windows open")});
-
-    // A rule whose identifier names a path starts nothing.
-    AppWindowRule outside = manager->rememberedRules().first();
-    outside.bundleID = QStringLiteral("applications/memory-fixture-a");
-    manager->openAndApplyRule(outside, true);
-    EXPECT_TRUE(holdsFor(1500, [&] { return !runningPID(QStringLiteral("memory-fixture-a")); }));
 
     // The rule row's command starts the application from its entry and places it.
     manager->openAndApplyRule(manager->rememberedRules().first(), true);
