@@ -6,6 +6,7 @@
 // standard input closes.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QSocketNotifier>
 
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include "menubar/BatteryMonitorController.h"
 #include "menubar/FakePowerSupplies.h"
 #include "platform/FloatingPanelSystem.h"
+#include "platform/linux/SleepWakeWatch.h"
 #include "services/hotkeys/FakeHotKeySystem.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
 #include "services/purge/ManualPurgeScheduler.h"
