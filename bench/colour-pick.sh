@@ -65,10 +65,15 @@ brimora_once() {
   local t0 t deadline
   echo none | xclip -selection clipboard -i
   deadline=$((SECONDS + timeout))
-  xdotool key alt+shift+c
+  # Pressed again each second: right after launch the shortcut may not be held yet.
+  local pressed_at=-1
   until magnifier_up; do
     alive "$brimora_pid" || { show_log_tail "$bench_work/brimora.log"; exit 1; }
     [ $SECONDS -lt $deadline ] || { echo "brimora showed no sampler" >&2; exit 1; }
+    if [ $SECONDS -ne $pressed_at ]; then
+      xdotool key alt+shift+c
+      pressed_at=$SECONDS
+    fi
     sleep 0.02
   done
   xdotool mousemove "$click_x" "$click_y"
@@ -82,16 +87,21 @@ brimora_once() {
 }
 
 grabc_once() {
-  local t0 t deadline line
-  coproc GRABC { grabc 2>&1; }
+  local t0 t deadline line pid out=$bench_work/grabc.out
+  : >"$out"
+  grabc >"$out" 2>/dev/null &
+  pid=$!
   # grabc takes the pointer as it starts; give it that moment, untimed.
   sleep 0.3
   xdotool mousemove "$click_x" "$click_y"
+  deadline=$((SECONDS + timeout))
   t0=$(now_us)
   xdotool click 1
-  read -r -t "$timeout" -u "${GRABC[0]}" line || { echo "grabc printed nothing" >&2; exit 1; }
+  until read -r line <"$out" && [ -n "$line" ]; do
+    [ $SECONDS -lt $deadline ] || { echo "grabc printed nothing" >&2; exit 1; }
+  done
   t=$(now_us)
-  wait "$GRABC_PID" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
   [ "${line,,}" = "${colour,,}" ] || { echo "grabc printed $line, not $colour" >&2; exit 1; }
   elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
 }
