@@ -82,6 +82,8 @@ QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(KeepAwake
         thresholds, [this] { return keepAwake_.lowBatteryThresholdPercent(); },
         [this](int value) { keepAwake_.setLowBatteryThresholdPercent(value); }, StudioFlowLayout::Alignment::leading,
         8, themeManager_, l10n_, thresholdRow_);
+    const ColorScheme scheme = themeManager_.preferredColorScheme();
+    thresholdChips_->setChipTheme(StatusColors::toastTheme(StatusColors::orange(scheme), StatusColors::yellow(scheme)));
     threshold->addWidget(thresholdChips_, 1);
     column->addWidget(thresholdRow_);
 
@@ -106,6 +108,7 @@ QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(KeepAwake
         formats, [this] { return int(colorPicker_.preferredFormat()); },
         [this](int value) { colorPicker_.setPreferredFormat(ColorCopyFormat(value)); },
         StudioFlowLayout::Alignment::leading, 8, themeManager_, l10n_, this);
+    formatChips_->setChipTheme(StatusColors::toastTheme(StatusColors::pink(scheme), StatusColors::purple(scheme)));
     formatRow->addWidget(formatChips_, 1);
     column->addLayout(formatRow);
 
