@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QSocketNotifier>
 
+#include <utility>
+
 namespace {
 
 // The crosshair of the standard cursor font, and its mask glyph.
@@ -21,6 +23,7 @@ X11PointerGrab::X11PointerGrab(QObject* parent) : QObject(parent)
     connection_ = std::move(own.connection);
     screen_ = own.screen;
     xcb_connection_t* c = connection_.get();
+    reader_ = std::make_unique<X11ImageReader>(c, screen_);
     const xcb_font_t font = xcb_generate_id(c);
     xcb_open_font(c, font, 6, "cursor");
     cursor_ = xcb_generate_id(c);
@@ -87,7 +90,7 @@ QImage X11PointerGrab::rootArea(const QRect& area) const
     const QRect clipped = area.intersected(QRect(0, 0, screen_->width_in_pixels, screen_->height_in_pixels));
     if (clipped.isEmpty())
         return {};
-    return readRootImage(connection_.get(), screen_, clipped);
+    return reader_->read(screen_->root, clipped);
 }
 
 std::optional<QColor> X11PointerGrab::rootPixel(const QPoint& point) const
@@ -100,16 +103,20 @@ std::optional<QColor> X11PointerGrab::rootPixel(const QPoint& point) const
 
 void X11PointerGrab::readEvents()
 {
+    // Only the latest position matters; each one costs a root read and a window move.
+    std::optional<QPoint> lastMotion;
     xcb_connection_t* c = connection_.get();
     while (auto event = X11::reply(xcb_poll_for_event(c))) {
         switch (event->response_type & 0x7f) {
         case XCB_MOTION_NOTIFY: {
             const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event.get());
-            Q_EMIT moved(QPoint(motion->root_x, motion->root_y));
+            lastMotion = QPoint(motion->root_x, motion->root_y);
             break;
         }
         case XCB_BUTTON_PRESS: {
             const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event.get());
+            if (lastMotion)
+                Q_EMIT moved(*std::exchange(lastMotion, std::nullopt));
             Q_EMIT pressed(QPoint(press->root_x, press->root_y), press->detail);
             break;
         }
@@ -117,4 +124,6 @@ void X11PointerGrab::readEvents()
             break;
         }
     }
+    if (lastMotion)
+        Q_EMIT moved(*lastMotion);
 }

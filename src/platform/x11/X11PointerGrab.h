@@ -8,6 +8,7 @@
 #include <optional>
 
 class QSocketNotifier;
+class X11ImageReader;
 struct xcb_connection_t;
 struct xcb_screen_t;
 
@@ -43,6 +44,8 @@ private:
 
     std::shared_ptr<xcb_connection_t> connection_;
     xcb_screen_t* screen_ = nullptr;
+    // After the connection, so it goes first: its segment is detached through it.
+    std::unique_ptr<X11ImageReader> reader_;
     quint32 cursor_ = 0;
     bool grabbed_ = false;
     QSocketNotifier* notifier_ = nullptr;
