@@ -1,11 +1,10 @@
 #include "tools/utilities/ColorPickerController.h"
 
-#include "menubar/MenuBarPopoverWindow.h"
 #include "platform/SettingsStore.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/utilities/ColorSamplerSession.h"
-#include "ui/controls/ColorOpacity.h"
+#include "ui/pages/StatusColors.h"
 #include "ui/toast/StudioToastController.h"
 
 #include <QClipboard>
@@ -13,7 +12,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -37,8 +35,6 @@ ColorPickerController::ColorPickerController(SettingsStore& defaults, bool regis
         services_.showSampler = &ColorSamplerSession::open;
     if (!services_.copyText)
         services_.copyText = &copyTextToClipboard;
-    if (!services_.dismissMenuBar)
-        services_.dismissMenuBar = &dismissMenuBarPopover;
     if (!services_.now)
         services_.now = [] { return QDateTime::currentDateTimeUtc(); };
 
@@ -81,19 +77,6 @@ void ColorPickerController::pickColor()
     showColorSampler();
 }
 
-void ColorPickerController::startSampling(bool closingMenuBar)
-{
-    if (isSampling_)
-        return;
-    setSampling(true);
-    if (!closingMenuBar) {
-        showColorSampler();
-        return;
-    }
-    services_.dismissMenuBar();
-    QTimer::singleShot(menuBarCloseDelayMs, this, &ColorPickerController::showColorSampler);
-}
-
 void ColorPickerController::showColorSampler()
 {
     services_.showSampler([self = QPointer(this)](std::optional<QColor> color) {
@@ -116,13 +99,23 @@ void ColorPickerController::samplerDidFinish(std::optional<QColor> color)
         return;
     // X11 has no colour management: a screen pixel is sRGB as it stands.
     const QColor rgb = color->toRgb();
-    const PickedColorRecord record = recordPickedColor(rgb.redF(), rgb.greenF(), rgb.blueF(), services_.now());
-    copyToPasteboard(record, preferredFormat_);
+    const PickedColorRecord record = PickedColorRecord::make(rgb.redF(), rgb.greenF(), rgb.blueF(), services_.now());
+    // The clipboard first: saving the list rewrites the settings file.
+    const QString text = record.text(preferredFormat_);
+    services_.copyText(text);
+    rememberColor(record);
+    showCopiedToast(record, text);
 }
 
 PickedColorRecord ColorPickerController::recordPickedColor(double red, double green, double blue, const QDateTime& at)
 {
     const PickedColorRecord record = PickedColorRecord::make(red, green, blue, at);
+    rememberColor(record);
+    return record;
+}
+
+void ColorPickerController::rememberColor(const PickedColorRecord& record)
+{
     const QString hex = record.hexString();
     recentColors_.removeIf([&hex](const PickedColorRecord& old) { return old.hexString() == hex; });
     recentColors_.prepend(record);
@@ -130,20 +123,22 @@ PickedColorRecord ColorPickerController::recordPickedColor(double red, double gr
         recentColors_.resize(maximumRecentColors);
     Q_EMIT stateChanged();
     defaults_.setData(recentKey, encodeRecentColors(recentColors_));
-    return record;
 }
 
 void ColorPickerController::copyToPasteboard(const PickedColorRecord& record, ColorCopyFormat format)
 {
     const QString text = record.text(format);
     services_.copyText(text);
-    const QColor picked = record.color();
-    const QColor blue = ToolTheme::accent().primary;
+    showCopiedToast(record, text);
+}
+
+void ColorPickerController::showCopiedToast(const PickedColorRecord& record, const QString& text)
+{
     StudioToastOptions options;
     options.duration = 3;
     services_.toasts.show(
         formatText(services_.l10n.localized(BRIMORA_TEXT("Copied %@")), {text}),
         QStringList{record.hexString(), record.rgbString(), record.hslString()}.join(QStringLiteral(" · ")),
-        QStringLiteral("eyedropper.halffull"),
-        ToolTheme{picked, blue, withAlpha(picked, 0.14), blue, picked, Qt::white}, options);
+        QStringLiteral("eyedropper.halffull"), StatusColors::toastTheme(record.color(), ToolTheme::accent().primary),
+        options);
 }

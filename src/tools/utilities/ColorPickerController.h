@@ -29,7 +29,6 @@ public:
         std::function<void(SamplerHandler)> showSampler = {};
         // Replaces the clipboard's contents with this text alone.
         std::function<void(const QString&)> copyText = {};
-        std::function<void()> dismissMenuBar = {};
         UtilityShortcut::HotKeyFactory makeHotKey = {};
         GlobalHotKeyRegistry* hotKeyRegistry = nullptr;
         std::function<QDateTime()> now = {};
@@ -41,7 +40,6 @@ public:
     // Alt+Shift+C.
     static constexpr KeyCombo defaultShortcut{8, KeyCombo::shiftKey | KeyCombo::optionKey};
     static constexpr int maximumRecentColors = 6;
-    static constexpr int menuBarCloseDelayMs = 60;
 
     ColorPickerController(SettingsStore& defaults, bool registerHotKey, Services services, QObject* parent = nullptr);
     ~ColorPickerController() override;
@@ -56,8 +54,6 @@ public:
     void setShortcut(std::optional<KeyCombo> combo) { shortcut_.setShortcut(combo); }
     bool shortcutConflict() const { return shortcut_.conflict(); }
     UtilityShortcut& globalShortcut() { return shortcut_; }
-    void persistShortcut() { shortcut_.persistShortcut(); }
-    void registerHotKey() { shortcut_.registerHotKey(); }
     void restoreDefaultShortcut() { shortcut_.restoreDefaultShortcut(); }
 
     void start() { shortcut_.start(); }
@@ -66,9 +62,6 @@ public:
 
     // The hot key's and the palette's action: opens the sampler unless one is up.
     void pickColor();
-    // The tray panel's button: with closingMenuBar the panel goes first and the
-    // sampler opens a moment later.
-    void startSampling(bool closingMenuBar);
     // Callers set isSampling first.
     void showColorSampler();
     // What the sampler reported: ends sampling, and copies a colour.
@@ -83,6 +76,8 @@ Q_SIGNALS:
 
 private:
     void setSampling(bool sampling);
+    void rememberColor(const PickedColorRecord& record);
+    void showCopiedToast(const PickedColorRecord& record, const QString& text);
 
     SettingsStore& defaults_;
     Services services_;

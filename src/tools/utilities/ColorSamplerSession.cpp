@@ -2,7 +2,6 @@
 
 #include "platform/x11/X11PointerGrab.h"
 #include "recording/overlay/OverlayKeyboard.h"
-#include "tools/utilities/PickedColorRecord.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -70,7 +69,7 @@ void ColorMagnifierView::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     const QColor colour = centreColor();
     if (colour.isValid()) {
-        const QString hex = PickedColorRecord::make(colour.redF(), colour.greenF(), colour.blueF(), {}).hexString();
+        const QString hex = colour.name(QColor::HexRgb).toUpper();
         p.setPen(Qt::white);
         p.drawText(QRect(0, loupe.bottom() + 1, width(), captionHeight), Qt::AlignCenter, hex);
     }

@@ -72,7 +72,7 @@ TEST_F(ColorPicker, RecentListKeepsSixDistinctNewestFirst)
         hexes << r.hexString();
     EXPECT_EQ(hexes, (QStringList{"#000000", "#FF0000", "#FFFF00", "#FF00FF", "#00FFFF", "#0000FF"}));
 
-    // Stored as JSON with the specified keys, read back the same.
+    // Stored as JSON with the keys `id`, `red`, `green`, `blue` and `pickedAt`, read back the same.
     const QJsonArray stored = QJsonDocument::fromJson(view.store.dataValue(ColorPickerController::recentKey)).array();
     ASSERT_EQ(stored.size(), 6);
     const QJsonObject first = stored.first().toObject();

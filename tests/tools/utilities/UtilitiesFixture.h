@@ -78,7 +78,6 @@ struct UtilitiesFixture {
             pendingSample = std::move(handler);
         };
         services.copyText = [this](const QString& text) { copied << text; };
-        services.dismissMenuBar = [] {};
         services.makeHotKey = hotKeys();
         services.hotKeyRegistry = &registry;
         services.now = [this] { return clock; };
