@@ -41,8 +41,6 @@ KeepAwakeController::KeepAwakeController(SettingsStore& defaults, std::unique_pt
     countdown_.setTimerType(Qt::PreciseTimer);
     connect(&countdown_, &QTimer::timeout, this, [this] { tick(now()); });
     connect(&shortcut_, &UtilityShortcut::changed, this, &KeepAwakeController::shortcutChanged);
-    if (registerSystemIntegrations_)
-        shortcut_.registerHotKey();
 }
 
 KeepAwakeController::~KeepAwakeController() = default;
@@ -199,6 +197,11 @@ bool KeepAwakeController::activate(KeepAwakeDuration duration, const QDateTime& 
     Q_EMIT stateChanged();
     if (!registerSystemIntegrations_)
         return true;
+    // Only a timed hold needs to hear of a wake: its end may have passed meanwhile.
+    if (endDate_)
+        watchForWake();
+    else
+        wakeWatch_.reset();
     setPowerObserverNeeded(autoReleaseOnLowBattery_);
     if (notify) {
         const ColorScheme scheme = services_.theme.preferredColorScheme();
@@ -221,6 +224,7 @@ void KeepAwakeController::deactivate(KeepAwakeReleaseReason reason, bool notify)
     isActive_ = false;
     endDate_.reset();
     remainingSeconds_.reset();
+    wakeWatch_.reset();
     lastReleaseReason_ = reason;
     Q_EMIT stateChanged();
     if (!registerSystemIntegrations_)
@@ -264,6 +268,16 @@ void KeepAwakeController::tick(const QDateTime& now)
     Q_EMIT stateChanged();
 }
 
+void KeepAwakeController::watchForWake()
+{
+    if (wakeWatch_)
+        return;
+    wakeWatch_ = services_.makeWakeWatch ? services_.makeWakeWatch() : std::make_unique<SleepWakeWatch>();
+    if (wakeWatch_)
+        connect(wakeWatch_.get(), &SleepWakeWatch::didWake, this, &KeepAwakeController::handleWake,
+                Qt::QueuedConnection);
+}
+
 void KeepAwakeController::handleWake()
 {
     tick(now());
@@ -288,12 +302,6 @@ void KeepAwakeController::start()
             if (self)
                 self->handlePowerSourceSnapshot(snapshot);
         };
-    }
-    if (!wakeWatch_) {
-        wakeWatch_ = services_.makeWakeWatch ? services_.makeWakeWatch() : std::make_unique<SleepWakeWatch>();
-        if (wakeWatch_)
-            connect(wakeWatch_.get(), &SleepWakeWatch::didWake, this, &KeepAwakeController::handleWake,
-                    Qt::QueuedConnection);
     }
     shortcut_.start();
 }

@@ -71,8 +71,6 @@ public:
     void setShortcut(std::optional<KeyCombo> combo) { shortcut_.setShortcut(combo); }
     bool shortcutConflict() const { return shortcut_.conflict(); }
     UtilityShortcut& globalShortcut() { return shortcut_; }
-    void persistShortcut() { shortcut_.persistShortcut(); }
-    void registerHotKey() { shortcut_.registerHotKey(); }
     void restoreDefaultShortcut() { shortcut_.restoreDefaultShortcut(); }
 
     bool isActive() const { return isActive_; }
@@ -105,6 +103,7 @@ Q_SIGNALS:
 private:
     QDateTime now() const;
     void armCountdown();
+    void watchForWake();
     void setPowerObserverNeeded(bool needed);
     // The measured percentage when the battery runs below the threshold on its own.
     std::optional<int> lowBatteryPercent(const BatterySnapshot& snapshot) const;

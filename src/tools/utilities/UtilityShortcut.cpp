@@ -47,10 +47,7 @@ void UtilityShortcut::persistShortcut()
 
 void UtilityShortcut::registerHotKey()
 {
-    if (hotKey_) {
-        hotKey_->unregister();
-        hotKey_.reset();
-    }
+    hotKey_.reset(); // unregisters
     conflict_ = false;
     if (shortcut_) {
         hotKey_ = makeHotKey_(shortcut_->keyCode, shortcut_->modifiers, [self = QPointer(this)] {
@@ -72,10 +69,7 @@ void UtilityShortcut::registerHotKey()
 
 void UtilityShortcut::dropHotKey()
 {
-    if (hotKey_) {
-        hotKey_->unregister();
-        hotKey_.reset();
-    }
+    hotKey_.reset();
     conflict_ = false;
     Q_EMIT changed();
 }
@@ -101,10 +95,7 @@ void UtilityShortcut::stop()
 {
     disconnect(unregisterObserver_);
     unregisterObserver_ = {};
-    if (hotKey_) {
-        hotKey_->unregister();
-        hotKey_.reset();
-    }
+    hotKey_.reset();
     started_ = false;
     Q_EMIT changed();
 }

@@ -86,8 +86,9 @@ TEST_F(QuickUtilitiesSettings, ConflictNotesAndRestoringTheDefaults)
               QStringLiteral("Another app already uses Alt+Shift+K. Click the shortcut to choose another."));
     EXPECT_FALSE(settings->colorPickerConflictNote()->isVisible());
 
-    // Cleared: no note, even with the flag still up.
+    // Cleared: the conflict goes with the shortcut, and the note with it.
     keepAwakeController->globalShortcut().setShortcut(std::nullopt);
+    EXPECT_FALSE(keepAwakeController->shortcutConflict());
     colorPickerController->setShortcut(std::nullopt);
     EXPECT_FALSE(settings->keepAwakeConflictNote()->isVisible());
     EXPECT_EQ(settings->keepAwakeRecorder()->labelText(), settings->colorPickerRecorder()->labelText());

@@ -61,7 +61,7 @@ TEST_F(UtilityShortcuts, StoredFormsAcrossRestarts)
 
 TEST_F(UtilityShortcuts, AConflictIsRetriedWhenAnotherHotKeyLetsGo)
 {
-    // The colour picker registers only once started; keep-awake at construction.
+    // Neither controller registers its shortcut until started.
     const auto picker = colorPicker();
     EXPECT_TRUE(keys->grabbed.empty());
     picker->start();
