@@ -2,7 +2,9 @@
 # Click to colour: brimora's colour picker (Alt+Shift+C, then a click on a
 # window filled with one colour) until the colour's hex text is on the
 # clipboard, against grabc from the same click until it prints the colour.
-# The sampler or grabc is up before each click; only the click is timed.
+# The sampler or grabc is up and the pointer on the swatch before each click;
+# only the click is timed. Brimora's end is when a waiting clipboard holder
+# loses the selection; the text is checked after, untimed.
 #
 #   bench/colour-pick.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH]
 #
@@ -62,9 +64,19 @@ now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
 magnifier_up() { visible_windows "$brimora_pid" --name '' | grep -q '^120 142$'; }
 
 brimora_once() {
-  local t0 t deadline
-  echo none | xclip -selection clipboard -i
+  local t0 t deadline holder watchdog text
+  # The pointer is on the swatch before the sampler opens, so no motion falls in the timed window.
+  xdotool mousemove "$click_x" "$click_y"
+  # A holder of the clipboard that exits as soon as another client takes it:
+  # the end is seen without asking brimora for the text while timing.
+  echo none | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+  holder=$!
+  bench_pids+=("$holder")
   deadline=$((SECONDS + timeout))
+  until [ "$(xclip -selection clipboard -o 2>/dev/null)" = none ]; do
+    [ $SECONDS -lt $deadline ] || { echo "xclip did not take the clipboard" >&2; exit 1; }
+    sleep 0.02
+  done
   # Pressed again each second: right after launch the shortcut may not be held yet.
   local pressed_at=-1
   until magnifier_up; do
@@ -76,13 +88,16 @@ brimora_once() {
     fi
     sleep 0.02
   done
-  xdotool mousemove "$click_x" "$click_y"
+  (sleep "$timeout"; kill "$holder" 2>/dev/null) &
+  watchdog=$!
   t0=$(now_us)
   xdotool click 1
-  until [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$colour" ]; do
-    [ $SECONDS -lt $deadline ] || { echo "brimora copied no colour" >&2; exit 1; }
-  done
+  wait "$holder" 2>/dev/null || true
   t=$(now_us)
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+  text=$(xclip -selection clipboard -o 2>/dev/null || true)
+  [ "$text" = "$colour" ] || { echo "brimora copied \"$text\", not $colour" >&2; exit 1; }
   elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
 }
 
