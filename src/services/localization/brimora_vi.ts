@@ -3112,6 +3112,86 @@
         <source>Installers in Downloads</source>
         <translation>Bộ cài đặt trong Downloads</translation>
     </message>
+    <message>
+        <source>Keep Computer Awake</source>
+        <translation>Giữ máy tính luôn thức</translation>
+    </message>
+    <message>
+        <source>Prevents display and computer from sleeping until turned off or timer ends.</source>
+        <translation>Ngăn màn hình và máy tính ngủ cho đến khi tắt hoặc hết giờ.</translation>
+    </message>
+    <message>
+        <source>Pick Screen Color</source>
+        <translation>Chọn màu trên màn hình</translation>
+    </message>
+    <message>
+        <source>Samples any pixel on screen with a magnifier loupe and copies the color code.</source>
+        <translation>Lấy mẫu bất kỳ điểm ảnh nào trên màn hình bằng kính lúp và sao chép mã màu.</translation>
+    </message>
+    <message>
+        <source>Keep Awake turned on</source>
+        <translation>Đã bật Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Keep Awake turned off</source>
+        <translation>Đã tắt Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Keep Awake paused · Battery below %d%%</source>
+        <translation>Tạm dừng Giữ máy thức · Pin dưới %d%%</translation>
+    </message>
+    <message>
+        <source>Battery is below %d%%. Plug in power or disable low-battery guard.</source>
+        <translation>Pin dưới %d%%. Hãy cắm sạc hoặc tắt chế độ bảo vệ pin yếu.</translation>
+    </message>
+    <message>
+        <source>15 min</source>
+        <translation>15 phút</translation>
+    </message>
+    <message>
+        <source>30 min</source>
+        <translation>30 phút</translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation>1 giờ</translation>
+    </message>
+    <message>
+        <source>2 hours</source>
+        <translation>2 giờ</translation>
+    </message>
+    <message>
+        <source>5 hours</source>
+        <translation>5 giờ</translation>
+    </message>
+    <message>
+        <source>Until turned off</source>
+        <translation>Cho đến khi tắt</translation>
+    </message>
+    <message>
+        <source>Copied %@</source>
+        <translation>Đã sao chép %@</translation>
+    </message>
+    <message>
+        <source>Quick Utilities</source>
+        <translation>Tiện ích nhanh</translation>
+    </message>
+    <message>
+        <source>Another app already uses %@. Click the shortcut to choose another.</source>
+        <translation>Ứng dụng khác đã dùng %@. Nhấn vào phím tắt để chọn phím khác.</translation>
+    </message>
+    <message>
+        <source>Auto-release below %d%% battery</source>
+        <translation>Tự nhả khi pin dưới %d%%</translation>
+    </message>
+    <message>
+        <source>Low Battery Threshold</source>
+        <translation>Ngưỡng pin yếu</translation>
+    </message>
+    <message>
+        <source>Copy Format</source>
+        <translation>Định dạng sao chép</translation>
+    </message>
 </context>
 <context>
     <name>Remembered window places</name>
