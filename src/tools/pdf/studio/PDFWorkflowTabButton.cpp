@@ -25,6 +25,8 @@ PDFWorkflowTabButton::PDFWorkflowTabButton(const QString& title, QString symbol,
     : QAbstractButton(parent), symbol_(std::move(symbol)), theme_(std::move(theme)), themeManager_(themeManager)
 {
     setText(title);
+    // Checkable so assistive technologies read the selected tab as checked.
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -39,6 +41,7 @@ void PDFWorkflowTabButton::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
+    setChecked(selected);
     update();
 }
 

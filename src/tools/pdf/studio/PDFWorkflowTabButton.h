@@ -40,6 +40,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Only the store selects a tab; a click asks it to.
+    void nextCheckState() override {}
 
 private:
     QFont labelFont() const;
