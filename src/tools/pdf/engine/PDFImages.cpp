@@ -1,5 +1,6 @@
 #include "imaging/BoundedImageLoader.h"
 #include "tools/pdf/engine/PDFEngine.h"
+#include "tools/pdf/engine/PDFOperationSupport.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -47,6 +48,19 @@ std::optional<JPEGImage> jpegRoundTrip(const QImage& image, double quality)
     return JPEGImage{data, size};
 }
 
+PDFImagePage imagePagePicture(const QImage& image)
+{
+    PDFImagePage page;
+    page.pixelSize = image.size();
+    if (!image.hasAlphaChannel()) {
+        if (const auto jpeg = jpegRoundTrip(image, 0.9))
+            page.jpegData = jpeg->data;
+    }
+    if (page.jpegData.isEmpty())
+        page.image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return page;
+}
+
 std::optional<PDFImagePage> makeImagePage(const QUrl& url, double maxWidth, double maxHeight)
 {
     const auto image = loadImage(url, 3508);
@@ -57,14 +71,7 @@ std::optional<PDFImagePage> makeImagePage(const QUrl& url, double maxWidth, doub
     if (w < 1 || h < 1)
         return std::nullopt;
 
-    PDFImagePage page;
-    page.pixelSize = image->size();
-    if (!image->hasAlphaChannel()) {
-        if (const auto jpeg = jpegRoundTrip(*image, 0.9))
-            page.jpegData = jpeg->data;
-    }
-    if (page.jpegData.isEmpty())
-        page.image = image->convertToFormat(image->hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    PDFImagePage page = imagePagePicture(*image);
 
     // The box turned to the picture: a landscape or square picture takes the longer side across.
     const double longer = std::max(maxWidth, maxHeight);

@@ -7,6 +7,7 @@
 #include "framework/jobs/JobContext.h"
 #include "framework/jobs/JobError.h"
 #include "tools/pdf/engine/PDFEngineError.h"
+#include "tools/pdf/engine/PDFImagePage.h"
 
 #include <QString>
 #include <QUrl>
@@ -21,6 +22,10 @@ QString fileName(const QUrl& url);
 void report(const JobContext& context, double fraction);
 // A PDF output noted with note.
 Artifact fileArtifact(const QUrl& url, QString note);
+
+// An image as a page's picture, filling the page: an opaque one as JPEG at
+// quality 0.9 (its pixels when that fails), one with alpha as its pixels.
+PDFImagePage imagePagePicture(const QImage& image);
 
 // Makes the output for input, fills it with write(path) and places it. A
 // cancellation wins over everything else; a failed write or an empty file is

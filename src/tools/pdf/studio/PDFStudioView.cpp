@@ -77,8 +77,12 @@ PDFWorkflowTabButton* PDFStudioView::tabButton(PDFStudioTab tab) const
 
 void PDFStudioView::applyTexts()
 {
-    for (const auto& [tab, button] : buttons_)
-        button->setText(context_.l10n.localized(toString(tab)));
+    for (const auto& [tab, button] : buttons_) {
+        const QString title = context_.l10n.localized(toString(tab));
+        button->setText(title);
+        // Read as written: a button's text would lose the "&" of "Protect & Unlock".
+        button->setAccessibleName(title);
+    }
     tabs_->updateGeometry();
 }
 

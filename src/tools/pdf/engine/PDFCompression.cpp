@@ -1,0 +1,105 @@
+#include "framework/ByteCountFormatter.h"
+#include "services/localization/TextFormat.h"
+#include "tools/pdf/engine/PDFEngine.h"
+#include "tools/pdf/engine/PDFOperationSupport.h"
+#include "tools/pdf/engine/PDFOptions.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace PDFEngine {
+
+namespace {
+
+// A compressed page's bitmap is never larger than this on its longer side.
+constexpr double compressionPixelCap = 3200;
+
+// Replaces what path holds with the bytes of source; false when any read or write fails.
+bool copyInto(const QString& source, const QString& path)
+{
+    QFile from(source);
+    QFile to(path);
+    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = from.read(1 << 20)).isEmpty()) {
+        if (to.write(chunk) != chunk.size())
+            return false;
+    }
+    return from.error() == QFileDevice::NoError && to.flush();
+}
+
+} // namespace
+
+QString compressionNote(qint64 inputSize, qint64 outputSize)
+{
+    const ByteCountFormatter& bytes = sharedByteCountFormatter();
+    if (inputSize < 1)
+        return bytes.string(outputSize);
+    const double saving = double(inputSize - outputSize) / double(inputSize) * 100.0;
+    return bytes.string(inputSize) + QStringLiteral(" \u2192 ") + bytes.string(outputSize) + QStringLiteral(" (-")
+        + QString::number(std::lround(saving)) + QStringLiteral("%)");
+}
+
+bool compressPage(const PDFDocument& document, qint64 index, PDFCompressionPreset preset, PDFOutputDocument& output)
+{
+    const auto rendered = document.renderPage(index, renderDPI(preset) / 72.0, compressionPixelCap);
+    if (!rendered)
+        return false;
+    PDFImagePage page;
+    page.mediaBox = rendered->displaySize;
+    page.pixelSize = rendered->image.size();
+    if (const auto jpeg = jpegRoundTrip(rendered->image, jpegQuality(preset)))
+        page.jpegData = jpeg->data;
+    else
+        page.image = rendered->image;
+    return output.appendImagePage(page);
+}
+
+std::expected<Artifact, JobError> compress(const QUrl& input, PDFCompressionPreset preset,
+                                           const QString& alreadyOptimalFormat, const JobContext& context)
+{
+    auto document = PDFDocument::openForCopying(input);
+    if (!document)
+        return std::unexpected(document.error().jobError());
+    const qint64 n = document->pageCount();
+    PDFOutputDocument output;
+    for (qint64 i = 0; i < n; ++i) {
+        if (context.isCancelled())
+            return std::unexpected(JobError::cancelled());
+        if (!compressPage(*document, i, preset, output))
+            return std::unexpected(PDFEngineError::of(PDFEngineError::Case::renderFailed).jobError());
+        report(context, double(i + 1) / double(n) * 0.92);
+    }
+    if (context.isCancelled())
+        return std::unexpected(JobError::cancelled());
+
+    auto pending = context.makeOutput(input, QStringLiteral("-compressed"), QStringLiteral("pdf"));
+    if (!pending)
+        return std::unexpected(pending.error());
+    const QString path = pending->path();
+    if (!output.write(path) || fileSize(QUrl::fromLocalFile(path)) < 1)
+        return std::unexpected(
+            PDFEngineError::writeFailed(QStringLiteral("Could not create compressed PDF context.")).jobError());
+    if (context.isCancelled())
+        return std::unexpected(JobError::cancelled());
+    const qint64 before = fileSize(input);
+    const qint64 after = fileSize(QUrl::fromLocalFile(path));
+    QString note;
+    if (before < 1 || after < before) {
+        note = compressionNote(before, after);
+    } else {
+        // The copy is no smaller: the input itself goes out under the output's name.
+        if (!copyInto(input.toLocalFile(), path))
+            return std::unexpected(PDFEngineError::writeFailed(QStringLiteral("Could not save PDF.")).jobError());
+        note = formatText(alreadyOptimalFormat, {sharedByteCountFormatter().string(before)});
+    }
+    const auto url = pending->place();
+    if (!url)
+        return std::unexpected(url.error());
+    report(context, 1.0);
+    return fileArtifact(*url, note);
+}
+
+} // namespace PDFEngine
