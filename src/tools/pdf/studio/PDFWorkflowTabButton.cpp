@@ -27,6 +27,15 @@ PDFWorkflowTabButton::PDFWorkflowTabButton(const QString& title, QString symbol,
     setText(title);
     // Checkable so assistive technologies read the selected tab as checked.
     setCheckable(true);
+    // Their action toggles the button without a click: turned on, it asks for
+    // the tab as a click does; the check mark follows the store either way.
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on == selected_)
+            return;
+        setChecked(selected_);
+        if (on)
+            Q_EMIT clicked(true);
+    });
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
