@@ -21,9 +21,7 @@ namespace {
 bool writeIllustratedPDF(const QString& path, int pages)
 {
     QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    useLetterPages(writer);
     QPainter painter(&writer);
     painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
     QRandomGenerator random(7);
