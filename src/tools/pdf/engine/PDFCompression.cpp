@@ -75,29 +75,30 @@ std::expected<Artifact, JobError> compress(const QUrl& input, PDFCompressionPres
     if (context.isCancelled())
         return std::unexpected(JobError::cancelled());
 
-    auto pending = context.makeOutput(input, QStringLiteral("-compressed"), QStringLiteral("pdf"));
-    if (!pending)
-        return std::unexpected(pending.error());
-    const QString path = pending->path();
-    if (!output.write(path) || fileSize(QUrl::fromLocalFile(path)) < 1)
-        return std::unexpected(
-            PDFEngineError::writeFailed(QStringLiteral("Could not create compressed PDF context.")).jobError());
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
     const qint64 before = fileSize(input);
-    const qint64 after = fileSize(QUrl::fromLocalFile(path));
     QString note;
-    if (before < 1 || after < before) {
-        note = compressionNote(before, after);
-    } else {
-        // The copy is no smaller: the input itself goes out under the output's name.
-        if (!copyInto(input.toLocalFile(), path))
+    bool copyFailed = false;
+    const auto url = writeOutput(
+        context, input, QStringLiteral("-compressed"),
+        PDFEngineError::writeFailed(QStringLiteral("Could not create compressed PDF context.")),
+        [&](const QString& path) {
+            if (!output.write(path))
+                return false;
+            const qint64 after = fileSize(QUrl::fromLocalFile(path));
+            if (before < 1 || after < before) {
+                note = compressionNote(before, after);
+                return true;
+            }
+            // The copy is no smaller: the input itself goes out under the output's name.
+            note = formatText(alreadyOptimalFormat, {sharedByteCountFormatter().string(before)});
+            copyFailed = !copyInto(input.toLocalFile(), path);
+            return !copyFailed;
+        });
+    if (!url) {
+        if (copyFailed && !url.error().isCancellation())
             return std::unexpected(PDFEngineError::writeFailed(QStringLiteral("Could not save PDF.")).jobError());
-        note = formatText(alreadyOptimalFormat, {sharedByteCountFormatter().string(before)});
-    }
-    const auto url = pending->place();
-    if (!url)
         return std::unexpected(url.error());
+    }
     report(context, 1.0);
     return fileArtifact(*url, note);
 }
