@@ -47,13 +47,8 @@ bool compressPage(const PDFDocument& document, qint64 index, PDFCompressionPrese
     const auto rendered = document.renderPage(index, renderDPI(preset) / 72.0, compressionPixelCap);
     if (!rendered)
         return false;
-    PDFImagePage page;
+    PDFImagePage page = imagePagePicture(rendered->image, jpegQuality(preset));
     page.mediaBox = rendered->displaySize;
-    page.pixelSize = rendered->image.size();
-    if (const auto jpeg = jpegRoundTrip(rendered->image, jpegQuality(preset)))
-        page.jpegData = jpeg->data;
-    else
-        page.image = rendered->image;
     return output.appendImagePage(page);
 }
 

@@ -48,12 +48,12 @@ std::optional<JPEGImage> jpegRoundTrip(const QImage& image, double quality)
     return JPEGImage{data, size};
 }
 
-PDFImagePage imagePagePicture(const QImage& image)
+PDFImagePage imagePagePicture(const QImage& image, double quality)
 {
     PDFImagePage page;
     page.pixelSize = image.size();
     if (!image.hasAlphaChannel()) {
-        if (const auto jpeg = jpegRoundTrip(image, 0.9))
+        if (const auto jpeg = jpegRoundTrip(image, quality))
             page.jpegData = jpeg->data;
     }
     if (page.jpegData.isEmpty())

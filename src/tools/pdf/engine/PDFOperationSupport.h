@@ -24,8 +24,8 @@ void report(const JobContext& context, double fraction);
 Artifact fileArtifact(const QUrl& url, QString note);
 
 // An image as a page's picture, filling the page: an opaque one as JPEG at
-// quality 0.9 (its pixels when that fails), one with alpha as its pixels.
-PDFImagePage imagePagePicture(const QImage& image);
+// quality (its pixels when that fails), one with alpha as its pixels.
+PDFImagePage imagePagePicture(const QImage& image, double quality = 0.9);
 
 // Makes the output for input, fills it with write(path) and places it. A
 // cancellation wins over everything else; a failed write or an empty file is
