@@ -14,6 +14,8 @@ namespace {
 
 // The box every image page of a merge falls back to: A4 portrait.
 constexpr QSizeF fallbackReferenceBox(595.28, 841.89);
+// The longest side of an image placed on a page.
+constexpr int placedImagePixelCap = 3508;
 
 } // namespace
 
@@ -61,17 +63,22 @@ PDFImagePage imagePagePicture(const QImage& image, double quality)
     return page;
 }
 
+std::optional<PDFImagePage> loadImagePage(const QUrl& url)
+{
+    const auto image = loadImage(url, placedImagePixelCap);
+    if (!image || image->width() < 1 || image->height() < 1)
+        return std::nullopt;
+    return imagePagePicture(*image);
+}
+
 std::optional<PDFImagePage> makeImagePage(const QUrl& url, double maxWidth, double maxHeight)
 {
-    const auto image = loadImage(url, 3508);
-    if (!image)
+    auto loaded = loadImagePage(url);
+    if (!loaded)
         return std::nullopt;
-    const int w = image->width();
-    const int h = image->height();
-    if (w < 1 || h < 1)
-        return std::nullopt;
-
-    PDFImagePage page = imagePagePicture(*image);
+    PDFImagePage page = std::move(*loaded);
+    const int w = page.pixelSize.width();
+    const int h = page.pixelSize.height();
 
     // The box turned to the picture: a landscape or square picture takes the longer side across.
     const double longer = std::max(maxWidth, maxHeight);

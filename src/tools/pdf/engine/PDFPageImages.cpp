@@ -14,9 +14,8 @@ namespace PDFEngine {
 
 namespace {
 
-// The longest side of an exported page's bitmap, and of an image placed on a page.
+// The longest side of an exported page's bitmap.
 constexpr double pageImagePixelCap = 5000;
-constexpr int placedImagePixelCap = 3508;
 constexpr double metresPerInch = 0.0254;
 
 // HEIC has no resolution field of its own: it goes into an Exif block.
@@ -124,15 +123,12 @@ std::expected<void, PDFEngineError> addImagePage(const QUrl& image, PDFPageSizeP
                                                  PDFOutputDocument& document)
 {
     const auto cannotOpen = std::unexpected(PDFEngineError::cannotOpen(fileName(image)));
-    std::optional<QImage> decoded = loadImage(image, placedImagePixelCap);
-    if (!decoded)
+    auto loaded = loadImagePage(image);
+    if (!loaded)
         return cannotOpen;
-    const int w = decoded->width();
-    const int h = decoded->height();
-    if (w < 1 || h < 1)
-        return cannotOpen;
-    PDFImagePage page = imagePagePicture(*decoded);
-    decoded.reset();
+    PDFImagePage page = std::move(*loaded);
+    const int w = page.pixelSize.width();
+    const int h = page.pixelSize.height();
 
     page.mediaBox = pageSize(preset, page.pixelSize, margin);
     const double width = page.mediaBox.width();
