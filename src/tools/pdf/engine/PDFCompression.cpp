@@ -15,21 +15,6 @@ namespace {
 // A compressed page's bitmap is never larger than this on its longer side.
 constexpr double compressionPixelCap = 3200;
 
-// Replaces what path holds with the bytes of source; false when any read or write fails.
-bool copyInto(const QString& source, const QString& path)
-{
-    QFile from(source);
-    QFile to(path);
-    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray chunk;
-    while (!(chunk = from.read(1 << 20)).isEmpty()) {
-        if (to.write(chunk) != chunk.size())
-            return false;
-    }
-    return from.error() == QFileDevice::NoError && to.flush();
-}
-
 } // namespace
 
 QString compressionNote(qint64 inputSize, qint64 outputSize)
@@ -86,7 +71,10 @@ std::expected<Artifact, JobError> compress(const QUrl& input, PDFCompressionPres
             }
             // The copy is no smaller: the input itself goes out under the output's name.
             note = formatText(alreadyOptimalFormat, {sharedByteCountFormatter().string(before)});
-            copyFailed = !copyInto(input.toLocalFile(), path);
+            // QFile::copy gives the input's permissions; the output keeps its own.
+            const QFile::Permissions permissions = QFile::permissions(path);
+            copyFailed = !(QFile::remove(path) && QFile::copy(input.toLocalFile(), path)
+                           && QFile::setPermissions(path, permissions));
             return !copyFailed;
         });
     if (!url) {

@@ -127,12 +127,15 @@ TEST_F(PDFCompression, PagesBecomeOneUprightJPEGEachAtThePresetsResolution)
 TEST_F(PDFCompression, AFileThatWouldGrowIsCopiedUnchangedAndLargePagesAreCapped)
 {
     writePDF(file("text.pdf"), QList<QSizeF>(10, letter));
+    // A read-only input still gives an output its owner can change.
+    ASSERT_TRUE(QFile::setPermissions(file("text.pdf"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const auto artifact = PDFEngine::compress(url("text.pdf"), PDFCompressionPreset::balanced, alreadyOptimal, context());
     ASSERT_TRUE(artifact) << artifact.error().userFacingMessage().toStdString();
     EXPECT_EQ(bytesOf(file("text-compressed.pdf")), bytesOf(file("text.pdf")));
     EXPECT_EQ(artifact->note, QStringLiteral("Already optimal (")
                                   + sharedByteCountFormatter().string(QFile(file("text.pdf")).size())
                                   + QStringLiteral(")"));
+    EXPECT_TRUE(QFile::permissions(file("text-compressed.pdf")) & QFile::WriteOwner);
 
     // At 200 DPI an A3 page would need 3308 pixels; the cap keeps 3200.
     writePDF(file("a3.pdf"), {QSizeF(842, 1191)});
@@ -140,6 +143,7 @@ TEST_F(PDFCompression, AFileThatWouldGrowIsCopiedUnchangedAndLargePagesAreCapped
     ASSERT_TRUE(a3);
     PDFOutputDocument output;
     ASSERT_TRUE(PDFEngine::compressPage(*a3, 0, PDFCompressionPreset::highQuality, output));
+    // write() fills a file that exists, as the job engine's pending outputs do.
     ASSERT_TRUE(QFile(file("a3-out.pdf")).open(QIODevice::WriteOnly));
     ASSERT_TRUE(output.write(file("a3-out.pdf")));
     const QList<QStringList> pictures = images(file("a3-out.pdf"));
