@@ -77,12 +77,8 @@ PDFWorkflowTabButton* PDFStudioView::tabButton(PDFStudioTab tab) const
 
 void PDFStudioView::applyTexts()
 {
-    for (const auto& [tab, button] : buttons_) {
-        const QString title = context_.l10n.localized(toString(tab));
-        button->setText(title);
-        // Read as written: a button's text would lose the "&" of "Protect & Unlock".
-        button->setAccessibleName(title);
-    }
+    for (const auto& [tab, button] : buttons_)
+        button->setTitle(context_.l10n.localized(toString(tab)));
     tabs_->updateGeometry();
 }
 

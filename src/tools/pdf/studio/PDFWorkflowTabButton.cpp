@@ -24,7 +24,7 @@ PDFWorkflowTabButton::PDFWorkflowTabButton(const QString& title, QString symbol,
                                            ThemeManager& themeManager, QWidget* parent)
     : QAbstractButton(parent), symbol_(std::move(symbol)), theme_(std::move(theme)), themeManager_(themeManager)
 {
-    setText(title);
+    setTitle(title);
     // Checkable so assistive technologies read the selected tab as checked.
     setCheckable(true);
     // Their action toggles the button without a click: turned on, it asks for
@@ -43,6 +43,12 @@ PDFWorkflowTabButton::PDFWorkflowTabButton(const QString& title, QString symbol,
         updateGeometry();
         update();
     });
+}
+
+void PDFWorkflowTabButton::setTitle(const QString& title)
+{
+    setText(title);
+    setAccessibleName(title);
 }
 
 void PDFWorkflowTabButton::setSelected(bool selected)

@@ -23,6 +23,9 @@ public:
     static constexpr double minimumScale = 0.78;
 
     const QString& symbol() const { return symbol_; }
+    // The shown title, also read as written by assistive technologies: a
+    // button's text alone would lose the "&" of "Protect & Unlock".
+    void setTitle(const QString& title);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     bool isHovered() const { return hovered_; }
