@@ -77,12 +77,10 @@ measure() {
   local tool=$1 pid p rss pss sum_rss=0 sum_pss=0 log
   shift
   new_home
+  log=$bench_work/$tool.log
   if [ "$tool" = brimora ]; then
     mkdir -p "$home_dir/.config/Brimora"
     printf '[General]\nbrimora.onboardingCompleted.v1=true\n' >"$home_dir/.config/Brimora/Brimora.conf"
-  fi
-  log=$bench_work/$tool.log
-  if [ "$tool" = brimora ]; then
     home_env+=(BRIMORA_PDF_THUMBNAIL_PROBE="$probe")
     thumbnails_start=${EPOCHREALTIME/[.,]/}
   fi
