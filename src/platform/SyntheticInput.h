@@ -30,6 +30,10 @@ public:
     static constexpr int controlKey = 4096;
     // Which of those modifiers are held down now; 0 when that cannot be read.
     virtual int heldModifiers() { return 0; }
+    // Whether a key other than a modifier is held down now; false when that
+    // cannot be read. While the key of a hot key is down, its grab keeps the
+    // keyboard, and a keystroke posted then goes to the grabbing program.
+    virtual bool nonModifierKeyHeld() { return false; }
     // Presses the modifiers, presses and releases the key (an X keycode), and
     // releases the modifiers; false when nothing was posted.
     virtual bool postKeyStroke(quint8 /*keycode*/, int /*modifiers*/) { return false; }

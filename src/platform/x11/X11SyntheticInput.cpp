@@ -5,6 +5,8 @@
 
 #include <xcb/xtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -111,6 +113,25 @@ int X11SyntheticInput::heldModifiers()
     if (masks.super && (state & masks.super))
         held |= controlKey;
     return held;
+}
+
+bool X11SyntheticInput::nonModifierKeyHeld()
+{
+    xcb_connection_t* c = connection_.get();
+    const xcb_get_modifier_mapping_cookie_t mappingCookie = xcb_get_modifier_mapping(c);
+    auto keys = X11::reply(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+    auto mapping = X11::reply(xcb_get_modifier_mapping_reply(c, mappingCookie, nullptr));
+    if (!keys || !mapping)
+        return false;
+    std::array<uint8_t, 32> down{};
+    std::copy(std::begin(keys->keys), std::end(keys->keys), down.begin());
+    const xcb_keycode_t* modifiers = xcb_get_modifier_mapping_keycodes(mapping.get());
+    const int count = xcb_get_modifier_mapping_keycodes_length(mapping.get());
+    for (int i = 0; i < count; ++i) {
+        if (modifiers[i] != 0)
+            down[modifiers[i] / 8] &= uint8_t(~(1u << (modifiers[i] % 8)));
+    }
+    return std::any_of(down.begin(), down.end(), [](uint8_t bits) { return bits != 0; });
 }
 
 bool X11SyntheticInput::postKeyStroke(quint8 keycode, int modifiers)

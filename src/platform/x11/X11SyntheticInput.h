@@ -18,6 +18,7 @@ public:
     bool scroll(QPoint devicePoint, int clicks) override;
     quint32 topLevelWindowAt(QPoint devicePoint) override;
     int heldModifiers() override;
+    bool nonModifierKeyHeld() override;
     bool postKeyStroke(quint8 keycode, int modifiers) override;
 
 private:

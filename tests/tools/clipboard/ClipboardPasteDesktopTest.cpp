@@ -317,7 +317,7 @@ protected:
 
 } // namespace
 
-TEST_F(ClipboardPlainTextHotKey, DISABLED_TheShippedProgramTypesStyledTextPlainAndPutsItBack)
+TEST_F(ClipboardPlainTextHotKey, TheShippedProgramTypesStyledTextPlainAndPutsItBack)
 {
     ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
     home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
@@ -333,20 +333,33 @@ TEST_F(ClipboardPlainTextHotKey, DISABLED_TheShippedProgramTypesStyledTextPlainA
 
     Editor editor;
     ASSERT_TRUE(editor.started() && editor.activate());
-    QProcess offer;
-    offer.start(helperPath("brimora_clipboard_offer"), {plainText, QStringLiteral("text/html"), htmlText});
-    ASSERT_TRUE(offer.waitForStarted(10000));
-    ASSERT_TRUE(waitUntil([&] { return offer.canReadLine() || offer.state() != QProcess::Running; }));
-    ASSERT_EQ(offer.readLine().trimmed(), QByteArray("ready"));
+    // xdotool lets go of the modifiers before the letter; a user may hold the
+    // letter longer still. While it is down its grab keeps the keyboard.
+    const QStringList presses[] = {
+        {QStringLiteral("key"), QStringLiteral("alt+shift+v")},
+        {QStringLiteral("keydown"), QStringLiteral("alt+shift+v"), QStringLiteral("keyup"), QStringLiteral("shift+alt"),
+         QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("keyup"), QStringLiteral("v")},
+    };
+    for (const QStringList& press : presses) {
+        SCOPED_TRACE(press.join(QLatin1Char(' ')).toStdString());
+        QProcess offer;
+        offer.start(helperPath("brimora_clipboard_offer"), {plainText, QStringLiteral("text/html"), htmlText});
+        ASSERT_TRUE(offer.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil([&] { return offer.canReadLine() || offer.state() != QProcess::Running; }));
+        ASSERT_EQ(offer.readLine().trimmed(), QByteArray("ready"));
 
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+v")});
-    const auto paste = editor.nextPaste();
-    ASSERT_TRUE(paste) << "nothing typed; in front: pid " << Workspace::shared().frontmostApplicationPID().value_or(-1)
-                       << ", editor " << editor.pid() << ", brimora " << app.pid() << "; clipboard targets: "
-                       << clipboardTargets().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(paste->second, plainText);
-    EXPECT_FALSE(paste->first) << "typed without bold";
-    EXPECT_TRUE(waitUntil([&] { return clipboardTargets().contains(QStringLiteral("text/html")); }, 3000))
-        << clipboardTargets().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("text/html"))), htmlText);
+        QProcess::execute(QStringLiteral("xdotool"), press);
+        const auto paste = editor.nextPaste();
+        ASSERT_TRUE(paste) << "nothing typed; in front: pid "
+                           << Workspace::shared().frontmostApplicationPID().value_or(-1) << ", editor " << editor.pid()
+                           << ", brimora " << app.pid() << "; clipboard targets: "
+                           << clipboardTargets().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(paste->second, plainText);
+        EXPECT_FALSE(paste->first) << "typed without bold";
+        EXPECT_TRUE(waitUntil([&] { return clipboardTargets().contains(QStringLiteral("text/html")); }, 3000))
+            << clipboardTargets().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("text/html"))), htmlText);
+        offer.kill();
+        offer.waitForFinished(5000);
+    }
 }
