@@ -326,10 +326,25 @@ TEST_F(ClipboardPlainTextHotKey, TheShippedProgramTypesStyledTextPlainAndPutsItB
     app.start();
     X11Probe x11;
     ASSERT_TRUE(waitUntil([&] { return x11.trayIconEmbedded(app.pid()); })) << "its tray icon is up";
+    // The clipboard service registers its hot key before it starts recording,
+    // so a recorded copy means the grab was made. Only then is it checked: a
+    // check grabs the key for a moment, and a registration in that moment
+    // would meet a conflict.
+    {
+        QProcess marker;
+        marker.start(helperPath("brimora_clipboard_offer"), {QStringLiteral("service started"), QStringLiteral("text/x-test")});
+        ASSERT_TRUE(marker.waitForStarted(10000));
+        const QString history = home.dataHome() + QStringLiteral("/Brimora/Clipboard/history.json");
+        ASSERT_TRUE(waitUntil([&] {
+            QFile file(history);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("service started");
+        }, 30000)) << "the copy is recorded in " << history.toStdString();
+        marker.kill();
+        marker.waitForFinished(5000);
+    }
     // The desktop refuses a combination another client holds: then the program has its hot key.
-    ASSERT_TRUE(waitUntil([] {
-        return !GlobalHotKey::create(9, KeyCombo::shiftKey | KeyCombo::optionKey, [] {});
-    })) << "the plain-text hot key is grabbed";
+    ASSERT_FALSE(GlobalHotKey::create(9, KeyCombo::shiftKey | KeyCombo::optionKey, [] {}))
+        << "the plain-text hot key is grabbed";
 
     Editor editor;
     ASSERT_TRUE(editor.started() && editor.activate());
