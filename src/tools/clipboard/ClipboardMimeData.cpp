@@ -34,7 +34,11 @@ QMimeData* makeFilesMimeData(const QList<QUrl>& urls)
 QList<QUrl> fileURLsOfURIList(const QByteArray& uriList)
 {
     QList<QUrl> urls;
-    for (const QByteArray& line : uriList.split('\n')) {
+    // PCManFM ends its list with a NUL byte.
+    QByteArray list = uriList;
+    while (list.endsWith('\0'))
+        list.chop(1);
+    for (const QByteArray& line : list.split('\n')) {
         const QByteArray trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith('#'))
             continue;
