@@ -11,6 +11,7 @@
 #include "platform/Workspace.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "support/BrimoraProcess.h"
+#include "support/ServedProcess.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
 
@@ -35,23 +36,6 @@ const QString htmlText = QStringLiteral("<b>bold</b> text");
 const QString plainText = QStringLiteral("bold text");
 
 QString helperPath(const char* name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name); }
-
-// Runs a program to its end while serving events: the clipboard's owner may be this process.
-QByteArray runServing(const QString& program, const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
 
 QByteArray clipboardAs(const QString& target)
 {

@@ -6,7 +6,7 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/x11/X11LayoutKeyCodes.h"
-#include "support/TempHome.h"
+#include "support/ServedProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,26 +22,9 @@ bool run(const QString& program, const QStringList& arguments)
     return QProcess::execute(program, arguments) == 0;
 }
 
-// Runs a program to its end while serving events, and gives its output.
-QByteArray output(const QString& program, const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
 QStringList clipboardTargets()
 {
-    return QString::fromUtf8(output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+    return QString::fromUtf8(runServing(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                               QStringLiteral("-o"), QStringLiteral("-t"),
                                                               QStringLiteral("TARGETS")}))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -57,7 +40,7 @@ public:
             return;
         const QString name = QFileInfo(folder).fileName();
         waitUntil([&] {
-            const QList<QByteArray> ids = output(QStringLiteral("xdotool"),
+            const QList<QByteArray> ids = runServing(QStringLiteral("xdotool"),
                                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                   QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
                                               .split('\n');
@@ -150,7 +133,7 @@ TEST_F(FileManagerCutPaste, ACutOlderThanFiveMinutesBecomesACopy)
     service.refreshTapState();
     EXPECT_FALSE(service.cutPending());
     // Ours now: reading the GNOME list is safe.
-    const QByteArray list = output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+    const QByteArray list = runServing(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                              QStringLiteral("-t"), QStringLiteral("x-special/gnome-copied-files"),
                                                              QStringLiteral("-o")});
     EXPECT_TRUE(list.startsWith("copy\n")) << list.toStdString();
@@ -162,11 +145,11 @@ TEST_F(FileManagerCutPaste, ACutOlderThanFiveMinutesBecomesACopy)
 TEST_F(FileManagerCutPaste, ACopiedTextEndsTheCutAndStaysWhenTheCutWouldHaveExpired)
 {
     ASSERT_TRUE(cut());
-    output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")}, "some text");
+    runServing(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")}, "some text");
     EXPECT_TRUE(waitUntil([&] { return !service.cutPending(); }));
     now = now.addSecs(301);
     service.refreshTapState();
-    EXPECT_EQ(output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}),
+    EXPECT_EQ(runServing(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}),
               QByteArray("some text"));
 }
 
@@ -175,7 +158,7 @@ TEST_F(FileManagerCutPaste, TextCutsAndCopiesEndNoMove)
     // Renaming: F2 opens PCManFM's dialog, where Ctrl+X cuts text.
     ASSERT_TRUE(srcWindow->keys({QStringLiteral("ctrl+a"), QStringLiteral("F2")}));
     ASSERT_TRUE(waitUntil([] {
-        return !output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+        return !runServing(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                   QStringLiteral("--name"), QStringLiteral("Rename")})
                     .isEmpty();
     }));
@@ -224,7 +207,7 @@ bool setLayout(const QStringList& arguments)
 TEST(LayoutKeyCodes, FollowTheLayoutAndFallBackWithoutLatinLetters)
 {
     ASSERT_TRUE(setLayout({QStringLiteral("us"), QStringLiteral("-variant"), QStringLiteral("dvorak")}));
-    const QByteArray table = output(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+    const QByteArray table = runServing(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
     const LayoutKeyCodes dvorak{quint8(firstKeycodeOf(table, "c")), quint8(firstKeycodeOf(table, "v")),
                                 quint8(firstKeycodeOf(table, "x"))};
     EXPECT_NE(dvorak, fallbackLayoutKeyCodes) << "the Dvorak letters sit elsewhere";
