@@ -5,8 +5,6 @@
 
 #include <xcb/xtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -94,44 +92,32 @@ constexpr ModifierKey modifierKeys[] = {
 
 } // namespace
 
-int X11SyntheticInput::heldModifiers()
+SyntheticInput::HeldKeys X11SyntheticInput::heldKeys()
 {
     xcb_connection_t* c = connection_.get();
+    const xcb_query_pointer_cookie_t pointerCookie = xcb_query_pointer(c, root_);
+    const xcb_query_keymap_cookie_t keysCookie = xcb_query_keymap(c);
     const auto keymap = X11HotKeyKeymap::read(c);
-    auto pointer = X11::reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, root_), nullptr));
-    if (!keymap || !pointer)
-        return 0;
+    auto pointer = X11::reply(xcb_query_pointer_reply(c, pointerCookie, nullptr));
+    auto keys = X11::reply(xcb_query_keymap_reply(c, keysCookie, nullptr));
+    if (!keymap || !pointer || !keys)
+        return {};
+    HeldKeys held;
     const X11ModifierMasks masks = keymap->modifierMasks();
     const quint16 state = pointer->mask;
-    int held = 0;
     if (state & XCB_MOD_MASK_CONTROL)
-        held |= commandKey;
+        held.modifiers |= commandKey;
     if (state & XCB_MOD_MASK_SHIFT)
-        held |= shiftKey;
+        held.modifiers |= shiftKey;
     if (masks.alt && (state & masks.alt))
-        held |= optionKey;
+        held.modifiers |= optionKey;
     if (masks.super && (state & masks.super))
-        held |= controlKey;
-    return held;
-}
-
-bool X11SyntheticInput::nonModifierKeyHeld()
-{
-    xcb_connection_t* c = connection_.get();
-    const xcb_get_modifier_mapping_cookie_t mappingCookie = xcb_get_modifier_mapping(c);
-    auto keys = X11::reply(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
-    auto mapping = X11::reply(xcb_get_modifier_mapping_reply(c, mappingCookie, nullptr));
-    if (!keys || !mapping)
-        return false;
-    std::array<uint8_t, 32> down{};
-    std::copy(std::begin(keys->keys), std::end(keys->keys), down.begin());
-    const xcb_keycode_t* modifiers = xcb_get_modifier_mapping_keycodes(mapping.get());
-    const int count = xcb_get_modifier_mapping_keycodes_length(mapping.get());
-    for (int i = 0; i < count; ++i) {
-        if (modifiers[i] != 0)
-            down[modifiers[i] / 8] &= uint8_t(~(1u << (modifiers[i] % 8)));
+        held.modifiers |= controlKey;
+    for (int code = 8; code < 256 && !held.otherKey; ++code) {
+        const bool down = keys->keys[code / 8] & (1u << (code % 8));
+        held.otherKey = down && keymap->modifierBitsOf(xcb_keycode_t(code)) == 0;
     }
-    return std::any_of(down.begin(), down.end(), [](uint8_t bits) { return bits != 0; });
+    return held;
 }
 
 bool X11SyntheticInput::postKeyStroke(quint8 keycode, int modifiers)

@@ -37,7 +37,8 @@ void PasteKeystroke::look()
 {
     // The hot key that started the paste may still be down after its modifiers
     // are up (releases come in any order), and its grab would take the keystroke.
-    const bool keysUp = (input_.heldModifiers() & plan_.modifiersToWaitFor) == 0 && !input_.nonModifierKeyHeld();
+    const SyntheticInput::HeldKeys held = input_.heldKeys();
+    const bool keysUp = (held.modifiers & plan_.modifiersToWaitFor) == 0 && !held.otherKey;
     const bool inFront = targetInFront();
     if (keysUp && inFront) {
         post();
