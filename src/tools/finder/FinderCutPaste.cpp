@@ -84,14 +84,8 @@ void FinderCutPaste::stopTap()
     observer_ = {};
     delete reads_;
     reads_ = nullptr;
-    expiry_->stop();
-    state_ = {};
-    cutFiles_.clear();
-    cutTimestamp_.reset();
-    const bool wasPending = cutPending_;
-    cutPending_ = false;
-    if (wasPending)
-        Q_EMIT changed();
+    if (cutPending())
+        resetCut();
     setTapActive(false);
 }
 
@@ -149,11 +143,9 @@ void FinderCutPaste::readCut(qint64 changeCount)
 
 void FinderCutPaste::recordCut(qint64 changeCount, const QList<QUrl>& files)
 {
-    ++cutGeneration_;
-    state_ = CutState{changeCount};
+    cutChange_ = changeCount;
     cutFiles_ = files;
     cutTimestamp_ = services_.clock();
-    cutPending_ = true;
     scheduleExpiry();
     Q_EMIT changed();
 }
@@ -169,15 +161,15 @@ void FinderCutPaste::scheduleExpiry()
 
 void FinderCutPaste::expireStaleCut(qint64 changeCount)
 {
-    if (!cutPending_ && state_.isEmpty())
+    if (!cutPending())
         return;
     const bool expired = cutTimestamp_ && cutTimestamp_->msecsTo(services_.clock()) > qint64(cutTTL * 1000);
     if (!expired) {
-        if (!state_.copied || *state_.copied == changeCount) {
+        if (*cutChange_ == changeCount) {
             scheduleExpiry();
             return;
         }
-    } else if (state_.copied == changeCount && !cutFiles_.isEmpty()) {
+    } else if (*cutChange_ == changeCount && !cutFiles_.isEmpty()) {
         // Still the cut on the clipboard: the same files as a copy, so a later paste copies.
         services_.pasteboard->writeOwn(makeFilesMimeData(cutFiles_));
     }
@@ -186,11 +178,9 @@ void FinderCutPaste::expireStaleCut(qint64 changeCount)
 
 void FinderCutPaste::resetCut()
 {
-    ++cutGeneration_;
     expiry_->stop();
-    state_ = {};
+    cutChange_.reset();
     cutFiles_.clear();
     cutTimestamp_.reset();
-    cutPending_ = false;
     Q_EMIT changed();
 }

@@ -13,14 +13,6 @@ class Pasteboard;
 class QTimer;
 class SettingsStore;
 
-// A cut waiting for its paste: the change count of the clipboard contents the
-// file manager wrote for it.
-struct CutState {
-    std::optional<qint64> copied;
-    bool isEmpty() const { return !copied; }
-    friend bool operator==(const CutState&, const CutState&) = default;
-};
-
 // Cut and paste of files in the desktop's file manager. The file managers move
 // files on Ctrl+X / Ctrl+V themselves and mark a cut on the clipboard; this
 // service watches the clipboard for that mark, ends a cut at any other change,
@@ -47,11 +39,8 @@ public:
 
     bool isEnabled() const { return isEnabled_; }
     void setEnabled(bool enabled);
-    bool cutPending() const { return cutPending_; }
+    bool cutPending() const { return cutChange_.has_value(); }
     bool isTapActive() const { return isTapActive_; }
-    const CutState& state() const { return state_; }
-    int cutGeneration() const { return cutGeneration_; }
-    std::optional<QDateTime> cutTimestamp() const { return cutTimestamp_; }
 
     // Installs the clipboard observer when enabled and trusted.
     void startTap();
@@ -79,10 +68,10 @@ private:
 
     Services services_;
     bool isEnabled_ = true;
-    bool cutPending_ = false;
     bool isTapActive_ = false;
-    CutState state_;
-    int cutGeneration_ = 0;
+    // The change count of the clipboard contents the file manager wrote for
+    // the cut waiting for its paste.
+    std::optional<qint64> cutChange_;
     std::optional<QDateTime> cutTimestamp_;
     QList<QUrl> cutFiles_;
     QMetaObject::Connection observer_;
