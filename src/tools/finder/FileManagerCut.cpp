@@ -4,8 +4,6 @@
 
 namespace FileManagerCut {
 
-QStringList firstTargets() { return {kdeCutSelection, ClipboardMimeTypes::uriList}; }
-
 bool needsGnomeList(const QStringList& targets)
 {
     return !targets.contains(kdeCutSelection) && targets.contains(ClipboardMimeTypes::gnomeCopiedFiles);
@@ -22,31 +20,27 @@ QList<QUrl> filesOfGnomeList(const QByteArray& list)
 
 } // namespace
 
+bool marksCut(const QStringList& targets, const std::optional<QByteArray>& kdeMark,
+              const std::optional<QByteArray>& gnomeList)
+{
+    if (targets.contains(kdeCutSelection))
+        return withoutTrailingNuls(kdeMark.value_or(QByteArray())).trimmed() == "1";
+    if (targets.contains(ClipboardMimeTypes::gnomeCopiedFiles))
+        return gnomeList && gnomeList->left(gnomeList->indexOf('\n')).trimmed() == "cut";
+    return false;
+}
+
 std::optional<QList<QUrl>> cutFiles(const QStringList& targets, const std::optional<QByteArray>& kdeMark,
                                     const std::optional<QByteArray>& gnomeList,
                                     const std::optional<QByteArray>& uriList)
 {
-    QList<QUrl> files;
-    if (targets.contains(kdeCutSelection)) {
-        QByteArray mark = kdeMark.value_or(QByteArray());
-        while (mark.endsWith('\0'))
-            mark.chop(1);
-        if (mark.trimmed() != "1")
-            return std::nullopt;
-        if (uriList)
-            files = fileURLsOfURIList(*uriList);
-    } else if (targets.contains(ClipboardMimeTypes::gnomeCopiedFiles)) {
-        if (!gnomeList)
-            return std::nullopt;
-        const QByteArray action = gnomeList->left(gnomeList->indexOf('\n')).trimmed();
-        if (action != "cut")
-            return std::nullopt;
-        files = filesOfGnomeList(*gnomeList);
-        if (files.isEmpty() && uriList)
-            files = fileURLsOfURIList(*uriList);
-    } else {
+    if (!marksCut(targets, kdeMark, gnomeList))
         return std::nullopt;
-    }
+    QList<QUrl> files;
+    if (!targets.contains(kdeCutSelection))
+        files = filesOfGnomeList(*gnomeList);
+    if (files.isEmpty() && uriList)
+        files = fileURLsOfURIList(*uriList);
     if (files.isEmpty())
         return std::nullopt;
     return files;

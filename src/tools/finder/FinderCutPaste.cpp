@@ -117,26 +117,34 @@ void FinderCutPaste::readCut(qint64 changeCount)
     delete reads_;
     reads_ = new QObject(this);
     QObject* reads = reads_;
-    QList<Pasteboard::Wanted> first;
-    for (const QString& type : FileManagerCut::firstTargets())
-        first.append({type, type == FileManagerCut::kdeCutSelection ? markBytes : listBytes});
-    thenWhileAlive(services_.pasteboard->read(first), reads, [this, reads, changeCount](const PasteboardRead& read) {
-        if (services_.pasteboard->changeCount() != changeCount)
+    const auto current = [this, changeCount] { return services_.pasteboard->changeCount() == changeCount; };
+    // The marks first; the URI list, up to 4 MiB, only for a cut.
+    thenWhileAlive(services_.pasteboard->read({{FileManagerCut::kdeCutSelection, markBytes}}), reads,
+                   [this, reads, changeCount, current](const PasteboardRead& read) {
+        if (!current())
             return;
-        const auto decide = [this, changeCount, read](const std::optional<QByteArray>& gnomeList) {
-            const auto files = FileManagerCut::cutFiles(read.types, dataOf(read, FileManagerCut::kdeCutSelection),
-                                                        gnomeList, dataOf(read, ClipboardMimeTypes::uriList));
-            if (files)
-                recordCut(changeCount, *files);
+        const std::optional<QByteArray> kdeMark = dataOf(read, FileManagerCut::kdeCutSelection);
+        const auto withMarks = [this, reads, changeCount, current, read, kdeMark](const std::optional<QByteArray>& gnomeList) {
+            if (!FileManagerCut::marksCut(read.types, kdeMark, gnomeList))
+                return;
+            thenWhileAlive(services_.pasteboard->read({{ClipboardMimeTypes::uriList, listBytes}}), reads,
+                           [this, changeCount, current, read, kdeMark, gnomeList](const PasteboardRead& list) {
+                if (!current())
+                    return;
+                const auto files = FileManagerCut::cutFiles(read.types, kdeMark, gnomeList,
+                                                            dataOf(list, ClipboardMimeTypes::uriList));
+                if (files)
+                    recordCut(changeCount, *files);
+            });
         };
         if (!FileManagerCut::needsGnomeList(read.types)) {
-            decide(std::nullopt);
+            withMarks(std::nullopt);
             return;
         }
         thenWhileAlive(services_.pasteboard->read({{ClipboardMimeTypes::gnomeCopiedFiles, listBytes}}), reads,
-                       [this, changeCount, decide](const PasteboardRead& list) {
-                           if (services_.pasteboard->changeCount() == changeCount)
-                               decide(dataOf(list, ClipboardMimeTypes::gnomeCopiedFiles));
+                       [current, withMarks](const PasteboardRead& list) {
+                           if (current())
+                               withMarks(dataOf(list, ClipboardMimeTypes::gnomeCopiedFiles));
                        });
     });
 }
