@@ -66,13 +66,9 @@ void watchKeyboard(Cache& cache)
     cache.watching = true;
 }
 
-} // namespace
-
-LayoutKeyCodes readLayoutKeyCodes(xcb_connection_t* c)
+// The codes from a connection whose XKB extension is set up.
+LayoutKeyCodes readFromSetUpConnection(xcb_connection_t* c)
 {
-    uint8_t firstEvent = 0;
-    if (!c || !setUpXkb(c, &firstEvent))
-        return fallbackLayoutKeyCodes;
     const int32_t device = xkb_x11_get_core_keyboard_device_id(c);
     if (device < 0)
         return fallbackLayoutKeyCodes;
@@ -108,6 +104,16 @@ LayoutKeyCodes readLayoutKeyCodes(xcb_connection_t* c)
     return LayoutKeyCodes{*codeC, *codeV, *codeX};
 }
 
+} // namespace
+
+LayoutKeyCodes readLayoutKeyCodes(xcb_connection_t* c)
+{
+    uint8_t firstEvent = 0;
+    if (!c || !setUpXkb(c, &firstEvent))
+        return fallbackLayoutKeyCodes;
+    return readFromSetUpConnection(c);
+}
+
 LayoutKeyCodes currentLayoutKeyCodes()
 {
     static Cache cache;
@@ -129,6 +135,6 @@ LayoutKeyCodes currentLayoutKeyCodes()
         std::free(event);
     }
     if (stale || !cache.codes)
-        cache.codes = readLayoutKeyCodes(c);
+        cache.codes = cache.watching ? readFromSetUpConnection(c) : readLayoutKeyCodes(c);
     return *cache.codes;
 }
