@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "shell/settings/ScriptedPermissionProbe.h"
 #include "support/TempHome.h"
+#include "tools/clipboard/ClipboardMimeData.h"
 #include "ui/controls/StudioSwitch.h"
 
 #include <QElapsedTimer>
@@ -17,8 +18,8 @@
 namespace {
 
 const QString kde = FileManagerCut::kdeCutSelection;
-const QString gnome = QStringLiteral("x-special/gnome-copied-files");
-const QString uris = QStringLiteral("text/uri-list");
+const QString gnome = ClipboardMimeTypes::gnomeCopiedFiles;
+const QString uris = ClipboardMimeTypes::uriList;
 
 } // namespace
 
@@ -98,7 +99,9 @@ TEST_F(FinderCutPastePage, AGrantGivenWhileThePageShowsMakesItReadyAndTheSwitchP
 
     QElapsedTimer shown;
     shown.start();
-    ASSERT_TRUE(waitUntil([&] { return shown.elapsed() >= 5000; }, 6000));
+    // A check of the grant refused in the meantime changes nothing.
+    const int refusedChecksMs = FinderCutPasteView::pollIntervalMs * 5 / 4;
+    ASSERT_TRUE(waitUntil([&] { return shown.elapsed() >= refusedChecksMs; }, refusedChecksMs + 1000));
     EXPECT_FALSE(service.isTapActive());
     probe->answer(Permission::accessibility, PermissionStatus::granted);
     QElapsedTimer granted;
