@@ -3251,5 +3251,61 @@
         <source>Apps open with saved layouts automatically on launch.</source>
         <translation>Ứng dụng tự mở theo bố cục đã lưu khi khởi động.</translation>
     </message>
+    <message>
+        <source>Cut &amp; Paste in the File Manager</source>
+        <translation>Cắt &amp; Dán trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Move files with Ctrl+X, then Ctrl+V in the file manager; a cut left for 5 minutes becomes a copy.</source>
+        <translation>Di chuyển tệp bằng Ctrl+X rồi Ctrl+V trong trình quản lý tệp; lần cắt để quá 5 phút sẽ thành sao chép.</translation>
+    </message>
+    <message>
+        <source>Track Cut &amp; Paste (Ctrl+X / Ctrl+V) in the file manager</source>
+        <translation>Theo dõi Cắt &amp; Dán (Ctrl+X / Ctrl+V) trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Select &amp; Cut</source>
+        <translation>Chọn &amp; Cắt</translation>
+    </message>
+    <message>
+        <source>Select files in the file manager and press Ctrl+X to mark them for moving.</source>
+        <translation>Chọn tệp trong trình quản lý tệp và nhấn Ctrl+X để đánh dấu cần di chuyển.</translation>
+    </message>
+    <message>
+        <source>Pick Destination</source>
+        <translation>Chọn nơi đến</translation>
+    </message>
+    <message>
+        <source>Open or switch to the target folder in the file manager where they belong.</source>
+        <translation>Mở hoặc chuyển sang thư mục đích trong trình quản lý tệp, nơi tệp cần đến.</translation>
+    </message>
+    <message>
+        <source>Paste to Move</source>
+        <translation>Dán để di chuyển</translation>
+    </message>
+    <message>
+        <source>Press Ctrl+V in the destination folder to move files cleanly.</source>
+        <translation>Nhấn Ctrl+V trong thư mục đích để di chuyển tệp gọn gàng.</translation>
+    </message>
+    <message>
+        <source>While renaming a file or typing in Search, Ctrl+X and Ctrl+V edit text as usual.</source>
+        <translation>Khi đổi tên tệp hoặc gõ trong ô Tìm kiếm, Ctrl+X và Ctrl+V vẫn sửa văn bản như thường.</translation>
+    </message>
+    <message>
+        <source>Paused — Ctrl+X / Ctrl+V in the file manager still move files; cuts are not tracked or expired.</source>
+        <translation>Tạm dừng — Ctrl+X / Ctrl+V trong trình quản lý tệp vẫn di chuyển tệp; các lần cắt không được theo dõi hay hết hạn.</translation>
+    </message>
+    <message>
+        <source>Accessibility permission required — grant permission above to track Ctrl+X / Ctrl+V.</source>
+        <translation>Cần quyền Trợ năng — hãy cấp quyền ở trên để theo dõi Ctrl+X / Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>Cut pending — press Ctrl+V in the file manager to move.</source>
+        <translation>Đang chờ dán — nhấn Ctrl+V trong trình quản lý tệp để di chuyển.</translation>
+    </message>
+    <message>
+        <source>Ready in background; a cut left for 5 minutes becomes a copy.</source>
+        <translation>Sẵn sàng chạy nền; lần cắt để quá 5 phút sẽ thành sao chép.</translation>
+    </message>
 </context>
 </TS>
