@@ -59,28 +59,6 @@ bool writePNG(const QImage& image, const QString& path)
     return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality).has_value();
 }
 
-// The clipboard's image bytes: PNG, else TIFF, else any other image type it offers.
-QByteArray clipboardImageData()
-{
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data)
-        return {};
-    for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/tiff")}) {
-        if (data->hasFormat(type)) {
-            const QByteArray bytes = data->data(type);
-            if (!bytes.isEmpty())
-                return bytes;
-        }
-    }
-    for (const QString& type : data->formats()) {
-        if (type.startsWith(QStringLiteral("image/"))) {
-            const QByteArray bytes = data->data(type);
-            if (!bytes.isEmpty())
-                return bytes;
-        }
-    }
-    return {};
-}
 
 // The screen under the pointer, else the primary one, else the first.
 QScreen* pinScreen()
@@ -296,6 +274,28 @@ std::optional<QUrl> PinnedScreenshotManager::dragFileURL(const QUuid& id) const
     if (!dragTempURLs_.contains(id))
         return std::nullopt;
     return dragTempURLs_.value(id);
+}
+
+QByteArray PinnedScreenshotManager::clipboardImageData()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/tiff")}) {
+        if (data->hasFormat(type)) {
+            const QByteArray bytes = data->data(type);
+            if (!bytes.isEmpty())
+                return bytes;
+        }
+    }
+    for (const QString& type : data->formats()) {
+        if (type.startsWith(QStringLiteral("image/"))) {
+            const QByteArray bytes = data->data(type);
+            if (!bytes.isEmpty())
+                return bytes;
+        }
+    }
+    return {};
 }
 
 bool PinnedScreenshotManager::pinClipboardImage()

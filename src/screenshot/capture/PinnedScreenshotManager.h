@@ -55,6 +55,9 @@ public:
     // True when the clipboard held image data, which is then decoded and pinned
     // shortly after; false when it held none.
     bool pinClipboardImage();
+    // The clipboard's image bytes: PNG, else TIFF, else any other image type it
+    // offers; empty when it holds none. GUI thread.
+    static QByteArray clipboardImageData();
     void closeAll();
     void close(const QUuid& id);
 
