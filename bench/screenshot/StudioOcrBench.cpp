@@ -32,6 +32,9 @@ int run(const QStringList& arguments)
         err << "the tesseract command is missing: run bench/install-peers\n";
         return 2;
     }
+    // The command with its OpenMP threads off, as our engine runs: its spinning
+    // team makes it crawl on a busy machine, past the peer's time limit.
+    qputenv("OMP_THREAD_LIMIT", "1");
     const TextEngineSettings settings;
     const ScreenshotStudioStore::Analyzer analyzer = ScreenshotStudioStore::Analyzer::of(ScreenshotAnalyzer::shared());
     const auto ocrButton = [&](const QImage& source) {
