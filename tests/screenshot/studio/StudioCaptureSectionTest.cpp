@@ -3,6 +3,7 @@
 // the export name field and the clipboard messages.
 #include "StudioCapturePageFixture.h"
 
+#include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
 
 #include <QClipboard>
@@ -24,20 +25,6 @@ protected:
         page->resize(1000, 900);
         return *page;
     }
-};
-        services.history = history.get();
-        services.captureBar = &captureBar;
-        services.lifecycle = &navigation.lifecycle;
-        page = std::make_unique<ScreenshotStudioView>(std::move(services));
-        page->resize(1000, 900);
-        return *page;
-    }
-    void TearDown() override
-    {
-        page.reset();
-        StudioFixture::TearDown();
-    }
-    StudioCaptureSection& section() const { return *page->captureSection(); }
 };
 
 QStringList menuItems(QToolButton* button)
