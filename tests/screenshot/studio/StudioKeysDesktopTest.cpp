@@ -93,8 +93,9 @@ TEST_F(StudioKeysOnDesktop, CommandsActOnTheStoreAlsoWithTheLockKeysOn)
         const bool numLockWasOn = x11.numLockOn();
         if (locks) {
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")}));
-            if (!numLockWasOn)
+            if (!numLockWasOn) {
                 ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
+            }
             ASSERT_TRUE(waitUntil([&] { return x11.numLockOn(); }));
         }
         annotate();
@@ -133,8 +134,9 @@ TEST_F(StudioKeysOnDesktop, CommandsActOnTheStoreAlsoWithTheLockKeysOn)
 
         if (locks) {
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")}));
-            if (!numLockWasOn)
+            if (!numLockWasOn) {
                 ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
+            }
         }
     }
 }
@@ -148,9 +150,10 @@ TEST_F(StudioKeysOnDesktop, TextFieldsAndThePromptKeepTheirKeysButCtrlReturnCopi
     name->setFocus();
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == name; }));
     const QString before = store->exportFileName();
+    store->setActiveTool(Kind::select);
     ASSERT_TRUE(keys({QStringLiteral("End"), QStringLiteral("x"), QStringLiteral("a")}));
     EXPECT_EQ(store->exportFileName(), before + QStringLiteral("xa"));
-    EXPECT_NE(store->activeTool(), Kind::arrow) << "a letter typed in the field chose a tool";
+    EXPECT_EQ(store->activeTool(), Kind::select) << "a letter typed in the field chose a tool";
     ASSERT_TRUE(keys({QStringLiteral("ctrl+z")}));
     EXPECT_EQ(undoSteps(), steps) << "Ctrl+Z reached the Studio's document";
     EXPECT_NE(name->text(), before + QStringLiteral("xa")) << "the field did not undo its typing";
