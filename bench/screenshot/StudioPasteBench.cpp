@@ -1,10 +1,9 @@
 // Ctrl+V in the Studio window of a 3840 × 2160 PNG that another X client owns,
 // from the key press to the new preview published, against `xclip -o` reading
 // the same clipboard.
-//   scripts/with-display build/bin/brimora-bench studioPaste [--runs N]
+//   BRIMORA_BENCH_WIDGETS=1 QT_QPA_PLATFORM=xcb scripts/with-display build/bin/brimora-bench studioPaste [--runs N]
 
 #include "BenchRegistry.h"
-#include "OnDisplay.h"
 #include "PeerTiming.h"
 
 #include "platform/SettingsStore.h"
@@ -64,10 +63,13 @@ bool xdotool(const QStringList& arguments)
 
 int run(const QStringList& arguments)
 {
-    if (auto code = rerunOnDisplay(QStringLiteral("studioPaste"), arguments))
-        return *code;
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        err << "studioPaste shows the Studio page: BRIMORA_BENCH_WIDGETS=1 QT_QPA_PLATFORM=xcb "
+               "scripts/with-display build/bin/brimora-bench studioPaste\n";
+        return 2;
+    }
     const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
     if (xclip.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         err << "studioPaste: needs xclip and xdotool\n";
@@ -104,9 +106,12 @@ int run(const QStringList& arguments)
     ScreenshotStudioView page(pageServices);
     page.setGeometry(100, 40, 1200, 900);
     page.show();
-    page.activateWindow();
-    page.canvas()->setFocus();
-    if (!waitFor([&] { return QApplication::focusWidget() == page.canvas(); }, 10000)) {
+    const bool active = waitFor([&] {
+        page.activateWindow();
+        page.canvas()->setFocus();
+        return QApplication::focusWidget() == page.canvas();
+    }, 10000);
+    if (!active) {
         err << "the Studio window did not take the keyboard\n";
         return 1;
     }
