@@ -2,7 +2,6 @@
 // the auto-detect switch (members of ScreenshotStudioView).
 #include "app/core/AppNavigation.h"
 #include "imaging/BoundedImageLoader.h"
-#include "recording/overlay/CountdownOverlay.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 #include "screenshot/capture/CaptureHistorySheetView.h"
 #include "screenshot/capture/CaptureHistoryStore.h"
@@ -19,14 +18,10 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
 namespace {
-
-// The wait between a finished countdown and the window picker.
-constexpr int afterCountdownMs = 120;
 
 QString sizeName(const QImage& image)
 {
@@ -116,18 +111,7 @@ void ScreenshotStudioView::capturePreviousAreaIntoStudio(CaptureTimerDelay delay
 
 void ScreenshotStudioView::captureWindowIntoStudio(CaptureTimerDelay delay)
 {
-    if (delay == CaptureTimerDelay::off) {
-        deliverOrReport(ScreenCaptures::captureInteractive(true), CaptureKind::window);
-        return;
-    }
-    thenWhileAlive(CountdownOverlay::run(seconds(delay)), this, [this](bool ranOut) {
-        if (!ranOut) {
-            reportCaptureFailureWithoutPermission();
-            return;
-        }
-        QTimer::singleShot(afterCountdownMs, this,
-                           [this] { deliverOrReport(ScreenCaptures::captureInteractive(true), CaptureKind::window); });
-    });
+    deliverOrReport(ScreenCaptures::captureWindow(delay), CaptureKind::window);
 }
 
 void ScreenshotStudioView::captureFullScreenIntoStudio(CaptureTimerDelay delay)
