@@ -59,7 +59,6 @@ bool writePNG(const QImage& image, const QString& path)
     return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality).has_value();
 }
 
-
 // The screen under the pointer, else the primary one, else the first.
 QScreen* pinScreen()
 {
@@ -298,16 +297,25 @@ QByteArray PinnedScreenshotManager::clipboardImageData()
     return {};
 }
 
+QFuture<QImage> PinnedScreenshotManager::decodeClipboardImage(const QByteArray& data)
+{
+    return QtConcurrent::task([data] {
+               auto image = decodeBoundedImage(data);
+               return image ? *image : QImage();
+           })
+        .withPriority(1)
+        .spawn();
+}
+
 bool PinnedScreenshotManager::pinClipboardImage()
 {
     const QByteArray data = clipboardImageData();
     if (data.isEmpty())
         return false;
-    auto decoding = QtConcurrent::run([data] { return decodeBoundedImage(data); });
-    thenWhileAlive(decoding, this, [this](const std::expected<QImage, ImageLoadError>& image) {
+    thenWhileAlive(decodeClipboardImage(data), this, [this](const QImage& image) {
         // Bytes that are no image, or too large a one, pin nothing.
-        if (image && !image->isNull())
-            pin(*image);
+        if (!image.isNull())
+            pin(image);
     });
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -58,6 +59,9 @@ public:
     // The clipboard's image bytes: PNG, else TIFF, else any other image type it
     // offers; empty when it holds none. GUI thread.
     static QByteArray clipboardImageData();
+    // Those bytes decoded off the GUI thread; a null image when they are no
+    // image or too large a one.
+    static QFuture<QImage> decodeClipboardImage(const QByteArray& data);
     void closeAll();
     void close(const QUuid& id);
 

@@ -172,7 +172,6 @@ public:
     // Clipboard image: PNG, else TIFF, else another image type, decoded off the GUI thread.
     void pasteClipboardImage();
     void loadClipboardData(const QByteArray& data);
-    static QImage decodeClipboardImage(const QByteArray& data);
     void pinClipboardFromStudio();
     void toggleAutoDetect();
     // The capture history in a window-modal dialog while shown.

@@ -1,8 +1,8 @@
 // Captures made from the page, the clipboard's image, the history sheet and
 // the auto-detect switch (members of ScreenshotStudioView).
 #include "app/core/AppNavigation.h"
-#include "imaging/BoundedImageLoader.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
+#include "screenshot/capture/CaptureSource.h"
 #include "screenshot/capture/CaptureHistorySheetView.h"
 #include "screenshot/capture/CaptureHistoryStore.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
@@ -19,7 +19,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -34,13 +33,13 @@ QString ScreenshotStudioView::captureSourceLabel(CaptureKind kind)
 {
     switch (kind) {
     case CaptureKind::area:
-        return QStringLiteral("Area");
+        return CaptureSource::area();
     case CaptureKind::previousArea:
-        return QStringLiteral("Prev Area");
+        return CaptureSource::previousArea();
     case CaptureKind::window:
-        return QStringLiteral("Window");
+        return CaptureSource::window();
     case CaptureKind::fullScreen:
-        return QStringLiteral("Full Screen");
+        return CaptureSource::fullScreen();
     case CaptureKind::text:
         return {};
     }
@@ -153,7 +152,7 @@ void ScreenshotStudioView::finishScrollingCapture(const QImage& image)
 {
     // Encoded off the GUI thread; a failed encoding leaves the clipboard as it was.
     ScreenCaptureHelper::copyImageToClipboard(image);
-    (void)history_.add(image, QStringLiteral("Scrolling"));
+    (void)history_.add(image, CaptureSource::scrolling());
     MemoryPurgeCenter::shared().cancelPendingPurges();
     navigation_.showMainWindow();
     store_.loadImage(image, sizeName(image));
@@ -171,20 +170,13 @@ void ScreenshotStudioView::pasteClipboardImage()
 
 void ScreenshotStudioView::loadClipboardData(const QByteArray& data)
 {
-    auto decoding = QtConcurrent::task([data] { return decodeClipboardImage(data); }).withPriority(1).spawn();
-    thenWhileAlive(decoding, this, [this](const QImage& image) {
+    thenWhileAlive(PinnedScreenshotManager::decodeClipboardImage(data), this, [this](const QImage& image) {
         if (image.isNull()) {
             store_.setStatusMessage(l10n_.localized(QStringLiteral("No image in clipboard.")));
             return;
         }
         store_.loadImage(image, l10n_.localized(QStringLiteral("Clipboard")));
     });
-}
-
-QImage ScreenshotStudioView::decodeClipboardImage(const QByteArray& data)
-{
-    auto image = decodeBoundedImage(data);
-    return image ? *image : QImage();
 }
 
 void ScreenshotStudioView::pinClipboardFromStudio()
