@@ -104,6 +104,7 @@ TEST_F(StudioCaptureSectionTest, PastingDecodesTheClipboardImageOrSaysThereIsNon
     EXPECT_EQ(store->statusMessage(), QStringLiteral("No image in clipboard."));
 
     // Bytes of an image type that decode to nothing.
+    store->setStatusMessage({});
     page->loadClipboardData(QByteArrayLiteral("not an image"));
     settle();
     EXPECT_EQ(store->statusMessage(), QStringLiteral("No image in clipboard."));
