@@ -102,10 +102,8 @@ StudioButton* StudioCaptureSection::addButton(QWidget* parent, const QString& sy
 {
     auto* button = new CaptureToastSymbolButton(symbol, title, plainStyle(theme_.primary), themeManager_, parent);
     button->setControlSize(StudioControlSize::small);
-    button->setProperty("englishTitle", title);
-    button->setProperty("englishTooltip", tooltip);
     connect(button, &QAbstractButton::clicked, this, std::move(action));
-    buttons_.append({tooltip.isEmpty() ? title : tooltip, button});
+    buttons_.append({button, title, tooltip});
     parent->layout()->addWidget(button);
     return button;
 }
@@ -217,9 +215,9 @@ void StudioCaptureSection::buildHeaderBar()
 
 StudioButton* StudioCaptureSection::button(const QString& englishTitleOrTooltip) const
 {
-    for (const auto& [name, found] : buttons_) {
-        if (name == englishTitleOrTooltip)
-            return found;
+    for (const LabelledButton& entry : buttons_) {
+        if ((entry.tooltip.isEmpty() ? entry.title : entry.tooltip) == englishTitleOrTooltip)
+            return entry.button;
     }
     return nullptr;
 }
@@ -242,13 +240,11 @@ void StudioCaptureSection::applyPreviousArea()
 
 void StudioCaptureSection::applyTexts()
 {
-    for (const auto& entry : buttons_) {
-        StudioButton* button = entry.second;
-        const QString title = button->property("englishTitle").toString();
-        const QString tooltip = button->property("englishTooltip").toString();
+    for (const LabelledButton& entry : buttons_) {
+        const QString& title = entry.title;
         // "OCR" is shown as written.
-        button->setText(title.isEmpty() || title == QLatin1String("OCR") ? title : l10n_.localized(title));
-        button->setToolTip(tooltip.isEmpty() ? QString() : l10n_.localized(tooltip));
+        entry.button->setText(title.isEmpty() || title == QLatin1String("OCR") ? title : l10n_.localized(title));
+        entry.button->setToolTip(entry.tooltip.isEmpty() ? QString() : l10n_.localized(entry.tooltip));
     }
     // Only the word is looked up; the count follows it.
     const qsizetype count = history_.items().size();

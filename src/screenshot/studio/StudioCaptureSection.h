@@ -84,7 +84,12 @@ private:
     StudioButton* pinClipboard_ = nullptr;
     StudioButton* autoDetect_ = nullptr;
     QList<StudioButton*> previousArea_;
-    // Each button's English title or tooltip, for lookups and tests.
-    QList<std::pair<QString, StudioButton*>> buttons_;
+    // Each button with its English title and tooltip, looked up anew on a language change.
+    struct LabelledButton {
+        StudioButton* button;
+        QString title;
+        QString tooltip;
+    };
+    QList<LabelledButton> buttons_;
     int tileColumns_ = 0;
 };
