@@ -11,26 +11,16 @@
 #include <QTextEdit>
 #include <QWindow>
 
-namespace {
-
-int liveMonitors = 0;
-
-} // namespace
-
 StudioKeyMonitor::StudioKeyMonitor(QWidget* page, State state, Run run, QObject* parent)
     : QObject(parent), page_(page), state_(std::move(state)), run_(std::move(run))
 {
     qApp->installEventFilter(this);
-    ++liveMonitors;
 }
 
 StudioKeyMonitor::~StudioKeyMonitor()
 {
     qApp->removeEventFilter(this);
-    --liveMonitors;
 }
-
-int StudioKeyMonitor::liveCount() { return liveMonitors; }
 
 StudioKeyPress StudioKeyMonitor::keyPress(const QKeyEvent& event)
 {

@@ -24,9 +24,6 @@ public:
     StudioKeyMonitor(QWidget* page, State state, Run run, QObject* parent = nullptr);
     ~StudioKeyMonitor() override;
 
-    // Filters installed by monitors alive in the process.
-    static int liveCount();
-
     // The key as the commands read it.
     static StudioKeyPress keyPress(const QKeyEvent& event);
     // A focused editable text field, editor, spin box or editable combo box.

@@ -225,12 +225,15 @@ TEST_F(StudioKeysOnDesktop, ShowingThePageTwiceInstallsOneMonitor)
     annotate();
     const qsizetype steps = undoSteps();
     page->pageDidAppear();
+    const StudioKeyMonitor* monitor = page->keyMonitor();
+    ASSERT_NE(monitor, nullptr);
     page->pageDidAppear();
-    EXPECT_EQ(StudioKeyMonitor::liveCount(), 1);
+    EXPECT_EQ(page->keyMonitor(), monitor);
+    // One filter: one Ctrl+Z undoes one step.
     ASSERT_TRUE(keys({QStringLiteral("ctrl+z")}));
     EXPECT_EQ(undoSteps(), steps - 1);
     page->hide();
-    EXPECT_EQ(StudioKeyMonitor::liveCount(), 0);
+    EXPECT_EQ(page->keyMonitor(), nullptr);
 }
 
 namespace {
