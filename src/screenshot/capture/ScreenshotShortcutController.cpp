@@ -3,7 +3,6 @@
 #include "app/core/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/SettingsStore.h"
-#include "recording/overlay/CountdownOverlay.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 #include "screenshot/capture/CaptureClipboard.h"
 #include "screenshot/capture/CaptureFileNames.h"
@@ -30,7 +29,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPromise>
-#include <QTimer>
 #include <QtConcurrent>
 
 namespace {
@@ -65,7 +63,6 @@ const ActionInfo& info(Action action) { return actionTable()[int(action)]; }
 
 constexpr int defaultModifiers = KeyCombo::controlKey | KeyCombo::shiftKey; // 4608
 constexpr int textSubtitleLength = 70;
-constexpr int windowPickerPauseMs = 120;
 constexpr double failureToastSeconds = 5;
 
 } // namespace
@@ -300,20 +297,7 @@ QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToas
         thenWhileAlive(ScreenCaptures::captureFullScreen(false, delay), this, deliverAs(CaptureSource::fullScreen()));
         break;
     case Action::captureWindow:
-        if (delay == CaptureTimerDelay::off) {
-            thenWhileAlive(ScreenCaptures::captureInteractive(true), this, deliverAs(CaptureSource::window()));
-            break;
-        }
-        // The picker takes the pointer, so the countdown runs before it opens.
-        thenWhileAlive(CountdownOverlay::run(seconds(delay)), this, [this, promise, deliverAs](bool ranOut) {
-            if (!ranOut) {
-                promise->finish();
-                return;
-            }
-            QTimer::singleShot(windowPickerPauseMs, this, [this, deliverAs] {
-                thenWhileAlive(ScreenCaptures::captureInteractive(true), this, deliverAs(CaptureSource::window()));
-            });
-        });
+        thenWhileAlive(ScreenCaptures::captureWindow(delay), this, deliverAs(CaptureSource::window()));
         break;
     case Action::captureText:
         thenWhileAlive(ScreenCaptures::captureArea(delay), this, [this, showToast, promise](const QImage& image) {

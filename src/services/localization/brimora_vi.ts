@@ -3307,5 +3307,69 @@
         <source>Ready in background; a cut left for 5 minutes becomes a copy.</source>
         <translation>Sẵn sàng chạy nền; lần cắt để quá 5 phút sẽ thành sao chép.</translation>
     </message>
+    <message>
+        <source>Paste Clipboard</source>
+        <translation>Dán từ bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>All-In-One Bar</source>
+        <translation>Thanh tất cả trong một</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Dán</translation>
+    </message>
+    <message>
+        <source>Self-Timer delay before capture</source>
+        <translation>Hẹn giờ trước khi chụp</translation>
+    </message>
+    <message>
+        <source>Open Image…</source>
+        <translation>Mở ảnh…</translation>
+    </message>
+    <message>
+        <source>Export base filename</source>
+        <translation>Tên tệp xuất cơ sở</translation>
+    </message>
+    <message>
+        <source>Auto-detect text, QR codes, and private info</source>
+        <translation>Tự động nhận diện văn bản, mã QR và thông tin riêng tư</translation>
+    </message>
+    <message>
+        <source>Clear Canvas</source>
+        <translation>Xóa khung vẽ</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Tên tệp</translation>
+    </message>
+    <message>
+        <source>No Timer</source>
+        <translation>Không hẹn giờ</translation>
+    </message>
+    <message>
+        <source>Delay %d Seconds</source>
+        <translation>Trễ %d giây</translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation>Hẹn giờ</translation>
+    </message>
+    <message>
+        <source>Capture failed — check Screen Recording permission.</source>
+        <translation>Chụp thất bại — hãy kiểm tra quyền Ghi màn hình.</translation>
+    </message>
+    <message>
+        <source>No image in clipboard.</source>
+        <translation>Không có ảnh trong bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>OCR Capture</source>
+        <translation>Ảnh chụp OCR</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Bộ nhớ tạm</translation>
+    </message>
 </context>
 </TS>
