@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recording/session/RecordingLibrary.h"
+#include "recording/engine/RecordingLibrary.h"
 
 #include <QPointer>
 #include <QWidget>

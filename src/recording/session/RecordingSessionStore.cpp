@@ -275,8 +275,9 @@ void RecordingSessionStore::setSelectedVideoURL(const std::optional<QUrl>& url)
 
 void RecordingSessionStore::setLibraryItems(QList<RecordingLibraryItem> items)
 {
-    if (assign(libraryItems_, items))
-        Q_EMIT libraryItemsChanged();
+    // Every applied refresh is announced, equal list or not.
+    libraryItems_ = std::move(items);
+    Q_EMIT libraryItemsChanged();
 }
 
 // ---- Start, stop, pause ----

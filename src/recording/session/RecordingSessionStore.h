@@ -3,7 +3,7 @@
 #include "recording/engine/CaptureSources.h"
 #include "recording/engine/RecordingMetadata.h"
 #include "recording/overlay/AreaSelectionResult.h"
-#include "recording/session/RecordingLibrary.h"
+#include "recording/engine/RecordingLibrary.h"
 #include "tools/windows/WindowResizePreset.h"
 
 #include <QDateTime>

@@ -51,6 +51,7 @@ private:
 // A one-second movie with picture and sound.
 inline bool writeTestMovie(const QString& path)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     MovieFixtures::make(path, 1, 160, 120);
     return QFileInfo(path).size() > 0;
 }

@@ -1,6 +1,6 @@
 // The recordings folder: names of new recordings, the scan and the delete.
 #include "recording/session/RecordingFixture.h"
-#include "recording/session/RecordingLibrary.h"
+#include "recording/engine/RecordingLibrary.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

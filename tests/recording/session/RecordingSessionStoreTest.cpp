@@ -50,9 +50,9 @@ TEST_F(RecordingStore, ShortcutsStartStopAndPauseOnlyInTheirPhases)
         s.setPaused(false);
         press(15);
         press(35);
-        // Both keys and any road they start arrive as queued calls.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        // The key, its trigger and the road each arrive as a queued call.
+        for (int round = 0; round < 10; ++round)
+            QCoreApplication::sendPostedEvents();
         EXPECT_EQ(starts, c.starts);
         EXPECT_EQ(stops, c.stops);
         EXPECT_EQ(s.isPaused(), c.pauses);
@@ -259,7 +259,7 @@ TEST_F(RecordingStore, RefreshAppliesOnlyTheLatestScanAndPicksThePreview)
     editors.open(QUrl::fromLocalFile(place.recordings() + QStringLiteral("/x.m4v")));
     ASSERT_TRUE(finish(s.refreshLibrary()));
     EXPECT_EQ(s.player(), nullptr);
-    EXPECT_EQ(items.count(), 1);
+    EXPECT_EQ(items.count(), 4);
 }
 
 TEST_F(RecordingStore, DeletingThePreviewedRecordingForgetsItAndItsEditor)

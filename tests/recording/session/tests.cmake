@@ -5,3 +5,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   recording/session/RecordingShortcutTest.cpp
   recording/session/RecordingSessionStoreTest.cpp
   recording/session/RecordingLibraryCardsTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
+  framework/movie/MovieFixtures.cpp
+  recording/session/RecordingSessionOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES RecordingShortcutsOnDesktop RecordingStoreOnDesktop)

@@ -1,4 +1,4 @@
-#include "recording/session/RecordingLibrary.h"
+#include "recording/engine/RecordingLibrary.h"
 
 #include "recording/engine/RecordingMetadata.h"
 
