@@ -73,7 +73,7 @@ RecordingLibraryCard::RecordingLibraryCard(RecordingSessionStore& store, std::op
         scroll_->setWidgetResizable(true);
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll_->setMaximumHeight(*listHeight_);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll_->setWidget(list_);
         card_->contentLayout()->addWidget(scroll_);
     } else {
@@ -126,6 +126,9 @@ void RecordingLibraryCard::rebuild()
         listLayout_->addWidget(row);
         rows_.append(row);
     }
+    // As tall as the rows, up to the list height; further rows scroll.
+    if (scroll_)
+        scroll_->setFixedHeight(std::min(*listHeight_, listLayout_->sizeHint().height()));
     const bool empty = items.isEmpty();
     (scroll_ ? static_cast<QWidget*>(scroll_) : list_)->setVisible(!empty);
     dropZone_->setVisible(empty);
@@ -148,10 +151,13 @@ QWidget* RecordingLibraryCard::makeRow(const RecordingLibraryItem& item)
     name->setElideMode(Qt::ElideMiddle);
     name->setText(item.url.fileName());
     name->setFont(studioFont(StudioTextStyle::caption, scale, QFont::Medium));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(name);
     if (const std::optional<QString> line2 = subtitle(item)) {
         auto* caption = new QLabel(*line2, row);
         caption->setObjectName(QStringLiteral("subtitle"));
+        // The row's buttons keep their room; a long line is cut, not the row widened.
+        caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QPalette colours = caption->palette();
         if (item.hasEdits || item.hasMetadata) {
             caption->setFont(studioFont(StudioTextStyle::micro, scale, QFont::DemiBold));
