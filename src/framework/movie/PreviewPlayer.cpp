@@ -1,6 +1,8 @@
 #include "framework/movie/PreviewPlayer.h"
 
 #include "framework/movie/FFmpegHandles.h"
+#include "framework/movie/MovieLane.h"
+#include "framework/movie/MovieSource.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -10,7 +12,6 @@ extern "C" {
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
-#include <QFile>
 #include <QTransform>
 
 #include <chrono>
@@ -104,23 +105,15 @@ private:
 
     QString open()
     {
-        AVDictionary* options = nullptr;
-        // Only the file itself: a playlist in disguise must not reach elsewhere.
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        AVFormatContext* raw = nullptr;
-        const QByteArray native = QFile::encodeName(path_);
-        const int opened = avformat_open_input(&raw, native.constData(), nullptr, &options);
-        av_dict_free(&options);
-        if (opened < 0)
+        auto opened = openMovieSource(path_);
+        if (!opened)
             return QStringLiteral("The movie could not be opened.");
-        input_.reset(raw);
-        if (avformat_find_stream_info(input_.get(), nullptr) < 0)
-            return QStringLiteral("The movie could not be read.");
+        input_ = std::move(*opened);
         videoIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (videoIndex_ < 0)
             return QStringLiteral("The movie has no picture.");
         AVStream* video = input_->streams[videoIndex_];
-        video_ = openCodec(video);
+        video_ = openDecoder(video).value_or(nullptr);
         if (!video_)
             return QStringLiteral("The movie's picture cannot be decoded.");
         if (const auto* matrix = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
@@ -131,23 +124,9 @@ private:
         duration_ = input_->duration != AV_NOPTS_VALUE ? input_->duration / double(AV_TIME_BASE)
                                                        : seconds(video->duration, video->time_base);
         openAudio();
-        packet_.reset(av_packet_alloc());
-        frame_.reset(av_frame_alloc());
+        packet_ = FFmpeg::makePacket();
+        frame_ = FFmpeg::makeFrame();
         return {};
-    }
-
-    FFmpeg::Codec openCodec(AVStream* stream)
-    {
-        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        if (!codec)
-            return nullptr;
-        FFmpeg::Codec context(avcodec_alloc_context3(codec));
-        if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
-            return nullptr;
-        context->thread_count = 2;
-        if (avcodec_open2(context.get(), codec, nullptr) < 0)
-            return nullptr;
-        return context;
     }
 
     // Sound is optional: without a decoder or a sound server the picture plays alone.
@@ -156,7 +135,7 @@ private:
         audioIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (audioIndex_ < 0)
             return;
-        audio_ = openCodec(input_->streams[audioIndex_]);
+        audio_ = openDecoder(input_->streams[audioIndex_]).value_or(nullptr);
         if (!audio_)
             return;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
