@@ -10,7 +10,7 @@
 #include "recording/overlay/RecordingHUDController.h"
 #include "recording/picker/WindowPickerOverlay.h"
 #include "recording/session/RecordingShortcutController.h"
-#include "services/futures/ThenWhileAlive.h"
+#include "services/futures/ThenIfNewest.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -43,24 +43,6 @@ bool assign(T& field, const T& value)
         return false;
     field = value;
     return true;
-}
-
-template <typename T>
-QFuture<T> readyFuture(T value)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return promise.future();
-}
-
-QFuture<void> finishedFuture()
-{
-    QPromise<void> promise;
-    promise.start();
-    promise.finish();
-    return promise.future();
 }
 
 // The first listed id when the selection names none of the list; an empty list keeps it.
@@ -98,7 +80,7 @@ RecordingSessionStore::Desktop defaultDesktop()
     desktop.loadShareableSources = [] {
         // The listing reads the screens, so it runs here on the GUI thread.
         const auto sources = loadShareableSources();
-        return readyFuture(sources ? std::optional(*sources) : std::nullopt);
+        return QtFuture::makeReadyFuture(sources ? std::optional(*sources) : std::nullopt);
     };
     return desktop;
 }
@@ -511,13 +493,10 @@ bool RecordingSessionStore::isPageActive() const
 
 QFuture<void> RecordingSessionStore::refreshLibrary()
 {
-    const quint64 refresh = ++libraryRefresh_;
     const QString folder = recordingsFolder();
     auto scan = QtConcurrent::run(QThreadPool::globalInstance(), [folder] { return RecordingLibrary::scan(folder); });
-    return thenWhileAlive(scan, this, [this, refresh](const QList<RecordingLibraryItem>& items) {
-        // A later refresh supersedes this one; its own scan decides.
-        if (refresh != libraryRefresh_)
-            return;
+    // A later refresh supersedes this one; its own scan decides.
+    return thenIfNewest(scan, this, libraryRefreshes_, [this](const QList<RecordingLibraryItem>& items) {
         setLibraryItems(items);
         const bool active = isPageActive();
         if (!selectedVideoURL_) {

@@ -4,6 +4,7 @@
 #include "recording/engine/RecordingMetadata.h"
 #include "recording/overlay/AreaSelectionResult.h"
 #include "recording/engine/RecordingLibrary.h"
+#include "services/futures/ThenIfNewest.h"
 #include "tools/windows/WindowResizePreset.h"
 
 #include <QDateTime>
@@ -234,7 +235,7 @@ private:
     std::unique_ptr<RecordingAreaBorderController> areaBorderController_;
     std::unique_ptr<RecordingHUDController> hudController_;
     RecordingRoad road_;
-    quint64 libraryRefresh_ = 0;
+    NewestRequest libraryRefreshes_;
     bool shortcutsBound_ = false;
     std::optional<QUuid> lastHandledRevision_;
     bool hasHandledInitialWithoutRevision_ = false;
