@@ -5,7 +5,6 @@
 #include "services/localization/LocalizationCenter.h"
 
 #include <QJsonDocument>
-#include <QPointer>
 
 #include <cmath>
 #include <limits>
@@ -90,11 +89,7 @@ RecordingShortcutController::RecordingShortcutController(SettingsStore& defaults
     load();
 }
 
-RecordingShortcutController::~RecordingShortcutController()
-{
-    for (const auto& hotKey : std::as_const(hotKeys_))
-        hotKey->unregister();
-}
+RecordingShortcutController::~RecordingShortcutController() = default;
 
 RecordingShortcutController& RecordingShortcutController::shared()
 {
@@ -112,13 +107,11 @@ void RecordingShortcutController::setShortcut(Action action, const std::optional
 {
     auto shortcuts = shortcuts_;
     shortcuts.insert(action, combo);
-    unfitStored_.remove(action);
     setShortcuts(std::move(shortcuts));
 }
 
 void RecordingShortcutController::restoreDefaults()
 {
-    unfitStored_.clear();
     setShortcuts({});
 }
 
@@ -190,30 +183,13 @@ void RecordingShortcutController::save()
 
 void RecordingShortcutController::registerHotKeys()
 {
-    for (const auto& hotKey : std::as_const(hotKeys_))
-        hotKey->unregister();
-    hotKeys_.clear();
-    QSet<Action> conflicts;
-    for (Action action : allActions()) {
-        const std::optional<KeyCombo> wanted = combo(action);
-        if (!wanted)
-            continue;
-        std::unique_ptr<GlobalHotKey> hotKey;
-        if (fitsRegistration(*wanted)) {
-            hotKey = makeHotKey_(wanted->keyCode, wanted->modifiers, [self = QPointer(this), action] {
-                if (self)
-                    self->handleHotKey(action);
-            });
-        }
-        if (hotKey)
-            hotKeys_.insert(action, std::shared_ptr<GlobalHotKey>(std::move(hotKey)));
-        else
-            conflicts.insert(action);
-    }
-    if (conflicts != conflicts_) {
-        conflicts_ = std::move(conflicts);
+    // A combination whose numbers do not fit a registration is a conflict, never handed on.
+    const auto make = [this](int keyCode, int modifiers, std::function<void()> handler) {
+        return fitsRegistration({keyCode, modifiers}) ? makeHotKey_(keyCode, modifiers, std::move(handler)) : nullptr;
+    };
+    if (hotKeys_.reregister(allActions(), [this](Action action) { return combo(action); }, make, this,
+                            [this](Action action) { handleHotKey(action); }))
         Q_EMIT conflictsChanged();
-    }
 }
 
 void RecordingShortcutController::handleHotKey(Action action)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/hotkeys/ActionHotKeys.h"
 #include "services/hotkeys/KeyCombo.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class GlobalHotKey;
 class SettingsStore;
 
 // The two global shortcuts of screen recording: stored under
@@ -47,10 +47,10 @@ public:
     const QHash<Action, std::optional<KeyCombo>>& shortcuts() const { return shortcuts_; }
     // Saves, then registers again.
     void setShortcuts(QHash<Action, std::optional<KeyCombo>> shortcuts);
-    const QSet<Action>& conflicts() const { return conflicts_; }
+    const QSet<Action>& conflicts() const { return hotKeys_.conflicts(); }
     // The effective combination: the entry, else the default.
     std::optional<KeyCombo> combo(Action action) const;
-    bool hasHotKey(Action action) const { return hotKeys_.contains(action); }
+    bool hasHotKey(Action action) const { return hotKeys_.has(action); }
 
     void setShortcut(Action action, const std::optional<KeyCombo>& combo);
     void restoreDefaults();
@@ -82,8 +82,7 @@ private:
     // Stored members whose numbers are too large to hold: written back as they
     // were until the user changes that action.
     QHash<Action, QJsonObject> unfitStored_;
-    QSet<Action> conflicts_;
-    QHash<Action, std::shared_ptr<GlobalHotKey>> hotKeys_;
+    ActionHotKeys<Action> hotKeys_;
     std::function<void()> onStartStopTrigger_;
     std::function<void()> onPauseResumeTrigger_;
     bool started_ = false;
