@@ -1,11 +1,13 @@
 #include "recording/engine/RecordingLibrary.h"
 
+#include "framework/jobs/OutputPolicy.h"
 #include "recording/engine/RecordingMetadata.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -32,6 +34,8 @@ bool isListedMovie(const QString& fileName)
     return !info.completeBaseName().endsWith(QLatin1String("-camera"));
 }
 
+constexpr QLatin1String editProjectExtension("edit.json");
+
 bool exists(const QString& path) { return QFileInfo::exists(path); }
 
 QDateTime fromStatxTime(const struct statx_timestamp& t)
@@ -45,6 +49,24 @@ struct Listed {
     std::optional<qint64> size;
 };
 
+// The birth time where the file system records it, else the modification
+// time, and the size; each nothing when it cannot be read.
+Listed statFile(const QString& path)
+{
+    Listed entry{path, std::nullopt, std::nullopt};
+    struct statx info{};
+    const QByteArray native = QFile::encodeName(path);
+    if (statx(AT_FDCWD, native.constData(), 0, STATX_BTIME | STATX_MTIME | STATX_SIZE, &info) != 0)
+        return entry;
+    if (info.stx_mask & STATX_BTIME)
+        entry.created = fromStatxTime(info.stx_btime);
+    else if (info.stx_mask & STATX_MTIME)
+        entry.created = fromStatxTime(info.stx_mtime);
+    if (info.stx_mask & STATX_SIZE)
+        entry.size = qint64(info.stx_size);
+    return entry;
+}
+
 } // namespace
 
 QString recordingsFolder()
@@ -57,10 +79,9 @@ QString recordingsFolder()
     return folder;
 }
 
-QString companionPath(const QString& moviePath, const QString& extension)
+QString editProjectPath(const QString& moviePath)
 {
-    const QFileInfo movie(moviePath);
-    return movie.dir().filePath(movie.completeBaseName() + QLatin1Char('.') + extension);
+    return RecordingMetadata::companionPath(moviePath, editProjectExtension);
 }
 
 QString cameraMoviePath(const QString& moviePath)
@@ -74,48 +95,27 @@ QString newRecordingPath(const QString& folder, const QDateTime& now)
     const QString stamp = QStringLiteral("Recording-") + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     const QDir dir(folder);
     for (int n = 1;; ++n) {
-        const QString name = n == 1 ? stamp : stamp + QLatin1Char('-') + QString::number(n);
-        const QString movie = dir.filePath(name + QStringLiteral(".mov"));
+        const QString movie = dir.filePath(numberedFileName(stamp, n, QStringLiteral("mov")));
         if (!exists(movie) && !exists(cameraMoviePath(movie)) && !exists(RecordingMetadata::sidecarPath(movie))
-            && !exists(companionPath(movie, QStringLiteral("edit.json"))))
+            && !exists(editProjectPath(movie)))
             return movie;
     }
 }
 
-std::optional<QDateTime> creationDate(const QString& path)
-{
-    struct statx info{};
-    const QByteArray native = QFile::encodeName(path);
-    if (statx(AT_FDCWD, native.constData(), 0, STATX_BTIME | STATX_MTIME, &info) != 0)
-        return std::nullopt;
-    if (info.stx_mask & STATX_BTIME)
-        return fromStatxTime(info.stx_btime);
-    if (info.stx_mask & STATX_MTIME)
-        return fromStatxTime(info.stx_mtime);
-    return std::nullopt;
-}
+std::optional<QDateTime> creationDate(const QString& path) { return statFile(path).created; }
 
 QList<RecordingLibraryItem> scan(const QString& folder)
 {
     QList<Listed> listed;
+    // Every file's name, so the companions beside a movie are looked up without asking the disk again.
+    QSet<QString> names;
     // Files only, hidden ones left out, subfolders not entered.
     QDirIterator entries(folder, QDir::Files | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QString path = entries.next();
-        if (!isListedMovie(entries.fileName()))
-            continue;
-        Listed entry{path, std::nullopt, std::nullopt};
-        struct statx info{};
-        const QByteArray native = QFile::encodeName(path);
-        if (statx(AT_FDCWD, native.constData(), 0, STATX_BTIME | STATX_MTIME | STATX_SIZE, &info) == 0) {
-            if (info.stx_mask & STATX_BTIME)
-                entry.created = fromStatxTime(info.stx_btime);
-            else if (info.stx_mask & STATX_MTIME)
-                entry.created = fromStatxTime(info.stx_mtime);
-            if (info.stx_mask & STATX_SIZE)
-                entry.size = qint64(info.stx_size);
-        }
-        listed.append(std::move(entry));
+        names.insert(entries.fileName());
+        if (isListedMovie(entries.fileName()))
+            listed.append(statFile(path));
     }
     // Newest first; an unknown date sorts last, equal dates by name.
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
@@ -127,14 +127,15 @@ QList<RecordingLibraryItem> scan(const QString& folder)
         return a.path < b.path;
     });
 
+    const auto besideIt = [&names](const QString& path) { return names.contains(QFileInfo(path).fileName()); };
     QList<RecordingLibraryItem> items;
     items.reserve(listed.size());
     for (const Listed& entry : std::as_const(listed)) {
         RecordingLibraryItem item;
         item.url = QUrl::fromLocalFile(entry.path);
-        item.hasMetadata = exists(RecordingMetadata::sidecarPath(entry.path))
-                           || exists(RecordingMetadata::olderSidecarPath(entry.path));
-        item.hasEdits = exists(companionPath(entry.path, QStringLiteral("edit.json")));
+        item.hasMetadata = besideIt(RecordingMetadata::sidecarPath(entry.path))
+                           || besideIt(RecordingMetadata::olderSidecarPath(entry.path));
+        item.hasEdits = besideIt(editProjectPath(entry.path));
         item.fileSize = entry.size;
         items.append(std::move(item));
     }
@@ -144,7 +145,7 @@ QList<RecordingLibraryItem> scan(const QString& folder)
 QStringList filesMovedWithMovie(const QString& moviePath)
 {
     return {moviePath, cameraMoviePath(moviePath), RecordingMetadata::sidecarPath(moviePath),
-            companionPath(moviePath, QStringLiteral("edit.json"))};
+            editProjectPath(moviePath)};
 }
 
 void moveRecordingToTrash(const QString& moviePath)

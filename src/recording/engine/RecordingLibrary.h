@@ -34,8 +34,8 @@ QString recordingsFolder();
 // are all free, so two recordings started in one second never share files.
 QString newRecordingPath(const QString& folder, const QDateTime& now);
 
-// The movie path with its last extension replaced: "A.MOV", "edit.json" → "A.edit.json".
-QString companionPath(const QString& moviePath, const QString& extension);
+// The edit project beside a movie: "A.MOV" → "A.edit.json".
+QString editProjectPath(const QString& moviePath);
 // The camera movie beside a movie: "A.MOV" → "A-camera.mov".
 QString cameraMoviePath(const QString& moviePath);
 

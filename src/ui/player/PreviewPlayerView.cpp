@@ -78,18 +78,34 @@ void PreviewPlayerView::setPlayer(PreviewPlayer* player)
     connections_.clear();
     player_ = player;
     if (player_) {
-        for (auto signal : {&PreviewPlayer::frameChanged, &PreviewPlayer::loaded})
-            connections_.append(connect(player_, signal, this, &PreviewPlayerView::refresh));
-        connections_.append(connect(player_, &PreviewPlayer::playingChanged, this, &PreviewPlayerView::refresh));
-        connections_.append(connect(player_, &PreviewPlayer::currentTimeChanged, this, &PreviewPlayerView::refresh));
+        // A new frame comes with a time change each; each repaints only its own part.
+        connections_.append(connect(player_, &PreviewPlayer::frameChanged, this, &PreviewPlayerView::refreshFrame));
+        connections_.append(connect(player_, &PreviewPlayer::loaded, this, &PreviewPlayerView::refresh));
+        connections_.append(
+            connect(player_, &PreviewPlayer::playingChanged, this, &PreviewPlayerView::refreshControls));
+        connections_.append(
+            connect(player_, &PreviewPlayer::currentTimeChanged, this, &PreviewPlayerView::refreshControls));
     }
     refresh();
 }
 
 void PreviewPlayerView::refresh()
 {
+    refreshFrame();
+    refreshControls();
+}
+
+void PreviewPlayerView::refreshFrame()
+{
     screen_->frame = player_ ? player_->currentFrame() : QImage();
     screen_->update();
+    // A cleared item takes its frame away without a time change; the controls follow it.
+    if (screen_->frame.isNull())
+        refreshControls();
+}
+
+void PreviewPlayerView::refreshControls()
+{
     const bool playing = player_ && player_->isPlaying();
     playButton_->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
     playButton_->setEnabled(player_ && player_->isLoaded());

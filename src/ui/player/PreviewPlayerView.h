@@ -23,6 +23,8 @@ public:
 private:
     class Screen;
     void refresh();
+    void refreshFrame();
+    void refreshControls();
 
     QPointer<PreviewPlayer> player_;
     Screen* screen_ = nullptr;
