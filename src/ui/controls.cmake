@@ -4,6 +4,7 @@ list(APPEND UI_SOURCES
   controls/KeycapBadge.cpp
   controls/QueuedFileChip.cpp
   controls/QueuedFilesCard.cpp
+  controls/ShortcutSettingsRows.cpp
   controls/RoundedSurface.cpp
   controls/StudioActionTile.cpp
   controls/StudioButton.cpp

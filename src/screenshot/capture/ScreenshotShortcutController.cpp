@@ -234,28 +234,9 @@ void ScreenshotShortcutController::saveShortcuts()
 
 void ScreenshotShortcutController::registerHotKeys()
 {
-    for (const auto& hotKey : std::as_const(hotKeys_))
-        hotKey->unregister();
-    hotKeys_.clear();
-    QSet<Action> conflicts;
-    for (Action action : allActions()) {
-        const auto entry = shortcuts_.constFind(action);
-        if (entry != shortcuts_.constEnd() && !entry->has_value())
-            continue;
-        const KeyCombo combo = entry != shortcuts_.constEnd() ? **entry : defaultCombo(action);
-        auto hotKey = services_.makeHotKey(combo.keyCode, combo.modifiers, [self = QPointer(this), action] {
-            if (self)
-                self->handleHotKey(action);
-        });
-        if (hotKey)
-            hotKeys_.insert(action, std::shared_ptr<GlobalHotKey>(std::move(hotKey)));
-        else
-            conflicts.insert(action);
-    }
-    if (conflicts != conflicts_) {
-        conflicts_ = std::move(conflicts);
+    if (hotKeys_.reregister(allActions(), [this](Action action) { return combo(action); }, services_.makeHotKey, this,
+                            [this](Action action) { handleHotKey(action); }))
         Q_EMIT conflictsChanged();
-    }
 }
 
 void ScreenshotShortcutController::handleHotKey(Action action)

@@ -3371,5 +3371,89 @@
         <source>Clipboard</source>
         <translation>Bộ nhớ tạm</translation>
     </message>
+    <message>
+        <source>Start / Stop Recording</source>
+        <translation>Bắt đầu / Dừng ghi</translation>
+    </message>
+    <message>
+        <source>Pause / Resume Recording</source>
+        <translation>Tạm dừng / Tiếp tục ghi</translation>
+    </message>
+    <message>
+        <source>Recording paused.</source>
+        <translation>Đã tạm dừng ghi.</translation>
+    </message>
+    <message>
+        <source>Recording resumed.</source>
+        <translation>Đã tiếp tục ghi.</translation>
+    </message>
+    <message>
+        <source>Select a window to resize first.</source>
+        <translation>Hãy chọn một cửa sổ để đổi kích thước trước.</translation>
+    </message>
+    <message>
+        <source>Could not resize the selected window.</source>
+        <translation>Không thể đổi kích thước cửa sổ đã chọn.</translation>
+    </message>
+    <message>
+        <source>Resized %@ to %dx%d.</source>
+        <translation>Đã đổi kích thước %@ thành %dx%d.</translation>
+    </message>
+    <message>
+        <source>Accessibility permission required</source>
+        <translation>Cần quyền Trợ năng</translation>
+    </message>
+    <message>
+        <source>Grant Accessibility access to resize the selected window.</source>
+        <translation>Cấp quyền Trợ năng để đổi kích thước cửa sổ đã chọn.</translation>
+    </message>
+    <message>
+        <source>Recordings Library (%d)</source>
+        <translation>Thư viện bản ghi (%d)</translation>
+    </message>
+    <message>
+        <source>Drop any video to edit in Studio or start recording above</source>
+        <translation>Thả video bất kỳ để chỉnh sửa trong Studio hoặc bắt đầu ghi ở trên</translation>
+    </message>
+    <message>
+        <source>Move &quot;%@&quot; to Trash?</source>
+        <translation>Chuyển &quot;%@&quot; vào Thùng rác?</translation>
+    </message>
+    <message>
+        <source>Studio Project</source>
+        <translation>Dự án Studio</translation>
+    </message>
+    <message>
+        <source>Auto-Zoom Ready</source>
+        <translation>Sẵn sàng tự động thu phóng</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Phát</translation>
+    </message>
+    <message>
+        <source>Delete recording</source>
+        <translation>Xóa bản ghi</translation>
+    </message>
+    <message>
+        <source>Preview — %@</source>
+        <translation>Xem trước — %@</translation>
+    </message>
+    <message>
+        <source>Open in Studio Editor</source>
+        <translation>Mở trong Studio Editor</translation>
+    </message>
+    <message>
+        <source>Open in Default App</source>
+        <translation>Mở bằng ứng dụng mặc định</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>Chuyển đổi</translation>
+    </message>
+    <message>
+        <source>Brimora Studio Editor — %@</source>
+        <translation>Brimora Studio Editor — %@</translation>
+    </message>
 </context>
 </TS>
