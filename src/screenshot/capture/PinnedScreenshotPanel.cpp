@@ -52,7 +52,7 @@ PinnedScreenshotPanel::PinnedScreenshotPanel(QSize aspect, QWidget* parent)
     // Above others, on every desktop, out of the task bar: set before the window is first mapped.
     winId();
     windowSystem_->prepare(windowHandle());
-    PinnedPanelWindowHints::markAsUtility(windowHandle());
+    windowSystem_->markAsUtility(windowHandle());
     applyWindowHints();
 }
 
