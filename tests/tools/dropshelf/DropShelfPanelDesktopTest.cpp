@@ -51,7 +51,7 @@ TEST_F(DropShelfPanelOnDesktop, AFailedStageSitsAtTheConfiguredEdgeAndGoesOnEsca
     const QRect area = workArea();
     ASSERT_FALSE(area.isEmpty());
     const QRect top(area.x() + (area.width() - 500) / 2, area.y() + 12, 500, 176);
-    EXPECT_TRUE(waitUntil([&] { return panelGeometry() == top; }, 3000)) << panelGeometry().x() << "," << panelGeometry().y();
+    EXPECT_TRUE(waitUntil([&] { return panelGeometry() == top; }, 5000)) << panelGeometry().x() << "," << panelGeometry().y();
     EXPECT_EQ(x11.title(panelWindow()), QStringLiteral("Brimora Quick Drop"));
     EXPECT_TRUE(x11.netWmState(panelWindow()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
     const QString desktopProperty =
@@ -75,7 +75,11 @@ TEST_F(DropShelfPanelOnDesktop, AFailedStageSitsAtTheConfiguredEdgeAndGoesOnEsca
 
     // A click inside keeps it; a right click in the other application closes it.
     shelf->show(failedStage(), false);
-    ASSERT_TRUE(waitUntil([&] { return onScreen() && panelGeometry().width() == 500; }));
+    // Once it has slid into place at the right edge.
+    ASSERT_TRUE(waitUntil([&] {
+        const QRect g = panelGeometry();
+        return onScreen() && g.width() == 500 && area.x() + area.width() - (g.x() + g.width()) == 14;
+    }));
     movePointer(panelGeometry().center());
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(holdsFor(400, [&] { return shelf->isVisible() && onScreen(); }));

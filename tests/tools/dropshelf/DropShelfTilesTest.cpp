@@ -115,18 +115,18 @@ TEST_F(DropShelfTiles, DropsActAtOnceOrStepAsideAndClicksActOnlyInThePreview)
     EXPECT_FALSE(shelf->isVisible());
     EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
 
-    // "Open Brimora" hands the files to the Studio's routing.
+    // "Open Brimora" hands the files to the Studio's routing, which brings its window up.
     shelf->performDrop({unknown}, DropShelfAction::openStudio());
     EXPECT_FALSE(shelf->isVisible());
     EXPECT_TRUE(fixture.navigation.dropFeedbackMessage().value_or(QString()).contains(QStringLiteral("blob")));
-    EXPECT_EQ(fixture.windowOpens, 0);
+    EXPECT_EQ(fixture.windowOpens, 1);
 
     // A click on a tile while a drag shows them does nothing.
     const DropShelfAction convert = shelf->tileList({png}).first();
     shelf->showDropTargets(false);
     shelf->activateTile(convert);
     EXPECT_TRUE(shelf->isVisible());
-    EXPECT_EQ(fixture.windowOpens, 0);
+    EXPECT_EQ(fixture.windowOpens, 1);
 
     const struct {
         DropShelfAction tile;
@@ -147,10 +147,10 @@ TEST_F(DropShelfTiles, DropsActAtOnceOrStepAsideAndClicksActOnlyInThePreview)
         EXPECT_FALSE(fixture.navigation.initialFilesByTool().contains(click.tool));
         EXPECT_EQ(fixture.navigation.preferredSubtabByTool().value(click.tool), click.subtab.value_or(QString()));
     }
-    EXPECT_EQ(fixture.windowOpens, 4);
+    EXPECT_EQ(fixture.windowOpens, 5);
     shelf->showDropTargets(true);
     shelf->activateTile(DropShelfAction::openStudio());
-    EXPECT_EQ(fixture.windowOpens, 5);
+    EXPECT_EQ(fixture.windowOpens, 6);
 }
 
 TEST_F(DropShelfTiles, CopyingFilesFillsTheClipboardAndShowsAShortResult)
