@@ -5,6 +5,7 @@ list(APPEND UI_SOURCES
   controls/QueuedFileChip.cpp
   controls/QueuedFilesCard.cpp
   controls/RoundedSurface.cpp
+  controls/RoundedWindowMask.cpp
   controls/StudioActionTile.cpp
   controls/StudioButton.cpp
   controls/StudioButtonStyles.cpp

@@ -2,7 +2,7 @@
 
 #include "platform/FloatingPanelSystem.h"
 #include "screenshot/capture/PinnedPanelWindowHints.h"
-#include "ui/controls/RoundedSurface.h"
+#include "ui/controls/RoundedWindowMask.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -154,11 +154,7 @@ void PinnedScreenshotPanel::resizeEvent(QResizeEvent* event)
 
 void PinnedScreenshotPanel::updateShape()
 {
-    // Without a compositor the transparent corners would show black.
-    if (windowSystem_->composites())
-        clearMask();
-    else
-        setMask(RoundedSurface::region(QRectF(rect()), cornerRadius));
+    applyRoundedWindowMask(*this, cornerRadius, windowSystem_->composites());
 }
 
 void PinnedScreenshotPanel::applyWindowHints() { PinnedPanelWindowHints::setAspect(windowHandle(), aspect_); }

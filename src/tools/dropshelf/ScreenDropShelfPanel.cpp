@@ -2,6 +2,7 @@
 
 #include "platform/FloatingPanelSystem.h"
 #include "ui/controls/RoundedSurface.h"
+#include "ui/controls/RoundedWindowMask.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -88,8 +89,5 @@ void ScreenDropShelfPanel::paintEvent(QPaintEvent*)
 
 void ScreenDropShelfPanel::updateShape()
 {
-    if (windowSystem_.composites())
-        clearMask();
-    else
-        setMask(RoundedSurface::region(QRectF(rect()), cornerRadius));
+    applyRoundedWindowMask(*this, cornerRadius, windowSystem_.composites());
 }

@@ -27,14 +27,14 @@ void installDropShelfTestTools(ToolRegistry& registry)
 DropShelfFixture::DropShelfFixture()
 {
     installDropShelfTestTools(registry);
-    navigation.setWindowOpener([this] { ++windowOpens; });
+    nav.setWindowOpener([this] { ++windowOpens; });
 }
 
 ScreenDropShelfController::Services DropShelfFixture::services()
 {
     ScreenDropShelfController::Services services;
     services.registry = &registry;
-    services.navigation = &navigation;
+    services.navigation = &nav;
     services.lifecycle = &lifecycle;
     services.settings = &store;
     services.fontSize = [this] { return fontSize; };

@@ -7,7 +7,6 @@
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include <QByteArray>
-#include <QTemporaryDir>
 #include <QUrl>
 
 // convert, remove-background and screenshot take images; optimize takes PNG,
@@ -15,12 +14,7 @@
 // and Free Up Space are the shipped descriptions.
 void installDropShelfTestTools(ToolRegistry& registry);
 
-struct DropShelfFixture {
-    QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("brimora.conf"))};
-    AppLifecyclePreferences lifecycle{store, LoginItem(dir.filePath(QStringLiteral("autostart")))};
-    ToolRegistry registry;
-    AppNavigation navigation{registry, lifecycle};
+struct DropShelfFixture : BareNavigation {
     int windowOpens = 0;
     bool autoReveal = true;
     AppFontSize fontSize = AppFontSize::medium;

@@ -118,7 +118,7 @@ TEST_F(DropShelfTiles, DropsActAtOnceOrStepAsideAndClicksActOnlyInThePreview)
     // "Open Brimora" hands the files to the Studio's routing, which brings its window up.
     shelf->performDrop({unknown}, DropShelfAction::openStudio());
     EXPECT_FALSE(shelf->isVisible());
-    EXPECT_TRUE(fixture.navigation.dropFeedbackMessage().value_or(QString()).contains(QStringLiteral("blob")));
+    EXPECT_TRUE(fixture.nav.dropFeedbackMessage().value_or(QString()).contains(QStringLiteral("blob")));
     EXPECT_EQ(fixture.windowOpens, 1);
 
     // A click on a tile while a drag shows them does nothing.
@@ -143,9 +143,9 @@ TEST_F(DropShelfTiles, DropsActAtOnceOrStepAsideAndClicksActOnlyInThePreview)
         shelf->showDropTargets(true);
         shelf->activateTile(click.tile);
         EXPECT_FALSE(shelf->isVisible()) << click.tool.toStdString();
-        EXPECT_EQ(fixture.navigation.selection(), SidebarSelection::tool(click.tool));
-        EXPECT_FALSE(fixture.navigation.initialFilesByTool().contains(click.tool));
-        EXPECT_EQ(fixture.navigation.preferredSubtabByTool().value(click.tool), click.subtab.value_or(QString()));
+        EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(click.tool));
+        EXPECT_FALSE(fixture.nav.initialFilesByTool().contains(click.tool));
+        EXPECT_EQ(fixture.nav.preferredSubtabByTool().value(click.tool), click.subtab.value_or(QString()));
     }
     EXPECT_EQ(fixture.windowOpens, 5);
     shelf->showDropTargets(true);
@@ -182,6 +182,6 @@ TEST_F(DropShelfTiles, CopyingFilesFillsTheClipboardAndShowsAShortResult)
     const std::function<void()> open = result.openInStudio;
     shelf.reset();
     open();
-    EXPECT_EQ(fixture.navigation.selection(), SidebarSelection::tool(QStringLiteral("files.clipboard-manager")));
+    EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(QStringLiteral("files.clipboard-manager")));
     EXPECT_EQ(fixture.windowOpens, 1);
 }

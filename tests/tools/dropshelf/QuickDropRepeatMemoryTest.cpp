@@ -166,9 +166,9 @@ TEST(QuickDropRepeatMemory, OpeningARunInTheStudioTakesTheFilesItsToolWants)
         shelf.show(ShelfStage::running({}), false);
         shelf.openPresetInStudio(QuickDropPresetRecord::make(c.kind, {}), dropped, c.pdfInputs, c.toolInputs);
         EXPECT_FALSE(shelf.isVisible());
-        EXPECT_EQ(fixture.navigation.selection(), SidebarSelection::tool(c.tool)) << toString(c.kind).toStdString();
-        EXPECT_EQ(fixture.navigation.initialFilesByTool().value(c.tool), c.files) << toString(c.kind).toStdString();
-        EXPECT_EQ(fixture.navigation.preferredSubtabByTool().value(c.tool), c.subtab);
+        EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(c.tool)) << toString(c.kind).toStdString();
+        EXPECT_EQ(fixture.nav.initialFilesByTool().value(c.tool), c.files) << toString(c.kind).toStdString();
+        EXPECT_EQ(fixture.nav.preferredSubtabByTool().value(c.tool), c.subtab);
         EXPECT_EQ(fixture.windowOpens, ++opens);
     }
 }
