@@ -6,6 +6,7 @@ list(APPEND UI_SOURCES
   controls/QueuedFilesCard.cpp
   controls/ShortcutSettingsRows.cpp
   controls/RoundedSurface.cpp
+  controls/RoundedWindowMask.cpp
   controls/StudioActionTile.cpp
   controls/StudioButton.cpp
   controls/StudioButtonStyles.cpp

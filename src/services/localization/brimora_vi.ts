@@ -3192,6 +3192,290 @@
         <source>Copy Format</source>
         <translation>Định dạng sao chép</translation>
     </message>
+    <message>
+        <source>%d item(s)</source>
+        <translation>%d mục</translation>
+    </message>
+    <message>
+        <source>Removed:</source>
+        <translation>Đã xoá:</translation>
+    </message>
+    <message>
+        <source>WebP</source>
+        <translation>WebP</translation>
+    </message>
+    <message>
+        <source>Small · Web</source>
+        <translation>Nhỏ · Web</translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>85% Quality</source>
+        <translation>Chất lượng 85%</translation>
+    </message>
+    <message>
+        <source>HEIC</source>
+        <translation>HEIC</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>Apple</translation>
+    </message>
+    <message>
+        <source>TIFF</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>Uncompressed</source>
+        <translation>Không nén</translation>
+    </message>
+    <message>
+        <source>Keep Sharp</source>
+        <translation>Giữ độ nét</translation>
+    </message>
+    <message>
+        <source>PNG · Strip Metadata</source>
+        <translation>PNG · Xoá siêu dữ liệu</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Cân bằng</translation>
+    </message>
+    <message>
+        <source>JPEG 80% · Recommended</source>
+        <translation>JPEG 80% · Khuyên dùng</translation>
+    </message>
+    <message>
+        <source>Max Savings</source>
+        <translation>Tiết kiệm tối đa</translation>
+    </message>
+    <message>
+        <source>JPEG 60% · Smallest</source>
+        <translation>JPEG 60% · Nhỏ nhất</translation>
+    </message>
+    <message>
+        <source>Strip Metadata</source>
+        <translation>Xoá siêu dữ liệu</translation>
+    </message>
+    <message>
+        <source>Lossless · EXIF, GPS, Prompt, C2PA</source>
+        <translation>Không giảm chất lượng · EXIF, GPS, Prompt, C2PA</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Trong suốt</translation>
+    </message>
+    <message>
+        <source>PNG Alpha</source>
+        <translation>PNG có kênh alpha</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Trắng</translation>
+    </message>
+    <message>
+        <source>Clean Studio</source>
+        <translation>Phông trắng gọn</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Đen</translation>
+    </message>
+    <message>
+        <source>Dark Studio</source>
+        <translation>Phông tối</translation>
+    </message>
+    <message>
+        <source>Blur Bg</source>
+        <translation>Làm mờ nền</translation>
+    </message>
+    <message>
+        <source>Portrait Depth</source>
+        <translation>Chiều sâu chân dung</translation>
+    </message>
+    <message>
+        <source>Scan Text (OCR) &amp; Copy</source>
+        <translation>Quét chữ (OCR) &amp; sao chép</translation>
+    </message>
+    <message>
+        <source>On-device OCR · VI + EN</source>
+        <translation>OCR trên máy · VI + EN</translation>
+    </message>
+    <message>
+        <source>Match Image</source>
+        <translation>Theo ảnh</translation>
+    </message>
+    <message>
+        <source>Auto Fit</source>
+        <translation>Tự vừa khổ</translation>
+    </message>
+    <message>
+        <source>A4</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>210 × 297 mm</source>
+        <translation>210 × 297 mm</translation>
+    </message>
+    <message>
+        <source>US Letter</source>
+        <translation>US Letter</translation>
+    </message>
+    <message>
+        <source>8.5 × 11 in</source>
+        <translation>8.5 × 11 in</translation>
+    </message>
+    <message>
+        <source>Combine into 1 PDF</source>
+        <translation>Gộp thành 1 PDF</translation>
+    </message>
+    <message>
+        <source>High Quality</source>
+        <translation>Chất lượng cao</translation>
+    </message>
+    <message>
+        <source>200 DPI · Sharp</source>
+        <translation>200 DPI · Sắc nét</translation>
+    </message>
+    <message>
+        <source>150 DPI · Recommended</source>
+        <translation>150 DPI · Khuyên dùng</translation>
+    </message>
+    <message>
+        <source>Smallest File</source>
+        <translation>Tệp nhỏ nhất</translation>
+    </message>
+    <message>
+        <source>100 DPI · Max Savings</source>
+        <translation>100 DPI · Tiết kiệm tối đa</translation>
+    </message>
+    <message>
+        <source>200 DPI · Lossless</source>
+        <translation>200 DPI · Không giảm chất lượng</translation>
+    </message>
+    <message>
+        <source>200 DPI · Compact</source>
+        <translation>200 DPI · Gọn nhẹ</translation>
+    </message>
+    <message>
+        <source>200 DPI · Smallest</source>
+        <translation>200 DPI · Nhỏ nhất</translation>
+    </message>
+    <message>
+        <source>PNG 300 DPI</source>
+        <translation>PNG 300 DPI</translation>
+    </message>
+    <message>
+        <source>Print Quality</source>
+        <translation>Chất lượng in</translation>
+    </message>
+    <message>
+        <source>Extract &amp; Copy</source>
+        <translation>Trích xuất &amp; sao chép</translation>
+    </message>
+    <message>
+        <source>Smart Auto · VI + EN</source>
+        <translation>Tự động thông minh · VI + EN</translation>
+    </message>
+    <message>
+        <source>Extract to text file</source>
+        <translation>Trích xuất ra tệp văn bản</translation>
+    </message>
+    <message>
+        <source>Searchable PDF</source>
+        <translation>PDF tìm kiếm được</translation>
+    </message>
+    <message>
+        <source>Add OCR text layer</source>
+        <translation>Thêm lớp chữ OCR</translation>
+    </message>
+    <message>
+        <source>1 PDF per page</source>
+        <translation>Mỗi trang 1 PDF</translation>
+    </message>
+    <message>
+        <source>MP4 · HEVC</source>
+        <translation>MP4 · HEVC</translation>
+    </message>
+    <message>
+        <source>Smaller files</source>
+        <translation>Tệp nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>Compress ≤ 25 MB</source>
+        <translation>Nén ≤ 25 MB</translation>
+    </message>
+    <message>
+        <source>Auto bitrate &amp; scale</source>
+        <translation>Tự chỉnh bitrate &amp; kích thước</translation>
+    </message>
+    <message>
+        <source>Extract Audio (M4A)</source>
+        <translation>Tách âm thanh (M4A)</translation>
+    </message>
+    <message>
+        <source>Clean AAC 192 kbps</source>
+        <translation>AAC sạch 192 kbps</translation>
+    </message>
+    <message>
+        <source>Video → GIF</source>
+        <translation>Video → GIF</translation>
+    </message>
+    <message>
+        <source>Animated 640px · 12 fps</source>
+        <translation>Ảnh động 640px · 12 fps</translation>
+    </message>
+    <message>
+        <source>Lossless · Clean container</source>
+        <translation>Không giảm chất lượng · Làm sạch vỏ tệp</translation>
+    </message>
+    <message>
+        <source>Subtitles (.SRT)</source>
+        <translation>Phụ đề (.SRT)</translation>
+    </message>
+    <message>
+        <source>Local speech recognition</source>
+        <translation>Nhận dạng giọng nói trên máy</translation>
+    </message>
+    <message>
+        <source>Subtitles (.VTT)</source>
+        <translation>Phụ đề (.VTT)</translation>
+    </message>
+    <message>
+        <source>WebVTT subtitles</source>
+        <translation>Phụ đề WebVTT</translation>
+    </message>
+    <message>
+        <source>Transcript (.TXT)</source>
+        <translation>Bản chép lời (.TXT)</translation>
+    </message>
+    <message>
+        <source>Plain text transcript</source>
+        <translation>Bản chép lời văn bản thuần</translation>
+    </message>
+    <message>
+        <source>Open Clipboard</source>
+        <translation>Mở Clipboard</translation>
+    </message>
+    <message>
+        <source>Hold Files</source>
+        <translation>Giữ tệp</translation>
+    </message>
+    <message>
+        <source>Add to Stash</source>
+        <translation>Thêm vào kho tạm</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Sao chép vào Clipboard</translation>
+    </message>
 </context>
 <context>
     <name>Remembered window places</name>
