@@ -6,7 +6,7 @@
 #include "recording/session/RecordingLibraryCard.h"
 #include "recording/session/RecordingLibrarySection.h"
 #include "recording/session/RecordingPreviewCard.h"
-#include "recording/session/StoreFixture.h"
+#include "recording/session/RecordingStoreFixture.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioIconButton.h"
@@ -51,7 +51,7 @@ QPushButton* buttonTitled(QMessageBox* box, const QString& text)
     return nullptr;
 }
 
-class RecordingLibraryCards : public StoreFixture {};
+class RecordingLibraryCards : public RecordingStoreFixture {};
 
 TEST_F(RecordingLibraryCards, PlayPreviewsAndDeletingThePreviewedRecordingRemovesItsCard)
 {

@@ -4,7 +4,7 @@
 #include "platform/x11/X11HotKeySystem.h"
 #include "recording/overlay/OtherApplication.h"
 #include "recording/session/RecordingShortcutSettingsView.h"
-#include "recording/session/StoreFixture.h"
+#include "recording/session/RecordingStoreFixture.h"
 #include "services/hotkeys/HotKeyDesktop.h"
 #include "services/hotkeys/ShortcutRecorder.h"
 #include "ui/controls/StudioButton.h"
@@ -98,7 +98,7 @@ TEST_F(RecordingShortcutsOnDesktop, AStoredCombinationIsRegisteredAndTheStoredVa
     ASSERT_TRUE(waitUntil([&] { return startStops == 2; }));
 }
 
-class RecordingStoreOnDesktop : public StoreFixture {
+class RecordingStoreOnDesktop : public RecordingStoreFixture {
 protected:
     QProcess client;
     void TearDown() override

@@ -3,7 +3,7 @@
 #include "framework/movie/PreviewPlayer.h"
 #include "recording/engine/PauseClock.h"
 #include "recording/overlay/RecordingHUDController.h"
-#include "recording/session/StoreFixture.h"
+#include "recording/session/RecordingStoreFixture.h"
 #include "ui/toast/StudioToastView.h"
 
 #include <QSignalSpy>
@@ -12,7 +12,7 @@ namespace {
 
 using Phase = RecordingSessionStore::Phase;
 
-class RecordingStore : public StoreFixture {};
+class RecordingStore : public RecordingStoreFixture {};
 
 TEST_F(RecordingStore, ShortcutsStartStopAndPauseOnlyInTheirPhases)
 {

@@ -21,7 +21,7 @@
 // A store over the test's own home, purge center, navigation, shortcuts,
 // editor windows and toasts. The desktop's window work is the real one unless
 // a test puts in its own before makeStore().
-class StoreFixture : public ::testing::Test {
+class RecordingStoreFixture : public ::testing::Test {
 protected:
     HomeInProcess place;
     SettingsStore settings{place.home.settingsFile()};
