@@ -280,8 +280,10 @@ TEST_F(RecordingStore, DeletingThePreviewedRecordingForgetsItAndItsEditor)
     EXPECT_EQ(s.selectedVideoURL(), std::nullopt);
     EXPECT_TRUE(QFileInfo::exists(place.trash() + QStringLiteral("/files/A.MOV")));
     ASSERT_TRUE(waitUntil([&] { return s.libraryItems().size() == 2; }));
-    // The refresh after the delete takes the newest as the new selection.
-    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(place.recordings() + QStringLiteral("/z-CAMERA.mov")));
+    // The refresh after the delete takes the newest (the library's first) as the new
+    // selection; which file is newest depends on creation stamps the fixture cannot pin.
+    EXPECT_NE(s.libraryItems().first().url, a);
+    EXPECT_EQ(s.selectedVideoURL(), s.libraryItems().first().url);
 }
 
 } // namespace
