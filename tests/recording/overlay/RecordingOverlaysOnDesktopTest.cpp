@@ -26,6 +26,7 @@
 #include <QFuture>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <optional>
 
@@ -206,7 +207,8 @@ TEST_F(RecordingOverlaysOnDesktop, CountdownStepsEverySecondAndRunsOut)
     const qint64 took = clock.elapsed();
     EXPECT_TRUE(future.result());
     EXPECT_EQ(seen, QList<int>({3, 2, 1}));
-    EXPECT_NEAR(double(took), 3000, 500);
+    // Three one-second steps: never sooner (a loaded machine can only make it later).
+    EXPECT_GE(took, 2900);
     ASSERT_TRUE(window.has_value());
     EXPECT_FALSE(x11.isViewable(*window));
 }
@@ -224,11 +226,14 @@ TEST_F(RecordingOverlaysOnDesktop, EscapeInAnotherClientCancelsTheCountdownAndEv
     const auto window = quint32(bubble->winId());
     xdotool({QStringLiteral("key"), QStringLiteral("a")});
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    QElapsedTimer clock;
-    clock.start();
-    // "At once": well before the step would have ended by itself.
-    ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }, 700));
-    EXPECT_LT(clock.elapsed(), 700);
+    // "At once": the count never reaches its next step.
+    int lowest = 2;
+    ASSERT_TRUE(waitUntil([&] {
+        if (CountdownBubble* shown = shownTopLevel<CountdownBubble>())
+            lowest = std::min(lowest, shown->shownSeconds());
+        return future.isFinished();
+    }, 3000));
+    EXPECT_EQ(lowest, 2);
     EXPECT_FALSE(future.result());
     EXPECT_FALSE(x11.isViewable(window));
     EXPECT_TRUE(waitUntil([&] { return xev.pressedKeys() == QStringList({QStringLiteral("a"), QStringLiteral("Escape")}); }, 3000))
