@@ -2,6 +2,7 @@
 // started by its hot key over another application's long page, auto-scrolls
 // the page to its bottom with XTest and puts the whole page on the clipboard;
 // a second session is cancelled by Escape typed into the page's window.
+#include "ScrollPageProcess.h"
 #include "ScrollingTestPage.h"
 
 #include "platform/x11/X11HotKeyKeymap.h"
@@ -61,30 +62,6 @@ QByteArray clipboard(const QString& type)
         return {};
     return xclip.readAllStandardOutput();
 }
-
-// The page's own window, in a process of its own.
-class ScrollPage {
-public:
-    ScrollPage()
-    {
-        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_scroll_page"));
-    }
-    ~ScrollPage()
-    {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    // Its window id once it is on screen; 0 when it did not come.
-    quint32 waitUntilShown()
-    {
-        waitUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 20000);
-        const QByteArray line = process_.readLine().trimmed();
-        return line.startsWith("ready ") ? line.mid(6).toUInt() : 0;
-    }
-
-private:
-    QProcess process_;
-};
 
 class ScrollingCaptureOnDesktop : public ::testing::Test {
 protected:
@@ -189,7 +166,7 @@ protected:
 
 TEST_F(ScrollingCaptureOnDesktop, AutoScrollTakesTheWholePageAndEscapeInThePageCancelsTheNextSession)
 {
-    ScrollPage page;
+    ScrollPageProcess page;
     const quint32 pageWindow = page.waitUntilShown();
     ASSERT_NE(pageWindow, 0u) << "the page did not show";
     const QRect viewport = desktop::geometryOnRoot(pageWindow);

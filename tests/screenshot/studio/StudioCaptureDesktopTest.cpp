@@ -1,18 +1,24 @@
 // Captures started on the Studio page, on a real display: an area dragged on
 // the selection overlay, Escape on it, the full screen leaving the Studio
-// window out, and a cancelled countdown of the full-screen capture.
+// window out, a cancelled countdown of the full-screen capture, and a
+// scrolling capture of another application's long page.
 #include "recording/overlay/AreaSelectionWindow.h"
 #include "recording/overlay/CountdownBubble.h"
 #include "screenshot/capture/CaptureDesktopFixture.h"
 #include "screenshot/capture/CaptureToastController.h"
 #include "StudioCapturePageFixture.h"
+#include "screenshot/capture/ScrollPageProcess.h"
+#include "screenshot/capture/ScrollingTestPage.h"
+#include "recording/overlay/OtherApplication.h"
 
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -33,6 +39,20 @@ bool shown()
 }
 
 bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+
+// A shown widget of this program of that type whose text is `text`.
+template <typename Widget>
+Widget* shownWithText(const QString& text)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (Widget* widget : window->findChildren<Widget*>())
+            if (widget->isVisible() && widget->text() == text)
+                return widget;
+    }
+    return nullptr;
+}
 
 class StudioCaptureOnDesktop : public StudioCapturePageFixture {
 protected:
@@ -148,4 +168,60 @@ TEST_F(StudioCaptureOnDesktop, CaptureTextCopiesWhatItReadsAndKeepsNoHistory)
     EXPECT_TRUE(store->showOCRDrawer());
     EXPECT_EQ(store->extractedText(), QStringLiteral("Hello Brimora"));
     EXPECT_TRUE(history->items().isEmpty());
+}
+
+TEST_F(StudioCaptureOnDesktop, ScrollingCaptureFromTheHeaderLoadsTheWholePageWithoutAToast)
+{
+    // The page above, the Studio below it, so the page's wheel reaches the page.
+    ScrollPageProcess scrollPage({QStringLiteral("--viewport-height"), QStringLiteral("400")});
+    const quint32 pageWindow = scrollPage.waitUntilShown();
+    ASSERT_NE(pageWindow, 0u) << "the page did not show";
+    QRect viewport;
+    ASSERT_TRUE(waitUntil([&] { return (viewport = desktop::geometryOnRoot(pageWindow)).size() == QSize(1200, 400); }));
+    page->setGeometry(300, viewport.bottom() + 80, 900, 420);
+    ASSERT_TRUE(waitUntil([&] { return page->geometry().top() == viewport.bottom() + 80; }));
+    // With an image loaded the capture section is the header bar.
+    store->loadImage(QImage(QSize(64, 48), QImage::Format_RGB32), QStringLiteral("64×48"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    int opened = 0;
+    navigation.nav.setWindowOpener([&] { ++opened; });
+
+    // The header bar's own button (the empty page has one of its own).
+    StudioButton* scrolling = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (StudioButton* button : section().findChildren<StudioButton*>())
+            if (button->isVisible() && button->toolTip() == QStringLiteral("Scrolling Capture"))
+                scrolling = button;
+        return scrolling != nullptr;
+    })) << "no scrolling capture button in the header";
+    scrolling->click();
+    ASSERT_TRUE(waitUntil(shown<AreaSelectionWindow>));
+    drag(viewport);
+    QAbstractButton* autoScroll = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (autoScroll = shownWithText<QAbstractButton>(QStringLiteral("Auto-Scroll"))); }, 20000))
+        << "no scrolling capture bar";
+    autoScroll->click();
+    ASSERT_TRUE(waitUntil([] { return shownWithText<QLabel>(QStringLiteral("Reached bottom — click Done")); }, 90000))
+        << "auto-scroll did not reach the bottom";
+    QAbstractButton* done = shownWithText<QAbstractButton>(QStringLiteral("Done"));
+    ASSERT_TRUE(done);
+    done->click();
+
+    const QImage expected = ScrollingTestPage::make(1200, 6000);
+    ASSERT_TRUE(waitUntil([&] { return store->sourceCG().size() == expected.size(); }, 60000))
+        << "the stitched page was not loaded: " << store->sourceCG().width() << " x " << store->sourceCG().height();
+    EXPECT_EQ(ScrollingTestPage::differingRows(store->sourceCG().convertToFormat(QImage::Format_RGB32), expected),
+              QString());
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded 1200×6000 (1200×6000)"));
+    ASSERT_TRUE(waitUntil([] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && data->hasFormat(QStringLiteral("image/png"));
+    }, 30000)) << "no PNG on the clipboard";
+    EXPECT_EQ(QImage::fromData(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), "PNG").size(),
+              expected.size());
+    ASSERT_TRUE(waitUntil([&] { return history->items().size() == 1; }));
+    EXPECT_EQ(historyLabels(), QStringList{QStringLiteral("Scrolling")});
+    EXPECT_EQ(opened, 1) << "the Studio window was not brought back";
+    QWidget* toast = CaptureToastController::shared().panel();
+    EXPECT_TRUE(!toast || !toast->isVisible()) << "a capture toast showed";
 }
