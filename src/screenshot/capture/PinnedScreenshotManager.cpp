@@ -2,6 +2,7 @@
 
 #include "framework/StudioLocalizableError.h"
 #include "imaging/BoundedImageLoader.h"
+#include "platform/Pasteboard.h"
 #include "screenshot/capture/ImageSaveDialog.h"
 #include "screenshot/capture/PinnedScreenshotView.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
@@ -305,6 +306,25 @@ QFuture<QImage> PinnedScreenshotManager::decodeClipboardImage(const QByteArray& 
            })
         .withPriority(1)
         .spawn();
+}
+
+QFuture<QImage> PinnedScreenshotManager::readClipboardImage()
+{
+    static const QStringList types{QStringLiteral("image/png"),  QStringLiteral("image/tiff"),
+                                   QStringLiteral("image/jpeg"), QStringLiteral("image/bmp"),
+                                   QStringLiteral("image/webp"), QStringLiteral("image/gif")};
+    QList<Pasteboard::Wanted> wanted;
+    for (const QString& type : types)
+        wanted.append({type, ImageLoadLimits{}.maxFileBytes});
+    return Pasteboard::shared().read(wanted, true).then(QtFuture::Launch::Async, [](const PasteboardRead& read) {
+        for (const QString& type : types) {
+            if (const QByteArray bytes = read.data.value(type); !bytes.isEmpty()) {
+                auto image = decodeBoundedImage(bytes);
+                return image ? *image : QImage();
+            }
+        }
+        return QImage();
+    });
 }
 
 bool PinnedScreenshotManager::pinClipboardImage()

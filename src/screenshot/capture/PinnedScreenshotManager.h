@@ -62,6 +62,10 @@ public:
     // Those bytes decoded off the GUI thread; a null image when they are no
     // image or too large a one.
     static QFuture<QImage> decodeClipboardImage(const QByteArray& data);
+    // The clipboard's first image (PNG, else TIFF, else another common type)
+    // read over a connection of its own and decoded, all off the GUI thread:
+    // a large image never freezes the window. Null when it holds none.
+    static QFuture<QImage> readClipboardImage();
     void closeAll();
     void close(const QUuid& id);
 

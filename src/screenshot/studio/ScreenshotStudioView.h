@@ -171,7 +171,6 @@ public:
     void finishScrollingCapture(const QImage& image);
     // Clipboard image: PNG, else TIFF, else another image type, decoded off the GUI thread.
     void pasteClipboardImage();
-    void loadClipboardData(const QByteArray& data);
     void pinClipboardFromStudio();
     void toggleAutoDetect();
     // The capture history in a window-modal dialog while shown.

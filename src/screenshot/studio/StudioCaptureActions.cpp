@@ -160,17 +160,7 @@ void ScreenshotStudioView::finishScrollingCapture(const QImage& image)
 
 void ScreenshotStudioView::pasteClipboardImage()
 {
-    const QByteArray data = PinnedScreenshotManager::clipboardImageData();
-    if (data.isEmpty()) {
-        store_.setStatusMessage(l10n_.localized(QStringLiteral("No image in clipboard.")));
-        return;
-    }
-    loadClipboardData(data);
-}
-
-void ScreenshotStudioView::loadClipboardData(const QByteArray& data)
-{
-    thenWhileAlive(PinnedScreenshotManager::decodeClipboardImage(data), this, [this](const QImage& image) {
+    thenWhileAlive(PinnedScreenshotManager::readClipboardImage(), this, [this](const QImage& image) {
         if (image.isNull()) {
             store_.setStatusMessage(l10n_.localized(QStringLiteral("No image in clipboard.")));
             return;

@@ -10,10 +10,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
-#include <QBuffer>
 
 namespace {
 
@@ -96,29 +94,3 @@ TEST_F(StudioCaptureSectionTest, HistoryCountNameFieldAndAutoDetect)
               !autoDetect);
 }
 
-TEST_F(StudioCaptureSectionTest, PastingDecodesTheClipboardImageOrSaysThereIsNone)
-{
-    makePage();
-    QGuiApplication::clipboard()->setText(QStringLiteral("only words"));
-    page->pasteClipboardImage();
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("No image in clipboard."));
-
-    // Bytes of an image type that decode to nothing.
-    store->setStatusMessage({});
-    page->loadClipboardData(QByteArrayLiteral("not an image"));
-    settle();
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("No image in clipboard."));
-    EXPECT_TRUE(store->sourceCG().isNull());
-
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    pattern(64, 48).save(&buffer, "PNG");
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), png);
-    QGuiApplication::clipboard()->setMimeData(data);
-    page->pasteClipboardImage();
-    ASSERT_TRUE(waitUntil([&] { return !store->sourceCG().isNull(); }, 20000));
-    EXPECT_EQ(store->sourceCG().size(), QSize(64, 48));
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded Clipboard (64×48)"));
-}

@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 using Kind = ScreenshotAnnotation::ToolKind;
@@ -295,11 +297,19 @@ TEST_F(StudioKeysOnDesktop, CtrlVLoadsAnotherClientsPNGAndTextIsNoImage)
                   QStringLiteral("Loaded Clipboard (%1×%2)").arg(size.width()).arg(size.height()));
     }
 
-    ClipboardOwner text(QByteArrayLiteral("just words"), QStringLiteral("UTF8_STRING"));
-    ASSERT_TRUE(text.owns());
-    store->setStatusMessage({});
-    ASSERT_TRUE(keys({QStringLiteral("ctrl+v")}));
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("No image in clipboard."));
+    // Only words, then bytes offered as PNG that are no image: neither loads.
+    const QSize kept = store->sourceCG().size();
+    for (const auto& [bytes, type] : {std::pair{QByteArrayLiteral("just words"), QStringLiteral("UTF8_STRING")},
+                                      std::pair{QByteArrayLiteral("not an image"), QStringLiteral("image/png")}}) {
+        SCOPED_TRACE(type.toStdString());
+        ClipboardOwner owner(bytes, type);
+        ASSERT_TRUE(owner.owns());
+        store->setStatusMessage({});
+        ASSERT_TRUE(keys({QStringLiteral("ctrl+v")}));
+        EXPECT_TRUE(waitUntil([&] { return store->statusMessage() == QStringLiteral("No image in clipboard."); }))
+            << store->statusMessage().toStdString();
+        EXPECT_EQ(store->sourceCG().size(), kept);
+    }
 
     // Pin Clipboard lives on the empty page.
     store->clearSource();
