@@ -126,8 +126,8 @@ TEST_F(CameraBubbleOnDesktop, BottomRightAboveEverythingOnEveryDesktopWithoutThe
     EXPECT_TRUE(other.inFront());
 
     // Dragged from its middle 300 left and 200 up: the bubble follows, the focus stays.
-    // The window manager takes over at the first move past the drag distance, so
-    // the bubble trails the pointer by that first short step.
+    // The window manager takes over at the first move past the drag distance,
+    // from the press's own position, so the bubble stays under the pointer.
     const QPoint from = placed.center();
     xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
              QStringLiteral("mousedown"), QStringLiteral("1")});
@@ -144,7 +144,7 @@ TEST_F(CameraBubbleOnDesktop, BottomRightAboveEverythingOnEveryDesktopWithoutThe
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] {
         const QRect moved = geometryOnRoot(window);
-        return std::abs(moved.x() - (placed.x() - 300)) <= 8 && std::abs(moved.y() - (placed.y() - 200)) <= 8;
+        return std::abs(moved.x() - (placed.x() - 300)) <= 1 && std::abs(moved.y() - (placed.y() - 200)) <= 1;
     }, 5000)) << "from " << placed.x() << "," << placed.y() << " to " << geometryOnRoot(window).x() << ","
               << geometryOnRoot(window).y();
     EXPECT_TRUE(other.inFront());
