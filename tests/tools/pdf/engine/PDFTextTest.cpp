@@ -1,6 +1,7 @@
 #include "PDFFixtures.h"
 #include "PDFTextFixtures.h"
 
+#include "tools/pdf/engine/PDFDocument.h"
 #include "tools/pdf/engine/PDFText.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 
 using namespace PDFFixtures;
 using namespace PDFTextFixtures;
+using namespace PDFEngine;
 
 namespace {
 
