@@ -103,7 +103,8 @@ std::optional<GlyphlessFont> GlyphlessFont::load(const QString& path)
     const qint64 advanceAt = hmtx->second.first + qint64(std::min(1, metrics - 1)) * 4;
     if (advanceAt + 2 > hmtx->second.first + hmtx->second.second)
         return std::nullopt;
-    font.advance = bigEndian16(font.fontFile, advanceAt) / unitsPerEm;
+    // In the thousandths of an em the PDF states, so what is measured is what is drawn.
+    font.advance = qRound(bigEndian16(font.fontFile, advanceAt) / unitsPerEm * 1000) / 1000.0;
     font.ascent = qint16(bigEndian16(font.fontFile, h + 4)) / unitsPerEm;
     font.descent = -qint16(bigEndian16(font.fontFile, h + 6)) / unitsPerEm;
     if (!(font.advance > 0))
@@ -142,7 +143,8 @@ QPDFObjectHandle makeGlyphlessFontObject(QPDF& pdf, const GlyphlessFont& font)
     const QByteArray cmap = toUnicodeCMap();
     QPDFObjectHandle toUnicode = QPDFObjectHandle::newStream(&pdf, cmap.toStdString());
 
-    const double width = font.advance * 1000;
+    // Readers take only a whole number here.
+    const qint64 width = qRound64(font.advance * 1000);
     const auto em = [](double value) { return number(value * 1000).toStdString(); };
     const std::string descriptor = "<< /Type /FontDescriptor /FontName /GlyphLessFont /Flags 5 /FontBBox [0 "
         + em(-font.descent) + " " + em(font.advance) + " " + em(font.ascent) + "] /ItalicAngle 0 /Ascent "
@@ -153,7 +155,7 @@ QPDFObjectHandle makeGlyphlessFontObject(QPDF& pdf, const GlyphlessFont& font)
     QPDFObjectHandle cidFont = QPDFObjectHandle::parse(
         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /GlyphLessFont"
         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW "
-        + number(width).toStdString() + " >>");
+        + std::to_string(width) + " >>");
     cidFont.replaceKey("/FontDescriptor", descriptorObject);
     cidFont.replaceKey("/CIDToGIDMap", glyphMapStream);
 

@@ -85,7 +85,6 @@ TEST_F(PDFTextExtraction, SeveralPagesGetHeadersAndOnePageNone)
 TEST_F(PDFTextExtraction, FailuresNameWhatIsWrong)
 {
     writePDF(file(QStringLiteral("two.pdf")), {letter, letter});
-    QFile::copy(file(QStringLiteral("two.pdf")), file(QStringLiteral("copy.pdf")));
     home.writeFile(QStringLiteral("broken.pdf"), "%PDF-1.4 nothing else");
     struct Case {
         QString name;
