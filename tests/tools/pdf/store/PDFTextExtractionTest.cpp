@@ -31,6 +31,7 @@ TEST_F(PDFStudioStoreText, AnEmptyRangeRecognisesEveryPageOfAScan)
 TEST_F(PDFStudioStoreText, OnlyTheLastRunShowsAndABadRangeKeepsWhatIsShown)
 {
     store->activate(*info(pdf(QStringLiteral("three.pdf"), 3)), false);
+    store->setOcrMode(PDFOCRMode::embeddedOnly);
     store->setOcrRangeText(QStringLiteral("1"));
     store->runTextExtraction(*store->activePDF(), OutputPolicy{});
     store->setOcrRangeText(QStringLiteral("2"));
