@@ -1,9 +1,11 @@
 #include "platform/Workspace.h"
 
+#include "platform/linux/DesktopEntries.h"
 #include "platform/linux/ProcessSignals.h"
 #include "platform/x11/X11Workspace.h"
 
 #include <QLocale>
+#include <QProcess>
 
 #include <csignal>
 
@@ -24,6 +26,18 @@ bool Workspace::forceTerminate(qint32 pid) { return ProcessSignals::send(pid, SI
 QImage Workspace::windowIcon(qint32) { return {}; }
 
 bool Workspace::activate(qint32) { return false; }
+
+bool Workspace::openApplication(const QString& bundleIdentifier)
+{
+    if (bundleIdentifier.isEmpty())
+        return false;
+    DesktopEntries& entries = DesktopEntries::shared();
+    entries.refreshIfChanged();
+    const DesktopEntries::Found entry = entries.byId(bundleIdentifier);
+    if (!entry)
+        return false;
+    return QProcess::startDetached(QStringLiteral("gio"), {QStringLiteral("launch"), entry->filePath});
+}
 
 QString Workspace::language() const { return languageSource_ ? languageSource_() : QLocale().name(); }
 

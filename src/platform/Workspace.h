@@ -55,6 +55,11 @@ public:
     // Asks the desktop to bring the application's topmost normal window to the
     // front. True when the request was sent; the change comes later.
     virtual bool activate(qint32 pid);
+    // Starts the application of a desktop-file id found in the XDG applications
+    // folders, with `gio launch` on the entry's file (never through a shell).
+    // Only an exact id of the index starts anything. True when the launcher
+    // was started.
+    virtual bool openApplication(const QString& bundleIdentifier);
     // The language whose desktop-entry names are shown ("vi_VN", "en_US").
     void setLanguageSource(std::function<QString()> source) { languageSource_ = std::move(source); }
 

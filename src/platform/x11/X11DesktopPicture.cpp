@@ -3,6 +3,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QList>
+#include <QTimer>
 #include <QWindow>
 #include <xcb/shape.h>
 
@@ -121,6 +122,28 @@ bool letInputThroughFrame(QWindow* window)
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, frame, 0, 0, 0, nullptr);
     xcb_flush(c);
     return true;
+}
+
+void letInputThroughFrameOnceFramed(QWindow* window)
+{
+    if (!window || letInputThroughFrame(window))
+        return;
+    constexpr int maxChecks = 100;
+    const QString name = QStringLiteral("frameInputWatch");
+    auto* watch = window->findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
+    if (!watch) {
+        watch = new QTimer(window);
+        watch->setObjectName(name);
+        watch->setInterval(20);
+        QObject::connect(watch, &QTimer::timeout, window, [window, watch] {
+            const int checks = watch->property("checks").toInt() + 1;
+            watch->setProperty("checks", checks);
+            if (letInputThroughFrame(window) || checks >= maxChecks)
+                watch->stop();
+        });
+    }
+    watch->setProperty("checks", 0);
+    watch->start();
 }
 
 QImage readRootPicture(xcb_connection_t* c, xcb_window_t root, const QRect& area)

@@ -26,6 +26,11 @@ void prepareCover(QWindow* window);
 // and off X11.
 bool letInputThroughFrame(QWindow* window);
 
+// The same, for a window just shown: the manager frames it a moment later, so
+// this tries now and then every 20 ms for up to 2 s. A window shown again
+// restarts its one watch.
+void letInputThroughFrameOnceFramed(QWindow* window);
+
 // The root background pixmap (_XROOTPMAP_ID, else ESETROOT_PMAP_ID) within
 // area, in device pixels, as an opaque RGB32 image; null when there is none or
 // its pixels are not 24/32-bit true colour. Any thread: xcb serialises requests.

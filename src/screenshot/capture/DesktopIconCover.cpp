@@ -10,11 +10,6 @@
 
 #include <cmath>
 
-namespace {
-// About two seconds; a window manager that does not frame at all is not waited on longer.
-constexpr int maxFrameChecks = 100;
-} // namespace
-
 DesktopIconCover::DesktopIconCover(QScreen* screen, const QColor& fill)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint
                            | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
@@ -26,11 +21,6 @@ DesktopIconCover::DesktopIconCover(QScreen* screen, const QColor& fill)
     setProperty(OwnWindows::staysInCapturesProperty, true);
     setGeometry(screen->geometry());
     winId();
-    frameWatch_.setInterval(20);
-    connect(&frameWatch_, &QTimer::timeout, this, [this] {
-        if (X11DesktopPicture::letInputThroughFrame(windowHandle()) || ++frameChecks_ >= maxFrameChecks)
-            frameWatch_.stop();
-    });
     if (QWindow* window = windowHandle()) {
         window->setScreen(screen);
         window->setProperty(OwnWindows::staysInCapturesProperty, true);
@@ -42,8 +32,7 @@ void DesktopIconCover::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The frame takes clicks of its own even where the cover lets them through.
-    frameChecks_ = 0;
-    frameWatch_.start();
+    X11DesktopPicture::letInputThroughFrameOnceFramed(windowHandle());
 }
 
 void DesktopIconCover::setPicture(const QImage& picture)

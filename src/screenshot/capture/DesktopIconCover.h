@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 class QScreen;
@@ -26,8 +25,6 @@ protected:
 
 private:
     // The window manager frames the cover a moment after it is shown.
-    QTimer frameWatch_;
-    int frameChecks_ = 0;
     QColor fill_;
     QImage picture_;
 };

@@ -3133,4 +3133,63 @@
         <translation>Không thể tạo tệp PDF có thể tìm kiếm.</translation>
     </message>
 </context>
+<context>
+    <name>Remembered window places</name>
+    <message>
+        <source>Remember %@ → %@?</source>
+        <translation>Ghi nhớ %@ → %@?</translation>
+    </message>
+    <message>
+        <source>Automatically place here next time this app opens.</source>
+        <translation>Tự đặt vào đây lần sau khi ứng dụng này mở.</translation>
+    </message>
+    <message>
+        <source>Remember %@ (%@)?</source>
+        <translation>Ghi nhớ %@ (%@)?</translation>
+    </message>
+    <message>
+        <source>Save %@ for this display setup.</source>
+        <translation>Lưu %@ cho cách bố trí màn hình này.</translation>
+    </message>
+    <message>
+        <source>Update %@ position?</source>
+        <translation>Cập nhật vị trí của %@?</translation>
+    </message>
+    <message>
+        <source>New layout: %@</source>
+        <translation>Bố cục mới: %@</translation>
+    </message>
+    <message>
+        <source>Remember</source>
+        <translation>Ghi nhớ</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Ask Again</source>
+        <translation>Không hỏi lại</translation>
+    </message>
+    <message>
+        <source>Single Display</source>
+        <translation>Một màn hình</translation>
+    </message>
+    <message>
+        <source>Saved %@ → %@</source>
+        <translation>Đã lưu %@ → %@</translation>
+    </message>
+    <message>
+        <source>Auto-applies next time this app opens.</source>
+        <translation>Tự áp dụng lần sau khi ứng dụng này mở.</translation>
+    </message>
+    <message>
+        <source>Positioned %d app window(s)</source>
+        <translation>Đã sắp xếp %d cửa sổ ứng dụng</translation>
+    </message>
+    <message>
+        <source>No matching app windows open</source>
+        <translation>Không có cửa sổ ứng dụng phù hợp nào đang mở</translation>
+    </message>
+    <message>
+        <source>Apps open with saved layouts automatically on launch.</source>
+        <translation>Ứng dụng tự mở theo bố cục đã lưu khi khởi động.</translation>
+    </message>
+</context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11WindowAccess.h"
 #include "tools/windows/WindowCallCounters.h"
+#include "tools/windows/WindowGeometry.h"
 #include "tools/windows/WindowListSnapshotCache.h"
 
 #include <cmath>
@@ -36,12 +37,6 @@ std::vector<xcb_window_t> ids(const QList<AXWindow>& windows)
     for (const AXWindow& w : windows)
         list.push_back(w.window);
     return list;
-}
-
-double largestDifference(const QRectF& a, const QRectF& b)
-{
-    return std::max({std::abs(a.x() - b.x()), std::abs(a.y() - b.y()), std::abs(a.width() - b.width()),
-                     std::abs(a.height() - b.height())});
 }
 
 } // namespace

@@ -1,6 +1,13 @@
 #include "tools/windows/WindowGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+
+double largestDifference(const QRectF& a, const QRectF& b)
+{
+    return std::max({std::abs(a.x() - b.x()), std::abs(a.y() - b.y()), std::abs(a.width() - b.width()),
+                     std::abs(a.height() - b.height())});
+}
 
 QRectF clampRect(const QRectF& r, const QRectF& c)
 {

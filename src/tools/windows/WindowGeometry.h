@@ -12,6 +12,9 @@
 // Pure rectangle rules of the window manager: clamping, choosing a screen,
 // snap zones and the anchored resize. No X requests, no shared state.
 
+// The largest of the differences in x, y, width and height.
+double largestDifference(const QRectF& a, const QRectF& b);
+
 // R shrunk to fit C and moved inside it.
 QRectF clampRect(const QRectF& rect, const QRectF& container);
 

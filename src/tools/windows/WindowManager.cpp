@@ -29,6 +29,7 @@ const QString keyEasyMove = QStringLiteral("windows.easyMoveResizeEnabled");
 const QString keyEasyMovePreset = QStringLiteral("windows.easyMoveModifierPreset");
 const QString keyAutoRestore = QStringLiteral("windows.autoRestorePositions");
 const QString keyRememberPrompt = QStringLiteral("windows.rememberPromptEnabled");
+const QString keyAppMemory = QStringLiteral("windows.appMemory.v1");
 
 const QString toolSymbol = QStringLiteral("rectangle.split.2x2");
 // A window this close to its target already sits there.
@@ -39,30 +40,20 @@ constexpr double restoreTolerance = 24;
 constexpr double driftTolerance = 6;
 constexpr int driftCheckMs = 30;
 
-double largestDifference(const QRectF& a, const QRectF& b)
-{
-    return std::max({std::abs(a.x() - b.x()), std::abs(a.y() - b.y()), std::abs(a.width() - b.width()),
-                     std::abs(a.height() - b.height())});
-}
-
 } // namespace
+
+qint32 WindowManager::ownPID() { return qint32(QCoreApplication::applicationPid()); }
 
 WindowManager::Environment WindowManager::Environment::system()
 {
     Environment env;
     env.clock = &hostSeconds;
     env.isTrusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
-    env.showToast = [](const QString& title, const QString& subtitle, const QString& symbol, double duration,
-                       bool offersSettings) {
-        StudioToastOptions options;
-        options.duration = duration;
-        options.activatesOnAction = true;
-        if (offersSettings) {
-            options.actionTitle = localized(BRIMORA_TEXT("Open Settings"));
-            options.onAction = [] { WindowManager::shared().openAccessibilitySettings(); };
-        }
-        StudioToastController::shared().show(localized(title), localized(subtitle), symbol,
-                                             ToolTheme::forToolID(QString::fromLatin1(toolID)), options);
+    env.showToast = [](const Toast& toast) {
+        StudioToastController::shared().show(toast.title,
+                                             toast.subtitle.isEmpty() ? std::nullopt : std::optional(toast.subtitle),
+                                             toast.symbol, ToolTheme::forToolID(QString::fromLatin1(toolID)),
+                                             toast.options);
     };
     env.dragSnap = WindowDragSnapController::Environment::system();
     return env;
@@ -70,12 +61,12 @@ WindowManager::Environment WindowManager::Environment::system()
 
 WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotKeys, Workspace& workspace,
                              Environment environment, QObject* parent)
-    : QObject(parent), store_(settings), registry_(hotKeys), workspace_(workspace), env_(std::move(environment))
+    : QObject(parent), store_(settings), registry_(hotKeys), workspace_(workspace), env_(std::move(environment)),
+      memoryStore_(settings, keyAppMemory)
 {
     dragSnapController_ = std::make_unique<WindowDragSnapController>(env_.dragSnap);
     loadSettings();
-    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
-    if (const auto front = workspace_.frontmostApplicationPID(); front && *front != ownPID) {
+    if (const auto front = workspace_.frontmostApplicationPID(); front && *front != ownPID()) {
         previousAppPID_ = *front;
         if (const auto app = workspace_.runningApplication(*front))
             previousAppName_ = app->localizedName;
@@ -112,6 +103,7 @@ void WindowManager::start()
 {
     registerHotKeys();
     applyDragSnapSetting();
+    seedWindowlessRulePIDs();
 }
 
 void WindowManager::applyDragSnapSetting()
@@ -228,12 +220,15 @@ void WindowManager::handleHotKey(WindowAction action)
 void WindowManager::applySnap(const AXWindow& window, std::optional<qint32> pid, WindowAction action,
                               const QRectF& startFrame, const QRectF& targetFrame)
 {
-    Q_UNUSED(pid);
-    Q_UNUSED(action);
+    if (pid)
+        dropPendingPlacement(*pid);
     lastCycle_.reset();
     restoreMemory_.remember(window, startFrame, targetFrame);
     window.setFrame(targetFrame, std::nullopt);
     QTimer::singleShot(driftCheckMs, this, [this, window, targetFrame] { reapplyFrameIfDrifted(window, targetFrame); });
+    if (pid)
+        considerRememberPrompt(*pid, action, WindowActions::isFractional(action) ? std::optional(0) : std::nullopt,
+                               targetFrame);
 }
 
 void WindowManager::reapplyFrameIfDrifted(const AXWindow& window, const QRectF& frame)
@@ -245,20 +240,46 @@ void WindowManager::reapplyFrameIfDrifted(const AXWindow& window, const QRectF& 
 
 void WindowManager::openAccessibilitySettings() { PermissionRequests::openSystemSettings(Permission::accessibility); }
 
+void WindowManager::show(const QString& title, const QString& subtitle, const QString& symbol, double duration,
+                         QScreen* screen)
+{
+    if (!env_.showToast)
+        return;
+    Toast toast{title, subtitle, symbol, {}};
+    toast.options.duration = duration;
+    toast.options.screen = screen;
+    env_.showToast(toast);
+}
+
 void WindowManager::showFailure(bool fromToolPage, const QString& title, const QString& subtitle, double duration)
 {
-    if (fromToolPage && env_.showToast)
-        env_.showToast(title, subtitle, toolSymbol, duration, false);
+    if (fromToolPage)
+        show(localized(title), localized(subtitle), toolSymbol, duration);
+}
+
+void WindowManager::showPermissionToast()
+{
+    if (!env_.showToast)
+        return;
+    Toast toast{localized(BRIMORA_TEXT("Window control unavailable")),
+                localized(BRIMORA_TEXT("Brimora can resize and move windows only on an X11 desktop whose window "
+                                       "manager supports EWMH.")),
+                QStringLiteral("lock.shield"),
+                {}};
+    toast.options.duration = 4.5;
+    toast.options.actionTitle = localized(BRIMORA_TEXT("Open Settings"));
+    toast.options.onAction = [self = QPointer(this)] {
+        if (self)
+            self->openAccessibilitySettings();
+    };
+    env_.showToast(toast);
 }
 
 void WindowManager::perform(WindowAction action, bool fromToolPage)
 {
     if (!env_.isTrusted()) {
-        if (fromToolPage && env_.showToast)
-            env_.showToast(BRIMORA_TEXT("Window control unavailable"),
-                           BRIMORA_TEXT("Brimora can resize and move windows only on an X11 desktop whose window "
-                                        "manager supports EWMH."),
-                           QStringLiteral("lock.shield"), 4.5, true);
+        if (fromToolPage)
+            showPermissionToast();
         return;
     }
     std::optional<qint32> pid;
@@ -276,6 +297,7 @@ void WindowManager::perform(WindowAction action, bool fromToolPage)
         if (!pid)
             return;
     }
+    dropPendingPlacement(*pid);
     const QString cannotAccess = BRIMORA_TEXT("Could not access target window");
     const QString cannotAccessWhy = BRIMORA_TEXT("Full-screen, minimized, or system windows cannot be resized.");
     const auto window = AXWindow::focusedWindow(*pid);
@@ -305,6 +327,8 @@ void WindowManager::perform(WindowAction action, bool fromToolPage)
         restoreMemory_.remember(*window, current, target->frame);
         window->setFrame(target->frame, current);
     }
+    considerRememberPrompt(*pid, action, target->resetsCycle ? std::nullopt : std::optional(target->fractionIndex),
+                           target->frame);
 }
 
 void WindowManager::restore(const AXWindow& window, const QRectF& current, const QList<QRectF>& screens,
@@ -331,7 +355,7 @@ void WindowManager::appDidActivate(qint32 pid)
     const auto previous = std::exchange(activePID_, pid);
     if (previous && *previous != pid)
         appDidDeactivate(*previous);
-    if (pid == qint32(QCoreApplication::applicationPid()))
+    if (pid == ownPID())
         return;
     previousAppPID_ = pid;
     const auto app = workspace_.runningApplication(pid);
@@ -340,15 +364,46 @@ void WindowManager::appDidActivate(qint32 pid)
         previousAppName_ = name;
         Q_EMIT previousAppNameChanged();
     }
+    const bool windowless = windowlessRulePIDs_.remove(pid);
+    const bool edited = pendingRuleUpdatePIDs_.remove(pid);
+    if (!windowless && !edited)
+        return;
+    if (!autoRestoreAppPositionsEnabled_ || !env_.isTrusted() || !app || !app->bundleIdentifier
+        || isOwnBundleID(app->bundleIdentifier))
+        return;
+    if (memoryStore_.rule(*app->bundleIdentifier, isMultiDisplay()))
+        scheduleAutoApply(pid, *app->bundleIdentifier);
 }
 
-void WindowManager::appDidLaunch(qint32) { WindowListSnapshotCache::shared().invalidate(); }
+void WindowManager::appDidLaunch(qint32 pid)
+{
+    WindowListSnapshotCache::shared().invalidate();
+    // Asking the workspace costs X11 round trips: only when a rule could apply.
+    if (!autoRestoreAppPositionsEnabled_ || memoryStore_.rules().isEmpty() || !env_.isTrusted())
+        return;
+    const auto app = workspace_.runningApplication(pid);
+    if (app && isEligible(*app) && memoryStore_.rule(*app->bundleIdentifier, isMultiDisplay()))
+        scheduleAutoApply(pid, *app->bundleIdentifier);
+}
 
-void WindowManager::appDidDeactivate(qint32) { WindowListSnapshotCache::shared().invalidate(); }
+void WindowManager::appDidDeactivate(qint32 pid)
+{
+    WindowListSnapshotCache::shared().invalidate();
+    if (pid == ownPID() || !autoRestoreAppPositionsEnabled_ || memoryStore_.rules().isEmpty() || !env_.isTrusted())
+        return;
+    const auto app = workspace_.runningApplication(pid);
+    if (!app || !isEligible(*app) || !memoryStore_.hasRule(*app->bundleIdentifier))
+        return;
+    if (WindowListSnapshotCache::shared().current().onScreenPIDs.contains(pid))
+        windowlessRulePIDs_.remove(pid);
+    else
+        windowlessRulePIDs_.insert(pid);
+}
 
 void WindowManager::appDidTerminate(qint32 pid)
 {
     WindowListSnapshotCache::shared().invalidate();
     if (activePID_ == pid)
         activePID_.reset();
+    dropPendingPlacement(pid);
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/Workspace.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "tools/windows/AXWindow.h"
+#include "tools/windows/AppWindowMemoryStore.h"
 #include "tools/windows/EasyMoveModifierPreset.h"
 #include "tools/windows/RestoreMemory.h"
 #include "tools/windows/WindowActionCycle.h"
 #include "tools/windows/WindowDragSnapController.h"
 #include "tools/windows/WindowShortcuts.h"
+#include "ui/toast/StudioToastController.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -20,7 +24,6 @@
 
 class GlobalHotKeyRegistry;
 class SettingsStore;
-class Workspace;
 
 // The window manager's long-lived service: its settings, the window hot keys,
 // the previously active application, the fraction cycle and the restore
@@ -31,16 +34,21 @@ class WindowManager : public QObject {
 public:
     static constexpr const char* toolID = "windows.window-manager";
 
+    // One toast of the manager: texts already translated, in the manager's theme.
+    struct Toast {
+        QString title;
+        QString subtitle;
+        QString symbol;
+        StudioToastOptions options;
+    };
+
     // What the manager calls outside itself; tests replace the clock, the
     // trust test and the toasts.
     struct Environment {
         // Seconds, increasing.
         std::function<double()> clock;
         std::function<bool()> isTrusted;
-        // Title, subtitle and symbol come untranslated; duration in seconds.
-        std::function<void(const QString& title, const QString& subtitle, const QString& symbol, double duration,
-                           bool offersSettings)>
-            showToast;
+        std::function<void(const Toast&)> showToast;
         // The drag-to-edge snapping's own; empty, it never starts.
         WindowDragSnapController::Environment dragSnap;
         static Environment system();
@@ -98,6 +106,49 @@ public:
     std::optional<QString> previousAppName() const { return previousAppName_; }
     const std::optional<WindowActionCycle>& lastCycle() const { return lastCycle_; }
 
+    // Remembered places; the changed signals follow every edit.
+    const QList<AppWindowRule>& rememberedRules() const { return memoryStore_.rules(); }
+    const QList<IgnoredWindowMemoryApp>& mutedPromptApps() const { return memoryStore_.mutedApps(); }
+    // The tool page's edits of the store.
+    void removeRememberedRule(const QString& ruleID);
+    void unmutePromptApp(const QString& bundleID);
+
+    // The remember prompt after a placement by an action or a snap.
+    void considerRememberPrompt(qint32 pid, WindowAction action, std::optional<int> fractionIndex,
+                                const QRectF& targetFrame);
+    struct PromptContent {
+        AppWindowRule rule;
+        QString title;
+        QString subtitle;
+        QString symbol;
+        QString buttonTitle;
+        double duration = 5;
+        QString actionTitle;
+    };
+    static std::optional<PromptContent> promptContent(const WindowMemoryPromptDecision& decision,
+                                                      const QString& actionTitle);
+    void acceptPrompt(const PromptContent& content, QScreen* screen);
+    void muteFromPrompt(const PromptContent& content);
+
+    // Automatic placement: a few tries until the application's window is there,
+    // then twice more for programs that move their window after opening it.
+    void scheduleAutoApply(qint32 pid, const QString& bundleID);
+    // True when the rule gave a place, whether or not the window had to move.
+    bool applyRule(const AppWindowRule& rule, qint32 pid);
+    void openAndApplyRule(const AppWindowRule& rule, bool userInitiated);
+    void applyAllSavedLayouts();
+    void updateRuleAction(const QString& ruleID, WindowAction action);
+    void applyEditedRuleToRunningApps(const AppWindowRule& rule);
+    // What a double click on an application's launcher icon asks for.
+    void handleDockDoubleClick(const QString& bundleID, const std::optional<QString>& appName);
+    void seedWindowlessRulePIDs();
+    // Whether the launcher icon's double click should place windows: automatic
+    // placement on and at least one rule.
+    bool dockDoubleClickEnabled() const { return autoRestoreAppPositionsEnabled_ && !memoryStore_.rules().isEmpty(); }
+    bool hasPendingAutoApply(qint32 pid) const { return pendingAutoApplyTasks_.contains(pid); }
+    const QSet<qint32>& windowlessRulePIDs() const { return windowlessRulePIDs_; }
+    const QSet<qint32>& pendingRuleUpdatePIDs() const { return pendingRuleUpdatePIDs_; }
+
     // The workspace's notices.
     void appDidActivate(qint32 pid);
     void appDidLaunch(qint32 pid);
@@ -114,12 +165,30 @@ Q_SIGNALS:
     void settingsChanged();
     void previousAppNameChanged();
     void conflictedActionsChanged();
+    void rememberedRulesChanged();
+    void mutedPromptAppsChanged();
 
 private:
     void loadSettings();
     // Stores a flag's new value, writes it and announces it.
     void storeFlag(bool& field, const QString& key, bool value, void (WindowManager::*changed)());
     void showFailure(bool fromToolPage, const QString& title, const QString& subtitle, double duration);
+    void showPermissionToast();
+    void show(const QString& title, const QString& subtitle, const QString& symbol, double duration,
+              QScreen* screen = nullptr);
+    // Manual placement wins over automatic placement of the same process.
+    void dropPendingPlacement(qint32 pid);
+    void autoApplyStep(qint32 pid, quint64 token);
+    void finishAutoApply(qint32 pid, quint64 token);
+    static qint32 ownPID();
+    // Regular, running, not ours, with an identifier.
+    bool isEligible(const WorkspaceApplication& app) const;
+    QList<WorkspaceApplication> eligibleApplications(const std::optional<QString>& bundleID = std::nullopt);
+    bool isEligibleRunning(qint32 pid);
+    bool isMultiDisplay() const;
+    bool isOwnBundleID(const std::optional<QString>& bundleID) const;
+    // Saves the rule and announces what changed.
+    void upsertRule(const AppWindowRule& rule);
     void restore(const AXWindow& window, const QRectF& current, const QList<QRectF>& screens, bool fromToolPage);
     void applyDragSnapSetting();
 
@@ -143,4 +212,17 @@ private:
     std::optional<WindowActionCycle> lastCycle_;
     std::optional<qint32> activePID_;
     std::unique_ptr<WindowDragSnapController> dragSnapController_;
+    AppWindowMemoryStore memoryStore_;
+    struct AutoApplyTask {
+        quint64 token = 0;
+        QString bundleID;
+        int attempt = 0;
+        // -1 until the first success, then the index of the re-application
+        // last scheduled.
+        int reapplied = -1;
+    };
+    QHash<qint32, AutoApplyTask> pendingAutoApplyTasks_;
+    quint64 nextAutoApplyToken_ = 0;
+    QSet<qint32> windowlessRulePIDs_;
+    QSet<qint32> pendingRuleUpdatePIDs_;
 };

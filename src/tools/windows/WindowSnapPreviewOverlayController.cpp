@@ -8,7 +8,6 @@
 
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
-#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -25,19 +24,6 @@ bool withinOnePoint(const QRectF& a, const QRectF& b)
 {
     return std::abs(a.x() - b.x()) < 1 && std::abs(a.y() - b.y()) < 1 && std::abs(a.width() - b.width()) < 1
            && std::abs(a.height() - b.height()) < 1;
-}
-
-// openbox frames the panel a moment after it maps; until that frame's input
-// shape is emptied too, it would take clicks meant for the windows below.
-void letInputThroughFrameOnceFramed(QWidget* panel)
-{
-    auto* watch = new QTimer(panel);
-    watch->setInterval(20);
-    QObject::connect(watch, &QTimer::timeout, panel, [panel, watch, checks = 0]() mutable {
-        if (X11DesktopPicture::letInputThroughFrame(panel->windowHandle()) || ++checks >= 100)
-            watch->deleteLater();
-    });
-    watch->start();
 }
 
 } // namespace
@@ -151,7 +137,7 @@ void WindowSnapPreviewOverlayController::makePanel()
     // The hints must be on the window before it is first mapped.
     panel_->winId();
     windowSystem_.prepare(panel_->windowHandle());
-    letInputThroughFrameOnceFramed(panel_);
+    X11DesktopPicture::letInputThroughFrameOnceFramed(panel_->windowHandle());
 }
 
 void WindowSnapPreviewOverlayController::releasePanel()

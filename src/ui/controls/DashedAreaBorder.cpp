@@ -16,8 +16,6 @@
 
 namespace {
 
-// About two seconds; a window manager that does not frame at all is not waited on longer.
-constexpr int maxFrameChecks = 100;
 // How long showing waits for the frame before leaving it to the watch.
 constexpr int frameWaitMs = 250;
 
@@ -47,11 +45,6 @@ DashedAreaBorder::DashedAreaBorder(const Look& look, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    frameWatch_.setInterval(20);
-    connect(&frameWatch_, &QTimer::timeout, this, [this] {
-        if (X11DesktopPicture::letInputThroughFrame(windowHandle()) || ++frameChecks_ >= maxFrameChecks)
-            frameWatch_.stop();
-    });
 }
 
 DashedAreaBorder::~DashedAreaBorder() = default;
@@ -97,8 +90,7 @@ void DashedAreaBorder::showAround(const QRectF& area, FloatingPanelSystem& windo
     waited.start();
     while (!X11DesktopPicture::letInputThroughFrame(windowHandle())) {
         if (waited.elapsed() >= frameWaitMs) {
-            frameChecks_ = 0;
-            frameWatch_.start();
+            X11DesktopPicture::letInputThroughFrameOnceFramed(windowHandle());
             return;
         }
         QThread::msleep(2);

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
 
 class FloatingPanelSystem;
@@ -44,6 +43,4 @@ private:
     // The window manager frames the border a moment after it is shown, and the
     // frame takes clicks of its own until its input shape is emptied too; showing
     // waits a little for the frame, and this watches for a slower manager's.
-    QTimer frameWatch_;
-    int frameChecks_ = 0;
 };

@@ -67,6 +67,9 @@ TEST_F(CaptureAreaOnDesktop, DraggedAreaLeavesTheToastOutAndIsTakenAgainAfterARe
     QImage thumbnail(320, 200, QImage::Format_RGB32);
     thumbnail.fill(Qt::magenta);
     CaptureToastController::shared().show(thumbnail, QStringLiteral("Captured"), QStringLiteral("Copied"), {}, {}, {});
+    // Held as if the pointer rested on it: on a loaded machine the steps below can
+    // outlast its 4.5 s, and a toast gone before the shot would prove nothing.
+    CaptureToastController::shared().hoverChanged(true);
     // Up, and done fitting its card (the same place over several polls).
     QRect toast;
     int unchanged = 0;

@@ -35,9 +35,7 @@ protected:
     std::unique_ptr<WindowManager> makeManager()
     {
         WindowManager::Environment env = WindowManager::Environment::system();
-        env.showToast = [this](const QString& title, const QString&, const QString&, double, bool) {
-            toasts.append(title);
-        };
+        env.showToast = [this](const WindowManager::Toast& toast) { toasts.append(toast.title); };
         return std::make_unique<WindowManager>(settings, GlobalHotKeyRegistry::shared(), Workspace::shared(), env);
     }
     bool activateFixture()

@@ -39,9 +39,7 @@ protected:
         WindowManager::Environment env;
         env.clock = [] { return 0.0; };
         env.isTrusted = [] { return true; };
-        env.showToast = [this](const QString& title, const QString&, const QString&, double, bool) {
-            toasts.append(title);
-        };
+        env.showToast = [this](const WindowManager::Toast& toast) { toasts.append(toast.title); };
         return std::make_unique<WindowManager>(settings, registry, workspace, env);
     }
     QSet<std::pair<quint32, quint32>> grabbedCombos() const
@@ -210,6 +208,60 @@ TEST(WindowActionCycleTest, PressesWithinFiveSecondsWalkTheFractionsAndAPauseSta
                                                       {10, 10, 500, 500});
     ASSERT_TRUE(maximised);
     EXPECT_EQ(WindowActionCycle::after(*maximised, window, WindowAction::maximize, 11), std::nullopt);
+}
+
+TEST_F(WindowManagerTest, EditingARuleResetsItsFractionUnmutesAndStoresOnlyRememberableActions)
+{
+    settings.setData(QStringLiteral("windows.appMemory.v1"),
+                     R"({"rules":[{"bundleID":"ed","appName":"Editor","action":"leftHalf","fractionIndex":2,)"
+                     R"("displayContext":"singleDisplay","updatedAt":1}],"mutedApps":[{"bundleID":"ed","appName":"Editor"}]})");
+    auto manager = makeManager();
+    ASSERT_EQ(manager->rememberedRules().size(), 1);
+    ASSERT_EQ(manager->mutedPromptApps().size(), 1);
+    int changes = 0;
+    QObject::connect(manager.get(), &WindowManager::rememberedRulesChanged, [&] { ++changes; });
+    const QString id = QStringLiteral("ed|singleDisplay");
+
+    manager->updateRuleAction(id, WindowAction::larger);
+    manager->updateRuleAction(QStringLiteral("ed|multiDisplay"), WindowAction::maximize);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(manager->rememberedRules().first().fractionIndex, 2);
+
+    manager->updateRuleAction(id, WindowAction::maximize);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(manager->rememberedRules().first().action, WindowAction::maximize);
+    EXPECT_EQ(manager->rememberedRules().first().fractionIndex, std::nullopt);
+    EXPECT_GT(manager->rememberedRules().first().updatedAt, 1);
+    EXPECT_TRUE(manager->mutedPromptApps().isEmpty());
+    const QByteArray stored = settings.dataValue(QStringLiteral("windows.appMemory.v1"));
+    EXPECT_FALSE(stored.contains("fractionIndex")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(R"("mutedApps":[])")) << stored.toStdString();
+
+    manager->updateRuleAction(id, WindowAction::leftHalf);
+    EXPECT_EQ(manager->rememberedRules().first().fractionIndex, 0);
+}
+
+TEST_F(WindowManagerTest, LauncherDoubleClickFollowsTheSwitchAndTheRulesAndPositionAllReportsNoMatch)
+{
+    auto manager = makeManager();
+    manager->start();
+    EXPECT_FALSE(manager->dockDoubleClickEnabled());
+    manager->applyAllSavedLayouts();
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("No matching app windows open")});
+
+    WindowManager::PromptContent content;
+    content.rule.bundleID = QStringLiteral("ed");
+    content.rule.appName = QStringLiteral("Editor");
+    content.actionTitle = QStringLiteral("Left Half");
+    manager->acceptPrompt(content, nullptr);
+    EXPECT_EQ(toasts.last(), QStringLiteral("Saved Editor → Left Half"));
+    EXPECT_TRUE(manager->dockDoubleClickEnabled());
+    manager->setAutoRestoreAppPositionsEnabled(false);
+    EXPECT_FALSE(manager->dockDoubleClickEnabled());
+    manager->setAutoRestoreAppPositionsEnabled(true);
+    manager->removeRememberedRule(content.rule.id());
+    EXPECT_FALSE(manager->dockDoubleClickEnabled());
+    EXPECT_TRUE(manager->rememberedRules().isEmpty());
 }
 
 } // namespace

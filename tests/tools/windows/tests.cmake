@@ -4,9 +4,10 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/windows/WindowGeometryTest.cpp
   tools/windows/WindowRulesTest.cpp
   tools/windows/WindowManagerTest.cpp
-  tools/windows/WindowDragSnapTest.cpp)
+  tools/windows/WindowDragSnapTest.cpp
+  tools/windows/AppWindowMemoryTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/windows/WindowAccessDesktopTest.cpp
   tools/windows/WindowManagerDesktopTest.cpp tools/windows/WindowHotKeysProgramDesktopTest.cpp
-  tools/windows/WindowDragSnapDesktopTest.cpp)
+  tools/windows/WindowDragSnapDesktopTest.cpp tools/windows/WindowMemoryDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES WindowAccessOnDesktop WindowManagerOnDesktop WindowHotKeysInTheProgram
-  WindowDragSnapInTheProgram WindowDragSnapSwitchedOff)
+  WindowDragSnapInTheProgram WindowDragSnapSwitchedOff WindowMemoryOnDesktop)
