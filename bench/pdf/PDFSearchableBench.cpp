@@ -1,4 +1,4 @@
-// The searchable copy of a generated 20-page scan, against
+// The searchable copy of a generated scan (4 pages unless --pages N), against
 // `ocrmypdf --force-ocr -l vie+eng` on the same file: the time ratio and how
 // many of the known words each output gives back (pdftotext).
 
@@ -16,8 +16,6 @@
 using namespace pdfbench;
 
 namespace {
-
-constexpr int pageCount = 20;
 
 const QStringList sentences = {
     QStringLiteral("Hôm nay trời đẹp, chúng tôi đến thư viện để đọc sách."),
@@ -37,7 +35,7 @@ QString pageText(int page)
 }
 
 // Each page a 200-DPI picture of its text, nothing else.
-bool writeScan(const QString& path)
+bool writeScan(const QString& path, int pageCount)
 {
     QPdfWriter writer(path);
     writer.setResolution(72);
@@ -67,7 +65,7 @@ QStringList words(const QString& text)
 }
 
 // The share of the known words, counted with repeats, that the PDF's text gives.
-double wordRecall(const QString& pdf)
+double wordRecall(const QString& pdf, int pageCount)
 {
     const auto text = runPeer(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     if (!text)
@@ -92,6 +90,10 @@ double wordRecall(const QString& pdf)
 int runSearchable(const QStringList& arguments)
 {
     const int runs = runsFrom(arguments, 1);
+    // A few pages by default: the peer takes minutes per handful of pages on a busy machine.
+    const qsizetype pagesAt = arguments.indexOf(QStringLiteral("--pages"));
+    const int pageCount =
+        pagesAt >= 0 && pagesAt + 1 < arguments.size() ? std::max(1, arguments[pagesAt + 1].toInt()) : 4;
     const QString ocrmypdf = QStandardPaths::findExecutable(QStringLiteral("ocrmypdf"));
     if (ocrmypdf.isEmpty()) {
         QTextStream(stderr) << "ocrmypdf is missing: run bench/install-peers\n";
@@ -99,7 +101,7 @@ int runSearchable(const QStringList& arguments)
     }
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("scan.pdf"));
-    if (!writeScan(source))
+    if (!writeScan(source, pageCount))
         return 2;
     QList<qint64> all;
     for (int page = 0; page < pageCount; ++page)
@@ -131,16 +133,16 @@ int runSearchable(const QStringList& arguments)
                 .has_value();
         },
         false);
-    const int status = report(QStringLiteral("pdfSearchable: a searchable copy of a 20-page scan"), t,
+    const int status = report(QStringLiteral("pdfSearchable: a searchable copy of a %1-page scan").arg(pageCount), t,
                               QStringLiteral("ocrmypdf --force-ocr -l vie+eng"));
     if (status == 0)
         QTextStream(stdout) << QStringLiteral("  word recall: ours %1, peer %2\n")
-                                   .arg(wordRecall(ours), 0, 'f', 3)
-                                   .arg(wordRecall(peer), 0, 'f', 3);
+                                   .arg(wordRecall(ours, pageCount), 0, 'f', 3)
+                                   .arg(wordRecall(peer, pageCount), 0, 'f', 3);
     return status;
 }
 
 } // namespace
 
-BRIMORA_BENCH(pdfSearchable, "searchable copy of a generated 20-page scan vs ocrmypdf --force-ocr -l vie+eng",
+BRIMORA_BENCH(pdfSearchable, "searchable copy of a generated scan (4 pages, --pages N) vs ocrmypdf --force-ocr -l vie+eng",
               runSearchable);
