@@ -4,6 +4,10 @@
 # same file. Each starts alone with a fresh HOME and is measured at the same
 # time after spawn: VmRSS and Pss (smaps_rollup), summed over the process and
 # its children, as idle-memory.sh reads them.
+# Ours is also timed from spawn until the thumbnails of the first 12 pages are
+# ready in the page grid: the program appends "N MS" (wall clock) to the file
+# named by BRIMORA_PDF_THUMBNAIL_PROBE as the first N pages get theirs.
+# pdfarranger has no such signal, so its time is not measured.
 #
 #   bench/pdf-organize.sh [--wait S] [--pages N] [--brimora PATH]
 #
@@ -66,16 +70,20 @@ open(path, "wb").write(out)
 PY
 
 declare -A total_rss total_pss
+probe=$bench_work/thumbnails.txt
+thumbnails_start=0
 
 measure() {
   local tool=$1 pid p rss pss sum_rss=0 sum_pss=0 log
   shift
   new_home
+  log=$bench_work/$tool.log
   if [ "$tool" = brimora ]; then
     mkdir -p "$home_dir/.config/Brimora"
     printf '[General]\nbrimora.onboardingCompleted.v1=true\n' >"$home_dir/.config/Brimora/Brimora.conf"
+    home_env+=(BRIMORA_PDF_THUMBNAIL_PROBE="$probe")
+    thumbnails_start=${EPOCHREALTIME/[.,]/}
   fi
-  log=$bench_work/$tool.log
   spawn "$log" "$@"
   pid=$spawned_pid
   echo "$tool: started (pid $pid), measured after ${wait_s}s" >&2
@@ -95,9 +103,17 @@ measure() {
 measure brimora "$brimora" --tool files.pdf-studio "$pdf"
 measure pdfarranger pdfarranger "$pdf"
 
+# Milliseconds from spawn until the first N pages had their thumbnails.
+thumbnails_after() {
+  awk -v n="$1" -v t0="$thumbnails_start" '$1 == n { printf "%.0f", $2 - t0 / 1000; found = 1 } END { exit !found }' \
+    "$probe" 2>/dev/null || echo "not within ${wait_s}s"
+}
+
 printf '%-12s %10s %10s\n' "" "VmRSS MiB" "Pss MiB"
 for tool in brimora pdfarranger; do
   printf '%-12s %10s %10s\n' "$tool" "$(mib "${total_rss[$tool]}")" "$(mib "${total_pss[$tool]}")"
 done
 echo "ratio ours / peer: VmRSS $(ratio "${total_rss[brimora]}" "${total_rss[pdfarranger]}")," \
   "Pss $(ratio "${total_pss[brimora]}" "${total_pss[pdfarranger]}")"
+echo "brimora: first thumbnail $(thumbnails_after 1) ms, first 12 thumbnails $(thumbnails_after 12) ms after spawn"
+echo "pdfarranger: thumbnail time not measured (it reports no drawn thumbnails; only its memory is compared)"

@@ -16,12 +16,18 @@ namespace pdfbench {
 
 using namespace peertiming;
 
-inline bool writePDF(const QString& path, int pages, int seed)
+// Letter pages, drawn in points.
+inline void useLetterPages(QPdfWriter& writer)
 {
-    QPdfWriter writer(path);
     writer.setResolution(72);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+}
+
+inline bool writePDF(const QString& path, int pages, int seed)
+{
+    QPdfWriter writer(path);
+    useLetterPages(writer);
     QPainter painter(&writer);
     painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
     for (int page = 0; page < pages; ++page) {

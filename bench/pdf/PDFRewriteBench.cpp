@@ -20,9 +20,7 @@ constexpr int pageCount = 200;
 bool writeNumberLayer(const QString& path)
 {
     QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    useLetterPages(writer);
     QPainter painter(&writer);
     painter.setFont(QFont(QStringLiteral("Noto Sans"), 11));
     painter.setPen(QColor::fromRgbF(0.25f, 0.27f, 0.32f, 0.88f));

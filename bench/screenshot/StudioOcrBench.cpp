@@ -32,6 +32,9 @@ int run(const QStringList& arguments)
         err << "the tesseract command is missing: run bench/install-peers\n";
         return 2;
     }
+    // The command with its OpenMP threads off, as our engine runs: its spinning
+    // team makes it crawl on a busy machine, past the peer's time limit.
+    qputenv("OMP_THREAD_LIMIT", "1");
     const TextEngineSettings settings;
     const ScreenshotStudioStore::Analyzer analyzer = ScreenshotStudioStore::Analyzer::of(ScreenshotAnalyzer::shared());
     const auto ocrButton = [&](const QImage& source) {
@@ -51,10 +54,19 @@ int run(const QStringList& arguments)
     (void)runPeer(tesseract, {blank.blank, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
 
     const int runs = runsFrom(arguments, 3);
+    // The labels count the rows the pictures hold.
+    const auto picture = [](const QString& kind, TextFixture fixture, int pictureRuns) {
+        const QString name = QStringLiteral("%1x%2 %3, %4 rows of 18 px words")
+                                 .arg(fixture.image.width())
+                                 .arg(fixture.image.height())
+                                 .arg(kind)
+                                 .arg(fixture.lines.size());
+        return Picture{name, std::move(fixture), pictureRuns};
+    };
     const Picture pictures[] = {
-        {QStringLiteral("1920x1080 text picture, 30 rows of 18 px words"), wordRows(QSize(1920, 1080), 14), runs},
-        {QStringLiteral("1200x30000 scrolling capture, 934 rows of 18 px words"), wordRows(QSize(1200, 30000), 9),
-         int(numberAfter(arguments, QStringLiteral("--tall-runs"), 1))},
+        picture(QStringLiteral("text picture"), wordRows(QSize(1920, 1080), 14), runs),
+        picture(QStringLiteral("scrolling capture"), wordRows(QSize(1200, 30000), 9),
+                int(numberAfter(arguments, QStringLiteral("--tall-runs"), 1))),
     };
     out << "studioOCR: the OCR button's recognition vs tesseract IMG - -l " << settings.languages << ", medians\n";
     for (const Picture& picture : pictures) {

@@ -16,6 +16,8 @@
 #include "shell/entry/QuickActionRequest.h"
 #include "support/updates/UpdateChecker.h"
 #include "tools/displays/DisplayManager.h"
+#include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/KeepAwakeController.h"
 #include "ui/drops/DropStaging.h"
 
 #include <QCoreApplication>
@@ -71,6 +73,8 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     registry_.startToolModules();
     NetworkSpeedMonitorController::shared().start();
     BatteryMonitorController::shared().start();
+    KeepAwakeController::shared().start();
+    ColorPickerController::shared().start();
     diagnostics_.subscribe();
     purgeCenter_.start();
     DisplayManager::shared().start();
@@ -196,6 +200,8 @@ void AppDelegate::showStudioIfTrayMissing()
 
 void AppDelegate::stopServices()
 {
+    KeepAwakeController::shared().stop();
+    ColorPickerController::shared().stop();
     NetworkSpeedMonitorController& networkMonitor = NetworkSpeedMonitorController::shared();
     networkMonitor.stop();
     networkMonitor.disable();

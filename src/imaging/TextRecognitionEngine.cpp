@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <leptonica/allheaders.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -33,9 +34,16 @@ public:
         const QByteArray path = QFile::encodeName(settings.dataPath);
         const QByteArray languages = settings.languages.toUtf8();
         // Analyses run side by side, one engine per thread; the library's own
-        // threads on top of that only cost time (twice the time on one page).
+        // threads on top of that only cost time. Its regions ask for their
+        // thread count outright, so only inactive regions keep it to this
+        // thread: a team's workers spin between the network's many small
+        // regions, and on a busy machine a page then takes minutes.
         omp_set_num_threads(1);
+        omp_set_max_active_levels(0);
         const std::lock_guard lock(engineStart);
+        // Its image library reports boxes it clips ("box outside rectangle")
+        // on stderr; recognition goes on regardless.
+        setMsgSeverity(L_SEVERITY_NONE);
         // Its notes ("Invalid resolution" and the like) would only clutter stderr.
         std::vector<std::string> names;
         std::vector<std::string> values;

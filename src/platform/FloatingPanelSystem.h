@@ -12,6 +12,10 @@ public:
     // Before the window is first shown: a notification window on every desktop,
     // above others, kept out of taskbars and pagers.
     virtual void prepare(QWindow* window) = 0;
+    // Before the window is first shown, after prepare: a utility window, which
+    // window managers let take the focus and move (they may refuse both to a
+    // notification), for panels the user clicks into.
+    virtual void markAsUtility(QWindow* window) = 0;
     // Whether translucent pixels blend with what lies below; without that a
     // panel's transparent margin has to be cut out of the window.
     virtual bool composites() const = 0;

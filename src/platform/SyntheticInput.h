@@ -28,8 +28,16 @@ public:
     static constexpr int shiftKey = 512;
     static constexpr int optionKey = 2048;
     static constexpr int controlKey = 4096;
-    // Which of those modifiers are held down now; 0 when that cannot be read.
-    virtual int heldModifiers() { return 0; }
+    struct HeldKeys {
+        // Which of those modifiers are held down.
+        int modifiers = 0;
+        // Whether a key other than a modifier is held down. While the key of a
+        // hot key is down, its grab keeps the keyboard, and a keystroke posted
+        // then goes to the grabbing program.
+        bool otherKey = false;
+    };
+    // The keys held down now; none when that cannot be read.
+    virtual HeldKeys heldKeys() { return {}; }
     // Presses the modifiers, presses and releases the key (an X keycode), and
     // releases the modifiers; false when nothing was posted.
     virtual bool postKeyStroke(quint8 /*keycode*/, int /*modifiers*/) { return false; }

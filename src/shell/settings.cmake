@@ -14,7 +14,8 @@ list(APPEND SHELL_SOURCES
 list(APPEND SHELL_SOURCES
   settings/AboutSettingsTab.cpp
   settings/AboutUpdateStatusView.cpp
-  settings/ShortcutSettingsTab.cpp)
+  settings/ShortcutSettingsTab.cpp
+  settings/QuickUtilitiesShortcutSettingsView.cpp)
 # The About tab's icon.
 list(APPEND SHELL_SOURCES settings/AboutAppIcon.cpp)
 brimora_source_with_build_number(settings/AboutSettingsTab.cpp)

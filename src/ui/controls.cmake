@@ -4,7 +4,9 @@ list(APPEND UI_SOURCES
   controls/KeycapBadge.cpp
   controls/QueuedFileChip.cpp
   controls/QueuedFilesCard.cpp
+  controls/ShortcutSettingsRows.cpp
   controls/RoundedSurface.cpp
+  controls/RoundedWindowMask.cpp
   controls/StudioActionTile.cpp
   controls/StudioButton.cpp
   controls/StudioButtonStyles.cpp

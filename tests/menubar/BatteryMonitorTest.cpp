@@ -17,22 +17,6 @@
 
 namespace {
 
-// The test's own change source: it counts how many exist, and the test fires it.
-class TestChangeSource : public PowerSourceChangeSource {
-public:
-    static inline int alive = 0;
-    static inline TestChangeSource* last = nullptr;
-    TestChangeSource() { ++alive, last = this; }
-    ~TestChangeSource() override
-    {
-        --alive;
-        if (last == this)
-            last = nullptr;
-    }
-    void fire() { Q_EMIT powerSourceChanged(); }
-    void poll() { Q_EMIT pollDue(); }
-};
-
 class BatteryMonitor : public ::testing::Test {
 protected:
     ViewServices views;

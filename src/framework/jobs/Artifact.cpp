@@ -103,6 +103,16 @@ QList<QUrl> artifactFileURLs(const QList<Artifact>& artifacts)
     return urls;
 }
 
+QStringList artifactTexts(const QList<Artifact>& artifacts)
+{
+    QStringList texts;
+    for (const Artifact& artifact : artifacts) {
+        if (artifact.text)
+            texts.append(*artifact.text);
+    }
+    return texts;
+}
+
 QStringList artifactNotes(const QList<Artifact>& artifacts)
 {
     QStringList notes;

@@ -45,4 +45,5 @@ QList<Artifact> truncateArtifactTexts(const QList<Artifact>& artifacts);
 QList<Artifact> dropFullArtifactTexts(const QList<Artifact>& artifacts);
 
 QList<QUrl> artifactFileURLs(const QList<Artifact>& artifacts);
+QStringList artifactTexts(const QList<Artifact>& artifacts);
 QStringList artifactNotes(const QList<Artifact>& artifacts);

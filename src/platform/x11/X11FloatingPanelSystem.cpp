@@ -15,6 +15,7 @@ namespace {
 class NeutralFloatingPanelSystem : public FloatingPanelSystem {
 public:
     void prepare(QWindow*) override {}
+    void markAsUtility(QWindow*) override {}
     bool composites() const override { return true; }
 };
 
@@ -66,6 +67,17 @@ void X11FloatingPanelSystem::prepare(QWindow* window)
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
                         states.data());
+    xcb_flush(c);
+}
+
+void X11FloatingPanelSystem::markAsUtility(QWindow* window)
+{
+    xcb_connection_t* c = X11::connection();
+    if (!c || !window)
+        return;
+    const xcb_atom_t utility = X11::atom(c, "_NET_WM_WINDOW_TYPE_UTILITY");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), X11::atom(c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &utility);
     xcb_flush(c);
 }
 

@@ -92,24 +92,31 @@ constexpr ModifierKey modifierKeys[] = {
 
 } // namespace
 
-int X11SyntheticInput::heldModifiers()
+SyntheticInput::HeldKeys X11SyntheticInput::heldKeys()
 {
     xcb_connection_t* c = connection_.get();
+    const xcb_query_pointer_cookie_t pointerCookie = xcb_query_pointer(c, root_);
+    const xcb_query_keymap_cookie_t keysCookie = xcb_query_keymap(c);
     const auto keymap = X11HotKeyKeymap::read(c);
-    auto pointer = X11::reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, root_), nullptr));
-    if (!keymap || !pointer)
-        return 0;
+    auto pointer = X11::reply(xcb_query_pointer_reply(c, pointerCookie, nullptr));
+    auto keys = X11::reply(xcb_query_keymap_reply(c, keysCookie, nullptr));
+    if (!keymap || !pointer || !keys)
+        return {};
+    HeldKeys held;
     const X11ModifierMasks masks = keymap->modifierMasks();
     const quint16 state = pointer->mask;
-    int held = 0;
     if (state & XCB_MOD_MASK_CONTROL)
-        held |= commandKey;
+        held.modifiers |= commandKey;
     if (state & XCB_MOD_MASK_SHIFT)
-        held |= shiftKey;
+        held.modifiers |= shiftKey;
     if (masks.alt && (state & masks.alt))
-        held |= optionKey;
+        held.modifiers |= optionKey;
     if (masks.super && (state & masks.super))
-        held |= controlKey;
+        held.modifiers |= controlKey;
+    for (int code = 8; code < 256 && !held.otherKey; ++code) {
+        const bool down = keys->keys[code / 8] & (1u << (code % 8));
+        held.otherKey = down && keymap->modifierBitsOf(xcb_keycode_t(code)) == 0;
+    }
     return held;
 }
 

@@ -17,7 +17,7 @@ public:
     bool movePointer(QPoint devicePoint) override;
     bool scroll(QPoint devicePoint, int clicks) override;
     quint32 topLevelWindowAt(QPoint devicePoint) override;
-    int heldModifiers() override;
+    HeldKeys heldKeys() override;
     bool postKeyStroke(quint8 keycode, int modifiers) override;
 
 private:

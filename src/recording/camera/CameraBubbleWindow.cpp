@@ -1,7 +1,6 @@
 #include "recording/camera/CameraBubbleWindow.h"
 
 #include "platform/FloatingPanelSystem.h"
-#include "screenshot/capture/PinnedPanelWindowHints.h"
 #include "ui/controls/RoundedSurface.h"
 
 #include <QApplication>
@@ -53,7 +52,7 @@ CameraBubbleWindow::CameraBubbleWindow(bool mirror)
     // since window managers refuse to move notifications.
     winId();
     windowSystem_->prepare(windowHandle());
-    PinnedPanelWindowHints::markAsUtility(windowHandle());
+    windowSystem_->markAsUtility(windowHandle());
     // Without a compositor the corners outside the circle are cut away.
     if (!composites)
         setMask(RoundedSurface::region(QRectF(rect()), kRadius));

@@ -46,12 +46,6 @@ bool isPlainCameraFilename(const QString& name)
 
 namespace {
 
-QString withExtension(const QString& moviePath, QLatin1String extension)
-{
-    const QFileInfo movie(moviePath);
-    return movie.dir().filePath(movie.completeBaseName() + QLatin1Char('.') + extension);
-}
-
 // Qt reads a number of the wrong kind as 0 and a missing key as null, so every
 // value is checked here; a failed check fails the whole file.
 struct Reader {
@@ -141,14 +135,20 @@ void writePosition(OrderedJSONWriter& w, double time, double x, double y)
 
 } // namespace
 
+QString RecordingMetadata::companionPath(const QString& moviePath, QLatin1String extension)
+{
+    const QFileInfo movie(moviePath);
+    return movie.dir().filePath(movie.completeBaseName() + QLatin1Char('.') + extension);
+}
+
 QString RecordingMetadata::sidecarPath(const QString& moviePath)
 {
-    return withExtension(moviePath, QLatin1String("brimora.json"));
+    return companionPath(moviePath, QLatin1String("brimora.json"));
 }
 
 QString RecordingMetadata::olderSidecarPath(const QString& moviePath)
 {
-    return withExtension(moviePath, QLatin1String("velmarin.json"));
+    return companionPath(moviePath, QLatin1String("velmarin.json"));
 }
 
 std::optional<QByteArray> RecordingMetadata::encoded() const

@@ -62,6 +62,8 @@ struct RecordingMetadata {
 
     friend bool operator==(const RecordingMetadata&, const RecordingMetadata&) = default;
 
+    // The movie path with its last extension replaced: "A.MOV", "edit.json" → "A.edit.json".
+    static QString companionPath(const QString& moviePath, QLatin1String extension);
     // "clip.final.mov" → "clip.final.brimora.json" beside it; the older name
     // ends in "velmarin.json" and is only ever read.
     static QString sidecarPath(const QString& moviePath);

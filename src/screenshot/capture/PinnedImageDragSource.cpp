@@ -1,6 +1,6 @@
 #include "screenshot/capture/PinnedImageDragSource.h"
 
-#include "app/core/ScreenDropShelfController.h"
+#include "app/core/DropShelfHook.h"
 #include "ui/icons/StudioIcons.h"
 
 #include <QIcon>
@@ -124,7 +124,7 @@ void PinnedImageDragSource::startDrag()
                             int(preview.deviceIndependentSize().height() / 2)));
     if (onDragStateChanged)
         onDragStateChanged(true);
-    ScreenDropShelfController::shared().presentForDraggedFiles({*url});
+    DropShelfHook::presentForDraggedFiles({*url});
     drag->exec(Qt::CopyAction, Qt::CopyAction);
     // The pin may have been closed while the drag ran.
     if (!self)

@@ -19,17 +19,6 @@ constexpr int minAspectIndex = 11;
 
 } // namespace
 
-void markAsUtility(QWindow* window)
-{
-    xcb_connection_t* c = X11::connection();
-    if (!c || !window)
-        return;
-    const xcb_atom_t utility = X11::atom(c, "_NET_WM_WINDOW_TYPE_UTILITY");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), X11::atom(c, "_NET_WM_WINDOW_TYPE"),
-                        XCB_ATOM_ATOM, 32, 1, &utility);
-    xcb_flush(c);
-}
-
 void setAspect(QWindow* window, QSize aspect)
 {
     xcb_connection_t* c = X11::connection();

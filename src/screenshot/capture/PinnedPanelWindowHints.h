@@ -8,9 +8,6 @@ class QWindow;
 // nothing when Qt does not run on xcb.
 namespace PinnedPanelWindowHints {
 
-// A utility window: floating panels are notifications, which window managers
-// may refuse the focus, and a pin takes it when clicked.
-void markAsUtility(QWindow* window);
 // Asks the window manager to keep width:height at aspect when the user resizes.
 // Qt rewrites the size hints when it changes the window's limits or geometry,
 // so this is applied again after each such change.

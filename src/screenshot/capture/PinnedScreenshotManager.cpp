@@ -59,29 +59,6 @@ bool writePNG(const QImage& image, const QString& path)
     return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality).has_value();
 }
 
-// The clipboard's image bytes: PNG, else TIFF, else any other image type it offers.
-QByteArray clipboardImageData()
-{
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data)
-        return {};
-    for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/tiff")}) {
-        if (data->hasFormat(type)) {
-            const QByteArray bytes = data->data(type);
-            if (!bytes.isEmpty())
-                return bytes;
-        }
-    }
-    for (const QString& type : data->formats()) {
-        if (type.startsWith(QStringLiteral("image/"))) {
-            const QByteArray bytes = data->data(type);
-            if (!bytes.isEmpty())
-                return bytes;
-        }
-    }
-    return {};
-}
-
 // The screen under the pointer, else the primary one, else the first.
 QScreen* pinScreen()
 {
@@ -298,16 +275,47 @@ std::optional<QUrl> PinnedScreenshotManager::dragFileURL(const QUuid& id) const
     return dragTempURLs_.value(id);
 }
 
+QByteArray PinnedScreenshotManager::clipboardImageData()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/tiff")}) {
+        if (data->hasFormat(type)) {
+            const QByteArray bytes = data->data(type);
+            if (!bytes.isEmpty())
+                return bytes;
+        }
+    }
+    for (const QString& type : data->formats()) {
+        if (type.startsWith(QStringLiteral("image/"))) {
+            const QByteArray bytes = data->data(type);
+            if (!bytes.isEmpty())
+                return bytes;
+        }
+    }
+    return {};
+}
+
+QFuture<QImage> PinnedScreenshotManager::decodeClipboardImage(const QByteArray& data)
+{
+    return QtConcurrent::task([data] {
+               auto image = decodeBoundedImage(data);
+               return image ? *image : QImage();
+           })
+        .withPriority(1)
+        .spawn();
+}
+
 bool PinnedScreenshotManager::pinClipboardImage()
 {
     const QByteArray data = clipboardImageData();
     if (data.isEmpty())
         return false;
-    auto decoding = QtConcurrent::run([data] { return decodeBoundedImage(data); });
-    thenWhileAlive(decoding, this, [this](const std::expected<QImage, ImageLoadError>& image) {
+    thenWhileAlive(decodeClipboardImage(data), this, [this](const QImage& image) {
         // Bytes that are no image, or too large a one, pin nothing.
-        if (image && !image->isNull())
-            pin(*image);
+        if (!image.isNull())
+            pin(image);
     });
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -55,6 +56,12 @@ public:
     // True when the clipboard held image data, which is then decoded and pinned
     // shortly after; false when it held none.
     bool pinClipboardImage();
+    // The clipboard's image bytes: PNG, else TIFF, else any other image type it
+    // offers; empty when it holds none. GUI thread.
+    static QByteArray clipboardImageData();
+    // Those bytes decoded off the GUI thread; a null image when they are no
+    // image or too large a one.
+    static QFuture<QImage> decodeClipboardImage(const QByteArray& data);
     void closeAll();
     void close(const QUuid& id);
 

@@ -2,7 +2,7 @@
 
 #include "platform/FloatingPanelSystem.h"
 #include "screenshot/capture/PinnedPanelWindowHints.h"
-#include "ui/controls/RoundedSurface.h"
+#include "ui/controls/RoundedWindowMask.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,7 +52,7 @@ PinnedScreenshotPanel::PinnedScreenshotPanel(QSize aspect, QWidget* parent)
     // Above others, on every desktop, out of the task bar: set before the window is first mapped.
     winId();
     windowSystem_->prepare(windowHandle());
-    PinnedPanelWindowHints::markAsUtility(windowHandle());
+    windowSystem_->markAsUtility(windowHandle());
     applyWindowHints();
 }
 
@@ -154,11 +154,7 @@ void PinnedScreenshotPanel::resizeEvent(QResizeEvent* event)
 
 void PinnedScreenshotPanel::updateShape()
 {
-    // Without a compositor the transparent corners would show black.
-    if (windowSystem_->composites())
-        clearMask();
-    else
-        setMask(RoundedSurface::region(QRectF(rect()), cornerRadius));
+    applyRoundedWindowMask(*this, cornerRadius, windowSystem_->composites());
 }
 
 void PinnedScreenshotPanel::applyWindowHints() { PinnedPanelWindowHints::setAspect(windowHandle(), aspect_); }

@@ -148,6 +148,15 @@ bool isInteractiveCaptureBusy()
     return captureBusy;
 }
 
+QFuture<QImage> captureWindow(CaptureTimerDelay delay)
+{
+    if (delay == CaptureTimerDelay::off)
+        return captureInteractive(true);
+    Promise promise = makePromise();
+    afterCountdown(delay, promise, [promise] { forward(captureInteractive(true), promise); });
+    return promise->future();
+}
+
 QFuture<QImage> captureArea(CaptureTimerDelay delay)
 {
     Promise promise = makePromise();

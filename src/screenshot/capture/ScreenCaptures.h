@@ -18,6 +18,9 @@ namespace ScreenCaptures {
 QFuture<QImage> captureInteractive(bool windowMode);
 // True while a picker or portal request is open.
 bool isInteractiveCaptureBusy();
+// The window picker, after the self-timer's countdown when there is one (the
+// picker takes the pointer, so the countdown runs before it opens).
+QFuture<QImage> captureWindow(CaptureTimerDelay delay);
 // The selection overlay, then the area, leaving Brimora's windows out.
 QFuture<QImage> captureArea(CaptureTimerDelay delay);
 // The remembered area again; a new selection when there is none or it no longer fits.

@@ -3,7 +3,6 @@
 #include "app/core/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/SettingsStore.h"
-#include "recording/overlay/CountdownOverlay.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 #include "screenshot/capture/CaptureClipboard.h"
 #include "screenshot/capture/CaptureFileNames.h"
@@ -30,7 +29,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPromise>
-#include <QTimer>
 #include <QtConcurrent>
 
 namespace {
@@ -65,7 +63,6 @@ const ActionInfo& info(Action action) { return actionTable()[int(action)]; }
 
 constexpr int defaultModifiers = KeyCombo::controlKey | KeyCombo::shiftKey; // 4608
 constexpr int textSubtitleLength = 70;
-constexpr int windowPickerPauseMs = 120;
 constexpr double failureToastSeconds = 5;
 
 } // namespace
@@ -237,28 +234,9 @@ void ScreenshotShortcutController::saveShortcuts()
 
 void ScreenshotShortcutController::registerHotKeys()
 {
-    for (const auto& hotKey : std::as_const(hotKeys_))
-        hotKey->unregister();
-    hotKeys_.clear();
-    QSet<Action> conflicts;
-    for (Action action : allActions()) {
-        const auto entry = shortcuts_.constFind(action);
-        if (entry != shortcuts_.constEnd() && !entry->has_value())
-            continue;
-        const KeyCombo combo = entry != shortcuts_.constEnd() ? **entry : defaultCombo(action);
-        auto hotKey = services_.makeHotKey(combo.keyCode, combo.modifiers, [self = QPointer(this), action] {
-            if (self)
-                self->handleHotKey(action);
-        });
-        if (hotKey)
-            hotKeys_.insert(action, std::shared_ptr<GlobalHotKey>(std::move(hotKey)));
-        else
-            conflicts.insert(action);
-    }
-    if (conflicts != conflicts_) {
-        conflicts_ = std::move(conflicts);
+    if (hotKeys_.reregister(allActions(), [this](Action action) { return combo(action); }, services_.makeHotKey, this,
+                            [this](Action action) { handleHotKey(action); }))
         Q_EMIT conflictsChanged();
-    }
 }
 
 void ScreenshotShortcutController::handleHotKey(Action action)
@@ -300,20 +278,7 @@ QFuture<void> ScreenshotShortcutController::perform(Action action, bool showToas
         thenWhileAlive(ScreenCaptures::captureFullScreen(false, delay), this, deliverAs(CaptureSource::fullScreen()));
         break;
     case Action::captureWindow:
-        if (delay == CaptureTimerDelay::off) {
-            thenWhileAlive(ScreenCaptures::captureInteractive(true), this, deliverAs(CaptureSource::window()));
-            break;
-        }
-        // The picker takes the pointer, so the countdown runs before it opens.
-        thenWhileAlive(CountdownOverlay::run(seconds(delay)), this, [this, promise, deliverAs](bool ranOut) {
-            if (!ranOut) {
-                promise->finish();
-                return;
-            }
-            QTimer::singleShot(windowPickerPauseMs, this, [this, deliverAs] {
-                thenWhileAlive(ScreenCaptures::captureInteractive(true), this, deliverAs(CaptureSource::window()));
-            });
-        });
+        thenWhileAlive(ScreenCaptures::captureWindow(delay), this, deliverAs(CaptureSource::window()));
         break;
     case Action::captureText:
         thenWhileAlive(ScreenCaptures::captureArea(delay), this, [this, showToast, promise](const QImage& image) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screenshot/capture/CaptureTimerDelay.h"
+#include "services/hotkeys/ActionHotKeys.h"
 #include "services/hotkeys/KeyCombo.h"
 
 #include <QDateTime>
@@ -21,7 +22,6 @@ class AllInOneCaptureHUDController;
 class AppNavigation;
 class CaptureHistoryStore;
 class DesktopIconHider;
-class GlobalHotKey;
 class JobEngine;
 class MemoryPurgeCenter;
 class PinnedScreenshotManager;
@@ -87,12 +87,12 @@ public:
 
     // Absent: the default; present and empty: cleared by the user.
     const QHash<Action, std::optional<KeyCombo>>& shortcuts() const { return shortcuts_; }
-    const QSet<Action>& conflicts() const { return conflicts_; }
+    const QSet<Action>& conflicts() const { return hotKeys_.conflicts(); }
     std::optional<KeyCombo> combo(Action action) const;
     void setCombo(const std::optional<KeyCombo>& combo, Action action);
     void restoreDefaults();
     // Whether the action's hot key is live now.
-    bool hasHotKey(Action action) const { return hotKeys_.contains(action); }
+    bool hasHotKey(Action action) const { return hotKeys_.has(action); }
 
     // The start service: registers the hot keys once.
     void start();
@@ -147,10 +147,9 @@ private:
     SettingsStore& defaults_;
     Services services_;
     QHash<Action, std::optional<KeyCombo>> shortcuts_;
-    QSet<Action> conflicts_;
     QImage pendingCapturedImage_;
     QUuid pendingCaptureID_ = QUuid::createUuid();
-    QHash<Action, std::shared_ptr<GlobalHotKey>> hotKeys_;
+    ActionHotKeys<Action> hotKeys_;
     bool started_ = false;
     // Counts deliveries, so a late copy failure knows whether its toast is still the latest.
     quint64 deliveries_ = 0;

@@ -1,18 +1,21 @@
 #include "screenshot/capture/ScreenshotShortcutSettingsView.h"
 
-#include "services/hotkeys/ShortcutRecorder.h"
-#include "services/localization/LocalizationCenter.h"
-#include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
-#include "ui/controls/StudioButton.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
-constexpr int rowSpacing = 10;
+using Action = ScreenshotShortcutController::Action;
+
+QList<ShortcutSettingsRows::Row> rowsOf(ScreenshotShortcutController& shortcuts)
+{
+    QList<ShortcutSettingsRows::Row> rows;
+    for (Action action : ScreenshotShortcutController::allActions()) {
+        rows.append({ScreenshotShortcutController::title(action), [&shortcuts, action] { return shortcuts.combo(action); },
+                     [&shortcuts, action](const std::optional<KeyCombo>& combo) { shortcuts.setCombo(combo, action); },
+                     [&shortcuts, action] { return shortcuts.conflicts().contains(action); }});
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -25,80 +28,11 @@ ScreenshotShortcutSettingsView::ScreenshotShortcutSettingsView(ScreenshotShortcu
 ScreenshotShortcutSettingsView::ScreenshotShortcutSettingsView(ScreenshotShortcutController& shortcuts,
                                                                LocalizationCenter& l10n, ThemeManager& themeManager,
                                                                QWidget* parent)
-    : QWidget(parent), shortcuts_(shortcuts), l10n_(l10n), themeManager_(themeManager)
+    : ShortcutSettingsRows(rowsOf(shortcuts), ConflictPlace::besideTitle, [&shortcuts] { shortcuts.restoreDefaults(); },
+                           l10n, themeManager, parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(rowSpacing);
-
-    for (Action action : ScreenshotShortcutController::allActions()) {
-        Row row;
-        auto* line = new QHBoxLayout;
-        row.title = new QLabel(this);
-        row.conflict = new QLabel(this);
-        QPalette orange = row.conflict->palette();
-        orange.setColor(QPalette::WindowText, conflictColor());
-        row.conflict->setPalette(orange);
-        row.recorder = new ShortcutRecorder(
-            shortcuts_.combo(action), [](bool) {},
-            [this, action](std::optional<KeyCombo> combo) { shortcuts_.setCombo(combo, action); }, this);
-        line->addWidget(row.title, 0, Qt::AlignVCenter);
-        line->addWidget(row.conflict, 0, Qt::AlignVCenter);
-        line->addStretch(1);
-        line->addWidget(row.recorder, 0, Qt::AlignVCenter);
-        column->addLayout(line);
-        rows_.insert(action, row);
-    }
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    restore_ = new StudioButton(QString(), StudioSecondaryButtonStyle{}, themeManager_, this);
-    restore_->setControlSize(StudioControlSize::small);
-    connect(restore_, &QAbstractButton::clicked, &shortcuts_, &ScreenshotShortcutController::restoreDefaults);
-    buttons->addWidget(restore_);
-    column->addLayout(buttons);
-
-    connect(&shortcuts_, &ScreenshotShortcutController::shortcutsChanged, this,
+    connect(&shortcuts, &ScreenshotShortcutController::shortcutsChanged, this,
             &ScreenshotShortcutSettingsView::applyShortcuts);
-    connect(&shortcuts_, &ScreenshotShortcutController::conflictsChanged, this,
+    connect(&shortcuts, &ScreenshotShortcutController::conflictsChanged, this,
             &ScreenshotShortcutSettingsView::applyConflicts);
-    connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &ScreenshotShortcutSettingsView::applyTexts);
-    connect(&themeManager_, &ThemeManager::themeChanged, this, &ScreenshotShortcutSettingsView::applyFonts);
-    applyTexts();
-    applyFonts();
-    applyConflicts();
-}
-
-QColor ScreenshotShortcutSettingsView::conflictColor() { return QColor(255, 149, 0); }
-
-void ScreenshotShortcutSettingsView::applyTexts()
-{
-    for (auto row = rows_.cbegin(); row != rows_.cend(); ++row) {
-        row->title->setText(l10n_.localized(ScreenshotShortcutController::title(row.key())));
-        row->conflict->setText(l10n_.localized(QStringLiteral("Conflict")));
-    }
-    restore_->setText(l10n_.localized(QStringLiteral("Restore Default Shortcuts")));
-}
-
-void ScreenshotShortcutSettingsView::applyFonts()
-{
-    const double scale = themeManager_.fontScale();
-    for (const Row& row : std::as_const(rows_)) {
-        row.title->setFont(studioFont(StudioTextStyle::rowTitle, scale));
-        row.conflict->setFont(studioFont(StudioTextStyle::caption, scale, QFont::DemiBold));
-    }
-}
-
-void ScreenshotShortcutSettingsView::applyShortcuts()
-{
-    for (auto row = rows_.cbegin(); row != rows_.cend(); ++row) {
-        if (!row->recorder->isRecording())
-            row->recorder->setShortcut(shortcuts_.combo(row.key()));
-    }
-}
-
-void ScreenshotShortcutSettingsView::applyConflicts()
-{
-    for (auto row = rows_.cbegin(); row != rows_.cend(); ++row)
-        row->conflict->setVisible(shortcuts_.conflicts().contains(row.key()));
 }

@@ -1,13 +1,18 @@
 #include "screenshot/studio/ScreenshotStudioView.h"
 
+#include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "framework/FileURLs.h"
 #include "imaging/OrientedImage.h"
+#include "screenshot/capture/AllInOneCaptureHUDController.h"
+#include "screenshot/capture/CaptureHistoryStore.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/StudioAnnotationToolbar.h"
 #include "screenshot/studio/StudioCalloutPrompt.h"
 #include "screenshot/studio/StudioCanvasView.h"
+#include "screenshot/studio/StudioCaptureSection.h"
+#include "screenshot/studio/StudioKeyMonitor.h"
 #include "screenshot/capture/WallpaperLibrary.h"
 #include "screenshot/studio/ScreenshotStyleInspector.h"
 #include "screenshot/studio/StudioOutputActions.h"
@@ -20,6 +25,8 @@
 #include "ui/pages/MiniSpinner.h"
 
 #include <QBoxLayout>
+#include <QDialog>
+#include <QHideEvent>
 #include <QFileInfo>
 #include <QShowEvent>
 #include <QtConcurrent>
@@ -56,6 +63,9 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     , captures_(orShared(services.captures))
     , themeManager_(orShared(services.themeManager))
     , l10n_(orShared(services.l10n))
+    , history_(orShared(services.history))
+    , captureBar_(orShared(services.captureBar))
+    , lifecycle_(orShared(services.lifecycle))
     , theme_(ToolTheme::forToolID(ScreenshotStudioStore::toolID))
     , jobs_(services.jobs)
     , clock_(services.clock ? std::move(services.clock) : [] { return QDateTime::currentDateTime(); })
@@ -78,6 +88,8 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
 
 ScreenshotStudioView::~ScreenshotStudioView()
 {
+    removeKeyMonitor();
+    delete historySheet_.data();
     // The inspector's callbacks reach the actions; it goes first.
     delete inspector_;
 }
@@ -90,6 +102,8 @@ void ScreenshotStudioView::build()
 
     headerSlot_ = emptyColumn(14);
     column->addLayout(headerSlot_);
+    captureSection_ = new StudioCaptureSection(*this, store_, history_, captureBar_, themeManager_, l10n_, theme_, this);
+    headerSlot_->addWidget(captureSection_);
 
     emptyState_ = new DropZone({ContentType::image()},
                                BRIMORA_TEXT("Capture above, paste clipboard, or drop an image to edit / OCR / redact"),
@@ -172,10 +186,18 @@ void ScreenshotStudioView::showEvent(QShowEvent* event)
         pageDidAppear();
 }
 
+void ScreenshotStudioView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        removeKeyMonitor();
+}
+
 void ScreenshotStudioView::pageDidAppear()
 {
     const QString& tool = ScreenshotStudioStore::toolID;
     store_.activate(navigation_.initialFilesByTool().value(tool), navigation_.initialFilesRevisionByTool().value(tool));
+    installKeyMonitor();
 }
 
 void ScreenshotStudioView::handleEmptyStateFiles(const QList<QUrl>& files)

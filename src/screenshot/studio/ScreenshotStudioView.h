@@ -2,10 +2,13 @@
 
 #include "screenshot/analysis/DetectedBarcode.h"
 #include "screenshot/analysis/SensitiveFinding.h"
+#include "screenshot/capture/CaptureTimerDelay.h"
+#include "screenshot/studio/StudioKeyCommands.h"
 #include "screenshot/model/ScreenshotDocument.h"
 #include "services/theme/ToolTheme.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -17,7 +20,13 @@
 #include <memory>
 #include <optional>
 
+class AllInOneCaptureHUDController;
+class AppLifecyclePreferences;
 class AppNavigation;
+class CaptureHistoryStore;
+class QDialog;
+class StudioCaptureSection;
+class StudioKeyMonitor;
 class DropZone;
 class JobEngine;
 class LocalizationCenter;
@@ -57,14 +66,23 @@ public:
         // The output actions of the Export card; none makes the page's own.
         StudioOutputActions* outputActions = nullptr;
         WallpaperLibrary* wallpapers = nullptr;
+        CaptureHistoryStore* history = nullptr;
+        AllInOneCaptureHUDController* captureBar = nullptr;
+        AppLifecyclePreferences* lifecycle = nullptr;
     };
 
     explicit ScreenshotStudioView(QWidget* parent = nullptr);
     explicit ScreenshotStudioView(Services services, QWidget* parent = nullptr);
     ~ScreenshotStudioView() override;
 
-    // Hand-over and parked capture; safe to repeat.
+    // Hand-over, parked capture and the key monitor; safe to repeat.
     void pageDidAppear();
+    // The keyboard commands while the page is shown; one monitor at most.
+    void installKeyMonitor();
+    void removeKeyMonitor();
+    StudioKeyMonitor* keyMonitor() const { return keyMonitor_.get(); }
+    StudioKeyState keyState() const;
+    void runKeyAction(const StudioKeyAction& action);
     // Files from the empty state's drop zone or chooser: only the first is opened.
     void handleEmptyStateFiles(const QList<QUrl>& files);
     // Decodes a file off the GUI thread and makes it the Studio image; a file
@@ -139,6 +157,30 @@ public:
     void saveRecognizedText();
     void closeRecognizedText();
 
+    // Captures into the Studio: the timed ones read the shared self-timer at the tap.
+    enum class CaptureKind { area, previousArea, window, fullScreen, text };
+    // The capture history's label of a kind ("Area" …; none for text), not looked up.
+    static QString captureSourceLabel(CaptureKind kind);
+    void runTimedCapture(CaptureKind kind);
+    void captureAreaIntoStudio(CaptureTimerDelay delay);
+    void capturePreviousAreaIntoStudio(CaptureTimerDelay delay);
+    void captureWindowIntoStudio(CaptureTimerDelay delay);
+    void captureFullScreenIntoStudio(CaptureTimerDelay delay);
+    void captureTextIntoStudio(CaptureTimerDelay delay);
+    void startScrollingCaptureIntoStudio();
+    void finishScrollingCapture(const QImage& image);
+    // Clipboard image: PNG, else TIFF, else another image type, decoded off the GUI thread.
+    void pasteClipboardImage();
+    void loadClipboardData(const QByteArray& data);
+    void pinClipboardFromStudio();
+    void toggleAutoDetect();
+    // The capture history in a window-modal dialog while shown.
+    bool showHistorySheet() const { return !historySheet_.isNull(); }
+    void setShowHistorySheet(bool show);
+    QDialog* historySheet() const;
+    void openHistoryImage(const QImage& image, const QString& name);
+    StudioCaptureSection* captureSection() const { return captureSection_; }
+
     ScreenshotStudioStore& store() const { return store_; }
     StudioCanvasView* canvas() const { return canvas_; }
     StudioAnnotationToolbar* toolbar() const { return toolbar_; }
@@ -165,6 +207,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build();
@@ -182,15 +225,27 @@ private:
                           const std::function<void(ScreenshotAnnotation&)>& write);
     void buildFindingsAndDrawer();
     void applyBannerVisibility();
+    void deliverCapture(const QImage& image, const QString& sourceLabel);
+    void deliverOrReport(const QFuture<QImage>& capture, CaptureKind kind);
+    void reportCaptureFailure();
+    // The failure message only when screen reading is not allowed.
+    void reportCaptureFailureWithoutPermission();
+    void runCaptureOCR(const QImage& image);
 
     ScreenshotStudioStore& store_;
     AppNavigation& navigation_;
     ScreenshotShortcutController& captures_;
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
+    CaptureHistoryStore& history_;
+    AllInOneCaptureHUDController& captureBar_;
+    AppLifecyclePreferences& lifecycle_;
     ToolTheme theme_;
 
     QVBoxLayout* headerSlot_ = nullptr;
+    StudioCaptureSection* captureSection_ = nullptr;
+    std::unique_ptr<StudioKeyMonitor> keyMonitor_;
+    QPointer<QDialog> historySheet_;
     DropZone* emptyState_ = nullptr;
     QWidget* editor_ = nullptr;
     QVBoxLayout* toolbarSlot_ = nullptr;

@@ -1,7 +1,6 @@
 #include "services/hotkeys/ShortcutRecorder.h"
 
-#include "platform/KeyCodeMapping.h"
-#include "platform/x11/X11HotKeyKeymap.h"
+#include "services/hotkeys/KeyEventCode.h"
 #include "services/hotkeys/ShortcutRecorderCoordinator.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
@@ -32,17 +31,6 @@ QColor withAlpha(QColor color, double alpha)
 {
     color.setAlphaF(float(color.alphaF() * alpha));
     return color;
-}
-
-// On X11 the key's own code (so Shift+1 is the 1 key, whatever the layout
-// types); elsewhere Qt's key, shifted symbols taken back to their US keys.
-std::optional<int> macKeyCode(const QKeyEvent& event)
-{
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && event.nativeScanCode() != 0) {
-        if (const std::optional<int> code = x11MacKeyCodeForKeycode(event.nativeScanCode()))
-            return code;
-    }
-    return KeyCodeMapping::macKeyCodeForQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
 }
 
 } // namespace

@@ -4,4 +4,5 @@ list(APPEND SERVICES_SOURCES
   hotkeys/GlobalHotKey.cpp
   hotkeys/GlobalHotKeyRegistry.cpp
   hotkeys/ShortcutRecorderCoordinator.cpp
-  hotkeys/ShortcutRecorder.cpp)
+  hotkeys/ShortcutRecorder.cpp
+  hotkeys/KeyEventCode.cpp)

@@ -3113,6 +3113,370 @@
         <translation>Bộ cài đặt trong Downloads</translation>
     </message>
     <message>
+        <source>Keep Computer Awake</source>
+        <translation>Giữ máy tính luôn thức</translation>
+    </message>
+    <message>
+        <source>Prevents display and computer from sleeping until turned off or timer ends.</source>
+        <translation>Ngăn màn hình và máy tính ngủ cho đến khi tắt hoặc hết giờ.</translation>
+    </message>
+    <message>
+        <source>Pick Screen Color</source>
+        <translation>Chọn màu trên màn hình</translation>
+    </message>
+    <message>
+        <source>Samples any pixel on screen with a magnifier loupe and copies the color code.</source>
+        <translation>Lấy mẫu bất kỳ điểm ảnh nào trên màn hình bằng kính lúp và sao chép mã màu.</translation>
+    </message>
+    <message>
+        <source>Keep Awake turned on</source>
+        <translation>Đã bật Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Keep Awake turned off</source>
+        <translation>Đã tắt Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Keep Awake paused · Battery below %d%%</source>
+        <translation>Tạm dừng Giữ máy thức · Pin dưới %d%%</translation>
+    </message>
+    <message>
+        <source>Battery is below %d%%. Plug in power or disable low-battery guard.</source>
+        <translation>Pin dưới %d%%. Hãy cắm sạc hoặc tắt chế độ bảo vệ pin yếu.</translation>
+    </message>
+    <message>
+        <source>15 min</source>
+        <translation>15 phút</translation>
+    </message>
+    <message>
+        <source>30 min</source>
+        <translation>30 phút</translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation>1 giờ</translation>
+    </message>
+    <message>
+        <source>2 hours</source>
+        <translation>2 giờ</translation>
+    </message>
+    <message>
+        <source>5 hours</source>
+        <translation>5 giờ</translation>
+    </message>
+    <message>
+        <source>Until turned off</source>
+        <translation>Cho đến khi tắt</translation>
+    </message>
+    <message>
+        <source>Copied %@</source>
+        <translation>Đã sao chép %@</translation>
+    </message>
+    <message>
+        <source>Quick Utilities</source>
+        <translation>Tiện ích nhanh</translation>
+    </message>
+    <message>
+        <source>Another app already uses %@. Click the shortcut to choose another.</source>
+        <translation>Ứng dụng khác đã dùng %@. Nhấn vào phím tắt để chọn phím khác.</translation>
+    </message>
+    <message>
+        <source>Auto-release below %d%% battery</source>
+        <translation>Tự nhả khi pin dưới %d%%</translation>
+    </message>
+    <message>
+        <source>Low Battery Threshold</source>
+        <translation>Ngưỡng pin yếu</translation>
+    </message>
+    <message>
+        <source>Copy Format</source>
+        <translation>Định dạng sao chép</translation>
+    </message>
+    <message>
+        <source>%d item(s)</source>
+        <translation>%d mục</translation>
+    </message>
+    <message>
+        <source>Removed:</source>
+        <translation>Đã xoá:</translation>
+    </message>
+    <message>
+        <source>WebP</source>
+        <translation>WebP</translation>
+    </message>
+    <message>
+        <source>Small · Web</source>
+        <translation>Nhỏ · Web</translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>85% Quality</source>
+        <translation>Chất lượng 85%</translation>
+    </message>
+    <message>
+        <source>HEIC</source>
+        <translation>HEIC</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>Apple</translation>
+    </message>
+    <message>
+        <source>TIFF</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>Uncompressed</source>
+        <translation>Không nén</translation>
+    </message>
+    <message>
+        <source>Keep Sharp</source>
+        <translation>Giữ độ nét</translation>
+    </message>
+    <message>
+        <source>PNG · Strip Metadata</source>
+        <translation>PNG · Xoá siêu dữ liệu</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Cân bằng</translation>
+    </message>
+    <message>
+        <source>JPEG 80% · Recommended</source>
+        <translation>JPEG 80% · Khuyên dùng</translation>
+    </message>
+    <message>
+        <source>Max Savings</source>
+        <translation>Tiết kiệm tối đa</translation>
+    </message>
+    <message>
+        <source>JPEG 60% · Smallest</source>
+        <translation>JPEG 60% · Nhỏ nhất</translation>
+    </message>
+    <message>
+        <source>Strip Metadata</source>
+        <translation>Xoá siêu dữ liệu</translation>
+    </message>
+    <message>
+        <source>Lossless · EXIF, GPS, Prompt, C2PA</source>
+        <translation>Không giảm chất lượng · EXIF, GPS, Prompt, C2PA</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Trong suốt</translation>
+    </message>
+    <message>
+        <source>PNG Alpha</source>
+        <translation>PNG có kênh alpha</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Trắng</translation>
+    </message>
+    <message>
+        <source>Clean Studio</source>
+        <translation>Phông trắng gọn</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Đen</translation>
+    </message>
+    <message>
+        <source>Dark Studio</source>
+        <translation>Phông tối</translation>
+    </message>
+    <message>
+        <source>Blur Bg</source>
+        <translation>Làm mờ nền</translation>
+    </message>
+    <message>
+        <source>Portrait Depth</source>
+        <translation>Chiều sâu chân dung</translation>
+    </message>
+    <message>
+        <source>Scan Text (OCR) &amp; Copy</source>
+        <translation>Quét chữ (OCR) &amp; sao chép</translation>
+    </message>
+    <message>
+        <source>On-device OCR · VI + EN</source>
+        <translation>OCR trên máy · VI + EN</translation>
+    </message>
+    <message>
+        <source>Match Image</source>
+        <translation>Theo ảnh</translation>
+    </message>
+    <message>
+        <source>Auto Fit</source>
+        <translation>Tự vừa khổ</translation>
+    </message>
+    <message>
+        <source>A4</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>210 × 297 mm</source>
+        <translation>210 × 297 mm</translation>
+    </message>
+    <message>
+        <source>US Letter</source>
+        <translation>US Letter</translation>
+    </message>
+    <message>
+        <source>8.5 × 11 in</source>
+        <translation>8.5 × 11 in</translation>
+    </message>
+    <message>
+        <source>Combine into 1 PDF</source>
+        <translation>Gộp thành 1 PDF</translation>
+    </message>
+    <message>
+        <source>High Quality</source>
+        <translation>Chất lượng cao</translation>
+    </message>
+    <message>
+        <source>200 DPI · Sharp</source>
+        <translation>200 DPI · Sắc nét</translation>
+    </message>
+    <message>
+        <source>150 DPI · Recommended</source>
+        <translation>150 DPI · Khuyên dùng</translation>
+    </message>
+    <message>
+        <source>Smallest File</source>
+        <translation>Tệp nhỏ nhất</translation>
+    </message>
+    <message>
+        <source>100 DPI · Max Savings</source>
+        <translation>100 DPI · Tiết kiệm tối đa</translation>
+    </message>
+    <message>
+        <source>200 DPI · Lossless</source>
+        <translation>200 DPI · Không giảm chất lượng</translation>
+    </message>
+    <message>
+        <source>200 DPI · Compact</source>
+        <translation>200 DPI · Gọn nhẹ</translation>
+    </message>
+    <message>
+        <source>200 DPI · Smallest</source>
+        <translation>200 DPI · Nhỏ nhất</translation>
+    </message>
+    <message>
+        <source>PNG 300 DPI</source>
+        <translation>PNG 300 DPI</translation>
+    </message>
+    <message>
+        <source>Print Quality</source>
+        <translation>Chất lượng in</translation>
+    </message>
+    <message>
+        <source>Extract &amp; Copy</source>
+        <translation>Trích xuất &amp; sao chép</translation>
+    </message>
+    <message>
+        <source>Smart Auto · VI + EN</source>
+        <translation>Tự động thông minh · VI + EN</translation>
+    </message>
+    <message>
+        <source>Extract to text file</source>
+        <translation>Trích xuất ra tệp văn bản</translation>
+    </message>
+    <message>
+        <source>Searchable PDF</source>
+        <translation>PDF tìm kiếm được</translation>
+    </message>
+    <message>
+        <source>Add OCR text layer</source>
+        <translation>Thêm lớp chữ OCR</translation>
+    </message>
+    <message>
+        <source>1 PDF per page</source>
+        <translation>Mỗi trang 1 PDF</translation>
+    </message>
+    <message>
+        <source>MP4 · HEVC</source>
+        <translation>MP4 · HEVC</translation>
+    </message>
+    <message>
+        <source>Smaller files</source>
+        <translation>Tệp nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>Compress ≤ 25 MB</source>
+        <translation>Nén ≤ 25 MB</translation>
+    </message>
+    <message>
+        <source>Auto bitrate &amp; scale</source>
+        <translation>Tự chỉnh bitrate &amp; kích thước</translation>
+    </message>
+    <message>
+        <source>Extract Audio (M4A)</source>
+        <translation>Tách âm thanh (M4A)</translation>
+    </message>
+    <message>
+        <source>Clean AAC 192 kbps</source>
+        <translation>AAC sạch 192 kbps</translation>
+    </message>
+    <message>
+        <source>Video → GIF</source>
+        <translation>Video → GIF</translation>
+    </message>
+    <message>
+        <source>Animated 640px · 12 fps</source>
+        <translation>Ảnh động 640px · 12 fps</translation>
+    </message>
+    <message>
+        <source>Lossless · Clean container</source>
+        <translation>Không giảm chất lượng · Làm sạch vỏ tệp</translation>
+    </message>
+    <message>
+        <source>Subtitles (.SRT)</source>
+        <translation>Phụ đề (.SRT)</translation>
+    </message>
+    <message>
+        <source>Local speech recognition</source>
+        <translation>Nhận dạng giọng nói trên máy</translation>
+    </message>
+    <message>
+        <source>Subtitles (.VTT)</source>
+        <translation>Phụ đề (.VTT)</translation>
+    </message>
+    <message>
+        <source>WebVTT subtitles</source>
+        <translation>Phụ đề WebVTT</translation>
+    </message>
+    <message>
+        <source>Transcript (.TXT)</source>
+        <translation>Bản chép lời (.TXT)</translation>
+    </message>
+    <message>
+        <source>Plain text transcript</source>
+        <translation>Bản chép lời văn bản thuần</translation>
+    </message>
+    <message>
+        <source>Open Clipboard</source>
+        <translation>Mở Clipboard</translation>
+    </message>
+    <message>
+        <source>Hold Files</source>
+        <translation>Giữ tệp</translation>
+    </message>
+    <message>
+        <source>Add to Stash</source>
+        <translation>Thêm vào kho tạm</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Sao chép vào Clipboard</translation>
+    </message>
+    <message>
         <source>%d page(s) · %d OCR</source>
         <translation>%d trang · %d OCR</translation>
     </message>
@@ -3190,6 +3554,210 @@
     <message>
         <source>Apps open with saved layouts automatically on launch.</source>
         <translation>Ứng dụng tự mở theo bố cục đã lưu khi khởi động.</translation>
+    </message>
+    <message>
+        <source>Cut &amp; Paste in the File Manager</source>
+        <translation>Cắt &amp; Dán trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Move files with Ctrl+X, then Ctrl+V in the file manager; a cut left for 5 minutes becomes a copy.</source>
+        <translation>Di chuyển tệp bằng Ctrl+X rồi Ctrl+V trong trình quản lý tệp; lần cắt để quá 5 phút sẽ thành sao chép.</translation>
+    </message>
+    <message>
+        <source>Track Cut &amp; Paste (Ctrl+X / Ctrl+V) in the file manager</source>
+        <translation>Theo dõi Cắt &amp; Dán (Ctrl+X / Ctrl+V) trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Select &amp; Cut</source>
+        <translation>Chọn &amp; Cắt</translation>
+    </message>
+    <message>
+        <source>Select files in the file manager and press Ctrl+X to mark them for moving.</source>
+        <translation>Chọn tệp trong trình quản lý tệp và nhấn Ctrl+X để đánh dấu cần di chuyển.</translation>
+    </message>
+    <message>
+        <source>Pick Destination</source>
+        <translation>Chọn nơi đến</translation>
+    </message>
+    <message>
+        <source>Open or switch to the target folder in the file manager where they belong.</source>
+        <translation>Mở hoặc chuyển sang thư mục đích trong trình quản lý tệp, nơi tệp cần đến.</translation>
+    </message>
+    <message>
+        <source>Paste to Move</source>
+        <translation>Dán để di chuyển</translation>
+    </message>
+    <message>
+        <source>Press Ctrl+V in the destination folder to move files cleanly.</source>
+        <translation>Nhấn Ctrl+V trong thư mục đích để di chuyển tệp gọn gàng.</translation>
+    </message>
+    <message>
+        <source>While renaming a file or typing in Search, Ctrl+X and Ctrl+V edit text as usual.</source>
+        <translation>Khi đổi tên tệp hoặc gõ trong ô Tìm kiếm, Ctrl+X và Ctrl+V vẫn sửa văn bản như thường.</translation>
+    </message>
+    <message>
+        <source>Paused — Ctrl+X / Ctrl+V in the file manager still move files; cuts are not tracked or expired.</source>
+        <translation>Tạm dừng — Ctrl+X / Ctrl+V trong trình quản lý tệp vẫn di chuyển tệp; các lần cắt không được theo dõi hay hết hạn.</translation>
+    </message>
+    <message>
+        <source>Accessibility permission required — grant permission above to track Ctrl+X / Ctrl+V.</source>
+        <translation>Cần quyền Trợ năng — hãy cấp quyền ở trên để theo dõi Ctrl+X / Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>Cut pending — press Ctrl+V in the file manager to move.</source>
+        <translation>Đang chờ dán — nhấn Ctrl+V trong trình quản lý tệp để di chuyển.</translation>
+    </message>
+    <message>
+        <source>Ready in background; a cut left for 5 minutes becomes a copy.</source>
+        <translation>Sẵn sàng chạy nền; lần cắt để quá 5 phút sẽ thành sao chép.</translation>
+    </message>
+    <message>
+        <source>Paste Clipboard</source>
+        <translation>Dán từ bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>All-In-One Bar</source>
+        <translation>Thanh tất cả trong một</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Dán</translation>
+    </message>
+    <message>
+        <source>Self-Timer delay before capture</source>
+        <translation>Hẹn giờ trước khi chụp</translation>
+    </message>
+    <message>
+        <source>Open Image…</source>
+        <translation>Mở ảnh…</translation>
+    </message>
+    <message>
+        <source>Export base filename</source>
+        <translation>Tên tệp xuất cơ sở</translation>
+    </message>
+    <message>
+        <source>Auto-detect text, QR codes, and private info</source>
+        <translation>Tự động nhận diện văn bản, mã QR và thông tin riêng tư</translation>
+    </message>
+    <message>
+        <source>Clear Canvas</source>
+        <translation>Xóa khung vẽ</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Tên tệp</translation>
+    </message>
+    <message>
+        <source>No Timer</source>
+        <translation>Không hẹn giờ</translation>
+    </message>
+    <message>
+        <source>Delay %d Seconds</source>
+        <translation>Trễ %d giây</translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation>Hẹn giờ</translation>
+    </message>
+    <message>
+        <source>Capture failed — check Screen Recording permission.</source>
+        <translation>Chụp thất bại — hãy kiểm tra quyền Ghi màn hình.</translation>
+    </message>
+    <message>
+        <source>No image in clipboard.</source>
+        <translation>Không có ảnh trong bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>OCR Capture</source>
+        <translation>Ảnh chụp OCR</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Start / Stop Recording</source>
+        <translation>Bắt đầu / Dừng ghi</translation>
+    </message>
+    <message>
+        <source>Pause / Resume Recording</source>
+        <translation>Tạm dừng / Tiếp tục ghi</translation>
+    </message>
+    <message>
+        <source>Recording paused.</source>
+        <translation>Đã tạm dừng ghi.</translation>
+    </message>
+    <message>
+        <source>Recording resumed.</source>
+        <translation>Đã tiếp tục ghi.</translation>
+    </message>
+    <message>
+        <source>Select a window to resize first.</source>
+        <translation>Hãy chọn một cửa sổ để đổi kích thước trước.</translation>
+    </message>
+    <message>
+        <source>Could not resize the selected window.</source>
+        <translation>Không thể đổi kích thước cửa sổ đã chọn.</translation>
+    </message>
+    <message>
+        <source>Resized %@ to %dx%d.</source>
+        <translation>Đã đổi kích thước %@ thành %dx%d.</translation>
+    </message>
+    <message>
+        <source>Accessibility permission required</source>
+        <translation>Cần quyền Trợ năng</translation>
+    </message>
+    <message>
+        <source>Grant Accessibility access to resize the selected window.</source>
+        <translation>Cấp quyền Trợ năng để đổi kích thước cửa sổ đã chọn.</translation>
+    </message>
+    <message>
+        <source>Recordings Library (%d)</source>
+        <translation>Thư viện bản ghi (%d)</translation>
+    </message>
+    <message>
+        <source>Drop any video to edit in Studio or start recording above</source>
+        <translation>Thả video bất kỳ để chỉnh sửa trong Studio hoặc bắt đầu ghi ở trên</translation>
+    </message>
+    <message>
+        <source>Move &quot;%@&quot; to Trash?</source>
+        <translation>Chuyển &quot;%@&quot; vào Thùng rác?</translation>
+    </message>
+    <message>
+        <source>Studio Project</source>
+        <translation>Dự án Studio</translation>
+    </message>
+    <message>
+        <source>Auto-Zoom Ready</source>
+        <translation>Sẵn sàng tự động thu phóng</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Phát</translation>
+    </message>
+    <message>
+        <source>Delete recording</source>
+        <translation>Xóa bản ghi</translation>
+    </message>
+    <message>
+        <source>Preview — %@</source>
+        <translation>Xem trước — %@</translation>
+    </message>
+    <message>
+        <source>Open in Studio Editor</source>
+        <translation>Mở trong Studio Editor</translation>
+    </message>
+    <message>
+        <source>Open in Default App</source>
+        <translation>Mở bằng ứng dụng mặc định</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>Chuyển đổi</translation>
+    </message>
+    <message>
+        <source>Brimora Studio Editor — %@</source>
+        <translation>Brimora Studio Editor — %@</translation>
     </message>
 </context>
 </TS>

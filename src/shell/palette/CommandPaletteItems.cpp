@@ -9,6 +9,8 @@
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
+#include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/KeepAwakeController.h"
 #include "ui/pages/StatusColors.h"
 
 #include <QUuid>
@@ -31,7 +33,22 @@ struct FixedRow {
     std::function<QString(const Services&)> titleArgument = {};
     // Rows in system colours follow the colour scheme; they set this instead of theme.
     std::function<ToolTheme(const Services&)> schemeTheme = {};
+    // The keycaps of a shortcut other than a capture's.
+    std::function<QStringList(const Services&)> hint = {};
 };
+
+QStringList shortcutHint(const std::optional<KeyCombo>& shortcut)
+{
+    return shortcut ? shortcut->displayString() : QStringList{};
+}
+
+std::function<ToolTheme(const Services&)> systemPair(QColor (*primary)(ColorScheme), QColor (*secondary)(ColorScheme))
+{
+    return [primary, secondary](const Services& s) {
+        const ColorScheme scheme = s.themeManager.preferredColorScheme();
+        return StatusColors::toastTheme(primary(scheme), secondary(scheme));
+    };
+}
 
 std::function<QString(const Services&)> fixedSymbol(const QString& symbol)
 {
@@ -104,6 +121,18 @@ const QList<FixedRow>& fixedRows()
          BRIMORA_TEXT("Extract OCR text directly from screen to clipboard"), QStringLiteral("Capture Text OCR"),
          fixedSymbol(QStringLiteral("text.viewfinder")), screenshotTheme, Action::captureText,
          capture(Action::captureText)},
+        {QStringLiteral("action.keep-awake"), BRIMORA_TEXT("Keep Computer Awake"),
+         BRIMORA_TEXT("Prevents display and computer from sleeping until turned off or timer ends."),
+         QStringLiteral("Keep Awake Caffeinate Chong ngu"), fixedSymbol(QStringLiteral("cup.and.saucer.fill")),
+         standardTheme, std::nullopt, [](const Services& s) { s.keepAwakeController().toggle(true); }, {},
+         systemPair(&StatusColors::orange, &StatusColors::yellow),
+         [](const Services& s) { return shortcutHint(s.keepAwakeController().shortcut()); }},
+        {QStringLiteral("action.color-picker"), BRIMORA_TEXT("Pick Screen Color"),
+         BRIMORA_TEXT("Samples any pixel on screen with a magnifier loupe and copies the color code."),
+         QStringLiteral("Color Picker Eyedropper HEX RGB HSL Hut mau"), fixedSymbol(QStringLiteral("eyedropper.halffull")),
+         standardTheme, std::nullopt, [](const Services& s) { s.colorPickerController().pickColor(); }, {},
+         systemPair(&StatusColors::pink, &StatusColors::purple),
+         [](const Services& s) { return shortcutHint(s.colorPickerController().shortcut()); }},
         {QStringLiteral("action.theme"), BRIMORA_TEXT("Toggle Appearance (%@)"),
          BRIMORA_TEXT("Cycle Studio Dark / Daylight / System"), QStringLiteral("Appearance Theme Dark Light"),
          [](const Services& s) { return appearanceSymbol(s.themeManager.appearance()); }, standardTheme,
@@ -149,10 +178,7 @@ const QList<FixedRow>& fixedRows()
          QStringLiteral("Battery Health Power Watts Temperature Cycles Pin"),
          fixedSymbol(QStringLiteral("battery.100percent.bolt")), standardTheme, std::nullopt,
          [](const Services& s) { s.batteryMonitor.showStatusToast(); }, {},
-         [](const Services& s) {
-             const ColorScheme scheme = s.themeManager.preferredColorScheme();
-             return StatusColors::toastTheme(StatusColors::green(scheme), StatusColors::teal(scheme));
-         }},
+         systemPair(&StatusColors::green, &StatusColors::teal)},
     };
     return rows;
 }
@@ -169,6 +195,8 @@ CommandPaletteItem fixedItem(const FixedRow& row, const Services& services)
     item.theme = row.schemeTheme ? row.schemeTheme(services) : row.theme();
     if (row.captureShortcut)
         item.hint = captureShortcutHint(services.screenshotShortcuts.shortcuts(), *row.captureShortcut);
+    else if (row.hint)
+        item.hint = row.hint(services);
     item.run = [services, run = row.run] { run(services); };
     return item;
 }

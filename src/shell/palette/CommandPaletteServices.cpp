@@ -9,6 +9,8 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
+#include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/KeepAwakeController.h"
 
 CommandPaletteServices CommandPaletteServices::shared()
 {
@@ -17,4 +19,14 @@ CommandPaletteServices CommandPaletteServices::shared()
             ScreenshotShortcutController::shared(), ToolRegistry::shared(),
             NetworkSpeedMonitorController::shared(), RunningAppsManager::shared(),
             BatteryMonitorController::shared()};
+}
+
+KeepAwakeController& CommandPaletteServices::keepAwakeController() const
+{
+    return keepAwake ? *keepAwake : KeepAwakeController::shared();
+}
+
+ColorPickerController& CommandPaletteServices::colorPickerController() const
+{
+    return colorPicker ? *colorPicker : ColorPickerController::shared();
 }

@@ -2,6 +2,8 @@
 
 class AppLifecyclePreferences;
 class BatteryMonitorController;
+class ColorPickerController;
+class KeepAwakeController;
 class AppNavigation;
 class LocalizationCenter;
 class NetworkSpeedMonitorController;
@@ -22,6 +24,12 @@ struct CommandPaletteServices {
     NetworkSpeedMonitorController& networkMonitor;
     RunningAppsManager& runningApps;
     BatteryMonitorController& batteryMonitor;
+    // Null: the shared one.
+    KeepAwakeController* keepAwake = nullptr;
+    ColorPickerController* colorPicker = nullptr;
+
+    KeepAwakeController& keepAwakeController() const;
+    ColorPickerController& colorPickerController() const;
 
     static CommandPaletteServices shared();
 };

@@ -38,3 +38,9 @@ void GeneralChipGroup::retranslate()
     for (qsizetype i = 0; i < chips_.size(); ++i)
         chips_[i]->setTitle(l10n_.localized(choices_[i].label));
 }
+
+void GeneralChipGroup::setChipTheme(const ToolTheme& theme)
+{
+    for (StudioChipButton* chip : std::as_const(chips_))
+        chip->setTheme(theme);
+}

@@ -10,6 +10,7 @@
 
 class LocalizationCenter;
 class StudioChipButton;
+struct ToolTheme;
 class ThemeManager;
 
 // A row of compact chips for one setting with a few values: the chip of the
@@ -30,6 +31,8 @@ public:
 
     void sync();
     void retranslate();
+    // Chips take the accent unless given colours of their own.
+    void setChipTheme(const ToolTheme& theme);
     const QList<StudioChipButton*>& chips() const { return chips_; }
 
 private:

@@ -4,6 +4,9 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
+#include "shell/settings/QuickUtilitiesShortcutSettingsView.h"
+#include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/KeepAwakeController.h"
 #include "ui/controls/StudioCard.h"
 
 #include <QScrollArea>
@@ -15,8 +18,10 @@ ShortcutSettingsTab::ShortcutSettingsTab(QWidget* parent)
 }
 
 ShortcutSettingsTab::ShortcutSettingsTab(const ToolRegistry& registry, ThemeManager& themeManager,
-                                         LocalizationCenter& l10n, QWidget* parent)
-    : QWidget(parent), registry_(registry), themeManager_(themeManager), l10n_(l10n)
+                                         LocalizationCenter& l10n, QWidget* parent, KeepAwakeController* keepAwake,
+                                         ColorPickerController* colorPicker)
+    : QWidget(parent), registry_(registry), themeManager_(themeManager), l10n_(l10n), keepAwake_(keepAwake),
+      colorPicker_(colorPicker)
 {
     setObjectName(QStringLiteral("ShortcutSettingsTab"));
     auto* layout = new QVBoxLayout(this);
@@ -61,6 +66,14 @@ void ShortcutSettingsTab::rebuild()
         card->contentLayout()->addWidget(view.release());
         column->addWidget(card);
     }
+    auto* utilities = new StudioCard(l10n_.localized(QStringLiteral("Quick Utilities")),
+                                     QStringLiteral("sparkles.rectangle.stack"), ToolTheme::accent().primary,
+                                     cardPadding, themeManager_, content);
+    utilities->setObjectName(QStringLiteral("shortcutCard.quickUtilities"));
+    utilities->contentLayout()->addWidget(new QuickUtilitiesShortcutSettingsView(
+        keepAwake_ ? *keepAwake_ : KeepAwakeController::shared(),
+        colorPicker_ ? *colorPicker_ : ColorPickerController::shared(), l10n_, themeManager_));
+    column->addWidget(utilities);
     column->addStretch(1);
 
     // The old content may be where the language change came from; let it go

@@ -2,20 +2,25 @@
 
 #include <QWidget>
 
+class ColorPickerController;
+class KeepAwakeController;
 class LocalizationCenter;
 class QScrollArea;
 class StudioCard;
 class ThemeManager;
 class ToolRegistry;
 
-// Every tool's shortcut card, in registry order. Each tool supplies its own
-// view; the tab only frames it in a card with the tool's title, symbol and colour.
+// Every tool's shortcut card, in registry order, then the quick utilities'
+// card. Each tool supplies its own view; the tab only frames it in a card with
+// the tool's title, symbol and colour.
 class ShortcutSettingsTab : public QWidget {
     Q_OBJECT
 public:
     explicit ShortcutSettingsTab(QWidget* parent = nullptr);
+    // Null controllers stand for the shared ones.
     ShortcutSettingsTab(const ToolRegistry& registry, ThemeManager& themeManager, LocalizationCenter& l10n,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, KeepAwakeController* keepAwake = nullptr,
+                        ColorPickerController* colorPicker = nullptr);
 
     static constexpr int columnSpacing = 14;
     static constexpr int columnMargin = 18;
@@ -31,5 +36,7 @@ private:
     const ToolRegistry& registry_;
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
+    KeepAwakeController* keepAwake_;
+    ColorPickerController* colorPicker_;
     QScrollArea* scroll_ = nullptr;
 };

@@ -31,10 +31,17 @@ QMimeData* makeFilesMimeData(const QList<QUrl>& urls)
     return data;
 }
 
+QByteArray withoutTrailingNuls(QByteArray data)
+{
+    while (data.endsWith('\0'))
+        data.chop(1);
+    return data;
+}
+
 QList<QUrl> fileURLsOfURIList(const QByteArray& uriList)
 {
     QList<QUrl> urls;
-    for (const QByteArray& line : uriList.split('\n')) {
+    for (const QByteArray& line : withoutTrailingNuls(uriList).split('\n')) {
         const QByteArray trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith('#'))
             continue;

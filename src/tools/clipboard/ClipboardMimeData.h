@@ -29,6 +29,8 @@ QMimeData* makeFilesMimeData(const QList<QUrl>& urls);
 
 // The local files of a text/uri-list, in order; comments and other schemes left out.
 QList<QUrl> fileURLsOfURIList(const QByteArray& uriList);
+// The data without the NUL bytes PCManFM ends its clipboard data with.
+QByteArray withoutTrailingNuls(QByteArray data);
 
 // One clipboard owner's data, target by target, as read.
 using PasteboardSnapshot = QList<QPair<QString, QByteArray>>;

@@ -35,9 +35,12 @@ bool PasteKeystroke::targetInFront()
 
 void PasteKeystroke::look()
 {
-    const bool modifiersUp = (input_.heldModifiers() & plan_.modifiersToWaitFor) == 0;
+    // The hot key that started the paste may still be down after its modifiers
+    // are up (releases come in any order), and its grab would take the keystroke.
+    const SyntheticInput::HeldKeys held = input_.heldKeys();
+    const bool keysUp = (held.modifiers & plan_.modifiersToWaitFor) == 0 && !held.otherKey;
     const bool inFront = targetInFront();
-    if (modifiersUp && inFront) {
+    if (keysUp && inFront) {
         post();
         return;
     }
@@ -46,7 +49,7 @@ void PasteKeystroke::look()
         QTimer::singleShot(pollIntervalMs, Qt::PreciseTimer, this, &PasteKeystroke::look);
         return;
     }
-    // Held modifiers stop waiting after the last look; another application in front never does.
+    // Held keys stop waiting after the last look; another application in front never does.
     if (inFront)
         post();
     else

@@ -8,8 +8,8 @@
 class SyntheticInput;
 class Workspace;
 
-// A Command-V (Ctrl+V) posted once the user has let go of the modifiers, or
-// after 25 looks 20 ms apart at the latest. With a target it types only while
+// A Command-V (Ctrl+V) posted once the user has let go of the modifiers and of
+// every other key, or after 25 looks 20 ms apart at the latest. With a target it types only while
 // that process, with the start time noted when it was remembered, is in front:
 // otherwise nothing is typed, so a keystroke never lands in another
 // application or a reused pid. Deleting the object cancels it. GUI thread.

@@ -22,6 +22,16 @@ QColor blue(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(10
 
 QColor pink(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(255, 55, 95) : QColor(255, 45, 85); }
 
+QColor yellow(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(255, 214, 10) : QColor(255, 204, 0);
+}
+
+QColor purple(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(191, 90, 242) : QColor(175, 82, 222);
+}
+
 ToolTheme toastTheme(const QColor& primary, const QColor& secondary)
 {
     return {primary, secondary, withAlpha(primary, 0.14), secondary, primary, Qt::white};

@@ -13,6 +13,8 @@ QColor orange(ColorScheme scheme);
 QColor teal(ColorScheme scheme);
 QColor blue(ColorScheme scheme);
 QColor pink(ColorScheme scheme);
+QColor yellow(ColorScheme scheme);
+QColor purple(ColorScheme scheme);
 // A message's colours: primary, secondary, primary at 0.14, secondary, primary, white.
 ToolTheme toastTheme(const QColor& primary, const QColor& secondary);
 } // namespace StatusColors

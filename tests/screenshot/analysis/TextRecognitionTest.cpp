@@ -10,7 +10,6 @@
 #include <QThread>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
-#include <omp.h>
 
 namespace {
 
@@ -173,22 +172,39 @@ TEST(TextRecognition, TheInstalledDataIsTakenOnlyWhenWholeAndTheSystemsReadsWith
     EXPECT_EQ(lines->text, fixture.lines[0].text);
 }
 
-TEST(TextRecognition, EachThreadKeepsOneEngineUntilItEnds)
+// The threads of this process whose name is `name`: a thread a thread starts
+// carries its starter's name until it is named anew.
+static int threadsNamed(const QByteArray& name)
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++count;
+    }
+    return count;
+}
+
+TEST(TextRecognition, EachThreadKeepsOneEngineUntilItEndsAndStartsNoThreads)
 {
     const TextFixture fixture(QSize(400, 80), 30, {{QStringLiteral("Hello"), {10, 10}}});
     const int before = liveTextEngineCount();
     int during = -1;
-    int teamSize = -1;
+    int threads = -1;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(recognizeTextLines(fixture.image).has_value());
         during = liveTextEngineCount();
-        teamSize = omp_get_max_threads();
+        threads = threadsNamed("ocr-probe");
     }));
+    thread->setObjectName(QStringLiteral("ocr-probe"));
     thread->start();
     ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
     EXPECT_EQ(during, before + 1) << "three reads, one engine";
-    EXPECT_EQ(teamSize, 1) << "the engine's thread starts no threads of the library's own";
+    // The library's own teams would be threads started by this one, spinning
+    // between the network's regions.
+    EXPECT_EQ(threads, 1) << "the engine's thread started threads of the library's own";
     // Thread-local objects are destroyed as the thread exits, just after wait() returns.
     EXPECT_TRUE(QTest::qWaitFor([&] { return liveTextEngineCount() == before; }, 5000)) << "the engine ends with its thread";
 }

@@ -37,20 +37,6 @@ bool overlayUp()
     });
 }
 
-// A drag in device pixels from the logical rectangle's top-left corner to its far corner.
-void drag(const QRect& logical)
-{
-    const QPoint from = device(logical.topLeft());
-    const QPoint to = device(logical.topLeft() + QPoint(logical.width(), logical.height()));
-    const auto n = [](int v) { return QString::number(v); };
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                {QStringLiteral("mousemove"), n(from.x()), n(from.y()), QStringLiteral("mousedown"),
-                                 QStringLiteral("1"), QStringLiteral("mousemove"), n((from.x() + to.x()) / 2),
-                                 n((from.y() + to.y()) / 2), QStringLiteral("mousemove"), n(to.x()), n(to.y()),
-                                 QStringLiteral("mouseup"), QStringLiteral("1")}),
-              0);
-}
-
 class CaptureAreaOnDesktop : public ::testing::Test {
 protected:
     void SetUp() override

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -80,6 +81,20 @@ inline bool showAndSettle(QWidget& window)
         return window.windowHandle() && window.windowHandle()->isExposed()
             && (!framed || window.frameGeometry() != window.geometry());
     });
+}
+
+// A drag in device pixels from the logical rectangle's top-left corner to its far corner.
+inline void drag(const QRect& logical)
+{
+    const QPoint from = device(logical.topLeft());
+    const QPoint to = device(logical.topLeft() + QPoint(logical.width(), logical.height()));
+    const auto n = [](int v) { return QString::number(v); };
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("mousemove"), n(from.x()), n(from.y()), QStringLiteral("mousedown"),
+                                 QStringLiteral("1"), QStringLiteral("mousemove"), n((from.x() + to.x()) / 2),
+                                 n((from.y() + to.y()) / 2), QStringLiteral("mousemove"), n(to.x()), n(to.y()),
+                                 QStringLiteral("mouseup"), QStringLiteral("1")}),
+              0);
 }
 
 } // namespace CaptureDesktop

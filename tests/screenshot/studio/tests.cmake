@@ -10,7 +10,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   screenshot/studio/StudioAnnotatingTest.cpp
   screenshot/studio/StudioToolbarTest.cpp
   screenshot/studio/StudioFindingsTest.cpp
-  screenshot/studio/StudioRecognizedTextTest.cpp)
+  screenshot/studio/StudioRecognizedTextTest.cpp
+  screenshot/studio/StudioKeyCommandsTest.cpp
+  screenshot/studio/StudioCaptureSectionTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/studio/StudioLeftoversDesktopTest.cpp
   screenshot/studio/StudioPageDropsDesktopTest.cpp screenshot/studio/StudioProgramDesktopTest.cpp
   screenshot/studio/StudioFindingsDesktopTest.cpp)
@@ -22,3 +24,7 @@ list(APPEND BRIMORA_TEST_DEPS brimora_screenshot_studio)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES screenshot/studio/StudioOutputTest.cpp screenshot/studio/StyleInspectorTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/studio/StudioOutputDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES StudioOutputOnDesktop)
+# The page's keyboard commands and captures into the Studio.
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/studio/StudioKeysDesktopTest.cpp
+  screenshot/studio/StudioCaptureDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES StudioKeysOnDesktop StudioCaptureOnDesktop)

@@ -13,6 +13,7 @@ const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 constexpr int timeoutMs = 2000;
 constexpr int maximumDepth = 40;
+constexpr quint32 stateChecked = 4;
 constexpr quint32 stateShowing = 25;
 
 // The reply's values; none for an error (a program still setting up its tree answers with one).
@@ -53,6 +54,23 @@ bool AccessibilityProbe::press(const Node& node) const
     return connected() && bus_->call(message, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
+std::optional<QRect> AccessibilityProbe::extents(const Node& node) const
+{
+    if (!connected())
+        return std::nullopt;
+    // Coordinate type 0: the screen's.
+    const QList<QVariant> reply = call(*bus_, node.service, node.path, QStringLiteral("org.a11y.atspi.Component"),
+                                       QStringLiteral("GetExtents"), {QVariant::fromValue(quint32(0))});
+    if (reply.isEmpty())
+        return std::nullopt;
+    int x = 0, y = 0, width = 0, height = 0;
+    const QDBusArgument box = reply.first().value<QDBusArgument>();
+    box.beginStructure();
+    box >> x >> y >> width >> height;
+    box.endStructure();
+    return QRect(x, y, width, height);
+}
+
 std::optional<AccessibilityProbe::Node> AccessibilityProbe::tree(qint64 pid) const
 {
     if (!connected())
@@ -79,7 +97,7 @@ std::optional<AccessibilityProbe::Node> AccessibilityProbe::tree(qint64 pid) con
 
 AccessibilityProbe::Node AccessibilityProbe::read(const QString& service, const QString& path, int depth) const
 {
-    Node node{service, path, {}, {}, false, {}};
+    Node node{service, path, {}, {}, false, false, {}};
     const QList<QVariant> name = call(*bus_, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                       QStringLiteral("Get"), {accessibleInterface, QStringLiteral("Name")});
     if (!name.isEmpty())
@@ -92,6 +110,7 @@ AccessibilityProbe::Node AccessibilityProbe::read(const QString& service, const 
         QList<quint32> words;
         state.first().value<QDBusArgument>() >> words;
         node.showing = !words.isEmpty() && (words.first() & (1u << stateShowing));
+        node.checked = !words.isEmpty() && (words.first() & (1u << stateChecked));
     }
     if (depth >= maximumDepth)
         return node;

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ public:
         QString name;
         QString role; // "push button", "label", "frame" …
         bool showing = false;
+        bool checked = false; // a toggle or a selected tab
         QList<Node> children;
     };
 
@@ -30,6 +32,9 @@ public:
 
     // Does the first action of a node (a button's press); true when it was answered.
     bool press(const Node& node) const;
+
+    // Where a node lies on the screen, in screen pixels.
+    std::optional<QRect> extents(const Node& node) const;
 
     // The whole tree of the program whose process id is pid, if it is on the bus.
     std::optional<Node> tree(qint64 pid) const;

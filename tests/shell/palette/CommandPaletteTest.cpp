@@ -3,6 +3,7 @@
 
 #include "shell/palette/CommandPaletteItems.h"
 #include "shell/palette/CommandPaletteRow.h"
+#include "ui/pages/StatusColors.h"
 #include "ui/toast/StudioToastView.h"
 
 #include <QInputMethodEvent>
@@ -18,6 +19,7 @@ const QStringList toolIDs{"images.screenshot", "images.convert", "files.free-up-
 const QStringList fixedIDs{"action.history",           "action.all-in-one-capture", "action.capture-area",
                            "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
                            "action.hide-desktop-icons", "action.capture-history",   "action.capture-text",
+                           "action.keep-awake",        "action.color-picker",
                            "action.theme",             "action.text-size",          "action.language",
                            "action.onboarding",        "action.toggle-network-speed",
                            "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status"};
@@ -335,4 +337,29 @@ TEST(CommandPaletteHints, CaptureRowsShowTheStoredTheRemovedOrTheDefaultShortcut
     EXPECT_EQ(captureShortcutHint(shortcuts, Action::captureText), QStringList{});
     // Never configured: control + shift with the action's key, under Linux names.
     EXPECT_EQ(captureShortcutHint(shortcuts, Action::captureArea), (QStringList{"Super", "Shift", "4"}));
+}
+
+TEST(CommandPalette, KeepAwakeAndColourRowsShowTheirShortcutsAndAct)
+{
+    PaletteFixture f;
+    const CommandPaletteItem keepAwake = itemWithID(f.palette->allItems(), QStringLiteral("action.keep-awake"));
+    EXPECT_EQ(keepAwake.title, QStringLiteral("Keep Computer Awake"));
+    EXPECT_EQ(keepAwake.symbol, QStringLiteral("cup.and.saucer.fill"));
+    EXPECT_EQ(keepAwake.hint, (QStringList{"Alt", "Shift", "K"}));
+    EXPECT_EQ(keepAwake.theme.secondary, StatusColors::yellow(ColorScheme::dark));
+    keepAwake.run();
+    EXPECT_TRUE(f.keepAwake->isActive());
+    itemWithID(f.palette->allItems(), QStringLiteral("action.keep-awake")).run();
+    EXPECT_FALSE(f.keepAwake->isActive());
+
+    const CommandPaletteItem picker = itemWithID(f.palette->allItems(), QStringLiteral("action.color-picker"));
+    EXPECT_EQ(picker.hint, (QStringList{"Alt", "Shift", "C"}));
+    EXPECT_EQ(picker.theme.primary, StatusColors::pink(ColorScheme::dark));
+    picker.run();
+    picker.run();
+    EXPECT_EQ(f.samplerOpenings, 1) << "a second run while sampling opens nothing";
+
+    // A cleared shortcut shows no keycaps.
+    f.keepAwake->setShortcut(std::nullopt);
+    EXPECT_TRUE(itemWithID(commandPaletteItems(f.services()), QStringLiteral("action.keep-awake")).hint.isEmpty());
 }

@@ -21,6 +21,13 @@ ToolManifest manifest(const char* id, const char* title, const char* summary, QS
 PaletteFixture::PaletteFixture()
 {
     makeBatteryMonitor();
+    keepAwake = std::make_unique<KeepAwakeController>(
+        view.store, std::make_unique<RecordingBackend>(keepAwakeBackend), false,
+        KeepAwakeController::Services{runningApps.toasts, view.l10n, view.theme, *batteryMonitor, *batteryProvider});
+    ColorPickerController::Services pickerServices{runningApps.toasts, view.l10n};
+    pickerServices.showSampler = [this](const ColorPickerController::SamplerHandler&) { ++samplerOpenings; };
+    pickerServices.copyText = [](const QString&) {};
+    colorPicker = std::make_unique<ColorPickerController>(view.store, false, pickerServices);
     // Out of order on purpose: rows follow the registry's order.
     registry.install(std::make_shared<PaletteTestTool>(
         manifest("files.free-up-space", "Free Up Space", "Clean caches and big files", {"disk", "cleanup"},
@@ -41,8 +48,9 @@ PaletteFixture::~PaletteFixture() { palette.reset(); }
 
 CommandPaletteServices PaletteFixture::services()
 {
-    return {navigation, view.theme,     view.l10n,          lifecycle,      shortcuts,
-            registry,   networkMonitor, runningApps.manager, *batteryMonitor};
+    return {navigation, view.theme,     view.l10n,          lifecycle,       shortcuts,
+            registry,   networkMonitor, runningApps.manager, *batteryMonitor, keepAwake.get(),
+            colorPicker.get()};
 }
 
 void PaletteFixture::makeBatteryMonitor()

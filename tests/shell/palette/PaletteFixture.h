@@ -11,6 +11,9 @@
 #include "support/OwnRunningApps.h"
 #include "support/ViewServices.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
+#include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/KeepAwakeController.h"
+#include "tools/utilities/RecordingBackend.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -43,6 +46,11 @@ struct PaletteFixture {
     std::unique_ptr<BatteryDataProvider> batteryProvider;
     std::unique_ptr<BatteryMonitorController> batteryMonitor;
     void makeBatteryMonitor();
+    // The quick utilities without hot keys; the sampler only counts its openings.
+    RecordingBackend::Log keepAwakeBackend;
+    std::unique_ptr<KeepAwakeController> keepAwake;
+    std::unique_ptr<ColorPickerController> colorPicker;
+    int samplerOpenings = 0;
     QWidget host;
     std::unique_ptr<CommandPaletteModal> palette;
     // What happened, in order: "dismiss" for each close request.

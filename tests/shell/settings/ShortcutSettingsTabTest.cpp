@@ -1,8 +1,9 @@
 // The Shortcut tab over a registry of the test's own.
 #include "app/core/ToolRegistry.h"
 #include "services/theme/ToolTheme.h"
+#include "shell/settings/QuickUtilitiesShortcutSettingsView.h"
 #include "shell/settings/ShortcutSettingsTab.h"
-#include "support/ViewServices.h"
+#include "tools/utilities/UtilitiesFixture.h"
 #include "ui/controls/StudioCard.h"
 
 #include <QLabel>
@@ -37,9 +38,17 @@ private:
     mutable int made_ = 0;
 };
 
-class ShortcutSettingsTabTest : public ::testing::Test, protected ViewServices {
+class ShortcutSettingsTabTest : public ::testing::Test, protected UtilitiesFixture {
 protected:
     ToolRegistry registry;
+    std::unique_ptr<KeepAwakeController> keepAwakeController = keepAwake(false);
+    std::unique_ptr<ColorPickerController> colorPickerController = colorPicker(false);
+
+    std::unique_ptr<ShortcutSettingsTab> makeTab()
+    {
+        return std::make_unique<ShortcutSettingsTab>(registry, view.theme, view.l10n, nullptr,
+                                                     keepAwakeController.get(), colorPickerController.get());
+    }
 
     void install(const char* id, const char* title, const char* symbol, bool hasView)
     {
@@ -65,8 +74,8 @@ TEST_F(ShortcutSettingsTabTest, OneCardPerToolWithAViewInRegistryOrder)
     install("screen.displays", "Displays", "display", false);
     install("windows.window-manager", "Window Manager", "macwindow", true);
 
-    ShortcutSettingsTab tab(registry, theme, l10n);
-    const QList<StudioCard*> cards = tab.cards();
+    const auto tab = makeTab();
+    const QList<StudioCard*> cards = tab->cards();
     struct Expected {
         const char* title;
         const char* symbol;
@@ -80,8 +89,9 @@ TEST_F(ShortcutSettingsTabTest, OneCardPerToolWithAViewInRegistryOrder)
         // No row in the theme table: the fallback colour set's primary.
         {"Unknown Tool", "questionmark", ToolTheme::accent().primary, "tests.unknown-tool #1"},
     };
-    ASSERT_EQ(cards.size(), expected.size());
-    for (qsizetype i = 0; i < cards.size(); ++i) {
+    ASSERT_EQ(cards.size(), expected.size() + 1);
+    EXPECT_EQ(cards.last()->title(), QStringLiteral("Quick Utilities"));
+    for (qsizetype i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].title);
         EXPECT_EQ(cards[i]->title(), QString::fromLatin1(expected[i].title));
         EXPECT_EQ(cards[i]->symbol(), QString::fromLatin1(expected[i].symbol));
@@ -91,31 +101,37 @@ TEST_F(ShortcutSettingsTabTest, OneCardPerToolWithAViewInRegistryOrder)
     }
 }
 
-TEST_F(ShortcutSettingsTabTest, NoToolWithAViewLeavesNoCard)
+TEST_F(ShortcutSettingsTabTest, NoToolWithAViewLeavesOnlyTheQuickUtilitiesCard)
 {
     install("images.convert", "Convert Images", "photo", false);
     install("files.pdf-studio", "PDF Studio", "doc.fill", false);
-    ShortcutSettingsTab tab(registry, theme, l10n);
-    EXPECT_TRUE(tab.cards().isEmpty());
+    const auto tab = makeTab();
+    ASSERT_EQ(tab->cards().size(), 1);
+    StudioCard* card = tab->cards().first();
+    EXPECT_EQ(card->title(), QStringLiteral("Quick Utilities"));
+    EXPECT_EQ(card->symbol(), QStringLiteral("sparkles.rectangle.stack"));
+    EXPECT_EQ(card->accent(), ToolTheme::accent().primary);
+    EXPECT_TRUE(card->findChild<QuickUtilitiesShortcutSettingsView*>());
 }
 
 TEST_F(ShortcutSettingsTabTest, ALanguageChangeRebuildsTheCardsWithNewTitles)
 {
     install("images.remove-background", "Remove Background", "person.crop.rectangle", true);
     install("images.optimize", "Optimize Images", "wand.and.stars", false);
-    ShortcutSettingsTab tab(registry, theme, l10n);
-    tab.resize(800, 600);
-    tab.show();
-    ASSERT_EQ(tab.cards().size(), 1);
-    EXPECT_EQ(tab.cards().first()->title(), QStringLiteral("Remove Background"));
+    const auto tab = makeTab();
+    tab->resize(800, 600);
+    tab->show();
+    ASSERT_EQ(tab->cards().size(), 2);
+    EXPECT_EQ(tab->cards().first()->title(), QStringLiteral("Remove Background"));
 
-    l10n.setLanguage(AppLanguage::vietnamese);
-    ASSERT_EQ(tab.cards().size(), 1);
-    StudioCard* card = tab.cards().first();
+    view.l10n.setLanguage(AppLanguage::vietnamese);
+    ASSERT_EQ(tab->cards().size(), 2);
+    EXPECT_EQ(tab->cards().last()->title(), QString::fromUtf8("Ti\u1ec7n \u00edch nhanh"));
+    StudioCard* card = tab->cards().first();
     EXPECT_EQ(card->title(), QString::fromUtf8("X\u00f3a ph\u00f4ng n\u1ec1n"));
     // The tool was asked for a fresh view, not handed its old one.
     EXPECT_EQ(contentText(card), QStringLiteral("images.remove-background #2"));
 
-    l10n.setLanguage(AppLanguage::english);
-    EXPECT_EQ(tab.cards().first()->title(), QStringLiteral("Remove Background"));
+    view.l10n.setLanguage(AppLanguage::english);
+    EXPECT_EQ(tab->cards().first()->title(), QStringLiteral("Remove Background"));
 }

@@ -10,5 +10,6 @@ list(APPEND BRIMORA_DESKTOP_SUITES SettingsWindowOnDesktop BatterySettingsOnDesk
 # Shortcut and About tabs.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   shell/settings/AboutSettingsTabTest.cpp
-  shell/settings/ShortcutSettingsTabTest.cpp)
+  shell/settings/ShortcutSettingsTabTest.cpp
+  shell/settings/QuickUtilitiesSettingsTest.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/permissions.cmake)

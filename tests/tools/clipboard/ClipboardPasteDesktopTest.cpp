@@ -11,6 +11,7 @@
 #include "platform/Workspace.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "support/BrimoraProcess.h"
+#include "support/ServedProcess.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
 
@@ -35,23 +36,6 @@ const QString htmlText = QStringLiteral("<b>bold</b> text");
 const QString plainText = QStringLiteral("bold text");
 
 QString helperPath(const char* name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name); }
-
-// Runs a program to its end while serving events: the clipboard's owner may be this process.
-QByteArray runServing(const QString& program, const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
 
 QByteArray clipboardAs(const QString& target)
 {
@@ -317,7 +301,7 @@ protected:
 
 } // namespace
 
-TEST_F(ClipboardPlainTextHotKey, DISABLED_TheShippedProgramTypesStyledTextPlainAndPutsItBack)
+TEST_F(ClipboardPlainTextHotKey, TheShippedProgramTypesStyledTextPlainAndPutsItBack)
 {
     ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
     home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
@@ -326,27 +310,55 @@ TEST_F(ClipboardPlainTextHotKey, DISABLED_TheShippedProgramTypesStyledTextPlainA
     app.start();
     X11Probe x11;
     ASSERT_TRUE(waitUntil([&] { return x11.trayIconEmbedded(app.pid()); })) << "its tray icon is up";
+    // The clipboard service registers its hot key before it starts recording,
+    // so a recorded copy means the grab was made. Only then is it checked: a
+    // check grabs the key for a moment, and a registration in that moment
+    // would meet a conflict.
+    {
+        QProcess marker;
+        marker.start(helperPath("brimora_clipboard_offer"), {QStringLiteral("service started"), QStringLiteral("text/x-test")});
+        ASSERT_TRUE(marker.waitForStarted(10000));
+        const QString history = home.dataHome() + QStringLiteral("/Brimora/Clipboard/history.json");
+        ASSERT_TRUE(waitUntil([&] {
+            QFile file(history);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("service started");
+        }, 30000)) << "the copy is recorded in " << history.toStdString();
+        marker.kill();
+        marker.waitForFinished(5000);
+    }
     // The desktop refuses a combination another client holds: then the program has its hot key.
-    ASSERT_TRUE(waitUntil([] {
-        return !GlobalHotKey::create(9, KeyCombo::shiftKey | KeyCombo::optionKey, [] {});
-    })) << "the plain-text hot key is grabbed";
+    ASSERT_FALSE(GlobalHotKey::create(9, KeyCombo::shiftKey | KeyCombo::optionKey, [] {}))
+        << "the plain-text hot key is grabbed";
 
     Editor editor;
     ASSERT_TRUE(editor.started() && editor.activate());
-    QProcess offer;
-    offer.start(helperPath("brimora_clipboard_offer"), {plainText, QStringLiteral("text/html"), htmlText});
-    ASSERT_TRUE(offer.waitForStarted(10000));
-    ASSERT_TRUE(waitUntil([&] { return offer.canReadLine() || offer.state() != QProcess::Running; }));
-    ASSERT_EQ(offer.readLine().trimmed(), QByteArray("ready"));
+    // xdotool lets go of the modifiers before the letter; a user may hold the
+    // letter longer still. While it is down its grab keeps the keyboard.
+    const QStringList presses[] = {
+        {QStringLiteral("key"), QStringLiteral("alt+shift+v")},
+        {QStringLiteral("keydown"), QStringLiteral("alt+shift+v"), QStringLiteral("keyup"), QStringLiteral("shift+alt"),
+         QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("keyup"), QStringLiteral("v")},
+    };
+    for (const QStringList& press : presses) {
+        SCOPED_TRACE(press.join(QLatin1Char(' ')).toStdString());
+        QProcess offer;
+        offer.start(helperPath("brimora_clipboard_offer"), {plainText, QStringLiteral("text/html"), htmlText});
+        ASSERT_TRUE(offer.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil([&] { return offer.canReadLine() || offer.state() != QProcess::Running; }));
+        ASSERT_EQ(offer.readLine().trimmed(), QByteArray("ready"));
 
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+v")});
-    const auto paste = editor.nextPaste();
-    ASSERT_TRUE(paste) << "nothing typed; in front: pid " << Workspace::shared().frontmostApplicationPID().value_or(-1)
-                       << ", editor " << editor.pid() << ", brimora " << app.pid() << "; clipboard targets: "
-                       << clipboardTargets().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(paste->second, plainText);
-    EXPECT_FALSE(paste->first) << "typed without bold";
-    EXPECT_TRUE(waitUntil([&] { return clipboardTargets().contains(QStringLiteral("text/html")); }, 3000))
-        << clipboardTargets().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("text/html"))), htmlText);
+        QProcess::execute(QStringLiteral("xdotool"), press);
+        const auto paste = editor.nextPaste();
+        ASSERT_TRUE(paste) << "nothing typed; in front: pid "
+                           << Workspace::shared().frontmostApplicationPID().value_or(-1) << ", editor " << editor.pid()
+                           << ", brimora " << app.pid() << "; clipboard targets: "
+                           << clipboardTargets().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(paste->second, plainText);
+        EXPECT_FALSE(paste->first) << "typed without bold";
+        EXPECT_TRUE(waitUntil([&] { return clipboardTargets().contains(QStringLiteral("text/html")); }, 3000))
+            << clipboardTargets().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("text/html"))), htmlText);
+        offer.kill();
+        offer.waitForFinished(5000);
+    }
 }

@@ -89,6 +89,37 @@ std::expected<void, JobError> writeSinglePage(const PDFPageItem& item, const std
                                               const JobContext& context, const QUrl& sourceURL,
                                               QList<Artifact>& artifacts);
 
+// A copy of input with every page replaced by one JPEG picture of it at the
+// preset's resolution and quality, "-compressed.pdf". When that is no smaller,
+// the input itself is copied there and the note is alreadyOptimalFormat
+// ("Already optimal (%@)", looked up) filled with the input's size.
+std::expected<Artifact, JobError> compress(const QUrl& input, PDFCompressionPreset preset,
+                                           const QString& alreadyOptimalFormat, const JobContext& context);
+// Draws page index of document as its picture into output; false when it cannot be rendered.
+bool compressPage(const PDFDocument& document, qint64 index, PDFCompressionPreset preset, PDFOutputDocument& output);
+// "S0 → S1 (-P%)" from the two sizes, or S1 alone when S0 is unknown (below 1).
+QString compressionNote(qint64 inputSize, qint64 outputSize);
+
+// One image per listed page (indexes outside the document dropped, repeats
+// kept), "-pN.<format>", at dpi dots per inch recorded in the file; quality
+// 0...1 for the lossy formats. Images placed stay when a later page fails.
+std::expected<QList<Artifact>, JobError> exportPagesAsImages(const QUrl& input, const QList<qint64>& pageIndexes,
+                                                             PDFImageExportFormat format, double dpi, double quality,
+                                                             const JobContext& context);
+// Writes and places the image of page index and appends its artifact.
+std::expected<void, JobError> exportPageImage(const PDFDocument& document, qint64 index, PDFImageExportFormat format,
+                                              double dpi, double quality, const QUrl& source,
+                                              const JobContext& context, QList<Artifact>& artifacts);
+
+// The images one per page, in order, into "<first image>-images.pdf".
+std::expected<Artifact, JobError> imagesToPDF(const QList<QUrl>& images, PDFPageSizePreset preset, double margin,
+                                              const JobContext& context);
+// Adds the page of one image: the preset's page, white, the picture fitted
+// (enlarged or reduced) and centred inside the margin; cannotOpen naming the
+// image when it cannot be read.
+std::expected<void, PDFEngineError> addImagePage(const QUrl& image, PDFPageSizePreset preset, double margin,
+                                                 PDFOutputDocument& document);
+
 // An encrypted copy (AES-256) of input, "-protected.pdf". currentPassword opens
 // an input that needs one. Without an owner password a random one is used.
 // Passwords are never shown, logged or kept.

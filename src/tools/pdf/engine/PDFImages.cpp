@@ -1,5 +1,6 @@
 #include "imaging/BoundedImageLoader.h"
 #include "tools/pdf/engine/PDFEngine.h"
+#include "tools/pdf/engine/PDFOperationSupport.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -13,6 +14,8 @@ namespace {
 
 // The box every image page of a merge falls back to: A4 portrait.
 constexpr QSizeF fallbackReferenceBox(595.28, 841.89);
+// The longest side of an image placed on a page.
+constexpr int placedImagePixelCap = 3508;
 
 } // namespace
 
@@ -47,24 +50,35 @@ std::optional<JPEGImage> jpegRoundTrip(const QImage& image, double quality)
     return JPEGImage{data, size};
 }
 
-std::optional<PDFImagePage> makeImagePage(const QUrl& url, double maxWidth, double maxHeight)
+PDFImagePage imagePagePicture(const QImage& image, double quality)
 {
-    const auto image = loadImage(url, 3508);
-    if (!image)
-        return std::nullopt;
-    const int w = image->width();
-    const int h = image->height();
-    if (w < 1 || h < 1)
-        return std::nullopt;
-
     PDFImagePage page;
-    page.pixelSize = image->size();
-    if (!image->hasAlphaChannel()) {
-        if (const auto jpeg = jpegRoundTrip(*image, 0.9))
+    page.pixelSize = image.size();
+    if (!image.hasAlphaChannel()) {
+        if (const auto jpeg = jpegRoundTrip(image, quality))
             page.jpegData = jpeg->data;
     }
     if (page.jpegData.isEmpty())
-        page.image = image->convertToFormat(image->hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        page.image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return page;
+}
+
+std::optional<PDFImagePage> loadImagePage(const QUrl& url)
+{
+    const auto image = loadImage(url, placedImagePixelCap);
+    if (!image || image->width() < 1 || image->height() < 1)
+        return std::nullopt;
+    return imagePagePicture(*image);
+}
+
+std::optional<PDFImagePage> makeImagePage(const QUrl& url, double maxWidth, double maxHeight)
+{
+    auto loaded = loadImagePage(url);
+    if (!loaded)
+        return std::nullopt;
+    PDFImagePage page = std::move(*loaded);
+    const int w = page.pixelSize.width();
+    const int h = page.pixelSize.height();
 
     // The box turned to the picture: a landscape or square picture takes the longer side across.
     const double longer = std::max(maxWidth, maxHeight);

@@ -7,12 +7,14 @@
 #include "framework/jobs/JobContext.h"
 #include "framework/jobs/JobError.h"
 #include "tools/pdf/engine/PDFEngineError.h"
+#include "tools/pdf/engine/PDFImagePage.h"
 
 #include <QString>
 #include <QUrl>
 
 #include <expected>
 #include <functional>
+#include <optional>
 
 namespace PDFEngine {
 
@@ -21,6 +23,13 @@ QString fileName(const QUrl& url);
 void report(const JobContext& context, double fraction);
 // A PDF output noted with note.
 Artifact fileArtifact(const QUrl& url, QString note);
+
+// An image as a page's picture, filling the page: an opaque one as JPEG at
+// quality (its pixels when that fails), one with alpha as its pixels.
+PDFImagePage imagePagePicture(const QImage& image, double quality = 0.9);
+// The picture of the image file at url, decoded upright at the size images are
+// placed on pages; nothing when it cannot be read or has no pixels.
+std::optional<PDFImagePage> loadImagePage(const QUrl& url);
 
 // Makes the output for input, fills it with write(path) and places it. A
 // cancellation wins over everything else; a failed write or an empty file is

@@ -142,9 +142,14 @@ bool PDFOutputDocument::appendImagePage(const PDFImagePage& page)
             image = imageStream(pdf, rgb, page.pixelSize, "/DeviceRGB", nullptr);
             image.getDict().replaceKey("/SMask", imageStream(pdf, alpha, page.pixelSize, "/DeviceGray", nullptr));
         }
-        const QString w = QString::fromStdString(pdfNumber(page.mediaBox.width()).unparse());
-        const QString h = QString::fromStdString(pdfNumber(page.mediaBox.height()).unparse());
-        const QString content = QStringLiteral("1 1 1 rg 0 0 %1 %2 re f q %1 0 0 %2 0 0 cm /Im0 Do Q\n").arg(w, h);
+        const auto number = [](double value) { return QString::fromStdString(pdfNumber(value).unparse()); };
+        const QRectF whole(QPointF(0, 0), page.mediaBox);
+        const QRectF drawn = page.placement.value_or(whole);
+        // PDF space starts at the bottom-left.
+        const QString content = QStringLiteral("1 1 1 rg 0 0 %1 %2 re f q %3 0 0 %4 %5 %6 cm /Im0 Do Q\n")
+                                    .arg(number(whole.width()), number(whole.height()), number(drawn.width()),
+                                         number(drawn.height()), number(drawn.x()),
+                                         number(whole.height() - drawn.y() - drawn.height()));
         QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, content.toStdString());
 
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();

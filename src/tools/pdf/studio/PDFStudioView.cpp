@@ -78,7 +78,7 @@ PDFWorkflowTabButton* PDFStudioView::tabButton(PDFStudioTab tab) const
 void PDFStudioView::applyTexts()
 {
     for (const auto& [tab, button] : buttons_)
-        button->setText(context_.l10n.localized(toString(tab)));
+        button->setTitle(context_.l10n.localized(toString(tab)));
     tabs_->updateGeometry();
 }
 

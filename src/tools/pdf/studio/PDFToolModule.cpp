@@ -4,6 +4,7 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 #include "tools/pdf/studio/PDFStudioJobs.h"
 #include "tools/pdf/studio/PDFStudioView.h"
+#include "tools/pdf/studio/PDFThumbnailProbe.h"
 #include "ui/pages/ToolPage.h"
 
 const ToolManifest& PDFToolModule::staticManifest()
@@ -30,6 +31,7 @@ const ToolManifest& PDFToolModule::staticManifest()
 std::unique_ptr<QWidget> PDFToolModule::makeMainView() const
 {
     const StudioPageContext context = StudioPageContext::shared();
-    return std::make_unique<ToolPage>(staticManifest(),
-                                      std::make_unique<PDFStudioView>(context, PDFStudioStore::shared()), context);
+    auto view = std::make_unique<PDFStudioView>(context, PDFStudioStore::shared());
+    PDFThumbnailProbe::installFromEnvironment(PDFStudioStore::shared(), view.get());
+    return std::make_unique<ToolPage>(staticManifest(), std::move(view), context);
 }

@@ -24,7 +24,18 @@ PDFWorkflowTabButton::PDFWorkflowTabButton(const QString& title, QString symbol,
                                            ThemeManager& themeManager, QWidget* parent)
     : QAbstractButton(parent), symbol_(std::move(symbol)), theme_(std::move(theme)), themeManager_(themeManager)
 {
-    setText(title);
+    setTitle(title);
+    // Checkable so assistive technologies read the selected tab as checked.
+    setCheckable(true);
+    // Their action toggles the button without a click: turned on, it asks for
+    // the tab as a click does; the check mark follows the store either way.
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on == selected_)
+            return;
+        setChecked(selected_);
+        if (on)
+            Q_EMIT clicked(true);
+    });
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -34,11 +45,18 @@ PDFWorkflowTabButton::PDFWorkflowTabButton(const QString& title, QString symbol,
     });
 }
 
+void PDFWorkflowTabButton::setTitle(const QString& title)
+{
+    setText(title);
+    setAccessibleName(title);
+}
+
 void PDFWorkflowTabButton::setSelected(bool selected)
 {
     if (selected_ == selected)
         return;
     selected_ = selected;
+    setChecked(selected);
     update();
 }
 

@@ -23,6 +23,9 @@ public:
     static constexpr double minimumScale = 0.78;
 
     const QString& symbol() const { return symbol_; }
+    // The shown title, also read as written by assistive technologies: a
+    // button's text alone would lose the "&" of "Protect & Unlock".
+    void setTitle(const QString& title);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     bool isHovered() const { return hovered_; }
@@ -40,6 +43,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Only the store selects a tab; a click asks it to.
+    void nextCheckState() override {}
 
 private:
     QFont labelFont() const;

@@ -1,21 +1,47 @@
 // The real program: PDFs and a picture on the command line land in the PDF
-// Studio's merge list in order, and its merge button writes the joined file.
-// What the page shows is read, and its button pressed, as a screen reader does.
+// Studio's merge list in order, and its merge button writes the joined file; a
+// locked PDF dragged from another X client onto the organise tab shows as
+// locked. What the page shows is read, and its buttons pressed, as a screen
+// reader does.
 #include "../engine/PDFFixtures.h"
 #include "shell/home/AccessibilityProbe.h"
 #include "support/BrimoraProcess.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
+#include "ui/drops/DesktopDrag.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// Pixels of the screen area near the status colour orange, light or dark.
+int orangePixels(const QRect& area)
+{
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            count += c.red() > 220 && c.green() > 120 && c.green() < 180 && c.blue() < 60;
+        }
+    return count;
+}
 
 class PDFStudioProgramOnDesktop : public ::testing::Test {
 protected:
@@ -43,6 +69,30 @@ protected:
                                                    const std::function<bool(const QString&)>& test) const
     {
         return AccessibilityProbe::find(tree, [&](const AccessibilityProbe::Node& n) { return n.showing && test(n.name); });
+    }
+    const AccessibilityProbe::Node* named(const AccessibilityProbe::Node& tree, const QString& name) const
+    {
+        const auto found = showing(tree, [&](const QString& n) { return n == name; });
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QString shownNames(qint64 pid) const
+    {
+        const auto tree = a11y.tree(pid);
+        QStringList names;
+        if (tree)
+            for (const auto* node : showing(*tree, [](const QString& n) { return !n.isEmpty(); }))
+                names.append(node->role + QLatin1Char(':') + node->name);
+        return names.join(QStringLiteral(" | "));
+    }
+    // Reads the program's tree until every name shows, within the bound.
+    std::optional<AccessibilityProbe::Node> waitForNames(qint64 pid, const QStringList& names, int timeoutMs = 30000)
+    {
+        std::optional<AccessibilityProbe::Node> tree;
+        const bool shown = waitUntil([&] {
+            tree = a11y.tree(pid);
+            return tree && std::all_of(names.begin(), names.end(), [&](const QString& n) { return named(*tree, n); });
+        }, timeoutMs);
+        return shown ? tree : std::nullopt;
     }
 };
 
@@ -98,4 +148,63 @@ TEST_F(PDFStudioProgramOnDesktop, CommandLineFilesMergeInTheirOrder)
             titles += job.toObject().value(QStringLiteral("title")).toString() + QLatin1Char('\n');
         return titles.contains(QStringLiteral("Merge 3 PDF files"));
     }, 20000)) << titles.toStdString();
+}
+
+TEST_F(PDFStudioProgramOnDesktop, LockedPDFDraggedOntoOrganiseShowsLockedAndUnlockNowOpensProtect)
+{
+    const QString plain = home.path() + QStringLiteral("/plain.pdf");
+    const QString locked = home.path() + QStringLiteral("/locked.pdf");
+    PDFFixtures::writePDF(plain, QList<QSizeF>(2, PDFFixtures::letter));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("u"),
+                                                         QStringLiteral("o"), QStringLiteral("256"),
+                                                         QStringLiteral("--"), plain, locked}),
+              0);
+
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("files.pdf-studio")});
+    const QString organizeTab = QStringLiteral("Organize & Split");
+    const QString protectTab = QStringLiteral("Protect & Unlock");
+    auto tree = waitForNames(app.pid(), {organizeTab}, 60000);
+    ASSERT_TRUE(tree) << "the PDF Studio never showed; showing: " << shownNames(app.pid()).toStdString();
+    ASSERT_TRUE(a11y.press(*named(*tree, organizeTab)));
+    const QString prompt = QStringLiteral("Drop a PDF here to view pages, split, rotate, or reorder");
+    tree = waitForNames(app.pid(), {prompt});
+    ASSERT_TRUE(tree) << "the organise tab's drop zone never showed";
+    const std::optional<QRect> zone = a11y.extents(*named(*tree, prompt));
+    ASSERT_TRUE(zone && zone->isValid());
+
+    // Dragged from another X client as from a file manager; the drag waits
+    // for the zone to take it before it is let go.
+    DesktopDragWaits waits;
+    waits.entered = [] { return true; };
+    waits.targeted = [] { return true; };
+    waits.dropped = [&] {
+        tree = a11y.tree(app.pid());
+        return tree && named(*tree, QStringLiteral("locked.pdf"));
+    };
+    const int action = dragFromOtherClient(zone->center(), {QStringLiteral("--text"), QStringLiteral("text/uri-list"),
+                                                            QUrl::fromLocalFile(locked).toString() + QStringLiteral("\r\n")},
+                                           waits);
+    EXPECT_EQ(action, int(Qt::CopyAction));
+
+    // The file card with its orange capsule, then only the locked-file card:
+    // no page grid and none of its actions.
+    tree = waitForNames(app.pid(), {QStringLiteral("locked.pdf"), QStringLiteral("Locked"), QStringLiteral("Unlock Now")});
+    ASSERT_TRUE(tree) << "the locked file's cards never showed";
+    EXPECT_EQ(named(*tree, prompt), nullptr);
+    EXPECT_EQ(named(*tree, QStringLiteral("Select Range")), nullptr);
+    EXPECT_EQ(named(*tree, QStringLiteral("Split All Pages")), nullptr);
+    const std::optional<QRect> capsule = a11y.extents(*named(*tree, QStringLiteral("Locked")));
+    ASSERT_TRUE(capsule && capsule->isValid());
+    EXPECT_GT(orangePixels(*capsule), 3) << "the capsule is not drawn orange";
+
+    EXPECT_FALSE(named(*tree, protectTab)->checked);
+    EXPECT_TRUE(named(*tree, organizeTab)->checked);
+    ASSERT_TRUE(a11y.press(*named(*tree, QStringLiteral("Unlock Now"))));
+    ASSERT_TRUE(waitUntil([&] {
+        tree = a11y.tree(app.pid());
+        return tree && named(*tree, protectTab) && named(*tree, protectTab)->checked;
+    }, 20000)) << "Protect & Unlock was not selected";
+    EXPECT_FALSE(named(*tree, organizeTab)->checked);
+    EXPECT_EQ(named(*tree, QStringLiteral("Unlock Now")), nullptr);
 }

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Click to colour: brimora's colour picker (Alt+Shift+C, then a click on a
+# window filled with one colour) until the colour's hex text is on the
+# clipboard, against grabc from the same click until it prints the colour.
+# The sampler or grabc is up and the pointer on the swatch before each click;
+# only the click is timed. Brimora's end is when a waiting clipboard holder
+# loses the selection; the text is checked after, untimed.
+#
+#   bench/colour-pick.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH]
+#
+# Without DISPLAY it reruns itself under scripts/with-display.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+usage() { sed -n 's/^#   //p' "$0"; }
+
+args=("$@")
+runs=${BENCH_RUNS:-20}
+warmup=2
+timeout=20
+brimora=$repo_dir/build/bin/brimora
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --warmup) warmup=$2; shift 2 ;;
+    --timeout) timeout=$2; shift 2 ;;
+    --brimora) brimora=$2; shift 2 ;;
+    -h|--help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+  esac
+done
+for n in "$runs" "$warmup" "$timeout"; do
+  [[ $n =~ ^[0-9]+$ ]] || { echo "not a whole number: $n" >&2; exit 2; }
+done
+[ "$runs" -ge 1 ] || { echo "--runs must be at least 1" >&2; exit 2; }
+[ -x "$brimora" ] || { echo "no executable at $brimora; build first (ninja -C build)" >&2; exit 2; }
+brimora=$(realpath "$brimora")
+
+run_on_display "${args[@]}"
+need_tools grabc xdotool xclip convert feh awk
+refuse_running grabc
+bench_init
+
+colour='#3B82F7'
+swatch_x=300 swatch_y=300
+convert -size 400x300 "xc:$colour" "$bench_work/swatch.png"
+new_home
+spawn "$bench_work/feh.log" feh --no-menus --borderless --geometry "400x300+$swatch_x+$swatch_y" "$bench_work/swatch.png"
+feh_pid=$spawned_pid
+settle_brimora_in_tray
+spawn "$bench_work/brimora.log" "$brimora"
+brimora_pid=$spawned_pid
+deadline=$((SECONDS + timeout))
+until [ -n "$(visible_windows "$feh_pid" --name '')" ]; do
+  [ $SECONDS -lt $deadline ] || { echo "the swatch window did not show" >&2; exit 1; }
+  sleep 0.1
+done
+click_x=$((swatch_x + 200)) click_y=$((swatch_y + 150))
+
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# Brimora's magnifier: its one visible window the size of the loupe.
+magnifier_up() { visible_windows "$brimora_pid" --name '' | grep -q '^120 142$'; }
+
+brimora_once() {
+  local t0 t deadline holder watchdog text
+  # The pointer is on the swatch before the sampler opens, so no motion falls in the timed window.
+  xdotool mousemove "$click_x" "$click_y"
+  # A holder of the clipboard that exits as soon as another client takes it:
+  # the end is seen without asking brimora for the text while timing.
+  echo none | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+  holder=$!
+  bench_pids+=("$holder")
+  deadline=$((SECONDS + timeout))
+  until [ "$(xclip -selection clipboard -o 2>/dev/null)" = none ]; do
+    [ $SECONDS -lt $deadline ] || { echo "xclip did not take the clipboard" >&2; exit 1; }
+    sleep 0.02
+  done
+  # Pressed again each second: right after launch the shortcut may not be held yet.
+  local pressed_at=-1
+  until magnifier_up; do
+    alive "$brimora_pid" || { show_log_tail "$bench_work/brimora.log"; exit 1; }
+    [ $SECONDS -lt $deadline ] || { echo "brimora showed no sampler" >&2; exit 1; }
+    if [ $SECONDS -ne $pressed_at ]; then
+      xdotool key alt+shift+c
+      pressed_at=$SECONDS
+    fi
+    sleep 0.02
+  done
+  (sleep "$timeout"; kill "$holder" 2>/dev/null) &
+  watchdog=$!
+  t0=$(now_us)
+  xdotool click 1
+  wait "$holder" 2>/dev/null || true
+  t=$(now_us)
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+  text=$(xclip -selection clipboard -o 2>/dev/null || true)
+  [ "$text" = "$colour" ] || { echo "brimora copied \"$text\", not $colour" >&2; exit 1; }
+  elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
+}
+
+grabc_once() {
+  local t0 t deadline line pid out=$bench_work/grabc.out
+  : >"$out"
+  grabc >"$out" 2>/dev/null &
+  pid=$!
+  # grabc takes the pointer as it starts; give it that moment, untimed.
+  sleep 0.3
+  xdotool mousemove "$click_x" "$click_y"
+  deadline=$((SECONDS + timeout))
+  t0=$(now_us)
+  xdotool click 1
+  until read -r line <"$out" && [ -n "$line" ]; do
+    [ $SECONDS -lt $deadline ] || { echo "grabc printed nothing" >&2; exit 1; }
+  done
+  t=$(now_us)
+  wait "$pid" 2>/dev/null || true
+  [ "${line,,}" = "${colour,,}" ] || { echo "grabc printed $line, not $colour" >&2; exit 1; }
+  elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
+}
+
+for ((i = 1; i <= warmup; i++)); do
+  brimora_once
+  grabc_once
+done
+
+ours=() theirs=()
+for ((i = 1; i <= runs; i++)); do
+  brimora_once
+  ours+=("$elapsed_ms")
+  grabc_once
+  theirs+=("$elapsed_ms")
+  printf 'run %d/%d: brimora %s ms, grabc %s ms\n' "$i" "$runs" "${ours[-1]}" "${theirs[-1]}" >&2
+done
+
+read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
+read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
+
+echo "click to picked colour, ms ($runs runs each, $warmup warm-up)"
+printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
+printf '%-15s %9s %9s %9s %9s\n' "brimora" "$o_med" "$o_mean" "$o_min" "$o_max"
+printf '%-15s %9s %9s %9s %9s\n' "grabc" "$p_med" "$p_mean" "$p_min" "$p_max"
+echo "ratio brimora/grabc: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"

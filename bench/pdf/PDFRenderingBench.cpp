@@ -1,0 +1,149 @@
+// Compressing a 50-page PDF by re-rendering, against `pdftoppm -r 150 -jpeg
+// -jpegopt quality=62` followed by `img2pdf` (Ghostscript's /ebook setting runs
+// beside them as the size reference); and exporting 20 pages as 300 DPI PNG,
+// against `pdftoppm -r 300 -png` on the same file.
+
+#include "BenchRegistry.h"
+#include "PDFBenchSupport.h"
+
+#include "tools/pdf/engine/PDFEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using namespace pdfbench;
+
+namespace {
+
+// Text pages, each also carrying a grainy picture, as scanned reports do.
+bool writeIllustratedPDF(const QString& path, int pages)
+{
+    QPdfWriter writer(path);
+    useLetterPages(writer);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    QRandomGenerator random(7);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (int line = 0; line < 12; ++line)
+            painter.drawText(QPointF(60, 60 + line * 17),
+                             QStringLiteral("Page %1, line %2: the quick brown fox jumps over the lazy dog")
+                                 .arg(page + 1)
+                                 .arg(line + 1));
+        QImage picture(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                const int grain = int(random.bounded(40));
+                row[x] = qRgb((x / 4 + grain + page) % 256, (y / 3 + grain) % 256, (x + y) / 6 % 256);
+            }
+        }
+        painter.drawImage(QRectF(60, 280, 492, 369), picture);
+    }
+    return painter.end();
+}
+
+QString program(const QString& name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        QTextStream(stderr) << name << " is missing: run bench/install-peers\n";
+    return found;
+}
+
+qint64 sizeOf(const QString& path) { return QFileInfo(path).size(); }
+
+int runCompress(const QStringList& arguments)
+{
+    const int runs = runsFrom(arguments, 3);
+    const QString pdftoppm = program(QStringLiteral("pdftoppm"));
+    const QString img2pdf = program(QStringLiteral("img2pdf"));
+    const QString gs = program(QStringLiteral("gs"));
+    if (pdftoppm.isEmpty() || img2pdf.isEmpty() || gs.isEmpty())
+        return 2;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("report.pdf"));
+    if (!writeIllustratedPDF(source, 50))
+        return 2;
+    int run = 0;
+    QString ours;
+    Timings t;
+    t.ours = timed(runs, [&] {
+        const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
+        QDir().mkpath(folder);
+        const auto artifact = PDFEngine::compress(QUrl::fromLocalFile(source), PDFCompressionPreset::balanced,
+                                                  QStringLiteral("Already optimal (%@)"), contextFor(folder));
+        if (artifact)
+            ours = artifact->url->toLocalFile();
+        return artifact.has_value();
+    });
+    const QString pages = dir.filePath(QStringLiteral("peer-pages"));
+    const QString peerOut = dir.filePath(QStringLiteral("peer.pdf"));
+    t.peer = timed(runs, [&] {
+        QDir(pages).removeRecursively();
+        QDir().mkpath(pages);
+        if (!runPeer(pdftoppm, {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-jpeg"),
+                                QStringLiteral("-jpegopt"), QStringLiteral("quality=62"), source,
+                                pages + QStringLiteral("/p")}))
+            return false;
+        QStringList images;
+        for (const QString& name : QDir(pages).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+            images.append(pages + QLatin1Char('/') + name);
+        return runPeer(img2pdf, images << QStringLiteral("-o") << peerOut).has_value();
+    });
+    const QString reference = dir.filePath(QStringLiteral("ebook.pdf"));
+    const bool referenced = runPeer(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                                         QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pdfwrite"),
+                                         QStringLiteral("-dPDFSETTINGS=/ebook"), QStringLiteral("-sOutputFile=") + reference,
+                                         source})
+                                .has_value();
+    const int status = report(QStringLiteral("pdfCompress: a 50-page illustrated PDF at balanced"), t,
+                              QStringLiteral("pdftoppm -r 150 -jpeg -jpegopt quality=62, then img2pdf"));
+    QTextStream out(stdout);
+    out << QStringLiteral("  sizes: input %1 KB, ours %2 KB, peer %3 KB, gs /ebook %4\n")
+               .arg(sizeOf(source) / 1000)
+               .arg(sizeOf(ours) / 1000)
+               .arg(sizeOf(peerOut) / 1000)
+               .arg(referenced ? QString::number(sizeOf(reference) / 1000) + QStringLiteral(" KB")
+                               : QStringLiteral("failed"));
+    return status;
+}
+
+int runPageImages(const QStringList& arguments)
+{
+    const int runs = runsFrom(arguments, 3);
+    const QString pdftoppm = program(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        return 2;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("report.pdf"));
+    if (!writeIllustratedPDF(source, 20))
+        return 2;
+    QList<qint64> indexes;
+    for (qint64 i = 0; i < 20; ++i)
+        indexes.append(i);
+    int run = 0;
+    Timings t;
+    t.ours = timed(runs, [&] {
+        const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
+        QDir().mkpath(folder);
+        return PDFEngine::exportPagesAsImages(QUrl::fromLocalFile(source), indexes, PDFImageExportFormat::png, 300, 1,
+                                              contextFor(folder))
+            .has_value();
+    });
+    const QString prefix = dir.filePath(QStringLiteral("peer"));
+    t.peer = timed(runs, [&] {
+        return runPeer(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), source, prefix})
+            .has_value();
+    });
+    return report(QStringLiteral("pdfPageImages: 20 pages as 300 DPI PNG"), t, QStringLiteral("pdftoppm -r 300 -png"));
+}
+
+} // namespace
+
+BRIMORA_BENCH(pdfCompress, "a 50-page PDF compressed at balanced vs pdftoppm + img2pdf (gs /ebook for size)",
+              runCompress);
+BRIMORA_BENCH(pdfPageImages, "20 pages exported as 300 DPI PNG vs pdftoppm -r 300 -png", runPageImages);

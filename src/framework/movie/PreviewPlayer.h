@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+// Plays one movie file for a preview: the first video stream, upright, and
+// its first audio stream through the sound server. Time runs on a steady
+// clock, so a preview plays on without a sound server too. Decoding runs on
+// a thread of the player's own; state and signals live on the GUI thread. It
+// never starts playing by itself.
+class PreviewPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit PreviewPlayer(QObject* parent = nullptr);
+    ~PreviewPlayer() override;
+
+    // Opens the file off the GUI thread and shows its first frame; loaded() or
+    // failed() follows. An earlier item is dropped.
+    void load(const QUrl& url);
+    // Drops the item: no frame, nothing playing.
+    void clear();
+
+    QUrl url() const { return url_; }
+    bool isLoaded() const { return loaded_; }
+    bool isPlaying() const { return playing_; }
+    double currentTime() const { return currentTime_; }
+    double duration() const { return duration_; }
+    QImage currentFrame() const { return frame_; }
+
+    void play();
+    void pause();
+    // Shows the frame at the time (clamped into the movie); keeps playing or paused.
+    void seek(double seconds);
+
+Q_SIGNALS:
+    void loaded();
+    void failed(const QString& message);
+    void frameChanged();
+    void currentTimeChanged(double seconds);
+    void playingChanged(bool playing);
+    // The end of the item was reached while playing.
+    void didPlayToEnd();
+
+private:
+    class Decoder;
+    void stopDecoder();
+    void receiveFrameNow(const QImage& frame, double seconds);
+    void reachEnd(double seconds);
+    void setPlaying(bool playing);
+
+    QUrl url_;
+    bool loaded_ = false;
+    bool playing_ = false;
+    double currentTime_ = 0;
+    double duration_ = 0;
+    QImage frame_;
+    quint64 generation_ = 0;
+    std::shared_ptr<Decoder> decoder_;
+};

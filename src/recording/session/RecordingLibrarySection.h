@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QBoxLayout;
+class RecordingLibraryCard;
+class RecordingPreviewCard;
+class RecordingSessionStore;
+
+// The preview and library cards as the page places them: side by side (the
+// library 300 wide, its list 255 high) while a recording is previewed and the
+// library is not empty, else the preview (when there is one) above the library.
+class RecordingLibrarySection : public QWidget {
+    Q_OBJECT
+public:
+    // The converter's button shows when its tool is registered.
+    RecordingLibrarySection(RecordingSessionStore& store, bool converterAvailable, QWidget* parent = nullptr);
+
+    RecordingPreviewCard* previewCard() const { return preview_; }
+    RecordingLibraryCard* libraryCard() const { return library_; }
+    bool isSideBySide() const { return sideBySide_; }
+
+    static bool showsPreview(const RecordingSessionStore& store);
+
+private:
+    void arrange();
+
+    RecordingSessionStore& store_;
+    const bool converterAvailable_;
+    QBoxLayout* layout_ = nullptr;
+    QPointer<RecordingPreviewCard> preview_;
+    QPointer<RecordingLibraryCard> library_;
+    bool sideBySide_ = false;
+    bool arranged_ = false;
+};

@@ -1,0 +1,64 @@
+#include "recording/session/RecordingPreviewCard.h"
+
+#include "recording/session/RecordingSessionStore.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "services/theme/ToolTheme.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioCard.h"
+#include "ui/controls/StudioFlowLayout.h"
+#include "ui/player/PreviewPlayerView.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int playerHeight = 210;
+
+} // namespace
+
+RecordingPreviewCard::RecordingPreviewCard(RecordingSessionStore& store, bool converterAvailable, QWidget* parent)
+    : QWidget(parent), store_(store)
+{
+    const ToolTheme theme = ToolTheme::forToolID(RecordingSessionStore::recordScreenToolID);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    card_ = new StudioCard(QString(), QStringLiteral("play.rectangle.fill"), theme.primary, 12, this);
+    outer->addWidget(card_);
+
+    playerView_ = new PreviewPlayerView(card_);
+    playerView_->setFixedHeight(playerHeight);
+    card_->contentLayout()->addWidget(playerView_);
+
+    auto* buttons = new QWidget(card_);
+    auto* flow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, buttons);
+    const auto addButton = [&](StudioButton* button, auto action) {
+        button->setControlSize(StudioControlSize::small);
+        connect(button, &QAbstractButton::clicked, this, action);
+        flow->addWidget(button);
+        return button;
+    };
+    openInEditor_ = addButton(new StudioButton(localized(QStringLiteral("Open in Studio Editor")),
+                                               StudioPrimaryButtonStyle{theme, false}, buttons),
+                              [this] { store_.openInStudioEditor(); });
+    addButton(new StudioButton(localized(QStringLiteral("Open in Default App")), StudioSecondaryButtonStyle{}, buttons),
+              [this] { store_.openWithDefaultApplication(); });
+    addButton(new StudioButton(localized(QStringLiteral("Show in Files")), StudioSecondaryButtonStyle{}, buttons),
+              [this] { store_.showInFiles(); });
+    if (converterAvailable) {
+        convert_ = addButton(new StudioButton(localized(QStringLiteral("Convert")), StudioSecondaryButtonStyle{}, buttons),
+                             [this] { store_.convertSelectedVideo(); });
+    }
+    card_->contentLayout()->addWidget(buttons);
+
+    connect(&store_, &RecordingSessionStore::playerChanged, this, &RecordingPreviewCard::refresh);
+    connect(&store_, &RecordingSessionStore::selectedVideoURLChanged, this, &RecordingPreviewCard::refresh);
+    refresh();
+}
+
+void RecordingPreviewCard::refresh()
+{
+    const std::optional<QUrl>& url = store_.selectedVideoURL();
+    card_->setTitle(formatText(localized(QStringLiteral("Preview — %@")), {url ? url->fileName() : QString()}));
+    playerView_->setPlayer(store_.player());
+}

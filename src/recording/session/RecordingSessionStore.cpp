@@ -1,0 +1,568 @@
+#include "recording/session/RecordingSessionStore.h"
+
+#include "app/core/AppNavigation.h"
+#include "framework/jobs/JobEngine.h"
+#include "framework/movie/PreviewPlayer.h"
+#include "platform/DisplayIdentity.h"
+#include "recording/camera/RecordingCameraBubbleController.h"
+#include "recording/engine/PauseClock.h"
+#include "recording/overlay/RecordingAreaBorderController.h"
+#include "recording/overlay/RecordingHUDController.h"
+#include "recording/picker/WindowPickerOverlay.h"
+#include "recording/session/RecordingShortcutController.h"
+#include "services/futures/ThenIfNewest.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/theme/ToolTheme.h"
+#include "ui/permissions/PermissionRequests.h"
+#include "ui/toast/StudioToastController.h"
+#include "video/editor/VideoStudioWindowController.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPromise>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace {
+
+using Phase = RecordingSessionStore::Phase;
+using SourceKind = RecordingSessionStore::SourceKind;
+
+const QString convertToolID = QStringLiteral("video.convert-video");
+constexpr double accessibilityToastSeconds = 4.5;
+
+template <typename T>
+bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+// The first listed id when the selection names none of the list; an empty list keeps it.
+template <typename Item>
+quint32 keptOrFirst(quint32 selected, const QList<Item>& items)
+{
+    if (items.isEmpty())
+        return selected;
+    for (const Item& item : items) {
+        if (item.id == selected)
+            return selected;
+    }
+    return items.first().id;
+}
+
+RecordingSessionStore::Desktop defaultDesktop()
+{
+    RecordingSessionStore::Desktop desktop;
+    desktop.accessibilityTrusted = [] {
+        return PermissionRequests::probe({Permission::accessibility}).then([](const PermissionStatuses& statuses) {
+            return statuses.value(Permission::accessibility) == PermissionStatus::granted;
+        });
+    };
+    desktop.openAccessibilitySettings = [] { PermissionRequests::openSystemSettings(Permission::accessibility); };
+    desktop.resizeWindow = [](WindowResizePreset preset, const WindowInfo& window) {
+        return WindowResizePresets::apply(preset, window.pid, window.title, window.frame);
+    };
+    desktop.pickWindow = [] {
+        return WindowPickerOverlay::pickWindow(qint32(QCoreApplication::applicationPid()))
+            .then([](const std::optional<WindowPickerOverlay::WindowPickResult>& picked) {
+                return picked ? std::optional(qMakePair(picked->windowID, picked->startRecordingImmediately))
+                              : std::nullopt;
+            });
+    };
+    desktop.loadShareableSources = [] {
+        // The listing reads the screens, so it runs here on the GUI thread.
+        const auto sources = loadShareableSources();
+        return QtFuture::makeReadyFuture(sources ? std::optional(*sources) : std::nullopt);
+    };
+    return desktop;
+}
+
+} // namespace
+
+const QList<SourceKind>& RecordingSessionStore::allSourceKinds()
+{
+    static const QList<SourceKind> all{SourceKind::display, SourceKind::window, SourceKind::area};
+    return all;
+}
+
+QString RecordingSessionStore::toString(SourceKind kind)
+{
+    switch (kind) {
+    case SourceKind::display: return QStringLiteral("Display");
+    case SourceKind::window: return QStringLiteral("Window");
+    case SourceKind::area: return QStringLiteral("Area");
+    }
+    return {};
+}
+
+RecordingSessionStore::RecordingSessionStore(QObject* parent) : RecordingSessionStore(Services{}, parent) {}
+
+RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+    , selectedDisplayID_(DisplayIdentity::mainDisplayID())
+    , cameraController_(std::make_unique<RecordingCameraBubbleController>())
+    , areaBorderController_(std::make_unique<RecordingAreaBorderController>())
+    , hudController_(std::make_unique<RecordingHUDController>())
+{
+    const Desktop fallback = defaultDesktop();
+    Desktop& desktop = services_.desktop;
+    if (!desktop.accessibilityTrusted)
+        desktop.accessibilityTrusted = fallback.accessibilityTrusted;
+    if (!desktop.openAccessibilitySettings)
+        desktop.openAccessibilitySettings = fallback.openAccessibilitySettings;
+    if (!desktop.resizeWindow)
+        desktop.resizeWindow = fallback.resizeWindow;
+    if (!desktop.pickWindow)
+        desktop.pickWindow = fallback.pickWindow;
+    if (!desktop.loadShareableSources)
+        desktop.loadShareableSources = fallback.loadShareableSources;
+    if (!services_.openWithDefaultApplication)
+        services_.openWithDefaultApplication = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!services_.showInFiles)
+        services_.showInFiles = [](const QUrl& url) { JobEngine::shared().revealInFinder({url}, true); };
+
+    purgeCenter().setHandler(purgeHandlerName, [self = QPointer(this)](const PurgeLevel& level) {
+        if (self)
+            self->purgeMemory(level);
+    });
+    editors().setWillOpenStep(purgeHandlerName, [self = QPointer(this)] {
+        if (self)
+            self->releasePlayer();
+    });
+}
+
+RecordingSessionStore::~RecordingSessionStore() = default;
+
+RecordingSessionStore& RecordingSessionStore::shared()
+{
+    static auto* store = new RecordingSessionStore;
+    return *store;
+}
+
+MemoryPurgeCenter& RecordingSessionStore::purgeCenter() const
+{
+    return services_.purgeCenter ? *services_.purgeCenter : MemoryPurgeCenter::shared();
+}
+
+AppNavigation& RecordingSessionStore::navigation() const
+{
+    return services_.navigation ? *services_.navigation : AppNavigation::shared();
+}
+
+RecordingShortcutController& RecordingSessionStore::shortcuts() const
+{
+    return services_.shortcuts ? *services_.shortcuts : RecordingShortcutController::shared();
+}
+
+VideoStudioWindowController& RecordingSessionStore::editors() const
+{
+    return services_.editors ? *services_.editors : VideoStudioWindowController::shared();
+}
+
+StudioToastController& RecordingSessionStore::toasts() const
+{
+    return services_.toasts ? *services_.toasts : StudioToastController::shared();
+}
+
+// ---- Fields ----
+
+void RecordingSessionStore::setSourceKind(SourceKind kind)
+{
+    if (assign(sourceKind_, kind))
+        Q_EMIT sourceChanged();
+}
+
+void RecordingSessionStore::setDisplays(QList<DisplayInfo> displays)
+{
+    if (assign(displays_, displays))
+        Q_EMIT capturableChanged();
+}
+
+void RecordingSessionStore::setWindows(QList<WindowInfo> windows)
+{
+    if (assign(windows_, windows))
+        Q_EMIT capturableChanged();
+}
+
+void RecordingSessionStore::setSelectedDisplayID(quint32 id)
+{
+    if (assign(selectedDisplayID_, id))
+        Q_EMIT sourceChanged();
+}
+
+void RecordingSessionStore::setSelectedWindowID(quint32 id)
+{
+    if (assign(selectedWindowID_, id))
+        Q_EMIT sourceChanged();
+}
+
+void RecordingSessionStore::setSelectedArea(const std::optional<AreaSelectionResult>& area)
+{
+    if (assign(selectedArea_, area))
+        Q_EMIT sourceChanged();
+}
+
+void RecordingSessionStore::setOptions(const Options& options)
+{
+    if (assign(options_, options))
+        Q_EMIT optionsChanged();
+}
+
+void RecordingSessionStore::setPhase(Phase phase)
+{
+    if (assign(phase_, phase))
+        Q_EMIT phaseChanged();
+}
+
+void RecordingSessionStore::setPaused(bool paused)
+{
+    hudController_->setPaused(paused);
+    if (assign(isPaused_, paused))
+        Q_EMIT pausedChanged();
+}
+
+void RecordingSessionStore::setHUDRecording(bool recording)
+{
+    if (assign(isHUDRecording_, recording))
+        Q_EMIT hudRecordingChanged();
+}
+
+void RecordingSessionStore::setElapsedSeconds(int seconds)
+{
+    hudController_->setElapsedSeconds(seconds);
+    if (assign(elapsedSeconds_, seconds))
+        Q_EMIT elapsedSecondsChanged();
+}
+
+void RecordingSessionStore::setStatusMessage(const std::optional<QString>& message)
+{
+    statusMessage_ = message ? std::optional(localized(*message)) : std::nullopt;
+    Q_EMIT statusMessageChanged();
+}
+
+void RecordingSessionStore::setSelectedVideoURL(const std::optional<QUrl>& url)
+{
+    if (assign(selectedVideoURL_, url))
+        Q_EMIT selectedVideoURLChanged();
+}
+
+void RecordingSessionStore::setLibraryItems(QList<RecordingLibraryItem> items)
+{
+    // Every applied refresh is announced, equal list or not.
+    libraryItems_ = std::move(items);
+    Q_EMIT libraryItemsChanged();
+}
+
+// ---- Start, stop, pause ----
+
+void RecordingSessionStore::startIfIdle()
+{
+    if (phase_ != Phase::idle || isHUDRecording_)
+        return;
+    releasePlayer();
+    if (road_.startRecording)
+        QMetaObject::invokeMethod(this, [this] { road_.startRecording(); }, Qt::QueuedConnection);
+}
+
+void RecordingSessionStore::stopIfRecording()
+{
+    if (phase_ != Phase::recording)
+        return;
+    if (road_.stopRecording)
+        QMetaObject::invokeMethod(this, [this] { road_.stopRecording(); }, Qt::QueuedConnection);
+}
+
+void RecordingSessionStore::togglePause()
+{
+    if (phase_ != Phase::recording || !pauseClock_)
+        return;
+    if (isPaused_) {
+        pauseClock_->resume();
+        setPaused(false);
+        setStatusMessage(QStringLiteral("Recording resumed."));
+    } else {
+        pauseClock_->pause();
+        setPaused(true);
+        setStatusMessage(QStringLiteral("Recording paused."));
+    }
+}
+
+void RecordingSessionStore::handleStartStopShortcut()
+{
+    if (phase_ == Phase::recording)
+        stopIfRecording();
+    else if (phase_ == Phase::idle && !isHUDRecording_)
+        startIfIdle();
+}
+
+void RecordingSessionStore::handlePauseResumeShortcut()
+{
+    if (phase_ == Phase::recording)
+        togglePause();
+}
+
+void RecordingSessionStore::bindShortcuts()
+{
+    if (shortcutsBound_)
+        return;
+    shortcutsBound_ = true;
+    const QPointer self(this);
+    shortcuts().setOnStartStopTrigger([self] {
+        if (self)
+            self->handleStartStopShortcut();
+    });
+    shortcuts().setOnPauseResumeTrigger([self] {
+        if (self)
+            self->handlePauseResumeShortcut();
+    });
+}
+
+// ---- Sources and windows ----
+
+QFuture<void> RecordingSessionStore::refreshCaptureDevices()
+{
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    QFuture<void> finished = done->future();
+    auto devices = QtConcurrent::run([] {
+        return qMakePair(listCaptureDevices(CaptureDeviceType::microphone), listCaptureDevices(CaptureDeviceType::camera));
+    });
+    thenWhileAlive(devices, this, [this, done](const QPair<QList<DeviceInfo>, QList<DeviceInfo>>& found) {
+        if (assign(microphones_, found.first))
+            Q_EMIT capturableChanged();
+        if (assign(cameras_, found.second))
+            Q_EMIT capturableChanged();
+        // A stale choice (an unplugged device) stays; only an empty one is filled.
+        Options options = options_;
+        if (options.selectedMicID.isEmpty() && !microphones_.isEmpty())
+            options.selectedMicID = microphones_.first().id;
+        if (options.selectedCameraID.isEmpty() && !cameras_.isEmpty())
+            options.selectedCameraID = cameras_.first().id;
+        setOptions(options);
+        thenWhileAlive(services_.desktop.loadShareableSources(), this,
+                       [this, done](const std::optional<ShareableSources>& sources) {
+                           if (sources)
+                               applySources(*sources);
+                           done->finish();
+                       });
+    });
+    // Finishes also when the store went away before the listing came back.
+    return finished;
+}
+
+void RecordingSessionStore::applySources(const ShareableSources& sources)
+{
+    setDisplays(sources.displays);
+    setWindows(sources.windows);
+    setSelectedDisplayID(keptOrFirst(selectedDisplayID_, displays_));
+    setSelectedWindowID(keptOrFirst(selectedWindowID_, windows_));
+}
+
+QFuture<void> RecordingSessionStore::pickWindowForRecording()
+{
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    QFuture<void> finished = done->future();
+    thenWhileAlive(services_.desktop.pickWindow(), this, [this, done](const std::optional<QPair<quint32, bool>>& picked) {
+        if (!picked) {
+            done->finish();
+            return;
+        }
+        setSourceKind(SourceKind::window);
+        thenWhileAlive(refreshCaptureDevices(), this, [this, done, picked] {
+            setSelectedWindowID(picked->first);
+            if (picked->second)
+                startIfIdle();
+            done->finish();
+        });
+    });
+    return finished;
+}
+
+void RecordingSessionStore::applyWindowSizePreset(WindowResizePreset preset)
+{
+    thenWhileAlive(services_.desktop.accessibilityTrusted(), this, [this, preset](bool trusted) {
+        if (!trusted) {
+            showAccessibilityToast();
+            return;
+        }
+        const auto window = std::find_if(windows_.cbegin(), windows_.cend(),
+                                         [this](const WindowInfo& w) { return w.id == selectedWindowID_; });
+        if (window == windows_.cend()) {
+            setStatusMessage(QStringLiteral("Select a window to resize first."));
+            return;
+        }
+        const WindowInfo target = *window;
+        const std::optional<QRectF> frame = services_.desktop.resizeWindow(preset, target);
+        if (!frame) {
+            setStatusMessage(QStringLiteral("Could not resize the selected window."));
+            return;
+        }
+        statusMessage_ = formatText(localized(QStringLiteral("Resized %@ to %dx%d.")),
+                                    {target.appName, qint64(std::lround(frame->width())),
+                                     qint64(std::lround(frame->height()))});
+        Q_EMIT statusMessageChanged();
+        refreshCaptureDevices();
+    });
+}
+
+void RecordingSessionStore::showAccessibilityToast()
+{
+    StudioToastOptions options;
+    options.duration = accessibilityToastSeconds;
+    options.actionTitle = localized(QStringLiteral("Open Settings"));
+    options.onAction = services_.desktop.openAccessibilitySettings;
+    toasts().show(localized(QStringLiteral("Accessibility permission required")),
+                  localized(QStringLiteral("Grant Accessibility access to resize the selected window.")),
+                  QStringLiteral("lock.shield"), ToolTheme::forToolID(recordScreenToolID), options);
+}
+
+// ---- Preview ----
+
+void RecordingSessionStore::selectVideo(const QUrl& url)
+{
+    setSelectedVideoURL(url);
+    if (player_) {
+        player_->pause();
+        player_->clear();
+    }
+    player_ = std::make_unique<PreviewPlayer>();
+    player_->load(url);
+    Q_EMIT playerChanged();
+}
+
+void RecordingSessionStore::releasePlayer()
+{
+    if (!player_)
+        return;
+    player_->pause();
+    player_->clear();
+    player_.reset();
+    Q_EMIT playerChanged();
+}
+
+void RecordingSessionStore::handleInitialFiles(const QList<QUrl>& files, const std::optional<QUuid>& revision)
+{
+    if (files.isEmpty())
+        return;
+    if (!revision) {
+        if (hasHandledInitialWithoutRevision_)
+            return;
+        hasHandledInitialWithoutRevision_ = true;
+        selectVideo(files.first());
+        return;
+    }
+    if (lastHandledRevision_ == revision)
+        return;
+    lastHandledRevision_ = revision;
+    selectVideo(files.first());
+}
+
+void RecordingSessionStore::purgeMemory(const PurgeLevel& level)
+{
+    if (!level.isAggressive() && level.activeToolID() == recordScreenToolID)
+        return;
+    if (phase_ == Phase::idle)
+        releasePlayer();
+}
+
+// ---- Library ----
+
+QString RecordingSessionStore::recordingsFolder() { return RecordingLibrary::recordingsFolder(); }
+
+QUrl RecordingSessionStore::newRecordingURL(const QDateTime& now)
+{
+    return QUrl::fromLocalFile(RecordingLibrary::newRecordingPath(recordingsFolder(), now));
+}
+
+bool RecordingSessionStore::isPageActive() const
+{
+    const AppNavigation& nav = navigation();
+    return editors().windows().isEmpty() && nav.isMainWindowVisible()
+           && nav.selection() == SidebarSelection::tool(recordScreenToolID);
+}
+
+QFuture<void> RecordingSessionStore::refreshLibrary()
+{
+    const QString folder = recordingsFolder();
+    auto scan = QtConcurrent::run(QThreadPool::globalInstance(), [folder] { return RecordingLibrary::scan(folder); });
+    // A later refresh supersedes this one; its own scan decides.
+    return thenIfNewest(scan, this, libraryRefreshes_, [this](const QList<RecordingLibraryItem>& items) {
+        setLibraryItems(items);
+        const bool active = isPageActive();
+        if (!selectedVideoURL_) {
+            if (items.isEmpty())
+                return;
+            if (active)
+                selectVideo(items.first().url);
+            else
+                setSelectedVideoURL(items.first().url);
+            return;
+        }
+        if (!player_ && active && QFileInfo::exists(selectedVideoURL_->toLocalFile()))
+            selectVideo(*selectedVideoURL_);
+    });
+}
+
+void RecordingSessionStore::deleteRecording(const QUrl& url)
+{
+    editors().close(url);
+    if (selectedVideoURL_ == url) {
+        releasePlayer();
+        setSelectedVideoURL(std::nullopt);
+    }
+    RecordingLibrary::moveRecordingToTrash(url.toLocalFile());
+    refreshLibrary();
+}
+
+void RecordingSessionStore::editRecording(const QUrl& url)
+{
+    if (player_)
+        player_->pause();
+    editors().open(url);
+}
+
+void RecordingSessionStore::openInStudioEditor()
+{
+    if (!selectedVideoURL_)
+        return;
+    if (player_)
+        player_->pause();
+    editors().open(*selectedVideoURL_);
+}
+
+void RecordingSessionStore::openDroppedVideos(const QList<QUrl>& files)
+{
+    if (files.isEmpty())
+        return;
+    setSelectedVideoURL(files.first());
+    releasePlayer();
+    editors().open(files.first());
+}
+
+void RecordingSessionStore::openWithDefaultApplication()
+{
+    if (selectedVideoURL_)
+        services_.openWithDefaultApplication(*selectedVideoURL_);
+}
+
+void RecordingSessionStore::showInFiles()
+{
+    if (selectedVideoURL_)
+        services_.showInFiles(*selectedVideoURL_);
+}
+
+void RecordingSessionStore::convertSelectedVideo()
+{
+    if (selectedVideoURL_)
+        navigation().openTool(convertToolID, {*selectedVideoURL_});
+}

@@ -1,0 +1,67 @@
+// The page's keyboard commands (members of ScreenshotStudioView).
+#include "app/core/AppLifecyclePreferences.h"
+#include "screenshot/studio/ScreenshotStudioStore.h"
+#include "screenshot/studio/ScreenshotStudioView.h"
+#include "screenshot/studio/StudioKeyMonitor.h"
+
+#include <QTimer>
+
+void ScreenshotStudioView::installKeyMonitor()
+{
+    if (keyMonitor_)
+        return;
+    keyMonitor_ = std::make_unique<StudioKeyMonitor>(
+        this, [this] { return keyState(); }, [this](const StudioKeyAction& action) { runKeyAction(action); });
+}
+
+void ScreenshotStudioView::removeKeyMonitor() { keyMonitor_.reset(); }
+
+StudioKeyState ScreenshotStudioView::keyState() const
+{
+    StudioKeyState state;
+    state.keyboardTaken = showTextPrompt_ || lifecycle_.showOnboarding();
+    state.hasImage = !store_.sourceCG().isNull();
+    state.hasSelection = !store_.selectedAnnotationID().isNull();
+    state.drawerOpen = store_.showOCRDrawer();
+    return state;
+}
+
+void ScreenshotStudioView::runKeyAction(const StudioKeyAction& action)
+{
+    using Command = StudioKeyCommand;
+    switch (action.command) {
+    case Command::pass:
+        return;
+    case Command::copyAndClose:
+        copyStyledImageAndClose();
+        return;
+    case Command::paste:
+        pasteClipboardImage();
+        return;
+    case Command::undo:
+        store_.undo();
+        return;
+    case Command::redo:
+        store_.redo();
+        return;
+    case Command::copy:
+        copyStyledImage();
+        return;
+    case Command::savePNG:
+        // The save dialog runs its own loop: it starts once the key is consumed.
+        QTimer::singleShot(0, this, [this] { saveStyledImage(false); });
+        return;
+    case Command::deleteSelection:
+        deleteAnnotation(store_.selectedAnnotationID());
+        return;
+    case Command::closeDrawer:
+        closeRecognizedText();
+        return;
+    case Command::clearSelection:
+        store_.setSelectedAnnotationID({});
+        return;
+    case Command::selectTool:
+        selectTool(action.tool);
+        return;
+    }
+}

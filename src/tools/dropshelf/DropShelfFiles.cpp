@@ -1,0 +1,57 @@
+#include "tools/dropshelf/DropShelfFiles.h"
+
+#include "framework/ContentType.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QList<QUrl> filesWhoseType(const QList<QUrl>& urls, const std::function<bool(const ContentType&)>& test)
+{
+    QList<QUrl> kept;
+    for (const QUrl& url : urls) {
+        const std::optional<ContentType> type = contentType(url);
+        if (type && test(*type))
+            kept.append(url);
+    }
+    return kept;
+}
+
+} // namespace
+
+QString dropShelfFileSummary(const QList<QUrl>& urls)
+{
+    if (urls.size() == 1)
+        return QFileInfo(urls.first().path()).fileName();
+    return formatText(localized(BRIMORA_TEXT("%d item(s)")), {qint64(urls.size())});
+}
+
+bool containsNonAudioFile(const QList<QUrl>& urls)
+{
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) {
+        const std::optional<ContentType> type = contentType(url);
+        return !type || !type->conforms(ContentType::audio()) || type->conforms(ContentType::movie());
+    });
+}
+
+void removeMissingFiles(QList<QUrl>& urls)
+{
+    urls.removeIf([](const QUrl& url) { return !QFileInfo::exists(url.toLocalFile()); });
+}
+
+QList<QUrl> imageURLs(const QList<QUrl>& urls)
+{
+    return filesWhoseType(urls, [](const ContentType& type) { return type.conforms(ContentType::image()); });
+}
+
+QList<QUrl> pdfOrImageURLs(const QList<QUrl>& urls)
+{
+    return filesWhoseType(urls, [](const ContentType& type) {
+        return type.conforms(ContentType::pdf()) || type.conforms(ContentType::image());
+    });
+}

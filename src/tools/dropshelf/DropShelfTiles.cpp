@@ -1,0 +1,149 @@
+#include "tools/dropshelf/DropShelfTiles.h"
+
+#include "framework/ManifestMatching.h"
+#include "framework/ToolModule.h"
+#include "tools/disk/pages/FreeUpSpaceTool.h"
+#include "tools/dropshelf/QuickDropRepeatMemory.h"
+#include "tools/pdf/studio/PDFToolModule.h"
+
+#include <algorithm>
+
+namespace {
+
+struct SubtabRow {
+    PDFStudioTab tab;
+    const char* symbol;
+    const char* themeToolID;
+};
+
+constexpr SubtabRow subtabRows[] = {
+    {PDFStudioTab::merge, "doc.on.doc.fill", "files.pdf-studio"},
+    {PDFStudioTab::compress, "arrow.down.right.and.arrow.up.left", "images.optimize"},
+    {PDFStudioTab::pdfToImages, "photo.on.rectangle.angled", "video.convert-video"},
+    {PDFStudioTab::protect, "lock.shield.fill", "images.screenshot"},
+    {PDFStudioTab::ocr, "doc.text.viewfinder", "windows.window-manager"},
+    {PDFStudioTab::organize, "square.grid.2x2.fill", "files.pdf-studio"},
+    {PDFStudioTab::imagesToPDF, "doc.richtext.fill", "files.pdf-studio"},
+};
+
+const QStringList preferredImageTools = {QStringLiteral("images.convert"), QStringLiteral("images.remove-background"),
+                                         QStringLiteral("images.optimize"), QStringLiteral("images.screenshot")};
+const QString videoConverterID = QStringLiteral("video.convert-video");
+
+bool allConform(const QList<ContentType>& types, const ContentType& family)
+{
+    return std::all_of(types.begin(), types.end(), [&](const ContentType& t) { return t.conforms(family); });
+}
+
+QList<DropShelfAction> toolTiles(const QList<ToolManifest>& manifests)
+{
+    QList<DropShelfAction> tiles;
+    for (const ToolManifest& manifest : manifests)
+        tiles.append(DropShelfAction::tool(manifest));
+    return tiles;
+}
+
+QList<DropShelfAction> imageTiles(const QList<ToolManifest>& accepting)
+{
+    QList<DropShelfAction> tiles;
+    QList<ToolManifest> rest = accepting;
+    for (const QString& id : preferredImageTools) {
+        const auto it = std::find_if(rest.begin(), rest.end(), [&](const ToolManifest& m) { return m.id == id; });
+        if (it == rest.end())
+            continue;
+        tiles.append(DropShelfAction::tool(*it));
+        rest.erase(it);
+    }
+    tiles += toolTiles(rest);
+    tiles.append(pdfSubtabAction(PDFStudioTab::imagesToPDF));
+    return tiles;
+}
+
+QList<ToolManifest> inVideoOrder(QList<ToolManifest> manifests)
+{
+    std::stable_sort(manifests.begin(), manifests.end(), [](const ToolManifest& a, const ToolManifest& b) {
+        const bool aFirst = a.id == videoConverterID;
+        const bool bFirst = b.id == videoConverterID;
+        if (aFirst != bFirst)
+            return aFirst;
+        return !aFirst && a.title < b.title;
+    });
+    return manifests;
+}
+
+QList<DropShelfAction> toolOrWorkflowTiles(const QList<ToolManifest>& accepting, const QList<ContentType>& types,
+                                           int urlCount)
+{
+    if (accepting == QList{PDFToolModule::staticManifest()})
+        return pdfSubtabActions(urlCount);
+    if (!types.isEmpty()) {
+        if (allConform(types, ContentType::image()))
+            return imageTiles(accepting);
+        const bool anyPDF = std::any_of(types.begin(), types.end(),
+                                        [](const ContentType& t) { return t.conforms(ContentType::pdf()); });
+        const bool pdfOrImage = std::all_of(types.begin(), types.end(), [](const ContentType& t) {
+            return t.conforms(ContentType::pdf()) || t.conforms(ContentType::image());
+        });
+        if (anyPDF && pdfOrImage)
+            return {pdfSubtabAction(PDFStudioTab::merge), DropShelfAction::tool(PDFToolModule::staticManifest())};
+        if (allConform(types, ContentType::movie()) && !accepting.isEmpty())
+            return toolTiles(inVideoOrder(accepting));
+    }
+    if (accepting == QList{FreeUpSpaceTool::staticManifest()})
+        return {DropShelfAction::tool(FreeUpSpaceTool::staticManifest()), DropShelfAction::copyToClipboard()};
+    if (!accepting.isEmpty())
+        return toolTiles(accepting);
+    return {DropShelfAction::copyToClipboard(), DropShelfAction::openStudio()};
+}
+
+} // namespace
+
+DropShelfAction pdfSubtabAction(PDFStudioTab tab)
+{
+    const QString raw = toString(tab);
+    for (const SubtabRow& row : subtabRows) {
+        if (row.tab == tab)
+            return DropShelfAction::pdfSubtab(raw, raw, QLatin1String(row.symbol),
+                                              ToolTheme::forToolID(QLatin1String(row.themeToolID)));
+    }
+    // The stamp tab has no tile of its own; it still opens PDF Studio.
+    return DropShelfAction::pdfSubtab(raw, raw, QStringLiteral("doc.richtext.fill"),
+                                      ToolTheme::forToolID(PDFToolModule::staticManifest().id));
+}
+
+QList<DropShelfAction> pdfSubtabActions(int pdfCount)
+{
+    using enum PDFStudioTab;
+    const QList<PDFStudioTab> tabs = pdfCount > 1 ? QList{merge, compress, pdfToImages, ocr}
+                                                  : QList{compress, pdfToImages, protect, ocr, organize};
+    QList<DropShelfAction> tiles;
+    for (PDFStudioTab tab : tabs)
+        tiles.append(pdfSubtabAction(tab));
+    return tiles;
+}
+
+QList<DropShelfAction> dropShelfTileList(const QList<std::shared_ptr<ToolModule>>& modules, const QList<QUrl>& urls,
+                                         const QuickDropRepeatMemory& memory, int stashCount)
+{
+    QList<ContentType> types;
+    for (const QUrl& url : urls) {
+        if (const std::optional<ContentType> type = contentType(url))
+            types.append(*type);
+    }
+    QList<ToolManifest> accepting;
+    if (!types.isEmpty()) {
+        accepting = toolManifestsAcceptingAll(modules, types);
+        if (accepting.isEmpty())
+            accepting = toolManifestsAcceptingAny(modules, types);
+    }
+    const auto urlCount = int(urls.size());
+    QList<DropShelfAction> tiles = toolOrWorkflowTiles(accepting, types, urlCount);
+    if (const std::optional<QuickDropFileCategory> category = classifyQuickDropFiles(types)) {
+        const std::optional<QuickDropPresetRecord> remembered = memory.preset(*category, urlCount);
+        // Several PDFs already get the merge tile.
+        if (remembered && remembered->kind != QuickDropPresetKind::pdfMerge)
+            tiles.prepend(DropShelfAction::smartRepeat(*remembered));
+    }
+    tiles.append(DropShelfAction::stash(stashCount));
+    return tiles;
+}

@@ -1,0 +1,143 @@
+#include "tools/dropshelf/ScreenDropShelfController.h"
+
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "app/core/ToolRegistry.h"
+#include "framework/jobs/JobEngine.h"
+#include "platform/FloatingPanelSystem.h"
+#include "platform/GlobalInputMonitor.h"
+#include "platform/SettingsStore.h"
+#include "services/theme/ThemeManager.h"
+#include "tools/dropshelf/ScreenDropShelfPanel.h"
+
+#include <QAbstractAnimation>
+
+#include <chrono>
+
+ScreenDropShelfController::ScreenDropShelfController(Services services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+{
+    if (!services_.registry)
+        services_.registry = &ToolRegistry::shared();
+    if (!services_.navigation)
+        services_.navigation = &AppNavigation::shared();
+    if (!services_.lifecycle)
+        services_.lifecycle = &AppLifecyclePreferences::shared();
+    if (!services_.settings)
+        services_.settings = &SettingsStore::shared();
+    if (!services_.fontSize)
+        services_.fontSize = [] { return ThemeManager::shared().fontSize(); };
+    if (!services_.autoRevealInFinder)
+        services_.autoRevealInFinder = [] { return JobEngine::shared().autoRevealInFinder(); };
+    if (!services_.clock)
+        services_.clock = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+    if (!services_.makeInputMonitor)
+        services_.makeInputMonitor = [] { return GlobalInputMonitor::create(); };
+    if (!services_.makeWindowSystem)
+        services_.makeWindowSystem = [] { return FloatingPanelSystem::create(); };
+
+    repeatMemory_ = std::make_unique<QuickDropRepeatMemory>(*services_.settings);
+    for (QTimer* timer : {&pendingHideTimer_, &materializationWatchdogTimer_, &autoDismissTimer_})
+        timer->setSingleShot(true);
+    connect(&autoDismissTimer_, &QTimer::timeout, this, [this] {
+        if (autoDismissToken_ == visibilityToken_ && isVisible_)
+            hide(true);
+    });
+
+    // Switching the shelf off hides it at once; a new position re-places it.
+    connect(&lifecycle(), &AppLifecyclePreferences::screenDropShelfEnabledChanged, this, [this](bool enabled) {
+        if (!enabled)
+            hide(false);
+    });
+    connect(&lifecycle(), &AppLifecyclePreferences::screenDropShelfPositionChanged, this,
+            &ScreenDropShelfController::repositionPanel);
+}
+
+ScreenDropShelfController::~ScreenDropShelfController()
+{
+    removeDismissMonitors();
+    delete panel_.data();
+}
+
+ScreenDropShelfController& ScreenDropShelfController::shared()
+{
+    static auto* controller = new ScreenDropShelfController(Services{});
+    return *controller;
+}
+
+void ScreenDropShelfController::setVisible(bool visible)
+{
+    if (isVisible_ == visible)
+        return;
+    isVisible_ = visible;
+    Q_EMIT visibleChanged(visible);
+}
+
+void ScreenDropShelfController::setPreviewMode(bool preview)
+{
+    if (isPreviewMode_ == preview)
+        return;
+    isPreviewMode_ = preview;
+    Q_EMIT previewModeChanged(preview);
+}
+
+void ScreenDropShelfController::setStage(const ShelfStage& stage)
+{
+    stage_ = stage;
+    Q_EMIT stageChanged();
+}
+
+void ScreenDropShelfController::setMaterializingDrop(bool materializing)
+{
+    if (isMaterializingDrop_ == materializing)
+        return;
+    isMaterializingDrop_ = materializing;
+    Q_EMIT materializingDropChanged(materializing);
+}
+
+void ScreenDropShelfController::setDraggedFileSummary(const QString& summary)
+{
+    draggedFileSummary_ = summary;
+    Q_EMIT draggedFileSummaryChanged();
+}
+
+void ScreenDropShelfController::setActions(const QList<DropShelfAction>& actions)
+{
+    actions_ = actions;
+    Q_EMIT actionsChanged();
+}
+
+void ScreenDropShelfController::setStashState(const FileStashState& state)
+{
+    stashState_ = state;
+    Q_EMIT stashStateChanged();
+}
+
+void ScreenDropShelfController::resetQuickSession()
+{
+    autoDismissTimer_.stop();
+    activeSessionID_.reset();
+    lastQuickSession_.reset();
+}
+
+void ScreenDropShelfController::endDropReading()
+{
+    materializationWatchdogTimer_.stop();
+    pendingDropMaterializationCount_ = 0;
+    setMaterializingDrop(false);
+}
+
+double ScreenDropShelfController::now() const { return services_.clock(); }
+
+DropShelfPosition ScreenDropShelfController::position() const { return lifecycle().screenDropShelfPosition(); }
+
+bool ScreenDropShelfController::autoRevealInFinder() const { return services_.autoRevealInFinder(); }
+
+AppNavigation& ScreenDropShelfController::navigation() const { return *services_.navigation; }
+
+AppLifecyclePreferences& ScreenDropShelfController::lifecycle() const { return *services_.lifecycle; }
+
+ToolRegistry& ScreenDropShelfController::registry() const { return *services_.registry; }

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "app/core/DropShelfPosition.h"
+#include "framework/ToolManifest.h"
+#include "platform/CaptureInputWatch.h"
+#include "services/theme/Appearance.h"
+#include "tools/dropshelf/DropShelfAction.h"
+#include "tools/dropshelf/QuickDropRepeatMemory.h"
+#include "tools/dropshelf/ScreenDropShelfPanel.h"
+#include "tools/dropshelf/ShelfStage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppLifecyclePreferences;
+class AppNavigation;
+class FloatingPanelSystem;
+class GlobalInputMonitor;
+class QAbstractAnimation;
+class QScreen;
+class SettingsStore;
+class ToolRegistry;
+
+// The drop shelf: one floating panel that offers tiles for files being dragged
+// and shows the stages of quick actions. It holds all shelf state; views
+// observe it and every control calls one of its operations. A stage is entered
+// only through show() and the panel closed only through hide(). GUI thread.
+class ScreenDropShelfController : public QObject {
+    Q_OBJECT
+public:
+    // What the shelf works with; an empty member stands for the process-wide one.
+    struct Services {
+        ToolRegistry* registry = nullptr;
+        AppNavigation* navigation = nullptr;
+        AppLifecyclePreferences* lifecycle = nullptr;
+        // Where the repeat memory is kept.
+        SettingsStore* settings = nullptr;
+        std::function<AppFontSize()> fontSize;
+        // The job engine's choice to show finished outputs in the file manager.
+        std::function<bool()> autoRevealInFinder;
+        // Monotonic seconds.
+        std::function<double()> clock;
+        std::function<std::unique_ptr<GlobalInputMonitor>()> makeInputMonitor;
+        std::function<std::unique_ptr<FloatingPanelSystem>()> makeWindowSystem;
+        // The panel's content, made anew for every panel; none: an empty body.
+        std::function<QWidget*(ScreenDropShelfController&)> makeRootView;
+    };
+
+    // Slide distances and durations of the panel.
+    static constexpr double dropTargetsSlide = 14;
+    static constexpr double stageSlide = 12;
+    static constexpr int dropTargetsInMs = 180;
+    static constexpr int stageInMs = 160;
+    static constexpr int moveMs = 140;
+    static constexpr int hideMs = 150;
+    static constexpr int reactivateDelayMs = 40;
+
+    explicit ScreenDropShelfController(Services services, QObject* parent = nullptr);
+    ~ScreenDropShelfController() override;
+    static ScreenDropShelfController& shared();
+
+    // Published state.
+    bool isVisible() const { return isVisible_; }
+    bool isPreviewMode() const { return isPreviewMode_; }
+    const QString& draggedFileSummary() const { return draggedFileSummary_; }
+    const QList<DropShelfAction>& actions() const { return actions_; }
+    const FileStashState& stashState() const { return stashState_; }
+    const ShelfStage& stage() const { return stage_; }
+    bool isMaterializingDrop() const { return isMaterializingDrop_; }
+
+    void setDraggedFileSummary(const QString& summary);
+    void setActions(const QList<DropShelfAction>& actions);
+    void setStashState(const FileStashState& state);
+
+    QuickDropRepeatMemory& repeatMemory() { return *repeatMemory_; }
+    bool isDraggingOutFromStash() const { return isDraggingOutFromStash_; }
+    void setDraggingOutFromStash(bool dragging) { isDraggingOutFromStash_ = dragging; }
+    // Tiles under a drag: add 1 when one becomes a target, take 1 (never below 0) when it stops.
+    int activeTileTargetedCount() const { return activeTileTargetedCount_; }
+    void setActiveTileTargetedCount(int count) { activeTileTargetedCount_ = std::max(count, 0); }
+    int pendingDropMaterializationCount() const { return pendingDropMaterializationCount_; }
+    const QUuid& visibilityToken() const { return visibilityToken_; }
+    std::optional<QUuid> activeSessionID() const { return activeSessionID_; }
+    const std::optional<QuickDropSession>& lastQuickSession() const { return lastQuickSession_; }
+    ScreenDropShelfPanel* panel() const { return panel_; }
+    bool dismissMonitorsInstalled() const { return dismissWatch_.isOn(); }
+    bool autoDismissArmed() const { return autoDismissTimer_.isActive(); }
+
+    // Placement and presentation.
+    ScreenDropShelfPanel* makePanelIfNeeded();
+    void showDropTargets(bool preview);
+    // activate: Brimora becomes active and the panel takes the focus.
+    void show(const ShelfStage& stage, bool activate);
+    void repositionPanel();
+    void hide(bool animated);
+    void resetQuickSession();
+    void releasePanelIfHidden();
+    // In Qt's coordinates, for the screen, position, stage and tile count.
+    QRect panelFrame(const QScreen& screen, DropShelfPosition position, const ShelfStage& stage, int tileCount) const;
+    void installDismissMonitors();
+    void removeDismissMonitors();
+    void scheduleAutoDismiss(double seconds);
+    // The pointer entered (true) or left the completed card.
+    void setResultHovering(bool hovering);
+
+    // Tiles and routing.
+    QList<DropShelfAction> tileList(const QList<QUrl>& urls) const;
+    // Files dropped on a tile, once they have been read.
+    void performDrop(const QList<QUrl>& urls, const DropShelfAction& tile);
+    // A click on a tile: only the preview acts on it.
+    void activateTile(const DropShelfAction& tile);
+    // Puts the files on the clipboard and shows the completed stage.
+    void copyToClipboard(const QList<QUrl>& files);
+
+    // The openers leave the shelf for the Studio window. The closures made
+    // here keep opening after the shelf has gone; only its hide is skipped.
+    void openToolFromShelf(const ToolManifest& manifest, const QList<QUrl>& files,
+                           const std::optional<QString>& subtab = std::nullopt);
+    // Merge and images-to-PDF take every dropped file, the other tabs the
+    // targeted ones (those PDF Studio takes) when there are any.
+    void openPDFTabFromShelf(const QString& tab, const QList<QUrl>& files, const QList<QUrl>& targetedFiles);
+    void openPresetInStudio(const QuickDropPresetRecord& record, const QList<QUrl>& files,
+                            const QList<QUrl>& pdfInputs, const QList<QUrl>& toolInputs);
+    void openFilesInStudio(const QList<QUrl>& files);
+    void openClipboardFromShelf();
+    std::function<void()> presetStudioOpener(const QuickDropPresetRecord& record, const QList<QUrl>& files,
+                                             const QList<QUrl>& pdfInputs, const QList<QUrl>& toolInputs);
+
+    double now() const;
+
+Q_SIGNALS:
+    void visibleChanged(bool);
+    void previewModeChanged(bool);
+    void draggedFileSummaryChanged();
+    void actionsChanged();
+    void stashStateChanged();
+    void stageChanged();
+    void materializingDropChanged(bool);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Drops that continue with quick options or the stash; until those are
+    // built the shelf steps aside.
+    void runRememberedPreset(const QuickDropPresetRecord& record, const QList<QUrl>& files);
+    void presentToolQuickOptions(const ToolManifest& manifest, const QList<QUrl>& files);
+    void presentPDFQuickOptions(const QString& tab, const ToolTheme& theme, const QList<QUrl>& files);
+    void stashFiles(const QList<QUrl>& files);
+    void presentStash();
+
+    // A closure that hides the shelf while it exists, then opens through the navigation.
+    std::function<void()> studioOpener(std::function<void(AppNavigation&)> open);
+
+    void setVisible(bool visible);
+    void setPreviewMode(bool preview);
+    void setStage(const ShelfStage& stage);
+    void setMaterializingDrop(bool materializing);
+    void endDropReading();
+
+    QScreen* screenUnderMouse() const;
+    DropShelfPosition position() const;
+    bool autoRevealInFinder() const;
+    bool dismissesNow() const;
+    void dismissIfOutside(QPoint globalPosition);
+    void otherApplicationEscape();
+    void otherApplicationClick(Qt::MouseButton button, QPoint globalPosition);
+    void activatePanel();
+    void animatePanel(const QRect& frame, double opacity, int durationMs, bool easeIn,
+                      std::function<void()> finished = {});
+    void stopAnimation();
+
+    AppNavigation& navigation() const;
+    AppLifecyclePreferences& lifecycle() const;
+    ToolRegistry& registry() const;
+
+    Services services_;
+    std::unique_ptr<FloatingPanelSystem> windowSystem_;
+
+    bool isVisible_ = false;
+    bool isPreviewMode_ = false;
+    QString draggedFileSummary_;
+    QList<DropShelfAction> actions_;
+    FileStashState stashState_;
+    std::unique_ptr<QuickDropRepeatMemory> repeatMemory_;
+    bool isDraggingOutFromStash_ = false;
+    int activeTileTargetedCount_ = 0;
+    ShelfStage stage_ = ShelfStage::dropTargets();
+    bool isMaterializingDrop_ = false;
+    int pendingDropMaterializationCount_ = 0;
+    QPointer<ScreenDropShelfPanel> panel_;
+    QPointer<QAbstractAnimation> animation_;
+    // The drag poll; it only runs while drop targets show for a drag.
+    QTimer activeDragTimer_;
+    QTimer pendingHideTimer_;
+    QTimer materializationWatchdogTimer_;
+    QTimer autoDismissTimer_;
+    QUuid autoDismissToken_;
+    QUuid visibilityToken_ = QUuid::createUuid();
+    QPointer<QScreen> activeScreen_;
+    std::optional<QUuid> activeSessionID_;
+    std::optional<QuickDropSession> lastQuickSession_;
+    CaptureInputWatch dismissWatch_{this};
+};

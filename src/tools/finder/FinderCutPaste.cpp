@@ -1,0 +1,194 @@
+#include "tools/finder/FinderCutPaste.h"
+
+#include "framework/PermissionProbe.h"
+#include "platform/Pasteboard.h"
+#include "platform/SettingsStore.h"
+#include "services/futures/ThenWhileAlive.h"
+#include "tools/clipboard/ClipboardMimeData.h"
+#include "tools/finder/FileManagerCut.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 markBytes = 16;
+constexpr qint64 listBytes = 4 << 20;
+
+std::optional<QByteArray> dataOf(const PasteboardRead& read, const QString& type)
+{
+    return read.data.contains(type) ? std::optional<QByteArray>(read.data.value(type)) : std::nullopt;
+}
+
+} // namespace
+
+FinderCutPaste::FinderCutPaste(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services))
+{
+    if (!services_.pasteboard)
+        services_.pasteboard = &Pasteboard::shared();
+    if (!services_.settings)
+        services_.settings = &SettingsStore::shared();
+    if (!services_.clock)
+        services_.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!services_.trusted)
+        services_.trusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
+    isEnabled_ = services_.settings->boolValue(enabledKey, true);
+    expiry_ = new QTimer(this);
+    expiry_->setSingleShot(true);
+    connect(expiry_, &QTimer::timeout, this, [this] { expireStaleCut(services_.pasteboard->changeCount()); });
+}
+
+FinderCutPaste::~FinderCutPaste() = default;
+
+FinderCutPaste& FinderCutPaste::shared()
+{
+    static FinderCutPaste* service = new FinderCutPaste(Services{});
+    return *service;
+}
+
+void FinderCutPaste::setEnabled(bool enabled)
+{
+    isEnabled_ = enabled;
+    services_.settings->setBool(enabledKey, enabled);
+    Q_EMIT changed();
+    if (enabled)
+        startTap();
+    else
+        stopTap();
+}
+
+void FinderCutPaste::setTapActive(bool active)
+{
+    if (isTapActive_ == active)
+        return;
+    isTapActive_ = active;
+    Q_EMIT changed();
+}
+
+void FinderCutPaste::startTap()
+{
+    if (!isEnabled_ || !services_.trusted()) {
+        setTapActive(false);
+        return;
+    }
+    if (!observer_)
+        observer_ = connect(services_.pasteboard, &Pasteboard::changed, this, &FinderCutPaste::clipboardChanged);
+    setTapActive(true);
+}
+
+void FinderCutPaste::stopTap()
+{
+    disconnect(observer_);
+    observer_ = {};
+    delete reads_;
+    reads_ = nullptr;
+    if (cutPending())
+        resetCut();
+    setTapActive(false);
+}
+
+void FinderCutPaste::refreshTapState() { refreshTapState(isEnabled_ && services_.trusted()); }
+
+void FinderCutPaste::refreshTapState(bool trusted)
+{
+    expireStaleCut(services_.pasteboard->changeCount());
+    if (isEnabled_ && trusted) {
+        if (!observer_)
+            startTap();
+        else
+            setTapActive(true);
+    } else if (observer_ || isTapActive_) {
+        stopTap();
+    }
+}
+
+void FinderCutPaste::clipboardChanged()
+{
+    const qint64 count = services_.pasteboard->changeCount();
+    // Whatever the new contents are, the cut before them is over.
+    expireStaleCut(count);
+    readCut(count);
+}
+
+void FinderCutPaste::readCut(qint64 changeCount)
+{
+    delete reads_;
+    reads_ = new QObject(this);
+    QObject* reads = reads_;
+    const auto current = [this, changeCount] { return services_.pasteboard->changeCount() == changeCount; };
+    // The marks first; the URI list, up to 4 MiB, only for a cut.
+    thenWhileAlive(services_.pasteboard->read({{FileManagerCut::kdeCutSelection, markBytes}}), reads,
+                   [this, reads, changeCount, current](const PasteboardRead& read) {
+        if (!current())
+            return;
+        const std::optional<QByteArray> kdeMark = dataOf(read, FileManagerCut::kdeCutSelection);
+        const auto withMarks = [this, reads, changeCount, current, read, kdeMark](const std::optional<QByteArray>& gnomeList) {
+            if (!FileManagerCut::marksCut(read.types, kdeMark, gnomeList))
+                return;
+            thenWhileAlive(services_.pasteboard->read({{ClipboardMimeTypes::uriList, listBytes}}), reads,
+                           [this, changeCount, current, read, kdeMark, gnomeList](const PasteboardRead& list) {
+                if (!current())
+                    return;
+                const auto files = FileManagerCut::cutFiles(read.types, kdeMark, gnomeList,
+                                                            dataOf(list, ClipboardMimeTypes::uriList));
+                if (files)
+                    recordCut(changeCount, *files);
+            });
+        };
+        if (!FileManagerCut::needsGnomeList(read.types)) {
+            withMarks(std::nullopt);
+            return;
+        }
+        thenWhileAlive(services_.pasteboard->read({{ClipboardMimeTypes::gnomeCopiedFiles, listBytes}}), reads,
+                       [current, withMarks](const PasteboardRead& list) {
+                           if (current())
+                               withMarks(dataOf(list, ClipboardMimeTypes::gnomeCopiedFiles));
+                       });
+    });
+}
+
+void FinderCutPaste::recordCut(qint64 changeCount, const QList<QUrl>& files)
+{
+    cutChange_ = changeCount;
+    cutFiles_ = files;
+    cutTimestamp_ = services_.clock();
+    scheduleExpiry();
+    Q_EMIT changed();
+}
+
+void FinderCutPaste::scheduleExpiry()
+{
+    if (!cutTimestamp_)
+        return;
+    const qint64 left = services_.clock().msecsTo(cutTimestamp_->addMSecs(qint64(cutTTL * 1000)));
+    // Just past the lifetime, which ends a cut only once exceeded.
+    expiry_->start(int(std::clamp<qint64>(left + 1, 0, qint64(cutTTL * 1000) + 1)));
+}
+
+void FinderCutPaste::expireStaleCut(qint64 changeCount)
+{
+    if (!cutPending())
+        return;
+    const bool expired = cutTimestamp_ && cutTimestamp_->msecsTo(services_.clock()) > qint64(cutTTL * 1000);
+    if (!expired) {
+        if (*cutChange_ == changeCount) {
+            scheduleExpiry();
+            return;
+        }
+    } else if (*cutChange_ == changeCount && !cutFiles_.isEmpty()) {
+        // Still the cut on the clipboard: the same files as a copy, so a later paste copies.
+        services_.pasteboard->writeOwn(makeFilesMimeData(cutFiles_));
+    }
+    resetCut();
+}
+
+void FinderCutPaste::resetCut()
+{
+    expiry_->stop();
+    cutChange_.reset();
+    cutFiles_.clear();
+    cutTimestamp_.reset();
+    Q_EMIT changed();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "framework/ToolModule.h"
+
+// Cut and paste in the file manager as one tool of the Studio: its
+// description, its page, and the start of the cut tracking at launch.
+class FinderToolModule : public ToolModule {
+public:
+    static inline const QString toolID = QStringLiteral("files.finder-cut-paste");
+    static const ToolManifest& staticManifest();
+
+    const ToolManifest& manifest() const override { return staticManifest(); }
+    std::unique_ptr<QWidget> makeMainView() const override;
+    void start() override;
+};

@@ -1,0 +1,144 @@
+#include "tools/utilities/ColorPickerController.h"
+
+#include "platform/SettingsStore.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "tools/utilities/ColorSamplerSession.h"
+#include "ui/pages/StatusColors.h"
+#include "ui/toast/StudioToastController.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+
+namespace {
+
+void copyTextToClipboard(const QString& text)
+{
+    // Plain text only, so no other program mistakes it for a file or a picture.
+    auto* data = new QMimeData;
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+} // namespace
+
+ColorPickerController::ColorPickerController(SettingsStore& defaults, bool registerHotKey, Services services,
+                                             QObject* parent)
+    : QObject(parent), defaults_(defaults), services_(std::move(services)),
+      shortcut_(defaults, shortcutPrefix, defaultShortcut, registerHotKey, [this] { pickColor(); },
+                services_.makeHotKey, services_.hotKeyRegistry)
+{
+    if (!services_.showSampler)
+        services_.showSampler = &ColorSamplerSession::open;
+    if (!services_.copyText)
+        services_.copyText = &copyTextToClipboard;
+    if (!services_.now)
+        services_.now = [] { return QDateTime::currentDateTimeUtc(); };
+
+    preferredFormat_ = ColorCopyFormats::fromString(defaults_.stringValue(formatKey)).value_or(ColorCopyFormat::hex);
+    if (const auto stored = decodeRecentColors(defaults_.dataValue(recentKey)))
+        recentColors_ = stored->mid(0, maximumRecentColors);
+    connect(&shortcut_, &UtilityShortcut::changed, this, &ColorPickerController::shortcutChanged);
+}
+
+ColorPickerController::~ColorPickerController() = default;
+
+ColorPickerController& ColorPickerController::shared()
+{
+    static auto* controller = new ColorPickerController(
+        SettingsStore::shared(), true, {StudioToastController::shared(), LocalizationCenter::shared()},
+        QCoreApplication::instance());
+    return *controller;
+}
+
+void ColorPickerController::setPreferredFormat(ColorCopyFormat format)
+{
+    preferredFormat_ = format;
+    defaults_.setString(formatKey, ColorCopyFormats::toString(format));
+    Q_EMIT stateChanged();
+}
+
+void ColorPickerController::setSampling(bool sampling)
+{
+    if (isSampling_ == sampling)
+        return;
+    isSampling_ = sampling;
+    Q_EMIT stateChanged();
+}
+
+void ColorPickerController::pickColor()
+{
+    if (isSampling_)
+        return;
+    setSampling(true);
+    showColorSampler();
+}
+
+void ColorPickerController::showColorSampler()
+{
+    services_.showSampler([self = QPointer(this)](std::optional<QColor> color) {
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, color] {
+                if (self)
+                    self->samplerDidFinish(color);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ColorPickerController::samplerDidFinish(std::optional<QColor> color)
+{
+    setSampling(false);
+    if (!color)
+        return;
+    // X11 has no colour management: a screen pixel is sRGB as it stands.
+    const QColor rgb = color->toRgb();
+    const PickedColorRecord record = PickedColorRecord::make(rgb.redF(), rgb.greenF(), rgb.blueF(), services_.now());
+    // The clipboard first: saving the list rewrites the settings file.
+    const QString text = record.text(preferredFormat_);
+    services_.copyText(text);
+    rememberColor(record);
+    showCopiedToast(record, text);
+}
+
+PickedColorRecord ColorPickerController::recordPickedColor(double red, double green, double blue, const QDateTime& at)
+{
+    const PickedColorRecord record = PickedColorRecord::make(red, green, blue, at);
+    rememberColor(record);
+    return record;
+}
+
+void ColorPickerController::rememberColor(const PickedColorRecord& record)
+{
+    const QString hex = record.hexString();
+    recentColors_.removeIf([&hex](const PickedColorRecord& old) { return old.hexString() == hex; });
+    recentColors_.prepend(record);
+    if (recentColors_.size() > maximumRecentColors)
+        recentColors_.resize(maximumRecentColors);
+    Q_EMIT stateChanged();
+    defaults_.setData(recentKey, encodeRecentColors(recentColors_));
+}
+
+void ColorPickerController::copyToPasteboard(const PickedColorRecord& record, ColorCopyFormat format)
+{
+    const QString text = record.text(format);
+    services_.copyText(text);
+    showCopiedToast(record, text);
+}
+
+void ColorPickerController::showCopiedToast(const PickedColorRecord& record, const QString& text)
+{
+    StudioToastOptions options;
+    options.duration = 3;
+    services_.toasts.show(
+        formatText(services_.l10n.localized(BRIMORA_TEXT("Copied %@")), {text}),
+        QStringList{record.hexString(), record.rgbString(), record.hslString()}.join(QStringLiteral(" · ")),
+        QStringLiteral("eyedropper.halffull"), StatusColors::toastTheme(record.color(), ToolTheme::accent().primary),
+        options);
+}

@@ -1,0 +1,13 @@
+#include "ui/controls/RoundedWindowMask.h"
+
+#include "ui/controls/RoundedSurface.h"
+
+#include <QWidget>
+
+void applyRoundedWindowMask(QWidget& window, double radius, bool composites)
+{
+    if (composites)
+        window.clearMask();
+    else
+        window.setMask(RoundedSurface::region(QRectF(window.rect()), radius));
+}

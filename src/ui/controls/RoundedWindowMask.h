@@ -1,0 +1,8 @@
+#pragma once
+
+class QWidget;
+
+// Without a compositor a window's transparent corners would show black, so the
+// window is cut to its rounded shape; with one the cut is cleared. Call again
+// on each resize.
+void applyRoundedWindowMask(QWidget& window, double radius, bool composites);

@@ -1,0 +1,2 @@
+# The preview player's view, relative to src/ui.
+list(APPEND UI_SOURCES player/PreviewPlayerView.cpp)

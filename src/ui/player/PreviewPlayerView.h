@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class PreviewPlayer;
+class QSlider;
+class StudioIconButton;
+
+// A preview player's frames in a plain widget, with play/pause and a position
+// slider. Showing a player never starts it.
+class PreviewPlayerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewPlayerView(QWidget* parent = nullptr);
+
+    void setPlayer(PreviewPlayer* player);
+    PreviewPlayer* player() const;
+
+    StudioIconButton* playButton() const { return playButton_; }
+    QSlider* positionSlider() const { return slider_; }
+
+private:
+    class Screen;
+    void refresh();
+    void refreshFrame();
+    void refreshControls();
+
+    QPointer<PreviewPlayer> player_;
+    Screen* screen_ = nullptr;
+    StudioIconButton* playButton_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QList<QMetaObject::Connection> connections_;
+};

@@ -1,0 +1,151 @@
+// Captures started on the Studio page, on a real display: an area dragged on
+// the selection overlay, Escape on it, the full screen leaving the Studio
+// window out, and a cancelled countdown of the full-screen capture.
+#include "recording/overlay/AreaSelectionWindow.h"
+#include "recording/overlay/CountdownBubble.h"
+#include "screenshot/capture/CaptureDesktopFixture.h"
+#include "screenshot/capture/CaptureToastController.h"
+#include "StudioCapturePageFixture.h"
+
+#include "ui/controls/StudioActionTile.h"
+#include "ui/controls/StudioButton.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+using namespace CaptureDesktop;
+
+namespace {
+
+template <typename Widget>
+bool shown()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.cbegin(), widgets.cend(), [](QWidget* widget) {
+        auto* found = qobject_cast<Widget*>(widget);
+        return found && found->isVisible() && found->windowHandle()->isExposed();
+    });
+}
+
+bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+
+class StudioCaptureOnDesktop : public StudioCapturePageFixture {
+protected:
+    void SetUp() override
+    {
+        StudioCapturePageFixture::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under scripts/with-display";
+        makePage();
+        page->setGeometry(300, 60, 900, 700);
+        ASSERT_TRUE(showAndSettle(*page));
+    }
+    QStringList historyLabels() const
+    {
+        QStringList labels;
+        for (const CaptureHistoryItem& item : history->items())
+            labels.append(item.sourceLabel);
+        return labels;
+    }
+};
+
+} // namespace
+
+TEST_F(StudioCaptureOnDesktop, AnAreaLoadsTheDraggedPixelsAndEscapeChangesNothing)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept words"));
+    // The empty page's tile.
+    section().tiles().at(0)->click();
+    ASSERT_TRUE(waitUntil(shown<AreaSelectionWindow>));
+    const QRect area(120, 140, 230, 170);
+    drag(area);
+    ASSERT_TRUE(waitUntil([&] { return !store->sourceCG().isNull(); }, 15000));
+    const QSize size = device(area).size();
+    EXPECT_EQ(store->sourceCG().size(), size);
+    const QString name = QStringLiteral("%1×%2").arg(size.width()).arg(size.height());
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded %1 (%1)").arg(name));
+    ASSERT_TRUE(waitUntil([&] { return history->items().size() == 1; }));
+    EXPECT_EQ(historyLabels(), QStringList{QStringLiteral("Area")});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept words"));
+    QWidget* toast = CaptureToastController::shared().panel();
+    EXPECT_TRUE(!toast || !toast->isVisible()) << "a capture toast showed";
+
+    // Escape on the selection: nothing changes and nothing shows.
+    const QUuid imageID = store->sourceImageID();
+    store->setStatusMessage({});
+    section().button(QStringLiteral("Capture Area"))->click();
+    ASSERT_TRUE(waitUntil(shown<AreaSelectionWindow>));
+    for (int attempt = 0; attempt < 20 && shown<AreaSelectionWindow>(); ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        waitUntil([] { return !shown<AreaSelectionWindow>(); }, 250);
+    }
+    ASSERT_FALSE(shown<AreaSelectionWindow>());
+    EXPECT_EQ(store->sourceImageID(), imageID);
+    EXPECT_EQ(store->statusMessage(), QString());
+    EXPECT_EQ(history->items().size(), 1);
+}
+
+TEST_F(StudioCaptureOnDesktop, FullScreenLeavesTheStudioOutAndACancelledCountdownSaysSo)
+{
+    // One colour under the Studio window, covering the screen.
+    QWidget backdrop(nullptr, Qt::FramelessWindowHint);
+    backdrop.setProperty(OwnWindows::staysInCapturesProperty, true);
+    QPalette colour = backdrop.palette();
+    colour.setColor(QPalette::Window, QColor(10, 200, 90));
+    backdrop.setPalette(colour);
+    backdrop.setAutoFillBackground(true);
+    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    ASSERT_TRUE(showAndSettle(backdrop));
+    page->raise();
+    page->activateWindow();
+
+    section().tiles().at(2)->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->sourceCG().isNull(); }, 15000));
+    const QPoint centre = device(page->frameGeometry().center());
+    EXPECT_EQ(store->sourceCG().pixelColor(centre).rgb(), QColor(10, 200, 90).rgb());
+    ASSERT_TRUE(waitUntil([&] { return history->items().size() == 1; }));
+    EXPECT_EQ(historyLabels(), QStringList{QStringLiteral("Full Screen")});
+
+    // An image loaded, nothing selected, the drawer closed, the timer at 3 s.
+    const QUuid imageID = store->sourceImageID();
+    captureBar.setTimerDelay(CaptureTimerDelay::threeSeconds);
+    section().button(QStringLiteral("Full Screen"))->click();
+    ASSERT_TRUE(waitUntil(shown<CountdownBubble>));
+    for (int attempt = 0; attempt < 20 && shown<CountdownBubble>(); ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        waitUntil([] { return !shown<CountdownBubble>(); }, 100);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return store->statusMessage() == QStringLiteral("Capture failed — check Screen Recording permission.");
+    }, 10000));
+    EXPECT_EQ(store->sourceImageID(), imageID);
+    EXPECT_EQ(history->items().size(), 1);
+}
+
+TEST_F(StudioCaptureOnDesktop, CaptureTextCopiesWhatItReadsAndKeepsNoHistory)
+{
+    QLabel words(QStringLiteral("Hello Brimora"), nullptr, Qt::FramelessWindowHint);
+    words.setProperty(OwnWindows::staysInCapturesProperty, true);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(40);
+    words.setFont(font);
+    words.setAlignment(Qt::AlignCenter);
+    words.setStyleSheet(QStringLiteral("background: white; color: black;"));
+    words.setGeometry(60, 420, 420, 120);
+    ASSERT_TRUE(showAndSettle(words));
+
+    section().tiles().at(3)->click();
+    ASSERT_TRUE(waitUntil(shown<AreaSelectionWindow>));
+    drag(words.geometry());
+    ASSERT_TRUE(waitUntil([&] { return store->statusMessage().startsWith(QStringLiteral("Copied")); }, 120000))
+        << store->statusMessage().toStdString();
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied 13 recognized characters."));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Hello Brimora"));
+    EXPECT_TRUE(store->showOCRDrawer());
+    EXPECT_EQ(store->extractedText(), QStringLiteral("Hello Brimora"));
+    EXPECT_TRUE(history->items().isEmpty());
+}

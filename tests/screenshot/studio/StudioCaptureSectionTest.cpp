@@ -1,0 +1,124 @@
+// The Studio's capture section over a history, self-timer and store of the
+// test's own: its two forms, the shared self-timer menu, the history count,
+// the export name field and the clipboard messages.
+#include "StudioCapturePageFixture.h"
+
+#include "ui/controls/StudioActionTile.h"
+#include "ui/controls/StudioButton.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QBuffer>
+
+namespace {
+
+class StudioCaptureSectionTest : public StudioCapturePageFixture {
+protected:
+    ScreenshotStudioView& makePage()
+    {
+        StudioCapturePageFixture::makePage();
+        page->resize(1000, 900);
+        return *page;
+    }
+};
+
+QStringList menuItems(QToolButton* button)
+{
+    QStringList items;
+    for (QAction* action : button->menu()->actions())
+        items.append(action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
+    return items;
+}
+
+} // namespace
+
+TEST_F(StudioCaptureSectionTest, TheFormFollowsTheImageAndTheTimerIsTheCaptureBars)
+{
+    makePage();
+    page->show();
+    EXPECT_TRUE(section().emptyPanel()->isVisible());
+    EXPECT_FALSE(section().headerBar()->isVisible());
+    ASSERT_EQ(section().tiles().size(), 5);
+    EXPECT_EQ(section().tiles().at(4)->title(), QStringLiteral("Paste Clipboard"));
+
+    store->loadImage(pattern(300, 200), QStringLiteral("shot.png"));
+    EXPECT_FALSE(section().emptyPanel()->isVisible());
+    EXPECT_TRUE(section().headerBar()->isVisible());
+    EXPECT_EQ(section().button(QStringLiteral("Capture Text"))->text(), QStringLiteral("OCR"));
+
+    QToolButton* timer = section().headerTimerMenu();
+    EXPECT_TRUE(timer->text().endsWith(QStringLiteral("Timer")));
+    EXPECT_EQ(menuItems(timer), (QStringList{QStringLiteral("No Timer ✓"), QStringLiteral("Delay 3 Seconds"),
+                                             QStringLiteral("Delay 5 Seconds"), QStringLiteral("Delay 10 Seconds")}));
+    timer->menu()->actions().at(2)->trigger();
+    EXPECT_EQ(captureBar.timerDelay(), CaptureTimerDelay::fiveSeconds);
+    EXPECT_TRUE(timer->text().endsWith(QStringLiteral("5s")));
+    EXPECT_EQ(menuItems(timer).at(2), QStringLiteral("Delay 5 Seconds ✓"));
+    // A delay chosen on the capture bar shows here, in both forms.
+    captureBar.setTimerDelay(CaptureTimerDelay::tenSeconds);
+    EXPECT_TRUE(timer->text().endsWith(QStringLiteral("10s")));
+    EXPECT_TRUE(section().emptyTimerMenu()->text().endsWith(QStringLiteral("10s")));
+
+    // Clear Canvas empties the Studio at once; the empty form returns.
+    section().button(QStringLiteral("Clear Canvas"))->click();
+    EXPECT_TRUE(store->sourceCG().isNull());
+    EXPECT_TRUE(section().emptyPanel()->isVisible());
+}
+
+TEST_F(StudioCaptureSectionTest, HistoryCountNameFieldAndAutoDetect)
+{
+    makePage();
+    page->show();
+    EXPECT_EQ(section().historyButton()->text(), QStringLiteral("History"));
+    // Each item joins the list back on this thread.
+    for (int i = 0; i < 3; ++i)
+        (void)history->add(pattern(40, 30), QStringLiteral("Area"));
+    ASSERT_TRUE(waitUntil([&] { return history->items().size() == 3; }));
+    EXPECT_EQ(section().historyButton()->text(), QStringLiteral("History (3)"));
+
+    store->loadImage(pattern(300, 200), QStringLiteral("shot.png"));
+    QLineEdit* name = section().exportNameField();
+    EXPECT_EQ(name->text(), store->exportFileName());
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Report"));
+    EXPECT_EQ(store->exportFileName(), QStringLiteral("Report"));
+
+    const bool autoDetect = store->autoSmartScanEnabled();
+    section().button(QStringLiteral("Auto-detect text, QR codes, and private info"))->click();
+    EXPECT_EQ(store->autoSmartScanEnabled(), !autoDetect);
+    EXPECT_EQ(section().button(QStringLiteral("Auto-detect text, QR codes, and private info"))->secondaryStyle()->isActive,
+              !autoDetect);
+}
+
+TEST_F(StudioCaptureSectionTest, PastingDecodesTheClipboardImageOrSaysThereIsNone)
+{
+    makePage();
+    QGuiApplication::clipboard()->setText(QStringLiteral("only words"));
+    page->pasteClipboardImage();
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("No image in clipboard."));
+
+    // Bytes of an image type that decode to nothing.
+    store->setStatusMessage({});
+    page->loadClipboardData(QByteArrayLiteral("not an image"));
+    settle();
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("No image in clipboard."));
+    EXPECT_TRUE(store->sourceCG().isNull());
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pattern(64, 48).save(&buffer, "PNG");
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
+    page->pasteClipboardImage();
+    ASSERT_TRUE(waitUntil([&] { return !store->sourceCG().isNull(); }, 20000));
+    EXPECT_EQ(store->sourceCG().size(), QSize(64, 48));
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded Clipboard (64×48)"));
+}

@@ -1,0 +1,79 @@
+#include "tools/dropshelf/DropShelfFixture.h"
+
+#include "tools/disk/pages/FreeUpSpaceTool.h"
+#include "tools/pdf/studio/PDFToolModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+
+void installDropShelfTestTools(ToolRegistry& registry)
+{
+    const auto type = [](const char* mime) { return ContentType(QLatin1String(mime)); };
+    registry.install(std::make_shared<TestTool>(QStringLiteral("images.convert"), QList{ContentType::image()}));
+    registry.install(
+        std::make_shared<TestTool>(QStringLiteral("images.remove-background"), QList{ContentType::image()}));
+    registry.install(std::make_shared<TestTool>(QStringLiteral("images.screenshot"), QList{ContentType::image()}));
+    registry.install(std::make_shared<TestTool>(
+        QStringLiteral("images.optimize"),
+        QList{type("image/png"), type("image/jpeg"), type("image/heic"), type("image/tiff")}));
+    registry.install(std::make_shared<TestTool>(QStringLiteral("video.convert-video"),
+                                                QList{ContentType::movie(), ContentType::audio()}));
+    registry.install(std::make_shared<PDFToolModule>());
+    registry.install(std::make_shared<FreeUpSpaceTool>());
+}
+
+DropShelfFixture::DropShelfFixture()
+{
+    installDropShelfTestTools(registry);
+    nav.setWindowOpener([this] { ++windowOpens; });
+}
+
+ScreenDropShelfController::Services DropShelfFixture::services()
+{
+    ScreenDropShelfController::Services services;
+    services.registry = &registry;
+    services.navigation = &nav;
+    services.lifecycle = &lifecycle;
+    services.settings = &store;
+    services.fontSize = [this] { return fontSize; };
+    services.autoRevealInFinder = [this] { return autoReveal; };
+    return services;
+}
+
+QUrl DropShelfFixture::file(const QString& name, const QByteArray& bytes)
+{
+    QFile out(dir.filePath(name));
+    out.open(QIODevice::WriteOnly);
+    out.write(bytes);
+    return QUrl::fromLocalFile(out.fileName());
+}
+
+QUrl DropShelfFixture::image(const QString& name, const char* format)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    picture.save(dir.filePath(name), format);
+    return QUrl::fromLocalFile(dir.filePath(name));
+}
+
+QUrl DropShelfFixture::pdf(const QString& name)
+{
+    return file(name, "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+}
+
+QUrl DropShelfFixture::unknownFile(const QString& name)
+{
+    QRandomGenerator random(74);
+    QByteArray bytes(512, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    return file(name, bytes);
+}
+
+QUrl DropShelfFixture::folder(const QString& name)
+{
+    QDir(dir.path()).mkpath(name);
+    return QUrl::fromLocalFile(dir.filePath(name));
+}

@@ -1,0 +1,11 @@
+# The drop shelf: its records, geometry, tiles and repeat memory (unit tests),
+# and the panel on a real desktop (desktop suite).
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_dropshelf)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  tools/dropshelf/DropShelfFixture.cpp
+  tools/dropshelf/DropShelfGeometryTest.cpp
+  tools/dropshelf/DropShelfTilesTest.cpp
+  tools/dropshelf/QuickDropRepeatMemoryTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/dropshelf/DropShelfFixture.cpp
+  tools/dropshelf/DropShelfPanelDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES DropShelfPanelOnDesktop)

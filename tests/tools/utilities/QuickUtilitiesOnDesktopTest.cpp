@@ -1,0 +1,251 @@
+// Keep-awake and the colour picker on a private desktop: the real hot keys
+// sent with xdotool, the idle inhibit on the private session bus (a logging
+// stand-in for the desktop's screen saver), the sampler's pointer grab and
+// magnifier, and the X clipboard read back with xclip.
+#include "platform/linux/IdleInhibitKeepAwakeBackend.h"
+#include "recording/overlay/OtherApplication.h"
+#include "services/hotkeys/HotKeyDesktop.h"
+#include "services/hotkeys/ShortcutRecorder.h"
+#include "shell/settings/QuickUtilitiesShortcutSettingsView.h"
+#include "tools/utilities/ColorSamplerSession.h"
+#include "tools/utilities/UtilitiesFixture.h"
+#include "ui/controls/StudioButton.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The screen saver stand-in, built next to this test program.
+class FakeScreenSaverProcess {
+public:
+    FakeScreenSaverProcess()
+    {
+        process_.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_fake_screensaver"));
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        ready_ = process_.waitForStarted(5000) && waitUntil([&] { return lines().contains(QStringLiteral("ready")); });
+    }
+    ~FakeScreenSaverProcess()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000)) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+    bool ready() const { return ready_; }
+    // Every line logged so far.
+    QStringList lines()
+    {
+        log_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return log_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList calls()
+    {
+        QStringList found = lines();
+        found.removeAll(QStringLiteral("ready"));
+        return found;
+    }
+
+private:
+    QProcess process_;
+    QString log_;
+    bool ready_ = false;
+};
+
+// A program run to its end while this process keeps serving its clipboard.
+QString clipboardText()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10000)) {
+        xclip.kill();
+        return {};
+    }
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+// True when another client cannot grab the key with Alt+Shift: someone holds it.
+bool altShiftHeld(char key)
+{
+    OtherXClient other;
+    const X11HotKeyKeymap keymap = other.keymap();
+    const auto keycode = keymap.keycodeFor(key);
+    return keycode && !other.grab(*keycode, quint16(keymap.modifierMasks().alt | XCB_MOD_MASK_SHIFT));
+}
+
+class QuickUtilitiesOnDesktop : public ::testing::Test, protected UtilitiesFixture {
+protected:
+    std::unique_ptr<KeepAwakeController> desktopKeepAwake(std::unique_ptr<KeepAwakeAssertionBackend> backend)
+    {
+        KeepAwakeController::Services services{toasts, view.l10n, view.theme, *battery, *provider};
+        services.makeWakeWatch = [] { return std::unique_ptr<SleepWakeWatch>(); };
+        return std::make_unique<KeepAwakeController>(view.store, std::move(backend), true, services);
+    }
+    std::unique_ptr<ColorPickerController> desktopColorPicker()
+    {
+        return std::make_unique<ColorPickerController>(view.store, true,
+                                                       ColorPickerController::Services{toasts, view.l10n});
+    }
+    bool toastIs(const QString& title, const QString& subtitle = {})
+    {
+        return waitUntil([&] { return toastTitle() == title && (subtitle.isEmpty() || toastSubtitle() == subtitle); });
+    }
+    // Escape until the sampler answers: its keyboard grab may take a moment to hold.
+    static bool escapeUntilIdle(const ColorPickerController& picker)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            if (waitUntil([&] { return !picker.isSampling(); }, 250))
+                return true;
+        }
+        return false;
+    }
+    static bool samplerUp()
+    {
+        return waitUntil([] {
+            ColorSamplerSession* session = ColorSamplerSession::current();
+            return session && session->magnifier()->isVisible() && session->holdsPointer();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(QuickUtilitiesOnDesktop, TheKeepAwakeKeyInhibitsIdleAndGivesItBack)
+{
+    FakeScreenSaverProcess saver;
+    ASSERT_TRUE(saver.ready());
+    const auto keepAwake = desktopKeepAwake(std::make_unique<IdleInhibitKeepAwakeBackend>());
+    keepAwake->start();
+    ASSERT_FALSE(keepAwake->shortcutConflict());
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+k")}));
+    ASSERT_TRUE(waitUntil([&] { return !saver.calls().isEmpty(); }));
+    EXPECT_EQ(saver.calls(), QStringList{"Inhibit Brimora|Brimora Keep Awake -> 4101"});
+    EXPECT_TRUE(toastIs(QStringLiteral("Keep Awake turned on"), QStringLiteral("30 min")));
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+k")}));
+    ASSERT_TRUE(waitUntil([&] { return saver.calls().size() == 2; }));
+    EXPECT_EQ(saver.calls().last(), QStringLiteral("UnInhibit 4101"));
+    EXPECT_TRUE(toastIs(QStringLiteral("Keep Awake turned off")));
+    EXPECT_FALSE(keepAwake->isActive());
+}
+
+TEST_F(QuickUtilitiesOnDesktop, TheLowBatteryGuardOnTheRealKey)
+{
+    FakeScreenSaverProcess saver;
+    ASSERT_TRUE(saver.ready());
+    power.addBattery(19);
+    makeBattery();
+    const auto keepAwake = desktopKeepAwake(std::make_unique<IdleInhibitKeepAwakeBackend>());
+    keepAwake->start();
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+k")}));
+    EXPECT_TRUE(toastIs(QStringLiteral("Keep Awake paused · Battery below 20%")));
+    EXPECT_FALSE(keepAwake->isActive());
+
+    power.set(QStringLiteral("BAT0"), {{"capacity", "20"}});
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+k")}));
+    // The first cookie: the refused press asked for nothing.
+    ASSERT_TRUE(waitUntil([&] { return !saver.calls().isEmpty(); }));
+    EXPECT_EQ(saver.calls(), QStringList{"Inhibit Brimora|Brimora Keep Awake -> 4101"});
+    ASSERT_TRUE(keepAwake->isActive());
+
+    power.set(QStringLiteral("BAT0"), {{"capacity", "15"}});
+    ASSERT_TRUE(TestChangeSource::last);
+    TestChangeSource::last->fire();
+    ASSERT_TRUE(waitUntil([&] { return saver.calls().size() == 2; }));
+    EXPECT_EQ(saver.calls().last(), QStringLiteral("UnInhibit 4101"));
+    EXPECT_EQ(keepAwake->lastReleaseReason(), KeepAwakeReleaseReason::lowBattery(15));
+    EXPECT_TRUE(toastIs(QStringLiteral("Keep Awake paused · Battery below 20%")));
+}
+
+TEST_F(QuickUtilitiesOnDesktop, AClickCopiesThePixelUnderThePointerAndEscapeCopiesNothing)
+{
+    QWidget swatch(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QPalette fill = swatch.palette();
+    fill.setColor(QPalette::Window, QColor(59, 130, 247));
+    swatch.setPalette(fill);
+    swatch.setAutoFillBackground(true);
+    swatch.setGeometry(300, 300, 240, 160);
+    swatch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&swatch));
+    const auto picker = desktopColorPicker();
+    picker->start();
+    ASSERT_FALSE(picker->shortcutConflict());
+
+    struct Pick {
+        ColorCopyFormat format;
+        const char* text;
+    };
+    for (const Pick& pick : {Pick{ColorCopyFormat::hex, "#3B82F7"}, Pick{ColorCopyFormat::rgb, "rgb(59, 130, 247)"},
+                             Pick{ColorCopyFormat::hsl, "hsl(217, 92%, 60%)"}}) {
+        SCOPED_TRACE(pick.text);
+        picker->setPreferredFormat(pick.format);
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+c")}));
+        ASSERT_TRUE(samplerUp());
+        desktop::movePointer(QPoint(420, 380));
+        desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(waitUntil([&] { return !picker->isSampling(); }));
+        EXPECT_EQ(clipboardText(), QLatin1String(pick.text));
+        EXPECT_TRUE(toastIs(QStringLiteral("Copied ") + QLatin1String(pick.text),
+                            QStringLiteral("#3B82F7 · rgb(59, 130, 247) · hsl(217, 92%, 60%)")));
+    }
+
+    // Escape: the clipboard stays as it was, and the key opens the sampler again.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+c")}));
+    ASSERT_TRUE(samplerUp());
+    ASSERT_TRUE(escapeUntilIdle(*picker));
+    EXPECT_EQ(clipboardText(), QStringLiteral("hsl(217, 92%, 60%)"));
+    EXPECT_EQ(picker->recentColors().size(), 1);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+c")}));
+    ASSERT_TRUE(samplerUp());
+    EXPECT_TRUE(escapeUntilIdle(*picker));
+}
+
+TEST_F(QuickUtilitiesOnDesktop, AShortcutHeldByAnotherClientIsNamedAndTakenOnceFree)
+{
+    auto other = std::make_unique<OtherXClient>();
+    {
+        const X11HotKeyKeymap keymap = other->keymap();
+        const X11ModifierMasks masks = keymap.modifierMasks();
+        for (quint16 mask : x11LockVariants(quint16(masks.alt | XCB_MOD_MASK_SHIFT), masks.numLock))
+            ASSERT_TRUE(other->grab(*keymap.keycodeFor('k'), mask));
+    }
+    const auto keepAwake = desktopKeepAwake(std::make_unique<RecordingBackend>(backend));
+    const auto picker = desktopColorPicker();
+    keepAwake->start();
+    picker->start();
+    QuickUtilitiesShortcutSettingsView settings(*keepAwake, *picker, view.l10n, view.theme);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    EXPECT_TRUE(keepAwake->shortcutConflict());
+    EXPECT_TRUE(settings.keepAwakeConflictNote()->isVisible());
+    EXPECT_EQ(settings.keepAwakeConflictNote()->text(),
+              QStringLiteral("Another app already uses Alt+Shift+K. Click the shortcut to choose another."));
+
+    // The other client goes; a new colour-picker shortcut lets keep-awake try again.
+    other.reset();
+    settings.colorPickerRecorder()->startRecording();
+    QTest::keyClick(settings.colorPickerRecorder(), Qt::Key_P, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(picker->shortcut(), (KeyCombo{35, KeyCombo::optionKey | KeyCombo::shiftKey}));
+    ASSERT_TRUE(waitUntil([&] { return !keepAwake->shortcutConflict(); }));
+    EXPECT_FALSE(settings.keepAwakeConflictNote()->isVisible());
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+k")}));
+    EXPECT_TRUE(waitUntil([&] { return keepAwake->isActive(); }));
+
+    // Both cleared, then restored: Alt+Shift+K and Alt+Shift+C, held on the display.
+    keepAwake->setShortcut(std::nullopt);
+    picker->setShortcut(std::nullopt);
+    ASSERT_FALSE(altShiftHeld('k'));
+    settings.restoreButton()->click();
+    EXPECT_EQ(keepAwake->shortcut(), KeepAwakeController::defaultShortcut);
+    EXPECT_EQ(picker->shortcut(), ColorPickerController::defaultShortcut);
+    EXPECT_TRUE(altShiftHeld('k'));
+    EXPECT_TRUE(altShiftHeld('c'));
+}

@@ -1,0 +1,16 @@
+# Quick utilities: keep-awake, the colour picker and their shared shortcut
+# pattern over fakes of our own; on a desktop, the real hot keys, idle inhibit,
+# sampler and clipboard.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES
+  tools/utilities/KeepAwakeControllerTest.cpp
+  tools/utilities/UtilityShortcutTest.cpp
+  tools/utilities/ColorPickerTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/utilities/QuickUtilitiesOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES QuickUtilitiesOnDesktop)
+
+# A screen saver the desktop tests start on their private session bus.
+add_executable(brimora_fake_screensaver tools/utilities/FakeScreenSaver.cpp)
+target_link_libraries(brimora_fake_screensaver PRIVATE Qt6::Core Qt6::DBus)
+brimora_test_defaults(brimora_fake_screensaver)
+set_target_properties(brimora_fake_screensaver PROPERTIES AUTOMOC ON)
+cmake_language(DEFER CALL add_dependencies brimora_desktop_tests brimora_fake_screensaver)
