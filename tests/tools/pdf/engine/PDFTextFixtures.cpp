@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include <gtest/gtest.h>
@@ -52,9 +53,9 @@ void startWriter(QPdfWriter& writer, QSizeF size)
     writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch));
 }
 
-} // namespace
-
-QString writeTextPDF(const QString& path, const QStringList& texts)
+// One Letter page for each text, drawn by draw.
+QString writeLetterPages(const QString& path, const QStringList& texts,
+                         const std::function<void(QPainter&, const QString&)>& draw)
 {
     QPdfWriter writer(path);
     startWriter(writer, letter);
@@ -62,25 +63,27 @@ QString writeTextPDF(const QString& path, const QStringList& texts)
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i > 0)
             writer.newPage();
-        painter.setFont(pageFont());
-        painter.drawText(QRectF(72, 72, letter.width() - 144, letter.height() - 144), Qt::TextWordWrap, texts[i]);
+        draw(painter, texts[i]);
     }
     painter.end();
     return path;
 }
 
+} // namespace
+
+QString writeTextPDF(const QString& path, const QStringList& texts)
+{
+    return writeLetterPages(path, texts, [](QPainter& painter, const QString& text) {
+        painter.setFont(pageFont());
+        painter.drawText(QRectF(72, 72, letter.width() - 144, letter.height() - 144), Qt::TextWordWrap, text);
+    });
+}
+
 QString writeScan(const QString& path, const QStringList& paragraphs)
 {
-    QPdfWriter writer(path);
-    startWriter(writer, letter);
-    QPainter painter(&writer);
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawImage(QRectF(QPointF(0, 0), letter), scannedPage(paragraphs[i]));
-    }
-    painter.end();
-    return path;
+    return writeLetterPages(path, paragraphs, [](QPainter& painter, const QString& paragraph) {
+        painter.drawImage(QRectF(QPointF(0, 0), letter), scannedPage(paragraph));
+    });
 }
 
 QString writeTurnedScan(const QString& path, const QString& paragraph)
