@@ -11,7 +11,7 @@
 #include "OnDisplay.h"
 
 #include "../../tests/screenshot/analysis/ScreenTextCorpus.h"
-#include "screenshot/analysis/TextRecognitionEngine.h"
+#include "imaging/TextRecognitionEngine.h"
 #include "screenshot/capture/CaptureTextRecognition.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "screenshot/analysis/BarcodeReading.h"
 
-#include "screenshot/analysis/OpaqueGrey.h"
+#include "imaging/OpaqueGrey.h"
 
 #include <ZXing/ReadBarcode.h>
 

@@ -1,6 +1,6 @@
 #include "screenshot/analysis/CascadeFaceDetector.h"
 
-#include "screenshot/analysis/OpaqueGrey.h"
+#include "imaging/OpaqueGrey.h"
 
 #include <QFile>
 

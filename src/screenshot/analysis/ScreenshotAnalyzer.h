@@ -3,7 +3,7 @@
 #include "screenshot/analysis/FaceDetector.h"
 #include "screenshot/analysis/RecognizedTextLine.h"
 #include "screenshot/analysis/SmartScreenshotAnalysis.h"
-#include "screenshot/analysis/TextRecognitionEngine.h"
+#include "imaging/TextRecognitionEngine.h"
 
 #include <QFuture>
 #include <QImage>

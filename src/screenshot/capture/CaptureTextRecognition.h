@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screenshot/analysis/TextRecognitionEngine.h"
+#include "imaging/TextRecognitionEngine.h"
 
 #include <QFuture>
 #include <QImage>

@@ -3476,6 +3476,26 @@
         <source>Copy to Clipboard</source>
         <translation>Sao chép vào Clipboard</translation>
     </message>
+    <message>
+        <source>%d page(s) · %d OCR</source>
+        <translation>%d trang · %d OCR</translation>
+    </message>
+    <message>
+        <source>No readable text found on selected pages.</source>
+        <translation>Không tìm thấy văn bản đọc được trên các trang đã chọn.</translation>
+    </message>
+    <message>
+        <source>Text recognition data is not installed. Install the tesseract-ocr-eng and tesseract-ocr-vie packages.</source>
+        <translation>Chưa cài dữ liệu nhận dạng văn bản. Hãy cài các gói tesseract-ocr-eng và tesseract-ocr-vie.</translation>
+    </message>
+    <message>
+        <source>Could not recognize the text of this page.</source>
+        <translation>Không thể nhận dạng văn bản của trang này.</translation>
+    </message>
+    <message>
+        <source>Could not create searchable PDF file.</source>
+        <translation>Không thể tạo tệp PDF có thể tìm kiếm.</translation>
+    </message>
 </context>
 <context>
     <name>Remembered window places</name>

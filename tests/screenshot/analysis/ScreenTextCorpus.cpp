@@ -1,7 +1,7 @@
 #include "ScreenTextCorpus.h"
 
 #include "TextFixture.h"
-#include "screenshot/analysis/TextRecognitionEngine.h"
+#include "imaging/TextRecognitionEngine.h"
 #include "screenshot/capture/CaptureTextRecognition.h"
 
 #include <QCoreApplication>

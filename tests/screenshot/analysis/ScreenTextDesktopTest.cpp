@@ -6,7 +6,7 @@
 
 #include "platform/x11/X11HotKeyKeymap.h"
 #include "recording/overlay/OtherApplication.h"
-#include "screenshot/analysis/TextRecognitionEngine.h"
+#include "imaging/TextRecognitionEngine.h"
 #include "support/BrimoraProcess.h"
 #include "services/hotkeys/HotKeyDesktop.h"
 

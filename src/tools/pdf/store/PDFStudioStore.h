@@ -17,9 +17,12 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 class MemoryPurgeCenter;
+struct JobContext;
+struct OutputPolicy;
 
 using PDFThumbnailMap = QMap<qint64, QImage>;
 
@@ -28,6 +31,9 @@ using PDFFileInfoResult = std::pair<QUrl, std::optional<PDFFileInfo>>;
 // Each URL inspected in turn, in the given order. Any thread.
 QList<PDFFileInfoResult> loadPDFFileInfos(const QList<QUrl>& urls);
 QList<QUrl> pdfFileURLs(const QList<PDFFileInfo>& infos);
+// text cut at its line feeds into groups of linesPerChunk lines (an ending
+// line feed makes an empty last line); nothing for an empty text.
+QStringList splitTextIntoChunks(const QString& text, qsizetype linesPerChunk);
 
 // Everything the PDF Studio page shows and edits: the tab, the input lists,
 // the open PDF with its pages and thumbnails, every workflow's settings, the
@@ -96,6 +102,7 @@ public:
     static constexpr int stampCompositeDelayMs = 35;
     static constexpr int initialThumbnailCount = 12;
     static constexpr int thumbnailWindowRadius = 6;
+    static constexpr qsizetype ocrLinesPerChunk = 35;
 
     PDFStudioStore(MemoryPurgeCenter& purgeCenter, Environment environment, QObject* parent = nullptr);
     ~PDFStudioStore() override;
@@ -235,6 +242,10 @@ public:
     void deleteSelectedPages();
     void resetPageOrder();
 
+    // Text extraction: the text of the range's pages of file, shown in the
+    // store's fields once read; a new run, another file and the purge stop it.
+    void runTextExtraction(const PDFFileInfo& file, const OutputPolicy& outputPolicy);
+
 Q_SIGNALS:
     void tabChanged();
     void mergeItemsChanged();
@@ -287,9 +298,21 @@ Q_SIGNALS:
 private:
     struct Task {
         CancelToken token;
-        void cancel() const { if (token) token->store(true); }
+        // The same wish, for work that takes a job's context.
+        mutable std::stop_source stop;
+        void cancel() const
+        {
+            if (token)
+                token->store(true);
+            stop.request_stop();
+        }
     };
-    static Task newTask() { return Task{makeCancelToken()}; }
+    static Task newTask()
+    {
+        Task task;
+        task.token = makeCancelToken();
+        return task;
+    }
     static void cancel(std::optional<Task>& task);
 
     static QString cannotOpenMessage(const QUrl& url);
@@ -304,6 +327,8 @@ private:
     void loadStampLogoImage(const QUrl& url, const Task& task);
     void inspect(const QList<QUrl>& urls, std::function<void(const QList<PDFFileInfoResult>&)> apply);
     QList<PDFPageItem> freshPages(qint64 pageCount) const;
+    void performTextExtraction(const QUrl& url, const QList<qint64>& pages, PDFOCRMode mode, PDFOCRLanguage language,
+                               const JobContext& context, const Task& task);
 
     Environment environment_;
     PDFThumbnailLoader thumbnailLoader_;

@@ -23,7 +23,9 @@ TEST_F(PDFStampPreview, QuickChangesDrawOnceWithTheLastOptions)
     open(pdf(QStringLiteral("a.pdf"), 2));
     ASSERT_TRUE(waitUntil([&] { return !store->stampCompositeImage().isNull(); }));
     int changes = 0;
-    QObject::connect(store.get(), &PDFStudioStore::stampCompositeImageChanged, [&] { ++changes; });
+    // Gone before changes is: the store's tear-down clears the image and signals again.
+    const QObject counting;
+    QObject::connect(store.get(), &PDFStudioStore::stampCompositeImageChanged, &counting, [&] { ++changes; });
     PDFStampOptions options = store->stampOptions();
     for (int step = 1; step <= 20; ++step) {
         options.watermarkOpacity = 0.04 * step;

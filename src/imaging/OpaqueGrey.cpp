@@ -1,4 +1,4 @@
-#include "screenshot/analysis/OpaqueGrey.h"
+#include "imaging/OpaqueGrey.h"
 
 #include <QPainter>
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <optional>
@@ -48,6 +49,16 @@ struct TextLineObservation {
 // engine is not thread-safe and costs a second to load).
 std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeTextLines(
     const QImage& image, const TextEngineSettings& settings = {});
+
+// What trained data the recognizer finds in dataPath (empty: the system's
+// tessdata folder): that folder as it resolved it, and its languages by
+// tesseract's names ("eng", "vie", "osd" …), sorted. Looked up once per path;
+// any thread.
+struct InstalledTextData {
+    QString folder;
+    QStringList languages;
+};
+InstalledTextData installedTextData(const QString& dataPath = installedTessdataFolder());
 
 // Engines alive in the process, one per thread that has recognised text.
 int liveTextEngineCount();

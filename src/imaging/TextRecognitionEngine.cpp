@@ -1,6 +1,6 @@
-#include "screenshot/analysis/TextRecognitionEngine.h"
+#include "imaging/TextRecognitionEngine.h"
 
-#include "screenshot/analysis/OpaqueGrey.h"
+#include "imaging/OpaqueGrey.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -193,6 +194,31 @@ std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeT
     }
     api.Clear();
     return lines;
+}
+
+InstalledTextData installedTextData(const QString& dataPath)
+{
+    static std::mutex lock;
+    static std::map<QString, InstalledTextData> found;
+    const std::lock_guard guard(lock);
+    if (const auto it = found.find(dataPath); it != found.end())
+        return it->second;
+    InstalledTextData data;
+    {
+        // The library lists the folder it was pointed at even when the language
+        // asked for is missing there.
+        Engine engine(TextEngineSettings{dataPath, QStringLiteral("eng")});
+        if (const char* folder = engine.api().GetDatapath())
+            data.folder = QFile::decodeName(folder);
+        std::vector<std::string> languages;
+        engine.api().GetAvailableLanguagesAsVector(&languages);
+        for (const std::string& language : languages)
+            data.languages.append(QString::fromStdString(language));
+    }
+    data.languages.sort();
+    data.languages.removeDuplicates();
+    found.emplace(dataPath, data);
+    return data;
 }
 
 int liveTextEngineCount()

@@ -1,0 +1,244 @@
+#include "PDFFixtures.h"
+#include "PDFTextFixtures.h"
+
+#include "tools/pdf/engine/PDFDocument.h"
+#include "tools/pdf/engine/PDFText.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace PDFFixtures;
+using namespace PDFTextFixtures;
+using namespace PDFEngine;
+
+namespace {
+
+using PDFTextExtraction = PDFEngineTest;
+using PDFTextRecognition = PDFEngineTest;
+using PDFSearchableCopy = PDFEngineTest;
+
+QString message(const JobError& error) { return error.userFacingMessage(); }
+
+QSet<QString> words(const QString& text)
+{
+    const QStringList list = text.normalized(QString::NormalizationForm_C).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+TEST_F(PDFTextExtraction, SmartAutoReadsAPageWithTwentyCharactersAndRecognisesOneWithNineteen)
+{
+    struct Case {
+        QString text;
+        PDFOCRMode mode;
+        qint64 recognised;
+    } cases[] = {
+        {QStringLiteral("ABCDE FGHIJ KLMNO PQRST"), PDFOCRMode::smartAuto, 0},
+        {QStringLiteral("ABCDE FGHIJ KLMNO PQRS"), PDFOCRMode::smartAuto, 1},
+        {QStringLiteral("ABCDE FGHIJ KLMNO PQRS"), PDFOCRMode::embeddedOnly, 0},
+        {QStringLiteral("ABCDE FGHIJ KLMNO PQRST"), PDFOCRMode::forceOCR, 1},
+    };
+    for (const Case& c : cases) {
+        writeTextPDF(file(QStringLiteral("page.pdf")), {c.text});
+        const auto result = extractText(url(QStringLiteral("page.pdf")), {0}, c.mode, PDFOCRLanguage::englishOnly, context());
+        ASSERT_TRUE(result) << message(result.error()).toStdString();
+        EXPECT_EQ(result->pageCount, 1);
+        EXPECT_EQ(result->ocrPagesCount, c.recognised) << c.text.toStdString() << " " << toString(c.mode).toStdString();
+        // Read or recognised, the page gives its own words.
+        EXPECT_LE(characterErrorRate(result->fullText, c.text), 0.05) << result->fullText.toStdString();
+    }
+}
+
+TEST_F(PDFTextExtraction, EmbeddedOnlyOnAScanGivesNoTextAndRecognisesNothing)
+{
+    writeScan(file(QStringLiteral("scan.pdf")), {englishParagraph});
+    const auto result =
+        extractText(url(QStringLiteral("scan.pdf")), {0}, PDFOCRMode::embeddedOnly, PDFOCRLanguage::englishOnly, context());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, (PDFOCRResult{QString(), 1, 0}));
+}
+
+TEST_F(PDFTextExtraction, SeveralPagesGetHeadersAndOnePageNone)
+{
+    writePDF(file(QStringLiteral("five.pdf")), QList<QSizeF>(5, letter));
+    struct Case {
+        QList<qint64> pages;
+        QString text;
+        qint64 count;
+    } cases[] = {
+        {{1, 4}, QStringLiteral("=== 2 ===\nPage 2\n\n=== 5 ===\nPage 5"), 2},
+        {{1}, QStringLiteral("Page 2"), 1},
+        {{3, 3}, QStringLiteral("=== 4 ===\nPage 4\n\n=== 4 ===\nPage 4"), 2},
+        {{-1, 3, 7}, QStringLiteral("Page 4"), 1},
+    };
+    for (const Case& c : cases) {
+        const auto result = extractText(url(QStringLiteral("five.pdf")), c.pages, PDFOCRMode::embeddedOnly,
+                                        PDFOCRLanguage::englishOnly, context());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->fullText, c.text);
+        EXPECT_EQ(result->pageCount, c.count);
+        EXPECT_EQ(result->ocrPagesCount, 0);
+    }
+}
+
+TEST_F(PDFTextExtraction, FailuresNameWhatIsWrong)
+{
+    writePDF(file(QStringLiteral("two.pdf")), {letter, letter});
+    home.writeFile(QStringLiteral("broken.pdf"), "%PDF-1.4 nothing else");
+    struct Case {
+        QString name;
+        QList<qint64> pages;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("two.pdf"), {2, 9}, QStringLiteral("Select at least one page to continue.")},
+        {QStringLiteral("broken.pdf"), {0}, QStringLiteral("Could not open PDF file: broken.pdf")},
+        {QStringLiteral("missing.pdf"), {0}, QStringLiteral("Could not open PDF file: missing.pdf")},
+    };
+    for (const Case& c : cases) {
+        const auto result = extractText(url(c.name), c.pages, PDFOCRMode::smartAuto, PDFOCRLanguage::englishOnly, context());
+        ASSERT_FALSE(result) << c.name.toStdString();
+        EXPECT_EQ(message(result.error()), c.message);
+    }
+}
+
+TEST_F(PDFTextRecognition, ReadsEnglishAndVietnameseScansUprightOrTurned)
+{
+    writeScan(file(QStringLiteral("scan.pdf")), {englishParagraph, vietnameseParagraph});
+    writeTurnedScan(file(QStringLiteral("turned.pdf")), vietnameseParagraph);
+    const auto both = extractText(url(QStringLiteral("scan.pdf")), {0, 1}, PDFOCRMode::forceOCR,
+                                  PDFOCRLanguage::vietnameseAndEnglish, context());
+    ASSERT_TRUE(both) << message(both.error()).toStdString();
+    EXPECT_EQ(both->ocrPagesCount, 2);
+    const QStringList pages = both->fullText.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_LE(characterErrorRate(pages[0], QStringLiteral("=== 1 === ") + englishParagraph), 0.02) << pages[0].toStdString();
+    EXPECT_LE(characterErrorRate(pages[1], QStringLiteral("=== 2 === ") + vietnameseParagraph), 0.02)
+        << pages[1].toStdString();
+
+    const auto turned = extractText(url(QStringLiteral("turned.pdf")), {0}, PDFOCRMode::forceOCR,
+                                    PDFOCRLanguage::vietnameseAndEnglish, context());
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(rotations(file(QStringLiteral("turned.pdf")), 1, 1), QList<int>{90});
+    EXPECT_LE(characterErrorRate(turned->fullText, vietnameseParagraph), 0.02) << turned->fullText.toStdString();
+}
+
+TEST_F(PDFTextRecognition, LanguagesFollowWhatIsSupported)
+{
+    const QString vi = QStringLiteral("vi-VN");
+    const QString en = QStringLiteral("en-US");
+    using Languages = std::optional<QStringList>;
+    struct Case {
+        QStringList supported;
+        PDFOCRLanguage language;
+        Languages expected; // nothing: automatic detection
+    } cases[] = {
+        {{en, vi}, PDFOCRLanguage::vietnameseAndEnglish, QStringList{vi, en}},
+        {{en}, PDFOCRLanguage::vietnameseAndEnglish, QStringList{en}},
+        {{}, PDFOCRLanguage::vietnameseAndEnglish, std::nullopt},
+        {{QStringLiteral("deu")}, PDFOCRLanguage::vietnameseAndEnglish, std::nullopt},
+        {{en, vi}, PDFOCRLanguage::englishOnly, QStringList{en}},
+        {{}, PDFOCRLanguage::englishOnly, QStringList{en}},
+        {{en, vi}, PDFOCRLanguage::autoDetect, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recognitionLanguages(c.language, c.supported), c.expected)
+            << c.supported.join(QLatin1Char(',')).toStdString() << " " << toString(c.language).toStdString();
+
+    // What each choice loads; automatic detection reads with the project's two where it can.
+    EXPECT_EQ(tesseractLanguages(QStringList{vi, en}, {}), QStringLiteral("vie+eng"));
+    EXPECT_EQ(tesseractLanguages(std::nullopt, {QStringLiteral("eng"), QStringLiteral("osd"), QStringLiteral("vie")}),
+              QStringLiteral("vie+eng"));
+    EXPECT_EQ(tesseractLanguages(std::nullopt, {QStringLiteral("deu"), QStringLiteral("osd"), QStringLiteral("fra")}),
+              QStringLiteral("deu+fra"));
+    // The machine's own data: the project installs both.
+    EXPECT_TRUE(supportedRecognitionLanguages().contains(en));
+    EXPECT_EQ(vietnameseRecognitionLanguage(supportedRecognitionLanguages()), vi);
+}
+
+TEST_F(PDFTextRecognition, RecognizerFailuresBecomeOCRFailures)
+{
+    const auto missing = collectRecognizedLines(std::unexpected(TextRecognitionError::engineUnavailable));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().errorCase(), PDFEngineError::Case::ocrFailed);
+    EXPECT_TRUE(missing.error().localizedMessage().contains(QStringLiteral("tesseract-ocr-vie")));
+    // Boxes come back with their origin at the bottom-left.
+    const auto lines = collectRecognizedLines(std::vector<TextLineObservation>{{QStringLiteral("top"), QRectF(0.1, 0.1, 0.5, 0.2), {}}});
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lineTexts(*lines), QStringList{QStringLiteral("top")});
+    EXPECT_EQ(lines->first().boundingBox, QRectF(0.1, 0.7, 0.5, 0.2));
+}
+
+TEST_F(PDFSearchableCopy, LaysTheTextOfChosenPagesOverUnchangedPages)
+{
+    const QString mixed = vietnameseParagraph + QStringLiteral(" ") + englishParagraph;
+    QStringList paragraphs(10, englishParagraph);
+    paragraphs[0] = mixed;
+    writeScan(file(QStringLiteral("scan.pdf")), paragraphs);
+    editPDF(file(QStringLiteral("scan.pdf")), [](QPDF& pdf, std::vector<QPDFObjectHandle>& pages) {
+        QPDFObjectHandle link = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Annot /Subtype /Link /Rect [72 600 300 650] /A << /S /URI /URI (https://example.com/) >> >>"));
+        pages[0].replaceKey("/Annots", QPDFObjectHandle::newArray({link}));
+    });
+
+    const auto artifact = makeSearchablePDF(url(QStringLiteral("scan.pdf")), {0, 0, 42},
+                                            PDFOCRLanguage::vietnameseAndEnglish, context());
+    ASSERT_TRUE(artifact) << message(artifact.error()).toStdString();
+    const QString copy = artifact->url->toLocalFile();
+    EXPECT_EQ(copy, file(QStringLiteral("scan-searchable.pdf")));
+    EXPECT_EQ(artifact->note, QStringLiteral("1 OCR pages"));
+    EXPECT_EQ(pageCount(copy), 10);
+    EXPECT_EQ(structure(copy).annotations.value(0), QStringList{QStringLiteral("/Link")});
+
+    // Page 1 carries the recognised words, Vietnamese marks and all; page 2 none.
+    auto input = PDFDocument::open(file(QStringLiteral("scan.pdf")));
+    ASSERT_TRUE(input);
+    const auto rendered = input->renderPage(0, recognitionRenderScale, recognitionRenderLimit);
+    ASSERT_TRUE(rendered);
+    const auto lines = recognizeText(rendered->image, PDFOCRLanguage::vietnameseAndEnglish);
+    ASSERT_TRUE(lines);
+    const QSet<QString> recognised = words(lineTexts(*lines).join(QLatin1Char(' ')));
+    EXPECT_TRUE(recognised.contains(QStringLiteral("trời")));
+    EXPECT_EQ(words(text(copy, 1, 1)), recognised);
+    EXPECT_TRUE(text(copy, 2, 2).trimmed().isEmpty());
+
+    // The copy looks like the input.
+    const QImage before = render(file(QStringLiteral("scan.pdf")), 1, 72);
+    const QImage after = render(copy, 1, 72);
+    ASSERT_EQ(before.size(), after.size());
+    before.save(file(QStringLiteral("before.png")));
+    after.save(file(QStringLiteral("after.png")));
+    QProcess compare;
+    compare.start(QStringLiteral("compare"), {QStringLiteral("-fuzz"), QStringLiteral("10%"), QStringLiteral("-metric"),
+                                              QStringLiteral("AE"), file(QStringLiteral("before.png")),
+                                              file(QStringLiteral("after.png")), QStringLiteral("null:")});
+    ASSERT_TRUE(compare.waitForFinished(60000));
+    const double differing = QString::fromUtf8(compare.readAllStandardError()).trimmed().toDouble();
+    EXPECT_LE(differing, 0.01 * before.width() * before.height());
+}
+
+TEST_F(PDFSearchableCopy, RefusesPagesThatAreNotThere)
+{
+    writeScan(file(QStringLiteral("scan.pdf")), {englishParagraph});
+    const auto none = makeSearchablePDF(url(QStringLiteral("scan.pdf")), {1, -1}, PDFOCRLanguage::englishOnly, context());
+    ASSERT_FALSE(none);
+    EXPECT_EQ(message(none.error()), QStringLiteral("Select at least one page to continue."));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("scan.pdf")});
+}
+
+TEST_F(PDFTextExtraction, SavedTextTakesAFreeNameBesideThePDF)
+{
+    writePDF(file(QStringLiteral("report.pdf")), {letter});
+    const QString text = QStringLiteral("Trang 1\n\nTiếng Việt — text\n");
+    const auto first = saveExtractedText(text, url(QStringLiteral("report.pdf")), QStringLiteral("md"), context());
+    const auto second = saveExtractedText(text, url(QStringLiteral("report.pdf")), QStringLiteral("md"), context());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->url, url(QStringLiteral("report-text.md")));
+    EXPECT_EQ(second->url, url(QStringLiteral("report-text-2.md")));
+    EXPECT_EQ(first->note, QStringLiteral("MD"));
+    QFile saved(file(QStringLiteral("report-text.md")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), text.toUtf8());
+}
+
+} // namespace
