@@ -6,7 +6,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/clipboard/ClipboardTextRulesTest.cpp
   tools/clipboard/ClipboardManagerTest.cpp
   tools/clipboard/PlainTextPasteTest.cpp
-  tools/clipboard/ClipboardOperationsTest.cpp)
+  tools/clipboard/ClipboardOperationsTest.cpp
+  tools/clipboard/ClipboardSmartAnalysisTest.cpp
+  tools/clipboard/ClipboardPopupRulesTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/clipboard/ClipboardOnDesktopTest.cpp
   tools/clipboard/ClipboardPasteDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES ClipboardOnDesktop ClipboardPasteBack ClipboardPlainTextHotKey)
