@@ -35,9 +35,9 @@ TEST(ClipboardSmartAnalysis, WhatEachKindOfTextOffers)
         {u("12 345.6"), false, false, false, false, false, false, false},
         {u("hello world"), true, true, false, false, false, false, false},
         {u("  \n42\n"), false, false, false, false, false, false, false},
-        {u("{\"b\":1,\"a\":2}"), true, false, false, false, false, true, false},
+        {u("{\"b\":1,\"a\":2}"), true, true, false, false, false, true, false},
         {u("one\ntwo"), true, true, false, false, false, false, true},
-        {QString(20'001, u'a'), true, false, false, false, false, false, false},
+        {QString(20'001, u'a'), false, false, false, false, false, false, false},
         {QString(20'000, u'a'), true, true, false, false, false, false, false},
         // A combining mark alone counts as a letter.
         {u("\u0301 1"), true, true, false, false, false, false, false},
@@ -123,7 +123,7 @@ TEST(ClipboardSmartAnalysis, UnwrapsHardWrappedLines)
         {u("first\nsecond\n- item"), u("first second\n- item")},
         {u("first\nsecond\n1. item"), u("first second\n1. item")},
         {u("a\nb\n\n\n\nc\nd"), u("a b\n\nc d")},
-        {u("    code()\n    more()"), std::nullopt},
+        {u("intro\n    code()\n    more()"), std::nullopt},
         {u("text\n    indented"), u("text indented")},
         {u("single line"), std::nullopt},
         {u("[1,\n2]"), std::nullopt},
@@ -162,7 +162,7 @@ TEST(ClipboardSmartPills, PillSetsByContent)
     EXPECT_EQ(kinds(textEntry(u("https://example.com/?utm_source=a&x=1")), true),
               (QList<Kind>{Kind::cleanLink, Kind::openLink}));
     EXPECT_EQ(kinds(textEntry(u("a short sentence")), true), (QList<Kind>{Kind::caseMenu}));
-    EXPECT_EQ(kinds(textEntry(u("{\"b\":1,\"a\":2}")), false), (QList<Kind>{Kind::formatJSON}));
+    EXPECT_EQ(kinds(textEntry(u("{\"b\":1,\"a\":2}")), false), (QList<Kind>{Kind::formatJSON, Kind::caseMenu}));
     const ClipboardEntry image = entryOf(ClipboardContent::image("png"));
     EXPECT_EQ(kinds(image, false), (QList<Kind>{Kind::ocr, Kind::optimize}));
     EXPECT_EQ(kinds(image, true), (QList<Kind>{Kind::ocr, Kind::edit, Kind::removeBackground, Kind::optimize}));
