@@ -2,6 +2,7 @@
 
 class AppLifecyclePreferences;
 class BatteryMonitorController;
+class ClipboardManager;
 class ColorPickerController;
 class KeepAwakeController;
 class AppNavigation;
@@ -27,9 +28,11 @@ struct CommandPaletteServices {
     // Null: the shared one.
     KeepAwakeController* keepAwake = nullptr;
     ColorPickerController* colorPicker = nullptr;
+    ClipboardManager* clipboard = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
     ColorPickerController& colorPickerController() const;
+    ClipboardManager& clipboardManager() const;
 
     static CommandPaletteServices shared();
 };
