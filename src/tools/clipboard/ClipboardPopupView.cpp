@@ -302,18 +302,15 @@ void ClipboardPopupView::moveSelection(int step)
     refreshSelection();
 }
 
-QList<ClipboardPopupRow*> ClipboardPopupView::rows() const
-{
-    return listHost_->findChildren<ClipboardPopupRow*>(Qt::FindDirectChildrenOnly);
-}
-
 void ClipboardPopupView::rebuildList()
 {
-    for (ClipboardPopupRow* row : rows()) {
+    // Later: a row may be the one whose click led here.
+    for (ClipboardPopupRow* row : std::as_const(rows_)) {
         listLayout_->removeWidget(row);
         row->hide();
         row->deleteLater();
     }
+    rows_.clear();
     const QList<ClipboardEntry> visible = visibleEntries();
     const int selected = ClipboardPopupRules::selectedIndex(visible, selectedID_);
     for (qsizetype i = 0; i < visible.size(); ++i) {
@@ -326,6 +323,7 @@ void ClipboardPopupView::rebuildList()
             pasteAndClose(entry, alt);
         };
         listLayout_->insertWidget(int(i), row);
+        rows_.append(row);
     }
     const bool empty = visible.isEmpty();
     scroll_->setVisible(!empty);
@@ -350,9 +348,7 @@ void ClipboardPopupView::refreshSelection()
 {
     const QList<ClipboardEntry> visible = visibleEntries();
     const int selected = ClipboardPopupRules::selectedIndex(visible, selectedID_);
-    for (ClipboardPopupRow* row : rows()) {
-        if (row->isHidden())
-            continue;
+    for (ClipboardPopupRow* row : std::as_const(rows_)) {
         row->setSelected(row->index() == selected);
         if (row->index() == selected && selectedID_)
             scroll_->ensureWidgetVisible(row, 0, scroll_->viewport()->height() / 2 - row->height() / 2);
@@ -366,8 +362,12 @@ void ClipboardPopupView::rebuildSmartRow()
         pills_->hide();
         pills_->deleteLater();
     }
-    for (QWidget* old : smartRow_->findChildren<QWidget*>(QStringLiteral("smartBody"), Qt::FindDirectChildrenOnly))
+    for (QWidget* old : smartRow_->findChildren<QWidget*>(QStringLiteral("smartBody"), Qt::FindDirectChildrenOnly)) {
+        smartRow_->layout()->removeWidget(old);
+        old->hide();
+        old->setObjectName(QString());
         old->deleteLater();
+    }
     const std::optional<ClipboardEntry> entry = selectedEntry(visibleEntries());
     const bool shown = entry && (CachedSmartAnalysis::analysis(*entry)->hasActions || smartNotice_);
     smartRow_->setVisible(shown);

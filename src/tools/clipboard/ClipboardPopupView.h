@@ -43,7 +43,7 @@ public:
     const std::optional<QString>& smartNotice() const { return smartNotice_; }
 
     QLineEdit* searchField() const { return field_; }
-    QList<ClipboardPopupRow*> rows() const;
+    QList<ClipboardPopupRow*> rows() const { return rows_; }
     ClipboardSmartPillsBar* pillsBar() const { return pills_; }
     QString emptyStateTitle() const;
     bool isAccessibilityBannerShown() const;
@@ -86,6 +86,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* listHost_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
+    QList<ClipboardPopupRow*> rows_;
     QWidget* emptyState_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptySubtitle_ = nullptr;
