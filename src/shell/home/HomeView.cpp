@@ -206,7 +206,9 @@ QWidget* HomeView::buildQuickStartCard()
                                          ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")), false,
                                          std::nullopt, themeManager_, card);
     connect(clipboardTile_, &QAbstractButton::clicked, this, [] { ClipboardManager::shared().togglePopup(); });
-    connect(&ClipboardManager::shared(), &ClipboardManager::shortcutsChanged, this, &HomeView::applyTexts);
+    // Made at launch by the clipboard tool; a page without it shows the default.
+    if (ClipboardManager* clipboard = ClipboardManager::sharedIfMade())
+        connect(clipboard, &ClipboardManager::shortcutsChanged, this, &HomeView::applyTexts);
     tiles->addWidget(clipboardTile_);
     quickStartTiles_.append(clipboardTile_);
     card->contentLayout()->addLayout(tiles);
@@ -261,7 +263,8 @@ void HomeView::applyTexts()
     }
     if (clipboardTile_) {
         clipboardTile_->setTitle(l10n_.localized(QStringLiteral("Clipboard HUD")));
-        clipboardTile_->setSubtitle(clipboardTileSubtitle(ClipboardManager::shared().shortcut()));
+        const ClipboardManager* clipboard = ClipboardManager::sharedIfMade();
+        clipboardTile_->setSubtitle(clipboardTileSubtitle(clipboard ? clipboard->shortcut() : std::nullopt));
     }
     for (StudioCard* card : std::as_const(categoryCards_)) {
         const auto category = toolCategoryFromString(card->property("category").toString());

@@ -118,7 +118,8 @@ void OnboardingReadyPage::buildShortcuts()
     auto* grid = new QGridLayout(cheatGrid_);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(10);
-    const QList<CheatRow> rows = cheatRows(screenshotShortcuts_, ClipboardManager::shared().shortcut());
+    const ClipboardManager* clipboard = ClipboardManager::sharedIfMade();
+    const QList<CheatRow> rows = cheatRows(screenshotShortcuts_, clipboard ? clipboard->shortcut() : std::nullopt);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         auto* item = new ShortcutCheatItem(rows[i].keys, l10n_.localized(rows[i].title), themeManager_, cheatGrid_);
         grid->addWidget(item, int(i / 2), int(i % 2));

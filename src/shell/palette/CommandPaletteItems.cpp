@@ -127,7 +127,10 @@ const QList<FixedRow>& fixedRows()
          fixedSymbol(QStringLiteral("clipboard")),
          [] { return ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")); }, std::nullopt,
          [](const Services& s) { s.clipboardManager().togglePopup(); }, {}, {},
-         [](const Services& s) { return shortcutHint(s.clipboardManager().shortcut()); }},
+         [](const Services& s) {
+             const ClipboardManager* clipboard = s.clipboardManagerIfAny();
+             return shortcutHint(clipboard ? clipboard->shortcut() : ClipboardManager::defaultShortcut);
+         }},
         {QStringLiteral("action.keep-awake"), BRIMORA_TEXT("Keep Computer Awake"),
          BRIMORA_TEXT("Prevents display and computer from sleeping until turned off or timer ends."),
          QStringLiteral("Keep Awake Caffeinate Chong ngu"), fixedSymbol(QStringLiteral("cup.and.saucer.fill")),

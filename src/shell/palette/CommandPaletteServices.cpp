@@ -36,3 +36,8 @@ ClipboardManager& CommandPaletteServices::clipboardManager() const
 {
     return clipboard ? *clipboard : ClipboardManager::shared();
 }
+
+ClipboardManager* CommandPaletteServices::clipboardManagerIfAny() const
+{
+    return clipboard ? clipboard : ClipboardManager::sharedIfMade();
+}

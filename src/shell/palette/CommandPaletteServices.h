@@ -32,7 +32,9 @@ struct CommandPaletteServices {
 
     KeepAwakeController& keepAwakeController() const;
     ColorPickerController& colorPickerController() const;
+    // The given one, else the shared one; ...IfAny makes nothing.
     ClipboardManager& clipboardManager() const;
+    ClipboardManager* clipboardManagerIfAny() const;
 
     static CommandPaletteServices shared();
 };

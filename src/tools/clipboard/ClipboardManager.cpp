@@ -78,15 +78,21 @@ ClipboardManager::~ClipboardManager()
     saveQueue_.waitForDone();
 }
 
+namespace {
+ClipboardManager* sharedManager = nullptr;
+}
+
 ClipboardManager& ClipboardManager::shared()
 {
     static std::unique_ptr<SyntheticInput> input = SyntheticInput::create();
-    static ClipboardManager* manager = new ClipboardManager(
+    static ClipboardManager* manager = sharedManager = new ClipboardManager(
         {SettingsStore::shared(), Pasteboard::shared(), Workspace::shared(), &MemoryPurgeCenter::shared(),
          ClipboardFolders::clipboardFolder(), input.get()},
         QCoreApplication::instance());
     return *manager;
 }
+
+ClipboardManager* ClipboardManager::sharedIfMade() { return sharedManager; }
 
 void ClipboardManager::rememberExternalApp(qint32 pid)
 {

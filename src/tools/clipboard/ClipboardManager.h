@@ -72,6 +72,8 @@ public:
     explicit ClipboardManager(Services services, QObject* parent = nullptr);
     ~ClipboardManager() override;
     static ClipboardManager& shared();
+    // The shared instance when something has made it, else null; makes nothing.
+    static ClipboardManager* sharedIfMade();
 
     const ClipboardHistory& history() const { return history_; }
     void setHistory(ClipboardHistory history);
