@@ -8,6 +8,8 @@
 #include "support/TempHome.h"
 #include "tools/clipboard/ClipboardPopupRow.h"
 #include "tools/clipboard/ClipboardPopupView.h"
+#include "tools/clipboard/ClipboardSmartAnalysis.h"
+#include "services/purge/PurgeLevel.h"
 #include "tools/clipboard/ClipboardSmartPillsBar.h"
 #include "ui/controls/StudioButton.h"
 #include "tools/clipboard/NoWorkspace.h"
@@ -224,4 +226,20 @@ TEST_F(ClipboardPopup, ReviewImagesInLightAndDark)
         EXPECT_EQ(middle.lightness() < 128, appearance == AppAppearance::dark) << name.toStdString();
         manager->closePopup();
     }
+}
+
+TEST_F(ClipboardPopup, PurgesEmptyTheAnalysisCacheAndKeepAShownPopup)
+{
+    fill({QStringLiteral("#FF8800")});
+    CachedSmartAnalysis::analysis(manager->history().entries[0]);
+    ASSERT_GT(smartAnalysisCache().count(), 0);
+    manager->handleMemoryPurge(PurgeLevel::soft());
+    EXPECT_EQ(smartAnalysisCache().count(), 0) << "every level empties the cache";
+
+    ASSERT_NE(open(), nullptr);
+    manager->handleMemoryPurge(PurgeLevel::aggressive());
+    EXPECT_TRUE(isOpen()) << "a shown popup stays";
+    manager->floatingPanel()->hide();
+    manager->handleMemoryPurge(PurgeLevel::aggressive());
+    EXPECT_EQ(manager->floatingPanel(), nullptr) << "a hidden one is let go";
 }
