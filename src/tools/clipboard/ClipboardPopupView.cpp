@@ -351,7 +351,7 @@ void ClipboardPopupView::refreshSelection()
     for (ClipboardPopupRow* row : std::as_const(rows_)) {
         row->setSelected(row->index() == selected);
         if (row->index() == selected && selectedID_)
-            scroll_->ensureWidgetVisible(row, 0, scroll_->viewport()->height() / 2 - row->height() / 2);
+            scroll_->ensureWidgetVisible(row, 0, std::max(0, scroll_->viewport()->height() / 2 - row->height() / 2));
     }
     rebuildSmartRow();
 }
