@@ -54,6 +54,19 @@ QWidget* divider(QWidget* parent)
     return line;
 }
 
+// A strip tinted over the popup's own surface. Painted, not set as the
+// palette's window colour: controls read light or dark from that colour.
+class TintedStrip : public QWidget {
+public:
+    TintedStrip(QColor tint, QWidget* parent) : QWidget(parent), tint_(std::move(tint)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), tint_); }
+
+private:
+    QColor tint_;
+};
+
 // A plain button showing a symbol.
 QPushButton* symbolButton(const QString& symbol, QWidget* parent)
 {
@@ -207,11 +220,7 @@ void ClipboardPopupView::build()
     bannerColumn->setContentsMargins(0, 0, 0, 0);
     bannerColumn->setSpacing(0);
     bannerColumn->addWidget(divider(banner_));
-    auto* bannerBody = new QWidget(banner_);
-    bannerBody->setAutoFillBackground(true);
-    QPalette bannerPalette = bannerBody->palette();
-    bannerPalette.setColor(QPalette::Window, withAlpha(orange, 0.08));
-    bannerBody->setPalette(bannerPalette);
+    auto* bannerBody = new TintedStrip(withAlpha(orange, 0.08), banner_);
     auto* bannerRow = new QHBoxLayout(bannerBody);
     bannerRow->setContentsMargins(14, 6, 14, 6);
     bannerRow->setSpacing(6);
@@ -373,12 +382,8 @@ void ClipboardPopupView::rebuildSmartRow()
     smartRow_->setVisible(shown);
     if (!shown)
         return;
-    auto* body = new QWidget(smartRow_);
+    auto* body = new TintedStrip(withAlpha(theme_.primary, 0.06), smartRow_);
     body->setObjectName(QStringLiteral("smartBody"));
-    body->setAutoFillBackground(true);
-    QPalette p = body->palette();
-    p.setColor(QPalette::Window, withAlpha(theme_.primary, 0.06));
-    body->setPalette(p);
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(14, 6, 14, 6);
     row->setSpacing(8);
