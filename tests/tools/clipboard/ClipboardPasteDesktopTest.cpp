@@ -84,6 +84,7 @@ public:
         process_.waitForFinished(5000);
     }
     bool started() const { return window_ != 0; }
+    quint64 window() const { return window_; }
     qint32 pid() const { return qint32(process_.processId()); }
     // Activates the editor and waits until it is in front.
     bool activate()
@@ -442,6 +443,7 @@ TEST_F(ClipboardPopupHotKey, SuperVShowsThePopupAndDownReturnPastesTheSecondEntr
     xdotool({QStringLiteral("key"), QStringLiteral("super+v")});
     ASSERT_TRUE(waitUntil([&] { return (popup = popupWindow(x11, app.pid())).has_value(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000));
-    ASSERT_TRUE(editor.activate());
-    EXPECT_TRUE(waitUntil([&] { return !popupWindow(x11, app.pid()); }, 5000)) << "leaving the popup closes it";
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(editor.window()),
+             QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&] { return !popupWindow(x11, app.pid()); }, 5000)) << "a click on the editor closes it";
 }
