@@ -3759,5 +3759,101 @@
         <source>Brimora Studio Editor — %@</source>
         <translation>Brimora Studio Editor — %@</translation>
     </message>
+    <message>
+        <source>Search clipboard history…</source>
+        <translation>Tìm trong lịch sử clipboard…</translation>
+    </message>
+    <message>
+        <source>Nothing copied yet</source>
+        <translation>Chưa sao chép gì</translation>
+    </message>
+    <message>
+        <source>No matching clipboard items</source>
+        <translation>Không có mục clipboard phù hợp</translation>
+    </message>
+    <message>
+        <source>Try a different search term or filter.</source>
+        <translation>Hãy thử từ khóa hoặc bộ lọc khác.</translation>
+    </message>
+    <message>
+        <source>Ctrl+1–Ctrl+9 to quick-paste · Enter: Paste · Alt+Enter: Plain text</source>
+        <translation>Ctrl+1–Ctrl+9 để dán nhanh · Enter: Dán · Alt+Enter: Chữ thuần</translation>
+    </message>
+    <message>
+        <source>Set up input control to auto-paste</source>
+        <translation>Thiết lập điều khiển nhập liệu để tự dán</translation>
+    </message>
+    <message>
+        <source>No readable text found.</source>
+        <translation>Không tìm thấy chữ đọc được.</translation>
+    </message>
+    <message>
+        <source>Quick</source>
+        <translation>Nhanh</translation>
+    </message>
+    <message>
+        <source>Clean Link (-%d)</source>
+        <translation>Làm sạch link (-%d)</translation>
+    </message>
+    <message>
+        <source>Format JSON</source>
+        <translation>Định dạng JSON</translation>
+    </message>
+    <message>
+        <source>Unwrap Lines</source>
+        <translation>Nối dòng</translation>
+    </message>
+    <message>
+        <source>Case</source>
+        <translation>Kiểu chữ</translation>
+    </message>
+    <message>
+        <source>Title Case</source>
+        <translation>Viết Hoa Đầu Từ</translation>
+    </message>
+    <message>
+        <source>UPPERCASE</source>
+        <translation>CHỮ HOA</translation>
+    </message>
+    <message>
+        <source>lowercase</source>
+        <translation>chữ thường</translation>
+    </message>
+    <message>
+        <source>Reading…</source>
+        <translation>Đang đọc…</translation>
+    </message>
+    <message>
+        <source>Remove Bg</source>
+        <translation>Xóa nền</translation>
+    </message>
+    <message>
+        <source>Optimize</source>
+        <translation>Tối ưu</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Không rõ</translation>
+    </message>
+    <message>
+        <source>Pin item</source>
+        <translation>Ghim mục</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>Bỏ ghim</translation>
+    </message>
+    <message>
+        <source>Open Floating Popup</source>
+        <translation>Mở cửa sổ nổi</translation>
+    </message>
+    <message>
+        <source>Show quick clipboard history overlay</source>
+        <translation>Hiện nhanh lịch sử clipboard</translation>
+    </message>
+    <message>
+        <source>%@ Popup</source>
+        <translation>%@ Cửa sổ nổi</translation>
+    </message>
 </context>
 </TS>

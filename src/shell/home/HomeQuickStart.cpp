@@ -2,6 +2,7 @@
 
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
+#include "tools/clipboard/ClipboardManager.h"
 
 KeyCombo captureAreaTileCombo(const std::optional<KeyCombo>& stored)
 {
@@ -13,4 +14,10 @@ QString captureAreaTileSubtitle(const std::optional<KeyCombo>& stored)
 {
     const QString keys = captureAreaTileCombo(stored).displayString().join(QLatin1Char('+'));
     return formatText(localized(QStringLiteral("%@ · Studio")), {keys});
+}
+
+QString clipboardTileSubtitle(const std::optional<KeyCombo>& shortcut)
+{
+    const QString keys = shortcut.value_or(ClipboardManager::defaultShortcut).displayString().join(QLatin1Char('+'));
+    return formatText(localized(QStringLiteral("%@ Popup")), {keys});
 }

@@ -11,3 +11,5 @@
 KeyCombo captureAreaTileCombo(const std::optional<KeyCombo>& stored);
 // "Super+Shift+4 · Studio", in the language in force.
 QString captureAreaTileSubtitle(const std::optional<KeyCombo>& stored);
+// "Super+V Popup": the clipboard popup's shortcut, or its default when none is set.
+QString clipboardTileSubtitle(const std::optional<KeyCombo>& shortcut);

@@ -18,6 +18,7 @@
 #include "shell/home/HomeToolGroups.h"
 #include "shell/home/UniversalDropArea.h"
 #include "ui/controls/LineLimitedLabel.h"
+#include "tools/clipboard/ClipboardManager.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioControlColors.h"
@@ -201,6 +202,15 @@ QWidget* HomeView::buildQuickStartCard()
         tiles->addWidget(removeBackgroundTile_);
         quickStartTiles_.append(removeBackgroundTile_);
     }
+    clipboardTile_ = new StudioActionTile(QString(), QString(), QStringLiteral("clipboard"),
+                                         ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")), false,
+                                         std::nullopt, themeManager_, card);
+    connect(clipboardTile_, &QAbstractButton::clicked, this, [] { ClipboardManager::shared().togglePopup(); });
+    // Made at launch by the clipboard tool; a page without it shows the default.
+    if (ClipboardManager* clipboard = ClipboardManager::sharedIfMade())
+        connect(clipboard, &ClipboardManager::shortcutsChanged, this, &HomeView::applyTexts);
+    tiles->addWidget(clipboardTile_);
+    quickStartTiles_.append(clipboardTile_);
     card->contentLayout()->addLayout(tiles);
     return card;
 }
@@ -250,6 +260,11 @@ void HomeView::applyTexts()
     if (removeBackgroundTile_) {
         removeBackgroundTile_->setTitle(l10n_.localized(QStringLiteral("Remove Background")));
         removeBackgroundTile_->setSubtitle(l10n_.localized(QStringLiteral("Vision AI 1-Click")));
+    }
+    if (clipboardTile_) {
+        clipboardTile_->setTitle(l10n_.localized(QStringLiteral("Clipboard HUD")));
+        const ClipboardManager* clipboard = ClipboardManager::sharedIfMade();
+        clipboardTile_->setSubtitle(clipboardTileSubtitle(clipboard ? clipboard->shortcut() : std::nullopt));
     }
     for (StudioCard* card : std::as_const(categoryCards_)) {
         const auto category = toolCategoryFromString(card->property("category").toString());

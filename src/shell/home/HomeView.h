@@ -88,5 +88,6 @@ private:
     QList<StudioActionTile*> quickStartTiles_;
     QPointer<StudioActionTile> captureTile_;
     QPointer<StudioActionTile> removeBackgroundTile_;
+    QPointer<StudioActionTile> clipboardTile_;
     QList<StudioCard*> categoryCards_;
 };

@@ -3,6 +3,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
+#include "tools/clipboard/ClipboardManager.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
@@ -32,16 +33,17 @@ constexpr KeyCombo searchTools{40, KeyCombo::cmdKey};
 } // namespace
 
 QList<OnboardingReadyPage::CheatRow>
-OnboardingReadyPage::cheatRows(const ScreenshotShortcutController& screenshotShortcuts)
+OnboardingReadyPage::cheatRows(const ScreenshotShortcutController& screenshotShortcuts,
+                               const std::optional<KeyCombo>& clipboardShortcut)
 {
     using Action = ScreenshotShortcutController::Action;
     const std::optional<KeyCombo> captureArea = screenshotShortcuts.shortcuts().value(Action::captureArea);
-    // Neither the recording shortcuts nor the clipboard popup exist yet: their fallbacks stand.
+    // The recording shortcuts do not exist yet: their fallback stands.
     return {
         {BRIMORA_TEXT("Search tools"), searchTools.displayString()},
         {BRIMORA_TEXT("Capture Area"), captureArea.value_or(captureAreaFallback).displayString()},
         {BRIMORA_TEXT("Record Screen"), recordScreenFallback.displayString()},
-        {BRIMORA_TEXT("Clipboard HUD"), clipboardFallback.displayString()},
+        {BRIMORA_TEXT("Clipboard HUD"), clipboardShortcut.value_or(clipboardFallback).displayString()},
     };
 }
 
@@ -116,7 +118,8 @@ void OnboardingReadyPage::buildShortcuts()
     auto* grid = new QGridLayout(cheatGrid_);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(10);
-    const QList<CheatRow> rows = cheatRows(screenshotShortcuts_);
+    const ClipboardManager* clipboard = ClipboardManager::sharedIfMade();
+    const QList<CheatRow> rows = cheatRows(screenshotShortcuts_, clipboard ? clipboard->shortcut() : std::nullopt);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         auto* item = new ShortcutCheatItem(rows[i].keys, l10n_.localized(rows[i].title), themeManager_, cheatGrid_);
         grid->addWidget(item, int(i / 2), int(i % 2));

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class AppLifecyclePreferences;
 class LocalizationCenter;
 class QLabel;
@@ -29,7 +31,9 @@ public:
     };
     // Search tools, Capture Area, Record Screen, Clipboard HUD, with their key caps
     // now: a shortcut the owner does not hold (or the user removed) shows its fallback.
-    static QList<CheatRow> cheatRows(const ScreenshotShortcutController& screenshotShortcuts);
+    // The clipboard row shows its shortcut, or Super+V when none is set.
+    static QList<CheatRow> cheatRows(const ScreenshotShortcutController& screenshotShortcuts,
+                                     const std::optional<KeyCombo>& clipboardShortcut = std::nullopt);
 
     StudioToggleRow* launchAtLoginRow() const { return launchRow_; }
     QLabel* launchAtLoginNote() const { return launchNote_; }

@@ -8,6 +8,7 @@
 #include "screenshot/capture/CaptureHistoryWindowController.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
+#include "tools/clipboard/ClipboardManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/KeepAwakeController.h"
@@ -121,6 +122,15 @@ const QList<FixedRow>& fixedRows()
          BRIMORA_TEXT("Extract OCR text directly from screen to clipboard"), QStringLiteral("Capture Text OCR"),
          fixedSymbol(QStringLiteral("text.viewfinder")), screenshotTheme, Action::captureText,
          capture(Action::captureText)},
+        {QStringLiteral("action.clipboard-hud"), BRIMORA_TEXT("Open Floating Popup"),
+         BRIMORA_TEXT("Show quick clipboard history overlay"), QStringLiteral("Clipboard HUD Popup"),
+         fixedSymbol(QStringLiteral("clipboard")),
+         [] { return ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")); }, std::nullopt,
+         [](const Services& s) { s.clipboardManager().togglePopup(); }, {}, {},
+         [](const Services& s) {
+             const ClipboardManager* clipboard = s.clipboardManagerIfAny();
+             return shortcutHint(clipboard ? clipboard->shortcut() : ClipboardManager::defaultShortcut);
+         }},
         {QStringLiteral("action.keep-awake"), BRIMORA_TEXT("Keep Computer Awake"),
          BRIMORA_TEXT("Prevents display and computer from sleeping until turned off or timer ends."),
          QStringLiteral("Keep Awake Caffeinate Chong ngu"), fixedSymbol(QStringLiteral("cup.and.saucer.fill")),

@@ -8,6 +8,7 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "tools/clipboard/ClipboardManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/KeepAwakeController.h"
@@ -29,4 +30,14 @@ KeepAwakeController& CommandPaletteServices::keepAwakeController() const
 ColorPickerController& CommandPaletteServices::colorPickerController() const
 {
     return colorPicker ? *colorPicker : ColorPickerController::shared();
+}
+
+ClipboardManager& CommandPaletteServices::clipboardManager() const
+{
+    return clipboard ? *clipboard : ClipboardManager::shared();
+}
+
+ClipboardManager* CommandPaletteServices::clipboardManagerIfAny() const
+{
+    return clipboard ? clipboard : ClipboardManager::sharedIfMade();
 }

@@ -2,6 +2,7 @@
 
 class AppLifecyclePreferences;
 class BatteryMonitorController;
+class ClipboardManager;
 class ColorPickerController;
 class KeepAwakeController;
 class AppNavigation;
@@ -27,9 +28,13 @@ struct CommandPaletteServices {
     // Null: the shared one.
     KeepAwakeController* keepAwake = nullptr;
     ColorPickerController* colorPicker = nullptr;
+    ClipboardManager* clipboard = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
     ColorPickerController& colorPickerController() const;
+    // The given one, else the shared one; ...IfAny makes nothing.
+    ClipboardManager& clipboardManager() const;
+    ClipboardManager* clipboardManagerIfAny() const;
 
     static CommandPaletteServices shared();
 };

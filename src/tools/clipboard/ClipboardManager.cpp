@@ -1,6 +1,7 @@
 #include "tools/clipboard/ClipboardManager.h"
 
 #include "framework/ApplicationDataFolder.h"
+#include "platform/FloatingPanelSystem.h"
 #include "platform/Pasteboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
@@ -9,7 +10,9 @@
 #include "services/hotkeys/GlobalHotKey.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "tools/clipboard/ClipboardFolders.h"
+#include "tools/clipboard/ClipboardFloatingPanel.h"
 #include "tools/clipboard/ClipboardHistoryFile.h"
+#include "tools/clipboard/ClipboardSmartAnalysis.h"
 
 #include <QCoreApplication>
 
@@ -23,7 +26,8 @@ double clipboardMonotonicSeconds()
 
 ClipboardManager::ClipboardManager(Services services, QObject* parent)
     : QObject(parent), settings_(services.settings), pasteboard_(services.pasteboard),
-      workspace_(services.workspace), clipboardFolder_(services.clipboardFolder), input_(services.input)
+      workspace_(services.workspace), clipboardFolder_(services.clipboardFolder), input_(services.input),
+      purgeCenter_(services.purgeCenter)
 {
     saveQueue_.setMaxThreadCount(1);
     saveQueue_.setExpiryTimeout(-1);
@@ -74,15 +78,21 @@ ClipboardManager::~ClipboardManager()
     saveQueue_.waitForDone();
 }
 
+namespace {
+ClipboardManager* sharedManager = nullptr;
+}
+
 ClipboardManager& ClipboardManager::shared()
 {
     static std::unique_ptr<SyntheticInput> input = SyntheticInput::create();
-    static ClipboardManager* manager = new ClipboardManager(
+    static ClipboardManager* manager = sharedManager = new ClipboardManager(
         {SettingsStore::shared(), Pasteboard::shared(), Workspace::shared(), &MemoryPurgeCenter::shared(),
          ClipboardFolders::clipboardFolder(), input.get()},
         QCoreApplication::instance());
     return *manager;
 }
+
+ClipboardManager* ClipboardManager::sharedIfMade() { return sharedManager; }
 
 void ClipboardManager::rememberExternalApp(qint32 pid)
 {
@@ -156,8 +166,26 @@ void ClipboardManager::setShortcut(std::optional<KeyCombo> combo)
 {
     shortcut_ = combo;
     persistShortcut(combo, shortcutDataKey, shortcutRemovedKey);
-    // The hot key itself is registered by the popup that it opens.
+    registerHotKey();
+}
+
+void ClipboardManager::registerHotKey()
+{
+    hotKey_.reset();
     shortcutConflict_ = false;
+    if (shortcut_) {
+        QPointer<ClipboardManager> self(this);
+        hotKey_ = GlobalHotKey::create(shortcut_->keyCode, shortcut_->modifiers, [self] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self] {
+                    if (self)
+                        self->togglePopup();
+                },
+                Qt::QueuedConnection);
+        });
+        shortcutConflict_ = !hotKey_;
+    }
     Q_EMIT shortcutsChanged();
 }
 
@@ -201,7 +229,7 @@ void ClipboardManager::start()
 {
     if (!started_) {
         started_ = true;
-        // The history popup's hot key is registered by the popup that it opens.
+        registerHotKey();
         registerPlainTextHotKey();
     }
     if (timer_)
@@ -251,8 +279,11 @@ void ClipboardManager::handleOwnActivation() { checkPasteboard(); }
 
 void ClipboardManager::handleMemoryPurge(const PurgeLevel& level)
 {
+    smartAnalysisCache().removeAllObjects();
     if (!level.isAggressive())
         return;
+    if (floatingPanel_ && !floatingPanel_->isVisible())
+        closePopup();
     // The image stays while the clipboard may still ask for it.
     if (activePasteboardProvider_ && pasteboard_.changeCount() != lastChangeCount_) {
         activePasteboardProvider_->releasePNG();

@@ -4,6 +4,7 @@
 #include "services/hotkeys/KeyCombo.h"
 #include "services/purge/PurgeLevel.h"
 #include "tools/clipboard/ClipboardBlobs.h"
+#include "tools/clipboard/ClipboardFloatingPanel.h"
 #include "tools/clipboard/ClipboardMimeData.h"
 #include "tools/clipboard/ClipboardRecords.h"
 #include "tools/clipboard/PasteKeystroke.h"
@@ -22,6 +23,7 @@
 #include <optional>
 #include <utility>
 
+class FloatingPanelSystem;
 class GlobalHotKey;
 class MemoryPurgeCenter;
 class Pasteboard;
@@ -70,6 +72,8 @@ public:
     explicit ClipboardManager(Services services, QObject* parent = nullptr);
     ~ClipboardManager() override;
     static ClipboardManager& shared();
+    // The shared instance when something has made it, else null; makes nothing.
+    static ClipboardManager* sharedIfMade();
 
     const ClipboardHistory& history() const { return history_; }
     void setHistory(ClipboardHistory history);
@@ -122,6 +126,14 @@ public:
     // earlier contents back afterwards.
     void pastePlainTextFromClipboard();
     void registerPlainTextHotKey();
+    void registerHotKey();
+
+    // The floating history popup: shown in front of the application in use,
+    // which stays the paste target; every close forgets the panel.
+    void togglePopup();
+    void showPopup();
+    void closePopup();
+    ClipboardFloatingPanel* floatingPanel() const { return floatingPanel_; }
 
     void togglePin(const QUuid& id);
     // Removes the entry with this id (`delete` is a keyword).
@@ -165,6 +177,9 @@ Q_SIGNALS:
     void pasteFinished(bool typed);
     // A plain-text paste ended: whether it typed, and whether the earlier contents came back.
     void plainTextPasteFinished(bool typed, bool restored);
+    // The popup was put on screen, or closed.
+    void popupShown();
+    void popupClosed();
 
 private:
     struct CheckContext;
@@ -213,7 +228,11 @@ private:
     // Start time of that process when it was remembered: a reused pid is another program.
     std::optional<quint64> lastExternalAppStartTicks_;
     SyntheticInput* input_ = nullptr;
+    std::unique_ptr<GlobalHotKey> hotKey_;
     std::unique_ptr<GlobalHotKey> plainTextHotKey_;
+    MemoryPurgeCenter* purgeCenter_ = nullptr;
+    std::unique_ptr<FloatingPanelSystem> panelSystem_;
+    QPointer<ClipboardFloatingPanel> floatingPanel_;
     QPointer<PasteKeystroke> pasteSimulationTask_;
     QPointer<QObject> pendingPlainTextPasteTask_;
     QPointer<CaptureMimeData> activePasteboardProvider_;

@@ -8,6 +8,7 @@
 #include "platform/SyntheticInput.h"
 #include "platform/Workspace.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "tools/clipboard/ClipboardFloatingPanel.h"
 #include "tools/clipboard/PlainTextPaste.h"
 
 #include <QTimer>
@@ -93,8 +94,10 @@ void ClipboardManager::pasteIntoPreviousApp()
 
 bool ClipboardManager::closeVisiblePopup()
 {
-    // No history popup is ever on screen without its panel, and this service makes none.
-    return false;
+    const bool visible = floatingPanel_ && floatingPanel_->isVisible();
+    if (visible)
+        closePopup();
+    return visible;
 }
 
 void ClipboardManager::pastePlainTextFromClipboard()

@@ -124,13 +124,14 @@ TEST_F(Home, ARowOpensItsToolWithoutFiles)
 TEST_F(Home, QuickStartsOnlyForToolsThatExist)
 {
     auto withoutTool = makeHome();
-    ASSERT_EQ(withoutTool->quickStartTiles().size(), 1);
+    ASSERT_EQ(withoutTool->quickStartTiles().size(), 2);
     EXPECT_EQ(withoutTool->quickStartTiles()[0]->title(), QStringLiteral("Capture Area"));
     EXPECT_EQ(withoutTool->quickStartTiles()[0]->subtitle(), QStringLiteral("Super+Shift+4 · Studio"));
 
     installTwelveTools(f.registry, {QStringLiteral("images.remove-background")});
     auto withTool = makeHome();
-    ASSERT_EQ(withTool->quickStartTiles().size(), 2);
+    ASSERT_EQ(withTool->quickStartTiles().size(), 3);
+    EXPECT_EQ(withTool->quickStartTiles()[2]->title(), QStringLiteral("Clipboard HUD"));
     StudioActionTile* removeBackground = withTool->quickStartTiles()[1];
     EXPECT_EQ(removeBackground->title(), QStringLiteral("Remove Background"));
     EXPECT_EQ(removeBackground->subtitle(), QStringLiteral("Vision AI 1-Click"));
@@ -148,6 +149,13 @@ TEST(HomeQuickStart, CaptureSubtitleNamesTheStoredShortcutOrTheDefault)
                           Case{KeyCombo{0, KeyCombo::cmdKey | KeyCombo::optionKey}, "Alt+Ctrl+A · Studio"}}) {
         EXPECT_EQ(captureAreaTileSubtitle(c.stored), QString::fromUtf8(c.expected));
     }
+}
+
+TEST(HomeQuickStart, ClipboardSubtitleNamesThePopupShortcutOrSuperV)
+{
+    EXPECT_EQ(clipboardTileSubtitle(std::nullopt), QStringLiteral("Super+V Popup"));
+    EXPECT_EQ(clipboardTileSubtitle(KeyCombo{9, KeyCombo::cmdKey | KeyCombo::shiftKey}),
+              QStringLiteral("Shift+Ctrl+V Popup"));
 }
 
 TEST_F(Home, PageDropRefusesWhatNamesNoExistingFile)

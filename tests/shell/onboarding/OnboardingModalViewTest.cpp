@@ -253,6 +253,13 @@ TEST_F(Onboarding, TheCheatSheetShowsTheCaptureShortcutOrItsFallbackInLinuxTerms
     EXPECT_EQ(keysOf(QStringLiteral("Capture Area")), (QStringList{"Super", "Shift", "4"}));
     EXPECT_EQ(keysOf(QStringLiteral("Record Screen")), (QStringList{"Alt", "Shift", "R"}));
     EXPECT_EQ(keysOf(QStringLiteral("Clipboard HUD")), (QStringList{"Super", "V"}));
+    bool found = false;
+    for (const auto& row : OnboardingReadyPage::cheatRows(screenshotShortcuts, KeyCombo{9, KeyCombo::optionKey}))
+        if (row.title == QStringLiteral("Clipboard HUD")) {
+            found = true;
+            EXPECT_EQ(row.keys, (QStringList{"Alt", "V"})) << "a set shortcut replaces the fallback";
+        }
+    EXPECT_TRUE(found);
 
     screenshotShortcuts.setCombo(KeyCombo{0, KeyCombo::optionKey | KeyCombo::shiftKey}, Action::captureArea);
     EXPECT_EQ(keysOf(QStringLiteral("Capture Area")), (QStringList{"Alt", "Shift", "A"}));

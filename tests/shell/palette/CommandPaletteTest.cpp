@@ -19,7 +19,7 @@ const QStringList toolIDs{"images.screenshot", "images.convert", "files.free-up-
 const QStringList fixedIDs{"action.history",           "action.all-in-one-capture", "action.capture-area",
                            "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
                            "action.hide-desktop-icons", "action.capture-history",   "action.capture-text",
-                           "action.keep-awake",        "action.color-picker",
+                           "action.clipboard-hud",     "action.keep-awake",        "action.color-picker",
                            "action.theme",             "action.text-size",          "action.language",
                            "action.onboarding",        "action.toggle-network-speed",
                            "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status"};
@@ -362,4 +362,21 @@ TEST(CommandPalette, KeepAwakeAndColourRowsShowTheirShortcutsAndAct)
     // A cleared shortcut shows no keycaps.
     f.keepAwake->setShortcut(std::nullopt);
     EXPECT_TRUE(itemWithID(commandPaletteItems(f.services()), QStringLiteral("action.keep-awake")).hint.isEmpty());
+}
+
+TEST(CommandPalette, ClipboardRowShowsThePopupShortcutAndTogglesThePopup)
+{
+    PaletteFixture f;
+    const CommandPaletteItem row = itemWithID(f.palette->allItems(), QStringLiteral("action.clipboard-hud"));
+    EXPECT_EQ(row.title, QStringLiteral("Open Floating Popup"));
+    EXPECT_EQ(row.hint, (QStringList{"Super", "V"}));
+    f.clipboard.setShortcut(KeyCombo{9, KeyCombo::optionKey | KeyCombo::shiftKey});
+    EXPECT_EQ(itemWithID(commandPaletteItems(f.services()), QStringLiteral("action.clipboard-hud")).hint,
+              (QStringList{"Alt", "Shift", "V"}));
+
+    row.run();
+    ASSERT_NE(f.clipboard.floatingPanel(), nullptr);
+    EXPECT_TRUE(f.clipboard.floatingPanel()->isVisible());
+    row.run();
+    EXPECT_EQ(f.clipboard.floatingPanel(), nullptr) << "a second run closes the popup";
 }

@@ -50,7 +50,7 @@ CommandPaletteServices PaletteFixture::services()
 {
     return {navigation, view.theme,     view.l10n,          lifecycle,       shortcuts,
             registry,   networkMonitor, runningApps.manager, *batteryMonitor, keepAwake.get(),
-            colorPicker.get()};
+            colorPicker.get(), &clipboard};
 }
 
 void PaletteFixture::makeBatteryMonitor()

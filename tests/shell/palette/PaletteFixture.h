@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Pasteboard.h"
+#include "tools/clipboard/ClipboardManager.h"
+#include "tools/clipboard/NoWorkspace.h"
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
@@ -51,6 +54,11 @@ struct PaletteFixture {
     std::unique_ptr<KeepAwakeController> keepAwake;
     std::unique_ptr<ColorPickerController> colorPicker;
     int samplerOpenings = 0;
+    // A clipboard service of the test's own, on no real clipboard.
+    EmptyPasteboard clipboardPasteboard;
+    NoWorkspace clipboardWorkspace;
+    ClipboardManager clipboard{{view.store, clipboardPasteboard, clipboardWorkspace, nullptr,
+                                view.dir.filePath(QStringLiteral("Clipboard"))}};
     QWidget host;
     std::unique_ptr<CommandPaletteModal> palette;
     // What happened, in order: "dismiss" for each close request.

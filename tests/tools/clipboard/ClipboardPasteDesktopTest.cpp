@@ -84,6 +84,7 @@ public:
         process_.waitForFinished(5000);
     }
     bool started() const { return window_ != 0; }
+    quint64 window() const { return window_; }
     qint32 pid() const { return qint32(process_.processId()); }
     // Activates the editor and waits until it is in front.
     bool activate()
@@ -361,4 +362,88 @@ TEST_F(ClipboardPlainTextHotKey, TheShippedProgramTypesStyledTextPlainAndPutsItB
         offer.kill();
         offer.waitForFinished(5000);
     }
+}
+
+namespace {
+
+class ClipboardPopupHotKey : public ::testing::Test {
+protected:
+    // Copies the text with the helper and waits until the history file holds it.
+    bool copy(const QString& text)
+    {
+        QProcess offer;
+        offer.start(helperPath("brimora_clipboard_offer"), {text, QStringLiteral("text/x-test")});
+        if (!offer.waitForStarted(10000))
+            return false;
+        const QString history = home.dataHome() + QStringLiteral("/Brimora/Clipboard/history.json");
+        const bool recorded = waitUntil([&] {
+            QFile file(history);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8());
+        }, 30000);
+        offer.kill();
+        offer.waitForFinished(5000);
+        return recorded;
+    }
+    // The popup's window of the program, once mapped.
+    std::optional<quint32> popupWindow(const X11Probe& x11, qint64 pid) const
+    {
+        for (quint32 window : x11.viewableClientWindows(pid))
+            if (x11.title(window) == QStringLiteral("Brimora Clipboard"))
+                return window;
+        return std::nullopt;
+    }
+    static quint32 activeWindow()
+    {
+        return runServing(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toUInt();
+    }
+    static void xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("xdotool"), arguments); }
+
+    TempHome home;
+};
+
+} // namespace
+
+TEST_F(ClipboardPopupHotKey, SuperVShowsThePopupAndDownReturnPastesTheSecondEntry)
+{
+    ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
+    home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+    home.setSetting(QStringLiteral("brimora.startMinimizedToMenuBar"), QStringLiteral("true"));
+    BrimoraProcess app(home);
+    app.start();
+    X11Probe x11;
+    ASSERT_TRUE(waitUntil([&] { return x11.trayIconEmbedded(app.pid()); })) << "its tray icon is up";
+    for (const char* text : {"alpha", "beta", "gamma"})
+        ASSERT_TRUE(copy(QString::fromLatin1(text))) << text;
+
+    Editor editor;
+    ASSERT_TRUE(editor.started() && editor.activate());
+    xdotool({QStringLiteral("key"), QStringLiteral("super+v")});
+    std::optional<quint32> popup;
+    ASSERT_TRUE(waitUntil([&] { return (popup = popupWindow(x11, app.pid())).has_value(); }, 10000));
+    EXPECT_TRUE(x11.netWmState(*popup).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    const QByteArray desktop =
+        runServing(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(*popup), QStringLiteral("_NET_WM_DESKTOP")});
+    EXPECT_TRUE(desktop.contains("= 4294967295")) << desktop.constData();
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000)) << "the popup takes the keyboard";
+    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    const auto paste = editor.nextPaste();
+    ASSERT_TRUE(paste) << "nothing typed into the editor";
+    EXPECT_EQ(paste->second, QStringLiteral("beta"));
+    EXPECT_TRUE(waitUntil([&] { return !popupWindow(x11, app.pid()); }, 5000)) << "the paste closes the popup";
+
+    // The hot key opens and closes it.
+    ASSERT_TRUE(editor.activate());
+    xdotool({QStringLiteral("key"), QStringLiteral("super+v")});
+    ASSERT_TRUE(waitUntil([&] { return (popup = popupWindow(x11, app.pid())).has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000));
+    xdotool({QStringLiteral("key"), QStringLiteral("super+v")});
+    EXPECT_TRUE(waitUntil([&] { return !popupWindow(x11, app.pid()); }, 5000)) << "a second press closes it";
+
+    // A click on another window closes it.
+    xdotool({QStringLiteral("key"), QStringLiteral("super+v")});
+    ASSERT_TRUE(waitUntil([&] { return (popup = popupWindow(x11, app.pid())).has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(editor.window()),
+             QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&] { return !popupWindow(x11, app.pid()); }, 5000)) << "a click on the editor closes it";
 }

@@ -6,10 +6,13 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/clipboard/ClipboardTextRulesTest.cpp
   tools/clipboard/ClipboardManagerTest.cpp
   tools/clipboard/PlainTextPasteTest.cpp
-  tools/clipboard/ClipboardOperationsTest.cpp)
+  tools/clipboard/ClipboardOperationsTest.cpp
+  tools/clipboard/ClipboardSmartAnalysisTest.cpp
+  tools/clipboard/ClipboardPopupRulesTest.cpp
+  tools/clipboard/ClipboardPopupViewTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/clipboard/ClipboardOnDesktopTest.cpp
   tools/clipboard/ClipboardPasteDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES ClipboardOnDesktop ClipboardPasteBack ClipboardPlainTextHotKey)
+list(APPEND BRIMORA_DESKTOP_SUITES ClipboardOnDesktop ClipboardPasteBack ClipboardPlainTextHotKey ClipboardPopupHotKey)
 
 # A client that owns the clipboard with a text and a marker target.
 add_executable(brimora_clipboard_offer ${CMAKE_CURRENT_LIST_DIR}/ClipboardOffer.cpp)

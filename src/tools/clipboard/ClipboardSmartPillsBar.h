@@ -1,0 +1,67 @@
+#pragma once
+
+#include "services/theme/ToolTheme.h"
+#include "tools/clipboard/ClipboardRecords.h"
+#include "tools/clipboard/ClipboardSmartPills.h"
+
+#include <QAbstractButton>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+// A small capsule button of the smart actions: a symbol (optional) and a title
+// in the secondary button style at the mini size.
+class ClipboardPillButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    ClipboardPillButton(const QString& title, const QString& symbol, const QColor& accent, QWidget* parent = nullptr);
+
+    QString title() const { return title_; }
+    QString symbol() const { return symbol_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QFont labelFont() const;
+    QString title_;
+    QString symbol_;
+    QColor accent_;
+    bool hovered_ = false;
+};
+
+// The wrapping row of an entry's smart actions. Holds no state: each pill
+// calls one of the callbacks.
+class ClipboardSmartPillsBar : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const QString&)> onTransformText;
+        std::function<void(const QUrl&)> onOpenURL;
+        std::function<void()> onOCRImage;
+        std::function<void(const QString&)> onOpenImageTool;
+    };
+
+    ClipboardSmartPillsBar(const ClipboardEntry& entry, const ToolTheme& theme, bool isHUD, bool isRunningOCR,
+                           Actions actions, QWidget* parent = nullptr);
+
+    const QList<ClipboardSmartPill>& pills() const { return pills_; }
+    // The pill's button, by its kind; null when not shown.
+    QAbstractButton* button(ClipboardSmartPill::Kind kind) const;
+    // Runs a pill as a click would (the case menu takes the transform).
+    void trigger(ClipboardSmartPill::Kind kind,
+                 ClipboardSmartPills::CaseTransform transform = ClipboardSmartPills::CaseTransform::upper);
+
+private:
+    void run(const ClipboardSmartPill& pill);
+
+    ClipboardEntry entry_;
+    Actions actions_;
+    QList<ClipboardSmartPill> pills_;
+    QList<QAbstractButton*> buttons_;
+};
