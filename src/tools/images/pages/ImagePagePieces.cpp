@@ -1,5 +1,6 @@
 #include "tools/images/pages/ImagePagePieces.h"
 
+#include "framework/jobs/Job.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/StudioCard.h"
@@ -12,6 +13,21 @@
 #include <QVBoxLayout>
 
 #include <limits>
+
+void whenJobEnds(Job* job, QObject* context, std::function<void(const Job& ended)> then)
+{
+    if (!job->state().isRunning() && !job->hasTask()) {
+        then(*job);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(job, &Job::stateChanged, context, [job, connection, then = std::move(then)] {
+        if (job->state().isRunning())
+            return;
+        QObject::disconnect(*connection);
+        then(*job);
+    });
+}
 
 QList<QUrl> filesNotYetQueued(const QList<QUrl>& incoming, const QList<QUrl>& queued)
 {

@@ -10,7 +10,9 @@
 #include <functional>
 #include <optional>
 
+class Job;
 class QAbstractButton;
+class QObject;
 class ThemeManager;
 
 // Pieces the image tool pages share.
@@ -18,6 +20,10 @@ class ThemeManager;
 // The incoming URLs that queued does not hold, in incoming order; a URL that
 // comes twice and is not queued comes back twice.
 QList<QUrl> filesNotYetQueued(const QList<QUrl>& incoming, const QList<QUrl>& queued);
+
+// Calls then with the job once it is no longer running (now, when it has
+// already ended), for as long as context lives.
+void whenJobEnds(Job* job, QObject* context, std::function<void(const Job& ended)> then);
 
 // The outcome line of a batch, already looked up.
 struct MediaStatusBanner {
