@@ -149,13 +149,7 @@ QWidget* OptimizeImagesView::buildEngineColumn(StudioCard* card)
         store_.setOptimization(optimization);
     });
     qualityLayout->addWidget(qualitySlider_, 1);
-    qualityValue_ = new QLabel(qualityRow_);
-    qualityValue_->setFont(studioFont(StudioTextStyle::caption, scale, QFont::Bold, std::nullopt, true));
-    qualityValue_->setContentsMargins(8, 3, 8, 3);
-    qualityValue_->setStyleSheet(QStringLiteral("border-radius: 9px; background: rgba(%1, %2, %3, 41);")
-                                     .arg(theme.primary.red())
-                                     .arg(theme.primary.green())
-                                     .arg(theme.primary.blue()));
+    qualityValue_ = qualityValueLabel(theme, scale, qualityRow_);
     qualityLayout->addWidget(qualityValue_);
     layout->addWidget(qualityRow_);
 
@@ -272,10 +266,8 @@ void OptimizeImagesView::showEvent(QShowEvent* event)
 
 void OptimizeImagesView::applyInitialFiles()
 {
-    const QString tool = QString::fromLatin1(OptimizeImagesStore::toolID);
-    const auto& revisions = context_.navigation.initialFilesRevisionByTool();
-    const auto revision = revisions.contains(tool) ? std::optional<QUuid>(revisions.value(tool)) : std::nullopt;
-    store_.handleInitialFiles(context_.navigation.initialFilesByTool().value(tool), revision);
+    const ToolHandOver handOver = toolHandOver(context_.navigation, QString::fromLatin1(OptimizeImagesStore::toolID));
+    store_.handleInitialFiles(handOver.files, handOver.revision);
 }
 
 void OptimizeImagesView::addDroppedFiles(const QList<QUrl>& urls)
