@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -101,6 +102,13 @@ int optimizeImages(const QStringList& arguments)
         return QDir().mkpath(outputs);
     }, false);
 
+    if (ours.empty()) {
+        err << "optimizeImages: optimising failed\n";
+        return 1;
+    }
+    out << "ours done: " << QString::number(peertiming::median(ours), 'f', 1) << " ms\n";
+    out.flush();
+
     // The copies are made before the clock starts: optipng works in place.
     qint64 peerBytes = 0;
     std::vector<double> peer;
@@ -117,7 +125,11 @@ int optimizeImages(const QStringList& arguments)
         peerArguments += peerFiles;
         QElapsedTimer clock;
         clock.start();
-        if (peerFiles.size() != files.size() || !peertiming::runPeer(QStringLiteral("optipng"), peerArguments)) {
+        // No time limit: -o2 over 50 large files can take minutes on a busy machine.
+        QProcess optipng;
+        optipng.start(QStringLiteral("optipng"), peerArguments);
+        if (peerFiles.size() != files.size() || !optipng.waitForFinished(-1)
+            || optipng.exitStatus() != QProcess::NormalExit || optipng.exitCode() != 0) {
             peer.clear();
             break;
         }
