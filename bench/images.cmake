@@ -1,3 +1,3 @@
 # Image tool benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES images/ConvertImagesBench.cpp)
+list(APPEND BRIMORA_BENCH_SOURCES images/ConvertImagesBench.cpp images/OptimizeImagesBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_images_engine)

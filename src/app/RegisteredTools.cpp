@@ -5,6 +5,7 @@
 #include "tools/disk/pages/FreeUpSpaceTool.h"
 #include "tools/finder/FinderToolModule.h"
 #include "tools/images/pages/ConvertImagesTool.h"
+#include "tools/images/pages/OptimizeImagesTool.h"
 #include "tools/pdf/studio/PDFToolModule.h"
 #include "tools/windows/WindowManagerTool.h"
 
@@ -16,6 +17,7 @@ void installRegisteredToolModules(ToolRegistry& registry)
         [] { return std::make_unique<ScreenshotStudioView>(); }));
     registry.install(std::make_shared<WindowManagerTool>());
     registry.install(std::make_shared<ConvertImagesTool>());
+    registry.install(std::make_shared<OptimizeImagesTool>());
     registry.install(std::make_shared<ClipboardToolModule>());
     registry.install(std::make_shared<FinderToolModule>());
     registry.install(std::make_shared<PDFToolModule>());

@@ -3856,4 +3856,107 @@
         <translation>%@ Cửa sổ nổi</translation>
     </message>
 </context>
+<context>
+    <name>Optimize Images</name>
+    <message>
+        <source>Optimize Images</source>
+        <translation>Tối ưu ảnh</translation>
+    </message>
+    <message>
+        <source>Smaller PNGs, JPEGs, and clean metadata, processed privately on your computer.</source>
+        <translation>PNG, JPEG nhỏ hơn và siêu dữ liệu sạch, xử lý riêng tư trên máy tính của bạn.</translation>
+    </message>
+    <message>
+        <source>Drop PNGs, JPEGs, HEICs or TIFFs to optimize or clean</source>
+        <translation>Thả PNG, JPEG, HEIC hoặc TIFF để tối ưu hoặc làm sạch</translation>
+    </message>
+    <message>
+        <source>%d image(s) selected</source>
+        <translation>Đã chọn %d ảnh</translation>
+    </message>
+    <message>
+        <source>Compression Engine</source>
+        <translation>Bộ máy nén</translation>
+    </message>
+    <message>
+        <source>Lossless PNG</source>
+        <translation>PNG không mất dữ liệu</translation>
+    </message>
+    <message>
+        <source>Optimize &amp; keep clarity</source>
+        <translation>Tối ưu và giữ độ nét</translation>
+    </message>
+    <message>
+        <source>Smaller JPEG</source>
+        <translation>JPEG nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>Target smaller file size</source>
+        <translation>Hướng tới tệp nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>Lossless · Keep original quality</source>
+        <translation>Không mất dữ liệu · Giữ chất lượng gốc</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Chất lượng JPEG</translation>
+    </message>
+    <message>
+        <source>Optimize %d Image(s)</source>
+        <translation>Tối ưu %d ảnh</translation>
+    </message>
+    <message>
+        <source>Strip Metadata from %d Image(s)</source>
+        <translation>Xóa siêu dữ liệu khỏi %d ảnh</translation>
+    </message>
+    <message>
+        <source>Already at maximum optimization — no new file created</source>
+        <translation>Đã tối ưu tối đa — không tạo tệp mới</translation>
+    </message>
+    <message>
+        <source>Image is already at maximum optimization</source>
+        <translation>Ảnh đã được tối ưu tối đa</translation>
+    </message>
+    <message>
+        <source>No new file was created because size cannot be reduced further.</source>
+        <translation>Không tạo tệp mới vì không thể giảm kích thước thêm.</translation>
+    </message>
+    <message>
+        <source>%d images are already at maximum optimization</source>
+        <translation>%d ảnh đã được tối ưu tối đa</translation>
+    </message>
+    <message>
+        <source>No new files were created because sizes cannot be reduced further.</source>
+        <translation>Không tạo tệp mới nào vì không thể giảm kích thước thêm.</translation>
+    </message>
+    <message>
+        <source>Image has no embedded metadata</source>
+        <translation>Ảnh không có siêu dữ liệu nhúng</translation>
+    </message>
+    <message>
+        <source>%d images have no embedded metadata</source>
+        <translation>%d ảnh không có siêu dữ liệu nhúng</translation>
+    </message>
+    <message>
+        <source>No new file was created because image metadata is already clean.</source>
+        <translation>Không tạo tệp mới vì siêu dữ liệu của ảnh đã sạch.</translation>
+    </message>
+    <message>
+        <source>Stripped metadata from %d image(s)</source>
+        <translation>Đã xóa siêu dữ liệu khỏi %d ảnh</translation>
+    </message>
+    <message>
+        <source>Optimized %d image(s) · Saved %@</source>
+        <translation>Đã tối ưu %d ảnh · Tiết kiệm %@</translation>
+    </message>
+    <message>
+        <source>Skipped %d already-clean image(s)</source>
+        <translation>Bỏ qua %d ảnh đã sạch</translation>
+    </message>
+    <message>
+        <source>Skipped %d already-optimal image(s)</source>
+        <translation>Bỏ qua %d ảnh đã tối ưu</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include "imaging/MetadataStripping.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
+#include "tools/metadata/FileActionError.h"
 #include "tools/metadata/ImageMetadataAudit.h"
 
 #include <QDir>
@@ -11,51 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-
 namespace {
-
-// A file-system failure: the action's text with the item's name and, where the
-// system gave one, its reason, looked up when it is shown.
-class CleanFileError final : public StudioLocalizableError {
-public:
-    CleanFileError(QString format, QString subject, std::optional<QString> reason)
-        : format_(std::move(format)), subject_(std::move(subject)), reason_(std::move(reason))
-    {
-    }
-    QString localizedMessage() const override
-    {
-        if (!reason_)
-            return formatText(localized(format_), {subject_});
-        return formatText(localized(format_), {subject_, userFacingMessage(*reason_)});
-    }
-
-private:
-    QString format_;
-    QString subject_;
-    std::optional<QString> reason_;
-};
-
-JobError fileError(const QString& format, const QString& subject, std::optional<QString> reason = std::nullopt)
-{
-    return JobError::failure(CleanFileError(format, subject, std::move(reason)));
-}
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The size the file system gives, or the errno value.
-std::expected<qint64, int> fileSize(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::unexpected(errno);
-    return qint64(info.st_size);
-}
 
 const QString kReadFailed = BRIMORA_TEXT("Could not read %@: %@");
 const QString kWriteFailed = BRIMORA_TEXT("Could not write %@: %@");
@@ -117,9 +74,9 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
         return std::unexpected(JobError::cancelled());
     const QString path = input.toLocalFile();
     const QString inputName = QFileInfo(path).fileName();
-    const auto originalBytes = fileSize(path);
+    const auto originalBytes = fileSizeOnDisk(path);
     if (!originalBytes)
-        return std::unexpected(fileError(kReadFailed, inputName, systemReason(originalBytes.error())));
+        return std::unexpected(fileActionError(kReadFailed, inputName, systemReason(originalBytes.error())));
 
     MetadataCleanResult result;
     result.audit = auditImageMetadata(path);
@@ -146,7 +103,7 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
 
     const QString folder = context.outputDirectory(input);
     if (!QDir().mkpath(folder))
-        return std::unexpected(fileError(BRIMORA_TEXT("Could not create the folder %@."), folder));
+        return std::unexpected(fileActionError(BRIMORA_TEXT("Could not create the folder %@."), folder));
     const QString outputBase = cleanBaseName(input) + QStringLiteral("-clean");
     auto output = PendingOutput::create(folder, outputBase, type.pathExtension, context.stopToken, context.placedOutputs);
     if (!output)
@@ -159,7 +116,7 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
     if (filtered) {
         QSaveFile file(output->path());
         if (!file.open(QIODevice::WriteOnly) || file.write(*filtered) != filtered->size() || !file.commit())
-            return std::unexpected(fileError(kWriteFailed, outputName, file.errorString()));
+            return std::unexpected(fileActionError(kWriteFailed, outputName, file.errorString()));
     } else {
         if (auto written = rewriteImageWithoutMetadata(*source, type.kind, output->path(), context.stopToken); !written)
             return std::unexpected(written.error());
@@ -169,9 +126,9 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
 
     if (context.isCancelled())
         return std::unexpected(JobError::cancelled());
-    const auto cleanedBytes = fileSize(output->path());
+    const auto cleanedBytes = fileSizeOnDisk(output->path());
     if (!cleanedBytes)
-        return std::unexpected(fileError(kReadFailed, outputName, systemReason(cleanedBytes.error())));
+        return std::unexpected(fileActionError(kReadFailed, outputName, systemReason(cleanedBytes.error())));
     const auto placed = output->place();
     if (!placed)
         return std::unexpected(placed.error());

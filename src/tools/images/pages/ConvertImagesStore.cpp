@@ -131,15 +131,5 @@ void ConvertImagesStore::presentBatchResult(Job* job, const std::shared_ptr<Meta
         setLastStatusBanner(banner);
         toast_(banner);
     };
-    if (!job->state().isRunning() && !job->hasTask()) {
-        present(*job);
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(job, &Job::stateChanged, this, [job, connection, present] {
-        if (job->state().isRunning())
-            return;
-        disconnect(*connection);
-        present(*job);
-    });
+    whenJobEnds(job, this, present);
 }

@@ -132,13 +132,7 @@ void ConvertImagesView::build()
         store_.setConversion(conversion);
     });
     qualityLayout->addWidget(qualitySlider_, 1);
-    qualityValue_ = captionLabel(qualityRow_, scale, QFont::Bold);
-    qualityValue_->setFont(studioFont(StudioTextStyle::caption, scale, QFont::Bold, std::nullopt, true));
-    qualityValue_->setContentsMargins(8, 3, 8, 3);
-    qualityValue_->setStyleSheet(QStringLiteral("border-radius: 8px; background: rgba(%1, %2, %3, 41);")
-                                     .arg(theme.primary.red())
-                                     .arg(theme.primary.green())
-                                     .arg(theme.primary.blue()));
+    qualityValue_ = qualityValueLabel(theme, scale, qualityRow_);
     qualityLayout->addWidget(qualityValue_);
     settings->addWidget(qualityRow_);
 
@@ -292,10 +286,8 @@ void ConvertImagesView::showEvent(QShowEvent* event)
 
 void ConvertImagesView::applyInitialFiles()
 {
-    const QString tool = QString::fromLatin1(ConvertImagesStore::toolID);
-    const auto& revisions = context_.navigation.initialFilesRevisionByTool();
-    const auto revision = revisions.contains(tool) ? std::optional<QUuid>(revisions.value(tool)) : std::nullopt;
-    store_.handleInitialFiles(context_.navigation.initialFilesByTool().value(tool), revision);
+    const ToolHandOver handOver = toolHandOver(context_.navigation, QString::fromLatin1(ConvertImagesStore::toolID));
+    store_.handleInitialFiles(handOver.files, handOver.revision);
 }
 
 void ConvertImagesView::addDroppedFiles(const QList<QUrl>& urls)

@@ -1,5 +1,7 @@
 #include "tools/images/pages/ImagePagePieces.h"
 
+#include "app/core/AppNavigation.h"
+#include "framework/jobs/Job.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/StudioCard.h"
@@ -12,6 +14,40 @@
 #include <QVBoxLayout>
 
 #include <limits>
+
+void whenJobEnds(Job* job, QObject* context, std::function<void(const Job& ended)> then)
+{
+    if (!job->state().isRunning() && !job->hasTask()) {
+        then(*job);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(job, &Job::stateChanged, context, [job, connection, then = std::move(then)] {
+        if (job->state().isRunning())
+            return;
+        QObject::disconnect(*connection);
+        then(*job);
+    });
+}
+
+ToolHandOver toolHandOver(const AppNavigation& navigation, const QString& toolID)
+{
+    const auto& revisions = navigation.initialFilesRevisionByTool();
+    return {navigation.initialFilesByTool().value(toolID),
+            revisions.contains(toolID) ? std::optional<QUuid>(revisions.value(toolID)) : std::nullopt};
+}
+
+QLabel* qualityValueLabel(const ToolTheme& theme, double fontScale, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFont(studioFont(StudioTextStyle::caption, fontScale, QFont::Bold, std::nullopt, true));
+    label->setContentsMargins(8, 3, 8, 3);
+    label->setStyleSheet(QStringLiteral("border-radius: 8px; background: rgba(%1, %2, %3, 41);")
+                             .arg(theme.primary.red())
+                             .arg(theme.primary.green())
+                             .arg(theme.primary.blue()));
+    return label;
+}
 
 QList<QUrl> filesNotYetQueued(const QList<QUrl>& incoming, const QList<QUrl>& queued)
 {

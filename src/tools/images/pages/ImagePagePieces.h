@@ -3,6 +3,7 @@
 #include "services/theme/ToolTheme.h"
 
 #include <QList>
+#include <QUuid>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -10,7 +11,11 @@
 #include <functional>
 #include <optional>
 
+class AppNavigation;
+class Job;
+class QLabel;
 class QAbstractButton;
+class QObject;
 class ThemeManager;
 
 // Pieces the image tool pages share.
@@ -18,6 +23,20 @@ class ThemeManager;
 // The incoming URLs that queued does not hold, in incoming order; a URL that
 // comes twice and is not queued comes back twice.
 QList<QUrl> filesNotYetQueued(const QList<QUrl>& incoming, const QList<QUrl>& queued);
+
+// Calls then with the job once it is no longer running (now, when it has
+// already ended), for as long as context lives.
+void whenJobEnds(Job* job, QObject* context, std::function<void(const Job& ended)> then);
+
+// The files handed to a tool and the hand-over's revision (none without one).
+struct ToolHandOver {
+    QList<QUrl> files;
+    std::optional<QUuid> revision;
+};
+ToolHandOver toolHandOver(const AppNavigation& navigation, const QString& toolID);
+
+// The quality value on a capsule of the theme's colour, in bold caption digits.
+QLabel* qualityValueLabel(const ToolTheme& theme, double fontScale, QWidget* parent);
 
 // The outcome line of a batch, already looked up.
 struct MediaStatusBanner {

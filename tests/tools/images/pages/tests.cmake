@@ -1,5 +1,7 @@
 # Tests of this area, relative to tests/.
-list(APPEND BRIMORA_UNIT_TEST_SOURCES tools/images/pages/ConvertImagesSettingsTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/images/pages/ConvertImagesPageTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES ConvertImagesPageOnDesktop)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES tools/images/pages/ConvertImagesSettingsTest.cpp
+  tools/images/pages/OptimizeImagesStoreTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/images/pages/ConvertImagesPageTest.cpp
+  tools/images/pages/OptimizeImagesPageTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES ConvertImagesPageOnDesktop OptimizeImagesPageOnDesktop)
 list(APPEND BRIMORA_TEST_DEPS brimora_images_pages)

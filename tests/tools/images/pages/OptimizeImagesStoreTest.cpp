@@ -1,0 +1,115 @@
+#include "tools/images/pages/OptimizeImagesStore.h"
+
+#include "support/ViewServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Totals = ImageOptimizationBatchTracker::Totals;
+
+class OptimizeImagesSummary : public ::testing::Test, protected ViewServices {};
+
+QUrl file(const char* name)
+{
+    return QUrl::fromLocalFile(QStringLiteral("/p/") + QLatin1String(name));
+}
+
+} // namespace
+
+TEST_F(OptimizeImagesSummary, TurnsTheTotalsIntoBannerAndToast)
+{
+    struct Case {
+        const char* what;
+        Totals totals;
+        bool stripOnly;
+        bool setsBanner;
+        std::optional<MediaStatusBanner> banner;
+        std::optional<MediaStatusBanner> toast;
+        const char* symbol;
+    };
+    const QString optimal = QStringLiteral("No new file was created because size cannot be reduced further.");
+    const QString clean = QStringLiteral("No new file was created because image metadata is already clean.");
+    const MediaStatusBanner mixed{QStringLiteral("Optimized 2 image(s) · Saved 3 KB"),
+                                  QStringLiteral("Removed: GPS Location · Skipped 1 already-optimal image(s)"), false};
+    const MediaStatusBanner stripped{QStringLiteral("Stripped metadata from 2 image(s)"), std::nullopt, false};
+    const MediaStatusBanner saved{QStringLiteral("Optimized 1 image(s) · Saved 500 bytes"), std::nullopt, false};
+    const Case cases[] = {
+        {"one optimal", {1, 0, 0, {}, {}}, false, true,
+         MediaStatusBanner{QStringLiteral("Image is already at maximum optimization"), optimal, true},
+         MediaStatusBanner{QStringLiteral("Image is already at maximum optimization"), optimal, true},
+         "checkmark.seal.fill"},
+        {"two clean", {2, 0, 0, {}, {}}, true, true,
+         MediaStatusBanner{QStringLiteral("2 images have no embedded metadata"), clean, true},
+         MediaStatusBanner{QStringLiteral("2 images have no embedded metadata"), clean, true}, "checkmark.seal.fill"},
+        {"mixed", {1, 2, 3'000, {file("a-optimized.png"), file("b-optimized.png")}, {MetadataCategory::gps}}, false,
+         true, mixed, mixed, "checkmark.circle.fill"},
+        {"all smaller, nothing to add", {0, 1, 500, {file("a-optimized.png")}, {}}, false, true, std::nullopt, saved,
+         "checkmark.circle.fill"},
+        {"stripped, no categories", {0, 2, 0, {file("a-clean.png"), file("b-clean.png")}, {}}, true, true, stripped,
+         stripped, "shield.checkmark.fill"},
+        {"nothing recorded", {0, 0, 0, {}, {}}, false, false, std::nullopt, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        const OptimizeBatchOutcome outcome = optimizeBatchOutcome(c.totals, c.stripOnly, l10n);
+        EXPECT_EQ(outcome.setsBanner, c.setsBanner) << c.what;
+        EXPECT_EQ(outcome.banner, c.banner) << c.what;
+        EXPECT_EQ(outcome.toast, c.toast) << c.what;
+        EXPECT_EQ(outcome.toastSymbol, QLatin1String(c.symbol)) << c.what;
+        EXPECT_EQ(outcome.reveal, c.totals.createdURLs) << c.what;
+    }
+}
+
+TEST_F(OptimizeImagesSummary, SkippedCleanFilesAndSeveralCategoriesJoinInOrder)
+{
+    const Totals totals{3, 1, 0, {file("a-clean.jpg")}, {MetadataCategory::gps, MetadataCategory::xmp}};
+    const auto outcome = optimizeBatchOutcome(totals, true, l10n);
+    ASSERT_TRUE(outcome.banner);
+    EXPECT_EQ(outcome.banner->subtitle,
+              QStringLiteral("Removed: GPS Location, XMP Metadata · Skipped 3 already-clean image(s)"));
+}
+
+TEST(OptimizeImagesStoreRules, HandOversApplyOncePerRevisionAndQueueChangesClearTheBanner)
+{
+    OptimizeImagesStore store([](const MediaStatusBanner&, const QString&) {});
+    const QUuid first = QUuid::createUuid();
+    store.handleInitialFiles({file("a.png")}, first);
+    EXPECT_EQ(store.files(), QList<QUrl>{file("a.png")});
+    store.setFiles({file("a.png"), file("b.png")});
+    store.handleInitialFiles({file("c.png")}, first);
+    EXPECT_EQ(store.files(), (QList<QUrl>{file("a.png"), file("b.png")})) << "same revision again";
+    const QUuid empty = QUuid::createUuid();
+    store.handleInitialFiles({}, empty);
+    EXPECT_EQ(store.lastHandledRevision(), empty);
+    EXPECT_EQ(store.files().size(), 2) << "an empty hand-over keeps the queue";
+    store.handleInitialFiles({file("c.png")}, std::nullopt);
+    EXPECT_EQ(store.files().size(), 2);
+
+    const MediaStatusBanner banner{QStringLiteral("t"), std::nullopt, false};
+    store.setLastStatusBanner(banner);
+    store.setFiles(store.files());
+    ImageOptimization settings = store.optimization();
+    settings.quality = 0.5;
+    store.setOptimization(settings);
+    EXPECT_EQ(store.lastStatusBanner(), banner) << "an equal queue and new settings keep it";
+    store.handleInitialFiles({file("d.png")}, QUuid::createUuid());
+    EXPECT_EQ(store.files(), QList<QUrl>{file("d.png")}) << "a hand-over replaces the queue";
+    EXPECT_FALSE(store.lastStatusBanner());
+
+    const struct {
+        ImageOptimization::Mode mode;
+        QList<QUrl> files;
+        bool shows;
+    } sliders[] = {
+        {ImageOptimization::Mode::losslessPNG, {file("a.png")}, false},
+        {ImageOptimization::Mode::losslessPNG, {file("a.png"), file("b.JPEG")}, true},
+        {ImageOptimization::Mode::smallerJPEG, {}, true},
+        {ImageOptimization::Mode::stripMetadataOnly, {file("b.jpg")}, false},
+    };
+    for (const auto& s : sliders) {
+        settings.mode = s.mode;
+        store.setOptimization(settings);
+        store.setFiles(s.files);
+        EXPECT_EQ(store.showsQualitySlider(), s.shows) << toString(s.mode).toStdString() << " " << s.files.size();
+    }
+}
