@@ -11,6 +11,7 @@ QColor green(ColorScheme scheme);
 QColor red(ColorScheme scheme);
 QColor orange(ColorScheme scheme);
 QColor teal(ColorScheme scheme);
+QColor cyan(ColorScheme scheme);
 QColor blue(ColorScheme scheme);
 QColor pink(ColorScheme scheme);
 QColor yellow(ColorScheme scheme);

@@ -221,7 +221,8 @@ TEST_F(QuickUtilitiesOnDesktop, AShortcutHeldByAnotherClientIsNamedAndTakenOnceF
     const auto picker = desktopColorPicker();
     keepAwake->start();
     picker->start();
-    QuickUtilitiesShortcutSettingsView settings(*keepAwake, *picker, view.l10n, view.theme);
+    const auto pad = scratchpad();
+    QuickUtilitiesShortcutSettingsView settings(*keepAwake, *picker, *pad, view.l10n, view.theme);
     settings.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
     EXPECT_TRUE(keepAwake->shortcutConflict());

@@ -5,7 +5,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/utilities/KeepAwakeControllerTest.cpp
   tools/utilities/UtilityShortcutTest.cpp
   tools/utilities/ColorPickerTest.cpp
-  tools/utilities/ScratchpadMathEngineTest.cpp)
+  tools/utilities/ScratchpadMathEngineTest.cpp
+  tools/utilities/QuickScratchpadTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/utilities/QuickUtilitiesOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES QuickUtilitiesOnDesktop)
 
