@@ -10,6 +10,7 @@
 #include "services/theme/ThemeManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/KeepAwakeController.h"
 
 CommandPaletteServices CommandPaletteServices::shared()
@@ -29,4 +30,9 @@ KeepAwakeController& CommandPaletteServices::keepAwakeController() const
 ColorPickerController& CommandPaletteServices::colorPickerController() const
 {
     return colorPicker ? *colorPicker : ColorPickerController::shared();
+}
+
+QuickScratchpadController& CommandPaletteServices::scratchpadController() const
+{
+    return scratchpad ? *scratchpad : QuickScratchpadController::shared();
 }

@@ -3,6 +3,7 @@
 class AppLifecyclePreferences;
 class BatteryMonitorController;
 class ColorPickerController;
+class QuickScratchpadController;
 class KeepAwakeController;
 class AppNavigation;
 class LocalizationCenter;
@@ -27,9 +28,11 @@ struct CommandPaletteServices {
     // Null: the shared one.
     KeepAwakeController* keepAwake = nullptr;
     ColorPickerController* colorPicker = nullptr;
+    QuickScratchpadController* scratchpad = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
     ColorPickerController& colorPickerController() const;
+    QuickScratchpadController& scratchpadController() const;
 
     static CommandPaletteServices shared();
 };

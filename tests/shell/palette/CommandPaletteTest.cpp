@@ -3,6 +3,7 @@
 
 #include "shell/palette/CommandPaletteItems.h"
 #include "shell/palette/CommandPaletteRow.h"
+#include "tools/utilities/QuickScratchpadController.h"
 #include "ui/pages/StatusColors.h"
 #include "ui/toast/StudioToastView.h"
 
@@ -19,7 +20,7 @@ const QStringList toolIDs{"images.screenshot", "images.convert", "files.free-up-
 const QStringList fixedIDs{"action.history",           "action.all-in-one-capture", "action.capture-area",
                            "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
                            "action.hide-desktop-icons", "action.capture-history",   "action.capture-text",
-                           "action.keep-awake",        "action.color-picker",
+                           "action.keep-awake",        "action.color-picker",       "action.quick-scratchpad",
                            "action.theme",             "action.text-size",          "action.language",
                            "action.onboarding",        "action.toggle-network-speed",
                            "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status"};
@@ -358,6 +359,16 @@ TEST(CommandPalette, KeepAwakeAndColourRowsShowTheirShortcutsAndAct)
     picker.run();
     picker.run();
     EXPECT_EQ(f.samplerOpenings, 1) << "a second run while sampling opens nothing";
+
+    const CommandPaletteItem scratchpad = itemWithID(f.palette->allItems(), QStringLiteral("action.quick-scratchpad"));
+    EXPECT_EQ(scratchpad.title, QStringLiteral("Quick Scratchpad"));
+    EXPECT_EQ(scratchpad.symbol, QStringLiteral("note.text"));
+    EXPECT_EQ(scratchpad.hint, (QStringList{"Alt", "Shift", "N"}));
+    EXPECT_EQ(scratchpad.theme.secondary, StatusColors::cyan(ColorScheme::dark));
+    scratchpad.run();
+    EXPECT_TRUE(f.scratchpad->isPanelVisible());
+    scratchpad.run();
+    EXPECT_FALSE(f.scratchpad->isPanelVisible());
 
     // A cleared shortcut shows no keycaps.
     f.keepAwake->setShortcut(std::nullopt);
