@@ -11,6 +11,7 @@
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
+#include "tools/utilities/QuickScratchpadView.h"
 #include "tools/utilities/KeepAwakeController.h"
 #include "ui/pages/StatusColors.h"
 
@@ -138,7 +139,7 @@ const QList<FixedRow>& fixedRows()
          BRIMORA_TEXT("Lightweight floating notes with live per-line math calculator."),
          QStringLiteral("Scratchpad Notes Math Calculator Giay nhap Tinh nhanh"), fixedSymbol(QStringLiteral("note.text")),
          standardTheme, std::nullopt, [](const Services& s) { s.scratchpadController().togglePanel(); }, {},
-         systemPair(&StatusColors::teal, &StatusColors::cyan),
+         systemPair(&StatusColors::teal, &QuickScratchpadView::cyan),
          [](const Services& s) { return shortcutHint(s.scratchpadController().shortcut()); }},
         {QStringLiteral("action.theme"), BRIMORA_TEXT("Toggle Appearance (%@)"),
          BRIMORA_TEXT("Cycle Studio Dark / Daylight / System"), QStringLiteral("Appearance Theme Dark Light"),

@@ -140,11 +140,15 @@ int QuickScratchpadView::resultsColumnWidth(AppFontSize size)
     return int(std::lround(212 * factor));
 }
 
+QColor QuickScratchpadView::cyan(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(100, 210, 255) : QColor(50, 173, 230);
+}
+
 ToolTheme QuickScratchpadView::scratchpadTheme(ColorScheme scheme)
 {
     const QColor teal = StatusColors::teal(scheme);
-    const QColor cyan = StatusColors::cyan(scheme);
-    return {teal, cyan, withAlpha(teal, 0.14), cyan, teal, Qt::white};
+    return {teal, cyan(scheme), withAlpha(teal, 0.14), cyan(scheme), teal, Qt::white};
 }
 
 ColorScheme QuickScratchpadView::colorScheme() const { return controller_.theme().preferredColorScheme(); }

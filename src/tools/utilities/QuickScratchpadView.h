@@ -60,6 +60,8 @@ public:
     // 212 points scaled by the text size, rounded: 204, 212 or 231.
     static int resultsColumnWidth(AppFontSize size);
     static ToolTheme scratchpadTheme(ColorScheme scheme);
+    // The theme's secondary colour, the desktop's cyan.
+    static QColor cyan(ColorScheme scheme);
 
     QPlainTextEdit* editor() const { return editor_; }
     QList<ScratchpadResultRow*> resultRows() const;

@@ -18,8 +18,6 @@ QColor orange(ColorScheme scheme)
 
 QColor teal(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(64, 200, 224) : QColor(48, 176, 199); }
 
-QColor cyan(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(100, 210, 255) : QColor(50, 173, 230); }
-
 QColor blue(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(10, 132, 255) : QColor(0, 122, 255); }
 
 QColor pink(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(255, 55, 95) : QColor(255, 45, 85); }

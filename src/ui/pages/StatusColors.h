@@ -11,7 +11,6 @@ QColor green(ColorScheme scheme);
 QColor red(ColorScheme scheme);
 QColor orange(ColorScheme scheme);
 QColor teal(ColorScheme scheme);
-QColor cyan(ColorScheme scheme);
 QColor blue(ColorScheme scheme);
 QColor pink(ColorScheme scheme);
 QColor yellow(ColorScheme scheme);

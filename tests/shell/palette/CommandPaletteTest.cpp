@@ -4,6 +4,7 @@
 #include "shell/palette/CommandPaletteItems.h"
 #include "shell/palette/CommandPaletteRow.h"
 #include "tools/utilities/QuickScratchpadController.h"
+#include "tools/utilities/QuickScratchpadView.h"
 #include "ui/pages/StatusColors.h"
 #include "ui/toast/StudioToastView.h"
 
@@ -364,7 +365,7 @@ TEST(CommandPalette, KeepAwakeAndColourRowsShowTheirShortcutsAndAct)
     EXPECT_EQ(scratchpad.title, QStringLiteral("Quick Scratchpad"));
     EXPECT_EQ(scratchpad.symbol, QStringLiteral("note.text"));
     EXPECT_EQ(scratchpad.hint, (QStringList{"Alt", "Shift", "N"}));
-    EXPECT_EQ(scratchpad.theme.secondary, StatusColors::cyan(ColorScheme::dark));
+    EXPECT_EQ(scratchpad.theme.secondary, QuickScratchpadView::cyan(ColorScheme::dark));
     scratchpad.run();
     EXPECT_TRUE(f.scratchpad->isPanelVisible());
     scratchpad.run();
