@@ -7,26 +7,12 @@
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/utilities/QuickScratchpadPanel.h"
+#include "tools/utilities/PlainTextClipboard.h"
 #include "tools/utilities/QuickScratchpadView.h"
 #include "tools/utilities/ScratchpadNotesFile.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
-#include <QMimeData>
-
-namespace {
-
-void copyTextToClipboard(const QString& text)
-{
-    // Plain text only.
-    auto* data = new QMimeData;
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-}
-
-} // namespace
 
 QuickScratchpadController::QuickScratchpadController(SettingsStore& defaults, std::optional<QString> notesFilePath,
                                                      bool registerSystemIntegrations, Services services,
@@ -38,7 +24,7 @@ QuickScratchpadController::QuickScratchpadController(SettingsStore& defaults, st
                 services_.makeHotKey, services_.hotKeyRegistry)
 {
     if (!services_.copyText)
-        services_.copyText = &copyTextToClipboard;
+        services_.copyText = &copyPlainTextToClipboard;
     if (!services_.now)
         services_.now = [] { return QDateTime::currentDateTime(); };
     if (!services_.dismissMenuBar)

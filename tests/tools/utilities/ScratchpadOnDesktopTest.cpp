@@ -6,6 +6,7 @@
 #include "support/BrimoraProcess.h"
 #include "support/X11Probe.h"
 #include "tools/utilities/QuickScratchpadView.h"
+#include "tools/utilities/UtilitiesDesktop.h"
 #include "tools/utilities/UtilitiesFixture.h"
 #include "ui/controls/StudioButton.h"
 
@@ -20,17 +21,6 @@
 
 namespace {
 
-QString clipboardText()
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10000)) {
-        xclip.kill();
-        return {};
-    }
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
 QString xprop(quint32 window, const char* property)
 {
     return desktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), desktop::hex(window), QString::fromLatin1(property)});
@@ -40,15 +30,6 @@ QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// True when another client cannot grab N with Alt+Shift: someone holds it.
-bool altShiftNHeld()
-{
-    OtherXClient other;
-    const X11HotKeyKeymap keymap = other.keymap();
-    const auto keycode = keymap.keycodeFor('n');
-    return keycode && !other.grab(*keycode, quint16(keymap.modifierMasks().alt | XCB_MOD_MASK_SHIFT));
 }
 
 class ScratchpadOnDesktop : public ::testing::Test, protected UtilitiesFixture {
@@ -146,7 +127,7 @@ TEST_F(ScratchpadOnDesktop, TheProgramSavesOnSigtermAndLeavesUnopenedOrUnreadabl
     const auto runUntilTerm = [&](const std::function<void(BrimoraProcess&)>& meanwhile) {
         BrimoraProcess app(home);
         app.start();
-        ASSERT_TRUE(waitUntil([] { return altShiftNHeld(); }, 20000));
+        ASSERT_TRUE(waitUntil([] { return altShiftHeld('n'); }, 20000));
         meanwhile(app);
         ::kill(pid_t(app.pid()), SIGTERM);
         ASSERT_TRUE(waitUntil([&] { return !app.isRunning(); }, 20000));
