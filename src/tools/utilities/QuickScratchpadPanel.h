@@ -4,7 +4,6 @@
 
 // The scratchpad's floating window: 560 × 340 at every opening, down to 420 × 240.
 class QuickScratchpadPanel : public FloatingUtilityPanel {
-    Q_OBJECT
 public:
     static constexpr QSize panelSize{560, 340};
     static constexpr QSize minimumPanelSize{420, 240};

@@ -511,7 +511,11 @@ QString formatInLocale(double value, const QString& localeName, const std::optio
 QString format(double value, const std::optional<QString>& groupingSeparator,
                const std::optional<QString>& decimalSeparator)
 {
-    return formatInLocale(value, QLocale::system().name(), groupingSeparator, decimalSeparator);
+    // Qt's "C" locale groups with "," and uses "." like English (United
+    // States); ICU's reading of "C" would drop the grouping.
+    const QString name = QLocale::system().name();
+    return formatInLocale(value, name == QLatin1String("C") ? QStringLiteral("en_US") : name, groupingSeparator,
+                          decimalSeparator);
 }
 
 } // namespace ScratchpadMathEngine

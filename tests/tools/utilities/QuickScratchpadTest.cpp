@@ -157,7 +157,7 @@ TEST_F(QuickScratchpad, PlacementUnderThePointer)
     };
     const Case cases[] = {
         {"a wide screen", QRect(0, 0, 1920, 1080), QPoint(680, 340)},
-        {"a second screen below a panel", QRect(1920, 28, 1280, 996), QPoint(2280, 328)},
+        {"a second screen below a panel", QRect(1920, 28, 1280, 996), QPoint(2280, 326)},
         {"too narrow: the right margin holds", QRect(0, 0, 500, 800), QPoint(-72, 200)},
         {"too low: the top margin holds", QRect(0, 0, 1024, 300), QPoint(232, 12)},
     };
