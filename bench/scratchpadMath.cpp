@@ -80,7 +80,7 @@ int run(const QStringList& arguments)
         << peerLines << " lines)\n";
     out << QStringLiteral("  %1 %2 ms\n").arg(QStringLiteral("evaluateDocument"), -24).arg(oursMs, 0, 'f', 2);
     out << QStringLiteral("  %1 %2 ms\n").arg(QStringLiteral("qalc -t -f"), -24).arg(theirsMs, 0, 'f', 2);
-    out << QStringLiteral("  ratio (ours / qalc) %1\n").arg(oursMs / std::max(theirsMs, 0.001), 0, 'f', 3);
+    out << QStringLiteral("  ratio (ours / qalc) %1\n").arg(oursMs / std::max(theirsMs, 0.001), 0, 'g', 3);
     return 0;
 }
 
