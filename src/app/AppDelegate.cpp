@@ -17,6 +17,7 @@
 #include "support/updates/UpdateChecker.h"
 #include "tools/displays/DisplayManager.h"
 #include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/KeepAwakeController.h"
 #include "ui/drops/DropStaging.h"
 
@@ -75,6 +76,7 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     BatteryMonitorController::shared().start();
     KeepAwakeController::shared().start();
     ColorPickerController::shared().start();
+    QuickScratchpadController::shared().start();
     diagnostics_.subscribe();
     purgeCenter_.start();
     DisplayManager::shared().start();
@@ -202,6 +204,7 @@ void AppDelegate::stopServices()
 {
     KeepAwakeController::shared().stop();
     ColorPickerController::shared().stop();
+    QuickScratchpadController::shared().stop();
     NetworkSpeedMonitorController& networkMonitor = NetworkSpeedMonitorController::shared();
     networkMonitor.stop();
     networkMonitor.disable();

@@ -3958,5 +3958,49 @@
         <source>Skipped %d already-optimal image(s)</source>
         <translation>Bỏ qua %d ảnh đã tối ưu</translation>
     </message>
+    <message>
+        <source>Quick Scratchpad</source>
+        <translation>Giấy nháp nhanh</translation>
+    </message>
+    <message>
+        <source>Lightweight floating notes with live per-line math calculator.</source>
+        <translation>Ghi chú nổi gọn nhẹ, tính toán trực tiếp từng dòng.</translation>
+    </message>
+    <message>
+        <source>Copy All</source>
+        <translation>Sao chép tất cả</translation>
+    </message>
+    <message>
+        <source>Live Results</source>
+        <translation>Kết quả trực tiếp</translation>
+    </message>
+    <message>
+        <source>Line %d</source>
+        <translation>Dòng %d</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Tổng</translation>
+    </message>
+    <message>
+        <source>Copy Total</source>
+        <translation>Sao chép tổng</translation>
+    </message>
+    <message>
+        <source>Click a result to copy</source>
+        <translation>Nhấn vào kết quả để sao chép</translation>
+    </message>
+    <message>
+        <source>Saved automatically as plain text</source>
+        <translation>Tự động lưu dạng văn bản thuần</translation>
+    </message>
+    <message>
+        <source>Type quick notes or math like 350k * 3 + 45k, 1.5tr / 3, 500k - 15%…</source>
+        <translation>Gõ ghi chú nhanh hoặc phép tính như 350k * 3 + 45k, 1.5tr / 3, 500k - 15%…</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Đã sao chép</translation>
+    </message>
 </context>
 </TS>

@@ -11,6 +11,8 @@
 #include "tools/clipboard/ClipboardManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/QuickScratchpadController.h"
+#include "tools/utilities/QuickScratchpadView.h"
 #include "tools/utilities/KeepAwakeController.h"
 #include "ui/pages/StatusColors.h"
 
@@ -143,6 +145,12 @@ const QList<FixedRow>& fixedRows()
          standardTheme, std::nullopt, [](const Services& s) { s.colorPickerController().pickColor(); }, {},
          systemPair(&StatusColors::pink, &StatusColors::purple),
          [](const Services& s) { return shortcutHint(s.colorPickerController().shortcut()); }},
+        {QStringLiteral("action.quick-scratchpad"), BRIMORA_TEXT("Quick Scratchpad"),
+         BRIMORA_TEXT("Lightweight floating notes with live per-line math calculator."),
+         QStringLiteral("Scratchpad Notes Math Calculator Giay nhap Tinh nhanh"), fixedSymbol(QStringLiteral("note.text")),
+         standardTheme, std::nullopt, [](const Services& s) { s.scratchpadController().togglePanel(); }, {},
+         systemPair(&StatusColors::teal, &QuickScratchpadView::cyan),
+         [](const Services& s) { return shortcutHint(s.scratchpadController().shortcut()); }},
         {QStringLiteral("action.theme"), BRIMORA_TEXT("Toggle Appearance (%@)"),
          BRIMORA_TEXT("Cycle Studio Dark / Daylight / System"), QStringLiteral("Appearance Theme Dark Light"),
          [](const Services& s) { return appearanceSymbol(s.themeManager.appearance()); }, standardTheme,

@@ -11,6 +11,7 @@
 #include "tools/clipboard/ClipboardManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/KeepAwakeController.h"
 
 CommandPaletteServices CommandPaletteServices::shared()
@@ -40,4 +41,9 @@ ClipboardManager& CommandPaletteServices::clipboardManager() const
 ClipboardManager* CommandPaletteServices::clipboardManagerIfAny() const
 {
     return clipboard ? clipboard : ClipboardManager::sharedIfMade();
+}
+
+QuickScratchpadController& CommandPaletteServices::scratchpadController() const
+{
+    return scratchpad ? *scratchpad : QuickScratchpadController::shared();
 }

@@ -4,6 +4,7 @@ class AppLifecyclePreferences;
 class BatteryMonitorController;
 class ClipboardManager;
 class ColorPickerController;
+class QuickScratchpadController;
 class KeepAwakeController;
 class AppNavigation;
 class LocalizationCenter;
@@ -29,12 +30,14 @@ struct CommandPaletteServices {
     KeepAwakeController* keepAwake = nullptr;
     ColorPickerController* colorPicker = nullptr;
     ClipboardManager* clipboard = nullptr;
+    QuickScratchpadController* scratchpad = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
     ColorPickerController& colorPickerController() const;
     // The given one, else the shared one; ...IfAny makes nothing.
     ClipboardManager& clipboardManager() const;
     ClipboardManager* clipboardManagerIfAny() const;
+    QuickScratchpadController& scratchpadController() const;
 
     static CommandPaletteServices shared();
 };

@@ -10,6 +10,7 @@
 #include "shell/settings/SettingsDivider.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/KeepAwakeController.h"
+#include "tools/utilities/QuickScratchpadController.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/pages/StatusColors.h"
@@ -39,15 +40,17 @@ void showNote(QLabel* note, bool conflict, const std::optional<KeyCombo>& shortc
 
 QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(QWidget* parent)
     : QuickUtilitiesShortcutSettingsView(KeepAwakeController::shared(), ColorPickerController::shared(),
-                                         LocalizationCenter::shared(), ThemeManager::shared(), parent)
+                                         QuickScratchpadController::shared(), LocalizationCenter::shared(), ThemeManager::shared(), parent)
 {
 }
 
 QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(KeepAwakeController& keepAwake,
                                                                        ColorPickerController& colorPicker,
+                                                                       QuickScratchpadController& scratchpad,
                                                                        LocalizationCenter& l10n,
                                                                        ThemeManager& themeManager, QWidget* parent)
-    : QWidget(parent), keepAwake_(keepAwake), colorPicker_(colorPicker), l10n_(l10n), themeManager_(themeManager)
+    : QWidget(parent), keepAwake_(keepAwake), colorPicker_(colorPicker), scratchpad_(scratchpad),
+      l10n_(l10n), themeManager_(themeManager)
 {
     setObjectName(QStringLiteral("QuickUtilitiesShortcutSettingsView"));
     auto* column = new QVBoxLayout(this);
@@ -114,6 +117,16 @@ QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(KeepAwake
 
     column->addWidget(new SettingsDivider(this));
 
+    scratchpadRecorder_ = new ShortcutRecorder(
+        scratchpad_.shortcut(), [](bool) {}, [this](std::optional<KeyCombo> combo) { scratchpad_.setShortcut(combo); },
+        this);
+    scratchpadRecorder_->setObjectName(QStringLiteral("scratchpadRecorder"));
+    column->addWidget(utilityRow(scratchpadTitle_, scratchpadSubtitle_, scratchpadRecorder_));
+    scratchpadConflict_ = conflictNote();
+    column->addWidget(scratchpadConflict_);
+
+    column->addWidget(new SettingsDivider(this));
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     restore_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false},
@@ -130,6 +143,8 @@ QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(KeepAwake
             &QuickUtilitiesShortcutSettingsView::syncColorPicker);
     connect(&colorPicker_, &ColorPickerController::stateChanged, this,
             &QuickUtilitiesShortcutSettingsView::syncColorPicker);
+    connect(&scratchpad_, &QuickScratchpadController::shortcutChanged, this,
+            &QuickUtilitiesShortcutSettingsView::syncScratchpad);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &QuickUtilitiesShortcutSettingsView::applyTexts);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &QuickUtilitiesShortcutSettingsView::applyFonts);
     applyFonts();
@@ -182,17 +197,22 @@ void QuickUtilitiesShortcutSettingsView::applyTexts()
     colorSubtitle_->setText(
         l10n_.localized(BRIMORA_TEXT("Samples any pixel on screen with a magnifier loupe and copies the color code.")));
     formatCaption_->setText(l10n_.localized(BRIMORA_TEXT("Copy Format")));
+    scratchpadTitle_->setText(l10n_.localized(BRIMORA_TEXT("Quick Scratchpad")));
+    scratchpadSubtitle_->setText(
+        l10n_.localized(BRIMORA_TEXT("Lightweight floating notes with live per-line math calculator.")));
     restore_->setText(l10n_.localized(BRIMORA_TEXT("Restore Default Shortcuts")));
     syncKeepAwake();
     syncColorPicker();
+    syncScratchpad();
 }
 
 void QuickUtilitiesShortcutSettingsView::applyFonts()
 {
     const double scale = themeManager_.fontScale();
-    for (QLabel* title : {keepAwakeTitle_, colorTitle_})
+    for (QLabel* title : {keepAwakeTitle_, colorTitle_, scratchpadTitle_})
         title->setFont(studioFont(StudioTextStyle::rowTitle, scale));
-    for (QLabel* text : {keepAwakeSubtitle_, colorSubtitle_, keepAwakeConflict_, colorPickerConflict_})
+    for (QLabel* text : {keepAwakeSubtitle_, colorSubtitle_, scratchpadSubtitle_, keepAwakeConflict_,
+                         colorPickerConflict_, scratchpadConflict_})
         text->setFont(studioFont(StudioTextStyle::subtitle, scale));
     for (QLabel* text : {thresholdCaption_, formatCaption_})
         text->setFont(studioFont(StudioTextStyle::caption, scale, QFont::DemiBold));
@@ -221,12 +241,21 @@ void QuickUtilitiesShortcutSettingsView::syncColorPicker()
     formatChips_->sync();
 }
 
+void QuickUtilitiesShortcutSettingsView::syncScratchpad()
+{
+    if (!scratchpadRecorder_->isRecording())
+        scratchpadRecorder_->setShortcut(scratchpad_.shortcut());
+    showNote(scratchpadConflict_, scratchpad_.shortcutConflict(), scratchpad_.shortcut(), l10n_);
+}
+
 void QuickUtilitiesShortcutSettingsView::restoreDefaultShortcuts()
 {
     // Every registration goes first, so no utility's default is refused by
     // another utility's old combination.
     keepAwake_.globalShortcut().dropHotKey();
     colorPicker_.globalShortcut().dropHotKey();
+    scratchpad_.globalShortcut().dropHotKey();
     keepAwake_.restoreDefaultShortcut();
     colorPicker_.restoreDefaultShortcut();
+    scratchpad_.restoreDefaultShortcut();
 }

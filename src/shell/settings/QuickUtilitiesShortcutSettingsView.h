@@ -6,6 +6,7 @@ class ColorPickerController;
 class GeneralChipGroup;
 class KeepAwakeController;
 class LocalizationCenter;
+class QuickScratchpadController;
 class QLabel;
 class ShortcutRecorder;
 class StudioButton;
@@ -20,7 +21,7 @@ class QuickUtilitiesShortcutSettingsView : public QWidget {
 public:
     explicit QuickUtilitiesShortcutSettingsView(QWidget* parent = nullptr);
     QuickUtilitiesShortcutSettingsView(KeepAwakeController& keepAwake, ColorPickerController& colorPicker,
-                                       LocalizationCenter& l10n, ThemeManager& themeManager,
+                                       QuickScratchpadController& scratchpad, LocalizationCenter& l10n, ThemeManager& themeManager,
                                        QWidget* parent = nullptr);
 
     static constexpr int spacing = 12;
@@ -32,6 +33,8 @@ public:
     ShortcutRecorder* colorPickerRecorder() const { return colorPickerRecorder_; }
     QLabel* keepAwakeConflictNote() const { return keepAwakeConflict_; }
     QLabel* colorPickerConflictNote() const { return colorPickerConflict_; }
+    ShortcutRecorder* scratchpadRecorder() const { return scratchpadRecorder_; }
+    QLabel* scratchpadConflictNote() const { return scratchpadConflict_; }
     StudioToggleRow* autoReleaseRow() const { return autoRelease_; }
     QWidget* thresholdRow() const { return thresholdRow_; }
     GeneralChipGroup* thresholdChips() const { return thresholdChips_; }
@@ -46,9 +49,11 @@ private:
     void applyFonts();
     void syncKeepAwake();
     void syncColorPicker();
+    void syncScratchpad();
 
     KeepAwakeController& keepAwake_;
     ColorPickerController& colorPicker_;
+    QuickScratchpadController& scratchpad_;
     LocalizationCenter& l10n_;
     ThemeManager& themeManager_;
     QLabel* keepAwakeTitle_ = nullptr;
@@ -65,5 +70,9 @@ private:
     QLabel* colorPickerConflict_ = nullptr;
     QLabel* formatCaption_ = nullptr;
     GeneralChipGroup* formatChips_ = nullptr;
+    QLabel* scratchpadTitle_ = nullptr;
+    QLabel* scratchpadSubtitle_ = nullptr;
+    ShortcutRecorder* scratchpadRecorder_ = nullptr;
+    QLabel* scratchpadConflict_ = nullptr;
     StudioButton* restore_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "services/theme/ToolTheme.h"
 #include "shell/settings/QuickUtilitiesShortcutSettingsView.h"
 #include "tools/utilities/ColorPickerController.h"
+#include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/KeepAwakeController.h"
 #include "ui/controls/StudioCard.h"
 
@@ -19,9 +20,9 @@ ShortcutSettingsTab::ShortcutSettingsTab(QWidget* parent)
 
 ShortcutSettingsTab::ShortcutSettingsTab(const ToolRegistry& registry, ThemeManager& themeManager,
                                          LocalizationCenter& l10n, QWidget* parent, KeepAwakeController* keepAwake,
-                                         ColorPickerController* colorPicker)
+                                         ColorPickerController* colorPicker, QuickScratchpadController* scratchpad)
     : QWidget(parent), registry_(registry), themeManager_(themeManager), l10n_(l10n), keepAwake_(keepAwake),
-      colorPicker_(colorPicker)
+      colorPicker_(colorPicker), scratchpad_(scratchpad)
 {
     setObjectName(QStringLiteral("ShortcutSettingsTab"));
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +73,8 @@ void ShortcutSettingsTab::rebuild()
     utilities->setObjectName(QStringLiteral("shortcutCard.quickUtilities"));
     utilities->contentLayout()->addWidget(new QuickUtilitiesShortcutSettingsView(
         keepAwake_ ? *keepAwake_ : KeepAwakeController::shared(),
-        colorPicker_ ? *colorPicker_ : ColorPickerController::shared(), l10n_, themeManager_));
+        colorPicker_ ? *colorPicker_ : ColorPickerController::shared(),
+        scratchpad_ ? *scratchpad_ : QuickScratchpadController::shared(), l10n_, themeManager_));
     column->addWidget(utilities);
     column->addStretch(1);
 

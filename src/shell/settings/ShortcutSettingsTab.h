@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class ColorPickerController;
+class QuickScratchpadController;
 class KeepAwakeController;
 class LocalizationCenter;
 class QScrollArea;
@@ -20,7 +21,8 @@ public:
     // Null controllers stand for the shared ones.
     ShortcutSettingsTab(const ToolRegistry& registry, ThemeManager& themeManager, LocalizationCenter& l10n,
                         QWidget* parent = nullptr, KeepAwakeController* keepAwake = nullptr,
-                        ColorPickerController* colorPicker = nullptr);
+                        ColorPickerController* colorPicker = nullptr,
+                        QuickScratchpadController* scratchpad = nullptr);
 
     static constexpr int columnSpacing = 14;
     static constexpr int columnMargin = 18;
@@ -38,5 +40,6 @@ private:
     LocalizationCenter& l10n_;
     KeepAwakeController* keepAwake_;
     ColorPickerController* colorPicker_;
+    QuickScratchpadController* scratchpad_;
     QScrollArea* scroll_ = nullptr;
 };

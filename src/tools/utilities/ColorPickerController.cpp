@@ -4,6 +4,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/utilities/ColorSamplerSession.h"
+#include "tools/utilities/PlainTextClipboard.h"
 #include "ui/pages/StatusColors.h"
 #include "ui/toast/StudioToastController.h"
 
@@ -12,18 +13,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
-
-namespace {
-
-void copyTextToClipboard(const QString& text)
-{
-    // Plain text only, so no other program mistakes it for a file or a picture.
-    auto* data = new QMimeData;
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-}
-
-} // namespace
 
 ColorPickerController::ColorPickerController(SettingsStore& defaults, bool registerHotKey, Services services,
                                              QObject* parent)
@@ -34,7 +23,7 @@ ColorPickerController::ColorPickerController(SettingsStore& defaults, bool regis
     if (!services_.showSampler)
         services_.showSampler = &ColorSamplerSession::open;
     if (!services_.copyText)
-        services_.copyText = &copyTextToClipboard;
+        services_.copyText = &copyPlainTextToClipboard;
     if (!services_.now)
         services_.now = [] { return QDateTime::currentDateTimeUtc(); };
 

@@ -3,6 +3,8 @@
 
 #include "shell/palette/CommandPaletteItems.h"
 #include "shell/palette/CommandPaletteRow.h"
+#include "tools/utilities/QuickScratchpadController.h"
+#include "tools/utilities/QuickScratchpadView.h"
 #include "ui/pages/StatusColors.h"
 #include "ui/toast/StudioToastView.h"
 
@@ -20,6 +22,7 @@ const QStringList fixedIDs{"action.history",           "action.all-in-one-captur
                            "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
                            "action.hide-desktop-icons", "action.capture-history",   "action.capture-text",
                            "action.clipboard-hud",     "action.keep-awake",        "action.color-picker",
+                           "action.quick-scratchpad",
                            "action.theme",             "action.text-size",          "action.language",
                            "action.onboarding",        "action.toggle-network-speed",
                            "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status"};
@@ -358,6 +361,16 @@ TEST(CommandPalette, KeepAwakeAndColourRowsShowTheirShortcutsAndAct)
     picker.run();
     picker.run();
     EXPECT_EQ(f.samplerOpenings, 1) << "a second run while sampling opens nothing";
+
+    const CommandPaletteItem scratchpad = itemWithID(f.palette->allItems(), QStringLiteral("action.quick-scratchpad"));
+    EXPECT_EQ(scratchpad.title, QStringLiteral("Quick Scratchpad"));
+    EXPECT_EQ(scratchpad.symbol, QStringLiteral("note.text"));
+    EXPECT_EQ(scratchpad.hint, (QStringList{"Alt", "Shift", "N"}));
+    EXPECT_EQ(scratchpad.theme.secondary, QuickScratchpadView::cyan(ColorScheme::dark));
+    scratchpad.run();
+    EXPECT_TRUE(f.scratchpad->isPanelVisible());
+    scratchpad.run();
+    EXPECT_FALSE(f.scratchpad->isPanelVisible());
 
     // A cleared shortcut shows no keycaps.
     f.keepAwake->setShortcut(std::nullopt);

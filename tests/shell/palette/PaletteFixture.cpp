@@ -1,5 +1,7 @@
 #include "shell/palette/PaletteFixture.h"
 
+#include "tools/utilities/QuickScratchpadController.h"
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -28,6 +30,10 @@ PaletteFixture::PaletteFixture()
     pickerServices.showSampler = [this](const ColorPickerController::SamplerHandler&) { ++samplerOpenings; };
     pickerServices.copyText = [](const QString&) {};
     colorPicker = std::make_unique<ColorPickerController>(view.store, false, pickerServices);
+    QuickScratchpadController::Services scratchpadServices{view.l10n, view.theme};
+    scratchpadServices.copyText = [](const QString&) {};
+    scratchpad = std::make_unique<QuickScratchpadController>(
+        view.store, view.dir.filePath(QStringLiteral("Scratchpad/notes.txt")), false, scratchpadServices);
     // Out of order on purpose: rows follow the registry's order.
     registry.install(std::make_shared<PaletteTestTool>(
         manifest("files.free-up-space", "Free Up Space", "Clean caches and big files", {"disk", "cleanup"},
@@ -44,13 +50,17 @@ PaletteFixture::PaletteFixture()
     open();
 }
 
-PaletteFixture::~PaletteFixture() { palette.reset(); }
+PaletteFixture::~PaletteFixture()
+{
+    palette.reset();
+    scratchpad.reset();
+}
 
 CommandPaletteServices PaletteFixture::services()
 {
     return {navigation, view.theme,     view.l10n,          lifecycle,       shortcuts,
             registry,   networkMonitor, runningApps.manager, *batteryMonitor, keepAwake.get(),
-            colorPicker.get(), &clipboard};
+            colorPicker.get(), &clipboard, scratchpad.get()};
 }
 
 void PaletteFixture::makeBatteryMonitor()

@@ -36,6 +36,8 @@ private:
 
 // The palette over a Studio-sized window, with services of its own: three
 // tools (screenshot, convert, free up space), English, dark.
+class QuickScratchpadController;
+
 struct PaletteFixture {
     ViewServices view;
     AppLifecyclePreferences lifecycle{view.store, LoginItem(view.dir.filePath(QStringLiteral("autostart")))};
@@ -53,6 +55,7 @@ struct PaletteFixture {
     RecordingBackend::Log keepAwakeBackend;
     std::unique_ptr<KeepAwakeController> keepAwake;
     std::unique_ptr<ColorPickerController> colorPicker;
+    std::unique_ptr<QuickScratchpadController> scratchpad;
     int samplerOpenings = 0;
     // A clipboard service of the test's own, on no real clipboard.
     EmptyPasteboard clipboardPasteboard;

@@ -16,17 +16,21 @@ class QuickUtilitiesSettings : public ::testing::Test, protected UtilitiesFixtur
 protected:
     std::unique_ptr<KeepAwakeController> keepAwakeController;
     std::unique_ptr<ColorPickerController> colorPickerController;
+    std::unique_ptr<QuickScratchpadController> scratchpadController;
     std::unique_ptr<QuickUtilitiesShortcutSettingsView> settings;
 
     void make()
     {
         settings.reset();
         keepAwakeController = keepAwake();
+        scratchpadController.reset();
         colorPickerController = colorPicker();
+        scratchpadController = scratchpad();
         keepAwakeController->start();
         colorPickerController->start();
-        settings = std::make_unique<QuickUtilitiesShortcutSettingsView>(*keepAwakeController, *colorPickerController,
-                                                                        view.l10n, view.theme);
+        scratchpadController->start();
+        settings = std::make_unique<QuickUtilitiesShortcutSettingsView>(
+            *keepAwakeController, *colorPickerController, *scratchpadController, view.l10n, view.theme);
         settings->resize(640, 480);
         settings->show();
     }
@@ -50,6 +54,7 @@ TEST_F(QuickUtilitiesSettings, DefaultsAndTheGuardsControls)
     make();
     EXPECT_EQ(settings->keepAwakeRecorder()->labelText(), QStringLiteral("Alt+Shift+K"));
     EXPECT_EQ(settings->colorPickerRecorder()->labelText(), QStringLiteral("Alt+Shift+C"));
+    EXPECT_EQ(settings->scratchpadRecorder()->labelText(), QStringLiteral("Alt+Shift+N"));
     EXPECT_TRUE(settings->autoReleaseRow()->isOn());
     EXPECT_EQ(settings->autoReleaseRow()->title(), QStringLiteral("Auto-release below 20% battery"));
     EXPECT_EQ(selected(settings->thresholdChips()), QStringList{"20%"});
@@ -90,6 +95,7 @@ TEST_F(QuickUtilitiesSettings, ConflictNotesAndRestoringTheDefaults)
     keepAwakeController->globalShortcut().setShortcut(std::nullopt);
     EXPECT_FALSE(keepAwakeController->shortcutConflict());
     colorPickerController->setShortcut(std::nullopt);
+    scratchpadController->setShortcut(std::nullopt);
     EXPECT_FALSE(settings->keepAwakeConflictNote()->isVisible());
     EXPECT_EQ(settings->keepAwakeRecorder()->labelText(), settings->colorPickerRecorder()->labelText());
     EXPECT_TRUE(keys->grabbed.empty());
@@ -98,7 +104,9 @@ TEST_F(QuickUtilitiesSettings, ConflictNotesAndRestoringTheDefaults)
     settings->restoreDefaultShortcuts();
     EXPECT_EQ(keepAwakeController->shortcut(), altShiftK);
     EXPECT_EQ(colorPickerController->shortcut(), altShiftC);
+    EXPECT_EQ(scratchpadController->shortcut(), QuickScratchpadController::defaultShortcut);
     EXPECT_TRUE(grabOf(altShiftC));
+    EXPECT_TRUE(grabOf(QuickScratchpadController::defaultShortcut));
     EXPECT_TRUE(settings->keepAwakeConflictNote()->isVisible());
 
     keys->taken.clear();

@@ -43,11 +43,13 @@ protected:
     ToolRegistry registry;
     std::unique_ptr<KeepAwakeController> keepAwakeController = keepAwake(false);
     std::unique_ptr<ColorPickerController> colorPickerController = colorPicker(false);
+    std::unique_ptr<QuickScratchpadController> scratchpadController = scratchpad(false);
 
     std::unique_ptr<ShortcutSettingsTab> makeTab()
     {
         return std::make_unique<ShortcutSettingsTab>(registry, view.theme, view.l10n, nullptr,
-                                                     keepAwakeController.get(), colorPickerController.get());
+                                                     keepAwakeController.get(), colorPickerController.get(),
+                                                     scratchpadController.get());
     }
 
     void install(const char* id, const char* title, const char* symbol, bool hasView)

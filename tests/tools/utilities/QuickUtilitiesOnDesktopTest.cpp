@@ -8,6 +8,7 @@
 #include "services/hotkeys/ShortcutRecorder.h"
 #include "shell/settings/QuickUtilitiesShortcutSettingsView.h"
 #include "tools/utilities/ColorSamplerSession.h"
+#include "tools/utilities/UtilitiesDesktop.h"
 #include "tools/utilities/UtilitiesFixture.h"
 #include "ui/controls/StudioButton.h"
 
@@ -56,27 +57,6 @@ private:
     QString log_;
     bool ready_ = false;
 };
-
-// A program run to its end while this process keeps serving its clipboard.
-QString clipboardText()
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10000)) {
-        xclip.kill();
-        return {};
-    }
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
-// True when another client cannot grab the key with Alt+Shift: someone holds it.
-bool altShiftHeld(char key)
-{
-    OtherXClient other;
-    const X11HotKeyKeymap keymap = other.keymap();
-    const auto keycode = keymap.keycodeFor(key);
-    return keycode && !other.grab(*keycode, quint16(keymap.modifierMasks().alt | XCB_MOD_MASK_SHIFT));
-}
 
 class QuickUtilitiesOnDesktop : public ::testing::Test, protected UtilitiesFixture {
 protected:
@@ -221,7 +201,8 @@ TEST_F(QuickUtilitiesOnDesktop, AShortcutHeldByAnotherClientIsNamedAndTakenOnceF
     const auto picker = desktopColorPicker();
     keepAwake->start();
     picker->start();
-    QuickUtilitiesShortcutSettingsView settings(*keepAwake, *picker, view.l10n, view.theme);
+    const auto pad = scratchpad();
+    QuickUtilitiesShortcutSettingsView settings(*keepAwake, *picker, *pad, view.l10n, view.theme);
     settings.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
     EXPECT_TRUE(keepAwake->shortcutConflict());

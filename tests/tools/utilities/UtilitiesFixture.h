@@ -11,6 +11,7 @@
 #include "support/ViewServices.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/KeepAwakeController.h"
+#include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/RecordingBackend.h"
 #include "ui/toast/StudioToastController.h"
 #include "ui/toast/StudioToastView.h"
@@ -90,6 +91,22 @@ struct UtilitiesFixture {
         pendingSample = {};
         handler(color);
         QCoreApplication::processEvents();
+    }
+
+    // The scratchpad with its notes in the test's folder; copies are logged.
+    QString notesPath = view.dir.filePath(QStringLiteral("Scratchpad/notes.txt"));
+    QStringList scratchpadCopies;
+    int menuBarDismissals = 0;
+
+    std::unique_ptr<QuickScratchpadController> scratchpad(bool integrations = true)
+    {
+        QuickScratchpadController::Services services{view.l10n, view.theme, &purgeCenter};
+        services.makeHotKey = hotKeys();
+        services.hotKeyRegistry = &registry;
+        services.dismissMenuBar = [this] { ++menuBarDismissals; };
+        services.copyText = [this](const QString& text) { scratchpadCopies << text; };
+        services.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(22, 5, 9)); };
+        return std::make_unique<QuickScratchpadController>(view.store, notesPath, integrations, services);
     }
 
     QString toastTitle() const { return toasts.view() ? toasts.view()->content().title : QString(); }

@@ -1,0 +1,201 @@
+#include "tools/utilities/QuickScratchpadController.h"
+
+#include "framework/ApplicationDataFolder.h"
+#include "menubar/MenuBarPopoverWindow.h"
+#include "platform/SettingsStore.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/theme/ThemeManager.h"
+#include "tools/utilities/QuickScratchpadPanel.h"
+#include "tools/utilities/PlainTextClipboard.h"
+#include "tools/utilities/QuickScratchpadView.h"
+#include "tools/utilities/ScratchpadNotesFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QuickScratchpadController::QuickScratchpadController(SettingsStore& defaults, std::optional<QString> notesFilePath,
+                                                     bool registerSystemIntegrations, Services services,
+                                                     QObject* parent)
+    : QObject(parent), defaults_(defaults), services_(std::move(services)),
+      registerSystemIntegrations_(registerSystemIntegrations),
+      notesFilePath_(notesFilePath ? *notesFilePath : defaultNotesFilePath()),
+      shortcut_(defaults, shortcutPrefix, defaultShortcut, registerSystemIntegrations, [this] { togglePanel(); },
+                services_.makeHotKey, services_.hotKeyRegistry)
+{
+    if (!services_.copyText)
+        services_.copyText = &copyPlainTextToClipboard;
+    if (!services_.now)
+        services_.now = [] { return QDateTime::currentDateTime(); };
+    if (!services_.dismissMenuBar)
+        services_.dismissMenuBar = &dismissMenuBarPopover;
+
+    // One thread, so reads wait for queued writes and writes land in order.
+    saveQueue_.setMaxThreadCount(1);
+    saveQueue_.setObjectName(QStringLiteral("com.brimora.scratchpad.save"));
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(saveDelayMs);
+    connect(&saveTimer_, &QTimer::timeout, this, [this] { submitWrite(false); });
+
+    connect(&shortcut_, &UtilityShortcut::changed, this, &QuickScratchpadController::shortcutChanged);
+    // The resolved shortcut is written back (a first launch stores the
+    // default) and, with integrations, registered from here on.
+    shortcut_.setShortcut(shortcut_.shortcut());
+
+    if (registerSystemIntegrations_ && services_.purgeCenter)
+        services_.purgeCenter->setHandler(purgeHandlerName, [self = QPointer(this)](const PurgeLevel& level) {
+            if (self)
+                self->handleMemoryPurge(level);
+        });
+}
+
+QuickScratchpadController::~QuickScratchpadController()
+{
+    saveQueue_.waitForDone();
+    delete panel_.data();
+}
+
+QuickScratchpadController& QuickScratchpadController::shared()
+{
+    static auto* controller = new QuickScratchpadController(
+        SettingsStore::shared(), std::nullopt, true,
+        {LocalizationCenter::shared(), ThemeManager::shared(), &MemoryPurgeCenter::shared()},
+        QCoreApplication::instance());
+    return *controller;
+}
+
+QString QuickScratchpadController::defaultNotesFilePath()
+{
+    return QDir(applicationDataFolder()).filePath(QStringLiteral("Scratchpad/notes.txt"));
+}
+
+void QuickScratchpadController::setText(const QString& text)
+{
+    text_ = text;
+    evaluation_ = ScratchpadMathEngine::evaluateDocument(text_);
+    Q_EMIT textChanged();
+    Q_EMIT evaluationChanged();
+    if (hasLoadedInitialText_)
+        scheduleSave();
+}
+
+void QuickScratchpadController::start() { shortcut_.start(); }
+
+void QuickScratchpadController::stop()
+{
+    flushPendingSave(true);
+    closePanel();
+    shortcut_.stop();
+}
+
+bool QuickScratchpadController::isPanelVisible() const { return panel_ && panel_->isVisible(); }
+
+void QuickScratchpadController::togglePanel()
+{
+    if (isPanelVisible()) {
+        closePanel();
+        return;
+    }
+    loadInitialTextIfNeeded();
+    presentPanel();
+}
+
+void QuickScratchpadController::showPanel(bool dismissingMenuBar)
+{
+    loadInitialTextIfNeeded();
+    if (!dismissingMenuBar) {
+        presentPanel();
+        return;
+    }
+    services_.dismissMenuBar();
+    QTimer::singleShot(menuBarHandOverMs, this, &QuickScratchpadController::presentPanel);
+}
+
+void QuickScratchpadController::closePanel()
+{
+    flushPendingSave(false);
+    if (!panel_)
+        return;
+    panel_->onClose = {};
+    panel_->hide();
+    dropPanel();
+}
+
+void QuickScratchpadController::dropPanel()
+{
+    // Later: the close may come from a button or a key inside the panel.
+    if (panel_)
+        panel_->deleteLater();
+    panel_ = nullptr;
+    Q_EMIT panelChanged();
+}
+
+void QuickScratchpadController::loadInitialTextIfNeeded()
+{
+    if (hasLoadedInitialText_)
+        return;
+    ScratchpadNotesFile::ReadResult result;
+    const QString path = notesFilePath_;
+    const QDateTime now = services_.now();
+    saveQueue_.start([&result, path, now] { result = ScratchpadNotesFile::read(path, now); });
+    saveQueue_.waitForDone();
+    notesWritable_ = result.writable;
+    setText(result.text);
+    hasLoadedInitialText_ = true;
+}
+
+void QuickScratchpadController::presentPanel()
+{
+    if (services_.purgeCenter)
+        services_.purgeCenter->cancelPendingPurges();
+    if (!panel_) {
+        panel_ = new QuickScratchpadPanel;
+        Q_EMIT panelChanged();
+    }
+    panel_->onClose = [self = QPointer(this)] {
+        if (self)
+            self->closePanel();
+    };
+    panel_->setContentView(new QuickScratchpadView(*this, [self = QPointer(this)] {
+        if (self)
+            self->closePanel();
+    }));
+    panel_->present();
+}
+
+void QuickScratchpadController::scheduleSave() { saveTimer_.start(); }
+
+void QuickScratchpadController::flushPendingSave(bool synchronously)
+{
+    if (!hasLoadedInitialText_)
+        return;
+    submitWrite(synchronously);
+}
+
+void QuickScratchpadController::submitWrite(bool synchronously)
+{
+    saveTimer_.stop();
+    // A file we could not read stays as it was; the text stays in memory.
+    if (!notesWritable_)
+        return;
+    saveQueue_.start([text = text_, path = notesFilePath_] { ScratchpadNotesFile::write(path, text); });
+    if (synchronously)
+        saveQueue_.waitForDone();
+}
+
+void QuickScratchpadController::handleMemoryPurge(const PurgeLevel& level)
+{
+    if (level.isAggressive() && !isPanelVisible())
+        releasePanelIfHidden();
+}
+
+void QuickScratchpadController::releasePanelIfHidden()
+{
+    flushPendingSave(false);
+    if (isPanelVisible())
+        return;
+    if (panel_) {
+        panel_->onClose = {};
+        dropPanel();
+    }
+}

@@ -1,0 +1,252 @@
+// The scratchpad's controller, notes file, panel and view, headless: the file
+// on a real disk, the shortcut on a stand-in for the desktop's grabs.
+#include "tools/utilities/QuickScratchpadController.h"
+#include "tools/utilities/QuickScratchpadPanel.h"
+#include "tools/utilities/QuickScratchpadView.h"
+#include "tools/utilities/UtilitiesFixture.h"
+
+#include "support/TempHome.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioIconButton.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const KeyCombo altShiftN = QuickScratchpadController::defaultShortcut;
+
+class QuickScratchpad : public ::testing::Test, protected UtilitiesFixture {
+protected:
+    QByteArray notesBytes() const
+    {
+        QFile file(notesPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    void writeNotes(const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(notesPath).absolutePath());
+        QFile file(notesPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QuickScratchpadView* viewOf(const QuickScratchpadController& controller)
+    {
+        return controller.panel() ? qobject_cast<QuickScratchpadView*>(controller.panel()->contentView()) : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(QuickScratchpad, FirstLaunchStoresAndRegistersTheDefaultAndTheKeyToggles)
+{
+    {
+        // Without integrations: no grab and no purge handler.
+        const auto quiet = scratchpad(false);
+        EXPECT_FALSE(grabOf(altShiftN).has_value());
+        EXPECT_FALSE(purgeCenter.hasHandler(QStringLiteral("quickScratchpad")));
+    }
+    const auto controller = scratchpad();
+    EXPECT_EQ(view.store.dataValue(QStringLiteral("brimora.scratchpad.shortcut.data")), altShiftN.toJson());
+    EXPECT_FALSE(view.store.boolValue(QStringLiteral("brimora.scratchpad.shortcut.removed"), true));
+    ASSERT_TRUE(grabOf(altShiftN).has_value());
+    EXPECT_TRUE(purgeCenter.hasHandler(QStringLiteral("quickScratchpad")));
+
+    press(altShiftN);
+    ASSERT_TRUE(controller->isPanelVisible());
+    EXPECT_EQ(controller->panel()->size(), QSize(560, 340));
+    press(altShiftN);
+    EXPECT_FALSE(controller->isPanelVisible());
+}
+
+TEST_F(QuickScratchpad, NotesAreReadOnFirstOpeningAndSavedOnceAfterTyping)
+{
+    writeNotes("Rent: 500k\r\nFood: 1.5tr\n");
+    {
+        // Never opened: neither read nor written, not even at stop.
+        const QDateTime modified = QFileInfo(notesPath).lastModified();
+        const auto controller = scratchpad();
+        controller->start();
+        controller->stop();
+        EXPECT_EQ(notesBytes(), QByteArray("Rent: 500k\r\nFood: 1.5tr\n"));
+        EXPECT_EQ(QFileInfo(notesPath).lastModified(), modified);
+        EXPECT_TRUE(controller->text().isEmpty());
+    }
+
+    const auto controller = scratchpad();
+    controller->togglePanel();
+    EXPECT_EQ(controller->text(), QStringLiteral("Rent: 500k\r\nFood: 1.5tr\n"));
+    EXPECT_EQ(controller->evaluation().total, 2000000);
+    // The first load schedules nothing.
+    EXPECT_FALSE(controller->hasPendingSave());
+
+    for (const char* text : {"1", "1+", "1+1", "1+1\n", "1+1\n2"})
+        controller->setText(QString::fromLatin1(text));
+    EXPECT_TRUE(controller->hasPendingSave());
+    ASSERT_TRUE(waitUntil([&] { return notesBytes() == "1+1\n2"; }, 3000));
+    EXPECT_FALSE(controller->hasPendingSave());
+
+    // Stop within the pause still writes the latest text, before it returns.
+    controller->setText(QStringLiteral("latest"));
+    controller->stop();
+    EXPECT_EQ(notesBytes(), QByteArray("latest"));
+    EXPECT_FALSE(controller->panel());
+}
+
+TEST_F(QuickScratchpad, AFileThatIsNotTextIsSetAsideBeforeAnyWrite)
+{
+    const QByteArray notText("\xff\xfe\x00 not text \xc3", 14);
+    const QString aside = notesPath + QStringLiteral(".unreadable-20261214-220509");
+    writeNotes(notText);
+    {
+        const auto controller = scratchpad();
+        controller->togglePanel();
+        EXPECT_TRUE(controller->text().isEmpty());
+        controller->closePanel();
+        controller->waitForSaves();
+        EXPECT_EQ(notesBytes(), QByteArray());
+        QFile setAside(aside);
+        ASSERT_TRUE(setAside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(setAside.readAll(), notText);
+    }
+
+    // When it cannot be moved (the name is taken), nothing is written over it.
+    writeNotes(notText);
+    const auto controller = scratchpad();
+    controller->togglePanel();
+    controller->setText(QStringLiteral("kept in memory"));
+    controller->stop();
+    EXPECT_EQ(notesBytes(), notText);
+    EXPECT_EQ(controller->text(), QStringLiteral("kept in memory"));
+}
+
+TEST_F(QuickScratchpad, MenuBarHandOverAndPurges)
+{
+    const auto controller = scratchpad();
+    controller->showPanel(true);
+    EXPECT_EQ(menuBarDismissals, 1);
+    EXPECT_FALSE(controller->panel());
+    ASSERT_TRUE(waitUntil([&] { return controller->isPanelVisible(); }, 2000));
+    // The menu bar's entry never closes the panel; it moves it back to its opening place.
+    controller->panel()->resize(700, 500);
+    controller->showPanel(false);
+    EXPECT_TRUE(controller->isPanelVisible());
+    EXPECT_EQ(controller->panel()->size(), QSize(560, 340));
+
+    purgeCenter.purge(PurgeLevel::aggressive());
+    EXPECT_TRUE(controller->panel());
+    controller->panel()->hide();
+    purgeCenter.purge(PurgeLevel::soft());
+    EXPECT_TRUE(controller->panel());
+    controller->setText(QStringLiteral("purged"));
+    purgeCenter.purge(PurgeLevel::aggressive());
+    EXPECT_FALSE(controller->panel());
+    controller->waitForSaves();
+    EXPECT_EQ(notesBytes(), QByteArray("purged"));
+}
+
+TEST_F(QuickScratchpad, PlacementUnderThePointer)
+{
+    struct Case {
+        const char* name;
+        QRect available;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"a wide screen", QRect(0, 0, 1920, 1080), QPoint(680, 340)},
+        {"a second screen below a panel", QRect(1920, 28, 1280, 996), QPoint(2280, 326)},
+        {"too narrow: the right margin holds", QRect(0, 0, 500, 800), QPoint(-72, 200)},
+        {"too low: the top margin holds", QRect(0, 0, 1024, 300), QPoint(232, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FloatingUtilityPanel::placement(c.available, QSize(560, 340)), QRect(c.topLeft, QSize(560, 340)));
+    }
+}
+
+TEST_F(QuickScratchpad, TheViewShowsResultsTotalsAndCopies)
+{
+    const auto controller = scratchpad();
+    controller->togglePanel();
+    QuickScratchpadView* pad = viewOf(*controller);
+    ASSERT_TRUE(pad);
+    EXPECT_FALSE(pad->copyAllButton()->isVisibleTo(pad));
+    EXPECT_FALSE(pad->clearButton()->isVisibleTo(pad));
+    EXPECT_FALSE(pad->resultsColumn()->isVisibleTo(pad));
+    EXPECT_FALSE(pad->hintLabel()->isVisibleTo(pad));
+    EXPECT_TRUE(pad->editor()->placeholderText().startsWith(QStringLiteral("Type quick notes")));
+
+    QTest::keyClicks(pad->editor(), QStringLiteral("350k * 3 + 45k"));
+    EXPECT_EQ(controller->text(), QStringLiteral("350k * 3 + 45k"));
+    ASSERT_EQ(pad->resultRows().size(), 1);
+    EXPECT_EQ(pad->resultRows()[0]->lineText(), QStringLiteral("Line 1"));
+    EXPECT_EQ(pad->resultRows()[0]->valueText(), QStringLiteral("= 1,095,000"));
+    EXPECT_FALSE(pad->showsTotal());
+    EXPECT_TRUE(pad->copyAllButton()->isVisibleTo(pad));
+
+    controller->setText(QStringLiteral("350k * 3 + 45k\nnote\nsecond note\n1.5tr / 3"));
+    ASSERT_EQ(pad->resultRows().size(), 2);
+    EXPECT_EQ(pad->resultRows()[1]->lineText(), QStringLiteral("Line 4"));
+    EXPECT_EQ(pad->totalText(), QStringLiteral("= 1,595,000"));
+    EXPECT_TRUE(pad->findChild<QWidget*>(QStringLiteral("totalBlock"))->isVisibleTo(pad));
+
+    // A row copies the bare number; a second row takes the mark over.
+    pad->resultRows()[0]->click();
+    EXPECT_EQ(scratchpadCopies.last(), QStringLiteral("1,095,000"));
+    EXPECT_TRUE(pad->resultRows()[0]->showsCopied());
+    EXPECT_EQ(pad->resultRows()[0]->valueText(), QStringLiteral("Copied"));
+    pad->resultRows()[1]->click();
+    EXPECT_EQ(scratchpadCopies.last(), QStringLiteral("500,000"));
+    EXPECT_FALSE(pad->resultRows()[0]->showsCopied());
+    EXPECT_TRUE(pad->resultRows()[1]->showsCopied());
+    EXPECT_TRUE(waitUntil([&] { return !pad->resultRows()[1]->showsCopied(); }, 3000));
+
+    pad->copyTotalButton()->click();
+    EXPECT_EQ(scratchpadCopies.last(), QStringLiteral("1,595,000"));
+    EXPECT_EQ(pad->copyTotalButton()->title(), QStringLiteral("Copied"));
+    pad->copyAllButton()->click();
+    EXPECT_EQ(scratchpadCopies.last(), QStringLiteral("350k * 3 + 45k\nnote\nsecond note\n1.5tr / 3"));
+    EXPECT_TRUE(waitUntil([&] { return pad->copyAllButton()->title() == QStringLiteral("Copy All"); }, 3000));
+
+    // One calculable line left: the total goes.
+    controller->setText(QStringLiteral("1.5tr / 3"));
+    EXPECT_FALSE(pad->showsTotal());
+    EXPECT_FALSE(pad->findChild<QWidget*>(QStringLiteral("totalBlock"))->isVisibleTo(pad));
+
+    pad->clearButton()->click();
+    EXPECT_TRUE(controller->text().isEmpty());
+    EXPECT_TRUE(pad->editor()->toPlainText().isEmpty());
+    EXPECT_FALSE(pad->resultsColumn()->isVisibleTo(pad));
+
+    // The close button closes the panel; the text stays for the next opening.
+    controller->setText(QStringLiteral("kept"));
+    pad->closeButton()->click();
+    EXPECT_FALSE(controller->panel());
+    controller->togglePanel();
+    ASSERT_TRUE(viewOf(*controller));
+    EXPECT_EQ(viewOf(*controller)->editor()->toPlainText(), QStringLiteral("kept"));
+}
+
+TEST_F(QuickScratchpad, EscapeClosesAndTheColumnFollowsTheTextSize)
+{
+    const auto controller = scratchpad();
+    controller->togglePanel();
+    QuickScratchpadView* pad = viewOf(*controller);
+    ASSERT_TRUE(pad);
+    controller->setText(QStringLiteral("1+1"));
+    for (const auto& [size, width] : {std::pair{AppFontSize::small, 204}, std::pair{AppFontSize::medium, 212},
+                                      std::pair{AppFontSize::large, 231}}) {
+        view.theme.setFontSize(size);
+        EXPECT_EQ(QuickScratchpadView::resultsColumnWidth(size), width);
+        EXPECT_EQ(pad->resultsColumn()->width(), width);
+    }
+
+    view.l10n.setLanguage(AppLanguage::vietnamese);
+    EXPECT_NE(pad->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Quick Scratchpad"));
+
+    QTest::keyClick(pad->editor(), Qt::Key_Escape);
+    EXPECT_FALSE(controller->panel());
+}
