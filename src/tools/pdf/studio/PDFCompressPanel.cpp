@@ -6,6 +6,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "tools/pdf/store/PDFStudioStore.h"
+#include "tools/pdf/studio/PDFSharedPieces.h"
 #include "tools/pdf/studio/PDFStudioJobs.h"
 #include "ui/controls/QueuedFilesCard.h"
 #include "ui/controls/StudioButton.h"
@@ -15,8 +16,6 @@
 #include "ui/drops/DropZone.h"
 
 #include <QLabel>
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,14 +99,7 @@ void PDFCompressPanel::rebuildDropZone()
     auto* zone = new DropZone({ContentType::pdf()}, BRIMORA_TEXT("Drop PDF files here to reduce file size"), pdfTheme(),
                               compact, [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); }, context_.theme,
                               context_.l10n, this);
-    if (dropZone_) {
-        layout_->replaceWidget(dropZone_, zone);
-        dropZone_->hide();
-        dropZone_->deleteLater();
-    } else {
-        layout_->insertWidget(0, zone);
-    }
-    dropZone_ = zone;
+    dropZone_ = PDFStudioPieces::replaceDropZone(layout_, dropZone_, zone);
     compact_ = compact;
 }
 
@@ -128,17 +120,8 @@ void PDFCompressPanel::refresh()
 
 void PDFCompressPanel::queueDroppedFiles(const QList<QUrl>& urls)
 {
-    QList<QUrl> fresh;
-    for (const QUrl& url : urls)
-        if (!store_.compressFiles().contains(url) && !fresh.contains(url))
-            fresh.append(url);
-    if (fresh.isEmpty())
-        return;
-    QPointer<PDFStudioStore> weak(&store_);
-    QTimer::singleShot(0, &store_, [weak, fresh] {
-        if (weak)
-            weak->addCompressFiles(fresh);
-    });
+    PDFStudioPieces::addFilesLater(store_, &PDFStudioStore::addCompressFiles,
+                                   PDFStudioPieces::unlistedFiles(urls, store_.compressFiles()));
 }
 
 void PDFCompressPanel::startCompress()

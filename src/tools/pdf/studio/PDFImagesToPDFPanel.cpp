@@ -17,8 +17,6 @@
 #include "ui/drops/DropZone.h"
 
 #include <QLabel>
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -136,14 +134,7 @@ void PDFImagesToPDFPanel::rebuildDropZone()
     auto* zone = new DropZone({ContentType::image()}, BRIMORA_TEXT("Drop images here to combine into a PDF"),
                               pdfTheme(), compact, [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); },
                               context_.theme, context_.l10n, this);
-    if (dropZone_) {
-        layout_->replaceWidget(dropZone_, zone);
-        dropZone_->hide();
-        dropZone_->deleteLater();
-    } else {
-        layout_->insertWidget(0, zone);
-    }
-    dropZone_ = zone;
+    dropZone_ = PDFStudioPieces::replaceDropZone(layout_, dropZone_, zone);
     compact_ = compact;
 }
 
@@ -166,18 +157,8 @@ void PDFImagesToPDFPanel::refresh()
 
 void PDFImagesToPDFPanel::queueDroppedFiles(const QList<QUrl>& urls)
 {
-    QList<QUrl> fresh;
-    const QList<QUrl> listed = pdfFileURLs(store_.imageItems());
-    for (const QUrl& url : urls)
-        if (!listed.contains(url) && !fresh.contains(url))
-            fresh.append(url);
-    if (fresh.isEmpty())
-        return;
-    QPointer<PDFStudioStore> weak(&store_);
-    QTimer::singleShot(0, &store_, [weak, fresh] {
-        if (weak)
-            weak->addImageFiles(fresh);
-    });
+    PDFStudioPieces::addFilesLater(store_, &PDFStudioStore::addImageFiles,
+                                   PDFStudioPieces::unlistedFiles(urls, pdfFileURLs(store_.imageItems())));
 }
 
 void PDFImagesToPDFPanel::createPDFFromImages()

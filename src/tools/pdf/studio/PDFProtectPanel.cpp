@@ -99,20 +99,13 @@ void PDFProtectPanel::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     layout_->addWidget(body_);
-    const ToolTheme theme = pdfTheme();
-    if (!file) {
-        dropZone_ = new DropZone({ContentType::pdf()},
-                                 BRIMORA_TEXT("Drop a PDF here to lock with password or remove protection"), theme,
-                                 false,
-                                 [this](const QList<QUrl>& urls) { PDFStudioPieces::openFirstDroppedFile(store_, urls); },
-                                 context_.theme, context_.l10n, body_);
-        column->addWidget(dropZone_);
+    const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
+        file, false, BRIMORA_TEXT("Drop a PDF here to lock with password or remove protection"), context_, store_,
+        picker_, body_, column);
+    dropZone_ = head.dropZone;
+    fileCard_ = head.fileCard;
+    if (!file)
         return;
-    }
-    auto* fileBox = new StudioCard(std::nullopt, std::nullopt, theme.primary, 12, context_.theme, body_);
-    fileCard_ = new PDFFileCard(*file, theme, store_, picker_, context_.theme, context_.l10n, fileBox);
-    fileBox->contentLayout()->addWidget(fileCard_);
-    column->addWidget(fileBox);
     buildForms(*file, column);
     refresh();
 }
