@@ -38,32 +38,14 @@ qint64 totalSize(const QStringList& paths)
     return total;
 }
 
-// Ten documents of 8 to 17 text pages, each page with a smooth colour band
-// drawn as a picture, as exported office reports carry.
+// Ten documents of 3 to 12 text pages, each page with a grainy picture, as
+// scanned reports carry.
 QStringList writeDocuments(const QString& folder)
 {
     QStringList paths;
     for (int i = 0; i < 10; ++i) {
         const QString path = folder + QStringLiteral("/doc-%1.pdf").arg(i + 1);
-        QPdfWriter writer(path);
-        useLetterPages(writer);
-        QPainter painter(&writer);
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
-        for (int page = 0; page < 8 + i; ++page) {
-            if (page > 0)
-                writer.newPage();
-            for (int line = 0; line < 20; ++line)
-                painter.drawText(QPointF(60, 60 + line * 17), QStringLiteral("Report %1, page %2, line %3")
-                                                                  .arg(i + 1)
-                                                                  .arg(page + 1)
-                                                                  .arg(line + 1));
-            QImage band(600, 300, QImage::Format_RGB32);
-            for (int y = 0; y < band.height(); ++y)
-                for (int x = 0; x < band.width(); ++x)
-                    band.setPixel(x, y, qRgb((x + page * 9) % 256, (y + i * 20) % 256, (x + y) / 4 % 256));
-            painter.drawImage(QRectF(60, 420, 492, 246), band);
-        }
-        if (!painter.end())
+        if (!writeIllustratedPDF(path, 3 + i))
             return {};
         paths.append(path);
     }
