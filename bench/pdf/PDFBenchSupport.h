@@ -8,6 +8,7 @@
 #include "framework/jobs/JobContext.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QPdfWriter>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -40,6 +41,35 @@ inline bool writePDF(const QString& path, int pages, int seed)
                                  .arg(page + 1)
                                  .arg(line + 1));
         painter.fillRect(QRectF(60, 740, 120 + page % 300, 20), QColor::fromHsv((seed * 37 + page) % 360, 160, 200));
+    }
+    return painter.end();
+}
+
+// Text pages, each also carrying a grainy picture, as scanned reports do.
+inline bool writeIllustratedPDF(const QString& path, int pages)
+{
+    QPdfWriter writer(path);
+    useLetterPages(writer);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    QRandomGenerator random(7);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (int line = 0; line < 12; ++line)
+            painter.drawText(QPointF(60, 60 + line * 17),
+                             QStringLiteral("Page %1, line %2: the quick brown fox jumps over the lazy dog")
+                                 .arg(page + 1)
+                                 .arg(line + 1));
+        QImage picture(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                const int grain = int(random.bounded(40));
+                row[x] = qRgb((x / 4 + grain + page) % 256, (y / 3 + grain) % 256, (x + y) / 6 % 256);
+            }
+        }
+        painter.drawImage(QRectF(60, 280, 492, 369), picture);
     }
     return painter.end();
 }

@@ -4002,5 +4002,205 @@
         <source>Copied</source>
         <translation>Đã sao chép</translation>
     </message>
+    <message>
+        <source>Already optimal (%@)</source>
+        <translation>Đã tối ưu (%@)</translation>
+    </message>
+    <message>
+        <source>Compress %d PDF(s)</source>
+        <translation>Nén %d PDF</translation>
+    </message>
+    <message>
+        <source>%d PDF(s) queued</source>
+        <translation>Đã xếp hàng %d PDF</translation>
+    </message>
+    <message>
+        <source>Compression Level</source>
+        <translation>Mức nén</translation>
+    </message>
+    <message>
+        <source>Smart size check keeps the original file if it is already smaller.</source>
+        <translation>Kiểm tra kích thước thông minh giữ nguyên tệp gốc nếu tệp đó đã nhỏ hơn.</translation>
+    </message>
+    <message>
+        <source>Drop PDF files here to reduce file size</source>
+        <translation>Thả tệp PDF vào đây để giảm dung lượng</translation>
+    </message>
+    <message>
+        <source>Protect PDF — %@</source>
+        <translation>Bảo vệ PDF — %@</translation>
+    </message>
+    <message>
+        <source>Unlock PDF — %@</source>
+        <translation>Mở khóa PDF — %@</translation>
+    </message>
+    <message>
+        <source>Export %d page(s) to %@</source>
+        <translation>Xuất %d trang sang %@</translation>
+    </message>
+    <message>
+        <source>Create PDF (%d images)</source>
+        <translation>Tạo PDF (%d ảnh)</translation>
+    </message>
+    <message>
+        <source>Lock PDF</source>
+        <translation>Khóa PDF</translation>
+    </message>
+    <message>
+        <source>Password &amp; Permissions</source>
+        <translation>Mật khẩu &amp; quyền</translation>
+    </message>
+    <message>
+        <source>Unlock PDF</source>
+        <translation>Mở khóa PDF</translation>
+    </message>
+    <message>
+        <source>Remove Password</source>
+        <translation>Gỡ mật khẩu</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Hiện</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ẩn</translation>
+    </message>
+    <message>
+        <source>Current Open Password</source>
+        <translation>Mật khẩu mở hiện tại</translation>
+    </message>
+    <message>
+        <source>Required because this PDF is locked</source>
+        <translation>Bắt buộc vì PDF này đang bị khóa</translation>
+    </message>
+    <message>
+        <source>Open Password (User)</source>
+        <translation>Mật khẩu mở (người dùng)</translation>
+    </message>
+    <message>
+        <source>Prompted when opening the PDF</source>
+        <translation>Được hỏi khi mở PDF</translation>
+    </message>
+    <message>
+        <source>Permissions Password (Owner)</source>
+        <translation>Mật khẩu quyền (chủ sở hữu)</translation>
+    </message>
+    <message>
+        <source>Optional — required to edit permissions</source>
+        <translation>Không bắt buộc — cần để sửa quyền</translation>
+    </message>
+    <message>
+        <source>Allow Printing</source>
+        <translation>Cho phép in</translation>
+    </message>
+    <message>
+        <source>Readers can print the document.</source>
+        <translation>Người đọc có thể in tài liệu.</translation>
+    </message>
+    <message>
+        <source>Allow Copying Text &amp; Images</source>
+        <translation>Cho phép sao chép văn bản &amp; hình ảnh</translation>
+    </message>
+    <message>
+        <source>Readers can select and copy contents.</source>
+        <translation>Người đọc có thể chọn và sao chép nội dung.</translation>
+    </message>
+    <message>
+        <source>Protect PDF</source>
+        <translation>Bảo vệ PDF</translation>
+    </message>
+    <message>
+        <source>Unlock Protected PDF</source>
+        <translation>Mở khóa PDF được bảo vệ</translation>
+    </message>
+    <message>
+        <source>PDF Password</source>
+        <translation>Mật khẩu PDF</translation>
+    </message>
+    <message>
+        <source>Enter password to remove encryption</source>
+        <translation>Nhập mật khẩu để gỡ mã hóa</translation>
+    </message>
+    <message>
+        <source>Enter an Open Password or Permissions Password first.</source>
+        <translation>Hãy nhập mật khẩu mở hoặc mật khẩu quyền trước.</translation>
+    </message>
+    <message>
+        <source>Enter the current password of this locked PDF first.</source>
+        <translation>Hãy nhập mật khẩu hiện tại của PDF bị khóa này trước.</translation>
+    </message>
+    <message>
+        <source>Enter the PDF password first.</source>
+        <translation>Hãy nhập mật khẩu PDF trước.</translation>
+    </message>
+    <message>
+        <source>Drop a PDF here to lock with password or remove protection</source>
+        <translation>Thả một PDF vào đây để khóa bằng mật khẩu hoặc gỡ bảo vệ</translation>
+    </message>
+    <message>
+        <source>Drop a PDF here to export pages as PNG, JPEG, HEIC, or TIFF</source>
+        <translation>Thả một PDF vào đây để xuất các trang thành PNG, JPEG, HEIC hoặc TIFF</translation>
+    </message>
+    <message>
+        <source>Image Export Settings</source>
+        <translation>Cài đặt xuất ảnh</translation>
+    </message>
+    <message>
+        <source>Pages to Export</source>
+        <translation>Trang cần xuất</translation>
+    </message>
+    <message>
+        <source>Leave empty for all pages (e.g. 1-3, 5)</source>
+        <translation>Để trống để lấy mọi trang (ví dụ 1-3, 5)</translation>
+    </message>
+    <message>
+        <source>Total: %d pages</source>
+        <translation>Tổng: %d trang</translation>
+    </message>
+    <message>
+        <source>Resolution (DPI)</source>
+        <translation>Độ phân giải (DPI)</translation>
+    </message>
+    <message>
+        <source>Crisp</source>
+        <translation>Sắc nét</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>In</translation>
+    </message>
+    <message>
+        <source>Export Pages as Images</source>
+        <translation>Xuất các trang thành ảnh</translation>
+    </message>
+    <message>
+        <source>Drop images here to combine into a PDF</source>
+        <translation>Thả ảnh vào đây để gộp thành một PDF</translation>
+    </message>
+    <message>
+        <source>Create PDF from %d Image(s)</source>
+        <translation>Tạo PDF từ %d ảnh</translation>
+    </message>
+    <message>
+        <source>PDF Page Layout</source>
+        <translation>Bố cục trang PDF</translation>
+    </message>
+    <message>
+        <source>Page Size</source>
+        <translation>Khổ trang</translation>
+    </message>
+    <message>
+        <source>Page Margin</source>
+        <translation>Lề trang</translation>
+    </message>
+    <message>
+        <source>Compact</source>
+        <translation>Gọn</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Tiêu chuẩn</translation>
+    </message>
 </context>
 </TS>

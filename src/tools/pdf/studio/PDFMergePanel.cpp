@@ -6,6 +6,7 @@
 #include "services/theme/ToolTheme.h"
 #include "tools/pdf/store/PDFStudioStore.h"
 #include "tools/pdf/studio/PDFReorderListCard.h"
+#include "tools/pdf/studio/PDFSharedPieces.h"
 #include "tools/pdf/studio/PDFStudioJobs.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/drops/DropZone.h"
@@ -52,14 +53,7 @@ void PDFMergePanel::rebuildDropZone()
                               BRIMORA_TEXT("Drop PDFs or images here to merge in order"), pdfTheme(), compact,
                               [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); }, context_.theme,
                               context_.l10n, this);
-    if (dropZone_) {
-        layout_->replaceWidget(dropZone_, zone);
-        dropZone_->hide();
-        dropZone_->deleteLater();
-    } else {
-        layout_->insertWidget(0, zone);
-    }
-    dropZone_ = zone;
+    dropZone_ = PDFStudioPieces::replaceDropZone(layout_, dropZone_, zone);
     compact_ = compact;
 }
 
@@ -80,11 +74,7 @@ void PDFMergePanel::refresh()
 
 void PDFMergePanel::queueDroppedFiles(const QList<QUrl>& urls)
 {
-    QList<QUrl> fresh;
-    const QList<QUrl> listed = pdfFileURLs(store_.mergeItems());
-    for (const QUrl& url : urls)
-        if (!listed.contains(url))
-            fresh.append(url);
+    const QList<QUrl> fresh = PDFStudioPieces::unlistedFiles(urls, pdfFileURLs(store_.mergeItems()));
     if (!fresh.isEmpty())
         store_.addFiles(fresh);
 }

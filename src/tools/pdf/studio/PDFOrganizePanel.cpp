@@ -92,27 +92,14 @@ void PDFOrganizePanel::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     layout_->addWidget(body_);
-    const ToolTheme theme = pdfTheme();
-    if (!file) {
-        dropZone_ = new DropZone({ContentType::pdf()},
-                                 BRIMORA_TEXT("Drop a PDF here to view pages, split, rotate, or reorder"), theme, false,
-                                 [this](const QList<QUrl>& urls) { PDFStudioPieces::openFirstDroppedFile(store_, urls); },
-                                 context_.theme, context_.l10n, body_);
-        column->addWidget(dropZone_);
+    const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
+        file, true, BRIMORA_TEXT("Drop a PDF here to view pages, split, rotate, or reorder"), context_, store_, picker_,
+        body_, column);
+    dropZone_ = head.dropZone;
+    fileCard_ = head.fileCard;
+    lockedCard_ = head.lockedCard;
+    if (!file || locked)
         return;
-    }
-    auto* fileBox = new StudioCard(std::nullopt, std::nullopt, theme.primary, 12, context_.theme, body_);
-    fileCard_ = new PDFFileCard(*file, theme, store_, picker_, context_.theme, context_.l10n, fileBox);
-    fileBox->contentLayout()->addWidget(fileCard_);
-    column->addWidget(fileBox);
-    if (locked) {
-        auto* lockBox = new StudioCard(std::nullopt, std::nullopt, StatusColors::orange(ColorScheme::light), 14,
-                                       context_.theme, body_);
-        lockedCard_ = new PDFLockedFileCard(store_, context_.theme, context_.l10n, lockBox);
-        lockBox->contentLayout()->addWidget(lockedCard_);
-        column->addWidget(lockBox);
-        return;
-    }
     buildEditor(column);
     refresh();
 }

@@ -8,9 +8,11 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 #include "tools/pdf/studio/PDFFilePicker.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioIconButton.h"
 #include "ui/controls/ToolIconBadge.h"
+#include "ui/drops/DropZone.h"
 #include "ui/pages/CapsuleLabel.h"
 #include "ui/pages/ElidedLabel.h"
 #include "ui/pages/StatusColors.h"
@@ -63,6 +65,65 @@ void openFirstDroppedFile(PDFStudioStore& store, const QList<QUrl>& urls)
         if (weak)
             weak->loadSingleFile(first);
     });
+}
+
+QList<QUrl> unlistedFiles(const QList<QUrl>& dropped, const QList<QUrl>& listed)
+{
+    QList<QUrl> fresh;
+    for (const QUrl& url : dropped)
+        if (!listed.contains(url) && !fresh.contains(url))
+            fresh.append(url);
+    return fresh;
+}
+
+void addFilesLater(PDFStudioStore& store, AddFiles add, const QList<QUrl>& urls)
+{
+    if (urls.isEmpty())
+        return;
+    QPointer<PDFStudioStore> weak(&store);
+    QTimer::singleShot(0, &store, [weak, add, urls] {
+        if (weak)
+            (weak.data()->*add)(urls);
+    });
+}
+
+DropZone* replaceDropZone(QVBoxLayout* layout, DropZone* old, DropZone* fresh)
+{
+    if (old) {
+        layout->replaceWidget(old, fresh);
+        old->hide();
+        old->deleteLater();
+    } else {
+        layout->insertWidget(0, fresh);
+    }
+    return fresh;
+}
+
+FileHead buildFileHead(const std::optional<PDFFileInfo>& file, bool showLockedCard, const QString& dropPrompt,
+                       StudioPageContext& context, PDFStudioStore& store, const std::shared_ptr<PDFFilePicker>& picker,
+                       QWidget* parent, QVBoxLayout* column)
+{
+    FileHead head;
+    const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
+    if (!file) {
+        head.dropZone = new DropZone({ContentType::pdf()}, dropPrompt, theme, false,
+                                     [&store](const QList<QUrl>& urls) { openFirstDroppedFile(store, urls); },
+                                     context.theme, context.l10n, parent);
+        column->addWidget(head.dropZone);
+        return head;
+    }
+    auto* fileBox = new StudioCard(std::nullopt, std::nullopt, theme.primary, 12, context.theme, parent);
+    head.fileCard = new PDFFileCard(*file, theme, store, picker, context.theme, context.l10n, fileBox);
+    fileBox->contentLayout()->addWidget(head.fileCard);
+    column->addWidget(fileBox);
+    if (file->isLocked && showLockedCard) {
+        auto* lockBox = new StudioCard(std::nullopt, std::nullopt, StatusColors::orange(ColorScheme::light), 14,
+                                       context.theme, parent);
+        head.lockedCard = new PDFLockedFileCard(store, context.theme, context.l10n, lockBox);
+        lockBox->contentLayout()->addWidget(head.lockedCard);
+        column->addWidget(lockBox);
+    }
+    return head;
 }
 
 std::function<void(double)> numericChipSetter(PDFStudioStore& store, NumericSetter setter)

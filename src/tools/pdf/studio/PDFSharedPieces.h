@@ -2,6 +2,7 @@
 
 #include "services/theme/ToolTheme.h"
 #include "tools/pdf/engine/PDFRecords.h"
+#include "ui/pages/StudioPageContext.h"
 
 #include <QImage>
 #include <QList>
@@ -12,12 +13,16 @@
 #include <memory>
 
 class CapsuleLabel;
+class DropZone;
 class ElidedLabel;
 class LocalizationCenter;
+class PDFFileCard;
 class PDFFilePicker;
+class PDFLockedFileCard;
 class PDFStudioStore;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class StudioButton;
 class StudioIconButton;
 class ThemeManager;
@@ -38,6 +43,27 @@ QString detailText(const PDFFileInfo& file, const LocalizationCenter& l10n);
 // Opens the first of the dropped files as the shown tab's file, on a later
 // turn of the event loop; an empty list does nothing.
 void openFirstDroppedFile(PDFStudioStore& store, const QList<QUrl>& urls);
+
+// The dropped files not yet listed, in drop order, each once.
+QList<QUrl> unlistedFiles(const QList<QUrl>& dropped, const QList<QUrl>& listed);
+// Hands files to one of the store's add operations on a later turn of the
+// event loop; an empty list does nothing.
+using AddFiles = void (PDFStudioStore::*)(const QList<QUrl>&);
+void addFilesLater(PDFStudioStore& store, AddFiles add, const QList<QUrl>& urls);
+// Puts fresh where old stood (first in layout when there is none) and drops old.
+DropZone* replaceDropZone(QVBoxLayout* layout, DropZone* old, DropZone* fresh);
+
+// The head of a one-file panel: a full drop zone without a file (drops open
+// the first file), else the file's card and, for a locked file when asked,
+// the locked-file card. What is not shown is null.
+struct FileHead {
+    DropZone* dropZone = nullptr;
+    PDFFileCard* fileCard = nullptr;
+    PDFLockedFileCard* lockedCard = nullptr;
+};
+FileHead buildFileHead(const std::optional<PDFFileInfo>& file, bool showLockedCard, const QString& dropPrompt,
+                       StudioPageContext& context, PDFStudioStore& store, const std::shared_ptr<PDFFilePicker>& picker,
+                       QWidget* parent, QVBoxLayout* column);
 
 // A chip row's value written into its store field, nothing else.
 using NumericSetter = void (PDFStudioStore::*)(const double&);

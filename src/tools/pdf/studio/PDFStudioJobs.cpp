@@ -74,4 +74,53 @@ Job* splitAllPages(JobEngine& engine, const LocalizationCenter& l10n, const QUrl
     });
 }
 
+Job* compress(JobEngine& engine, const LocalizationCenter& l10n, const QList<QUrl>& inputs,
+              PDFCompressionPreset preset)
+{
+    const QString alreadyOptimal = l10n.localized(QStringLiteral("Already optimal (%@)"));
+    const QString title = formatText(l10n.localized(QStringLiteral("Compress %d PDF(s)")), {qint64(inputs.size())});
+    return engine.submitBatch(
+        title, QString::fromLatin1(toolID), inputs, [](const QUrl& input) { return input.fileName(); }, std::nullopt,
+        std::nullopt, true, [preset, alreadyOptimal](const QUrl& input, const JobContext& context) {
+            return one(PDFEngine::compress(input, preset, alreadyOptimal, context));
+        });
+}
+
+Job* protect(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
+             const PDFProtectionSettings& settings, const QString& currentPassword)
+{
+    const QString title = formatText(l10n.localized(QStringLiteral("Protect PDF — %@")), {source.fileName()});
+    return submit(engine, title, [source, settings, currentPassword](const JobContext& context) {
+        return one(PDFEngine::protect(source, settings, currentPassword, context));
+    });
+}
+
+Job* unlock(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source, const QString& password)
+{
+    const QString title = formatText(l10n.localized(QStringLiteral("Unlock PDF — %@")), {source.fileName()});
+    return submit(engine, title, [source, password](const JobContext& context) {
+        return one(PDFEngine::unlock(source, password, context));
+    });
+}
+
+Job* exportPagesAsImages(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
+                         const QList<qint64>& pageIndexes, PDFImageExportFormat format, double dpi, double quality)
+{
+    const QString title = formatText(l10n.localized(QStringLiteral("Export %d page(s) to %@")),
+                                     {qint64(pageIndexes.size()), formatName(format)});
+    return submit(engine, title, [source, pageIndexes, format, dpi, quality](const JobContext& context) {
+        return many(PDFEngine::exportPagesAsImages(source, pageIndexes, format, dpi, quality, context));
+    });
+}
+
+Job* imagesToPDF(JobEngine& engine, const LocalizationCenter& l10n, const QList<QUrl>& images,
+                 PDFPageSizePreset preset, double margin)
+{
+    const QString title =
+        formatText(l10n.localized(QStringLiteral("Create PDF (%d images)")), {qint64(images.size())});
+    return submit(engine, title, [images, preset, margin](const JobContext& context) {
+        return one(PDFEngine::imagesToPDF(images, preset, margin, context));
+    });
+}
+
 } // namespace PDFStudioJobs

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "tools/pdf/engine/PDFOptions.h"
 #include "tools/pdf/engine/PDFRecords.h"
 
 #include <QList>
 #include <QUrl>
 
 class Job;
+struct PDFProtectionSettings;
 class JobEngine;
 class LocalizationCenter;
 
@@ -25,5 +27,16 @@ Job* saveOrganizedPDF(JobEngine& engine, const LocalizationCenter& l10n, const Q
                       const QList<PDFPageItem>& pages);
 Job* splitAllPages(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
                    const QList<PDFPageItem>& pages);
+// One batch over the queue, each item named by its file name.
+Job* compress(JobEngine& engine, const LocalizationCenter& l10n, const QList<QUrl>& inputs,
+              PDFCompressionPreset preset);
+// The passwords travel only inside the work; the title names the file alone.
+Job* protect(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
+             const PDFProtectionSettings& settings, const QString& currentPassword);
+Job* unlock(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source, const QString& password);
+Job* exportPagesAsImages(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
+                         const QList<qint64>& pageIndexes, PDFImageExportFormat format, double dpi, double quality);
+Job* imagesToPDF(JobEngine& engine, const LocalizationCenter& l10n, const QList<QUrl>& images,
+                 PDFPageSizePreset preset, double margin);
 
 } // namespace PDFStudioJobs

@@ -5,12 +5,16 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "tools/pdf/store/PDFStudioStore.h"
+#include "tools/pdf/studio/PDFCompressPanel.h"
 #include "tools/pdf/studio/PDFFileLoadBanner.h"
 #include "tools/pdf/studio/PDFFilePicker.h"
+#include "tools/pdf/studio/PDFImagesToPDFPanel.h"
 #include "tools/pdf/studio/PDFMergePanel.h"
 #include "tools/pdf/studio/PDFOrganizePanel.h"
+#include "tools/pdf/studio/PDFProtectPanel.h"
 #include "tools/pdf/studio/PDFStudioJobs.h"
 #include "tools/pdf/studio/PDFTabGrid.h"
+#include "tools/pdf/studio/PDFToImagesPanel.h"
 #include "tools/pdf/studio/PDFWorkflowTabButton.h"
 
 #include <QVBoxLayout>
@@ -40,7 +44,7 @@ PDFStudioView::PDFStudioView(StudioPageContext context, PDFStudioStore& store, s
     layout_->addWidget(banner_);
     layout_->addStretch(1);
 
-    connect(&store_, &PDFStudioStore::tabChanged, this, &PDFStudioView::showPanel);
+    connect(&store_, &PDFStudioStore::tabChanged, this, [this] { showPanel(); });
     connect(&store_, &PDFStudioStore::fileLoadErrorChanged, this, &PDFStudioView::refreshBanner);
     connect(&store_, &PDFStudioStore::stampPreviewPageIndexChanged, this, &PDFStudioView::stampPageChanged);
     connect(&store_, &PDFStudioStore::stampOptionsChanged, this, &PDFStudioView::stampOptionsChanged);
@@ -80,18 +84,25 @@ void PDFStudioView::applyTexts()
     for (const auto& [tab, button] : buttons_)
         button->setTitle(context_.l10n.localized(toString(tab)));
     tabs_->updateGeometry();
+    // Merge and organise follow the language themselves; the other panels are built anew.
+    if (panel_ && panelTab_ != PDFStudioTab::merge && panelTab_ != PDFStudioTab::organize)
+        showPanel(true);
 }
 
-void PDFStudioView::showPanel()
+void PDFStudioView::showPanel(bool rebuild)
 {
     for (const auto& [tab, button] : buttons_)
         button->setSelected(tab == store_.tab());
-    if (panel_ && panelTab_ == store_.tab())
+    if (panel_ && panelTab_ == store_.tab() && !rebuild)
         return;
     QWidget* next = nullptr;
     switch (store_.tab()) {
     case PDFStudioTab::merge: next = new PDFMergePanel(context_, store_, this); break;
     case PDFStudioTab::organize: next = new PDFOrganizePanel(context_, store_, picker_, this); break;
+    case PDFStudioTab::compress: next = new PDFCompressPanel(context_, store_, this); break;
+    case PDFStudioTab::protect: next = new PDFProtectPanel(context_, store_, picker_, this); break;
+    case PDFStudioTab::pdfToImages: next = new PDFToImagesPanel(context_, store_, picker_, this); break;
+    case PDFStudioTab::imagesToPDF: next = new PDFImagesToPDFPanel(context_, store_, this); break;
     default: next = new QWidget(this); break;
     }
     if (panel_) {

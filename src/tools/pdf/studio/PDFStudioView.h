@@ -42,7 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showPanel();
+    void showPanel(bool rebuild = false);
     void refreshBanner();
     void applyTexts();
     void stampPageChanged();

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <thread>
@@ -41,6 +42,45 @@ QString writePDF(const QString& path, const QList<QSizeF>& pages)
         painter.fillRect(QRectF(72, 200, 100, 50), Qt::blue);
     }
     painter.end();
+    return path;
+}
+
+QString writeNoisyPDF(const QString& path, int pages)
+{
+    const QString base = path + QStringLiteral(".base.pdf");
+    writePDF(base, QList<QSizeF>(pages, letter));
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(base).constData());
+    std::vector<QPDFObjectHandle> all = pdf.getAllPages();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const int w = 700;
+        const int h = 900;
+        std::string noise(size_t(w) * h * 3, '\0');
+        for (char& c : noise)
+            c = char(QRandomGenerator::global()->bounded(256));
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, noise);
+        image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(w));
+        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(h));
+        image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+        image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        const std::string name = "/Noise" + std::to_string(i);
+        QPDFObjectHandle resources = all[i].getKey("/Resources");
+        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+        if (!xobjects.isDictionary()) {
+            xobjects = QPDFObjectHandle::newDictionary();
+            resources.replaceKey("/XObject", xobjects);
+        }
+        xobjects.replaceKey(name, image);
+        all[i].addPageContents(QPDFObjectHandle::newStream(&pdf, "q 468 0 0 500 72 60 cm " + name + " Do Q\n"), false);
+        if (i == 1)
+            all[i].replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+    }
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
+    writer.write();
+    QFile::remove(base);
     return path;
 }
 

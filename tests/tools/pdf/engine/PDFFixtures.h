@@ -21,6 +21,9 @@ constexpr QSizeF letter(612, 792);
 
 // A PDF of one page per size (in points), each page showing its number.
 QString writePDF(const QString& path, const QList<QSizeF>& pages);
+// Letter pages with a line of text over a large lossless picture of noise
+// (which no JPEG keeps small); the second page turned by 90 degrees.
+QString writeNoisyPDF(const QString& path, int pages);
 // A photo of size with a red top-left quarter (as stored), as JPEG.
 QString writePhoto(const QString& path, QSize size);
 // Runs a program to its end and returns its standard output; a failure fails the test.

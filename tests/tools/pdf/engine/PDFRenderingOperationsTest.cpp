@@ -5,11 +5,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QRandomGenerator>
-
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 using namespace PDFFixtures;
 
@@ -25,47 +20,6 @@ QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Letter pages with a line of text over a large lossless picture of noise
-// (which no JPEG keeps small); the second page turned by 90 degrees.
-QString writeNoisyPDF(const QString& path, int pages)
-{
-    const QString base = path + QStringLiteral(".base.pdf");
-    writePDF(base, QList<QSizeF>(pages, letter));
-    QPDF pdf;
-    pdf.processFile(QFile::encodeName(base).constData());
-    std::vector<QPDFObjectHandle> all = pdf.getAllPages();
-    for (size_t i = 0; i < all.size(); ++i) {
-        const int w = 700;
-        const int h = 900;
-        std::string noise(size_t(w) * h * 3, '\0');
-        for (char& c : noise)
-            c = char(QRandomGenerator::global()->bounded(256));
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, noise);
-        image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(w));
-        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(h));
-        image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-        const std::string name = "/Noise" + std::to_string(i);
-        QPDFObjectHandle resources = all[i].getKey("/Resources");
-        QPDFObjectHandle xobjects = resources.getKey("/XObject");
-        if (!xobjects.isDictionary()) {
-            xobjects = QPDFObjectHandle::newDictionary();
-            resources.replaceKey("/XObject", xobjects);
-        }
-        xobjects.replaceKey(name, image);
-        all[i].addPageContents(QPDFObjectHandle::newStream(&pdf, "q 468 0 0 500 72 60 cm " + name + " Do Q\n"), false);
-        if (i == 1)
-            all[i].replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
-    }
-    const QByteArray fileName = QFile::encodeName(path);
-    QPDFWriter writer(pdf, fileName.constData());
-    writer.write();
-    QFile::remove(base);
-    return path;
 }
 
 // A result of a list-returning operation as one artifact, for cancelledAtFirstReport.

@@ -1,6 +1,7 @@
 # Tests of this area, relative to tests/.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
-  tools/pdf/studio/PDFStudioPageTest.cpp tools/pdf/studio/PDFStudioLooksTest.cpp)
+  tools/pdf/studio/PDFStudioPageTest.cpp tools/pdf/studio/PDFStudioLooksTest.cpp
+  tools/pdf/studio/PDFStudioPanelsTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/pdf/engine/PDFFixtures.cpp tools/pdf/studio/PDFStudioProgramTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES PDFStudioProgramOnDesktop)
 list(APPEND BRIMORA_TEST_DEPS brimora_pdf_studio)

@@ -1,0 +1,168 @@
+#include "tools/pdf/studio/PDFImagesToPDFPanel.h"
+
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "services/theme/StudioTextStyle.h"
+#include "services/theme/ThemeManager.h"
+#include "services/theme/ToolTheme.h"
+#include "tools/pdf/store/PDFStudioStore.h"
+#include "tools/pdf/studio/PDFPanelRules.h"
+#include "tools/pdf/studio/PDFReorderListCard.h"
+#include "tools/pdf/studio/PDFSharedPieces.h"
+#include "tools/pdf/studio/PDFStudioJobs.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioCard.h"
+#include "ui/controls/StudioChipButton.h"
+#include "ui/controls/StudioFlowLayout.h"
+#include "ui/drops/DropZone.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+ToolTheme pdfTheme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
+
+struct SizeChip {
+    PDFPageSizePreset preset;
+    const char* title;
+    const char* subtitle;
+};
+
+constexpr SizeChip sizeChips[] = {
+    {PDFPageSizePreset::original, "Match Image", "Auto Fit"},
+    {PDFPageSizePreset::a4, "A4", "210 × 297 mm"},
+    {PDFPageSizePreset::letter, "US Letter", "8.5 × 11 in"},
+};
+
+const char* marginTitle(double margin)
+{
+    if (margin == 0)
+        return "None";
+    return margin == 24 ? "Compact" : "Standard";
+}
+
+// A labelled row of chips in the layout card.
+StudioFlowLayout* chipBlock(const QString& title, double scale, QWidget* card, QVBoxLayout* into)
+{
+    auto* label = new QLabel(title, card);
+    label->setFont(studioFont(StudioTextStyle::caption, scale, QFont::Medium));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(label);
+    auto* row = new QWidget(card);
+    auto* flow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, row);
+    column->addWidget(row);
+    into->addLayout(column);
+    return flow;
+}
+
+} // namespace
+
+PDFImagesToPDFPanel::PDFImagesToPDFPanel(StudioPageContext context, PDFStudioStore& store, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)), store_(store)
+{
+    const ToolTheme theme = pdfTheme();
+    LocalizationCenter& l10n = context_.l10n;
+    ThemeManager& themeManager = context_.theme;
+    const double scale = themeManager.fontScale();
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(12);
+    rebuildDropZone();
+    list_ = new PDFReorderListCard(store_.imageItems(), QString(), theme, themeManager, l10n, this);
+    connect(list_, &PDFReorderListCard::itemsEdited, this,
+            [this](const QList<PDFFileInfo>& items) { store_.setImageItems(items); });
+    layout_->addWidget(list_);
+
+    auto* card = new StudioCard(l10n.localized(QStringLiteral("PDF Page Layout")), QStringLiteral("doc.plaintext"),
+                                theme.primary, 12, themeManager, this);
+    QVBoxLayout* content = card->contentLayout();
+    content->setSpacing(10);
+    StudioFlowLayout* sizeFlow = chipBlock(l10n.localized(QStringLiteral("Page Size")), scale, card, content);
+    for (const SizeChip& entry : sizeChips) {
+        auto* chip = new StudioChipButton(l10n.localized(QString::fromUtf8(entry.title)),
+                                          l10n.localized(QString::fromUtf8(entry.subtitle)), false, theme, false,
+                                          themeManager, sizeFlow->parentWidget());
+        const PDFPageSizePreset preset = entry.preset;
+        connect(chip, &QAbstractButton::clicked, this, [this, preset] { store_.setPageSizePreset(preset); });
+        sizeFlow->addWidget(chip);
+        sizes_.append({preset, chip});
+    }
+    StudioFlowLayout* marginFlow = chipBlock(l10n.localized(QStringLiteral("Page Margin")), scale, card, content);
+    const auto setMargin = PDFStudioPieces::numericChipSetter(store_, &PDFStudioStore::setMarginPt);
+    for (const double margin : marginPresets) {
+        auto* chip = new StudioChipButton(l10n.localized(QString::fromLatin1(marginTitle(margin))),
+                                          PDFPanelRules::marginSubtitle(margin), false, theme, false, themeManager,
+                                          marginFlow->parentWidget());
+        connect(chip, &QAbstractButton::clicked, this, [setMargin, margin] { setMargin(margin); });
+        marginFlow->addWidget(chip);
+        margins_.append({margin, chip});
+    }
+    layout_->addWidget(card);
+
+    create_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme, false}, themeManager, this);
+    connect(create_, &QAbstractButton::clicked, this, &PDFImagesToPDFPanel::createPDFFromImages);
+    layout_->addWidget(create_, 0, Qt::AlignLeft);
+
+    connect(&store_, &PDFStudioStore::imageItemsChanged, this, &PDFImagesToPDFPanel::refresh);
+    connect(&store_, &PDFStudioStore::pageSizePresetChanged, this, &PDFImagesToPDFPanel::refresh);
+    connect(&store_, &PDFStudioStore::marginPtChanged, this, &PDFImagesToPDFPanel::refresh);
+    refresh();
+}
+
+StudioChipButton* PDFImagesToPDFPanel::pageSizeChip(PDFPageSizePreset preset) const
+{
+    for (const auto& [key, chip] : sizes_)
+        if (key == preset)
+            return chip;
+    return nullptr;
+}
+
+StudioChipButton* PDFImagesToPDFPanel::marginChip(double margin) const
+{
+    for (const auto& [key, chip] : margins_)
+        if (key == margin)
+            return chip;
+    return nullptr;
+}
+
+void PDFImagesToPDFPanel::rebuildDropZone()
+{
+    const bool compact = !store_.imageItems().isEmpty();
+    auto* zone = new DropZone({ContentType::image()}, BRIMORA_TEXT("Drop images here to combine into a PDF"),
+                              pdfTheme(), compact, [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); },
+                              context_.theme, context_.l10n, this);
+    dropZone_ = PDFStudioPieces::replaceDropZone(layout_, dropZone_, zone);
+    compact_ = compact;
+}
+
+void PDFImagesToPDFPanel::refresh()
+{
+    const QList<PDFFileInfo>& items = store_.imageItems();
+    if (compact_ != !items.isEmpty())
+        rebuildDropZone();
+    const qint64 count = items.size();
+    list_->setItems(items);
+    list_->setHeading(formatText(context_.l10n.localized(QStringLiteral("%d image(s) queued")), {count}));
+    list_->setVisible(!items.isEmpty());
+    for (const auto& [preset, chip] : sizes_)
+        chip->setSelected(preset == store_.pageSizePreset());
+    for (const auto& [margin, chip] : margins_)
+        chip->setSelected(margin == store_.marginPt());
+    create_->setText(formatText(context_.l10n.localized(QStringLiteral("Create PDF from %d Image(s)")), {count}));
+    create_->setVisible(!items.isEmpty());
+}
+
+void PDFImagesToPDFPanel::queueDroppedFiles(const QList<QUrl>& urls)
+{
+    PDFStudioPieces::addFilesLater(store_, &PDFStudioStore::addImageFiles,
+                                   PDFStudioPieces::unlistedFiles(urls, pdfFileURLs(store_.imageItems())));
+}
+
+void PDFImagesToPDFPanel::createPDFFromImages()
+{
+    PDFStudioJobs::imagesToPDF(context_.engine, context_.l10n, pdfFileURLs(store_.imageItems()),
+                               store_.pageSizePreset(), store_.marginPt());
+}

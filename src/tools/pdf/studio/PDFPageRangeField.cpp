@@ -1,0 +1,35 @@
+#include "tools/pdf/studio/PDFPageRangeField.h"
+
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "services/theme/StudioTextStyle.h"
+#include "services/theme/ThemeManager.h"
+#include "tools/pdf/store/PDFStudioStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+PDFPageRangeField::PDFPageRangeField(const QString& title, PDFStudioStore& store, Getter get, Setter set,
+                                     Changed changed, qint64 pageCount, ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    field_ = new QLineEdit((store.*get)(), this);
+    field_->setPlaceholderText(l10n.localized(QStringLiteral("Leave empty for all pages (e.g. 1-3, 5)")));
+    field_->setAccessibleName(title);
+    field_->setMaximumWidth(maximumFieldWidth);
+    row->addWidget(field_, 1);
+    total_ = new QLabel(formatText(l10n.localized(QStringLiteral("Total: %d pages")), {pageCount}), this);
+    total_->setFont(studioFont(StudioTextStyle::caption, themeManager.fontScale()));
+    total_->setForegroundRole(QPalette::PlaceholderText);
+    row->addWidget(total_);
+    row->addStretch(0);
+    connect(field_, &QLineEdit::textEdited, this, [&store, set](const QString& text) { (store.*set)(text); });
+    connect(&store, changed, this, [this, &store, get] {
+        if (field_->text() != (store.*get)())
+            field_->setText((store.*get)());
+    });
+}
