@@ -1,6 +1,7 @@
 #include "shell/onboarding/OnboardingReadyPage.h"
 
 #include "app/core/AppLifecyclePreferences.h"
+#include "recording/session/RecordingShortcutController.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
@@ -21,10 +22,9 @@
 
 namespace {
 
-// Fallbacks for actions whose owner holds no combination: Super+Shift+4,
-// Alt+Shift+R and Super+V (the clipboard popup's Linux default).
+// Fallbacks for actions whose owner holds no combination: Super+Shift+4 and
+// Super+V (the clipboard popup's Linux default).
 constexpr KeyCombo captureAreaFallback{21, KeyCombo::controlKey | KeyCombo::shiftKey};
-constexpr KeyCombo recordScreenFallback{15, KeyCombo::optionKey | KeyCombo::shiftKey};
 constexpr KeyCombo clipboardFallback{9, KeyCombo::controlKey};
 // Ctrl+K, the palette's own shortcut in the Studio window.
 constexpr KeyCombo searchTools{40, KeyCombo::cmdKey};
@@ -32,25 +32,31 @@ constexpr KeyCombo searchTools{40, KeyCombo::cmdKey};
 } // namespace
 
 QList<OnboardingReadyPage::CheatRow>
-OnboardingReadyPage::cheatRows(const ScreenshotShortcutController& screenshotShortcuts)
+OnboardingReadyPage::cheatRows(const ScreenshotShortcutController& screenshotShortcuts,
+                               const RecordingShortcutController& recordingShortcuts)
 {
     using Action = ScreenshotShortcutController::Action;
     const std::optional<KeyCombo> captureArea = screenshotShortcuts.shortcuts().value(Action::captureArea);
-    // Neither the recording shortcuts nor the clipboard popup exist yet: their fallbacks stand.
+    // An entry the user cleared shows the default (Alt+Shift+R), as one never set does.
+    using RecordingAction = RecordingShortcutController::Action;
+    const std::optional<KeyCombo> recordScreen = recordingShortcuts.shortcuts().value(RecordingAction::startStop);
+    // The clipboard popup does not exist yet: its fallback stands.
     return {
         {BRIMORA_TEXT("Search tools"), searchTools.displayString()},
         {BRIMORA_TEXT("Capture Area"), captureArea.value_or(captureAreaFallback).displayString()},
-        {BRIMORA_TEXT("Record Screen"), recordScreenFallback.displayString()},
+        {BRIMORA_TEXT("Record Screen"), recordScreen.value_or(RecordingShortcutController::defaultCombo(RecordingAction::startStop)).displayString()},
         {BRIMORA_TEXT("Clipboard HUD"), clipboardFallback.displayString()},
     };
 }
 
 OnboardingReadyPage::OnboardingReadyPage(AppLifecyclePreferences& lifecycle,
                                          ScreenshotShortcutController& screenshotShortcuts,
+                                         RecordingShortcutController& recordingShortcuts,
                                          ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent)
     : QWidget(parent)
     , lifecycle_(lifecycle)
     , screenshotShortcuts_(screenshotShortcuts)
+    , recordingShortcuts_(recordingShortcuts)
     , themeManager_(themeManager)
     , l10n_(l10n)
 {
@@ -116,7 +122,7 @@ void OnboardingReadyPage::buildShortcuts()
     auto* grid = new QGridLayout(cheatGrid_);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(10);
-    const QList<CheatRow> rows = cheatRows(screenshotShortcuts_);
+    const QList<CheatRow> rows = cheatRows(screenshotShortcuts_, recordingShortcuts_);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         auto* item = new ShortcutCheatItem(rows[i].keys, l10n_.localized(rows[i].title), themeManager_, cheatGrid_);
         grid->addWidget(item, int(i / 2), int(i % 2));

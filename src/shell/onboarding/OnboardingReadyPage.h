@@ -9,6 +9,7 @@
 class AppLifecyclePreferences;
 class LocalizationCenter;
 class QLabel;
+class RecordingShortcutController;
 class ScreenshotShortcutController;
 class ShortcutCheatItem;
 class StudioCard;
@@ -21,7 +22,8 @@ class OnboardingReadyPage : public QWidget {
     Q_OBJECT
 public:
     OnboardingReadyPage(AppLifecyclePreferences& lifecycle, ScreenshotShortcutController& screenshotShortcuts,
-                        ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent = nullptr);
+                        RecordingShortcutController& recordingShortcuts, ThemeManager& themeManager,
+                        LocalizationCenter& l10n, QWidget* parent = nullptr);
 
     struct CheatRow {
         QString title; // English
@@ -29,7 +31,8 @@ public:
     };
     // Search tools, Capture Area, Record Screen, Clipboard HUD, with their key caps
     // now: a shortcut the owner does not hold (or the user removed) shows its fallback.
-    static QList<CheatRow> cheatRows(const ScreenshotShortcutController& screenshotShortcuts);
+    static QList<CheatRow> cheatRows(const ScreenshotShortcutController& screenshotShortcuts,
+                                     const RecordingShortcutController& recordingShortcuts);
 
     StudioToggleRow* launchAtLoginRow() const { return launchRow_; }
     QLabel* launchAtLoginNote() const { return launchNote_; }
@@ -45,6 +48,7 @@ private:
 
     AppLifecyclePreferences& lifecycle_;
     ScreenshotShortcutController& screenshotShortcuts_;
+    RecordingShortcutController& recordingShortcuts_;
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
     StudioCard* startup_ = nullptr;
