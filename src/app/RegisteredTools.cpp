@@ -1,4 +1,5 @@
 #include "app/core/ToolRegistry.h"
+#include "recording/session/RecordScreenTool.h"
 #include "screenshot/capture/ScreenshotToolModule.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "tools/clipboard/ClipboardToolModule.h"
@@ -13,6 +14,7 @@
 // it lands; ToolRegistry::order() keeps them in their fixed order.
 void installRegisteredToolModules(ToolRegistry& registry)
 {
+    registry.install(std::make_shared<RecordScreenTool>());
     registry.install(std::make_shared<ScreenshotToolModule>(
         [] { return std::make_unique<ScreenshotStudioView>(); }));
     registry.install(std::make_shared<WindowManagerTool>());

@@ -45,6 +45,12 @@ std::optional<double> ScreenRecorder::firstVideoFrameHostTime() const
     return firstVideoFrameHostTime_;
 }
 
+bool ScreenRecorder::createdOutput() const
+{
+    std::lock_guard guard(stopLock_);
+    return createdOutput_;
+}
+
 std::expected<ScreenRecorder::Resolved, RecorderError> ScreenRecorder::resolve(const StartRequest& request)
 {
     const std::expected<ShareableSources, RecorderError> sources = inputs_->shareableSources();
@@ -125,6 +131,7 @@ std::expected<QRect, RecorderError> ScreenRecorder::start(const StartRequest& re
         std::lock_guard guard(stopLock_);
         stopInFlight_ = false;
         firstVideoFrameHostTime_.reset();
+        createdOutput_ = true;
     }
     if (request.microphoneDeviceID)
         microphone_ = inputs_->openAudio(AudioCaptureStream::Source::microphone, *request.microphoneDeviceID, 1,

@@ -73,6 +73,9 @@ public:
 
     // The host time of the first frame written, after the pause shift.
     std::optional<double> firstVideoFrameHostTime() const;
+    // Whether start() created the output file: a file that already had the
+    // name is someone else's and never this recording's to remove.
+    bool createdOutput() const;
 
     // Told from a capture thread when the stream ends by itself or the writer fails.
     std::function<void(const RecorderError&)> onUnexpectedStop;
@@ -108,4 +111,5 @@ private:
     mutable std::mutex stopLock_;
     bool stopInFlight_ = false;
     std::optional<double> firstVideoFrameHostTime_;
+    bool createdOutput_ = false;
 };

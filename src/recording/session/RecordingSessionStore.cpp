@@ -3,6 +3,10 @@
 #include "app/core/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "framework/movie/PreviewPlayer.h"
+#include "recording/engine/FfmpegRecorderProcess.h"
+#include "recording/engine/PointerEventRecorder.h"
+#include "recording/engine/RecordingInputs.h"
+#include "screenshot/capture/DesktopIconHider.h"
 #include "platform/DisplayIdentity.h"
 #include "recording/camera/RecordingCameraBubbleController.h"
 #include "recording/engine/PauseClock.h"
@@ -24,6 +28,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -129,6 +134,14 @@ RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
         services_.openWithDefaultApplication = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!services_.showInFiles)
         services_.showInFiles = [](const QUrl& url) { JobEngine::shared().revealInFinder({url}, true); };
+    if (!services_.recordingInputs)
+        services_.recordingInputs = RecordingInputs::system();
+    if (!services_.clock)
+        services_.clock = [] { return QDateTime::currentDateTime(); };
+    if (services_.ffmpegProgram.isEmpty())
+        services_.ffmpegProgram = FfmpegRecorderProcess::defaultProgram;
+    if (services_.xDisplay.isEmpty())
+        services_.xDisplay = qEnvironmentVariable("DISPLAY");
 
     purgeCenter().setHandler(purgeHandlerName, [self = QPointer(this)](const PurgeLevel& level) {
         if (self)
@@ -142,11 +155,20 @@ RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
 
 RecordingSessionStore::~RecordingSessionStore() = default;
 
+namespace {
+
+RecordingSessionStore* sharedStore = nullptr;
+
+} // namespace
+
 RecordingSessionStore& RecordingSessionStore::shared()
 {
-    static auto* store = new RecordingSessionStore;
-    return *store;
+    if (!sharedStore)
+        sharedStore = new RecordingSessionStore;
+    return *sharedStore;
 }
+
+RecordingSessionStore* RecordingSessionStore::existing() { return sharedStore; }
 
 MemoryPurgeCenter& RecordingSessionStore::purgeCenter() const
 {
@@ -172,6 +194,18 @@ StudioToastController& RecordingSessionStore::toasts() const
 {
     return services_.toasts ? *services_.toasts : StudioToastController::shared();
 }
+
+JobEngine& RecordingSessionStore::jobEngine() const
+{
+    return services_.jobEngine ? *services_.jobEngine : JobEngine::shared();
+}
+
+DesktopIconHider& RecordingSessionStore::desktopHider() const
+{
+    return services_.desktopHider ? *services_.desktopHider : DesktopIconHider::shared();
+}
+
+QDateTime RecordingSessionStore::now() const { return services_.clock(); }
 
 // ---- Fields ----
 
@@ -266,19 +300,38 @@ void RecordingSessionStore::setLibraryItems(QList<RecordingLibraryItem> items)
 
 void RecordingSessionStore::startIfIdle()
 {
-    if (phase_ != Phase::idle || isHUDRecording_)
+    if (phase_ != Phase::idle || isHUDRecording_ || startUnderWay_)
         return;
     releasePlayer();
-    if (road_.startRecording)
-        QMetaObject::invokeMethod(this, [this] { road_.startRecording(); }, Qt::QueuedConnection);
+    // A second start is refused from here on, also while a camera bubble
+    // opens and the phase is still idle; the sequence clears it where it ends.
+    startUnderWay_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!road_.startRecording) {
+                startRecording();
+                return;
+            }
+            road_.startRecording();
+            startUnderWay_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void RecordingSessionStore::stopIfRecording()
 {
     if (phase_ != Phase::recording)
         return;
-    if (road_.stopRecording)
-        QMetaObject::invokeMethod(this, [this] { road_.stopRecording(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (road_.stopRecording)
+                road_.stopRecording();
+            else
+                stopRecording();
+        },
+        Qt::QueuedConnection);
 }
 
 void RecordingSessionStore::togglePause()

@@ -2,9 +2,11 @@
 
 #include "recording/engine/CaptureSources.h"
 #include "recording/engine/RecordingMetadata.h"
+#include "recording/engine/ScreenRecorder.h"
 #include "recording/overlay/AreaSelectionResult.h"
 #include "recording/engine/RecordingLibrary.h"
 #include "services/futures/ThenIfNewest.h"
+#include "services/hotkeys/KeyCombo.h"
 #include "tools/windows/WindowResizePreset.h"
 
 #include <QDateTime>
@@ -19,15 +21,21 @@
 #include <optional>
 
 class AppNavigation;
+class DesktopIconHider;
+class FfmpegRecorderProcess;
+class JobEngine;
 class MemoryPurgeCenter;
 class PauseClock;
+class PointerEventRecorder;
 class PreviewPlayer;
 class PurgeLevel;
 class RecordingAreaBorderController;
 class RecordingCameraBubbleController;
 class RecordingHUDController;
+class RecordingInputs;
 class RecordingShortcutController;
 class StudioToastController;
+class QTimer;
 class VideoStudioWindowController;
 
 // The one shared state of screen recording: what the next recording captures
@@ -46,8 +54,8 @@ public:
     static inline const QString recordScreenToolID = QStringLiteral("video.record-screen");
     static inline const QString purgeHandlerName = QStringLiteral("recordingSessionStore");
 
-    // The long roads of a recording, installed by whoever builds them: the
-    // start sequence, and the stop sequence without an early-stop reason.
+    // The long roads of a recording: the start sequence, and the stop
+    // sequence without an early-stop reason. Tests may put in their own.
     struct RecordingRoad {
         std::function<void()> startRecording;
         std::function<void()> stopRecording;
@@ -70,6 +78,15 @@ public:
         RecordingShortcutController* shortcuts = nullptr;
         VideoStudioWindowController* editors = nullptr;
         StudioToastController* toasts = nullptr;
+        JobEngine* jobEngine = nullptr;
+        DesktopIconHider* desktopHider = nullptr;
+        // Where recordings get their pictures and sound; null: the X display and the sound server.
+        std::shared_ptr<RecordingInputs> recordingInputs;
+        // The time new recordings are named after; null: the current time.
+        std::function<QDateTime()> clock;
+        // The fallback recorder's program and the X display it grabs; empty: /usr/bin/ffmpeg and $DISPLAY.
+        QString ffmpegProgram;
+        QString xDisplay;
         Desktop desktop;
         // Opens a file with the desktop's default application, and shows one in the file manager.
         std::function<void(const QUrl&)> openWithDefaultApplication;
@@ -80,6 +97,8 @@ public:
     explicit RecordingSessionStore(Services services, QObject* parent = nullptr);
     ~RecordingSessionStore() override;
     static RecordingSessionStore& shared();
+    // The shared store once something has made it, else null.
+    static RecordingSessionStore* existing();
 
     // ---- What the next recording captures ----
     SourceKind sourceKind() const { return sourceKind_; }
@@ -135,17 +154,45 @@ public:
     // Takes the English text and shows it looked up.
     void setStatusMessage(const std::optional<QString>& message);
 
+    // The working objects of the running recording; empty outside one.
+    ScreenRecorder* recorder() const { return recorder_.get(); }
+    PointerEventRecorder* pointerRecorder() const { return pointerRecorder_.get(); }
+    const std::optional<QUrl>& currentRecordingURL() const { return currentRecordingURL_; }
+    const QString& currentCameraFilename() const { return currentCameraFilename_; }
+    bool isTimerRunning() const;
+    // From the moment startIfIdle accepts a start until its sequence ends.
+    bool isStartUnderWay() const { return startUnderWay_; }
+
     bool isBusy() const { return phase_ != Phase::idle || isHUDRecording_; }
     bool isRecordingActive() const { return phase_ == Phase::recording || phase_ == Phase::stopping; }
 
     void setRecordingRoad(RecordingRoad road) { road_ = std::move(road); }
-    // In idle without a native-HUD recording: releases the preview player and
-    // starts the start sequence; otherwise nothing.
+    // In idle without a native-HUD recording or another start under way:
+    // releases the preview player and starts the start sequence; otherwise nothing.
     void startIfIdle();
     // While recording: starts the stop sequence; otherwise nothing.
     void stopIfRecording();
     void togglePause();
 
+    // The start sequence: source, camera bubble, countdown, overlays, screen
+    // recorder. Reached through startIfIdle; finishes when the recording runs
+    // or the start has ended otherwise.
+    QFuture<void> startRecording();
+    // The stop sequence, with the failure that ended the recording early if
+    // there was one. Finishes when the recording is saved or given up.
+    QFuture<void> stopRecording(const std::optional<RecorderError>& earlyStopReason = std::nullopt);
+    // The display a source lies on: a window's is the screen holding its centre.
+    std::optional<quint32> displayID(const ScreenRecorder::Source& source) const;
+
+    // The fallback recording with the ffmpeg command, from idle only.
+    void startNativeHUDRecording();
+    // Asks the running fallback recording to finish its file.
+    void stopNativeHUDRecording();
+    void reportNativeHUDFailure(const QString& description);
+    void finishNativeHUDRecording(int exitCode, bool exitedNormally, const QUrl& outputURL);
+
+    // The recording shortcuts this store is bound to.
+    RecordingShortcutController& shortcuts() const;
     void handleStartStopShortcut();
     void handlePauseResumeShortcut();
     // Binds the recording shortcuts' triggers to this store, once.
@@ -187,6 +234,8 @@ public:
 
     static QString recordingsFolder();
     static QUrl newRecordingURL(const QDateTime& now = QDateTime::currentDateTime());
+    // "Screen Recording — %@" with the file name, looked up.
+    static QString jobTitle(const QUrl& movie);
 
 Q_SIGNALS:
     void sourceChanged();
@@ -202,11 +251,40 @@ Q_SIGNALS:
     void playerChanged();
 
 private:
+    struct StartRun;
+    struct StopRun;
+    // Start sequence, one method per stretch between two waits.
+    void showCameraBubble(const std::shared_ptr<StartRun>& run);
+    void runCountdown(const std::shared_ptr<StartRun>& run);
+    void prepareCapture(const std::shared_ptr<StartRun>& run);
+    void startScreenRecorder(const std::shared_ptr<StartRun>& run);
+    void takeUpRecorderStart(const std::shared_ptr<StartRun>& run, const std::expected<QRect, RecorderError>& started);
+    // Whether no stop has run since this start began.
+    bool isCurrent(const StartRun& run) const;
+    // A stop overtook the start: take down what it showed and end it, phase untouched.
+    void abandonStart(const std::shared_ptr<StartRun>& run);
+    void endStart(const std::shared_ptr<StartRun>& run);
+    void reportCameraSkipped(const RecorderError& error);
+    void startPointerRecorder(const QRect& captureRect, const std::shared_ptr<PauseClock>& clock, bool recordPointer,
+                              bool recordShortcuts, const QList<KeyCombo>& ignoredShortcuts,
+                              const std::weak_ptr<ScreenRecorder>& recorder);
+    void tick();
+    // Stop sequence, after the recorders have stopped.
+    void settleStop(const std::shared_ptr<StopRun>& run);
+    void keepOrDiscardPartial(const std::shared_ptr<StopRun>& run);
+    void finishRecording(const std::shared_ptr<StopRun>& run, bool partial);
+    RecordingMetadata sidecarOf(const StopRun& run) const;
+    // The job, the library, the selection and the editor of a saved movie.
+    void presentSavedMovie(const QUrl& movie);
+    void setStatusText(const QString& shownText);
+
     MemoryPurgeCenter& purgeCenter() const;
     AppNavigation& navigation() const;
-    RecordingShortcutController& shortcuts() const;
     VideoStudioWindowController& editors() const;
     StudioToastController& toasts() const;
+    JobEngine& jobEngine() const;
+    DesktopIconHider& desktopHider() const;
+    QDateTime now() const;
     void setLibraryItems(QList<RecordingLibraryItem> items);
     void applySources(const ShareableSources& sources);
     void showAccessibilityToast();
@@ -231,6 +309,18 @@ private:
     std::optional<QString> statusMessage_;
 
     std::shared_ptr<PauseClock> pauseClock_;
+    std::shared_ptr<ScreenRecorder> recorder_;
+    // Shared with the screen recorder's first-frame report, which may come late.
+    std::shared_ptr<PointerEventRecorder> pointerRecorder_;
+    std::optional<QUrl> currentRecordingURL_;
+    QString currentCameraFilename_;
+    bool currentCursorHiddenInVideo_ = false;
+    bool didPushDesktopHideForRecording_ = false;
+    std::unique_ptr<QTimer> timer_;
+    bool startUnderWay_ = false;
+    // Raised by every stop, so a start that waited across one knows it.
+    quint64 stopGeneration_ = 0;
+    std::unique_ptr<FfmpegRecorderProcess> hudRecorder_;
     std::unique_ptr<RecordingCameraBubbleController> cameraController_;
     std::unique_ptr<RecordingAreaBorderController> areaBorderController_;
     std::unique_ptr<RecordingHUDController> hudController_;

@@ -4202,5 +4202,69 @@
         <source>Standard</source>
         <translation>Tiêu chuẩn</translation>
     </message>
+    <message>
+        <source>Record display, window, or area with audio, preview in-app, and transcribe locally.</source>
+        <translation>Ghi màn hình, cửa sổ hoặc vùng kèm âm thanh, xem trước trong ứng dụng và chép lời ngay trên máy.</translation>
+    </message>
+    <message>
+        <source>Area selection cancelled.</source>
+        <translation>Đã hủy chọn vùng.</translation>
+    </message>
+    <message>
+        <source>Select a window to record first.</source>
+        <translation>Hãy chọn cửa sổ cần ghi trước.</translation>
+    </message>
+    <message>
+        <source>Camera bubble skipped: %@</source>
+        <translation>Đã bỏ qua bong bóng camera: %@</translation>
+    </message>
+    <message>
+        <source>Camera bubble skipped</source>
+        <translation>Đã bỏ qua bong bóng camera</translation>
+    </message>
+    <message>
+        <source>Starting in %ds…</source>
+        <translation>Bắt đầu sau %ds…</translation>
+    </message>
+    <message>
+        <source>Recording cancelled during countdown.</source>
+        <translation>Đã hủy ghi trong lúc đếm ngược.</translation>
+    </message>
+    <message>
+        <source>Screen capture error: %@. Try the ffmpeg Recorder!</source>
+        <translation>Lỗi ghi màn hình: %@. Hãy thử ffmpeg Recorder!</translation>
+    </message>
+    <message>
+        <source>Recording to %@…</source>
+        <translation>Đang ghi vào %@…</translation>
+    </message>
+    <message>
+        <source>Recording stopped early (%@). Saved partial video: %@</source>
+        <translation>Quá trình ghi dừng sớm (%@). Đã lưu video dở dang: %@</translation>
+    </message>
+    <message>
+        <source>Saved %@ (%d clicks tracked).</source>
+        <translation>Đã lưu %@ (ghi nhận %d lần nhấp).</translation>
+    </message>
+    <message>
+        <source>Screen Recording — %@</source>
+        <translation>Ghi màn hình — %@</translation>
+    </message>
+    <message>
+        <source>Recording the whole screen with the ffmpeg Recorder until you stop it in Brimora…</source>
+        <translation>Đang ghi toàn màn hình bằng ffmpeg Recorder cho đến khi bạn dừng trong Brimora…</translation>
+    </message>
+    <message>
+        <source>Could not start the ffmpeg Recorder: %@</source>
+        <translation>Không thể khởi động ffmpeg Recorder: %@</translation>
+    </message>
+    <message>
+        <source>ffmpeg Recorder recording cancelled.</source>
+        <translation>Đã hủy bản ghi của ffmpeg Recorder.</translation>
+    </message>
+    <message>
+        <source>Saved recording: %@</source>
+        <translation>Đã lưu bản ghi: %@</translation>
+    </message>
 </context>
 </TS>

@@ -405,7 +405,8 @@ void OnboardingModalView::showPage()
         page_ = permissions;
         pageHost_ = scrolling(permissions, body_);
     } else {
-        page_ = new OnboardingReadyPage(lifecycle_, services_.screenshotShortcuts, services_.theme, services_.l10n);
+        page_ = new OnboardingReadyPage(lifecycle_, services_.screenshotShortcuts, services_.recordingShortcuts,
+                                        services_.theme, services_.l10n);
         pageHost_ = scrolling(page_, body_);
     }
     bodyLayout_->addWidget(pageHost_);

@@ -1,6 +1,7 @@
 #include "shell/onboarding/OnboardingReadyPage.h"
 
 #include "app/core/AppLifecyclePreferences.h"
+#include "recording/session/RecordingShortcutController.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/clipboard/ClipboardManager.h"
@@ -22,10 +23,9 @@
 
 namespace {
 
-// Fallbacks for actions whose owner holds no combination: Super+Shift+4,
-// Alt+Shift+R and Super+V (the clipboard popup's Linux default).
+// Fallbacks for actions whose owner holds no combination: Super+Shift+4 and
+// Super+V (the clipboard popup's Linux default).
 constexpr KeyCombo captureAreaFallback{21, KeyCombo::controlKey | KeyCombo::shiftKey};
-constexpr KeyCombo recordScreenFallback{15, KeyCombo::optionKey | KeyCombo::shiftKey};
 constexpr KeyCombo clipboardFallback{9, KeyCombo::controlKey};
 // Ctrl+K, the palette's own shortcut in the Studio window.
 constexpr KeyCombo searchTools{40, KeyCombo::cmdKey};
@@ -34,25 +34,30 @@ constexpr KeyCombo searchTools{40, KeyCombo::cmdKey};
 
 QList<OnboardingReadyPage::CheatRow>
 OnboardingReadyPage::cheatRows(const ScreenshotShortcutController& screenshotShortcuts,
+                               const RecordingShortcutController& recordingShortcuts,
                                const std::optional<KeyCombo>& clipboardShortcut)
 {
     using Action = ScreenshotShortcutController::Action;
     const std::optional<KeyCombo> captureArea = screenshotShortcuts.shortcuts().value(Action::captureArea);
-    // The recording shortcuts do not exist yet: their fallback stands.
+    // An entry the user cleared shows the default (Alt+Shift+R), as one never set does.
+    using RecordingAction = RecordingShortcutController::Action;
+    const std::optional<KeyCombo> recordScreen = recordingShortcuts.shortcuts().value(RecordingAction::startStop);
     return {
         {BRIMORA_TEXT("Search tools"), searchTools.displayString()},
         {BRIMORA_TEXT("Capture Area"), captureArea.value_or(captureAreaFallback).displayString()},
-        {BRIMORA_TEXT("Record Screen"), recordScreenFallback.displayString()},
+        {BRIMORA_TEXT("Record Screen"), recordScreen.value_or(RecordingShortcutController::defaultCombo(RecordingAction::startStop)).displayString()},
         {BRIMORA_TEXT("Clipboard HUD"), clipboardShortcut.value_or(clipboardFallback).displayString()},
     };
 }
 
 OnboardingReadyPage::OnboardingReadyPage(AppLifecyclePreferences& lifecycle,
                                          ScreenshotShortcutController& screenshotShortcuts,
+                                         RecordingShortcutController& recordingShortcuts,
                                          ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent)
     : QWidget(parent)
     , lifecycle_(lifecycle)
     , screenshotShortcuts_(screenshotShortcuts)
+    , recordingShortcuts_(recordingShortcuts)
     , themeManager_(themeManager)
     , l10n_(l10n)
 {
@@ -119,7 +124,8 @@ void OnboardingReadyPage::buildShortcuts()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(10);
     const ClipboardManager* clipboard = ClipboardManager::sharedIfMade();
-    const QList<CheatRow> rows = cheatRows(screenshotShortcuts_, clipboard ? clipboard->shortcut() : std::nullopt);
+    const QList<CheatRow> rows =
+        cheatRows(screenshotShortcuts_, recordingShortcuts_, clipboard ? clipboard->shortcut() : std::nullopt);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         auto* item = new ShortcutCheatItem(rows[i].keys, l10n_.localized(rows[i].title), themeManager_, cheatGrid_);
         grid->addWidget(item, int(i / 2), int(i % 2));

@@ -11,6 +11,7 @@
 class AppLifecyclePreferences;
 class LocalizationCenter;
 class QLabel;
+class RecordingShortcutController;
 class ScreenshotShortcutController;
 class ShortcutCheatItem;
 class StudioCard;
@@ -23,7 +24,8 @@ class OnboardingReadyPage : public QWidget {
     Q_OBJECT
 public:
     OnboardingReadyPage(AppLifecyclePreferences& lifecycle, ScreenshotShortcutController& screenshotShortcuts,
-                        ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent = nullptr);
+                        RecordingShortcutController& recordingShortcuts, ThemeManager& themeManager,
+                        LocalizationCenter& l10n, QWidget* parent = nullptr);
 
     struct CheatRow {
         QString title; // English
@@ -31,8 +33,10 @@ public:
     };
     // Search tools, Capture Area, Record Screen, Clipboard HUD, with their key caps
     // now: a shortcut the owner does not hold (or the user removed) shows its fallback.
-    // The clipboard row shows its shortcut, or Super+V when none is set.
+    // The recording and clipboard rows show their shortcuts, or their defaults
+    // (Alt+Shift+R, Super+V) when none is set.
     static QList<CheatRow> cheatRows(const ScreenshotShortcutController& screenshotShortcuts,
+                                     const RecordingShortcutController& recordingShortcuts,
                                      const std::optional<KeyCombo>& clipboardShortcut = std::nullopt);
 
     StudioToggleRow* launchAtLoginRow() const { return launchRow_; }
@@ -49,6 +53,7 @@ private:
 
     AppLifecyclePreferences& lifecycle_;
     ScreenshotShortcutController& screenshotShortcuts_;
+    RecordingShortcutController& recordingShortcuts_;
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
     StudioCard* startup_ = nullptr;

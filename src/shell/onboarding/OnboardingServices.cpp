@@ -1,6 +1,7 @@
 #include "shell/onboarding/OnboardingServices.h"
 
 #include "app/core/AppLifecyclePreferences.h"
+#include "recording/session/RecordingShortcutController.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -9,5 +10,6 @@ OnboardingServices OnboardingServices::shared() { return shared(AppLifecyclePref
 
 OnboardingServices OnboardingServices::shared(AppLifecyclePreferences& lifecycle)
 {
-    return {lifecycle, LocalizationCenter::shared(), ThemeManager::shared(), ScreenshotShortcutController::shared()};
+    return {lifecycle, LocalizationCenter::shared(), ThemeManager::shared(), ScreenshotShortcutController::shared(),
+            RecordingShortcutController::shared()};
 }

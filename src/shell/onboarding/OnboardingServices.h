@@ -3,6 +3,7 @@
 class AppLifecyclePreferences;
 class FileReveal;
 class LocalizationCenter;
+class RecordingShortcutController;
 class ScreenshotShortcutController;
 class ThemeManager;
 
@@ -14,6 +15,7 @@ struct OnboardingServices {
     LocalizationCenter& l10n;
     ThemeManager& theme;
     ScreenshotShortcutController& screenshotShortcuts;
+    RecordingShortcutController& recordingShortcuts;
     // Shows the program file in the file manager; null: the desktop's file manager over D-Bus.
     FileReveal* reveal = nullptr;
     // Pause between two probes while the Permissions step shows.

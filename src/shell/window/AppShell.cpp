@@ -3,6 +3,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
+#include "recording/session/RecordingShortcutController.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/theme/ThemeManager.h"
 #include "shell/home/HomeView.h"
@@ -270,7 +271,7 @@ void AppShell::refreshOnboarding()
         return;
     }
     OnboardingServices services{context_.lifecycle, context_.pages.l10n, context_.pages.theme,
-                                ScreenshotShortcutController::shared()};
+                                ScreenshotShortcutController::shared(), RecordingShortcutController::shared()};
     onboarding_ = new OnboardingModalView(services, this);
     onboarding_->setGeometry(rect());
     onboarding_->show();

@@ -1,6 +1,8 @@
 #include "shell/window/SidebarToolRow.h"
 
+#include "recording/session/RecordingSessionStore.h"
 #include "shell/window/DiskBusySpinner.h"
+#include "shell/window/RecordingBusySpinner.h"
 #include "tools/disk/store/FreeUpSpaceStore.h"
 #include "ui/controls/StudioControlColors.h"
 
@@ -12,6 +14,10 @@ SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, To
     setObjectName(toolID_);
     if (toolID_ == FreeUpSpaceStore::toolID)
         FreeUpSpaceStore::whenShared(this, [this](FreeUpSpaceStore& store) { attachDiskStore(store); });
+    if (toolID_ == RecordingSessionStore::recordScreenToolID) {
+        if (RecordingSessionStore* store = RecordingSessionStore::existing())
+            attachRecordingStore(*store);
+    }
     refresh();
 }
 
@@ -26,12 +32,32 @@ SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, To
     refresh();
 }
 
+SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, ToolTheme theme, bool isSelected,
+                               ThemeManager& themeManager, RecordingSessionStore& recordingStore, QWidget* parent)
+    : SidebarRowButton(std::move(title), std::move(symbol), std::move(theme), isSelected, themeManager, parent)
+    , toolID_(std::move(toolID))
+{
+    setObjectName(toolID_);
+    if (toolID_ == RecordingSessionStore::recordScreenToolID)
+        attachRecordingStore(recordingStore);
+    refresh();
+}
+
 void SidebarToolRow::attachDiskStore(FreeUpSpaceStore& store)
 {
-    if (spinner_)
-        return;
-    auto* spinner = new DiskBusySpinner(store, this);
-    connect(spinner, &DiskBusySpinner::busyChanged, this, [this] {
+    if (!spinner_)
+        attachSpinner(new DiskBusySpinner(store, this));
+}
+
+void SidebarToolRow::attachRecordingStore(RecordingSessionStore& store)
+{
+    if (!spinner_)
+        attachSpinner(new RecordingBusySpinner(store, this));
+}
+
+void SidebarToolRow::attachSpinner(SidebarBusySpinner* spinner)
+{
+    connect(spinner, &SidebarBusySpinner::busyChanged, this, [this] {
         placeSpinner();
         refresh();
     });
@@ -39,6 +65,8 @@ void SidebarToolRow::attachDiskStore(FreeUpSpaceStore& store)
     placeSpinner();
     refresh();
 }
+
+QWidget* SidebarToolRow::busySpinner() const { return spinner_; }
 
 QSizeF SidebarToolRow::trailingSize() const
 {

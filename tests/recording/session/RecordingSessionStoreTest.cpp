@@ -3,7 +3,10 @@
 #include "framework/movie/PreviewPlayer.h"
 #include "recording/engine/PauseClock.h"
 #include "recording/overlay/RecordingHUDController.h"
+#include "recording/session/RecordScreenTool.h"
+#include "recording/session/RecordingShortcutSettingsView.h"
 #include "recording/session/RecordingStoreFixture.h"
+#include "shell/window/SidebarToolRow.h"
 #include "ui/toast/StudioToastView.h"
 
 #include <QSignalSpy>
@@ -284,6 +287,48 @@ TEST_F(RecordingStore, DeletingThePreviewedRecordingForgetsItAndItsEditor)
     // selection; which file is newest depends on creation stamps the fixture cannot pin.
     EXPECT_NE(s.libraryItems().first().url, a);
     EXPECT_EQ(s.selectedVideoURL(), s.libraryItems().first().url);
+}
+
+TEST_F(RecordingStore, TheToolsStartBindsAndRegistersOnceAndItsCardsAreTheShortcutRows)
+{
+    RecordingSessionStore& s = makeStore();
+    int starts = 0;
+    s.setRecordingRoad({[&] { ++starts; }, {}});
+    RecordScreenTool tool(&s);
+    tool.start();
+    tool.start();
+    EXPECT_EQ(desktopKeys->registerCalls, 2) << "one registration per action, once";
+    EXPECT_TRUE(s.shortcutsBound());
+    for (const auto& [id, combo] : desktopKeys->grabbed) {
+        if (combo.first == 15)
+            desktopKeys->press(id);
+    }
+    EXPECT_TRUE(waitUntil([&] { return starts == 1; }));
+    EXPECT_NE(dynamic_cast<RecordingShortcutSettingsView*>(tool.makeSettingsView().get()), nullptr);
+    EXPECT_NE(dynamic_cast<RecordingShortcutSettingsView*>(tool.makeShortcutSettingsView().get()), nullptr);
+}
+
+TEST_F(RecordingStore, TheSidebarRowSpinsFromStartToStopAndWhileTheFallbackRecords)
+{
+    RecordingSessionStore& s = makeStore();
+    const QString id = RecordingSessionStore::recordScreenToolID;
+    SidebarToolRow row(id, QStringLiteral("Record Screen"), QStringLiteral("record.circle"), ToolTheme::forToolID(id),
+                       false, views.theme, s);
+    row.resize(220, 40);
+    row.show();
+    ASSERT_NE(row.busySpinner(), nullptr);
+    EXPECT_TRUE(row.busySpinner()->isHidden());
+    for (const Phase phase : {Phase::selectingArea, Phase::countingDown, Phase::starting, Phase::recording,
+                              Phase::stopping, Phase::idle}) {
+        SCOPED_TRACE(int(phase));
+        s.setPhase(phase);
+        EXPECT_EQ(row.busySpinner()->isHidden(), phase == Phase::idle);
+        EXPECT_EQ(row.trailingSize().isEmpty(), phase == Phase::idle) << "the title leaves room for the spinner";
+    }
+    s.setHUDRecording(true);
+    EXPECT_FALSE(row.busySpinner()->isHidden());
+    s.setHUDRecording(false);
+    EXPECT_TRUE(row.busySpinner()->isHidden());
 }
 
 } // namespace

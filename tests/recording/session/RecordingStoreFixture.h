@@ -1,15 +1,18 @@
 #pragma once
 
+#include "framework/jobs/JobEngine.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/SettingsStore.h"
 #include "recording/session/RecordingFixture.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "recording/session/RecordingShortcutController.h"
+#include "screenshot/capture/DesktopIconHider.h"
 #include "services/hotkeys/FakeHotKeySystem.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "services/purge/MemoryPurgeCenter.h"
+#include "support/IgnoredReveal.h"
 #include "support/TestTools.h"
 #include "support/ViewServices.h"
 #include "ui/toast/StudioToastController.h"
@@ -19,8 +22,8 @@
 #include <gtest/gtest.h>
 
 // A store over the test's own home, purge center, navigation, shortcuts,
-// editor windows and toasts. The desktop's window work is the real one unless
-// a test puts in its own before makeStore().
+// editor windows, toasts, job engine and desktop-icon hider. The desktop's
+// window work is the real one unless a test puts in its own before makeStore().
 class RecordingStoreFixture : public ::testing::Test {
 protected:
     HomeInProcess place;
@@ -35,12 +38,22 @@ protected:
                                               return registry.registerHotKey(keyCode, modifiers, std::move(handler));
                                           }};
     VideoStudioWindowController editors{purgeCenter};
+    IgnoredReveal reveal;
+    JobEngine jobEngine{settings, place.home.dataHome() + QStringLiteral("/Brimora"), purgeCenter, reveal};
+    DesktopIconHider desktopHider{settings};
     RecordingSessionStore::Desktop desktop;
     QList<QUrl> openedWithDefaultApp;
     QList<QUrl> shownInFiles;
     std::unique_ptr<RecordingSessionStore> store;
 
-    RecordingSessionStore& makeStore()
+    RecordingSessionStore& makeStore() { return makeStore(services()); }
+    RecordingSessionStore& makeStore(const RecordingSessionStore::Services& services)
+    {
+        store = std::make_unique<RecordingSessionStore>(services);
+        return *store;
+    }
+
+    RecordingSessionStore::Services services()
     {
         RecordingSessionStore::Services services;
         services.purgeCenter = &purgeCenter;
@@ -51,8 +64,9 @@ protected:
         services.desktop = desktop;
         services.openWithDefaultApplication = [this](const QUrl& url) { openedWithDefaultApp.append(url); };
         services.showInFiles = [this](const QUrl& url) { shownInFiles.append(url); };
-        store = std::make_unique<RecordingSessionStore>(services);
-        return *store;
+        services.jobEngine = &jobEngine;
+        services.desktopHider = &desktopHider;
+        return services;
     }
 
     // The Studio window shows the Record Screen page.

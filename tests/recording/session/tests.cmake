@@ -7,5 +7,6 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   recording/session/RecordingLibraryCardsTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   framework/movie/MovieFixtures.cpp
-  recording/session/RecordingSessionOnDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES RecordingShortcutsOnDesktop RecordingStoreOnDesktop)
+  recording/session/RecordingSessionOnDesktopTest.cpp
+  recording/session/RecordingStartStopOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES RecordingShortcutsOnDesktop RecordingStoreOnDesktop RecordingStartStopOnDesktop)

@@ -3,13 +3,13 @@
 #include "framework/jobs/JobEngine.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/SettingsStore.h"
-#include "platform/linux/FileReveal.h"
 #include "screenshot/capture/CaptureHistoryStore.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/hotkeys/FakeHotKeySystem.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "services/purge/MemoryPurgeCenter.h"
+#include "support/IgnoredReveal.h"
 #include "support/TempHome.h"
 #include "support/TestTools.h"
 #include "support/ViewServices.h"
@@ -30,11 +30,6 @@ struct ShownCaptureToast {
     std::function<void()> onSavePNG;
     std::function<void()> onPin;
     std::function<void()> onTap;
-};
-
-class IgnoredReveal final : public FileReveal {
-public:
-    void showItems(const QList<QUrl>&) override {}
 };
 
 // A capture controller over the test's own settings, hot-key registry (a fake

@@ -5,10 +5,10 @@
 
 #include "framework/jobs/Artifact.h"
 #include "framework/jobs/JobEngine.h"
-#include "platform/linux/FileReveal.h"
 #include "screenshot/studio/AnalysisRegion.h"
 #include "screenshot/studio/StudioAnnotationToolbar.h"
 #include "screenshot/studio/StudioRecognizedTextDrawer.h"
+#include "support/IgnoredReveal.h"
 #include "ui/controls/StudioButton.h"
 
 #include <QClipboard>
@@ -18,11 +18,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-
-class IgnoredReveal final : public FileReveal {
-public:
-    void showItems(const QList<QUrl>&) override {}
-};
 
 // Lines of black words on white, one every 120 pixels from y = 90.
 QImage textPage(QSize size, const QStringList& lines)

@@ -3,6 +3,8 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "framework/PermissionProbe.h"
 #include "platform/LoginItem.h"
+#include "recording/session/RecordingShortcutController.h"
+#include "services/hotkeys/GlobalHotKey.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "shell/onboarding/OnboardingServices.h"
 #include "support/ViewServices.h"
@@ -19,10 +21,14 @@ class OnboardingFixture : public ::testing::Test, protected ViewServices {
 protected:
     AppLifecyclePreferences lifecycle{store, LoginItem(dir.filePath(QStringLiteral("autostart")))};
     ScreenshotShortcutController screenshotShortcuts{store};
+    // Its combinations are only read here; nothing is grabbed.
+    RecordingShortcutController recordingShortcuts{store, [](int, int, std::function<void()>) {
+                                                        return std::unique_ptr<GlobalHotKey>();
+                                                    }};
     std::shared_ptr<PermissionProbe> savedProbe = PermissionProbe::shared();
 
     void SetUp() override { l10n.setLanguage(AppLanguage::english); }
     void TearDown() override { PermissionProbe::setShared(savedProbe); }
 
-    OnboardingServices services() { return {lifecycle, l10n, theme, screenshotShortcuts}; }
+    OnboardingServices services() { return {lifecycle, l10n, theme, screenshotShortcuts, recordingShortcuts}; }
 };

@@ -244,7 +244,7 @@ TEST_F(Onboarding, TheCheatSheetShowsTheCaptureShortcutOrItsFallbackInLinuxTerms
 {
     using Action = ScreenshotShortcutController::Action;
     const auto keysOf = [this](const QString& title) {
-        for (const auto& row : OnboardingReadyPage::cheatRows(screenshotShortcuts))
+        for (const auto& row : OnboardingReadyPage::cheatRows(screenshotShortcuts, recordingShortcuts))
             if (row.title == title)
                 return row.keys;
         return QStringList();
@@ -266,6 +266,13 @@ TEST_F(Onboarding, TheCheatSheetShowsTheCaptureShortcutOrItsFallbackInLinuxTerms
     // Removed by the user: the fallback stands in.
     screenshotShortcuts.setCombo(std::nullopt, Action::captureArea);
     EXPECT_EQ(keysOf(QStringLiteral("Capture Area")), (QStringList{"Super", "Shift", "4"}));
+
+    // The recording's start/stop shortcut: a stored one, and the default again once cleared.
+    using RecordingAction = RecordingShortcutController::Action;
+    recordingShortcuts.setShortcut(RecordingAction::startStop, KeyCombo{15, KeyCombo::cmdKey});
+    EXPECT_EQ(keysOf(QStringLiteral("Record Screen")), (QStringList{"Ctrl", "R"}));
+    recordingShortcuts.setShortcut(RecordingAction::startStop, std::nullopt);
+    EXPECT_EQ(keysOf(QStringLiteral("Record Screen")), (QStringList{"Alt", "Shift", "R"}));
 }
 
 TEST_F(Onboarding, ThePermissionsStepPollsUntilLeftAndSeesANewCameraWithoutRestart)

@@ -1,0 +1,60 @@
+#include "recording/engine/FfmpegRecorderProcess.h"
+
+QStringList FfmpegRecorderProcess::arguments(const QString& display, const QString& outputPath)
+{
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+            QStringLiteral("-n"),
+            QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-framerate"), QStringLiteral("30"),
+            QStringLiteral("-draw_mouse"), QStringLiteral("1"), QStringLiteral("-i"), display,
+            QStringLiteral("-an"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+            QStringLiteral("yuv420p"),
+            // The file protocol named, so no part of the path is read as another one.
+            QStringLiteral("file:") + outputPath};
+}
+
+FfmpegRecorderProcess::FfmpegRecorderProcess(QString program, QString display, QString outputPath, QObject* parent)
+    : QObject(parent), program_(std::move(program)), display_(std::move(display)), outputPath_(std::move(outputPath))
+{
+    process_.setProgram(program_);
+    process_.setArguments(arguments(display_, outputPath_));
+    // Its console is of no use to anyone; "q" is all it is told.
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    terminateTimer_.setSingleShot(true);
+    terminateTimer_.setInterval(stopGraceMs);
+    connect(&terminateTimer_, &QTimer::timeout, this, [this] {
+        if (isRunning())
+            process_.terminate();
+    });
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            Q_EMIT failedToStart(process_.errorString());
+    });
+    connect(&process_, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        terminateTimer_.stop();
+        Q_EMIT finished(exitCode, status == QProcess::NormalExit);
+    });
+}
+
+FfmpegRecorderProcess::~FfmpegRecorderProcess()
+{
+    if (!isRunning())
+        return;
+    // Leaving with the program: the file is finished as far as it can be.
+    process_.disconnect(this);
+    process_.write("q");
+    if (!process_.waitForFinished(stopGraceMs)) {
+        process_.terminate();
+        process_.waitForFinished(stopGraceMs);
+    }
+}
+
+void FfmpegRecorderProcess::start() { process_.start(QIODevice::ReadWrite); }
+
+void FfmpegRecorderProcess::stop()
+{
+    if (!isRunning() || terminateTimer_.isActive())
+        return;
+    process_.write("q");
+    terminateTimer_.start();
+}

@@ -1,0 +1,516 @@
+// Recordings started and stopped on a real desktop, with the Record Screen
+// tool installed and started as the launch does, a private sound server, real
+// hot keys, the real countdown, HUD and recorder: what each ending leaves
+// behind in the recordings folder, the job history, the status and on screen.
+#include "app/core/ToolRegistry.h"
+#include "platform/x11/X11HotKeySystem.h"
+#include "recording/camera/RecordingCameraBubbleController.h"
+#include "recording/engine/MovieDecoding.h"
+#include "recording/engine/RecordingInputs.h"
+#include "recording/engine/RecordingLibrary.h"
+#include "recording/overlay/CountdownBubble.h"
+#include "recording/overlay/OtherApplication.h"
+#include "recording/overlay/RecordingAreaBorderController.h"
+#include "recording/overlay/RecordingHUDController.h"
+#include "recording/overlay/RecordingHUDView.h"
+#include "recording/session/RecordScreenTool.h"
+#include "recording/session/RecordingStoreFixture.h"
+#include "support/PrivatePulseServer.h"
+#include "support/X11Probe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <thread>
+
+using namespace desktop;
+
+namespace {
+
+using Phase = RecordingSessionStore::Phase;
+
+class RecordingStartStopOnDesktop : public RecordingStoreFixture {
+protected:
+    static inline std::unique_ptr<PrivatePulseServer> pulse;
+
+    X11Probe x11;
+    GlobalHotKeyRegistry liveKeys{std::make_unique<X11HotKeySystem>()};
+    RecordingShortcutController liveShortcuts{settings,
+                                              [this](int keyCode, int modifiers, std::function<void()> handler) {
+                                                  return liveKeys.registerHotKey(keyCode, modifiers, std::move(handler));
+                                              }};
+    ToolRegistry tools;
+
+    static void SetUpTestSuite()
+    {
+        pulse = std::make_unique<PrivatePulseServer>(
+            QStringList{QStringLiteral("module-null-sink sink_name=speakers"),
+                        QStringLiteral("module-sine sink=speakers frequency=440")});
+        if (pulse->running())
+            qputenv("PULSE_SERVER", pulse->address());
+    }
+    static void TearDownTestSuite()
+    {
+        qunsetenv("PULSE_SERVER");
+        pulse.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        ASSERT_TRUE(pulse->running()) << "pulseaudio is needed for the recordings' sound";
+    }
+    void TearDown() override
+    {
+        // Nothing of one test may still run into the next.
+        if (store) {
+            store->stopRecording();
+            waitUntil([&] { return store->phase() == Phase::idle && !store->isStartUnderWay(); }, 20000);
+        }
+        for (const QUrl& url : editors.windows().keys())
+            editors.close(url);
+    }
+
+    // A store with the live hot keys, its tool installed and started as at launch.
+    RecordingSessionStore& launch(RecordingSessionStore::Services services)
+    {
+        services.shortcuts = &liveShortcuts;
+        RecordingSessionStore& s = makeStore(services);
+        tools.install(std::make_shared<RecordScreenTool>(&s));
+        tools.startToolModules();
+        return s;
+    }
+    RecordingSessionStore& launch() { return launch(services()); }
+
+    template <typename Window>
+    static Window* shown()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+    bool hudMapped() const
+    {
+        RecordingHUDView* hud = store->hudController().panel();
+        return hud && x11.isViewable(quint32(hud->winId()));
+    }
+
+    // By plain comparison of their names.
+    QStringList movies() const
+    {
+        QStringList names = QDir(place.recordings()).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    QString moviePath(const QString& name) const { return place.recordings() + QLatin1Char('/') + name; }
+    static QString streams(const QString& path)
+    {
+        return MovieDecoding::ffprobe({QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type,codec_name"),
+                                       QStringLiteral("-of"), QStringLiteral("compact=p=0:nk=1")},
+                                      path);
+    }
+    static double duration(const QString& path)
+    {
+        return MovieDecoding::ffprobe({QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
+                                       QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1")},
+                                      path)
+            .toDouble();
+    }
+    static QJsonObject sidecar(const QString& moviePath)
+    {
+        QFile file(RecordingMetadata::sidecarPath(moviePath));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    }
+    // Titles and only outputs of the recorded jobs, newest first.
+    QList<QPair<QString, QList<QUrl>>> jobs() const
+    {
+        QList<QPair<QString, QList<QUrl>>> listed;
+        for (const Job* job : jobEngine.jobs()) {
+            QList<QUrl> outputs;
+            for (const Artifact& artifact : job->outputs())
+                outputs.append(artifact.url.value_or(QUrl()));
+            listed.append({job->title(), outputs});
+        }
+        return listed;
+    }
+    QByteArray jobHistory() const
+    {
+        QFile file(place.home.dataHome() + QStringLiteral("/Brimora/job_history.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static bool pressKeys(const QString& keys) { return !xdotool({QStringLiteral("key"), keys}).contains("Error"); }
+    bool idleAgain(int timeoutMs = 30000)
+    {
+        return waitUntil([&] { return store->phase() == Phase::idle && !store->isStartUnderWay(); }, timeoutMs);
+    }
+};
+
+TEST_F(RecordingStartStopOnDesktop, TheHotKeyCountsDownRecordsAClickAndSavesIntoTheEditor)
+{
+    OtherApplication other;
+    ASSERT_TRUE(other.bringToFront());
+    RecordingSessionStore& s = launch();
+    ASSERT_EQ(s.options().countdownSeconds, 3);
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
+    ASSERT_TRUE(waitUntil([&] { return shown<CountdownBubble>() && x11.isViewable(quint32(shown<CountdownBubble>()->winId())); }));
+    const quint32 countdown = quint32(shown<CountdownBubble>()->winId());
+    QElapsedTimer sinceCountdown;
+    sinceCountdown.start();
+    EXPECT_EQ(s.statusMessage(), QStringLiteral("Starting in 3s…"));
+    ASSERT_TRUE(waitUntil([&] { return hudMapped(); }, 15000));
+    const qint64 countedMs = sinceCountdown.elapsed();
+    EXPECT_GE(countedMs, 2800);
+    EXPECT_LE(countedMs, 6000);
+    EXPECT_FALSE(x11.isViewable(countdown));
+    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
+    ASSERT_EQ(movies().size(), 1);
+    const QString name = movies().first();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Recording-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.mov$")).match(name).hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(s.statusMessage(), QStringLiteral("Recording to %1…").arg(name));
+    EXPECT_TRUE(s.isTimerRunning());
+
+    QElapsedTimer sinceHUD;
+    sinceHUD.start();
+    const auto recordingFor = [&](qint64 ms) {
+        return holdsFor(int(std::max<qint64>(0, ms)), [&] { return s.phase() == Phase::recording; });
+    };
+    ASSERT_TRUE(recordingFor(2000));
+    const QRect target = geometryOnRoot(other.window());
+    movePointer(target.center());
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(recordingFor(7000 - sinceHUD.elapsed()));
+    EXPECT_GE(s.elapsedSeconds(), 5);
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
+    ASSERT_TRUE(waitUntil([&] { return !hudMapped(); }, 5000));
+    ASSERT_TRUE(idleAgain());
+    const QString path = moviePath(name);
+    ASSERT_TRUE(waitUntil([&] { return s.statusMessage() == QStringLiteral("Saved %1 (1 clicks tracked).").arg(name); }))
+        << s.statusMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(streams(path).startsWith(QStringLiteral("h264|video"))) << streams(path).toStdString();
+    EXPECT_GT(duration(path), 5.0);
+    const QJsonObject metadata = sidecar(path);
+    EXPECT_EQ(metadata.value(QStringLiteral("schema")).toInt(), 1);
+    EXPECT_EQ(metadata.value(QStringLiteral("clicks")).toArray().size(), 1);
+    EXPECT_TRUE(metadata.value(QStringLiteral("cursorHiddenInVideo")).toBool());
+
+    const QString title = QStringLiteral("Screen Recording — %1").arg(name);
+    ASSERT_FALSE(jobs().isEmpty());
+    EXPECT_EQ(jobs().first(), qMakePair(title, QList<QUrl>{QUrl::fromLocalFile(path)}));
+    EXPECT_TRUE(waitUntil([&] { return jobHistory().contains(title.toUtf8()); }));
+    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(path));
+    EXPECT_TRUE(waitUntil([&] {
+        const QWidget* editor = editors.windows().value(QUrl::fromLocalFile(path));
+        return editor && x11.isViewable(quint32(editor->winId()))
+               && x11.title(quint32(editor->winId())) == QStringLiteral("Brimora Studio Editor — %1").arg(name);
+    }));
+    EXPECT_FALSE(s.isTimerRunning());
+    EXPECT_EQ(s.recorder(), nullptr);
+}
+
+TEST_F(RecordingStartStopOnDesktop, EscapeCancelsTheCountdownAndTheHotKeyWaitsItOut)
+{
+    OtherApplication other;
+    ASSERT_TRUE(other.bringToFront());
+    RecordingSessionStore& s = launch();
+    RecordingSessionStore::Options options = s.options();
+    options.countdownSeconds = 10;
+    s.setOptions(options);
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
+    ASSERT_TRUE(waitUntil([&] { return shown<CountdownBubble>() && x11.isViewable(quint32(shown<CountdownBubble>()->winId())); }));
+    const quint32 countdown = quint32(shown<CountdownBubble>()->winId());
+    // A second press while counting down neither stops nor starts anything.
+    ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
+    EXPECT_TRUE(holdsFor(700, [&] { return s.phase() == Phase::countingDown && x11.isViewable(countdown); }));
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int attempt = 0; attempt < 20 && s.phase() == Phase::countingDown; ++attempt) {
+        pressKeys(QStringLiteral("Escape"));
+        waitUntil([&] { return s.phase() != Phase::countingDown; }, 250);
+    }
+    ASSERT_TRUE(idleAgain(5000));
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_FALSE(x11.isViewable(countdown));
+    EXPECT_EQ(s.statusMessage(), QStringLiteral("Recording cancelled during countdown."));
+    EXPECT_FALSE(hudMapped());
+    EXPECT_TRUE(movies().isEmpty());
+    EXPECT_TRUE(jobs().isEmpty());
+}
+
+TEST_F(RecordingStartStopOnDesktop, AWindowThatGoesAwayLeavesAPartialMovieAndOneAlreadyGoneNothing)
+{
+    auto other = std::make_unique<OtherApplication>();
+    ASSERT_TRUE(other->bringToFront());
+    const quint32 window = other->window();
+    RecordingSessionStore& s = launch();
+    RecordingSessionStore::Options options = s.options();
+    options.countdownSeconds = 0;
+    s.setOptions(options);
+    s.setSourceKind(RecordingSessionStore::SourceKind::window);
+    s.setSelectedWindowID(window);
+
+    s.startIfIdle();
+    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
+    ASSERT_EQ(movies().size(), 1);
+    const QString name = movies().first();
+    ASSERT_TRUE(holdsFor(4000, [&] { return s.phase() == Phase::recording; }));
+    other.reset();
+    ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Recording stopped early (")); }))
+        << s.statusMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(idleAgain());
+    EXPECT_TRUE(s.statusMessage()->endsWith(QStringLiteral("). Saved partial video: %1").arg(name)))
+        << s.statusMessage()->toStdString();
+    const QString path = moviePath(name);
+    EXPECT_TRUE(streams(path).startsWith(QStringLiteral("h264|video"))) << streams(path).toStdString();
+    EXPECT_GT(duration(path), 2.0);
+    EXPECT_EQ(sidecar(path).value(QStringLiteral("schema")).toInt(), 1);
+    ASSERT_EQ(jobs().size(), 1);
+    EXPECT_EQ(jobs().first().second, QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_FALSE(hudMapped());
+
+    // The same window selected again, now that it is gone.
+    s.startIfIdle();
+    ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Screen capture error")); }))
+        << s.statusMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(idleAgain());
+    EXPECT_EQ(s.statusMessage(),
+              QStringLiteral("Screen capture error: Selected window is no longer available.. Try the ffmpeg Recorder!"));
+    EXPECT_EQ(movies(), QStringList{name});
+    EXPECT_EQ(jobs().size(), 1);
+    EXPECT_FALSE(hudMapped());
+    EXPECT_FALSE(s.isTimerRunning());
+}
+
+TEST_F(RecordingStartStopOnDesktop, TwoRecordingsInOneSecondEachGetTheirOwnFiles)
+{
+    const QDateTime at(QDate(2026, 1, 31), QTime(14, 5, 9));
+    RecordingSessionStore::Services fixedClock = services();
+    fixedClock.clock = [at] { return at; };
+    RecordingSessionStore& s = launch(fixedClock);
+    RecordingSessionStore::Options options = s.options();
+    options.countdownSeconds = 0;
+    s.setOptions(options);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        s.startIfIdle();
+        ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
+        ASSERT_TRUE(holdsFor(2000, [&] { return s.phase() == Phase::recording; }));
+        s.stopIfRecording();
+        ASSERT_TRUE(idleAgain());
+        ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Saved ")); }));
+        s.setStatusMessage(std::nullopt);
+    }
+    const QStringList names{QStringLiteral("Recording-2026-01-31-140509-2.mov"),
+                            QStringLiteral("Recording-2026-01-31-140509.mov")};
+    EXPECT_EQ(movies(), names);
+    ASSERT_EQ(jobs().size(), 2);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString path = moviePath(names[i]);
+        EXPECT_TRUE(streams(path).contains(QStringLiteral("h264|video"))) << streams(path).toStdString();
+        EXPECT_GT(duration(path), 1.0);
+        EXPECT_EQ(sidecar(path).value(QStringLiteral("schema")).toInt(), 1);
+        EXPECT_EQ(jobs()[i].first, QStringLiteral("Screen Recording — %1").arg(names[i]));
+        EXPECT_EQ(jobs()[i].second, QList<QUrl>{QUrl::fromLocalFile(path)});
+    }
+}
+
+TEST_F(RecordingStartStopOnDesktop, TheFfmpegRecorderRunsUntilStoppedAndBlocksTheHotKey)
+{
+    RecordingSessionStore& s = launch();
+    s.startNativeHUDRecording();
+    EXPECT_TRUE(s.isHUDRecording());
+    EXPECT_EQ(s.statusMessage(),
+              QStringLiteral("Recording the whole screen with the ffmpeg Recorder until you stop it in Brimora…"));
+    ASSERT_TRUE(waitUntil([&] { return movies().size() == 1 && QFileInfo(moviePath(movies().first())).size() > 0; }));
+    const QString name = movies().first();
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
+    EXPECT_TRUE(holdsFor(1000, [&] { return s.phase() == Phase::idle && !shown<CountdownBubble>(); }));
+    s.startNativeHUDRecording();
+    ASSERT_TRUE(holdsFor(2000, [&] { return s.isHUDRecording() && movies().size() == 1; }))
+        << "a second fallback recording does not start";
+
+    s.stopNativeHUDRecording();
+    ASSERT_TRUE(waitUntil([&] { return !s.isHUDRecording(); }, 15000));
+    EXPECT_EQ(s.statusMessage(), QStringLiteral("Saved recording: %1").arg(name));
+    const QString path = moviePath(name);
+    EXPECT_EQ(streams(path), QStringLiteral("h264|video"));
+    EXPECT_FALSE(QFileInfo::exists(RecordingMetadata::sidecarPath(path)));
+    ASSERT_EQ(jobs().size(), 1);
+    EXPECT_EQ(jobs().first(), qMakePair(QStringLiteral("Screen Recording — %1").arg(name), QList<QUrl>{QUrl::fromLocalFile(path)}));
+    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(path));
+}
+
+TEST_F(RecordingStartStopOnDesktop, AFfmpegRecorderThatCannotRunOrFailsIsReportedAndSavesNothing)
+{
+    struct Case {
+        const char* program;
+        QString status;
+    };
+    const QList<Case> cases{
+        {"/nonexistent/ffmpeg", QStringLiteral("Could not start the ffmpeg Recorder: ")},
+        {"/bin/false", QStringLiteral("ffmpeg Recorder recording cancelled.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        RecordingSessionStore::Services failing = services();
+        failing.ffmpegProgram = QString::fromLatin1(c.program);
+        RecordingSessionStore& s = makeStore(failing);
+        s.startNativeHUDRecording();
+        ASSERT_TRUE(waitUntil([&] { return !s.isHUDRecording(); }));
+        const QString status = s.statusMessage().value_or(QString());
+        EXPECT_TRUE(status.startsWith(c.status)) << status.toStdString();
+        // The launch failure carries the system's description; the cancel is all it says.
+        if (c.status.endsWith(QStringLiteral(": ")))
+            EXPECT_GT(status.size(), c.status.size());
+        else
+            EXPECT_EQ(status, c.status);
+        EXPECT_TRUE(jobs().isEmpty());
+        EXPECT_TRUE(movies().isEmpty());
+    }
+}
+
+// One 320 × 240 display whose stream reports that it stopped: while it is
+// being started, or once the store shows the recording running.
+class StoppingInputs : public RecordingInputs {
+public:
+    enum class When { duringStart, onceRecording };
+    When when = When::duringStart;
+    std::atomic<bool> recording{false};
+    // Runs when the recorder lists the sources, before it creates the movie.
+    std::function<void()> beforeWriting;
+
+    std::expected<ShareableSources, RecorderError> shareableSources() override
+    {
+        if (beforeWriting)
+            beforeWriting();
+        return ShareableSources{{DisplayInfo{1, 320, 240, QStringLiteral("Display 1")}}, {}};
+    }
+    std::optional<DisplayPlace> displayPlace(quint32) override { return DisplayPlace{QRect(0, 0, 320, 240), 1}; }
+    std::unique_ptr<ScreenStream> openScreen(const ScreenStreamRequest&) override
+    {
+        return std::make_unique<Stream>(*this);
+    }
+    std::unique_ptr<AudioCaptureStream> openAudio(AudioCaptureStream::Source, const QString&, int,
+                                                  AudioCaptureStream::ChunkHandler, QString* error) override
+    {
+        *error = QStringLiteral("No sound here.");
+        return nullptr;
+    }
+
+private:
+    class Stream : public ScreenStream {
+    public:
+        explicit Stream(StoppingInputs& inputs) : inputs_(inputs) {}
+        ~Stream() override { stop(); }
+        bool start(FrameHandler, StopHandler onStopped, QString*) override
+        {
+            if (inputs_.when == When::duringStart) {
+                onStopped(QStringLiteral("The capture stream stopped."));
+                return true;
+            }
+            thread_ = std::thread([this, onStopped] {
+                while (!inputs_.recording && !stopping_)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (!stopping_)
+                    onStopped(QStringLiteral("The capture stream stopped."));
+            });
+            return true;
+        }
+        void stop() override
+        {
+            stopping_ = true;
+            if (thread_.joinable())
+                thread_.join();
+        }
+
+    private:
+        StoppingInputs& inputs_;
+        std::atomic<bool> stopping_{false};
+        std::thread thread_;
+    };
+};
+
+TEST_F(RecordingStartStopOnDesktop, AStreamThatStopsAtOnceEndsIdleWhicheverSideResumesFirst)
+{
+    for (const auto when : {StoppingInputs::When::duringStart, StoppingInputs::When::onceRecording}) {
+        SCOPED_TRACE(int(when));
+        auto inputs = std::make_shared<StoppingInputs>();
+        inputs->when = when;
+        RecordingSessionStore::Services withInputs = services();
+        withInputs.recordingInputs = inputs;
+        RecordingSessionStore& s = makeStore(withInputs);
+        RecordingSessionStore::Options options = s.options();
+        options.countdownSeconds = 0;
+        options.includeSystemAudio = false;
+        s.setOptions(options);
+        s.setSelectedDisplayID(1);
+        QList<Phase> phases;
+        QObject::connect(&s, &RecordingSessionStore::phaseChanged, &s, [&] {
+            phases.append(s.phase());
+            inputs->recording = s.phase() == Phase::recording;
+        });
+
+        s.startIfIdle();
+        ASSERT_TRUE(waitUntil([&] { return phases.size() >= 2 && s.phase() == Phase::idle && !s.isStartUnderWay(); }));
+        EXPECT_TRUE(holdsFor(500, [&] { return s.phase() == Phase::idle; }));
+        const QList<Phase> expected = when == StoppingInputs::When::duringStart
+            ? QList<Phase>{Phase::starting, Phase::stopping, Phase::idle}
+            : QList<Phase>{Phase::starting, Phase::recording, Phase::stopping, Phase::idle};
+        EXPECT_EQ(phases, expected);
+        EXPECT_EQ(s.statusMessage(), QStringLiteral("The capture stream stopped."));
+        EXPECT_EQ(s.hudController().panel(), nullptr);
+        EXPECT_EQ(s.areaBorderController().panel(), nullptr);
+        EXPECT_EQ(s.cameraController().panel(), nullptr);
+        EXPECT_FALSE(s.isTimerRunning());
+        EXPECT_EQ(s.recorder(), nullptr);
+        EXPECT_TRUE(movies().isEmpty());
+        EXPECT_TRUE(jobs().isEmpty());
+        store.reset();
+    }
+}
+
+TEST_F(RecordingStartStopOnDesktop, AFileThatTookTheNameMeanwhileIsLeftAlone)
+{
+    const QDateTime at(QDate(2026, 1, 31), QTime(14, 5, 9));
+    const QString taken = moviePath(QStringLiteral("Recording-2026-01-31-140509.mov"));
+    auto inputs = std::make_shared<StoppingInputs>();
+    inputs->beforeWriting = [taken] {
+        QFile file(taken);
+        if (file.open(QIODevice::NewOnly))
+            file.write("someone else's movie");
+    };
+    RecordingSessionStore::Services racing = services();
+    racing.recordingInputs = inputs;
+    racing.clock = [at] { return at; };
+    RecordingSessionStore& s = makeStore(racing);
+    RecordingSessionStore::Options options = s.options();
+    options.countdownSeconds = 0;
+    s.setOptions(options);
+    s.setSelectedDisplayID(1);
+
+    s.startIfIdle();
+    ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Screen capture error")); }));
+    ASSERT_TRUE(idleAgain());
+    EXPECT_EQ(s.statusMessage(), QStringLiteral("Screen capture error: File exists. Try the ffmpeg Recorder!"));
+    QFile file(taken);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("someone else's movie"));
+    EXPECT_FALSE(QFileInfo::exists(RecordingMetadata::sidecarPath(taken)));
+    EXPECT_TRUE(jobs().isEmpty());
+    EXPECT_FALSE(hudMapped());
+}
+
+} // namespace
