@@ -8,6 +8,7 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/KeepAwakeController.h"
@@ -29,4 +30,9 @@ KeepAwakeController& CommandPaletteServices::keepAwakeController() const
 ColorPickerController& CommandPaletteServices::colorPickerController() const
 {
     return colorPicker ? *colorPicker : ColorPickerController::shared();
+}
+
+ScreenDropShelfController& CommandPaletteServices::dropShelfController() const
+{
+    return dropShelf ? *dropShelf : ScreenDropShelfController::shared();
 }

@@ -8,6 +8,7 @@ class AppNavigation;
 class LocalizationCenter;
 class NetworkSpeedMonitorController;
 class RunningAppsManager;
+class ScreenDropShelfController;
 class ScreenshotShortcutController;
 class ThemeManager;
 class ToolRegistry;
@@ -27,9 +28,11 @@ struct CommandPaletteServices {
     // Null: the shared one.
     KeepAwakeController* keepAwake = nullptr;
     ColorPickerController* colorPicker = nullptr;
+    ScreenDropShelfController* dropShelf = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
     ColorPickerController& colorPickerController() const;
+    ScreenDropShelfController& dropShelfController() const;
 
     static CommandPaletteServices shared();
 };
