@@ -121,8 +121,9 @@ void X11DragPasteboard::readContents(QObject* receiver, std::function<void(std::
 {
     // Handed back through this object, which outlives its readers; the
     // receiver is looked at on the GUI thread only.
-    readers_->start([this, receiver = QPointer(receiver), deliver = std::move(deliver)]() mutable {
-        PasteboardRead read = X11SelectionReader::readDrag(wantedTypes(), readTimeoutMs);
+    counter_->count();
+    readers_->start([this, time = counter_->ownerTime(), receiver = QPointer(receiver), deliver = std::move(deliver)]() mutable {
+        PasteboardRead read = X11SelectionReader::readDrag(wantedTypes(), time, readTimeoutMs);
         QMetaObject::invokeMethod(
             this,
             [receiver, deliver = std::move(deliver), read = std::move(read)] {

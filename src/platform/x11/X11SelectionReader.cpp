@@ -38,7 +38,7 @@ public:
     Conversion convert(xcb_atom_t target, qint64 maxBytes, const QDeadlineTimer& deadline)
     {
         xcb_delete_property(c_, window_, property_);
-        xcb_convert_selection(c_, window_, selection_, target, property_, XCB_CURRENT_TIME);
+        xcb_convert_selection(c_, window_, selection_, target, property_, time_);
         xcb_flush(c_);
         Event notice = waitFor(deadline, [this, target](xcb_generic_event_t* e) {
             if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
@@ -158,6 +158,9 @@ private:
     xcb_atom_t selection_ = XCB_NONE;
     xcb_atom_t property_ = XCB_NONE;
     xcb_atom_t incr_ = XCB_NONE;
+
+public:
+    xcb_timestamp_t time_ = XCB_CURRENT_TIME;
 };
 
 } // namespace
@@ -187,7 +190,7 @@ PasteboardRead read(const QList<Pasteboard::Wanted>& wanted, bool firstOnly, int
     return result;
 }
 
-PasteboardRead readDrag(const QList<Pasteboard::Wanted>& wanted, int timeoutMs)
+PasteboardRead readDrag(const QList<Pasteboard::Wanted>& wanted, xcb_timestamp_t ownerTime, int timeoutMs)
 {
     PasteboardRead result;
     X11::OwnConnection own = X11::openOwnConnection();
@@ -195,17 +198,18 @@ PasteboardRead readDrag(const QList<Pasteboard::Wanted>& wanted, int timeoutMs)
         return result;
     xcb_connection_t* c = own.connection.get();
     Session session(c, own.screen, QByteArrayLiteral("XdndSelection"));
-    // One bound for the whole read: the drag goes on meanwhile.
-    const QDeadlineTimer deadline(timeoutMs);
+    session.time_ = ownerTime;
+    // Each answer has its own bound; a source that does not answer costs one.
     result.types = session.dragTypeList();
     if (result.types.isEmpty())
-        result.types = session.targets(deadline);
+        result.types = session.targets(QDeadlineTimer(timeoutMs));
     if (result.types.isEmpty())
         result.types = {QStringLiteral("text/uri-list")};
     for (const Pasteboard::Wanted& want : wanted) {
-        if (!result.types.contains(want.target) || deadline.hasExpired())
+        if (!result.types.contains(want.target))
             continue;
-        const Conversion conversion = session.convert(X11::atom(c, want.target.toUtf8()), want.maxBytes, deadline);
+        const Conversion conversion =
+            session.convert(X11::atom(c, want.target.toUtf8()), want.maxBytes, QDeadlineTimer(timeoutMs));
         if (conversion.data)
             result.data.insert(want.target, *conversion.data);
         else if (conversion.oversized)

@@ -96,6 +96,7 @@ DropShelfTileView::DropShelfTileView(DropShelfAction action, bool horizontal, Sc
                                      QWidget* parent)
     : QWidget(parent), action_(std::move(action)), horizontal_(horizontal), controller_(&controller)
 {
+    setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(action_.id());
     badge_ = new ToolIconBadge(action_.symbol(), action_.theme(), horizontal ? 34 : 30, false, this);
     receiver_ = new StudioFileDropReceiver(this);
@@ -168,6 +169,12 @@ void DropShelfTileView::setTargeted(bool targeted)
     update();
 }
 
+QMargins DropShelfTileView::growthMargins(QSize box)
+{
+    const auto margin = [](int side) { return int(std::ceil(side * (targetedScale - 1) / 2)) + 1; };
+    return {margin(box.width()), margin(box.height()), margin(box.width()), margin(box.height())};
+}
+
 QString DropShelfTileView::secondLine() const
 {
     if (targeted_)
@@ -185,10 +192,11 @@ QColor DropShelfTileView::primary() const
 
 void DropShelfTileView::resizeEvent(QResizeEvent*)
 {
-    receiver_->setGeometry(rect());
+    receiver_->setGeometry(contentsRect());
     // The badge follows the tile's growth about its centre.
     const double scale = 1 + (targetedScale - 1) * progress_;
-    const QPointF centre = QRectF(rect()).center();
+    const QRect box = contentsRect();
+    const QPointF centre = QRectF(box).center();
     QPointF at;
     if (horizontal_) {
         const double scaleFont = controller_ ? controller_->fontScale() : 1.0;
@@ -197,9 +205,9 @@ void DropShelfTileView::resizeEvent(QResizeEvent*)
         const double line = QFontMetricsF(studioCustomFont(10.5, QFont::DemiBold, StudioFontDesign::standard, false,
                                                            scaleFont)).height();
         const double stack = badge_->height() + 6 + title + 6 + line;
-        at = QPointF((width() - badge_->width()) / 2.0, (height() - stack) / 2.0);
+        at = QPointF(box.left() + (box.width() - badge_->width()) / 2.0, box.top() + (box.height() - stack) / 2.0);
     } else {
-        at = QPointF(10, (height() - badge_->height()) / 2.0);
+        at = QPointF(box.left() + 10, box.top() + (box.height() - badge_->height()) / 2.0);
     }
     const QPointF scaled = centre + (at - centre) * scale;
     badge_->move(scaled.toPoint());
@@ -218,13 +226,17 @@ void DropShelfTileView::paintEvent(QPaintEvent*)
     const double t = std::clamp(progress_, 0.0, 1.0);
 
     const double scale = 1 + (targetedScale - 1) * progress_;
-    const QPointF centre = QRectF(rect()).center();
+    const QRect box = contentsRect();
+    const QPointF centre = QRectF(box).center();
     p.translate(centre);
     p.scale(scale, scale);
     p.translate(-centre);
+    // Laid out in the tile's own box; the margins around it are the room it grows into.
+    p.translate(box.topLeft());
+    const double boxWidth = box.width();
+    const double boxHeight = box.height();
 
-    // The border is inset by half its width at most, so a targeted tile keeps a whole stroke at its edge.
-    const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF shape(0, 0, boxWidth, boxHeight);
     const QColor restFill = dark ? withAlpha(Qt::white, 0.065) : withAlpha(Qt::black, 0.04);
     const QColor targetFill = withAlpha(theme, dark ? 0.28 : 0.18);
     RoundedSurface::fill(p, shape, cornerRadius, {mixed(restFill, targetFill, t)});
@@ -248,9 +260,9 @@ void DropShelfTileView::paintEvent(QPaintEvent*)
     if (horizontal_) {
         const QFont titleFont = studioCustomFont(12.5, QFont::DemiBold, StudioFontDesign::standard, false, fontScale);
         const QFont lineFont = studioCustomFont(10.5, QFont::DemiBold, StudioFontDesign::standard, false, fontScale);
-        const double textWidth = width() - 16;
+        const double textWidth = boxWidth - 16;
         // Laid out unscaled; the painter scales them with the tile.
-        const double stackTop = (height() - (badge_->height() + 6 + QFontMetricsF(titleFont).height() + 6
+        const double stackTop = (boxHeight - (badge_->height() + 6 + QFontMetricsF(titleFont).height() + 6
                                              + QFontMetricsF(lineFont).height()))
                               / 2.0;
         const double titleTop = stackTop + badge_->height() + 6;
@@ -261,7 +273,7 @@ void DropShelfTileView::paintEvent(QPaintEvent*)
         const QFont lineFitted = shrunkToFit(lineFont, second, textWidth, 0.8);
         drawLine(p, QRectF(8, lineTop, textWidth, QFontMetricsF(lineFitted).height()), second, lineFitted,
                  targeted_ ? theme : secondary, Qt::AlignHCenter | Qt::AlignVCenter);
-        double right = width() - 6;
+        double right = boxWidth - 6;
         for (auto it = badges.rbegin(); it != badges.rend(); ++it) {
             right -= it->size().width();
             it->draw(p, QPointF(right, 6));
@@ -274,10 +286,10 @@ void DropShelfTileView::paintEvent(QPaintEvent*)
     const QFont lineFont = studioCustomFont(11, targeted_ ? QFont::DemiBold : QFont::Normal, StudioFontDesign::standard,
                                             false, fontScale);
     const double left = 10 + badge_->width() + 10;
-    const double available = std::max(0.0, width() - left - 10 - 4);
+    const double available = std::max(0.0, boxWidth - left - 10 - 4);
     const double titleHeight = QFontMetricsF(titleFont).height();
     const double lineHeight = QFontMetricsF(lineFont).height();
-    const double top = (height() - (titleHeight + 2 + lineHeight)) / 2.0;
+    const double top = (boxHeight - (titleHeight + 2 + lineHeight)) / 2.0;
     double badgesWidth = 0;
     for (const Capsule& badge : badges)
         badgesWidth += 5 + badge.size().width();

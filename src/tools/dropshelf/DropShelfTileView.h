@@ -2,6 +2,7 @@
 
 #include "tools/dropshelf/DropShelfAction.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -32,6 +33,9 @@ public:
     QString secondLine() const;
     StudioFileDropReceiver* dropReceiver() const { return receiver_; }
 
+    // Room around a tile's box for its targeted growth: the view gives the
+    // tile its box grown by these, as contents margins.
+    static QMargins growthMargins(QSize box);
     // The spring's position after t seconds, from 0 towards 1.
     static double springValue(double seconds);
 

@@ -181,7 +181,10 @@ void ScreenDropShelfView::layoutContent()
         const double offset = double(i) * (share + tileSpacing);
         const QRectF box = horizontal ? QRectF(area.left() + offset, area.top(), share, area.height())
                                       : QRectF(area.left(), area.top() + offset, area.width(), share);
-        tiles_[i]->setGeometry(box.toAlignedRect().intersected(rect()));
+        const QRect slot = box.toRect();
+        const QMargins room = DropShelfTileView::growthMargins(slot.size());
+        tiles_[i]->setContentsMargins(room);
+        tiles_[i]->setGeometry(slot.marginsAdded(room));
         tiles_[i]->raise();
     }
 }

@@ -4,6 +4,7 @@
 #include "recording/overlay/OtherApplication.h"
 #include "tools/dropshelf/DropShelfFixture.h"
 
+#include "support/TestPointer.h"
 #include "support/X11Probe.h"
 #include "tools/dropshelf/DropShelfTileView.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
@@ -36,12 +37,15 @@ public:
         source_.closeWriteChannel();
         waitUntil([&] { return source_.state() == QProcess::NotRunning; });
     }
-    // Moves in small steps, as a hand does.
+    // Moves in small steps through XTest, as a hand does: xdotool warps,
+    // which gives no raw motion.
     void moveTo(QPoint target)
     {
         const QPoint from = QCursor::pos();
-        for (int step = 1; step <= 6; ++step)
-            movePointer(from + (target - from) * step / 6);
+        for (int step = 1; step <= 8; ++step) {
+            pointer_.move(from + (target - from) * step / 8);
+            QThread::msleep(15);
+        }
     }
     void release()
     {
@@ -63,6 +67,7 @@ private:
     }
 
     QProcess source_;
+    TestPointer pointer_;
     bool released_ = false;
 };
 
