@@ -29,11 +29,8 @@ constexpr double summaryPaddingY = 2.5;
 constexpr double iconRadius = 6;
 constexpr double minimumSpacer = 4;
 
-QColor accentFor(const QWidget& widget)
-{
-    return ThemeManager::shared().resolvingAccentPlaceholder(ToolTheme::accent().primary,
-                                                             StudioControlColors::colorSchemeOf(widget), false);
-}
+// The application's own blue, whatever accent the user chose.
+const QColor appDefaultPrimary(59, 130, 247);
 
 } // namespace
 
@@ -65,7 +62,7 @@ ScreenDropShelfView::ScreenDropShelfView(ScreenDropShelfController& controller, 
             controller_->endDropMaterialization(true);
     });
 
-    close_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false}, this);
+    close_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, appDefaultPrimary, false}, this);
     close_->setObjectName(QStringLiteral("shelfClose"));
     close_->setControlSize(StudioControlSize::mini);
     connect(close_, &StudioButton::clicked, this, [this] {
@@ -205,7 +202,7 @@ void ScreenDropShelfView::paintEvent(QPaintEvent*)
 
     const QRectF body(rect());
     if (isShelfTargeted_ && takesDrops())
-        RoundedSurface::strokeInside(p, body, ScreenDropShelfPanel::cornerRadius, withAlpha(accentFor(*this), 0.85), 2);
+        RoundedSurface::strokeInside(p, body, ScreenDropShelfPanel::cornerRadius, withAlpha(appDefaultPrimary, 0.85), 2);
     else
         RoundedSurface::strokeInside(p, body, ScreenDropShelfPanel::cornerRadius,
                                      dark ? withAlpha(Qt::white, 0.18) : withAlpha(Qt::black, 0.14), 1);
