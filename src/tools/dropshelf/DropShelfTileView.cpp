@@ -117,7 +117,7 @@ DropShelfTileView::DropShelfTileView(DropShelfAction action, bool horizontal, Sc
 
     spring_ = new QVariantAnimation(this);
     spring_->setDuration(int(springSeconds * 1000));
-    QEasingCurve curve(QEasingCurve::Custom);
+    QEasingCurve curve;
     curve.setCustomType(&springCurve);
     spring_->setEasingCurve(curve);
     connect(spring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

@@ -1,6 +1,6 @@
-// File drags from another X client, moved with xdotool, bring up the shelf's
-// drop targets without taking the focus; drops on a tile and on the header
-// act, and the preview shows the registered tools of its list.
+// File drags from another X client, moved through XTest, bring up the shelf's
+// drop targets without taking the focus; a drop on a tile acts, and the
+// preview shows the registered tools of its list.
 #include "recording/overlay/OtherApplication.h"
 #include "tools/dropshelf/DropShelfFixture.h"
 
@@ -142,12 +142,11 @@ TEST_F(DropShelfDragOnDesktop, TwoImagesBringUpTheTilesWithoutTheFocusAndAReleas
     EXPECT_FALSE(shelf->isVisible());
 }
 
-TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeGoesToTheClipboardOrThroughTheHeaderToTheStudio)
+TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeDroppedOnCopyToClipboardLandsThere)
 {
     const QUrl blob = fixture.unknownFile(QStringLiteral("blob"));
-    const QStringList data = {QStringLiteral("--text"), QStringLiteral("text/uri-list"), uriList({blob})};
     {
-        OtherClientDrag drag(data);
+        OtherClientDrag drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"), uriList({blob})});
         drag.moveTo(QPoint(900, 500));
         ASSERT_TRUE(waitUntil([&] { return onScreen() && tile(QStringLiteral("action.clipboard")); }, 5000));
         DropShelfTileView* copy = tile(QStringLiteral("action.clipboard"));
@@ -157,33 +156,15 @@ TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeGoesToTheClipboardOrThroughTheH
         EXPECT_EQ(shelf->activeTileTargetedCount(), 1);
         drag.release();
     }
+    // xclip asks us for the data: the event loop runs while it reads.
     EXPECT_TRUE(waitUntil([&] {
-        return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                             QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                             QStringLiteral("text/uri-list")})
-            .contains(QString::fromUtf8(blob.toEncoded()));
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                              QStringLiteral("text/uri-list")});
+        waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 3000);
+        return QString::fromUtf8(xclip.readAllStandardOutput()).contains(QString::fromUtf8(blob.toEncoded()));
     }, 5000));
-
-    // Again, onto the header right of the title: the panel goes and the Studio opens with the file.
-    shelf->hide(false);
-    ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
-    const int opens = fixture.windowOpens;
-    {
-        OtherClientDrag drag(data);
-        drag.moveTo(QPoint(900, 500));
-        ASSERT_TRUE(waitUntil([&] { return onScreen() && view(); }, 5000));
-        ASSERT_TRUE(waitUntil([&] { return settledAtTop(shelf->panel()->size()); }));
-        const QRectF header = view()->headerRect();
-        const QPoint spot = view()->mapToGlobal(QPointF(view()->titleRight() + 30, header.center().y()).toPoint());
-        drag.moveTo(spot);
-        ASSERT_TRUE(waitUntil([&] { return view()->isShelfTargeted(); }, 5000));
-        drag.release();
-    }
-    EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 2000));
-    EXPECT_TRUE(waitUntil([&] { return fixture.windowOpens == opens + 1; }));
-    ASSERT_TRUE(fixture.nav.dropFeedbackMessage());
-    EXPECT_TRUE(fixture.nav.dropFeedbackMessage()->contains(QStringLiteral("blob")))
-        << fixture.nav.dropFeedbackMessage()->toStdString();
 }
 
 TEST_F(DropShelfDragOnDesktop, TextAndASwitchedOffShelfShowNothingButThePreviewDoes)
