@@ -165,6 +165,28 @@ public:
 
 } // namespace
 
+namespace {
+
+// Reads each wanted target the owner lists into result, each within its own bound.
+void readTargets(Session& session, xcb_connection_t* c, const QList<Pasteboard::Wanted>& wanted, bool firstOnly,
+                 int perTargetMs, PasteboardRead& result)
+{
+    for (const Pasteboard::Wanted& want : wanted) {
+        if (!result.types.contains(want.target) || result.data.contains(want.target))
+            continue;
+        const Conversion conversion =
+            session.convert(X11::atom(c, want.target.toUtf8()), want.maxBytes, QDeadlineTimer(perTargetMs));
+        if (conversion.data)
+            result.data.insert(want.target, *conversion.data);
+        else if (conversion.oversized)
+            result.oversized.insert(want.target);
+        if (firstOnly && ((conversion.data && !conversion.data->isEmpty()) || conversion.oversized))
+            break;
+    }
+}
+
+} // namespace
+
 PasteboardRead read(const QList<Pasteboard::Wanted>& wanted, bool firstOnly, int timeoutMs)
 {
     PasteboardRead result;
@@ -174,19 +196,8 @@ PasteboardRead read(const QList<Pasteboard::Wanted>& wanted, bool firstOnly, int
     xcb_connection_t* c = own.connection.get();
     Session session(c, own.screen, QByteArrayLiteral("CLIPBOARD"));
     result.types = session.targets(QDeadlineTimer(timeoutMs));
-    for (const Pasteboard::Wanted& want : wanted) {
-        if (!result.types.contains(want.target) || result.data.contains(want.target))
-            continue;
-        // Large images come in many pieces; each target has its own bound.
-        const Conversion conversion = session.convert(X11::atom(c, want.target.toUtf8()), want.maxBytes,
-                                                      QDeadlineTimer(timeoutMs * 4));
-        if (conversion.data)
-            result.data.insert(want.target, *conversion.data);
-        else if (conversion.oversized)
-            result.oversized.insert(want.target);
-        if (firstOnly && ((conversion.data && !conversion.data->isEmpty()) || conversion.oversized))
-            break;
-    }
+    // Large images come in many pieces; each target has its own bound.
+    readTargets(session, c, wanted, firstOnly, timeoutMs * 4, result);
     return result;
 }
 
@@ -205,16 +216,7 @@ PasteboardRead readDrag(const QList<Pasteboard::Wanted>& wanted, xcb_timestamp_t
         result.types = session.targets(QDeadlineTimer(timeoutMs));
     if (result.types.isEmpty())
         result.types = {QStringLiteral("text/uri-list")};
-    for (const Pasteboard::Wanted& want : wanted) {
-        if (!result.types.contains(want.target))
-            continue;
-        const Conversion conversion =
-            session.convert(X11::atom(c, want.target.toUtf8()), want.maxBytes, QDeadlineTimer(timeoutMs));
-        if (conversion.data)
-            result.data.insert(want.target, *conversion.data);
-        else if (conversion.oversized)
-            result.oversized.insert(want.target);
-    }
+    readTargets(session, c, wanted, false, timeoutMs, result);
     return result;
 }
 
