@@ -10,6 +10,7 @@
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/entry/DeepLink.h"
@@ -19,13 +20,11 @@
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/KeepAwakeController.h"
-#include "ui/drops/DropStaging.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QSystemTrayIcon>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
@@ -72,6 +71,8 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     ThemeManager::shared().applyAppearance();
     lifecycle_.refreshLaunchAtLoginStatus();
     registry_.startToolModules();
+    // Prunes the drops left over from earlier runs, then watches for file drags.
+    ScreenDropShelfController::shared().start();
     NetworkSpeedMonitorController::shared().start();
     BatteryMonitorController::shared().start();
     KeepAwakeController::shared().start();
@@ -80,9 +81,6 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     diagnostics_.subscribe();
     purgeCenter_.start();
     DisplayManager::shared().start();
-    // Drops left over from earlier runs; files of drops still in use are younger.
-    QThreadPool::globalInstance()->start(
-        [] { pruneDropStagingFolder({}, QDateTime::currentDateTime(), std::nullopt, 900); });
     handleArguments(launchArguments);
     scheduleUpdateCheck();
     decideFirstWindow();

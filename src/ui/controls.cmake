@@ -1,5 +1,6 @@
 # Sources of the ui/controls area, relative to src/ui.
 list(APPEND UI_SOURCES
+  controls/AppIconImage.cpp
   controls/DashedAreaBorder.cpp
   controls/KeycapBadge.cpp
   controls/QueuedFileChip.cpp

@@ -1,5 +1,7 @@
 #include "framework/jobs/JobHistoryRecord.h"
 
+#include "framework/RecordCoding.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeDatabase>
@@ -27,23 +29,8 @@ const QString kFailed = QStringLiteral("failed");
 const QString kCancelled = QStringLiteral("cancelled");
 const QString kPayload = QStringLiteral("_0");
 
-// A value that may be absent (or null) but, when present, must be a string.
-// The outer optional is empty when the value has the wrong type.
-std::optional<std::optional<QString>> optionalString(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::optional<QString>();
-    if (!value.isString())
-        return std::nullopt;
-    return std::optional<QString>(value.toString());
-}
-
-std::optional<QString> requiredString(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
+using RecordCoding::optionalString;
+using RecordCoding::requiredString;
 
 std::optional<QUuid> uuidFromString(const QString& text)
 {

@@ -59,6 +59,9 @@ bool X11SelectionOwnerCounter::drain()
                 ownChanges_.removeAt(own);
             } else if (notice->selection == selection_) {
                 ++count_;
+                ownerTime_ = notice->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
+                                 ? notice->selection_timestamp
+                                 : XCB_CURRENT_TIME;
                 counted = true;
             }
         }

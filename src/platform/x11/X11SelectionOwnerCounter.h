@@ -24,6 +24,9 @@ public:
     // Counts a change of ours now; its notice, when it comes, is not counted again.
     qint64 countOwnChange(xcb_window_t owner);
 
+    // When the latest counted owner took the selection; a drag source serves
+    // its data for that time.
+    xcb_timestamp_t ownerTime() const { return ownerTime_; }
     xcb_connection_t* connection() const { return connection_.get(); }
     xcb_atom_t selection() const { return selection_; }
 
@@ -41,5 +44,6 @@ private:
     uint8_t xfixesEvent_;
     QSocketNotifier* notifier_ = nullptr;
     qint64 count_ = 0;
+    xcb_timestamp_t ownerTime_ = XCB_CURRENT_TIME;
     QList<xcb_window_t> ownChanges_;
 };

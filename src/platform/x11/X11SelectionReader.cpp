@@ -19,13 +19,13 @@ struct Conversion {
 
 class Session {
 public:
-    Session(xcb_connection_t* c, xcb_screen_t* screen) : c_(c)
+    Session(xcb_connection_t* c, xcb_screen_t* screen, const QByteArray& selection) : c_(c)
     {
         window_ = xcb_generate_id(c);
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
-        clipboard_ = X11::atom(c, "CLIPBOARD");
+        selection_ = X11::atom(c, selection);
         property_ = X11::atom(c, "BRIMORA_SELECTION");
         incr_ = X11::atom(c, "INCR");
     }
@@ -38,13 +38,13 @@ public:
     Conversion convert(xcb_atom_t target, qint64 maxBytes, const QDeadlineTimer& deadline)
     {
         xcb_delete_property(c_, window_, property_);
-        xcb_convert_selection(c_, window_, clipboard_, target, property_, XCB_CURRENT_TIME);
+        xcb_convert_selection(c_, window_, selection_, target, property_, time_);
         xcb_flush(c_);
         Event notice = waitFor(deadline, [this, target](xcb_generic_event_t* e) {
             if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 return false;
             const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
-            return n->requestor == window_ && n->selection == clipboard_ && n->target == target;
+            return n->requestor == window_ && n->selection == selection_ && n->target == target;
         });
         if (!notice || reinterpret_cast<xcb_selection_notify_event_t*>(notice.get())->property == XCB_NONE)
             return {};
@@ -70,11 +70,26 @@ public:
     QStringList targets(const QDeadlineTimer& deadline)
     {
         const Conversion list = convert(X11::atom(c_, "TARGETS"), 1 << 20, deadline);
+        return list.data ? atomNames(*list.data) : QStringList();
+    }
+
+    // The types a drag source lists on its window, when it lists them there.
+    QStringList dragTypeList()
+    {
+        auto owner = X11::reply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr));
+        if (!owner || owner->owner == XCB_NONE)
+            return {};
+        auto list = X11::reply(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, owner->owner, X11::atom(c_, "XdndTypeList"), XCB_ATOM_ATOM, 0, 4096), nullptr));
+        return list ? atomNames(valueOf(list.get())) : QStringList();
+    }
+
+private:
+    QStringList atomNames(const QByteArray& data)
+    {
         QStringList names;
-        if (!list.data)
-            return names;
-        const auto* atoms = reinterpret_cast<const xcb_atom_t*>(list.data->constData());
-        const qsizetype count = list.data->size() / qsizetype(sizeof(xcb_atom_t));
+        const auto* atoms = reinterpret_cast<const xcb_atom_t*>(data.constData());
+        const qsizetype count = data.size() / qsizetype(sizeof(xcb_atom_t));
         QList<xcb_get_atom_name_cookie_t> cookies;
         for (qsizetype i = 0; i < count; ++i)
             cookies.append(xcb_get_atom_name(c_, atoms[i]));
@@ -86,7 +101,6 @@ public:
         return names;
     }
 
-private:
     static QByteArray valueOf(xcb_get_property_reply_t* reply)
     {
         const int length = xcb_get_property_value_length(reply);
@@ -141,10 +155,35 @@ private:
 
     xcb_connection_t* c_;
     xcb_window_t window_ = XCB_NONE;
-    xcb_atom_t clipboard_ = XCB_NONE;
+    xcb_atom_t selection_ = XCB_NONE;
     xcb_atom_t property_ = XCB_NONE;
     xcb_atom_t incr_ = XCB_NONE;
+
+public:
+    xcb_timestamp_t time_ = XCB_CURRENT_TIME;
 };
+
+} // namespace
+
+namespace {
+
+// Reads each wanted target the owner lists into result, each within its own bound.
+void readTargets(Session& session, xcb_connection_t* c, const QList<Pasteboard::Wanted>& wanted, bool firstOnly,
+                 int perTargetMs, PasteboardRead& result)
+{
+    for (const Pasteboard::Wanted& want : wanted) {
+        if (!result.types.contains(want.target) || result.data.contains(want.target))
+            continue;
+        const Conversion conversion =
+            session.convert(X11::atom(c, want.target.toUtf8()), want.maxBytes, QDeadlineTimer(perTargetMs));
+        if (conversion.data)
+            result.data.insert(want.target, *conversion.data);
+        else if (conversion.oversized)
+            result.oversized.insert(want.target);
+        if (firstOnly && ((conversion.data && !conversion.data->isEmpty()) || conversion.oversized))
+            break;
+    }
+}
 
 } // namespace
 
@@ -155,21 +194,29 @@ PasteboardRead read(const QList<Pasteboard::Wanted>& wanted, bool firstOnly, int
     if (!own.connection || !own.screen)
         return result;
     xcb_connection_t* c = own.connection.get();
-    Session session(c, own.screen);
+    Session session(c, own.screen, QByteArrayLiteral("CLIPBOARD"));
     result.types = session.targets(QDeadlineTimer(timeoutMs));
-    for (const Pasteboard::Wanted& want : wanted) {
-        if (!result.types.contains(want.target) || result.data.contains(want.target))
-            continue;
-        // Large images come in many pieces; each target has its own bound.
-        const Conversion conversion = session.convert(X11::atom(c, want.target.toUtf8()), want.maxBytes,
-                                                      QDeadlineTimer(timeoutMs * 4));
-        if (conversion.data)
-            result.data.insert(want.target, *conversion.data);
-        else if (conversion.oversized)
-            result.oversized.insert(want.target);
-        if (firstOnly && ((conversion.data && !conversion.data->isEmpty()) || conversion.oversized))
-            break;
-    }
+    // Large images come in many pieces; each target has its own bound.
+    readTargets(session, c, wanted, firstOnly, timeoutMs * 4, result);
+    return result;
+}
+
+PasteboardRead readDrag(const QList<Pasteboard::Wanted>& wanted, xcb_timestamp_t ownerTime, int timeoutMs)
+{
+    PasteboardRead result;
+    X11::OwnConnection own = X11::openOwnConnection();
+    if (!own.connection || !own.screen)
+        return result;
+    xcb_connection_t* c = own.connection.get();
+    Session session(c, own.screen, QByteArrayLiteral("XdndSelection"));
+    session.time_ = ownerTime;
+    // Each answer has its own bound; a source that does not answer costs one.
+    result.types = session.dragTypeList();
+    if (result.types.isEmpty())
+        result.types = session.targets(QDeadlineTimer(timeoutMs));
+    if (result.types.isEmpty())
+        result.types = {QStringLiteral("text/uri-list")};
+    readTargets(session, c, wanted, false, timeoutMs, result);
     return result;
 }
 

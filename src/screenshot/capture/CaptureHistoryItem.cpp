@@ -1,5 +1,7 @@
 #include "screenshot/capture/CaptureHistoryItem.h"
 
+#include "framework/RecordCoding.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -8,9 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// 2001-01-01 00:00:00 UTC in Unix seconds: the reference date of stored times.
-constexpr qint64 referenceDateUnixSeconds = 978307200;
 
 std::optional<qint64> integerValue(const QJsonValue& value)
 {
@@ -55,7 +54,7 @@ QString CaptureHistoryItem::fileName(const QUuid& id)
 
 QJsonObject CaptureHistoryItem::toJson() const
 {
-    const double seconds = double(capturedAt.toMSecsSinceEpoch() - referenceDateUnixSeconds * 1000) / 1000.0;
+    const double seconds = RecordCoding::referenceSeconds(capturedAt);
     return QJsonObject{
         {QStringLiteral("id"), idText(id)},
         {QStringLiteral("filename"), filename},
@@ -87,8 +86,7 @@ std::optional<CaptureHistoryItem> CaptureHistoryItem::fromJson(const QJsonObject
     item.filename = filename.toString();
     item.width = *width;
     item.height = *height;
-    item.capturedAt = QDateTime::fromMSecsSinceEpoch(
-        qint64(std::llround(seconds * 1000.0)) + referenceDateUnixSeconds * 1000, Qt::UTC);
+    item.capturedAt = RecordCoding::fromReferenceSeconds(seconds);
     item.sourceLabel = sourceLabel.toString();
     return item;
 }

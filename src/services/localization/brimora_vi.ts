@@ -4266,5 +4266,49 @@
         <source>Saved recording: %@</source>
         <translation>Đã lưu bản ghi: %@</translation>
     </message>
+    <message>
+        <source>Web Image</source>
+        <translation>Ảnh web</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Ảnh</translation>
+    </message>
+    <message>
+        <source>Preview Mode</source>
+        <translation>Chế độ xem trước</translation>
+    </message>
+    <message>
+        <source>Brimora Quick Drop</source>
+        <translation>Brimora Thả nhanh</translation>
+    </message>
+    <message>
+        <source>Drop onto a tool</source>
+        <translation>Thả vào một công cụ</translation>
+    </message>
+    <message>
+        <source>Importing image…</source>
+        <translation>Đang nhập ảnh…</translation>
+    </message>
+    <message>
+        <source>Drop here</source>
+        <translation>Thả vào đây</translation>
+    </message>
+    <message>
+        <source>REPEAT</source>
+        <translation>LẶP LẠI</translation>
+    </message>
+    <message>
+        <source>Preview Screen Drop Shelf</source>
+        <translation>Xem trước kệ thả tệp</translation>
+    </message>
+    <message>
+        <source>Show the floating drag-and-drop shelf to check its position</source>
+        <translation>Hiện kệ kéo thả nổi để kiểm tra vị trí</translation>
+    </message>
+    <message>
+        <source>Preview Drop Shelf</source>
+        <translation>Xem trước kệ thả</translation>
+    </message>
 </context>
 </TS>

@@ -9,7 +9,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
-#include "shell/window/SidebarHeader.h"
+#include "ui/controls/AppIconImage.h"
 #include "shell/home/DropFeedbackBanner.h"
 #include "shell/home/FileAndFolderPicker.h"
 #include "shell/home/HomePermissionCard.h"
@@ -56,7 +56,7 @@ QPixmap appIconPixmap(double devicePixelRatio)
     QPainterPath clip;
     clip.addRoundedRect(box, appIconRadius, appIconRadius);
     p.setClipPath(clip);
-    p.drawImage(box, SidebarHeader::iconImage(side));
+    p.drawImage(box, appIconImage(side));
     return pixmap;
 }
 

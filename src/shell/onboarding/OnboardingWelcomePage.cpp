@@ -6,7 +6,7 @@
 #include "services/theme/ToolTheme.h"
 #include "shell/onboarding/OnboardingFeatureCard.h"
 #include "shell/onboarding/OnboardingLabels.h"
-#include "shell/window/SidebarHeader.h"
+#include "ui/controls/AppIconImage.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
@@ -69,7 +69,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setClipPath(RoundedSurface::path(QRectF(rect()), 15));
-        p.drawImage(QRectF(rect()), SidebarHeader::iconImage(int(std::ceil(side * devicePixelRatioF()))));
+        p.drawImage(QRectF(rect()), appIconImage(int(std::ceil(side * devicePixelRatioF()))));
     }
 
 private:

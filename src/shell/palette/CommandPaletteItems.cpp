@@ -9,6 +9,7 @@
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/clipboard/ClipboardManager.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
@@ -176,6 +177,10 @@ const QList<FixedRow>& fixedRows()
              s.lifecycle.setOnboardingPresentationID(QUuid::createUuid());
              s.lifecycle.setShowOnboarding(true);
          }},
+        {QStringLiteral("action.drop-shelf-preview"), BRIMORA_TEXT("Preview Screen Drop Shelf"),
+         BRIMORA_TEXT("Show the floating drag-and-drop shelf to check its position"),
+         QStringLiteral("Drop Shelf Preview"), fixedSymbol(QStringLiteral("tray.and.arrow.down.fill")), standardTheme,
+         std::nullopt, [](const Services& s) { s.dropShelfController().showPreview(); }},
         {QStringLiteral("action.toggle-network-speed"), BRIMORA_TEXT("Tray Network Speed"),
          BRIMORA_TEXT("Show live upload & download speed in the Tray"),
          QStringLiteral("Network Speed Upload Download Bandwidth Menu Bar Monitor"),

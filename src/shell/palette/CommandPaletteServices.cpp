@@ -9,6 +9,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/clipboard/ClipboardManager.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
@@ -46,4 +47,9 @@ ClipboardManager* CommandPaletteServices::clipboardManagerIfAny() const
 QuickScratchpadController& CommandPaletteServices::scratchpadController() const
 {
     return scratchpad ? *scratchpad : QuickScratchpadController::shared();
+}
+
+ScreenDropShelfController& CommandPaletteServices::dropShelfController() const
+{
+    return dropShelf ? *dropShelf : ScreenDropShelfController::shared();
 }

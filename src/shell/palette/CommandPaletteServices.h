@@ -10,6 +10,7 @@ class AppNavigation;
 class LocalizationCenter;
 class NetworkSpeedMonitorController;
 class RunningAppsManager;
+class ScreenDropShelfController;
 class ScreenshotShortcutController;
 class ThemeManager;
 class ToolRegistry;
@@ -31,6 +32,7 @@ struct CommandPaletteServices {
     ColorPickerController* colorPicker = nullptr;
     ClipboardManager* clipboard = nullptr;
     QuickScratchpadController* scratchpad = nullptr;
+    ScreenDropShelfController* dropShelf = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
     ColorPickerController& colorPickerController() const;
@@ -38,6 +40,7 @@ struct CommandPaletteServices {
     ClipboardManager& clipboardManager() const;
     ClipboardManager* clipboardManagerIfAny() const;
     QuickScratchpadController& scratchpadController() const;
+    ScreenDropShelfController& dropShelfController() const;
 
     static CommandPaletteServices shared();
 };

@@ -1,6 +1,6 @@
 #include "shell/settings/AboutAppIcon.h"
 
-#include "shell/window/SidebarHeader.h"
+#include "ui/controls/AppIconImage.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -30,5 +30,5 @@ void AboutAppIcon::paintEvent(QPaintEvent*)
     clip.addRoundedRect(box, cornerRadius, cornerRadius);
     p.setClipPath(clip);
     const int pixels = int(std::ceil(side * devicePixelRatioF()));
-    p.drawImage(box, SidebarHeader::iconImage(pixels));
+    p.drawImage(box, appIconImage(pixels));
 }

@@ -18,6 +18,8 @@ class ThemeManager;
 // What the General tab reads and writes: the owners of its settings, the folder
 // chooser and the quick-action installer. The window passes the shared ones;
 // tests pass their own.
+class ScreenDropShelfController;
+
 struct GeneralSettingsServices {
     // Asks for a folder; nothing when the user cancels.
     using FolderChooser = std::function<std::optional<QString>(QWidget* parent)>;
@@ -31,6 +33,8 @@ struct GeneralSettingsServices {
     NetworkSpeedMonitorController& networkMonitor;
     // None, or a machine without a battery: no battery card.
     BatteryMonitorController* batteryMonitor = nullptr;
+    // None: the shared drop shelf.
+    ScreenDropShelfController* dropShelf = nullptr;
 
     static GeneralSettingsServices shared();
     // A modal folder dialog: folders only.

@@ -18,6 +18,7 @@
 #include "shell/settings/SettingsScrollArea.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
 #include "ui/controls/StudioToggleRow.h"
 
 #include <QDesktopServices>
@@ -212,10 +213,23 @@ void GeneralSettingsTab::buildDropShelf(StudioCard* card)
         StudioFlowLayout::Alignment::leading, 8, services_.theme, services_.l10n, card);
     positionChips_->setObjectName(QStringLiteral("positionChips"));
 
+    previewDropShelf_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false},
+                                         services_.theme, card);
+    previewDropShelf_->setObjectName(QStringLiteral("previewDropShelf"));
+    previewDropShelf_->setControlSize(StudioControlSize::small);
+    connect(previewDropShelf_, &StudioButton::clicked, this, [this] {
+        (services_.dropShelf ? *services_.dropShelf : ScreenDropShelfController::shared()).showPreview();
+    });
+    auto* positionRow = new QHBoxLayout;
+    positionRow->setSpacing(10);
+    positionRow->addWidget(positionTitle_, 0, Qt::AlignVCenter);
+    positionRow->addStretch(1);
+    positionRow->addWidget(previewDropShelf_, 0, Qt::AlignVCenter);
+
     QVBoxLayout* content = card->contentLayout();
     content->addWidget(dropShelfRow_);
     content->addWidget(new SettingsDivider(card));
-    content->addWidget(positionTitle_);
+    content->addLayout(positionRow);
     content->addWidget(positionChips_);
 }
 
@@ -326,6 +340,7 @@ void GeneralSettingsTab::retranslate()
     dropShelfRow_->setSubtitle(l10n.localized(QStringLiteral(
         "Appears automatically when dragging files — run tools, repeat last preset, or stash files between apps.")));
     positionTitle_->setText(l10n.localized(QStringLiteral("Shelf Position")));
+    previewDropShelf_->setText(l10n.localized(QStringLiteral("Preview Drop Shelf")));
     appearanceTitle_->setText(l10n.localized(QStringLiteral("Appearance Mode")));
     textSizeTitle_->setText(l10n.localized(QStringLiteral("Text Size")));
     for (GeneralChipGroup* chips : {positionChips_, appearanceChips_, textSizeChips_, languageChips_})

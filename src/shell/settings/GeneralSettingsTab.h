@@ -34,6 +34,7 @@ public:
 
     StudioToggleRow* launchAtLoginRow() const { return launchRow_; }
     StudioButton* openLoginItemsButton() const { return openLoginItems_; }
+    StudioButton* previewDropShelfButton() const { return previewDropShelf_; }
     QLabel* launchAtLoginNote() const { return launchNote_; }
     StudioToggleRow* trayOnlyRow() const { return trayOnlyRow_; }
     StudioToggleRow* startMinimizedRow() const { return startMinimizedRow_; }
@@ -73,6 +74,7 @@ private:
     StudioToggleRow* startMinimizedRow_ = nullptr;
     StudioToggleRow* dropShelfRow_ = nullptr;
     QLabel* positionTitle_ = nullptr;
+    StudioButton* previewDropShelf_ = nullptr;
     GeneralChipGroup* positionChips_ = nullptr;
     QLabel* appearanceTitle_ = nullptr;
     GeneralChipGroup* appearanceChips_ = nullptr;

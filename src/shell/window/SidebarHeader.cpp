@@ -2,6 +2,7 @@
 
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/AppIconImage.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/StudioControlColors.h"
 
@@ -39,29 +40,6 @@ QFont SidebarHeader::captionFont() const
     return studioFont(StudioTextStyle::caption, themeManager_.fontScale(), QFont::Medium);
 }
 
-QImage SidebarHeader::iconImage(int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QIcon icon = QGuiApplication::windowIcon();
-    if (!icon.isNull()) {
-        icon.paint(&p, image.rect());
-        return image;
-    }
-    // No icon installed: the accent blue with the initial.
-    QLinearGradient fill(0, 0, 0, side);
-    fill.setColorAt(0, QColor(59, 130, 247));
-    fill.setColorAt(1, QColor(43, 108, 224));
-    p.fillRect(image.rect(), fill);
-    QFont letter = studioCustomFont(side * 0.62, QFont::Bold, StudioFontDesign::standard, false, 1.0);
-    p.setFont(letter);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(image.rect()), Qt::AlignCenter, QStringLiteral("B"));
-    return image;
-}
-
 QSize SidebarHeader::sizeHint() const
 {
     const QFontMetricsF name(nameFont());
@@ -91,7 +69,7 @@ void SidebarHeader::paintEvent(QPaintEvent*)
     QPainterPath clip;
     clip.addRoundedRect(iconRect, iconCornerRadius, iconCornerRadius);
     const int pixels = int(std::ceil(iconSide * devicePixelRatioF()));
-    QImage icon = iconImage(pixels);
+    QImage icon = appIconImage(pixels);
     icon.setDevicePixelRatio(devicePixelRatioF());
     p.save();
     p.setClipPath(clip);

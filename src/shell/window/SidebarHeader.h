@@ -26,8 +26,6 @@ public:
     const QString& caption() const { return caption_; }
     QFont nameFont() const;
     QFont captionFont() const;
-    // The application's own icon, or a drawn mark when it has none.
-    static QImage iconImage(int side);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

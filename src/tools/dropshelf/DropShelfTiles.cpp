@@ -30,11 +30,6 @@ const QStringList preferredImageTools = {QStringLiteral("images.convert"), QStri
                                          QStringLiteral("images.optimize"), QStringLiteral("images.screenshot")};
 const QString videoConverterID = QStringLiteral("video.convert-video");
 
-bool allConform(const QList<ContentType>& types, const ContentType& family)
-{
-    return std::all_of(types.begin(), types.end(), [&](const ContentType& t) { return t.conforms(family); });
-}
-
 QList<DropShelfAction> toolTiles(const QList<ToolManifest>& manifests)
 {
     QList<DropShelfAction> tiles;
@@ -71,24 +66,18 @@ QList<ToolManifest> inVideoOrder(QList<ToolManifest> manifests)
     return manifests;
 }
 
-QList<DropShelfAction> toolOrWorkflowTiles(const QList<ToolManifest>& accepting, const QList<ContentType>& types,
-                                           int urlCount)
+QList<DropShelfAction> toolOrWorkflowTiles(const QList<ToolManifest>& accepting,
+                                           std::optional<QuickDropFileCategory> category, int urlCount)
 {
+    using enum QuickDropFileCategory;
     if (accepting == QList{PDFToolModule::staticManifest()})
         return pdfSubtabActions(urlCount);
-    if (!types.isEmpty()) {
-        if (allConform(types, ContentType::image()))
-            return imageTiles(accepting);
-        const bool anyPDF = std::any_of(types.begin(), types.end(),
-                                        [](const ContentType& t) { return t.conforms(ContentType::pdf()); });
-        const bool pdfOrImage = std::all_of(types.begin(), types.end(), [](const ContentType& t) {
-            return t.conforms(ContentType::pdf()) || t.conforms(ContentType::image());
-        });
-        if (anyPDF && pdfOrImage)
-            return {pdfSubtabAction(PDFStudioTab::merge), DropShelfAction::tool(PDFToolModule::staticManifest())};
-        if (allConform(types, ContentType::movie()) && !accepting.isEmpty())
-            return toolTiles(inVideoOrder(accepting));
-    }
+    if (category == image)
+        return imageTiles(accepting);
+    if (category == pdf || category == pdfOrImage)
+        return {pdfSubtabAction(PDFStudioTab::merge), DropShelfAction::tool(PDFToolModule::staticManifest())};
+    if (category == video && !accepting.isEmpty())
+        return toolTiles(inVideoOrder(accepting));
     if (accepting == QList{FreeUpSpaceTool::staticManifest()})
         return {DropShelfAction::tool(FreeUpSpaceTool::staticManifest()), DropShelfAction::copyToClipboard()};
     if (!accepting.isEmpty())
@@ -137,8 +126,9 @@ QList<DropShelfAction> dropShelfTileList(const QList<std::shared_ptr<ToolModule>
             accepting = toolManifestsAcceptingAny(modules, types);
     }
     const auto urlCount = int(urls.size());
-    QList<DropShelfAction> tiles = toolOrWorkflowTiles(accepting, types, urlCount);
-    if (const std::optional<QuickDropFileCategory> category = classifyQuickDropFiles(types)) {
+    const std::optional<QuickDropFileCategory> category = classifyQuickDropFiles(types);
+    QList<DropShelfAction> tiles = toolOrWorkflowTiles(accepting, category, urlCount);
+    if (category) {
         const std::optional<QuickDropPresetRecord> remembered = memory.preset(*category, urlCount);
         // Several PDFs already get the merge tile.
         if (remembered && remembered->kind != QuickDropPresetKind::pdfMerge)

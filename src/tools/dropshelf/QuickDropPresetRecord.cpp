@@ -1,21 +1,18 @@
 #include "tools/dropshelf/QuickDropPresetRecord.h"
 
+#include "framework/RecordCoding.h"
 #include "services/localization/LocalizationCenter.h"
 
 #include <QHash>
 #include <QJsonValue>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 
 namespace {
 
 using Kind = QuickDropPresetKind;
 using Category = QuickDropFileCategory;
-
-// Seconds between 1970-01-01 and 2001-01-01, UTC.
-constexpr qint64 referenceDateOffset = 978307200;
 
 struct KindRow {
     Kind kind;
@@ -221,7 +218,7 @@ QJsonObject QuickDropPresetRecord::toJson() const
         {QStringLiteral("subtitleKey"), subtitleKey},
         {QStringLiteral("symbol"), symbol},
         {QStringLiteral("toolID"), toolID},
-        {QStringLiteral("recordedAt"), double(recordedAt.toMSecsSinceEpoch()) / 1000.0 - double(referenceDateOffset)},
+        {QStringLiteral("recordedAt"), RecordCoding::referenceSeconds(recordedAt)},
     };
     if (pdfSubtabRaw)
         object.insert(QStringLiteral("pdfSubtabRaw"), *pdfSubtabRaw);
@@ -230,10 +227,7 @@ QJsonObject QuickDropPresetRecord::toJson() const
 
 std::optional<QuickDropPresetRecord> QuickDropPresetRecord::fromJson(const QJsonObject& object)
 {
-    const auto text = [&](const char* key) -> std::optional<QString> {
-        const QJsonValue value = object.value(QLatin1String(key));
-        return value.isString() ? std::optional(value.toString()) : std::nullopt;
-    };
+    const auto text = [&](const char* key) { return RecordCoding::requiredString(object, QLatin1String(key)); };
     const std::optional<QString> category = text("category");
     const std::optional<QString> kind = text("kind");
     const std::optional<QString> title = text("titleKey");
@@ -250,7 +244,6 @@ std::optional<QuickDropPresetRecord> QuickDropPresetRecord::fromJson(const QJson
     const std::optional<PresetKind> kindCase = quickDropPresetKindFromString(*kind);
     if (!categoryCase || !kindCase)
         return std::nullopt;
-    const auto msecs = qint64(std::llround((recordedAt.toDouble() + double(referenceDateOffset)) * 1000.0));
     return QuickDropPresetRecord{*categoryCase,
                                  *kindCase,
                                  *title,
@@ -258,7 +251,7 @@ std::optional<QuickDropPresetRecord> QuickDropPresetRecord::fromJson(const QJson
                                  *symbol,
                                  *toolID,
                                  subtab.isString() ? std::optional(subtab.toString()) : std::nullopt,
-                                 QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)};
+                                 RecordCoding::fromReferenceSeconds(recordedAt.toDouble())};
 }
 
 size_t qHash(const QuickDropPresetRecord& record, size_t seed)

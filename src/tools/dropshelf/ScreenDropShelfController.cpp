@@ -4,15 +4,23 @@
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
 #include "framework/jobs/JobEngine.h"
+#include "platform/DragPasteboard.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/SettingsStore.h"
+#include "screenshot/capture/PinnedScreenshotManager.h"
+#include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
+#include "tools/dropshelf/ScreenDropShelfView.h"
 
 #include <QAbstractAnimation>
+#include <QCursor>
+#include <QThread>
+#include <QThreadPool>
 
 #include <chrono>
+#include <cmath>
 
 ScreenDropShelfController::ScreenDropShelfController(Services services, QObject* parent)
     : QObject(parent)
@@ -38,10 +46,40 @@ ScreenDropShelfController::ScreenDropShelfController(Services services, QObject*
         services_.makeInputMonitor = [] { return GlobalInputMonitor::create(); };
     if (!services_.makeWindowSystem)
         services_.makeWindowSystem = [] { return FloatingPanelSystem::create(); };
+    if (!services_.makeRootView)
+        services_.makeRootView = [](ScreenDropShelfController& shelf) { return new ScreenDropShelfView(shelf); };
+    dragPasteboard_ = services_.dragPasteboard ? services_.dragPasteboard : &DragPasteboard::shared();
+    if (!services_.pointer)
+        services_.pointer = [] { return QCursor::pos(); };
+    if (!services_.after)
+        services_.after = [](double seconds, QObject* context, std::function<void()> work) {
+            QTimer::singleShot(int(std::lround(seconds * 1000)), context, std::move(work));
+        };
+    if (!services_.pinnedDragFiles)
+        services_.pinnedDragFiles = [] {
+            QList<QUrl> files;
+            const PinnedScreenshotManager& pins = PinnedScreenshotManager::shared();
+            for (const QUuid& id : pins.pinIDs()) {
+                if (const std::optional<QUrl> file = pins.dragFileURL(id))
+                    files.append(*file);
+            }
+            return files;
+        };
+    if (!services_.runInBackground)
+        services_.runInBackground = [](std::function<void()> prune) {
+            QThreadPool::globalInstance()->start(std::move(prune), QThread::LowPriority);
+        };
 
     repeatMemory_ = std::make_unique<QuickDropRepeatMemory>(*services_.settings);
-    for (QTimer* timer : {&pendingHideTimer_, &materializationWatchdogTimer_, &autoDismissTimer_})
-        timer->setSingleShot(true);
+    MemoryPurgeCenter& purgeCenter = services_.purgeCenter ? *services_.purgeCenter : MemoryPurgeCenter::shared();
+    purgeCenter.setHandler(QStringLiteral("screenDropShelf"), [self = QPointer(this)](const PurgeLevel&) {
+        if (self)
+            self->purgeMemory();
+    });
+    activeDragTimer_.setInterval(dragPollMs);
+    activeDragTimer_.setTimerType(Qt::CoarseTimer);
+    connect(&activeDragTimer_, &QTimer::timeout, this, &ScreenDropShelfController::pollDragState);
+    autoDismissTimer_.setSingleShot(true);
     connect(&autoDismissTimer_, &QTimer::timeout, this, [this] {
         if (autoDismissToken_ == visibilityToken_ && isVisible_)
             hide(true);
@@ -125,7 +163,7 @@ void ScreenDropShelfController::resetQuickSession()
 
 void ScreenDropShelfController::endDropReading()
 {
-    materializationWatchdogTimer_.stop();
+    cancel(materializationWatchdog_);
     pendingDropMaterializationCount_ = 0;
     setMaterializingDrop(false);
 }

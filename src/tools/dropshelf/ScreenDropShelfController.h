@@ -23,9 +23,12 @@
 
 class AppLifecyclePreferences;
 class AppNavigation;
+class DragPasteboard;
 class FloatingPanelSystem;
 class GlobalInputMonitor;
+class MemoryPurgeCenter;
 class QAbstractAnimation;
+class QMimeData;
 class QScreen;
 class SettingsStore;
 class ToolRegistry;
@@ -53,7 +56,30 @@ public:
         std::function<std::unique_ptr<FloatingPanelSystem>()> makeWindowSystem;
         // The panel's content, made anew for every panel; none: an empty body.
         std::function<QWidget*(ScreenDropShelfController&)> makeRootView;
+        DragPasteboard* dragPasteboard = nullptr;
+        // The pointer in Qt's global coordinates.
+        std::function<QPoint()> pointer;
+        // Runs work once the shelf's clock has moved on by the seconds given.
+        std::function<void(double seconds, QObject* context, std::function<void()> work)> after;
+        // Where the shelf's purge handler goes.
+        MemoryPurgeCenter* purgeCenter = nullptr;
+        // The files pinned screenshots offer for dragging.
+        std::function<QList<QUrl>()> pinnedDragFiles;
+        // Runs a prune of the drop staging folder off the GUI thread.
+        std::function<void(std::function<void()> prune)> runInBackground;
+        // The drop staging folder; none: the default one.
+        std::optional<QString> stagingFolder;
     };
+
+    // Drag watching.
+    static constexpr double dragEventSpacing = 0.08;
+    static constexpr int dragPollMs = 150;
+    static constexpr double hideGrace = 0.12;
+    static constexpr double nearHideGrace = 0.35;
+    static constexpr int nearPanelMargin = 28;
+    static constexpr double dropWatchdog = 16;
+    static constexpr double purgeKeepsYoungerThan = 900;
+    enum class DragEvent { leftMouseDragged, leftMouseUp };
 
     // Slide distances and durations of the panel.
     static constexpr double dropTargetsSlide = 14;
@@ -84,15 +110,39 @@ public:
     QuickDropRepeatMemory& repeatMemory() { return *repeatMemory_; }
     bool isDraggingOutFromStash() const { return isDraggingOutFromStash_; }
     void setDraggingOutFromStash(bool dragging) { isDraggingOutFromStash_ = dragging; }
-    // Tiles under a drag: add 1 when one becomes a target, take 1 (never below 0) when it stops.
-    int activeTileTargetedCount() const { return activeTileTargetedCount_; }
-    void setActiveTileTargetedCount(int count) { activeTileTargetedCount_ = std::max(count, 0); }
+    // Tiles under a drag, each counted once while a drag targets it.
+    int activeTileTargetedCount() const { return int(targetedTiles_.size()); }
+    void setTileTargeted(QObject* tile, bool targeted);
+    bool isTileTargeted(const QObject* tile) const { return targetedTiles_.contains(tile); }
     int pendingDropMaterializationCount() const { return pendingDropMaterializationCount_; }
     const QUuid& visibilityToken() const { return visibilityToken_; }
     std::optional<QUuid> activeSessionID() const { return activeSessionID_; }
     const std::optional<QuickDropSession>& lastQuickSession() const { return lastQuickSession_; }
     ScreenDropShelfPanel* panel() const { return panel_; }
     bool dismissMonitorsInstalled() const { return dismissWatch_.isOn(); }
+    bool isStarted() const { return started_; }
+    bool isWatchingDrags() const { return dragMonitor_ != nullptr; }
+    bool isDragPollRunning() const { return activeDragTimer_.isActive(); }
+    bool isPendingHideArmed() const { return pendingHide_.armed; }
+    qint64 lastDragChangeCount() const { return lastDragChangeCount_; }
+    void setLastDragChangeCount(qint64 count) { lastDragChangeCount_ = count; }
+
+    // Start-up and drag watching.
+    void start();
+    void setDragWatching(bool enabled);
+    void handleDragEvent(DragEvent event);
+    void startDragPollTimer();
+    void pollDragState();
+    // Files a part of Brimora starts dragging out (a pin's drag handle).
+    void presentForDraggedFiles(const QList<QUrl>& files);
+    void showPreview();
+    void schedulePendingHide();
+    void beginDropMaterialization();
+    void endDropMaterialization(bool hideIfIdle);
+    void purgeMemory();
+    // A drop on the panel outside any tile: its files open in the Studio.
+    void dropOnPanel(const QList<QUrl>& urls);
+    void stashDroppedFiles(const QList<QUrl>& urls) { stashFiles(urls); }
     bool autoDismissArmed() const { return autoDismissTimer_.isActive(); }
 
     // Placement and presentation.
@@ -136,6 +186,9 @@ public:
                                              const QList<QUrl>& pdfInputs, const QList<QUrl>& toolInputs);
 
     double now() const;
+    // The user's font size as a scale of the views' base sizes.
+    double fontScale() const { return ::fontScale(services_.fontSize()); }
+    DropShelfPosition shelfPosition() const { return position(); }
 
 Q_SIGNALS:
     void visibleChanged(bool);
@@ -145,6 +198,8 @@ Q_SIGNALS:
     void stashStateChanged();
     void stageChanged();
     void materializingDropChanged(bool);
+    // Targeted tiles that no drag is over any more were let go.
+    void tileTargetsCleared();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -179,6 +234,22 @@ private:
                       std::function<void()> finished = {});
     void stopAnimation();
 
+    struct DelayedWork {
+        quint64 generation = 0;
+        bool armed = false;
+    };
+    void arm(DelayedWork& work, double seconds, std::function<void()> run);
+    static void cancel(DelayedWork& work);
+    void showForDragContents(const QMimeData& mime);
+    QList<DropShelfAction> promisedImageTiles() const;
+    QList<DropShelfAction> registeredTools(const QStringList& ids) const;
+    void clearTargetedTiles();
+    // Drops targeted tiles the pointer has left: a source that died sends no leave.
+    void dropStaleTileTargets();
+    void runPendingHide();
+    void prune(const QList<QUrl>& keeping, double minimumAgeSeconds);
+    QPoint pointer() const;
+
     AppNavigation& navigation() const;
     AppLifecyclePreferences& lifecycle() const;
     ToolRegistry& registry() const;
@@ -193,7 +264,7 @@ private:
     FileStashState stashState_;
     std::unique_ptr<QuickDropRepeatMemory> repeatMemory_;
     bool isDraggingOutFromStash_ = false;
-    int activeTileTargetedCount_ = 0;
+    QList<const QObject*> targetedTiles_;
     ShelfStage stage_ = ShelfStage::dropTargets();
     bool isMaterializingDrop_ = false;
     int pendingDropMaterializationCount_ = 0;
@@ -201,8 +272,8 @@ private:
     QPointer<QAbstractAnimation> animation_;
     // The drag poll; it only runs while drop targets show for a drag.
     QTimer activeDragTimer_;
-    QTimer pendingHideTimer_;
-    QTimer materializationWatchdogTimer_;
+    DelayedWork pendingHide_;
+    DelayedWork materializationWatchdog_;
     QTimer autoDismissTimer_;
     QUuid autoDismissToken_;
     QUuid visibilityToken_ = QUuid::createUuid();
@@ -210,4 +281,10 @@ private:
     std::optional<QUuid> activeSessionID_;
     std::optional<QuickDropSession> lastQuickSession_;
     CaptureInputWatch dismissWatch_{this};
+    DragPasteboard* dragPasteboard_ = nullptr;
+    bool started_ = false;
+    std::unique_ptr<GlobalInputMonitor> dragMonitor_;
+    std::unique_ptr<QObject> localDragFilter_;
+    qint64 lastDragChangeCount_ = 0;
+    double lastDragPollTimestamp_ = -1;
 };

@@ -34,7 +34,7 @@ QRect offsetTowardEdge(const QRect& frame, DropShelfPosition position, double di
 
 QScreen* ScreenDropShelfController::screenUnderMouse() const
 {
-    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+    if (QScreen* screen = QGuiApplication::screenAt(pointer()))
         return screen;
     if (QScreen* primary = QGuiApplication::primaryScreen())
         return primary;
@@ -118,7 +118,7 @@ void ScreenDropShelfController::activatePanel()
 
 void ScreenDropShelfController::showDropTargets(bool preview)
 {
-    pendingHideTimer_.stop();
+    cancel(pendingHide_);
     visibilityToken_ = QUuid::createUuid();
     setPreviewMode(preview);
     setVisible(true);
@@ -159,7 +159,7 @@ void ScreenDropShelfController::showDropTargets(bool preview)
 
 void ScreenDropShelfController::show(const ShelfStage& stage, bool activate)
 {
-    pendingHideTimer_.stop();
+    cancel(pendingHide_);
     autoDismissTimer_.stop();
     visibilityToken_ = QUuid::createUuid();
     setPreviewMode(false);
@@ -214,11 +214,11 @@ void ScreenDropShelfController::repositionPanel()
 
 void ScreenDropShelfController::hide(bool animated)
 {
-    pendingHideTimer_.stop();
+    cancel(pendingHide_);
     endDropReading();
     activeDragTimer_.stop();
     autoDismissTimer_.stop();
-    activeTileTargetedCount_ = 0;
+    clearTargetedTiles();
     resetQuickSession();
     removeDismissMonitors();
 

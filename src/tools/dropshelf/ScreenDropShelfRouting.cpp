@@ -45,8 +45,8 @@ void ScreenDropShelfController::performDrop(const QList<QUrl>& urls, const DropS
 {
     endDropReading();
     const QList<QUrl> files = existingFileURLs(urls);
-    pendingHideTimer_.stop();
-    activeTileTargetedCount_ = 0;
+    cancel(pendingHide_);
+    clearTargetedTiles();
     lastQuickSession_.reset();
     if (files.isEmpty()) {
         hide(true);

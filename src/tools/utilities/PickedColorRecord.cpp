@@ -1,5 +1,7 @@
 #include "tools/utilities/PickedColorRecord.h"
 
+#include "framework/RecordCoding.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,9 +9,6 @@
 #include <cmath>
 
 namespace {
-
-// 2001-01-01 00:00:00 UTC in Unix milliseconds.
-constexpr qint64 referenceDateUnixMs = 978307200000;
 
 double clampUnit(double value) { return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0); }
 
@@ -134,7 +133,7 @@ QByteArray encodeRecentColors(const QList<PickedColorRecord>& records)
         object.insert(QStringLiteral("green"), record.green);
         object.insert(QStringLiteral("blue"), record.blue);
         object.insert(QStringLiteral("pickedAt"),
-                      double(record.pickedAt.toMSecsSinceEpoch() - referenceDateUnixMs) / 1000.0);
+                      RecordCoding::referenceSeconds(record.pickedAt));
         array.append(object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
@@ -159,7 +158,7 @@ std::optional<QList<PickedColorRecord>> decodeRecentColors(const QByteArray& jso
         if (id.isNull() || !red || !green || !blue || !pickedAt)
             return std::nullopt;
         records.append({id, *red, *green, *blue,
-                        QDateTime::fromMSecsSinceEpoch(referenceDateUnixMs + qRound64(*pickedAt * 1000), Qt::UTC)});
+                        RecordCoding::fromReferenceSeconds(*pickedAt)});
     }
     return records;
 }

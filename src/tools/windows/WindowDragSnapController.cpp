@@ -1,10 +1,10 @@
 #include "tools/windows/WindowDragSnapController.h"
 
 #include "framework/PermissionProbe.h"
+#include "platform/DragPasteboard.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/HostClock.h"
 #include "platform/Workspace.h"
-#include "platform/x11/X11SelectionOwnerCounter.h"
 #include "platform/x11/X11WindowAccess.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowGeometry.h"
@@ -22,10 +22,8 @@ WindowDragSnapController::Environment WindowDragSnapController::Environment::sys
     env.clock = &hostSeconds;
     env.isTrusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
     env.frontmostPID = [] { return Workspace::shared().frontmostApplicationPID(); };
-    // A drag of content takes XdndSelection; a window move takes nothing.
-    std::shared_ptr<X11SelectionOwnerCounter> dragSelection = X11SelectionOwnerCounter::create(
-        QByteArrayLiteral("XdndSelection"));
-    env.dragPasteboardCount = [dragSelection] { return dragSelection ? dragSelection->count() : 0; };
+    // A drag of content moves the count; a window move does not.
+    env.dragPasteboardCount = [] { return DragPasteboard::shared().changeCount(); };
     env.pointer = [] { return QPointF(QCursor::pos()); };
     env.screens = [] {
         QList<X11ScreenArea> areas;

@@ -24,7 +24,7 @@ const QStringList fixedIDs{"action.history",           "action.all-in-one-captur
                            "action.clipboard-hud",     "action.keep-awake",        "action.color-picker",
                            "action.quick-scratchpad",
                            "action.theme",             "action.text-size",          "action.language",
-                           "action.onboarding",        "action.toggle-network-speed",
+                           "action.onboarding",        "action.drop-shelf-preview", "action.toggle-network-speed",
                            "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status"};
 
 const CommandPaletteItem& itemWithID(const QList<CommandPaletteItem>& items, const QString& id)

@@ -39,6 +39,8 @@ ScreenDropShelfController::Services DropShelfFixture::services()
     services.settings = &store;
     services.fontSize = [this] { return fontSize; };
     services.autoRevealInFinder = [this] { return autoReveal; };
+    services.purgeCenter = &purgeCenter;
+    services.pinnedDragFiles = [] { return QList<QUrl>(); };
     return services;
 }
 

@@ -3,6 +3,8 @@
 // A drop shelf over services of its own: settings in a temporary folder, a
 // navigation that counts the times it opens the Studio window, and a tool
 // registry of the shelf's own.
+#include "services/purge/ManualPurgeScheduler.h"
+#include "services/purge/MemoryPurgeCenter.h"
 #include "support/TestTools.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
@@ -18,6 +20,7 @@ struct DropShelfFixture : BareNavigation {
     int windowOpens = 0;
     bool autoReveal = true;
     AppFontSize fontSize = AppFontSize::medium;
+    MemoryPurgeCenter purgeCenter{std::make_unique<ManualPurgeScheduler>(), {}, [] {}};
 
     DropShelfFixture();
     ScreenDropShelfController::Services services();

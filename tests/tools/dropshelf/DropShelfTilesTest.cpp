@@ -109,7 +109,9 @@ TEST_F(DropShelfTiles, DropsActAtOnceOrStepAsideAndClicksActOnlyInThePreview)
 
     // Files deleted before the drop landed: the shelf just hides.
     shelf->show(ShelfStage::dropTargets(), false);
-    shelf->setActiveTileTargetedCount(2);
+    QObject tileA, tileB;
+    shelf->setTileTargeted(&tileA, true);
+    shelf->setTileTargeted(&tileB, true);
     shelf->performDrop({QUrl::fromLocalFile(fixture.dir.filePath(QStringLiteral("gone.png")))},
                        DropShelfAction::copyToClipboard());
     EXPECT_FALSE(shelf->isVisible());

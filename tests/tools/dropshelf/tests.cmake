@@ -3,9 +3,11 @@
 list(APPEND BRIMORA_TEST_DEPS brimora_tools_dropshelf)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/dropshelf/DropShelfFixture.cpp
+  tools/dropshelf/DropShelfDragWatchingTest.cpp
   tools/dropshelf/DropShelfGeometryTest.cpp
+  tools/dropshelf/DropShelfRenderTest.cpp
   tools/dropshelf/DropShelfTilesTest.cpp
   tools/dropshelf/QuickDropRepeatMemoryTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/dropshelf/DropShelfFixture.cpp
-  tools/dropshelf/DropShelfPanelDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES DropShelfPanelOnDesktop)
+  tools/dropshelf/DropShelfPanelDesktopTest.cpp tools/dropshelf/DropShelfDragDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES DropShelfPanelOnDesktop DropShelfDragOnDesktop)

@@ -1,0 +1,306 @@
+#include "tools/dropshelf/DropShelfTileView.h"
+
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/StudioTextStyle.h"
+#include "services/theme/ThemeManager.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
+#include "ui/controls/StudioControlColors.h"
+#include "ui/controls/ToolIconBadge.h"
+#include "ui/drops/StudioFileDropReceiver.h"
+
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+
+// The spring settles well within this; the animation runs its whole length.
+constexpr double springSeconds = 0.45;
+
+double springCurve(qreal progress) { return DropShelfTileView::springValue(progress * springSeconds); }
+
+QColor mixed(const QColor& a, const QColor& b, double t)
+{
+    const auto lerp = [t](double x, double y) { return x + (y - x) * t; };
+    return QColor::fromRgbF(float(std::clamp(lerp(a.redF(), b.redF()), 0.0, 1.0)),
+                            float(std::clamp(lerp(a.greenF(), b.greenF()), 0.0, 1.0)),
+                            float(std::clamp(lerp(a.blueF(), b.blueF()), 0.0, 1.0)),
+                            float(std::clamp(lerp(a.alphaF(), b.alphaF()), 0.0, 1.0)));
+}
+
+// The largest font down to minimumFactor of its size that fits the width.
+QFont shrunkToFit(QFont font, const QString& text, double width, double minimumFactor)
+{
+    const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+    for (double factor = 1.0; factor > minimumFactor; factor -= 0.02) {
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+            return font;
+        QFont smaller = font;
+        if (font.pixelSize() > 0)
+            smaller.setPixelSize(std::max(1, int(std::lround(size * (factor - 0.02)))));
+        else
+            smaller.setPointSizeF(size * (factor - 0.02));
+        font = smaller;
+    }
+    return font;
+}
+
+void drawLine(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& color,
+              Qt::Alignment alignment)
+{
+    p.setFont(font);
+    p.setPen(color);
+    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width());
+    p.drawText(box, int(alignment) | Qt::TextSingleLine, shown);
+}
+
+struct Capsule {
+    QString text;
+    QFont font;
+    QColor textColor;
+    QColor fill;
+    QSizeF size() const
+    {
+        const QFontMetricsF metrics(font);
+        return {metrics.horizontalAdvance(text) + 11, metrics.height() + 3};
+    }
+    void draw(QPainter& p, QPointF topLeft) const
+    {
+        const QRectF box(topLeft, size());
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        p.setFont(font);
+        p.setPen(textColor);
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+};
+
+} // namespace
+
+double DropShelfTileView::springValue(double t)
+{
+    // A damped spring released from rest: its angular frequency follows from the response.
+    const double omega = 2 * M_PI / springResponse;
+    const double damped = omega * std::sqrt(1 - springDamping * springDamping);
+    const double decay = std::exp(-springDamping * omega * t);
+    return 1 - decay * (std::cos(damped * t) + springDamping * omega / damped * std::sin(damped * t));
+}
+
+DropShelfTileView::DropShelfTileView(DropShelfAction action, bool horizontal, ScreenDropShelfController& controller,
+                                     QWidget* parent)
+    : QWidget(parent), action_(std::move(action)), horizontal_(horizontal), controller_(&controller)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(action_.id());
+    badge_ = new ToolIconBadge(action_.symbol(), action_.theme(), horizontal ? 34 : 30, false, this);
+    receiver_ = new StudioFileDropReceiver(this);
+    receiver_->setOnTargetedChanged([this](bool targeted) { setTargeted(targeted); });
+    receiver_->setOnDropURLs([this](const QList<QUrl>& urls) {
+        if (controller_)
+            controller_->performDrop(urls, action_);
+    });
+    receiver_->setOnDropBegan([this] {
+        if (controller_)
+            controller_->beginDropMaterialization();
+    });
+    receiver_->setOnDropFailed([this] {
+        if (controller_)
+            controller_->endDropMaterialization(true);
+    });
+    receiver_->raise();
+
+    spring_ = new QVariantAnimation(this);
+    spring_->setDuration(int(springSeconds * 1000));
+    QEasingCurve curve;
+    curve.setCustomType(&springCurve);
+    spring_->setEasingCurve(curve);
+    connect(spring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        progress_ = value.toDouble();
+        resizeEvent(nullptr);
+        update();
+    });
+
+    // A drag that died over the tile is let go by the shelf.
+    connect(&controller, &ScreenDropShelfController::tileTargetsCleared, this, [this] {
+        if (targeted_ && controller_ && !controller_->isTileTargeted(this))
+            setTargeted(false);
+    });
+    connect(&controller, &ScreenDropShelfController::previewModeChanged, this,
+            &DropShelfTileView::updateClickAction);
+    bindLocalizedTexts(this, [this] { update(); });
+    updateClickAction();
+}
+
+DropShelfTileView::~DropShelfTileView()
+{
+    // A tile that goes while targeted gives its count back.
+    if (targeted_ && controller_)
+        controller_->setTileTargeted(this, false);
+}
+
+void DropShelfTileView::updateClickAction()
+{
+    if (controller_ && controller_->isPreviewMode())
+        receiver_->setOnClick([this] {
+            if (controller_ && controller_->isPreviewMode())
+                controller_->activateTile(action_);
+        });
+    else
+        receiver_->setOnClick({});
+}
+
+void DropShelfTileView::setTargeted(bool targeted)
+{
+    if (targeted_ == targeted)
+        return;
+    targeted_ = targeted;
+    if (controller_)
+        controller_->setTileTargeted(this, targeted);
+    spring_->stop();
+    spring_->setStartValue(progress_);
+    spring_->setEndValue(targeted ? 1.0 : 0.0);
+    spring_->start();
+    update();
+}
+
+QMargins DropShelfTileView::growthMargins(QSize box)
+{
+    const auto margin = [](int side) { return int(std::ceil(side * (targetedScale - 1) / 2)) + 1; };
+    return {margin(box.width()), margin(box.height()), margin(box.width()), margin(box.height())};
+}
+
+QString DropShelfTileView::secondLine() const
+{
+    if (targeted_)
+        return localized(BRIMORA_TEXT("Drop here"));
+    if (const QuickDropPresetRecord* record = action_.record())
+        return localized(record->subtitleKey);
+    return horizontal_ ? QStringLiteral(" ") : localized(BRIMORA_TEXT("Drop onto a tool"));
+}
+
+QColor DropShelfTileView::primary() const
+{
+    return ThemeManager::shared().resolvingAccentPlaceholder(action_.theme().primary,
+                                                             StudioControlColors::colorSchemeOf(*this), false);
+}
+
+void DropShelfTileView::resizeEvent(QResizeEvent*)
+{
+    receiver_->setGeometry(contentsRect());
+    // The badge follows the tile's growth about its centre.
+    const double scale = 1 + (targetedScale - 1) * progress_;
+    const QRect box = contentsRect();
+    const QPointF centre = QRectF(box).center();
+    QPointF at;
+    if (horizontal_) {
+        const double scaleFont = controller_ ? controller_->fontScale() : 1.0;
+        const double title = QFontMetricsF(studioCustomFont(12.5, QFont::DemiBold, StudioFontDesign::standard, false,
+                                                            scaleFont)).height();
+        const double line = QFontMetricsF(studioCustomFont(10.5, QFont::DemiBold, StudioFontDesign::standard, false,
+                                                           scaleFont)).height();
+        const double stack = badge_->height() + 6 + title + 6 + line;
+        at = QPointF(box.left() + (box.width() - badge_->width()) / 2.0, box.top() + (box.height() - stack) / 2.0);
+    } else {
+        at = QPointF(box.left() + 10, box.top() + (box.height() - badge_->height()) / 2.0);
+    }
+    const QPointF scaled = centre + (at - centre) * scale;
+    badge_->move(scaled.toPoint());
+}
+
+void DropShelfTileView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const ColorScheme scheme = StudioControlColors::colorSchemeOf(*this);
+    const bool dark = scheme == ColorScheme::dark;
+    const QColor theme = primary();
+    const QColor label = StudioControlColors::primaryOf(*this);
+    const QColor secondary = StudioControlColors::secondaryOf(*this);
+    const double t = std::clamp(progress_, 0.0, 1.0);
+
+    const double scale = 1 + (targetedScale - 1) * progress_;
+    const QRect box = contentsRect();
+    const QPointF centre = QRectF(box).center();
+    p.translate(centre);
+    p.scale(scale, scale);
+    p.translate(-centre);
+    // Laid out in the tile's own box; the margins around it are the room it grows into.
+    p.translate(box.topLeft());
+    const double boxWidth = box.width();
+    const double boxHeight = box.height();
+
+    const QRectF shape(0, 0, boxWidth, boxHeight);
+    const QColor restFill = dark ? withAlpha(Qt::white, 0.065) : withAlpha(Qt::black, 0.04);
+    const QColor targetFill = withAlpha(theme, dark ? 0.28 : 0.18);
+    RoundedSurface::fill(p, shape, cornerRadius, {mixed(restFill, targetFill, t)});
+    const QColor restBorder = withAlpha(label, 0.11);
+    RoundedSurface::strokeInside(p, shape, cornerRadius, mixed(restBorder, theme, t), 1 + 0.75 * t);
+
+    const double fontScale = controller_ ? controller_->fontScale() : 1.0;
+    const QString title = localized(action_.title());
+    const QString second = secondLine();
+    QList<Capsule> badges;
+    if (action_.kind() == DropShelfAction::Kind::smartRepeat) {
+        QFont font = studioCustomFont(8.5, QFont::Black, StudioFontDesign::standard, false, fontScale);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+        badges.append({QStringLiteral("REPEAT"), font, theme, withAlpha(theme, 0.15)});
+    }
+    if (action_.kind() == DropShelfAction::Kind::stash && action_.stashCount() > 0)
+        badges.append({QString::number(action_.stashCount()),
+                       studioCustomFont(9.5, QFont::Black, StudioFontDesign::standard, true, fontScale), Qt::white,
+                       theme});
+
+    if (horizontal_) {
+        const QFont titleFont = studioCustomFont(12.5, QFont::DemiBold, StudioFontDesign::standard, false, fontScale);
+        const QFont lineFont = studioCustomFont(10.5, QFont::DemiBold, StudioFontDesign::standard, false, fontScale);
+        const double textWidth = boxWidth - 16;
+        // Laid out unscaled; the painter scales them with the tile.
+        const double stackTop = (boxHeight - (badge_->height() + 6 + QFontMetricsF(titleFont).height() + 6
+                                             + QFontMetricsF(lineFont).height()))
+                              / 2.0;
+        const double titleTop = stackTop + badge_->height() + 6;
+        const QFont fitted = shrunkToFit(titleFont, title, textWidth, 0.82);
+        drawLine(p, QRectF(8, titleTop, textWidth, QFontMetricsF(fitted).height()), title, fitted, label,
+                 Qt::AlignHCenter | Qt::AlignVCenter);
+        const double lineTop = titleTop + QFontMetricsF(titleFont).height() + 6;
+        const QFont lineFitted = shrunkToFit(lineFont, second, textWidth, 0.8);
+        drawLine(p, QRectF(8, lineTop, textWidth, QFontMetricsF(lineFitted).height()), second, lineFitted,
+                 targeted_ ? theme : secondary, Qt::AlignHCenter | Qt::AlignVCenter);
+        double right = boxWidth - 6;
+        for (auto it = badges.rbegin(); it != badges.rend(); ++it) {
+            right -= it->size().width();
+            it->draw(p, QPointF(right, 6));
+            right -= 4;
+        }
+        return;
+    }
+
+    const QFont titleFont = studioCustomFont(13, QFont::DemiBold, StudioFontDesign::standard, false, fontScale);
+    const QFont lineFont = studioCustomFont(11, targeted_ ? QFont::DemiBold : QFont::Normal, StudioFontDesign::standard,
+                                            false, fontScale);
+    const double left = 10 + badge_->width() + 10;
+    const double available = std::max(0.0, boxWidth - left - 10 - 4);
+    const double titleHeight = QFontMetricsF(titleFont).height();
+    const double lineHeight = QFontMetricsF(lineFont).height();
+    const double top = (boxHeight - (titleHeight + 2 + lineHeight)) / 2.0;
+    double badgesWidth = 0;
+    for (const Capsule& badge : badges)
+        badgesWidth += 5 + badge.size().width();
+    const double titleWidth = std::min(QFontMetricsF(titleFont).horizontalAdvance(title), available - badgesWidth);
+    drawLine(p, QRectF(left, top, std::max(0.0, titleWidth) + 1, titleHeight), title, titleFont, label,
+             Qt::AlignLeft | Qt::AlignVCenter);
+    double x = left + std::max(0.0, titleWidth) + 5;
+    for (const Capsule& badge : badges) {
+        badge.draw(p, QPointF(x, top + (titleHeight - badge.size().height()) / 2));
+        x += badge.size().width() + 5;
+    }
+    drawLine(p, QRectF(left, top + titleHeight + 2, available, lineHeight), second, lineFont,
+             targeted_ ? theme : secondary, Qt::AlignLeft | Qt::AlignVCenter);
+}

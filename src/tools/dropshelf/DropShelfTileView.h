@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tools/dropshelf/DropShelfAction.h"
+
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+class ScreenDropShelfController;
+class StudioFileDropReceiver;
+class ToolIconBadge;
+
+// One tile of the drop targets: lights up while a file drag hovers it, hands
+// dropped files to the shelf's routing and, in the preview, runs on a click.
+class DropShelfTileView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double cornerRadius = 13;
+    static constexpr double targetedScale = 1.04;
+    // The targeted spring: response and damping fraction.
+    static constexpr double springResponse = 0.2;
+    static constexpr double springDamping = 0.78;
+
+    DropShelfTileView(DropShelfAction action, bool horizontal, ScreenDropShelfController& controller,
+                      QWidget* parent = nullptr);
+    ~DropShelfTileView() override;
+
+    const DropShelfAction& action() const { return action_; }
+    bool isHorizontal() const { return horizontal_; }
+    bool isTargeted() const { return targeted_; }
+    // The second line as shown now.
+    QString secondLine() const;
+    StudioFileDropReceiver* dropReceiver() const { return receiver_; }
+
+    // Room around a tile's box for its targeted growth: the view gives the
+    // tile its box grown by these, as contents margins.
+    static QMargins growthMargins(QSize box);
+    // The spring's position after t seconds, from 0 towards 1.
+    static double springValue(double seconds);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setTargeted(bool targeted);
+    void updateClickAction();
+    QColor primary() const;
+
+    DropShelfAction action_;
+    bool horizontal_;
+    QPointer<ScreenDropShelfController> controller_;
+    StudioFileDropReceiver* receiver_ = nullptr;
+    ToolIconBadge* badge_ = nullptr;
+    QVariantAnimation* spring_ = nullptr;
+    bool targeted_ = false;
+    // 0 untargeted, 1 targeted; the spring may overshoot.
+    double progress_ = 0;
+};

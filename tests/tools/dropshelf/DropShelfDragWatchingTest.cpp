@@ -1,0 +1,378 @@
+// How the shelf notices file drags over a drag pasteboard of the test's own,
+// with the time of its delays in the test's hands, and what start-up and the
+// memory purge leave in the staging folder.
+#include "tools/dropshelf/DropShelfFixture.h"
+
+#include "app/core/DropShelfHook.h"
+#include "platform/DragPasteboard.h"
+#include "tools/dropshelf/DropShelfTileView.h"
+#include "tools/dropshelf/ScreenDropShelfPanel.h"
+#include "tools/dropshelf/ScreenDropShelfView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The change count, the button and what the drag offers, as a test sets them.
+class FakeDragPasteboard final : public DragPasteboard {
+public:
+    qint64 count = 0;
+    bool pressed = false;
+    int countReads = 0;
+    int contentReads = 0;
+    std::shared_ptr<QMimeData> contents = std::make_shared<QMimeData>();
+
+    qint64 changeCount() override
+    {
+        ++countReads;
+        return count;
+    }
+    bool isLeftButtonPressed() override { return pressed; }
+    void readContents(QObject*, std::function<void(std::shared_ptr<QMimeData>)> deliver) override
+    {
+        ++contentReads;
+        deliver(contents);
+    }
+
+    // A new drag: fresh content, the button down.
+    void drag(const QList<QUrl>& files)
+    {
+        contents = std::make_shared<QMimeData>();
+        contents->setUrls(files);
+        ++count;
+        pressed = true;
+    }
+    void dragText(const QString& text)
+    {
+        contents = std::make_shared<QMimeData>();
+        contents->setText(text);
+        ++count;
+        pressed = true;
+    }
+};
+
+// Delayed work that runs when the test moves the clock on.
+struct FakeClock {
+    double now = 500;
+    struct Item {
+        double due;
+        QPointer<QObject> context;
+        std::function<void()> work;
+    };
+    QList<Item> items;
+
+    void advance(double seconds)
+    {
+        const double until = now + seconds;
+        for (;;) {
+            qsizetype next = -1;
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (items[i].due <= until && (next < 0 || items[i].due < items[next].due))
+                    next = i;
+            }
+            if (next < 0)
+                break;
+            Item item = items.takeAt(next);
+            now = std::max(now, item.due);
+            if (item.context)
+                item.work();
+        }
+        now = until;
+    }
+};
+
+class DropShelfDragWatching : public ::testing::Test {
+protected:
+    DropShelfFixture fixture;
+    FakeDragPasteboard pasteboard;
+    FakeClock clock;
+    QPoint pointer{5000, 5000};
+    int prunes = 0;
+    QTemporaryDir staging;
+    QList<QUrl> pinned;
+    std::unique_ptr<ScreenDropShelfController> shelf;
+
+    void SetUp() override
+    {
+        ScreenDropShelfController::Services services = fixture.services();
+        services.dragPasteboard = &pasteboard;
+        services.clock = [this] { return clock.now; };
+        services.after = [this](double seconds, QObject* context, std::function<void()> work) {
+            clock.items.append({clock.now + seconds, context, std::move(work)});
+        };
+        services.pointer = [this] { return pointer; };
+        services.pinnedDragFiles = [this] { return pinned; };
+        services.stagingFolder = staging.path();
+        services.runInBackground = [this](std::function<void()> prune) {
+            ++prunes;
+            prune();
+        };
+        shelf = std::make_unique<ScreenDropShelfController>(services);
+        shelf->start();
+    }
+
+    void TearDown() override { DropShelfHook::setPresentForDraggedFiles({}); }
+
+    // What motion with the button down does once the throttle allows it.
+    void moveOn()
+    {
+        clock.advance(0.1);
+        shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+    }
+    void release()
+    {
+        pasteboard.pressed = false;
+        shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseUp);
+    }
+    bool showsDragTargets() const
+    {
+        return shelf->isVisible() && !shelf->isPreviewMode()
+            && shelf->stage().kind() == ShelfStage::Kind::dropTargets;
+    }
+    QList<DropShelfTileView*> tileViews() const
+    {
+        auto* view = shelf->panel() ? qobject_cast<ScreenDropShelfView*>(shelf->panel()->contentView()) : nullptr;
+        return view ? view->tiles() : QList<DropShelfTileView*>();
+    }
+    // Shows the drop targets for a PNG, the button still down.
+    void dragPNG()
+    {
+        pasteboard.drag({fixture.image(QStringLiteral("a.png"))});
+        moveOn();
+        ASSERT_TRUE(showsDragTargets());
+    }
+};
+
+} // namespace
+
+TEST_F(DropShelfDragWatching, AFileDragShowsTheTilesButOtherChangesNeverDo)
+{
+    // A write without a pressed button is absorbed; a press later brings nothing new.
+    pasteboard.contents->setUrls({fixture.image(QStringLiteral("quiet.png"))});
+    ++pasteboard.count;
+    moveOn();
+    EXPECT_FALSE(shelf->isVisible());
+    pasteboard.pressed = true;
+    moveOn();
+    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_EQ(pasteboard.contentReads, 0);
+    release();
+
+    // Plain text is no file drag, and it is read only once.
+    pasteboard.dragText(QStringLiteral("hello"));
+    moveOn();
+    moveOn();
+    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_EQ(pasteboard.contentReads, 1);
+    release();
+
+    // Files: the tiles for them, the name in the header, the poll running.
+    const QUrl png = fixture.image(QStringLiteral("a.png"));
+    pasteboard.drag({png});
+    moveOn();
+    ASSERT_TRUE(showsDragTargets());
+    EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
+    EXPECT_EQ(shelf->draggedFileSummary(), QStringLiteral("a.png"));
+    EXPECT_TRUE(shelf->isDragPollRunning());
+    EXPECT_EQ(tileViews().size(), shelf->actions().size());
+
+    // A visible stash is never replaced by drop targets.
+    shelf->show(ShelfStage::stash(), false);
+    pasteboard.drag({png});
+    moveOn();
+    EXPECT_EQ(shelf->stage().kind(), ShelfStage::Kind::stash);
+    shelf->hide(false);
+
+    // Switched off: nothing shows.
+    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    pasteboard.drag({png});
+    moveOn();
+    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->isWatchingDrags());
+}
+
+TEST_F(DropShelfDragWatching, MotionIsLookedAtOnlyAfterTheSpacing)
+{
+    pasteboard.pressed = true;
+    const int reads = pasteboard.countReads;
+    shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+    EXPECT_EQ(pasteboard.countReads, reads + 1);
+    clock.advance(0.07);
+    shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+    EXPECT_EQ(pasteboard.countReads, reads + 1);
+    clock.advance(0.011);
+    shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+    EXPECT_EQ(pasteboard.countReads, reads + 2);
+    // A release with nothing showing and no poll costs nothing.
+    release();
+    EXPECT_EQ(pasteboard.countReads, reads + 2);
+}
+
+TEST_F(DropShelfDragWatching, TheHideWaitsLongerNearThePanelOrOverATile)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        double delay;
+    };
+    const std::vector<Case> cases = {
+        {"far from the panel", [] {}, 0.12},
+        {"within 28 px of it", [&] { pointer = shelf->panel()->frameGeometry().bottomLeft() + QPoint(10, 20); }, 0.35},
+        {"over a targeted tile",
+         [&] {
+             DropShelfTileView* tile = tileViews().at(1);
+             shelf->setTileTargeted(tile, true);
+             pointer = tile->mapToGlobal(tile->rect().center());
+         },
+         0.35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pointer = QPoint(5000, 5000);
+        dragPNG();
+        c.place();
+        release();
+        ASSERT_TRUE(shelf->isPendingHideArmed());
+        clock.advance(c.delay - 0.01);
+        EXPECT_TRUE(shelf->isVisible());
+        // Whatever kept it up lets go before the hide runs.
+        pointer = QPoint(5000, 5000);
+        clock.advance(0.02);
+        EXPECT_FALSE(shelf->isVisible());
+        EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+    }
+}
+
+TEST_F(DropShelfDragWatching, ATileADeadDragLeftTargetedDoesNotHoldThePanel)
+{
+    dragPNG();
+    DropShelfTileView* tile = tileViews().at(0);
+    shelf->setTileTargeted(tile, true);
+    // The source died over the tile: no leave came, and the pointer has gone elsewhere.
+    pointer = QPoint(5000, 5000);
+    release();
+    EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+    clock.advance(0.13);
+    EXPECT_FALSE(shelf->isVisible());
+
+    // The next drag starts with every tile untargeted.
+    dragPNG();
+    tile = tileViews().at(0);
+    shelf->setTileTargeted(tile, true);
+    pasteboard.drag({fixture.pdf(QStringLiteral("b.pdf"))});
+    moveOn();
+    EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+}
+
+TEST_F(DropShelfDragWatching, TheWatchdogGivesUpADropThatIsNeverRead)
+{
+    dragPNG();
+    shelf->beginDropMaterialization();
+    release();
+    EXPECT_FALSE(shelf->isPendingHideArmed());
+    EXPECT_FALSE(shelf->isDragPollRunning());
+    clock.advance(15.9);
+    EXPECT_TRUE(shelf->isMaterializingDrop());
+    EXPECT_TRUE(shelf->isVisible());
+    clock.advance(0.2);
+    EXPECT_FALSE(shelf->isMaterializingDrop());
+    EXPECT_EQ(shelf->pendingDropMaterializationCount(), 0);
+    EXPECT_FALSE(shelf->isVisible());
+
+    // A drop read in time ends the watch; the idle shelf hides.
+    dragPNG();
+    shelf->beginDropMaterialization();
+    shelf->endDropMaterialization(true);
+    EXPECT_FALSE(shelf->isMaterializingDrop());
+    EXPECT_FALSE(shelf->isVisible());
+}
+
+TEST_F(DropShelfDragWatching, StartsOnceAndHandsTheHookItsHandler)
+{
+    EXPECT_EQ(prunes, 1);
+    EXPECT_TRUE(shelf->isWatchingDrags());
+    shelf->start();
+    EXPECT_EQ(prunes, 1);
+    // One subscription: switching on reads the count once.
+    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    const int reads = pasteboard.countReads;
+    fixture.lifecycle.setScreenDropShelfEnabled(true);
+    EXPECT_EQ(pasteboard.countReads, reads + 1);
+
+    // A pin's drag handle: the drop targets for its file, and its own drag is no new one.
+    const QUrl png = fixture.image(QStringLiteral("pin.png"));
+    DropShelfHook::presentForDraggedFiles({png});
+    EXPECT_TRUE(showsDragTargets());
+    EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
+    DropShelfHook::presentForDraggedFiles({QUrl::fromLocalFile(fixture.dir.filePath(QStringLiteral("gone.png")))});
+    EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
+}
+
+TEST_F(DropShelfDragWatching, ThePreviewShowsTheRegisteredToolsOfItsListEvenWhenSwitchedOff)
+{
+    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    shelf->showPreview();
+    ASSERT_TRUE(shelf->isVisible());
+    EXPECT_TRUE(shelf->isPreviewMode());
+    EXPECT_EQ(shelf->draggedFileSummary(), QStringLiteral("Preview Mode"));
+    QStringList ids;
+    for (const DropShelfAction& tile : shelf->actions())
+        ids << tile.id();
+    EXPECT_EQ(ids, (QStringList{"tool.images.remove-background", "tool.images.screenshot", "tool.images.convert",
+                                "tool.video.convert-video"}));
+    // No poll and no pending hide for the preview.
+    release();
+    EXPECT_FALSE(shelf->isPendingHideArmed());
+    EXPECT_FALSE(shelf->isDragPollRunning());
+    shelf->hide(false);
+
+    ToolRegistry empty;
+    ScreenDropShelfController::Services services = fixture.services();
+    services.registry = &empty;
+    services.dragPasteboard = &pasteboard;
+    ScreenDropShelfController bare(services);
+    bare.showPreview();
+    EXPECT_FALSE(bare.isVisible());
+}
+
+TEST_F(DropShelfDragWatching, ThePurgeKeepsWhatIsStillInUse)
+{
+    const auto entry = [&](const QString& name) {
+        const QString folder = QDir(staging.path()).filePath(name);
+        QDir().mkpath(folder);
+        QFile file(QDir(folder).filePath(QStringLiteral("f.png")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        // Older than the purge's 900 s.
+        const qint64 when = QDateTime::currentSecsSinceEpoch() - 2000;
+        const timespec times[2] = {{time_t(when), 0}, {time_t(when), 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0);
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    const QUrl stashed = entry(QStringLiteral("stashed"));
+    pinned = {entry(QStringLiteral("pinned"))};
+    const QUrl session = entry(QStringLiteral("session"));
+    const QUrl old = entry(QStringLiteral("old"));
+    const QUrl young = QUrl::fromLocalFile(QDir(staging.path()).filePath(QStringLiteral("young")));
+    QDir().mkpath(young.toLocalFile());
+
+    shelf->setStashState({{stashed}});
+    QuickDropSession shown;
+    shown.urls = {session};
+    shelf->show(ShelfStage::quickOptions(shown), false);
+    ASSERT_TRUE(fixture.purgeCenter.hasHandler(QStringLiteral("screenDropShelf")));
+    shelf->purgeMemory();
+
+    EXPECT_TRUE(QFile::exists(stashed.toLocalFile()));
+    EXPECT_TRUE(QFile::exists(pinned.first().toLocalFile()));
+    EXPECT_TRUE(QFile::exists(session.toLocalFile()));
+    EXPECT_TRUE(QFile::exists(young.toLocalFile()));
+    EXPECT_FALSE(QFile::exists(old.toLocalFile()));
+}

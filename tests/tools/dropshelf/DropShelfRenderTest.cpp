@@ -1,0 +1,128 @@
+// Renders the drop targets at the top and at a side, light and dark, one tile
+// under a drag (<build dir>/review/dropshelf/), and probes the borders.
+#include "tools/dropshelf/DropShelfFixture.h"
+
+#include "services/theme/ThemeManager.h"
+#include "support/TempHome.h"
+#include "tools/dropshelf/DropShelfTileView.h"
+#include "tools/dropshelf/ScreenDropShelfPanel.h"
+#include "tools/dropshelf/ScreenDropShelfView.h"
+#include "ui/drops/StudioFileDropReceiver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A file drag entering the widget, as Qt delivers it.
+void dragOver(QWidget& target, const QUrl& file)
+{
+    QMimeData mime;
+    mime.setUrls({file});
+    QDragEnterEvent enter(QPoint(target.width() / 2, target.height() / 2), Qt::CopyAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+}
+
+void dragAway(QWidget& target)
+{
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&target, &leave);
+}
+
+double hueDistance(const QColor& a, const QColor& b)
+{
+    const double d = std::abs(a.hueF() - b.hueF()) * 360;
+    return std::min(d, 360 - d);
+}
+
+bool isGrey(const QColor& c) { return c.hsvSaturationF() < 0.12; }
+
+} // namespace
+
+TEST(DropShelfRender, BothLayoutsInBothSchemesWithATargetedTile)
+{
+    DropShelfFixture fixture;
+    ScreenDropShelfController shelf(fixture.services());
+    ThemeManager& theme = ThemeManager::shared();
+    const AppAppearance before = theme.appearance();
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../review/dropshelf")).absolutePath();
+    QDir().mkpath(folder);
+    const QList<QUrl> pngs = {fixture.image(QStringLiteral("a.png")), fixture.image(QStringLiteral("b.png"))};
+
+    for (const DropShelfPosition position : {DropShelfPosition::topCenter, DropShelfPosition::rightEdge}) {
+        for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+            const bool side = position == DropShelfPosition::rightEdge;
+            const bool dark = appearance == AppAppearance::dark;
+            SCOPED_TRACE(std::string(side ? "side " : "top ") + (dark ? "dark" : "light"));
+            theme.setAppearance(appearance);
+            fixture.lifecycle.setScreenDropShelfPosition(position);
+            shelf.setActions(shelf.tileList(pngs));
+            shelf.setDraggedFileSummary(QStringLiteral("2 item(s)"));
+            shelf.showDropTargets(false);
+            ScreenDropShelfPanel* panel = shelf.panel();
+            ASSERT_TRUE(panel);
+            panel->setPalette(theme.themePalette());
+            auto* view = qobject_cast<ScreenDropShelfView*>(panel->contentView());
+            ASSERT_TRUE(view);
+            ASSERT_TRUE(waitUntil([&] { return view->tiles().size() == 6 && view->tiles().first()->isHorizontal() != side; }));
+
+            DropShelfTileView* targeted = view->tiles().at(1);
+            dragOver(*targeted->dropReceiver(), pngs.first());
+            ASSERT_TRUE(targeted->isTargeted());
+            EXPECT_EQ(targeted->secondLine(), QStringLiteral("Drop here"));
+            // The spring has settled.
+            QTest::qWait(600);
+            const QImage image = panel->grab().toImage();
+            ASSERT_TRUE(image.save(QStringLiteral("%1/drop-targets-%2-%3.png")
+                                       .arg(folder, side ? QStringLiteral("side") : QStringLiteral("top"),
+                                            dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+
+            // Mid-edge of the targeted tile, grown by 1.04 about its centre: the theme's hue.
+            const QRect t = targeted->geometry().marginsRemoved(targeted->contentsMargins());
+            const double centre = t.left() + t.width() / 2.0;
+            const double left = centre - t.width() / 2.0 * DropShelfTileView::targetedScale;
+            const QColor primary = theme.resolvingAccentPlaceholder(targeted->action().theme().primary,
+                                                                    dark ? ColorScheme::dark : ColorScheme::light, false);
+            const QColor border = image.pixelColor(int(left + 0.9), t.center().y());
+            EXPECT_LE(hueDistance(border, primary), 8) << border.name().toStdString();
+            EXPECT_FALSE(isGrey(border));
+            const QRect o = view->tiles().at(3)->geometry().marginsRemoved(view->tiles().at(3)->contentsMargins());
+            const QColor rest = image.pixelColor(o.left(), o.center().y());
+            EXPECT_TRUE(isGrey(rest)) << rest.name().toStdString();
+
+            // A drag over a gap: the panel's outer 2 px in the accent at 0.85 over the body.
+            dragAway(*targeted->dropReceiver());
+            const QColor body = image.pixelColor(panel->width() / 2, 6);
+            dragOver(*view->dropReceiver(), pngs.first());
+            ASSERT_TRUE(view->isShelfTargeted());
+            const QImage lit = panel->grab().toImage();
+            ASSERT_TRUE(lit.save(QStringLiteral("%1/drop-targets-%2-%3-gap.png")
+                                     .arg(folder, side ? QStringLiteral("side") : QStringLiteral("top"),
+                                          dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+            const QColor expected = QColor::fromRgbF(float(0.85 * 59 / 255 + 0.15 * body.redF()),
+                                                     float(0.85 * 130 / 255 + 0.15 * body.greenF()),
+                                                     float(0.85 * 247 / 255 + 0.15 * body.blueF()));
+            for (const int y : {0, 1}) {
+                const QColor edge = lit.pixelColor(panel->width() / 2, y);
+                EXPECT_NEAR(edge.red(), expected.red(), 6) << y << " " << edge.name().toStdString() << " body "
+                                                           << body.name().toStdString();
+                EXPECT_NEAR(edge.green(), expected.green(), 6) << y;
+                EXPECT_NEAR(edge.blue(), expected.blue(), 6) << y;
+            }
+            dragAway(*view->dropReceiver());
+            EXPECT_FALSE(view->isShelfTargeted());
+            const QImage plain = panel->grab().toImage();
+            EXPECT_TRUE(isGrey(plain.pixelColor(panel->width() / 2, 0)));
+            EXPECT_EQ(plain.pixelColor(panel->width() / 2, 1).rgb(), plain.pixelColor(panel->width() / 2, 3).rgb());
+            shelf.hide(false);
+        }
+    }
+    theme.setAppearance(before);
+}
