@@ -56,11 +56,11 @@ TEST_F(EasyMoveInTheProgram, AModifierDragMovesTheWindowAndAModifierClickReaches
     run(QStringLiteral("mousemove %1 keydown super+alt mousedown 1 mousemove_relative 120 40 mouseup 1 keyup super+alt")
             .arg(at(start)));
     EXPECT_TRUE(frameBecomes(before.translated(120, 40))) << ::testing::PrintToString(outerFrame(id));
-    EXPECT_TRUE(logsNothingMore(0)) << buttonLog().join(QLatin1Char(','));
+    EXPECT_TRUE(logsNothingMore(0)) << buttonLog().join(QLatin1Char(',')).toStdString();
 
     // Held until the replayed click has arrived: Alt alone is openbox's.
     run(QStringLiteral("mousemove %1 keydown super+alt mousedown 1 mouseup 1").arg(at(client.center() + QPoint(120, 40))));
-    EXPECT_TRUE(waitUntil([&] { return buttonLog().size() >= 2; }, 5000)) << buttonLog().join(QLatin1Char(','));
+    EXPECT_TRUE(waitUntil([&] { return buttonLog().size() >= 2; }, 5000)) << buttonLog().join(QLatin1Char(',')).toStdString();
     run(QStringLiteral("keyup super+alt"));
     EXPECT_TRUE(logsNothingMore(2));
     EXPECT_EQ(buttonLog(), (QStringList{QStringLiteral("press 1"), QStringLiteral("release 1")}));
@@ -87,7 +87,7 @@ TEST_F(EasyMoveInTheProgram, ShiftOrTheRightButtonResizeFromTheNinthUnderThePoin
                        "super+alt")
             .arg(at(corner.center().toPoint())));
     EXPECT_TRUE(frameBecomes(QRectF(corner.topLeft(), QSizeF(320, 200)))) << ::testing::PrintToString(outerFrame(id));
-    EXPECT_TRUE(logsNothingMore(0)) << buttonLog().join(QLatin1Char(','));
+    EXPECT_TRUE(logsNothingMore(0)) << buttonLog().join(QLatin1Char(',')).toStdString();
 
     // With Shift the right button is the application's.
     const QRectF small = outerFrame(id);
@@ -114,7 +114,7 @@ TEST_F(EasyMoveInTheProgram, EscapePutsTheWindowBackAndALeftEdgeReleaseSnapsAndR
             .arg(at(client.center())));
     const QRectF leftHalf(area.x(), area.y(), std::round(area.width() / 2), area.height());
     EXPECT_TRUE(frameBecomes(leftHalf)) << ::testing::PrintToString(outerFrame(id));
-    EXPECT_TRUE(logsNothingMore(0)) << buttonLog().join(QLatin1Char(','));
+    EXPECT_TRUE(logsNothingMore(0)) << buttonLog().join(QLatin1Char(',')).toStdString();
 
     // The swallowed press did not focus it.
     desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), desktop::hex(id)});

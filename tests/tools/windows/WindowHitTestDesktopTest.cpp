@@ -54,19 +54,14 @@ TEST(WindowHitTestOnDesktop, OnlyOrdinaryWindowsOfOtherProgramsAreFound)
     own.setWindowTitle(QStringLiteral("Own window"));
     own.setGeometry(QRect(bigFrame.topLeft().toPoint() + QPoint(250, 150), QSize(200, 150)));
     own.show();
-    const QPoint ownCenter = own.geometry().center();
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::processEvents();
-        return desktop::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                         QStringLiteral("^Own window$")})
-                   .trimmed()
-                   .size()
-               > 0;
+        return !desktop::xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Own window$")})
+                    .trimmed()
+                    .isEmpty();
     }));
-    ASSERT_TRUE(waitUntil([&] {
-        QCoreApplication::processEvents();
-        return QRectF(outerFrame(quint32(own.winId()))).contains(ownCenter);
-    }));
+    const QPoint ownCenter = desktop::geometryOnRoot(quint32(own.winId())).center();
+    ASSERT_TRUE(bigFrame.contains(ownCenter)) << "openbox put the window elsewhere";
     EXPECT_FALSE(windowUnderPointer(ownCenter));
     EXPECT_FALSE(isEligiblePID(qint32(QCoreApplication::applicationPid())));
     EXPECT_FALSE(isEligiblePID(0));
