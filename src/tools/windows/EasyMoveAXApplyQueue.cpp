@@ -133,7 +133,9 @@ void EasyMoveAXApplyQueue::drain()
 void EasyMoveAXApplyQueue::finish(const AXWindow& window, const std::optional<QRectF>& finalFrame, QObject* receiver,
                                   std::function<void()> completion)
 {
-    {
+    // A final frame replaces whatever waits. Without one the waiting write
+    // stays: it is the gesture's last frame, queued just before the finish.
+    if (finalFrame) {
         std::lock_guard lock(lock_);
         pending_.reset();
     }

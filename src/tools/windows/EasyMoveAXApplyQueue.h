@@ -47,8 +47,8 @@ public:
     // nothing else is needed before a gesture.
     void beginGesture(const AXWindow& window);
     void submit(const AXWindow& window, const Op& op);
-    // Drops the waiting write, then, after every earlier write: writes the final
-    // frame when given and calls completion on receiver's thread.
+    // After every earlier write (a final frame drops the one still waiting):
+    // writes the final frame when given and calls completion on receiver's thread.
     void finish(const AXWindow& window, const std::optional<QRectF>& finalFrame, QObject* receiver = nullptr,
                 std::function<void()> completion = {});
     // Tests: waits until every queued write ran.

@@ -86,7 +86,8 @@ TEST(EasyMoveGesture, AMovedWindowStaysBelowTheTopUnlessAScreenLiesAbove)
     const QRectF screen(0, 0, 1000, 800), visible(0, 30, 1000, 770);
     const QRectF initial(100, 100, 400, 300);
     EXPECT_EQ(EasyMoveGesture::movedOrigin(initial, {20.5, -200}, screen, visible, {screen}), QPointF(121, 30));
-    EXPECT_EQ(EasyMoveGesture::movedOrigin(initial, {-20.5, 50}, screen, visible, {screen}), QPointF(79, 150))
+    EXPECT_EQ(EasyMoveGesture::movedOrigin(QRectF(10, 100, 400, 300), {-30.5, 50.5}, screen, visible, {screen}),
+              QPointF(-21, 151))
         << "halves round away from zero";
     const QRectF above(0, -600, 800, 600), aside(1200, -600, 800, 600);
     EXPECT_EQ(EasyMoveGesture::movedOrigin(initial, {0, -200}, screen, visible, {screen, above}), QPointF(100, -100));
