@@ -35,10 +35,14 @@ public:
             break;
         case Kind::anchoredResize: {
             access_->watchConfigure(window.window);
+            const std::optional<QRect> before = access_->readFrame(window.window);
             write(window, frame, X11WindowAccess::size);
-            // The position depends on the size the window took, which the
-            // window manager reports with its ConfigureNotify.
-            access_->waitForConfigure(window.window, std::chrono::milliseconds(100));
+            // The position depends on the size the window took. The first
+            // ConfigureNotify may still show the old size, so the wait is for
+            // the new one; a window that rounds its size ends the wait by time.
+            if (before)
+                access_->waitForConfigure(window.window, std::chrono::milliseconds(100),
+                                          QRect(before->topLeft(), frame.size()));
             const std::optional<QRect> now = access_->readFrame(window.window);
             const QPointF p = anchoredResizePosition(op.frame, op.initial, op.edges,
                                                      now ? std::optional(QSizeF(now->size())) : std::nullopt);
