@@ -1,10 +1,9 @@
 #include "platform/SyntheticInput.h"
+#include "support/TempHome.h"
 #include "platform/x11/X11WindowAccess.h"
 #include "tools/windows/EasyMoveResizeController.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -62,18 +61,6 @@ private:
     std::shared_ptr<Log> log_;
 };
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 class EasyMoveController : public ::testing::Test {
 protected:
@@ -150,7 +137,7 @@ TEST_F(EasyMoveController, AClickWithoutMovementIsPostedAgainOnceTheWriterFinish
     controller->handleMouseUp(false, {301, 300});
     EXPECT_FALSE(controller->activeSession());
     EXPECT_FALSE(grabLog->escape);
-    ASSERT_TRUE(waitFor([&] { return clicks.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return clicks.size() == 1; }));
     EXPECT_EQ(clicks.front(), qMakePair(false, QPointF(300, 300)));
     EXPECT_EQ(grabLog->lifted, 1);
     EXPECT_TRUE(ops().isEmpty());

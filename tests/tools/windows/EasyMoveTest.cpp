@@ -1,12 +1,11 @@
 #include "platform/GlobalInputMonitor.h"
 #include "platform/SyntheticInput.h"
+#include "support/TempHome.h"
 #include "tools/windows/DockDoubleClick.h"
 #include "tools/windows/EasyMoveAXApplyQueue.h"
 #include "tools/windows/EasyMoveGesture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,18 +20,6 @@ constexpr int shift = SyntheticInput::shiftKey, control = SyntheticInput::contro
 constexpr int L = int(EasyResizeEdge::left), R = int(EasyResizeEdge::right), T = int(EasyResizeEdge::top),
               B = int(EasyResizeEdge::bottom);
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -158,7 +145,7 @@ TEST(EasyMoveAXApplyQueue, SubmitsDuringASlowWriteCoalesceAndTheFinalFrameComesL
     QObject receiver;
     queue.finish(window, QRectF(7, 8, 400, 300), &receiver, [&] { completed = true; });
     queue.waitForDone();
-    ASSERT_TRUE(waitFor([&] { return completed; }));
+    ASSERT_TRUE(waitUntil([&] { return completed; }));
     ASSERT_GE(shared->writes.size(), 3);
     EXPECT_EQ(shared->writes.back().kind, EasyMoveAXApplyQueue::Op::Kind::positionAndSize);
     EXPECT_EQ(shared->writes.back().frame, QRectF(7, 8, 400, 300));
@@ -249,7 +236,7 @@ TEST(DockDoubleClickController, LooksUpOnlyNearTheDockAndDropsResultsAfterDisabl
     c.handleMouseDown(1.0, 1);
     c.handleMouseDown(1.2, 2);
     c.waitForLookups();
-    ASSERT_TRUE(waitFor([&] { return f.delivered.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return f.delivered.size() == 1; }));
     EXPECT_EQ(f.delivered.front(), QStringLiteral("org.example.App"));
 
     f.pointer = {200, 500}; // 200 away
