@@ -117,24 +117,20 @@ int run(const QStringList& arguments)
     }
 
     QProcess fixture;
-    fixture.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora-bench-fixture-window"),
-                  {QStringLiteral("--class"), QStringLiteral("BenchEasyMove")});
-    if (!fixture.waitForStarted(10000) || !fixture.waitForReadyRead(10000)) {
+    const std::optional<xcb_window_t> started = startFixture(fixture, QCoreApplication::applicationDirPath(),
+                                                             QStringLiteral("BenchEasyMove"));
+    if (!started) {
         err << "the fixture window did not start\n";
         return 1;
     }
-    const xcb_window_t window = fixture.readLine().trimmed().toUInt();
+    const xcb_window_t window = *started;
     const QString id = QStringLiteral("0x%1").arg(window, 0, 16);
 
     QTemporaryDir home;
     QProcess app;
     trayprogram::start(app, brimora, home);
     const auto finish = [&](int code) {
-        app.terminate();
-        if (!app.waitForFinished(5000))
-            app.kill();
-        fixture.kill();
-        fixture.waitForFinished(5000);
+        stop(app, fixture);
         xcb_disconnect(c);
         return code;
     };

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <unistd.h>
 
 namespace trayprogram {
@@ -74,6 +75,27 @@ inline void start(QProcess& app, const QString& brimora, const QTemporaryDir& ho
     app.setStandardOutputFile(QProcess::nullDevice());
     app.setStandardErrorFile(QProcess::nullDevice());
     app.start(brimora, {});
+}
+
+// Starts the bench's fixture window program; its window, or none when it did not map.
+inline std::optional<xcb_window_t> startFixture(QProcess& fixture, const QString& programFolder,
+                                                const QString& windowClass)
+{
+    fixture.start(programFolder + QStringLiteral("/brimora-bench-fixture-window"),
+                  {QStringLiteral("--class"), windowClass});
+    if (!fixture.waitForStarted(10000) || !fixture.waitForReadyRead(10000))
+        return std::nullopt;
+    return xcb_window_t(fixture.readLine().trimmed().toUInt());
+}
+
+// Ends brimora and the fixture.
+inline void stop(QProcess& app, QProcess& fixture)
+{
+    app.terminate();
+    if (!app.waitForFinished(5000))
+        app.kill();
+    fixture.kill();
+    fixture.waitForFinished(5000);
 }
 
 } // namespace trayprogram
