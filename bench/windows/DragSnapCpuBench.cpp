@@ -9,6 +9,7 @@
 #include "OnDisplay.h"
 #include "PeerTiming.h"
 #include "Waiting.h"
+#include "TrayProgram.h"
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeyKeymap.h"
@@ -32,48 +33,12 @@
 #include <unistd.h>
 
 using namespace peertiming;
+using namespace trayprogram;
 
 namespace {
 
 constexpr double dragSeconds = 5;
 constexpr int stepMs = 8;
-
-// User plus system CPU seconds of a process so far; -1 when it is gone.
-double processCpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The command name may hold spaces; the fields after its ")" are plain.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-qint64 openboxPID(xcb_connection_t* c, xcb_window_t root)
-{
-    const auto words = X11::listProperty(c, root, X11::atom(c, "_OPENBOX_PID"), XCB_ATOM_CARDINAL);
-    return words.empty() ? 0 : qint64(words.front());
-}
-
-// True once another client holds Super+Alt+Left: brimora's window manager has started.
-bool windowKeysHeld(xcb_connection_t* c, xcb_window_t root, const X11HotKeyKeymap& keymap)
-{
-    const auto left = keymap.keycodeFor(0xff51);
-    if (!left)
-        return false;
-    const X11ModifierMasks masks = keymap.modifierMasks();
-    const uint16_t modifiers = uint16_t(masks.super | masks.alt);
-    auto error = X11::reply(xcb_request_check(
-        c, xcb_grab_key_checked(c, 1, root, modifiers, *left, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
-    if (error)
-        return true;
-    xcb_ungrab_key(c, *left, root, modifiers);
-    xcb_flush(c);
-    return false;
-}
 
 int run(const QStringList& arguments)
 {
@@ -100,41 +65,20 @@ int run(const QStringList& arguments)
     }
 
     QProcess fixture;
-    fixture.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora-bench-fixture-window"),
-                  {QStringLiteral("--class"), QStringLiteral("BenchDragSnap")});
-    if (!fixture.waitForStarted(10000) || !fixture.waitForReadyRead(10000)) {
+    const std::optional<xcb_window_t> started = startFixture(fixture, QCoreApplication::applicationDirPath(),
+                                                             QStringLiteral("BenchDragSnap"));
+    if (!started) {
         err << "the fixture window did not start\n";
         return 1;
     }
-    const xcb_window_t window = fixture.readLine().trimmed().toUInt();
+    const xcb_window_t window = *started;
     const QString id = QStringLiteral("0x%1").arg(window, 0, 16);
 
     QTemporaryDir home;
-    QSettings settings(home.filePath(QStringLiteral(".config/Brimora/Brimora.conf")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("brimora.onboardingCompleted.v1"), true);
-    settings.setValue(QStringLiteral("brimora.startMinimizedToMenuBar"), true);
-    settings.sync();
-    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                        | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setStandardOutputFile(QProcess::nullDevice());
-    app.setStandardErrorFile(QProcess::nullDevice());
-    app.start(brimora, {});
+    trayprogram::start(app, brimora, home);
     const auto finish = [&](int code) {
-        app.terminate();
-        if (!app.waitForFinished(5000))
-            app.kill();
-        fixture.kill();
-        fixture.waitForFinished(5000);
+        stop(app, fixture);
         xcb_disconnect(c);
         return code;
     };

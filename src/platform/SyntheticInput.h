@@ -38,6 +38,10 @@ public:
     };
     // The keys held down now; none when that cannot be read.
     virtual HeldKeys heldKeys() { return {}; }
+    // Moves the pointer to the point and presses and releases the button there
+    // (1 left, 3 right); the keys held at that moment go with it. False when
+    // nothing was posted.
+    virtual bool postButtonClick(QPoint /*devicePoint*/, int /*button*/) { return false; }
     // Presses the modifiers, presses and releases the key (an X keycode), and
     // releases the modifiers; false when nothing was posted.
     virtual bool postKeyStroke(quint8 /*keycode*/, int /*modifiers*/) { return false; }

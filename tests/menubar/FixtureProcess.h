@@ -31,11 +31,18 @@ public:
     qint32 pid() const { return qint32(process_.processId()); }
     QString window() const { return QString::fromLatin1(window_); }
     bool running() const { return process_.state() == QProcess::Running; }
+    // The lines printed after the window id so far (--log-buttons).
+    QStringList loggedLines()
+    {
+        logged_ += QString::fromLatin1(process_.readAllStandardOutput());
+        return logged_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
     bool exits(int timeoutMs = 10000) { return waitUntil([&] { return !running(); }, timeoutMs); }
 
 private:
     QProcess process_;
     QByteArray window_;
+    QString logged_;
 };
 
 inline QString writeFile(const QString& path, const QByteArray& content)

@@ -5,8 +5,11 @@
 // --claim-pid writes another process's pid as _NET_WM_PID, with this host as
 // WM_CLIENT_MACHINE; --close-on-request takes part in WM_DELETE_WINDOW and
 // exits when asked, --ignore-close takes part and stays; --child-mib starts a
-// child that touches N MiB and lives as long as this process. Prints the
-// window id once mapped and runs until killed.
+// child that touches N MiB and lives as long as this process; --size WxH sets
+// the window's size; --log-buttons prints "press N" and "release N" for each
+// pointer button event the window receives; --popup X,Y makes an unmanaged
+// (override-redirect) window at X,Y, as menus and tooltips are. Prints the window id once mapped
+// and runs until killed.
 
 #include <xcb/xcb.h>
 
@@ -67,6 +70,10 @@ int main(int argc, char** argv)
     bool skipTaskbar = false;
     long claimedPID = 0;
     long childMiB = 0;
+    uint16_t width = 320, height = 200;
+    bool logButtons = false;
+    bool popup = false;
+    int16_t x = 40, y = 40;
     enum { noProtocol, closeOnRequest, ignoreClose } closing = noProtocol;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -82,10 +89,21 @@ int main(int argc, char** argv)
             closing = ignoreClose;
         else if (arg == "--child-mib" && i + 1 < argc)
             childMiB = std::strtol(argv[++i], nullptr, 10);
+        else if (arg == "--size" && i + 1 < argc) {
+            char* rest = nullptr;
+            width = uint16_t(std::strtol(argv[++i], &rest, 10));
+            height = uint16_t(rest && *rest == 'x' ? std::strtol(rest + 1, nullptr, 10) : width);
+        } else if (arg == "--popup" && i + 1 < argc) {
+            char* rest = nullptr;
+            popup = true;
+            x = int16_t(std::strtol(argv[++i], &rest, 10));
+            y = int16_t(rest && *rest == ',' ? std::strtol(rest + 1, nullptr, 10) : 0);
+        } else if (arg == "--log-buttons")
+            logButtons = true;
         else {
             std::fprintf(stderr,
                          "usage: %s --class CLASS [--skip-taskbar] [--claim-pid PID] [--close-on-request | "
-                         "--ignore-close] [--child-mib N]\n",
+                         "--ignore-close] [--child-mib N] [--size WxH] [--log-buttons] [--popup X,Y]\n",
                          argv[0]);
             return 2;
         }
@@ -98,9 +116,12 @@ int main(int argc, char** argv)
         return 1;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 40, 40, 320, 200, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY
+                            | (logButtons ? XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE : 0);
+    const uint32_t values[] = {screen->white_pixel, popup ? 1u : 0u, events};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, x, y, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     // WM_CLASS: instance (lower case) and class, each ending in a NUL.
     std::string instance = windowClass;
     for (char& ch : instance)
@@ -134,6 +155,12 @@ int main(int argc, char** argv)
             std::printf("%u\n", window);
             std::fflush(stdout);
             announced = true;
+        }
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
+            const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(event);
+            std::printf("%s %u\n", type == XCB_BUTTON_PRESS ? "press" : "release", unsigned(button->detail));
+            std::fflush(stdout);
         }
         if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && closing == closeOnRequest) {
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);

@@ -52,6 +52,13 @@ xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window)
     return XCB_NONE;
 }
 
+xcb_window_t topLevelAt(xcb_connection_t* c, xcb_window_t root, QPoint point)
+{
+    auto r = reply(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, root, root, int16_t(point.x()), int16_t(point.y())), nullptr));
+    return r ? r->child : xcb_window_t(XCB_NONE);
+}
+
 QList<RootChild> viewableRootChildren(xcb_connection_t* c, xcb_window_t root)
 {
     QList<RootChild> result;

@@ -22,6 +22,10 @@ std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb
 // when the window is gone or nests implausibly deep.
 xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window);
 
+// The child of the root shown at the point (input shapes counted, so a
+// click-through border is not taken); none over the bare root.
+xcb_window_t topLevelAt(xcb_connection_t* c, xcb_window_t root, QPoint point);
+
 // A viewable input-output child of the root, with its rectangle (border included).
 struct RootChild {
     xcb_window_t window = 0;

@@ -65,14 +65,23 @@ bool X11SyntheticInput::scroll(QPoint devicePoint, int clicks)
     return xcb_flush(c) > 0;
 }
 
+bool X11SyntheticInput::postButtonClick(QPoint devicePoint, int button)
+{
+    if (!hasXTest_ || button < 1 || button > 3)
+        return false;
+    xcb_connection_t* c = connection_.get();
+    postMove(devicePoint);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, uint8_t(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, uint8_t(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // A round trip: the server has handled the click when this returns, so a
+    // grab taken after it cannot catch the click.
+    X11::reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return true;
+}
+
 quint32 X11SyntheticInput::topLevelWindowAt(QPoint devicePoint)
 {
-    xcb_connection_t* c = connection_.get();
-    // The server picks the topmost viewable child of the root holding the
-    // point, input shapes included, so a click-through border is not taken.
-    auto reply = X11::reply(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, root_, root_, int16_t(devicePoint.x()), int16_t(devicePoint.y())), nullptr));
-    return reply ? reply->child : 0;
+    return X11::topLevelAt(connection_.get(), root_, devicePoint);
 }
 
 namespace {

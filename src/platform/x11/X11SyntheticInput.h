@@ -19,6 +19,7 @@ public:
     quint32 topLevelWindowAt(QPoint devicePoint) override;
     HeldKeys heldKeys() override;
     bool postKeyStroke(quint8 keycode, int modifiers) override;
+    bool postButtonClick(QPoint devicePoint, int button) override;
 
 private:
     X11SyntheticInput(std::shared_ptr<xcb_connection_t> connection, xcb_window_t root, bool hasXTest);

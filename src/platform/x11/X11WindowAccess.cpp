@@ -75,6 +75,34 @@ std::vector<xcb_window_t> X11WindowAccess::clientsFrontToBack()
     return {stacking.rbegin(), stacking.rend()};
 }
 
+std::optional<xcb_window_t> X11WindowAccess::topLevelAt(QPoint point)
+{
+    std::lock_guard lock(mutex_);
+    ++requests_;
+    const xcb_window_t top = X11::topLevelAt(c_, root_, point);
+    return top == XCB_NONE ? std::nullopt : std::optional(top);
+}
+
+std::optional<xcb_window_t> X11WindowAccess::clientOfTopLevel(xcb_window_t topLevel)
+{
+    std::lock_guard lock(mutex_);
+    for (xcb_window_t client : clientsFrontToBack()) {
+        ++requests_;
+        if (client == topLevel || X11::topLevelAncestor(c_, client) == topLevel)
+            return client;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> X11WindowAccess::opacity(xcb_window_t window)
+{
+    std::lock_guard lock(mutex_);
+    const std::vector<uint32_t> value = words(window, atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 1);
+    if (value.empty())
+        return std::nullopt;
+    return double(value.front()) / 0xffffffffu;
+}
+
 QHash<xcb_window_t, qint32> X11WindowAccess::processes(const std::vector<xcb_window_t>& windows)
 {
     std::lock_guard lock(mutex_);

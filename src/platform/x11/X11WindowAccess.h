@@ -54,6 +54,14 @@ public:
 
     // _NET_CLIENT_LIST_STACKING, front to back.
     std::vector<xcb_window_t> clientsFrontToBack();
+    // The top-level window (a child of the root) shown at the point, input
+    // shapes counted; none over the bare root.
+    std::optional<xcb_window_t> topLevelAt(QPoint point);
+    // The managed client whose frame (or itself) is that top-level window;
+    // none for an unmanaged one (menus, tooltips, override-redirect popups).
+    std::optional<xcb_window_t> clientOfTopLevel(xcb_window_t topLevel);
+    // _NET_WM_WINDOW_OPACITY as 0…1; none when the window sets none.
+    std::optional<double> opacity(xcb_window_t window);
     // The local process of each window that has one.
     QHash<xcb_window_t, qint32> processes(const std::vector<xcb_window_t>& windows);
     std::optional<xcb_window_t> activeWindow();

@@ -105,9 +105,20 @@ void WindowDragSnapController::resetDrag(bool hideOverlay, bool keepCancelled)
         overlay_.hide(false);
 }
 
+void WindowDragSnapController::setSuppressed(bool suppressed)
+{
+    suppressed_ = suppressed;
+    if (suppressed)
+        cancel();
+}
+
 void WindowDragSnapController::leftMouseDown()
 {
     resetDrag(true, false);
+    if (suppressed_) {
+        cancelledThisDrag_ = true;
+        return;
+    }
     // Asked once a press: the answer costs a round trip to the X server.
     if (!env_.isTrusted()) {
         cancelledThisDrag_ = true;

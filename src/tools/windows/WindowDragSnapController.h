@@ -64,6 +64,9 @@ public:
     void stop();
     bool isStarted() const { return monitor_ != nullptr; }
     void resetDrag(bool hideOverlay, bool keepCancelled);
+    // While an easy-move gesture holds the pointer its presses are not drags
+    // of ours: the drag in progress is dropped and new presses are ignored.
+    void setSuppressed(bool suppressed);
 
     // The raw events, as the monitor reports them.
     void leftMouseDown();
@@ -96,6 +99,7 @@ private:
     WindowSnapPreviewOverlayController overlay_;
     std::unique_ptr<GlobalInputMonitor> monitor_;
     bool listeningForEscape_ = false;
+    bool suppressed_ = false;
 
     std::optional<qint32> trackedPID_;
     std::optional<AXWindow> trackedWindow_;

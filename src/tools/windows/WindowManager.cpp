@@ -10,10 +10,12 @@
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowGeometry.h"
 #include "tools/windows/WindowListSnapshotCache.h"
+#include "ui/permissions/PermissionBanner.h"
 #include "ui/permissions/PermissionRequests.h"
 #include "ui/toast/StudioToastController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -56,6 +58,8 @@ WindowManager::Environment WindowManager::Environment::system()
                                              toast.options);
     };
     env.dragSnap = WindowDragSnapController::Environment::system();
+    env.easyMove = EasyMoveResizeController::Environment::system();
+    env.dockDoubleClick = DockDoubleClickController::Environment::system();
     return env;
 }
 
@@ -65,6 +69,12 @@ WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotK
       memoryStore_(settings, keyAppMemory)
 {
     dragSnapController_ = std::make_unique<WindowDragSnapController>(env_.dragSnap);
+    dockDoubleClickController_ = std::make_unique<DockDoubleClickController>(env_.dockDoubleClick);
+    easyMoveResizeController_ = std::make_unique<EasyMoveResizeController>(env_.easyMove);
+    // The drag snapping sees raw presses, a gesture's among them: one gesture
+    // must not snap or preview twice.
+    connect(easyMoveResizeController_.get(), &EasyMoveResizeController::gestureActiveChanged, this,
+            [this](bool active) { dragSnapController_->setSuppressed(active); });
     loadSettings();
     if (const auto front = workspace_.frontmostApplicationPID(); front && *front != ownPID()) {
         previousAppPID_ = *front;
@@ -75,6 +85,13 @@ WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotK
     connect(&workspace_, &Workspace::applicationDidActivate, this, &WindowManager::appDidActivate);
     connect(&workspace_, &Workspace::applicationDidLaunch, this, &WindowManager::appDidLaunch);
     connect(&workspace_, &Workspace::applicationDidTerminate, this, &WindowManager::appDidTerminate);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                appDidBecomeActive();
+        });
+    }
+    connect(this, &WindowManager::rememberedRulesChanged, this, &WindowManager::refreshRememberedState);
 }
 
 WindowManager::~WindowManager() = default;
@@ -103,11 +120,39 @@ void WindowManager::start()
 {
     registerHotKeys();
     applyDragSnapSetting();
+    syncEasyMoveResize();
+    dockDoubleClickController_->onDockAppDoubleClick = [self = QPointer(this)](const QString& bundleID,
+                                                                             const std::optional<QString>& title) {
+        if (self)
+            self->handleDockDoubleClick(bundleID, title);
+    };
+    dockDoubleClickController_->setEnabled(dockDoubleClickEnabled());
+    // A banner that finds access granted brings the presses back at once.
+    PermissionBanner::setAccessibilityRefreshHook(PermissionBanner::AccessibilityDependent::moveAndResize, this,
+                                                  [this] { easyMoveResizeController_->refreshActivation(); });
     seedWindowlessRulePIDs();
 }
 
+void WindowManager::syncEasyMoveResize()
+{
+    EasyMoveResizeController& c = *easyMoveResizeController_;
+    c.modifierPreset = easyMoveModifierPreset_;
+    c.snapEnabled = dragSnapEnabled_;
+    c.isEnabledSetting = easyMoveResizeEnabled_;
+    c.refreshActivation();
+}
+
+void WindowManager::appDidBecomeActive()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { easyMoveResizeController_->refreshActivation(); }, Qt::QueuedConnection);
+}
+
+void WindowManager::refreshRememberedState() { dockDoubleClickController_->setEnabled(dockDoubleClickEnabled()); }
+
 void WindowManager::applyDragSnapSetting()
 {
+    easyMoveResizeController_->snapEnabled = dragSnapEnabled_;
     if (dragSnapEnabled_) {
         dragSnapController_->start();
     } else {
@@ -192,6 +237,7 @@ void WindowManager::setDragSnapEnabled(bool enabled)
 void WindowManager::setEasyMoveResizeEnabled(bool enabled)
 {
     storeFlag(easyMoveResizeEnabled_, keyEasyMove, enabled, &WindowManager::easyMoveResizeEnabledChanged);
+    syncEasyMoveResize();
 }
 
 void WindowManager::setEasyMoveModifierPreset(EasyMoveModifierPreset preset)
@@ -199,11 +245,13 @@ void WindowManager::setEasyMoveModifierPreset(EasyMoveModifierPreset preset)
     easyMoveModifierPreset_ = preset;
     store_.setString(keyEasyMovePreset, EasyMoveModifierPresets::rawValue(preset));
     Q_EMIT easyMoveModifierPresetChanged();
+    syncEasyMoveResize();
 }
 
 void WindowManager::setAutoRestoreAppPositionsEnabled(bool enabled)
 {
     storeFlag(autoRestoreAppPositionsEnabled_, keyAutoRestore, enabled, &WindowManager::autoRestoreAppPositionsEnabledChanged);
+    refreshRememberedState();
 }
 
 void WindowManager::setRememberPromptEnabled(bool enabled)

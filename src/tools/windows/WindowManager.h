@@ -4,6 +4,8 @@
 #include "services/hotkeys/GlobalHotKey.h"
 #include "tools/windows/AXWindow.h"
 #include "tools/windows/AppWindowMemoryStore.h"
+#include "tools/windows/DockDoubleClick.h"
+#include "tools/windows/EasyMoveResizeController.h"
 #include "tools/windows/EasyMoveModifierPreset.h"
 #include "tools/windows/RestoreMemory.h"
 #include "tools/windows/WindowActionCycle.h"
@@ -51,6 +53,10 @@ public:
         std::function<void(const Toast&)> showToast;
         // The drag-to-edge snapping's own; empty, it never starts.
         WindowDragSnapController::Environment dragSnap;
+        // The easy move and resize's own; without a grab maker it never takes a press.
+        EasyMoveResizeController::Environment easyMove;
+        // The launcher double click's own.
+        DockDoubleClickController::Environment dockDoubleClick;
         static Environment system();
     };
 
@@ -78,6 +84,18 @@ public:
     // Writes frame again when the window ended more than 6 px from it.
     void reapplyFrameIfDrifted(const AXWindow& window, const QRectF& frame);
     WindowDragSnapController& dragSnapController() { return *dragSnapController_; }
+    EasyMoveResizeController& easyMoveResizeController() { return *easyMoveResizeController_; }
+    DockDoubleClickController& dockDoubleClickController() { return *dockDoubleClickController_; }
+    // Copies the easy move settings into its controller and lets it take or
+    // give back the presses.
+    void syncEasyMoveResize();
+    // This program became active: a grant given meanwhile takes effect.
+    void appDidBecomeActive();
+    // After a change of the remembered places: the launcher double click
+    // follows whether any rule is left.
+    void refreshRememberedState();
+    // Manual placement wins over automatic placement of the same process.
+    void dropPendingPlacement(qint32 pid);
 
     // Drops every hot key and registers the effective shortcuts again.
     void registerHotKeys();
@@ -176,8 +194,6 @@ private:
     void showPermissionToast();
     void show(const QString& title, const QString& subtitle, const QString& symbol, double duration,
               QScreen* screen = nullptr);
-    // Manual placement wins over automatic placement of the same process.
-    void dropPendingPlacement(qint32 pid);
     void autoApplyStep(qint32 pid, quint64 token);
     void finishAutoApply(qint32 pid, quint64 token);
     static qint32 ownPID();
@@ -212,6 +228,8 @@ private:
     std::optional<WindowActionCycle> lastCycle_;
     std::optional<qint32> activePID_;
     std::unique_ptr<WindowDragSnapController> dragSnapController_;
+    std::unique_ptr<DockDoubleClickController> dockDoubleClickController_;
+    std::unique_ptr<EasyMoveResizeController> easyMoveResizeController_;
     AppWindowMemoryStore memoryStore_;
     struct AutoApplyTask {
         quint64 token = 0;

@@ -16,8 +16,8 @@
 
 class WindowManagerProgram : public ::testing::Test {
 protected:
-    explicit WindowManagerProgram(const QString& windowClass)
-        : fixture{{QStringLiteral("--class"), windowClass}}
+    explicit WindowManagerProgram(const QString& windowClass, const QStringList& fixtureOptions = {})
+        : fixture{QStringList{QStringLiteral("--class"), windowClass} + fixtureOptions}
     {
     }
 

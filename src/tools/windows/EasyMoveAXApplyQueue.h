@@ -1,0 +1,77 @@
+#pragma once
+
+#include "tools/windows/AXWindow.h"
+#include "tools/windows/WindowGeometry.h"
+
+#include <QObject>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QThreadPool;
+
+// The frame writes of an easy move or resize, taken off the GUI thread: at most
+// one write runs and one waits, a newer write replacing the waiting one, so a
+// slow window gets the latest frame and never a backlog.
+class EasyMoveAXApplyQueue {
+public:
+    struct Op {
+        enum class Kind { positionOnly, sizeOnly, positionAndSize, anchoredResize };
+        Kind kind = Kind::positionOnly;
+        // The position, the size or both, as the kind says.
+        QRectF frame;
+        // Anchored resize: the frame at mouse-down and the edges that move.
+        QRectF initial;
+        EasyResizeEdges edges;
+    };
+
+    // Applies one write; made and used on the queue's thread only.
+    class Writer {
+    public:
+        virtual ~Writer() = default;
+        virtual void apply(const AXWindow& window, const Op& op) = 0;
+    };
+    using WriterFactory = std::function<std::unique_ptr<Writer>()>;
+
+    // The system's writer: a connection of its own, the anchored resize waiting
+    // for the window's new size before it writes the position.
+    static WriterFactory systemWriter();
+
+    explicit EasyMoveAXApplyQueue(WriterFactory makeWriter = systemWriter());
+    ~EasyMoveAXApplyQueue();
+
+    // Drops a write not yet started. X11 has no enhanced-interface switch, so
+    // nothing else is needed before a gesture.
+    void beginGesture(const AXWindow& window);
+    void submit(const AXWindow& window, const Op& op);
+    // After every earlier write (a final frame drops the one still waiting):
+    // writes the final frame when given and calls completion on receiver's thread.
+    void finish(const AXWindow& window, const std::optional<QRectF>& finalFrame, QObject* receiver = nullptr,
+                std::function<void()> completion = {});
+    // Tests: waits until every queued write ran.
+    void waitForDone();
+
+private:
+    void drain();
+    Writer& writer();
+
+    WriterFactory makeWriter_;
+    std::unique_ptr<Writer> writer_;
+    std::unique_ptr<QThreadPool> queue_;
+    std::mutex lock_;
+    struct Pending {
+        AXWindow window;
+        Op op;
+    };
+    std::optional<Pending> pending_;
+    bool drainScheduled_ = false;
+};
+
+// Where an anchored resize puts the window once it took its new size: the
+// right or bottom edge of initial stays where a left or top edge moved. With
+// no size read back, the target's size counts.
+QPointF anchoredResizePosition(const QRectF& target, const QRectF& initial, EasyResizeEdges edges,
+                               const std::optional<QSizeF>& sizeReadBack);

@@ -1,0 +1,298 @@
+#include "tools/windows/EasyMoveResizeController.h"
+
+#include "framework/PermissionProbe.h"
+#include "platform/HostClock.h"
+#include "platform/SyntheticInput.h"
+#include "platform/x11/X11WindowAccess.h"
+#include "tools/windows/ScreenGeometryCache.h"
+#include "tools/windows/WindowManager.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+double length(const QPointF& d) { return std::hypot(d.x(), d.y()); }
+
+} // namespace
+
+EasyMoveResizeController::Environment EasyMoveResizeController::Environment::system()
+{
+    Environment env;
+    env.clock = &hostSeconds;
+    env.isTrusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
+    env.windowUnderPointer = [](const QPointF& at) { return ::windowUnderPointer(at); };
+    env.screens = [] { return systemScreenAreas(); };
+    env.makeGrab = [] { return ModifierDragGrab::create(); };
+    env.writer = EasyMoveAXApplyQueue::systemWriter();
+    std::shared_ptr<SyntheticInput> input = SyntheticInput::create();
+    env.postClick = [input](bool rightButton, const QPointF& at) { ::postClick(*input, rightButton, at); };
+    env.applySnap = [](const AXWindow& window, qint32 pid, WindowAction action, const QRectF& startFrame,
+                       const QRectF& targetFrame) {
+        WindowManager::shared().applySnap(window, pid, action, startFrame, targetFrame);
+    };
+    env.dropPendingPlacement = [](qint32 pid) { WindowManager::shared().dropPendingPlacement(pid); };
+    return env;
+}
+
+EasyMoveResizeController::EasyMoveResizeController(Environment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)), overlay_(this), applyQueue_(env_.writer)
+{
+}
+
+EasyMoveResizeController::~EasyMoveResizeController()
+{
+    if (activeSession_)
+        applyQueue_.finish(activeSession_->window, std::nullopt);
+    removeGrab();
+}
+
+void EasyMoveResizeController::refreshActivation()
+{
+    if (isEnabledSetting && env_.isTrusted && env_.isTrusted()) {
+        if (grab_ && grabbedPreset_ != modifierPreset)
+            removeGrab();
+        if (!grab_)
+            installGrab();
+        return;
+    }
+    if (activeSession_)
+        abandonGesture();
+    else
+        overlay_.hide(true);
+    passedPress_.reset();
+    removeGrab();
+}
+
+void EasyMoveResizeController::installGrab()
+{
+    if (!env_.makeGrab)
+        return;
+    std::unique_ptr<ModifierDragGrab> grab = env_.makeGrab();
+    if (!grab)
+        return;
+    const int base = EasyMoveGesture::baseModifiers(modifierPreset);
+    // The right button with Shift stays the application's.
+    if (!grab->grab({{1, base}, {1, base | SyntheticInput::shiftKey}, {3, base}}))
+        return;
+    grab_ = std::move(grab);
+    grabbedPreset_ = modifierPreset;
+    connect(grab_.get(), &ModifierDragGrab::pressed, this, [this](int button, QPoint p, int modifiers) {
+        if (button == 1 || button == 3)
+            handleMouseDown(button == 3, p, modifiers);
+    });
+    connect(grab_.get(), &ModifierDragGrab::moved, this, [this](QPoint p) { handleMouseDragged(p); });
+    connect(grab_.get(), &ModifierDragGrab::released, this, [this](int button, QPoint p) {
+        if (button == 1 || button == 3)
+            handleMouseUp(button == 3, p);
+    });
+    connect(grab_.get(), &ModifierDragGrab::escapePressed, this, &EasyMoveResizeController::handleEscape);
+    connect(grab_.get(), &ModifierDragGrab::grabEnded, this, &EasyMoveResizeController::handleGrabEnded);
+}
+
+void EasyMoveResizeController::removeGrab()
+{
+    if (!grab_)
+        return;
+    grab_->grabEscape(false);
+    grab_->release();
+    grab_->disconnect(this);
+    // Its reports are queued, never running now: it can go at once.
+    grab_.reset();
+}
+
+void EasyMoveResizeController::handleMouseDown(bool rightButton, const QPointF& pointer, int modifiers)
+{
+    passedPress_.reset();
+    const auto passOn = [&] { passedPress_ = PassedPress{rightButton, pointer}; };
+    if (!env_.isTrusted || !env_.isTrusted()) {
+        if (activeSession_)
+            abandonGesture();
+        else
+            overlay_.hide(true);
+        passOn();
+        return;
+    }
+    const std::optional<EasyWindowGestureMode> mode = EasyMoveGesture::modeFor(modifierPreset, rightButton, modifiers);
+    if (!mode) {
+        if (activeSession_)
+            abandonGesture();
+        passOn();
+        return;
+    }
+    if (activeSession_)
+        abandonGesture();
+    if (!beginGesture(*mode == EasyWindowGestureMode::resize, rightButton, modifiers, pointer))
+        passOn();
+}
+
+bool EasyMoveResizeController::beginGesture(bool resize, bool rightButton, int modifiers, const QPointF& pointer)
+{
+    const std::optional<WindowUnderPointer> hit = env_.windowUnderPointer ? env_.windowUnderPointer(pointer)
+                                                                          : std::nullopt;
+    if (!hit)
+        return false;
+    if (env_.dropPendingPlacement)
+        env_.dropPendingPlacement(hit->pid);
+    applyQueue_.beginGesture(hit->window);
+    Session session;
+    session.mode = resize ? EasyWindowGestureMode::resize : EasyWindowGestureMode::move;
+    session.rightButton = rightButton;
+    session.window = hit->window;
+    session.pid = hit->pid;
+    session.startPointer = pointer;
+    session.startModifiers = modifiers;
+    session.initialFrame = hit->frame;
+    if (resize) {
+        session.edges = EasyMoveGesture::edgesFor(pointer, hit->frame);
+        session.resizeVisibleBounds = visibleFrameOverlappingMost(hit->frame, env_.screens());
+    }
+    activeSession_ = session;
+    if (grab_)
+        grab_->grabEscape(true);
+    Q_EMIT gestureActiveChanged(true);
+    return true;
+}
+
+void EasyMoveResizeController::handleMouseDragged(const QPointF& pointer)
+{
+    if (activeSession_)
+        updateGesture(true, pointer);
+}
+
+void EasyMoveResizeController::handleMouseUp(bool rightButton, const QPointF& pointer)
+{
+    if (activeSession_ && activeSession_->rightButton == rightButton) {
+        endGesture(pointer);
+        return;
+    }
+    if (passedPress_ && passedPress_->rightButton == rightButton) {
+        const PassedPress press = *passedPress_;
+        passedPress_.reset();
+        replayClick(press.rightButton, press.pointer);
+    }
+}
+
+void EasyMoveResizeController::handleEscape()
+{
+    const std::optional<Session> session = takeSession();
+    if (session)
+        applyQueue_.finish(session->window, session->initialFrame);
+}
+
+void EasyMoveResizeController::handleGrabEnded()
+{
+    if (activeSession_)
+        abandonGesture();
+}
+
+std::optional<EasyMoveResizeController::Snap> EasyMoveResizeController::snapAt(const QPointF& pointer) const
+{
+    const std::optional<ScreenPointContext> context = screenContext(pointer, env_.screens());
+    if (!context)
+        return std::nullopt;
+    const std::optional<WindowAction> action = snapAction(context->screenFrames, pointer, context->frame,
+                                                          context->visibleFrame, edgeThreshold, cornerSize);
+    if (!action)
+        return std::nullopt;
+    const QRectF visible = context->visibleFrame;
+    const auto target = WindowActions::targetFrame(*action, {visible}, 0, visible);
+    return Snap{*action, target ? target->frame : visible};
+}
+
+void EasyMoveResizeController::updateGesture(bool isDrag, const QPointF& pointer)
+{
+    Session& s = *activeSession_;
+    if (isDrag) {
+        const double now = env_.clock();
+        if (now - s.lastAppliedTimestamp < dragSpacing)
+            return;
+        s.lastAppliedTimestamp = now;
+    }
+    const QPointF d = pointer - s.startPointer;
+    if (length(d) >= movedDistance)
+        s.hasMoved = true;
+    using Op = EasyMoveAXApplyQueue::Op;
+    if (s.mode == EasyWindowGestureMode::resize) {
+        const QRectF target = anchoredResizeFrame(s.edges, s.resizeVisibleBounds, s.initialFrame, d,
+                                                  {minimumWidth, minimumHeight});
+        if (s.edges.contains(EasyResizeEdge::left) || s.edges.contains(EasyResizeEdge::top))
+            applyQueue_.submit(s.window, Op{Op::Kind::anchoredResize, target, s.initialFrame, s.edges});
+        else
+            applyQueue_.submit(s.window, Op{Op::Kind::sizeOnly, QRectF(s.initialFrame.topLeft(), target.size()), {}, {}});
+        return;
+    }
+    const QList<X11ScreenArea> screens = env_.screens();
+    const std::optional<ScreenPointContext> context = screenContext(pointer, screens);
+    QPointF origin(std::round(s.initialFrame.x() + d.x()), std::round(s.initialFrame.y() + d.y()));
+    if (context)
+        origin = EasyMoveGesture::movedOrigin(s.initialFrame, d, context->frame, context->visibleFrame,
+                                              context->screenFrames);
+    applyQueue_.submit(s.window, Op{Op::Kind::positionOnly, QRectF(origin, s.initialFrame.size()), {}, {}});
+    const std::optional<Snap> snap = snapEnabled && context ? snapAt(pointer) : std::nullopt;
+    if (snap) {
+        overlay_.show(snap->action, snap->target);
+        s.activeSnapAction = snap->action;
+        s.activeSnapTargetRect = snap->target;
+    } else if (s.activeSnapAction) {
+        overlay_.hide(false);
+        s.activeSnapAction.reset();
+        s.activeSnapTargetRect.reset();
+    }
+}
+
+std::optional<EasyMoveResizeController::Session> EasyMoveResizeController::takeSession()
+{
+    std::optional<Session> session;
+    session.swap(activeSession_);
+    overlay_.hide(false);
+    if (session) {
+        if (grab_)
+            grab_->grabEscape(false);
+        Q_EMIT gestureActiveChanged(false);
+    }
+    return session;
+}
+
+void EasyMoveResizeController::abandonGesture()
+{
+    if (const std::optional<Session> session = takeSession())
+        applyQueue_.finish(session->window, std::nullopt);
+}
+
+void EasyMoveResizeController::endGesture(const QPointF& pointer)
+{
+    if (activeSession_->mode == EasyWindowGestureMode::move && snapEnabled) {
+        if (const std::optional<Snap> snap = snapAt(pointer)) {
+            const Session s = *takeSession();
+            applyQueue_.finish(s.window, std::nullopt, this, [this, s, snap = *snap] {
+                if (env_.applySnap)
+                    env_.applySnap(s.window, s.pid, snap.action, s.initialFrame, snap.target);
+            });
+            return;
+        }
+    }
+    const double r = length(pointer - activeSession_->startPointer);
+    if (activeSession_->hasMoved || r >= movedDistance) {
+        if (r >= 1)
+            updateGesture(false, pointer);
+        const Session s = *takeSession();
+        applyQueue_.finish(s.window, std::nullopt);
+        return;
+    }
+    const Session s = *takeSession();
+    applyQueue_.finish(s.window, std::nullopt, this,
+                       [this, right = s.rightButton, at = s.startPointer] { replayClick(right, at); });
+}
+
+void EasyMoveResizeController::replayClick(bool rightButton, const QPointF& at)
+{
+    if (!env_.postClick)
+        return;
+    const auto post = [&] { env_.postClick(rightButton, at); };
+    if (grab_)
+        grab_->withGrabsLifted(post);
+    else
+        post();
+}

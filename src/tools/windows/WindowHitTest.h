@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tools/windows/AXWindow.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class SyntheticInput;
+
+// The movable window under the pointer, with its process and frame.
+struct WindowUnderPointer {
+    AXWindow window;
+    qint32 pid = 0;
+    QRectF frame;
+};
+
+// A launcher (dock) item under the pointer.
+struct DockItemInfo {
+    std::optional<QString> bundleID;
+    std::optional<QString> title;
+};
+
+// The window an easy move would take at the point (root coordinates): none
+// over Brimora's own windows, over unmanaged windows (menus, tooltips), over
+// windows that are no ordinary ones (docks, the desktop, notifications), for
+// a process the window manager leaves alone, or for a window that cannot be
+// moved and resized or is smaller than 320 × 200.
+std::optional<WindowUnderPointer> windowUnderPointer(const QPointF& at);
+
+// Whether the window manager may act on the process's windows.
+bool isEligiblePID(qint32 pid);
+
+// The desktop has no dock process whose items can be read, so nothing is ever
+// found; kept so the double-click path stays whole.
+std::optional<DockItemInfo> dockItemAt(const QPointF& pointer, const QRectF& zone);
+
+// Presses and releases the left or right button at the point. X11 events carry
+// no tag and no click count: the caller lifts its own grabs around this, and
+// the receiving program counts double clicks itself.
+bool postClick(SyntheticInput& input, bool rightButton, const QPointF& at);
