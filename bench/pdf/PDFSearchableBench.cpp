@@ -1,4 +1,4 @@
-// The searchable copy of a generated scan (4 pages unless --pages N), against
+// The searchable copy of a generated scan (20 pages unless --pages N), against
 // `ocrmypdf --force-ocr -l vie+eng` on the same file: the time ratio and how
 // many of the known words each output gives back (pdftotext).
 
@@ -90,10 +90,10 @@ double wordRecall(const QString& pdf, int pageCount)
 int runSearchable(const QStringList& arguments)
 {
     const int runs = runsFrom(arguments, 1);
-    // A few pages by default: the peer takes minutes per handful of pages on a busy machine.
+    // Twenty pages by default; fewer with --pages N on a busy machine, where the peer takes minutes.
     const qsizetype pagesAt = arguments.indexOf(QStringLiteral("--pages"));
     const int pageCount =
-        pagesAt >= 0 && pagesAt + 1 < arguments.size() ? std::max(1, arguments[pagesAt + 1].toInt()) : 4;
+        pagesAt >= 0 && pagesAt + 1 < arguments.size() ? std::max(1, arguments[pagesAt + 1].toInt()) : 20;
     const QString ocrmypdf = QStandardPaths::findExecutable(QStringLiteral("ocrmypdf"));
     if (ocrmypdf.isEmpty()) {
         QTextStream(stderr) << "ocrmypdf is missing: run bench/install-peers\n";
@@ -144,5 +144,5 @@ int runSearchable(const QStringList& arguments)
 
 } // namespace
 
-BRIMORA_BENCH(pdfSearchable, "searchable copy of a generated scan (4 pages, --pages N) vs ocrmypdf --force-ocr -l vie+eng",
+BRIMORA_BENCH(pdfSearchable, "searchable copy of a generated scan (20 pages, --pages N) vs ocrmypdf --force-ocr -l vie+eng",
               runSearchable);

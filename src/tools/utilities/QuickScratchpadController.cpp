@@ -83,8 +83,9 @@ void QuickScratchpadController::start() { shortcut_.start(); }
 
 void QuickScratchpadController::stop()
 {
-    flushPendingSave(true);
+    // Closing saves once; the save is done before the program goes on to exit.
     closePanel();
+    waitForSaves();
     shortcut_.stop();
 }
 

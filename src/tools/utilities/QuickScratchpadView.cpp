@@ -301,7 +301,7 @@ void QuickScratchpadView::syncText()
     const bool hasText = !controller_.text().isEmpty();
     copyAll_->setVisible(hasText);
     clear_->setVisible(hasText);
-    syncResults();
+    // The results follow on evaluationChanged, which every text change sends.
 }
 
 void QuickScratchpadView::syncResults()

@@ -289,12 +289,3 @@ void unminimizeFirstWindow(qint32 pid)
         }
     }
 }
-
-const QSet<QString>& systemUIBundleIdentifiers()
-{
-    static const QSet<QString> identifiers{
-        QStringLiteral("com.apple.dock"), QStringLiteral("com.apple.WindowManager"),
-        QStringLiteral("com.apple.SystemUIServer"), QStringLiteral("com.apple.controlcenter"),
-        QStringLiteral("com.apple.notificationcenterui")};
-    return identifiers;
-}

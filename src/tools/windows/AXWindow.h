@@ -82,7 +82,3 @@ bool setEnhancedUserInterface(bool wanted, qint32 pid);
 void setFrameDirect(const QRectF& frame, const AXWindow& window);
 // Brings back one minimised ordinary window when the process has no usable one.
 void unminimizeFirstWindow(qint32 pid);
-
-// The system-interface applications whose windows the easy move never picks
-// up. They are the other platform's ids and match no desktop-file id here.
-const QSet<QString>& systemUIBundleIdentifiers();

@@ -1,7 +1,6 @@
 #include "tools/windows/WindowHitTest.h"
 
 #include "platform/SyntheticInput.h"
-#include "platform/Workspace.h"
 #include "platform/x11/X11WindowAccess.h"
 #include "tools/windows/WindowCallCounters.h"
 
@@ -87,15 +86,9 @@ std::optional<WindowUnderPointer> windowUnderPointer(const QPointF& at)
     return resolved(*client, pids.value(*client));
 }
 
-bool isEligiblePID(qint32 pid)
-{
-    if (pid <= 0 || pid == ownPID())
-        return false;
-    const std::optional<WorkspaceApplication> app = Workspace::shared().runningApplication(pid);
-    if (!app || !app->bundleIdentifier)
-        return true;
-    return !systemUIBundleIdentifiers().contains(*app->bundleIdentifier);
-}
+// The desktop's own panels and docks are left out by their window types
+// already, so a process needs no look-up of its application on every press.
+bool isEligiblePID(qint32 pid) { return pid > 0 && pid != ownPID(); }
 
 std::optional<DockItemInfo> dockItemAt(const QPointF&, const QRectF&) { return std::nullopt; }
 

@@ -254,7 +254,7 @@ TEST_F(Onboarding, TheCheatSheetShowsTheCaptureShortcutOrItsFallbackInLinuxTerms
     EXPECT_EQ(keysOf(QStringLiteral("Record Screen")), (QStringList{"Alt", "Shift", "R"}));
     EXPECT_EQ(keysOf(QStringLiteral("Clipboard HUD")), (QStringList{"Super", "V"}));
     bool found = false;
-    for (const auto& row : OnboardingReadyPage::cheatRows(screenshotShortcuts, KeyCombo{9, KeyCombo::optionKey}))
+    for (const auto& row : OnboardingReadyPage::cheatRows(screenshotShortcuts, recordingShortcuts, KeyCombo{9, KeyCombo::optionKey}))
         if (row.title == QStringLiteral("Clipboard HUD")) {
             found = true;
             EXPECT_EQ(row.keys, (QStringList{"Alt", "V"})) << "a set shortcut replaces the fallback";

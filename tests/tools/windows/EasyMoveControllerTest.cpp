@@ -156,6 +156,8 @@ TEST_F(EasyMoveController, MovesAreThrottledAndEscapePutsTheWindowBack)
     controller->handleMouseDown(false, {300, 300}, superAlt);
     controller->handleMouseDragged({310, 305});
     controller->handleMouseDragged({320, 310}); // within 10 ms: skipped
+    ASSERT_FALSE(ops().isEmpty());
+    EXPECT_EQ(ops().back().frame.topLeft(), QPointF(110, 105));
     now += 0.02;
     controller->handleMouseDragged({330, 320});
     QList<EasyMoveAXApplyQueue::Op> written = ops();

@@ -59,7 +59,6 @@ private:
     void rebuild();
     void buildForms(const PDFFileInfo& file, QVBoxLayout* column);
     void refresh();
-    QLabel* messageLabelIn(StudioCard* card);
 
     StudioPageContext context_;
     PDFStudioStore& store_;
