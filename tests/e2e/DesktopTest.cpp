@@ -302,23 +302,22 @@ TEST_F(DataFolder, TheOlderProductsHistoryIsCopiedOnce)
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
-TEST_F(DataFolder, DropsOlderThanFifteenMinutesAreClearedAtLaunch)
+TEST_F(DataFolder, DropsLeftFromAnEarlierRunAreClearedAtLaunch)
 {
+    // No drop of an earlier run is still on its way anywhere: the shelf starts
+    // with an empty staging folder, however recent the leftovers.
     const QString staging = home.runtimeDir() + QStringLiteral("/Brimora-Drops");
     const QString stale = home.writeFile(QStringLiteral("runtime/Brimora-Drops/0A1B2C3D/old.png"), "x");
-    const QString fresh = home.writeFile(QStringLiteral("runtime/Brimora-Drops/4E5F6A7B/new.png"), "y");
-    const auto age = [](const QString& path, int seconds) {
-        const timespec then{::time(nullptr) - seconds, 0};
-        const timespec times[2] = {then, then};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-    };
+    const QString recent = home.writeFile(QStringLiteral("runtime/Brimora-Drops/4E5F6A7B/new.png"), "y");
+    const timespec then{::time(nullptr) - 1000, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(staging + QStringLiteral("/0A1B2C3D")).constData(), times, 0), 0);
     // As the program makes it: private to us.
     ASSERT_EQ(::chmod(QFile::encodeName(staging).constData(), 0700), 0);
-    age(staging + QStringLiteral("/0A1B2C3D"), 1000);
-    age(staging + QStringLiteral("/4E5F6A7B"), 600);
     BrimoraProcess app(home);
     ASSERT_TRUE(startInTrayAndWait(app));
-    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(stale); }));
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(stale) && !QFileInfo::exists(recent); }))
+        << "left: " << QFileInfo::exists(stale) << " " << QFileInfo::exists(recent);
     EXPECT_FALSE(QFileInfo::exists(staging + QStringLiteral("/0A1B2C3D")));
-    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_FALSE(QFileInfo::exists(staging + QStringLiteral("/4E5F6A7B")));
 }

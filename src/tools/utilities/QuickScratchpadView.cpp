@@ -412,7 +412,7 @@ void QuickScratchpadView::applyTexts()
     title_->setText(l10n.localized(BRIMORA_TEXT("Quick Scratchpad")));
     close_->setHelpText(l10n.localized(BRIMORA_TEXT("Close")));
     editor_->setPlaceholderText(
-        l10n.localized(BRIMORA_TEXT("Type quick notes or math like 350k * 3 + 45k, 1.5tr / 3, 500k - 15%\u2026")));
+        l10n.localized(BRIMORA_TEXT("Type quick notes or math like 350k * 3 + 45k, 1.5tr / 3, 500k - 15%…")));
     resultsHeading_->setText(l10n.localized(BRIMORA_TEXT("Live Results")));
     totalCaption_->setText(l10n.localized(BRIMORA_TEXT("Total")));
     saved_->setText(l10n.localized(BRIMORA_TEXT("Saved automatically as plain text")));
