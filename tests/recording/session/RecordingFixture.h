@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/movie/MovieFixtures.h"
+#include "recording/engine/RecordingLibrary.h"
 #include "support/TempHome.h"
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+
+#include <optional>
 
 // The test's home as this process's own: HOME and the XDG folders point into
 // it while the object lives, so the videos folder and the Trash are there.
@@ -68,12 +71,27 @@ inline bool writeLibraryFixture(const QString& folder)
         return false;
     const QDateTime start = QDateTime::currentDateTime().addSecs(-3600);
     int step = 0;
+    std::optional<QDateTime> lastCreated;
     const auto copy = [&](const QString& name) {
         const QString path = folder + QLatin1Char('/') + name;
+        // The file clock ticks coarsely: files made in one tick share their
+        // creation stamp, and the library would order them by name. Each
+        // copy is made again until it is strictly newer than the one before.
+        for (int attempt = 0; attempt < 2000; ++attempt) {
+            if (!QFile::copy(source, path))
+                return false;
+            const std::optional<QDateTime> created = RecordingLibrary::creationDate(path);
+            if (!lastCreated || !created || *created > *lastCreated) {
+                lastCreated = created;
+                break;
+            }
+            QFile::remove(path);
+        }
+        if (!QFileInfo::exists(path))
+            return false;
         QFile file(path);
-        const bool made = QFile::copy(source, path) && file.open(QIODevice::ReadWrite)
-                          && file.setFileTime(start.addSecs(60 * ++step), QFileDevice::FileModificationTime);
-        return made;
+        return file.open(QIODevice::ReadWrite)
+               && file.setFileTime(start.addSecs(60 * ++step), QFileDevice::FileModificationTime);
     };
     const auto write = [&](const QString& name, const QByteArray& content) {
         QFile file(folder + QLatin1Char('/') + name);
