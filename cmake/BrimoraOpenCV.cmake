@@ -16,3 +16,5 @@ target_link_libraries(brimora_opencv INTERFACE
 add_library(brimora_opencv_dnn INTERFACE IMPORTED GLOBAL)
 target_include_directories(brimora_opencv_dnn SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
 target_link_libraries(brimora_opencv_dnn INTERFACE ${OPENCV_DNN_LIBRARY} ${OPENCV_CORE_LIBRARY})
+brimora_lazy_link(brimora_opencv)
+brimora_lazy_link(brimora_opencv_dnn)

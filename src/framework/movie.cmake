@@ -4,7 +4,9 @@ list(APPEND FRAMEWORK_SOURCES
   movie/MovieSource.cpp movie/TemporaryMovieFile.cpp movie/MovieLane.cpp movie/MovieVideoLane.cpp
   movie/MovieAudioLane.cpp movie/MovieExportRun.cpp movie/MovieExportSession.cpp movie/PreviewPlayer.cpp)
 pkg_check_modules(FFMPEG_EXPORT REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
+brimora_lazy_link(PkgConfig::FFMPEG_EXPORT)
 list(APPEND FRAMEWORK_DEPS PkgConfig::FFMPEG_EXPORT Qt6::Concurrent)
 # The preview player's sound.
 pkg_check_modules(PREVIEW_SOUND REQUIRED IMPORTED_TARGET libpulse-simple)
+brimora_lazy_link(PkgConfig::PREVIEW_SOUND)
 list(APPEND FRAMEWORK_DEPS PkgConfig::PREVIEW_SOUND)

@@ -80,8 +80,8 @@ QString fromStd(const std::string& text)
 QVariant valueOf(const Exiv2::Value& value)
 {
     // A user comment is stored with the type "undefined" and a character-set prefix.
-    if (const auto* comment = dynamic_cast<const Exiv2::CommentValue*>(&value))
-        return fromStd(comment->comment()).trimmed();
+    if (value.typeId() == Exiv2::comment)
+        return fromStd(static_cast<const Exiv2::CommentValue&>(value).comment()).trimmed();
     switch (value.typeId()) {
     case Exiv2::asciiString:
     case Exiv2::string:

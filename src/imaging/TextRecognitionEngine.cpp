@@ -174,7 +174,10 @@ std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeT
     }
 
     std::vector<TextLineObservation> lines;
-    const std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    // Owned through its base, whose destructor is the library's own: the derived one
+    // is inline and would need the library's vtable before the library is loaded.
+    tesseract::ResultIterator* const it = api.GetIterator();
+    const std::unique_ptr<tesseract::LTRResultIterator> owner(it);
     if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
         TextLineObservation line;
         do {

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -26,7 +27,7 @@ LoadedCascade& cascadeForThisThread(const QString& path)
         cascade->path = path;
         try {
             cascade->loaded = QFile::exists(path) && cascade->classifier.load(QFile::encodeName(path).toStdString());
-        } catch (const cv::Exception&) {
+        } catch (const std::exception&) { // OpenCV's errors; the base needs nothing of the library
             cascade->loaded = false;
         }
     }
@@ -58,7 +59,7 @@ std::vector<QRectF> CascadeFaceDetector::detectFaces(const QImage& image) const
         cv::Mat equalised;
         cv::equalizeHist(view, equalised);
         cascade.classifier.detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(24, 24));
-    } catch (const cv::Exception&) {
+    } catch (const std::exception&) {
         return {};
     }
     std::vector<QRectF> boxes;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
 
@@ -49,7 +51,7 @@ SelfieSegmentationModel::Model& SelfieSegmentationModel::model(bool wide)
         cv::dnn::Net net = cv::dnn::readNetFromONNX(QFile::encodeName(path).toStdString());
         if (!net.empty())
             chosen.net = std::move(net);
-    } catch (const cv::Exception& error) {
+    } catch (const std::exception& error) {
         qWarning("Person segmentation model %s could not be read: %s", qPrintable(path), error.what());
     }
     return chosen;
@@ -82,7 +84,7 @@ QImage SelfieSegmentationModel::personMatte(const QImage& cameraFrame)
             }
         }
         return matte;
-    } catch (const cv::Exception& error) {
+    } catch (const std::exception& error) {
         qWarning("Person segmentation failed: %s", error.what());
         return {};
     }
