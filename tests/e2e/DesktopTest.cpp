@@ -146,6 +146,40 @@ TEST_F(MinimisedStart, AFileOnTheCommandLineShowsTheStudio)
     EXPECT_TRUE(studioShown(app));
 }
 
+// What the process has mapped, one path per line.
+QString mappedFiles(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(maps.readAll()) : QString();
+}
+
+#ifdef BRIMORA_LAZY_LIBRARIES
+// Idle in the tray, none of the heavy libraries is loaded; the first PDF opened loads the PDF reader.
+TEST_F(MinimisedStart, TheHeavyLibrariesLoadOnTheirFirstUse)
+{
+    BrimoraProcess app(home);
+    ASSERT_TRUE(startInTrayAndWait(app));
+    ASSERT_TRUE(staysHidden(app, 1500));
+    const QString idle = mappedFiles(app.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libQt6Core"))) << "maps unreadable";
+    for (const char* library : {"libpoppler", "libqpdf", "libtesseract", "liblept", "libopencv", "libavcodec",
+                                "libavformat", "libswscale", "libexiv2", "libheif", "libZXing", "libsodium",
+                                "libpulse"})
+        EXPECT_FALSE(idle.contains(QLatin1String(library))) << library << " is mapped while idle";
+
+    const QString pdf = Fixtures::pdf(home.path());
+    EXPECT_EQ(BrimoraProcess::runToEnd(home, {QStringLiteral("--tool"), QStringLiteral("files.pdf-studio"), pdf})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(studioShown(app));
+    EXPECT_TRUE(waitUntil([&] {
+        const QString maps = mappedFiles(app.pid());
+        return maps.contains(QStringLiteral("libpoppler-qt6"));
+    }));
+    EXPECT_TRUE(app.isRunning());
+}
+#endif
+
 using HandOver = Desktop;
 
 TEST_F(HandOver, AToolRequestFromAnotherShellShowsTheRunningStudio)

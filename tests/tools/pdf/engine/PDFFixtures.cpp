@@ -284,9 +284,13 @@ Structure structure(const QString& pdf, const QString& password)
 
     QPDF document;
     document.processFile(QFile::encodeName(pdf).constData(), password.toUtf8().constData());
-    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(document).getAllPages()) {
+    // By reference: a copy of a helper would name the library's vtable, and the
+    // library is loaded only on its first call.
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+    for (QPDFPageObjectHelper& page : pages) {
         QStringList subtypes;
-        for (QPDFAnnotationObjectHelper annotation : page.getAnnotations())
+        std::vector<QPDFAnnotationObjectHelper> annotations = page.getAnnotations();
+        for (QPDFAnnotationObjectHelper& annotation : annotations)
             subtypes.append(QString::fromStdString(annotation.getSubtype()));
         result.annotations.append(subtypes);
     }

@@ -109,6 +109,14 @@ TEST(PDFPanelRules, QualityAndChipTexts)
     EXPECT_EQ(PDFPanelRules::marginSubtitle(24), QStringLiteral("24 pt"));
 }
 
+// A panel rebuilt for a new file shows its body from the event loop (a child
+// added to a visible widget), so the card is there a moment before it shows.
+template <typename Panel>
+bool fileCardShown(Panel* panel, const QWidget* page)
+{
+    return panel->fileCard() != nullptr && panel->fileCard()->isVisibleTo(page);
+}
+
 TEST_F(PDFStudioPanels, CompressQueuesInOrderAndRunsOneBatch)
 {
     const QUrl locked = protectedPDF(QStringLiteral("locked.pdf"), 1, QStringLiteral("u"), QStringLiteral("o"));
@@ -187,7 +195,7 @@ TEST_F(PDFStudioPanels, ProtectChecksTheFormAndWritesAProtectedCopy)
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->dropZone(), nullptr);
     panel->dropZone()->handleDroppedURLs({report, pdf(QStringLiteral("other.pdf"), 1)});
-    ASSERT_TRUE(waitUntil([&] { return panel->fileCard() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return fileCardShown(panel, page.get()); }, 20000));
     EXPECT_EQ(store->activePDF()->url, report);
     EXPECT_TRUE(panel->lockChip()->isSelected());
     EXPECT_TRUE(panel->lockForm()->isVisibleTo(page.get()));
@@ -264,7 +272,7 @@ TEST_F(PDFStudioPanels, LockedAndRestrictedInputsOpenInTheirForms)
     const auto page = showPage();
     auto* panel = qobject_cast<PDFProtectPanel*>(page->panel());
     store->loadSingleFile(locked);
-    ASSERT_TRUE(waitUntil([&] { return panel->fileCard() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return fileCardShown(panel, page.get()); }, 20000));
     EXPECT_TRUE(store->isUnlockMode());
     EXPECT_TRUE(panel->unlockChip()->isSelected());
     ASSERT_NE(panel->unlockButton(), nullptr);
@@ -386,7 +394,7 @@ TEST_F(PDFStudioPanels, PDFToImagesShowsOnlyTheCardsForALockedFile)
     const auto page = showPage();
     auto* panel = qobject_cast<PDFToImagesPanel*>(page->panel());
     store->loadSingleFile(locked);
-    ASSERT_TRUE(waitUntil([&] { return panel->fileCard() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return fileCardShown(panel, page.get()); }, 20000));
     EXPECT_NE(panel->lockedCard(), nullptr);
     EXPECT_EQ(panel->settingsCard(), nullptr);
     EXPECT_EQ(panel->exportButton(), nullptr);
