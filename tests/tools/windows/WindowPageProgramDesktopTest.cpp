@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -140,7 +141,7 @@ TEST_F(WindowPageInTheProgram, ShowsSixteenTilesWithTheirDefaultsNamingTheHelper
                   tileTitles);
         const QStringList recorders = recorderNames();
         ASSERT_EQ(recorders.size(), 16);
-        EXPECT_EQ(recorders.first(), QStringLiteral("Super+Alt+Left"));
+        EXPECT_EQ(recorders.first(), QStringLiteral("Super+Alt+←"));
         EXPECT_EQ(recorders.last(), QStringLiteral("Super+Alt+Backspace"));
         for (const QString& recorder : recorders)
             EXPECT_TRUE(recorder.startsWith(QStringLiteral("Super+Alt+"))) << recorder.toStdString();
@@ -172,7 +173,7 @@ TEST_F(WindowPageInTheProgram, ClearedRestoreFreesTheKeyAcrossARestartAndRestore
     }
     BrimoraProcess app(home);
     app.start({QStringLiteral("--tool"), QStringLiteral("windows.window-manager")});
-    ASSERT_TRUE(waitFor(app, named(QStringLiteral("Super+Alt+Left"))));
+    ASSERT_TRUE(waitFor(app, named(QStringLiteral("Super+Alt+←"))));
     EXPECT_EQ(recorderNames().size(), 16);
     EXPECT_EQ(recorderNames().last(), QStringLiteral("Record…"));
     {
@@ -191,18 +192,24 @@ TEST_F(WindowPageInTheProgram, ClearedRestoreFreesTheKeyAcrossARestartAndRestore
 
 TEST_F(WindowPageInTheProgram, AComboAnotherClientHoldsShowsAsAConflictUntilShortcutsAreSwitchedOff)
 {
-    // Super+Alt+Y: held by a helper client before the recording.
+    // Super+Alt+Y: held by a helper client before the recording. Its grab
+    // leaves out the Num Lock variant, so the combination typed with Num Lock
+    // on still reaches the recorder, while Brimora's grab of every variant fails.
     OtherXClient holder;
     const X11HotKeyKeymap keymap = holder.keymap();
     const X11ModifierMasks masks = keymap.modifierMasks();
-    for (quint16 mask : x11LockVariants(quint16(masks.super | masks.alt), masks.numLock))
-        ASSERT_TRUE(holder.grab(*keymap.keycodeFor('y'), mask));
+    ASSERT_TRUE(holder.grab(*keymap.keycodeFor('y'), quint16(masks.super | masks.alt)));
+    const bool numLockWasOn = holder.numLockOn();
 
     BrimoraProcess app(home);
     app.start({QStringLiteral("--tool"), QStringLiteral("windows.window-manager")});
-    ASSERT_TRUE(press(app, QStringLiteral("push button"), QStringLiteral("Super+Alt+Left")));
+    ASSERT_TRUE(press(app, QStringLiteral("push button"), QStringLiteral("Super+Alt+←")));
     ASSERT_TRUE(waitFor(app, named(QStringLiteral("Press keys…"))));
+    if (!numLockWasOn)
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+alt+y")}));
+    if (!numLockWasOn)
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
     const QString line = QStringLiteral("Some shortcuts conflict with another app: Left Half");
     ASSERT_TRUE(waitFor(app, named(line)));
     EXPECT_EQ(recorderNames().first(), QStringLiteral("Super+Alt+Y"));
