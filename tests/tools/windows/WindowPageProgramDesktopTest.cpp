@@ -226,3 +226,31 @@ TEST_F(WindowPageInTheProgram, AComboAnotherClientHoldsShowsAsAConflictUntilShor
     ASSERT_TRUE(toggle && a11y.press(*toggle));
     EXPECT_TRUE(waitFor(app, named(line)));
 }
+
+TEST_F(WindowPageInTheProgram, RememberedRowsFollowTheStoreAndTheirButtonsChangeIt)
+{
+    home.setSetting(
+        QStringLiteral("windows.appMemory.v1"),
+        QStringLiteral(
+            R"({"rules":[{"bundleID":"beta","appName":"beta","action":"leftHalf","displayContext":"singleDisplay","updatedAt":3},)"
+            R"({"bundleID":"alpha","appName":"Alpha","action":"center","displayContext":"singleDisplay","updatedAt":1},)"
+            R"({"bundleID":"alpha","appName":"Alpha","action":"maximize","displayContext":"multiDisplay","updatedAt":2}],)"
+            R"("mutedApps":[{"bundleID":"gamma","appName":"Gamma"}]})"));
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("windows.window-manager")});
+    ASSERT_TRUE(waitFor(app, named(QStringLiteral("beta"))));
+    const QStringList shown{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("External Display"),
+                            QStringLiteral("Single Display")};
+    EXPECT_EQ(names([&](const Node& n) { return shown.contains(n.name); }),
+              (QStringList{"Alpha", "External Display", "Alpha", "Single Display", "beta", "Single Display"}));
+
+    const auto stored = [&] {
+        QSettings settings(home.settingsFile(), QSettings::IniFormat);
+        return settings.value(QStringLiteral("windows.appMemory.v1")).toByteArray();
+    };
+    ASSERT_TRUE(press(app, QStringLiteral("push button"), QStringLiteral("Remove rule")));
+    EXPECT_TRUE(waitUntil([&] { return !stored().contains("multiDisplay"); })) << stored().toStdString();
+    EXPECT_TRUE(stored().contains(R"("bundleID":"beta")"));
+    ASSERT_TRUE(press(app, QStringLiteral("push button"), QStringLiteral("Enable reminders again")));
+    EXPECT_TRUE(waitUntil([&] { return stored().contains(R"("mutedApps":[])"); })) << stored().toStdString();
+}
