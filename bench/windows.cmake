@@ -1,4 +1,5 @@
 # Window manager: frame writes against wmctrl (the fixture window comes from runningApps.cmake).
 list(APPEND BRIMORA_BENCH_SOURCES windows/WindowFrameWritesBench.cpp windows/WindowHotKeyBench.cpp
-  windows/DragSnapCpuBench.cpp windows/RememberedLayoutsBench.cpp windows/EasyMoveCpuBench.cpp)
+  windows/DragSnapCpuBench.cpp windows/RememberedLayoutsBench.cpp windows/EasyMoveCpuBench.cpp
+  windows/WindowPageMemoryBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_tools_windows)

@@ -2,6 +2,7 @@
 // then 3 s after its Studio window closed, beside an idle Qt Widgets window of
 // the same size. Needs a display (scripts/with-display), xdotool and wmctrl.
 #include "BenchRegistry.h"
+#include "ProcessMemory.h"
 #include "Waiting.h"
 
 #include <QCoreApplication>
@@ -25,48 +26,7 @@ constexpr int kStartTimeoutMs = 20000;
 constexpr int kSettleMs = 1500;
 constexpr int kAfterCloseMs = 3000;
 
-// VmRSS of a process in KiB, from /proc.
-std::optional<qint64> residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            bool ok = false;
-            const qint64 kib = line.mid(6).trimmed().split(' ').first().toLongLong(&ok);
-            if (ok)
-                return kib;
-        }
-    }
-    return std::nullopt;
-}
-
 void pause(int ms) { waitFor([] { return false; }, ms); }
-
-// A fresh home, the display of the caller, and the real platform plugin (this
-// program itself runs offscreen).
-QProcessEnvironment environmentIn(const QTemporaryDir& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    const QString root = home.path();
-    env.insert(QStringLiteral("HOME"), root);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("BRIMORA_TEST_PROBE"), root + QStringLiteral("/census.json"));
-    return env;
-}
-
-QJsonObject census(const QTemporaryDir& home)
-{
-    QFile file(home.path() + QStringLiteral("/census.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 QString run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
 {
@@ -76,17 +36,6 @@ QString run(const QString& program, const QStringList& arguments, const QProcess
     process.waitForFinished(10000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
-
-void stop(QProcess& process)
-{
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-}
-
-double mib(qint64 kib) { return double(kib) / 1024.0; }
 
 struct BrimoraFigures {
     qint64 openKiB = 0;

@@ -4311,4 +4311,119 @@
         <translation>Xem trước kệ thả</translation>
     </message>
 </context>
+<context>
+    <name>Window Manager page</name>
+    <message>
+        <source>Super + Alt</source>
+        <translation>Super + Alt</translation>
+    </message>
+    <message>
+        <source>Super + Ctrl</source>
+        <translation>Super + Ctrl</translation>
+    </message>
+    <message>
+        <source>Alt + Ctrl</source>
+        <translation>Alt + Ctrl</translation>
+    </message>
+    <message>
+        <source>Hold %@ + Left-drag anywhere on a window to move, or %@ + Right-drag (%@ + Shift + Left-drag on a touchpad) to resize.</source>
+        <translation>Giữ %@ + kéo chuột trái ở bất kỳ đâu trên cửa sổ để di chuyển, hoặc %@ + kéo chuột phải (%@ + Shift + kéo chuột trái trên bàn di chuột) để đổi kích thước.</translation>
+    </message>
+    <message>
+        <source>Some shortcuts conflict with another app: %@</source>
+        <translation>Một số phím tắt xung đột với ứng dụng khác: %@</translation>
+    </message>
+    <message>
+        <source>the app you used before Brimora</source>
+        <translation>ứng dụng bạn dùng trước Brimora</translation>
+    </message>
+    <message>
+        <source>Shortcuts act on %@. Repeat a half or corner shortcut to cycle 1/4, 1/3, 1/2, 2/3, and 3/4.</source>
+        <translation>Phím tắt tác động lên %@. Nhấn lại phím tắt nửa hoặc góc để lần lượt chuyển 1/4, 1/3, 1/2, 2/3 và 3/4.</translation>
+    </message>
+    <message>
+        <source>Shortcut unavailable or conflicts with another app.</source>
+        <translation>Phím tắt không dùng được hoặc xung đột với ứng dụng khác.</translation>
+    </message>
+    <message>
+        <source>Apply to previous app</source>
+        <translation>Áp dụng cho ứng dụng trước đó</translation>
+    </message>
+    <message>
+        <source>Enable Global Window Shortcuts</source>
+        <translation>Bật phím tắt cửa sổ toàn cục</translation>
+    </message>
+    <message>
+        <source>Enable Drag-to-Edge Window Snap</source>
+        <translation>Bật kéo cửa sổ vào cạnh để xếp</translation>
+    </message>
+    <message>
+        <source>Auto-apply remembered app positions</source>
+        <translation>Tự áp dụng vị trí ứng dụng đã nhớ</translation>
+    </message>
+    <message>
+        <source>Show 5s remember prompt after snapping</source>
+        <translation>Hiện lời nhắc ghi nhớ 5 giây sau khi xếp</translation>
+    </message>
+    <message>
+        <source>Easy Move &amp; Resize Anywhere</source>
+        <translation>Di chuyển &amp; đổi kích thước ở bất kỳ đâu</translation>
+    </message>
+    <message>
+        <source>Double-click to restore saved window position</source>
+        <translation>Nhấp đúp để khôi phục vị trí cửa sổ đã lưu</translation>
+    </message>
+    <message>
+        <source>Remove rule</source>
+        <translation>Xoá quy tắc</translation>
+    </message>
+    <message>
+        <source>Enable reminders again</source>
+        <translation>Bật lại lời nhắc</translation>
+    </message>
+    <message>
+        <source>Remembered App Positions</source>
+        <translation>Vị trí ứng dụng đã nhớ</translation>
+    </message>
+    <message>
+        <source>Automatically restores saved window positions when apps launch. Remembers separate rules for Single vs External Display setups.</source>
+        <translation>Tự khôi phục vị trí cửa sổ đã lưu khi ứng dụng khởi chạy. Nhớ quy tắc riêng cho cấu hình một màn hình và màn hình ngoài.</translation>
+    </message>
+    <message>
+        <source>Apply All</source>
+        <translation>Áp dụng tất cả</translation>
+    </message>
+    <message>
+        <source>Show 5s prompt after snapping an unremembered app</source>
+        <translation>Hiện lời nhắc 5 giây sau khi xếp một ứng dụng chưa được nhớ</translation>
+    </message>
+    <message>
+        <source>Tip: Double-click an app here to snap it back to its saved position.</source>
+        <translation>Mẹo: Nhấp đúp vào một ứng dụng ở đây để đưa nó về vị trí đã lưu.</translation>
+    </message>
+    <message>
+        <source>Snap or drag any app window to an edge to see a quick 5-second Remember prompt.</source>
+        <translation>Xếp hoặc kéo cửa sổ ứng dụng bất kỳ vào cạnh để thấy lời nhắc Ghi nhớ trong 5 giây.</translation>
+    </message>
+    <message>
+        <source>Muted reminder apps</source>
+        <translation>Ứng dụng đã tắt nhắc</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Khôi phục mặc định</translation>
+    </message>
+    <message>
+        <source>Drag-to-Edge Window Snap</source>
+        <translation>Kéo vào cạnh để xếp cửa sổ</translation>
+    </message>
+    <message>
+        <source>Drag any window against the Left, Right, Top edge or a 4-corner zone to preview and snap on release. Press Esc to cancel.</source>
+        <translation>Kéo cửa sổ bất kỳ vào cạnh trái, phải, trên hoặc một trong 4 vùng góc để xem trước và xếp khi thả. Nhấn Esc để huỷ.</translation>
+    </message>
+    <message>
+        <source>Modifier Key</source>
+        <translation>Phím bổ trợ</translation>
+    </message>
+</context>
 </TS>

@@ -2,6 +2,8 @@
 
 #include "services/localization/LocalizationCenter.h"
 #include "tools/windows/WindowManager.h"
+#include "tools/windows/WindowManagerView.h"
+#include "tools/windows/WindowShortcutSettingsView.h"
 #include "ui/pages/ToolPage.h"
 
 const ToolManifest& WindowManagerTool::staticManifest()
@@ -22,7 +24,17 @@ const ToolManifest& WindowManagerTool::staticManifest()
 
 std::unique_ptr<QWidget> WindowManagerTool::makeMainView() const
 {
-    return std::make_unique<ToolPage>(staticManifest(), std::make_unique<QWidget>());
+    return std::make_unique<ToolPage>(staticManifest(),
+                                      std::make_unique<WindowManagerView>(WindowManager::shared(),
+                                                                          LocalizationCenter::shared(),
+                                                                          ToolTheme::forToolID(staticManifest().id)));
+}
+
+std::unique_ptr<QWidget> WindowManagerTool::makeSettingsView() const { return makeShortcutSettingsView(); }
+
+std::unique_ptr<QWidget> WindowManagerTool::makeShortcutSettingsView() const
+{
+    return std::make_unique<WindowShortcutSettingsView>(WindowManager::shared(), LocalizationCenter::shared());
 }
 
 void WindowManagerTool::start() { WindowManager::shared().start(); }

@@ -9,7 +9,9 @@ public:
     static const ToolManifest& staticManifest();
 
     const ToolManifest& manifest() const override { return staticManifest(); }
-    // The tool's page; its tiles and sections come with the page's own work.
     std::unique_ptr<QWidget> makeMainView() const override;
+    // The same switches and recorders as the Shortcut tab shows them.
+    std::unique_ptr<QWidget> makeSettingsView() const override;
+    std::unique_ptr<QWidget> makeShortcutSettingsView() const override;
     void start() override;
 };

@@ -1,5 +1,7 @@
 #include "AccessibilityProbe.h"
 
+#include "support/TempHome.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -149,4 +151,22 @@ const AccessibilityProbe::Node* AccessibilityProbe::holderOf(const Node& root, c
         });
     });
     return holders.isEmpty() ? nullptr : holders.first();
+}
+
+std::optional<AccessibilityProbe::Node> AccessibilityProbe::waitForShowing(qint64 pid,
+                                                                           const std::function<bool(const Node&)>& test,
+                                                                           std::optional<Node>& lastTree,
+                                                                           int timeoutMs) const
+{
+    std::optional<Node> found;
+    waitUntil([&] {
+        lastTree = tree(pid);
+        if (!lastTree)
+            return false;
+        const auto hits = find(*lastTree, [&](const Node& n) { return n.showing && test(n); });
+        if (!hits.isEmpty())
+            found = *hits.first();
+        return found.has_value();
+    }, timeoutMs);
+    return found;
 }

@@ -39,6 +39,11 @@ public:
     // The whole tree of the program whose process id is pid, if it is on the bus.
     std::optional<Node> tree(qint64 pid) const;
 
+    // Reads pid's tree (the last one read is left in lastTree) until a showing
+    // node passes the test, and gives that node.
+    std::optional<Node> waitForShowing(qint64 pid, const std::function<bool(const Node&)>& test,
+                                       std::optional<Node>& lastTree, int timeoutMs = 20000) const;
+
     // Every node under root, depth first, that passes the test.
     template <typename Test>
     static QList<const Node*> find(const Node& root, Test&& test)

@@ -74,17 +74,7 @@ protected:
     std::optional<Node> waitFor(const BrimoraProcess& app, const std::function<bool(const Node&)>& test,
                                 int timeoutMs = 20000)
     {
-        std::optional<Node> found;
-        waitUntil([&] {
-            tree = a11y.tree(app.pid());
-            if (!tree)
-                return false;
-            const auto hits = AccessibilityProbe::find(*tree, [&](const Node& n) { return n.showing && test(n); });
-            if (!hits.isEmpty())
-                found = *hits.first();
-            return found.has_value();
-        }, timeoutMs);
-        return found;
+        return a11y.waitForShowing(app.pid(), test, tree, timeoutMs);
     }
     static std::function<bool(const Node&)> named(const QString& role, const QString& name)
     {
