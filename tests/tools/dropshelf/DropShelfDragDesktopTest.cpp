@@ -1,13 +1,28 @@
 // File drags from another X client, moved through XTest, bring up the shelf's
-// drop targets without taking the focus; a drop on a tile acts, and the
-// preview shows the registered tools of its list.
+// drop targets without taking the focus; a drop on a tile or the header acts,
+// the preview shows the registered tools of its list, and a pin's drag handle
+// brings up the drop targets for the pin's file while it drags.
 #include "tools/dropshelf/DropShelfDesktop.h"
+
+#include "platform/FloatingPanelSystem.h"
+#include "screenshot/capture/PinnedImageDragSource.h"
+#include "screenshot/capture/PinnedScreenshotManager.h"
+#include "screenshot/capture/PinnedScreenshotPanel.h"
+#include "screenshot/capture/PinnedScreenshotView.h"
+#include "support/PointerScript.h"
+#include "support/ViewServices.h"
+#include "ui/toast/StudioToastController.h"
+
+#include <QElapsedTimer>
+#include <QTest>
 
 using namespace desktop;
 
 namespace {
 
 class DropShelfDragOnDesktop : public DropShelfOnDesktop {};
+
+QStringList moveTo(QPoint p) { return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}; }
 
 } // namespace
 
@@ -114,4 +129,63 @@ TEST_F(DropShelfDragOnDesktop, TextAndASwitchedOffShelfShowNothingButThePreviewD
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
     EXPECT_TRUE(waitUntil([&] { return fixture.windowOpens == opens + 1; }));
     EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(QStringLiteral("images.convert")));
+}
+
+TEST_F(DropShelfDragOnDesktop, APinsDragHandleShowsTheDropTargetsForItsPNGWhileItDrags)
+{
+    ViewServices views;
+    StudioToastController toasts{views.theme, views.l10n, FloatingPanelSystem::create()};
+    PinnedScreenshotManager::Services services;
+    services.purgeCenter = &fixture.purgeCenter;
+    services.studioToasts = &toasts;
+    services.theme = &views.theme;
+    services.l10n = &views.l10n;
+    services.openInStudio = [](const QImage&) {};
+    services.customOutputFolder = [] { return std::optional<QString>(); };
+    PinnedScreenshotManager pins(std::move(services));
+    QImage image(900, 500, QImage::Format_ARGB32);
+    image.fill(QColor(40, 140, 90));
+    PinnedScreenshotPanel* pin = pins.panel(pins.pin(image));
+    ASSERT_TRUE(pin && QTest::qWaitForWindowExposed(pin));
+    auto* pinView = qobject_cast<PinnedScreenshotView*>(pin->contentView());
+    auto* handle = pinView->findChild<PinnedImageDragSource*>();
+    ASSERT_TRUE(handle);
+
+    const QPoint pinCentre = pin->geometry().center();
+    xdotool(moveTo(pinCentre));
+    ASSERT_TRUE(waitUntil([&] {
+        return handle->isVisible()
+            && pin->geometry().contains(pin->geometry().topLeft() + handle->mapTo(pin, handle->rect().center()));
+    }));
+    const QPoint grip = pin->geometry().topLeft() + handle->mapTo(pin, handle->rect().center());
+    // Looked at from the drag's own loop: the panel as it stands while the button is held.
+    QSize seen;
+    int seenTiles = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pinView->isDraggingPin() && settledAtTop(QSize(832, 164)) && seen.isEmpty()) {
+            seen = panelGeometry().size();
+            seenTiles = int(shelf->actions().size());
+        }
+    });
+    watch.start(30);
+    QElapsedTimer clock;
+    clock.start();
+    PointerScript script({
+        {moveTo(grip), {}},
+        {{QStringLiteral("mousedown"), QStringLiteral("1")}, {}},
+        {moveTo(grip + QPoint(6, 0)), {}},
+        {moveTo(grip + QPoint(-60, 40)), [&] { return pinView->isDraggingPin(); }},
+        {moveTo(QPoint(300, 900)), {}},
+        // Let go once the drop targets stood, or give up after a while so the drag ends either way.
+        {{QStringLiteral("mouseup"), QStringLiteral("1")}, [&] { return !seen.isEmpty() || clock.elapsed() > 8000; }},
+    });
+    ASSERT_TRUE(waitUntil([&] { return script.finished() && !pinView->isDraggingPin(); }, 30000))
+        << "steps done: " << script.stepsDone();
+    EXPECT_EQ(seen, QSize(832, 164));
+    EXPECT_EQ(seenTiles, 6);
+    const std::optional<QUrl> png = pins.dragFileURL(pins.pinIDs().first());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(shelf->actions(), shelf->tileList({*png}));
+    EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000)) << "the drop targets go when the drag ends elsewhere";
 }
