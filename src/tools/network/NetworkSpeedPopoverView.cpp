@@ -5,6 +5,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "tools/network/NetworkFormatting.h"
+#include "tools/network/NetworkPopoverDetails.h"
 #include "tools/network/NetworkPopoverPieces.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "ui/controls/ColorOpacity.h"
@@ -57,6 +58,7 @@ NetworkSpeedPopoverView::NetworkSpeedPopoverView(NetworkSpeedMonitorController& 
     stack->addWidget(buildTiles());
     stack->addWidget(buildHistory());
     stack->addWidget(buildSession());
+    details_ = new NetworkPopoverDetails(monitor_, theme_, l10n_, this, stack);
 
     connect(&monitor_, &NetworkSpeedMonitorController::publishedChanged, this, &NetworkSpeedPopoverView::render);
     connect(&monitor_, &NetworkSpeedMonitorController::settingsChanged, this, &NetworkSpeedPopoverView::render);
@@ -178,6 +180,7 @@ void NetworkSpeedPopoverView::applyFonts()
     const QFont mono = studioFont(StudioTextStyle::mono, scale, QFont::DemiBold, std::nullopt, true);
     txTotal_->setFont(mono);
     rxTotal_->setFont(mono);
+    details_->applyFonts();
     setFixedWidth(popoverWidth(theme_.fontSize()));
 }
 
@@ -212,6 +215,7 @@ void NetworkSpeedPopoverView::render()
     resetButton_->setText(l10n_.localized(QStringLiteral("Reset")));
     for (QLabel* label : {historyCaption_, legend_, sessionCaption_})
         setTextColor(label, secondary);
+    details_->render();
 }
 
 void NetworkSpeedPopoverView::showBelow(const QRect& anchor)
