@@ -32,21 +32,6 @@ QColor green() { return QColor::fromRgbF(0.204f, 0.78f, 0.349f); }
 QColor orange() { return QColor::fromRgbF(1.0f, 0.584f, 0.0f); }
 QColor red() { return QColor::fromRgbF(1.0f, 0.231f, 0.188f); }
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
-QHBoxLayout* row(int spacing)
-{
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 // Names and answers from outside are shown as they are, never as markup.
 QLabel* plainLabel(QWidget* parent)
@@ -80,7 +65,7 @@ QString themeTooltip(NetworkColorTheme theme)
 NetworkCopyButton::NetworkCopyButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    QHBoxLayout* layout = row(4);
+    QHBoxLayout* layout = networkRow(4);
     setLayout(layout);
     text_ = plainLabel(this);
     symbol_ = new StudioSymbolView(QStringLiteral("doc.on.doc"), 10, this);
@@ -172,7 +157,7 @@ QWidget* NetworkPopoverDetails::buildAddresses(QWidget* popover)
     layout->setSpacing(7);
     const auto addRow = [&](QLabel*& label, std::initializer_list<QWidget*> values) {
         auto* line = new QWidget(card);
-        QHBoxLayout* h = row(6);
+        QHBoxLayout* h = networkRow(6);
         line->setLayout(h);
         label = plainLabel(line);
         rowLabels_.append(label);
@@ -223,7 +208,7 @@ QWidget* NetworkPopoverDetails::buildApps(QWidget* popover)
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(6);
-    QHBoxLayout* header = row(6);
+    QHBoxLayout* header = networkRow(6);
     appsTitle_ = plainLabel(card);
     scanSpinner_ = new MiniSpinner(card);
     scan_ = checkStyleButton(theme_, card);
@@ -252,7 +237,7 @@ QWidget* NetworkPopoverDetails::buildSettings(QWidget* popover)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
-    QHBoxLayout* pickers = row(8);
+    QHBoxLayout* pickers = networkRow(8);
     unitLabel_ = plainLabel(card);
     unitPicker_ = new QComboBox(card);
     unitPicker_->setObjectName(QStringLiteral("unitPicker"));
@@ -271,10 +256,10 @@ QWidget* NetworkPopoverDetails::buildSettings(QWidget* popover)
     });
     for (QComboBox* picker : {unitPicker_, refreshPicker_})
         picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    QHBoxLayout* unitGroup = row(4);
+    QHBoxLayout* unitGroup = networkRow(4);
     unitGroup->addWidget(unitLabel_);
     unitGroup->addWidget(unitPicker_);
-    QHBoxLayout* refreshGroup = row(4);
+    QHBoxLayout* refreshGroup = networkRow(4);
     refreshGroup->addWidget(refreshLabel_);
     refreshGroup->addWidget(refreshPicker_);
     pickers->addLayout(unitGroup);
@@ -282,7 +267,7 @@ QWidget* NetworkPopoverDetails::buildSettings(QWidget* popover)
     pickers->addLayout(refreshGroup);
     layout->addLayout(pickers);
 
-    QHBoxLayout* colours = row(8);
+    QHBoxLayout* colours = networkRow(8);
     colorsLabel_ = plainLabel(card);
     colours->addWidget(colorsLabel_);
     colours->addStretch(1);
@@ -294,7 +279,7 @@ QWidget* NetworkPopoverDetails::buildSettings(QWidget* popover)
     }
     layout->addLayout(colours);
 
-    QHBoxLayout* idle = row(6);
+    QHBoxLayout* idle = networkRow(6);
     idleLabel_ = plainLabel(card);
     hideWhenIdle_ = new StudioSwitch(ToolTheme::accent().primary, theme_, card);
     hideWhenIdle_->setObjectName(QStringLiteral("hideWhenIdle"));
@@ -357,11 +342,11 @@ void NetworkPopoverDetails::render()
                                 .arg(monitor_.publicAddressHost(), monitor_.pingTarget());
     pingLabel_->setText(l10n_.localized(pingKey));
     for (QLabel* label : rowLabels_)
-        setTextColor(label, secondary);
+        setNetworkTextColor(label, secondary);
     localIP_->setVisible(monitor_.localIP().has_value());
     localDash_->setVisible(!monitor_.localIP());
     localDash_->setText(QStringLiteral("—"));
-    setTextColor(localDash_, secondary);
+    setNetworkTextColor(localDash_, secondary);
     if (monitor_.localIP())
         localIP_->setAddress(*monitor_.localIP(), mono);
     routerRow_->setVisible(monitor_.gatewayIP().has_value());
@@ -378,27 +363,27 @@ void NetworkPopoverDetails::render()
     test_->setText(l10n_.localized(QStringLiteral("Test")));
     if (const std::optional<int> ms = monitor_.pingMs()) {
         pingResult_->setText(QStringLiteral("%1 ms").arg(*ms));
-        setTextColor(pingResult_, pingColor(*ms));
+        setNetworkTextColor(pingResult_, pingColor(*ms));
     }
     note_->setText(l10n_.localized(noteKey));
-    setTextColor(note_, secondary);
+    setNetworkTextColor(note_, secondary);
 
     // Active applications.
     appsTitle_->setText(l10n_.localized(QStringLiteral("Active Apps")));
-    setTextColor(appsTitle_, secondary);
+    setNetworkTextColor(appsTitle_, secondary);
     scanSpinner_->setVisible(monitor_.isScanningTopApps());
     scan_->setVisible(!monitor_.isScanningTopApps());
     scan_->setText(l10n_.localized(monitor_.hasScannedTopApps() ? QStringLiteral("Rescan")
                                                                : QStringLiteral("Scan Top Apps")));
     noApps_->setVisible(monitor_.hasScannedTopApps() && monitor_.topApps().isEmpty());
     noApps_->setText(l10n_.localized(QStringLiteral("No active app traffic detected.")));
-    setTextColor(noApps_, secondary);
+    setNetworkTextColor(noApps_, secondary);
     qDeleteAll(appList_->findChildren<QWidget*>(QStringLiteral("appRow"), Qt::FindDirectChildrenOnly));
     if (monitor_.hasScannedTopApps()) {
         for (const NetworkProcessUsage& app : monitor_.topApps().mid(0, shownApps)) {
             auto* line = new QWidget(appList_);
             line->setObjectName(QStringLiteral("appRow"));
-            QHBoxLayout* h = row(6);
+            QHBoxLayout* h = networkRow(6);
             line->setLayout(h);
             QLabel* name = plainLabel(line);
             name->setFont(studioFont(StudioTextStyle::body, scale));
@@ -406,11 +391,11 @@ void NetworkPopoverDetails::render()
             QLabel* up = plainLabel(line);
             up->setFont(mono);
             up->setText(QStringLiteral("↑%1").arg(formatNetworkByteCount(app.txBytes, separator)));
-            setTextColor(up, uploadColor);
+            setNetworkTextColor(up, uploadColor);
             QLabel* down = plainLabel(line);
             down->setFont(mono);
             down->setText(QStringLiteral("↓%1").arg(formatNetworkByteCount(app.rxBytes, separator)));
-            setTextColor(down, downloadColor);
+            setNetworkTextColor(down, downloadColor);
             h->addWidget(name, 1);
             h->addWidget(up);
             h->addWidget(down);
@@ -425,7 +410,7 @@ void NetworkPopoverDetails::render()
     colorsLabel_->setText(l10n_.localized(QStringLiteral("Colors")));
     idleLabel_->setText(l10n_.localized(QStringLiteral("Hide when idle")));
     for (QLabel* label : {unitLabel_, refreshLabel_, colorsLabel_, idleLabel_})
-        setTextColor(label, secondary);
+        setNetworkTextColor(label, secondary);
     unitPicker_->setCurrentIndex(unitPicker_->findData(int(monitor_.unit())));
     refreshPicker_->setCurrentIndex(refreshPicker_->findData(int(monitor_.refreshInterval())));
     for (NetworkThemeSwatch* swatch : swatches_) {
