@@ -181,6 +181,17 @@ TEST_F(NetworkChecksOnDemand, ThePopoverShowsAddressesChecksAppsAndSettings)
     EXPECT_TRUE(details->checkButton()->isHidden());
     EXPECT_TRUE(details->note()->text().contains(QStringLiteral("127.0.0.1")));
 
+    // Ping: Test, then the time as a button that measures again.
+    ASSERT_FALSE(details->testButton()->isHidden());
+    details->testButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !monitor->isMeasuringPing(); }, 5000));
+    ASSERT_TRUE(monitor->pingMs().has_value());
+    EXPECT_TRUE(details->testButton()->isHidden());
+    EXPECT_EQ(details->pingResultButton()->text(), QStringLiteral("%1 ms").arg(*monitor->pingMs()));
+    details->pingResultButton()->click();
+    EXPECT_TRUE(monitor->isMeasuringPing());
+    ASSERT_TRUE(waitUntil([&] { return !monitor->isMeasuringPing(); }, 5000));
+
     // Scan: the button reads Rescan after a scan that found nothing or something.
     EXPECT_EQ(details->scanButton()->text(), QStringLiteral("Scan Top Apps"));
     details->scanButton()->click();
