@@ -3,6 +3,7 @@ list(APPEND UI_SOURCES
   controls/AppIconImage.cpp
   controls/DashedAreaBorder.cpp
   controls/KeycapBadge.cpp
+  controls/PlainTextClipboard.cpp
   controls/QueuedFileChip.cpp
   controls/QueuedFilesCard.cpp
   controls/ShortcutSettingsRows.cpp

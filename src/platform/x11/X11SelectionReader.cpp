@@ -37,16 +37,11 @@ public:
 
     Conversion convert(xcb_atom_t target, qint64 maxBytes, const QDeadlineTimer& deadline)
     {
-        xcb_delete_property(c_, window_, property_);
-        xcb_convert_selection(c_, window_, selection_, target, property_, time_);
-        xcb_flush(c_);
-        Event notice = waitFor(deadline, [this, target](xcb_generic_event_t* e) {
-            if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
-                return false;
-            const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
-            return n->requestor == window_ && n->selection == selection_ && n->target == target;
-        });
-        if (!notice || reinterpret_cast<xcb_selection_notify_event_t*>(notice.get())->property == XCB_NONE)
+        bool answered = ask(target, time_, deadline);
+        // A refusal comes at once; the other stamp gets the time that is left.
+        if (!answered && refusedRetryTime_ && *refusedRetryTime_ != time_ && !deadline.hasExpired())
+            answered = ask(target, *refusedRetryTime_, deadline);
+        if (!answered)
             return {};
         auto head = X11::reply(xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
@@ -65,6 +60,21 @@ public:
         if (!whole)
             return {};
         return {valueOf(whole.get()), false};
+    }
+
+    // Asks for target stamped with time; true when the owner put an answer on our property.
+    bool ask(xcb_atom_t target, xcb_timestamp_t time, const QDeadlineTimer& deadline)
+    {
+        xcb_delete_property(c_, window_, property_);
+        xcb_convert_selection(c_, window_, selection_, target, property_, time);
+        xcb_flush(c_);
+        Event notice = waitFor(deadline, [this, target](xcb_generic_event_t* e) {
+            if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+                return false;
+            const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
+            return n->requestor == window_ && n->selection == selection_ && n->target == target;
+        });
+        return notice && reinterpret_cast<xcb_selection_notify_event_t*>(notice.get())->property != XCB_NONE;
     }
 
     QStringList targets(const QDeadlineTimer& deadline)
@@ -161,6 +171,8 @@ private:
 
 public:
     xcb_timestamp_t time_ = XCB_CURRENT_TIME;
+    // Asked with after a refusal of time_, when set.
+    std::optional<xcb_timestamp_t> refusedRetryTime_;
 };
 
 } // namespace
@@ -210,6 +222,9 @@ PasteboardRead readDrag(const QList<Pasteboard::Wanted>& wanted, xcb_timestamp_t
     xcb_connection_t* c = own.connection.get();
     Session session(c, own.screen, QByteArrayLiteral("XdndSelection"));
     session.time_ = ownerTime;
+    // Qt's sources answer only the stamp of their last position message, and
+    // none at all (the current time) while the pointer is over no drop target.
+    session.refusedRetryTime_ = XCB_CURRENT_TIME;
     // Each answer has its own bound; a source that does not answer costs one.
     result.types = session.dragTypeList();
     if (result.types.isEmpty())

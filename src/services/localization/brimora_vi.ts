@@ -4310,6 +4310,58 @@
         <source>Preview Drop Shelf</source>
         <translation>Xem trước kệ thả</translation>
     </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Không có</translation>
+    </message>
+    <message>
+        <source>Local IP</source>
+        <translation>IP cục bộ</translation>
+    </message>
+    <message>
+        <source>Router</source>
+        <translation>Bộ định tuyến</translation>
+    </message>
+    <message>
+        <source>Public IP</source>
+        <translation>IP công cộng</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Kiểm tra</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Thử</translation>
+    </message>
+    <message>
+        <source>Ping (1.1.1.1)</source>
+        <translation>Ping (1.1.1.1)</translation>
+    </message>
+    <message>
+        <source>Public IP (api.ipify.org) and Ping (1.1.1.1) only connect when you click Check.</source>
+        <translation>IP công cộng (api.ipify.org) và Ping (1.1.1.1) chỉ kết nối khi bạn bấm Kiểm tra.</translation>
+    </message>
+    <message>
+        <source>Active Apps</source>
+        <translation>Ứng dụng đang hoạt động</translation>
+    </message>
+    <message>
+        <source>Scan Top Apps</source>
+        <translation>Quét ứng dụng dùng nhiều</translation>
+    </message>
+    <message>
+        <source>Rescan</source>
+        <translation>Quét lại</translation>
+    </message>
+    <message>
+        <source>No active app traffic detected.</source>
+        <translation>Không phát hiện lưu lượng của ứng dụng nào.</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Màu</translation>
+    </message>
 </context>
 <context>
     <name>Window Manager page</name>

@@ -7,6 +7,7 @@
 #include "ui/controls/StudioControlColors.h"
 
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,6 +16,22 @@
 namespace {
 QColor blue() { return QColor::fromRgbF(0.0f, 0.478f, 1.0f); }
 } // namespace
+
+void setNetworkTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+QHBoxLayout* networkRow(int spacing)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
 
 NetworkDot::NetworkDot(double side, QWidget* parent) : QWidget(parent), side_(side)
 {

@@ -9,6 +9,13 @@
 
 // Small painted pieces of the network popover.
 
+class QHBoxLayout;
+
+// A label's or a button's text colour.
+void setNetworkTextColor(QWidget* widget, const QColor& color);
+// A row without margins.
+QHBoxLayout* networkRow(int spacing);
+
 // A filled circle of a fixed side.
 class NetworkDot : public QWidget {
     Q_OBJECT

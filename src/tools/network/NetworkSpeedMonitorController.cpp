@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/linux/SleepWakeWatch.h"
 #include "services/localization/LocalizationCenter.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/PanelScheme.h"
 #include "services/theme/ThemeManager.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QSystemTrayIcon>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -331,12 +333,78 @@ void NetworkSpeedMonitorController::publishSessionReset()
     Q_EMIT publishedChanged();
 }
 
+void NetworkSpeedMonitorController::startDiagnostic(Diagnostic diagnostic)
+{
+    bool& running = diagnostic == Diagnostic::publicIP ? isFetchingPublicIP_
+                  : diagnostic == Diagnostic::ping    ? isMeasuringPing_
+                                                      : isScanningTopApps_;
+    if (running)
+        return;
+    running = true;
+    Q_EMIT publishedChanged();
+    switch (diagnostic) {
+    case Diagnostic::publicIP: checkPublicIP(); break;
+    case Diagnostic::ping: measurePing(); break;
+    case Diagnostic::topApps: scanTopApps(); break;
+    }
+}
+
+void NetworkSpeedMonitorController::checkPublicIP()
+{
+    const quint64 generation = diagnosticsGeneration_;
+    fetchPublicAddress(services_.publicAddress, this, [this, generation](std::optional<QString> address) {
+        if (generation != diagnosticsGeneration_)
+            return;
+        isFetchingPublicIP_ = false;
+        publicIP_ = address ? *address : services_.l10n.localized(QStringLiteral("Unavailable"));
+        Q_EMIT publishedChanged();
+    });
+}
+
+void NetworkSpeedMonitorController::measurePing()
+{
+    const quint64 generation = diagnosticsGeneration_;
+    // The ping blocks its thread for up to 1.5 s.
+    thenWhileAlive(QtConcurrent::run([host = services_.pingTarget] { return NetworkChecks::ping(host); }), this,
+                   [this, generation](const std::optional<int>& milliseconds) {
+                       if (generation != diagnosticsGeneration_)
+                           return;
+                       isMeasuringPing_ = false;
+                       pingMs_ = milliseconds;
+                       Q_EMIT publishedChanged();
+                   });
+}
+
+void NetworkSpeedMonitorController::scanTopApps()
+{
+    const quint64 generation = diagnosticsGeneration_;
+    // Two samples a second apart, at most 4.5 s.
+    thenWhileAlive(QtConcurrent::run([] { return NetworkChecks::sampleTopApps(); }), this,
+                   [this, generation](const QList<NetworkProcessUsage>& apps) {
+                       if (generation != diagnosticsGeneration_)
+                           return;
+                       isScanningTopApps_ = false;
+                       hasScannedTopApps_ = true;
+                       topApps_ = apps;
+                       Q_EMIT publishedChanged();
+                   });
+}
+
 void NetworkSpeedMonitorController::cancelDiagnostics()
 {
-    // The on-demand checks keep their results here too once they exist.
-    const bool had = !uploadHistory_.isEmpty() || !downloadHistory_.isEmpty();
+    // A check already running finishes on its own; its answer is dropped.
+    ++diagnosticsGeneration_;
+    const bool had = !uploadHistory_.isEmpty() || !downloadHistory_.isEmpty() || publicIP_ || isFetchingPublicIP_
+                  || pingMs_ || isMeasuringPing_ || !topApps_.isEmpty() || isScanningTopApps_ || hasScannedTopApps_;
     uploadHistory_.clear();
     downloadHistory_.clear();
+    publicIP_.reset();
+    isFetchingPublicIP_ = false;
+    pingMs_.reset();
+    isMeasuringPing_ = false;
+    topApps_.clear();
+    isScanningTopApps_ = false;
+    hasScannedTopApps_ = false;
     if (had)
         Q_EMIT publishedChanged();
 }

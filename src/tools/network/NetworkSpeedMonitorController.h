@@ -1,10 +1,12 @@
 #pragma once
 
 #include "services/purge/PurgeLevel.h"
+#include "tools/network/NetworkChecks.h"
 #include "tools/network/NetworkSample.h"
 #include "tools/network/NetworkSettings.h"
 #include "tools/network/NetworkSpeedStatusView.h"
 #include "tools/network/NetworkSystemSampler.h"
+#include "tools/network/PublicAddressFetch.h"
 
 #include <QList>
 #include <QObject>
@@ -35,7 +37,13 @@ public:
         ThemeManager& theme;
         MemoryPurgeCenter& purgeCenter;
         NetworkSystemSource source = {};
+        // Where the on-demand checks go.
+        PublicAddressService publicAddress = {};
+        QString pingTarget = QString::fromLatin1(NetworkChecks::pingTarget);
     };
+
+    // The popover's on-demand checks.
+    enum class Diagnostic { publicIP, ping, topApps };
 
     explicit NetworkSpeedMonitorController(Services services, QObject* parent = nullptr);
     ~NetworkSpeedMonitorController() override;
@@ -65,6 +73,16 @@ public:
     uint64_t sessionRxBytes() const { return sessionRxBytes_; }
     const QList<double>& uploadHistory() const { return uploadHistory_; }
     const QList<double>& downloadHistory() const { return downloadHistory_; }
+    const std::optional<QString>& publicIP() const { return publicIP_; }
+    bool isFetchingPublicIP() const { return isFetchingPublicIP_; }
+    std::optional<int> pingMs() const { return pingMs_; }
+    bool isMeasuringPing() const { return isMeasuringPing_; }
+    const QList<NetworkProcessUsage>& topApps() const { return topApps_; }
+    bool isScanningTopApps() const { return isScanningTopApps_; }
+    bool hasScannedTopApps() const { return hasScannedTopApps_; }
+    // What the popover names as the checks' destinations.
+    const QString& pingTarget() const { return services_.pingTarget; }
+    QString publicAddressHost() const { return services_.publicAddress.url.host(); }
 
     void start();
     // Termination: sleep, wake and language no longer followed.
@@ -75,6 +93,9 @@ public:
     void togglePopover();
     void popoverDidClose();
     void resetSession();
+    // Runs the check unless it is running already; its flag is set until it ends.
+    void startDiagnostic(Diagnostic diagnostic);
+    // Drops the running checks' answers and clears every check's result.
     void cancelDiagnostics();
     void applySample(const NetworkSample& sample);
     void handleSleep();
@@ -111,6 +132,9 @@ private:
     void removeStatusItem();
     bool panelIsDark() const;
     void publishSessionReset();
+    void checkPublicIP();
+    void measurePing();
+    void scanTopApps();
 
     Services services_;
     bool isEnabled_ = true;
@@ -130,6 +154,15 @@ private:
     uint64_t sessionRxBytes_ = 0;
     QList<double> uploadHistory_;
     QList<double> downloadHistory_;
+    std::optional<QString> publicIP_;
+    bool isFetchingPublicIP_ = false;
+    std::optional<int> pingMs_;
+    bool isMeasuringPing_ = false;
+    QList<NetworkProcessUsage> topApps_;
+    bool isScanningTopApps_ = false;
+    bool hasScannedTopApps_ = false;
+    // Raised by every cancellation: answers of older checks are dropped.
+    quint64 diagnosticsGeneration_ = 0;
 
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::optional<NetworkSpeedStatusView> statusView_;

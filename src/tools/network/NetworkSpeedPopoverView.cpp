@@ -5,6 +5,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "tools/network/NetworkFormatting.h"
+#include "tools/network/NetworkPopoverDetails.h"
 #include "tools/network/NetworkPopoverPieces.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "ui/controls/ColorOpacity.h"
@@ -27,20 +28,6 @@ namespace {
 
 QColor green() { return QColor::fromRgbF(0.204f, 0.78f, 0.349f); }
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-QHBoxLayout* row(int spacing)
-{
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 } // namespace
 
@@ -57,6 +44,7 @@ NetworkSpeedPopoverView::NetworkSpeedPopoverView(NetworkSpeedMonitorController& 
     stack->addWidget(buildTiles());
     stack->addWidget(buildHistory());
     stack->addWidget(buildSession());
+    details_ = new NetworkPopoverDetails(monitor_, theme_, l10n_, this, stack);
 
     connect(&monitor_, &NetworkSpeedMonitorController::publishedChanged, this, &NetworkSpeedPopoverView::render);
     connect(&monitor_, &NetworkSpeedMonitorController::settingsChanged, this, &NetworkSpeedPopoverView::render);
@@ -82,7 +70,7 @@ int NetworkSpeedPopoverView::popoverWidth(AppFontSize size)
 QWidget* NetworkSpeedPopoverView::buildHeader()
 {
     auto* header = new QWidget(this);
-    QHBoxLayout* layout = row(8);
+    QHBoxLayout* layout = networkRow(8);
     header->setLayout(layout);
     statusDot_ = new NetworkDot(8, header);
     title_ = new LineLimitedLabel(1, header);
@@ -104,7 +92,7 @@ QWidget* NetworkSpeedPopoverView::buildHeader()
 QWidget* NetworkSpeedPopoverView::buildTiles()
 {
     auto* tiles = new QWidget(this);
-    QHBoxLayout* layout = row(8);
+    QHBoxLayout* layout = networkRow(8);
     tiles->setLayout(layout);
     uploadTile_ = new NetworkRateTile(tiles);
     downloadTile_ = new NetworkRateTile(tiles);
@@ -119,7 +107,7 @@ QWidget* NetworkSpeedPopoverView::buildHistory()
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(4);
-    QHBoxLayout* caption = row(6);
+    QHBoxLayout* caption = networkRow(6);
     historyCaption_ = new QLabel(card);
     legend_ = new QLabel(card);
     legend_->setObjectName(QStringLiteral("networkLegend"));
@@ -135,16 +123,16 @@ QWidget* NetworkSpeedPopoverView::buildHistory()
 QWidget* NetworkSpeedPopoverView::buildSession()
 {
     auto* card = new NetworkSectionCard(this);
-    QHBoxLayout* layout = row(8);
+    QHBoxLayout* layout = networkRow(8);
     layout->setContentsMargins(10, 8, 10, 8);
     card->setLayout(layout);
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
     sessionCaption_ = new QLabel(card);
     column->addWidget(sessionCaption_);
-    QHBoxLayout* totals = row(10);
+    QHBoxLayout* totals = networkRow(10);
     const auto item = [&](NetworkDot*& dot, QLabel*& text) {
-        QHBoxLayout* pair = row(4);
+        QHBoxLayout* pair = networkRow(4);
         dot = new NetworkDot(6, card);
         text = new QLabel(card);
         pair->addWidget(dot);
@@ -178,6 +166,7 @@ void NetworkSpeedPopoverView::applyFonts()
     const QFont mono = studioFont(StudioTextStyle::mono, scale, QFont::DemiBold, std::nullopt, true);
     txTotal_->setFont(mono);
     rxTotal_->setFont(mono);
+    details_->applyFonts();
     setFixedWidth(popoverWidth(theme_.fontSize()));
 }
 
@@ -211,7 +200,8 @@ void NetworkSpeedPopoverView::render()
     rxTotal_->setText(formatNetworkByteCount(monitor_.sessionRxBytes(), separator));
     resetButton_->setText(l10n_.localized(QStringLiteral("Reset")));
     for (QLabel* label : {historyCaption_, legend_, sessionCaption_})
-        setTextColor(label, secondary);
+        setNetworkTextColor(label, secondary);
+    details_->render();
 }
 
 void NetworkSpeedPopoverView::showBelow(const QRect& anchor)

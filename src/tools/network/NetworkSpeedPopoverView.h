@@ -8,6 +8,7 @@
 class LineLimitedLabel;
 class LocalizationCenter;
 class NetworkDot;
+class NetworkPopoverDetails;
 class NetworkRateTile;
 class NetworkSparklineView;
 class NetworkSpeedMonitorController;
@@ -18,7 +19,8 @@ class StudioButton;
 class ThemeManager;
 
 // The popover under the network monitor's tray icon: status header, the two
-// live rates, the last minute as a graph and the session totals. It shows the
+// live rates, the last minute as a graph, the session totals, then the
+// addresses and checks, the busiest applications and the settings. It shows the
 // controller's published fields and keeps no model of its own. Escape and a
 // click outside close it.
 class NetworkSpeedPopoverView : public QWidget {
@@ -42,6 +44,7 @@ public:
     QString sessionTxText() const;
     QString sessionRxText() const;
     QString legendText() const;
+    NetworkPopoverDetails* details() const { return details_; }
 
 Q_SIGNALS:
     void closed();
@@ -77,4 +80,5 @@ private:
     QLabel* txTotal_ = nullptr;
     QLabel* rxTotal_ = nullptr;
     StudioButton* resetButton_ = nullptr;
+    NetworkPopoverDetails* details_ = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/utilities/ColorSamplerSession.h"
-#include "tools/utilities/PlainTextClipboard.h"
+#include "ui/controls/PlainTextClipboard.h"
 #include "ui/pages/StatusColors.h"
 #include "ui/toast/StudioToastController.h"
 

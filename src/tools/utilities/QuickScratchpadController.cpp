@@ -7,7 +7,7 @@
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/utilities/QuickScratchpadPanel.h"
-#include "tools/utilities/PlainTextClipboard.h"
+#include "ui/controls/PlainTextClipboard.h"
 #include "tools/utilities/QuickScratchpadView.h"
 #include "tools/utilities/ScratchpadNotesFile.h"
 

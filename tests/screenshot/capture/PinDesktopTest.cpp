@@ -8,6 +8,7 @@
 #include "screenshot/capture/PinnedScreenshotView.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "services/purge/MemoryPurgeCenter.h"
+#include "support/PointerScript.h"
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
 #include "support/X11Probe.h"
@@ -54,46 +55,6 @@ std::optional<QByteArray> run(const QString& program, const QStringList& argumen
 }
 
 void xdotool(const QStringList& arguments) { ASSERT_TRUE(run(QStringLiteral("xdotool"), arguments)); }
-
-// Pointer steps sent one after another from the event loop, each once its gate
-// holds, so they go on while a drag runs its own loop.
-class PointerScript : public QObject {
-public:
-    struct Step {
-        QStringList xdotool;
-        std::function<bool()> gate;
-    };
-
-    explicit PointerScript(QList<Step> steps) : steps_(std::move(steps))
-    {
-        connect(&tick_, &QTimer::timeout, this, &PointerScript::advance);
-        tick_.start(20);
-    }
-    bool finished() const { return next_ >= steps_.size() && !running_; }
-    qsizetype stepsDone() const { return next_; }
-
-private:
-    void advance()
-    {
-        if (running_ || next_ >= steps_.size())
-            return;
-        const Step& step = steps_.at(next_);
-        if (step.gate && !step.gate())
-            return;
-        running_ = new QProcess(this);
-        connect(running_, &QProcess::finished, this, [this] {
-            running_->deleteLater();
-            running_ = nullptr;
-            ++next_;
-        });
-        running_->start(QStringLiteral("xdotool"), step.xdotool);
-    }
-
-    QList<Step> steps_;
-    qsizetype next_ = 0;
-    QProcess* running_ = nullptr;
-    QTimer tick_;
-};
 
 // Counts presses that reach a widget.
 class PressCounter : public QObject {

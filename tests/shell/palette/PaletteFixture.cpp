@@ -60,7 +60,7 @@ CommandPaletteServices PaletteFixture::services()
 {
     return {navigation, view.theme,     view.l10n,          lifecycle,       shortcuts,
             registry,   networkMonitor, runningApps.manager, *batteryMonitor, keepAwake.get(),
-            colorPicker.get(), &clipboard, scratchpad.get()};
+            colorPicker.get(), &clipboard, scratchpad.get(), dropShelf};
 }
 
 void PaletteFixture::makeBatteryMonitor()

@@ -62,6 +62,8 @@ struct PaletteFixture {
     NoWorkspace clipboardWorkspace;
     ClipboardManager clipboard{{view.store, clipboardPasteboard, clipboardWorkspace, nullptr,
                                 view.dir.filePath(QStringLiteral("Clipboard"))}};
+    // None: the shared drop shelf.
+    ScreenDropShelfController* dropShelf = nullptr;
     QWidget host;
     std::unique_ptr<CommandPaletteModal> palette;
     // What happened, in order: "dismiss" for each close request.

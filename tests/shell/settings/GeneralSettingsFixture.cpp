@@ -33,7 +33,7 @@ void GeneralSettingsFixture::openTab(FinderQuickActionInstaller installer)
                                          ++chooserCalls;
                                          return chosenFolder;
                                      },
-                                     std::move(installer), *networkMonitor, batteryMonitor.get()};
+                                     std::move(installer), *networkMonitor, batteryMonitor.get(), dropShelf};
     tab = std::make_unique<GeneralSettingsTab>(std::move(services));
     tab->resize(840, 610);
     tab->show();

@@ -32,6 +32,8 @@ protected:
     std::unique_ptr<BatteryDataProvider> batteryProvider;
     std::unique_ptr<StudioToastController> toasts;
     std::unique_ptr<BatteryMonitorController> batteryMonitor;
+    // None: the shared drop shelf.
+    ScreenDropShelfController* dropShelf = nullptr;
     std::unique_ptr<GeneralSettingsTab> tab;
     std::optional<QString> chosenFolder;
     int chooserCalls = 0;

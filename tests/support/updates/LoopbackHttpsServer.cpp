@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTimer>
 
 namespace {
 
@@ -127,8 +128,10 @@ void LoopbackHttpsServer::serve(QSslSocket* socket)
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-        socket->write(head);
-        socket->write(answer.body);
-        socket->disconnectFromHost();
+        QTimer::singleShot(answer.delayMs, socket, [socket, head, body = answer.body] {
+            socket->write(head);
+            socket->write(body);
+            socket->disconnectFromHost();
+        });
     });
 }

@@ -37,6 +37,8 @@ public:
     struct Answer {
         int status = 200;
         QByteArray body;
+        // How long the answer waits once the request has come.
+        int delayMs = 0;
     };
     struct Request {
         QString path;

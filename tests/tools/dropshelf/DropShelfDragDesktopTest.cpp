@@ -1,124 +1,28 @@
 // File drags from another X client, moved through XTest, bring up the shelf's
-// drop targets without taking the focus; a drop on a tile acts, and the
-// preview shows the registered tools of its list.
-#include "recording/overlay/OtherApplication.h"
-#include "tools/dropshelf/DropShelfFixture.h"
+// drop targets without taking the focus; a drop on a tile or the header acts,
+// the preview shows the registered tools of its list, and a pin's drag handle
+// brings up the drop targets for the pin's file while it drags.
+#include "tools/dropshelf/DropShelfDesktop.h"
 
-#include "support/TestPointer.h"
-#include "support/X11Probe.h"
-#include "tools/dropshelf/DropShelfTileView.h"
-#include "tools/dropshelf/ScreenDropShelfPanel.h"
-#include "tools/dropshelf/ScreenDropShelfView.h"
+#include "platform/FloatingPanelSystem.h"
+#include "screenshot/capture/PinnedImageDragSource.h"
+#include "screenshot/capture/PinnedScreenshotManager.h"
+#include "screenshot/capture/PinnedScreenshotPanel.h"
+#include "screenshot/capture/PinnedScreenshotView.h"
+#include "support/PointerScript.h"
+#include "support/ViewServices.h"
+#include "ui/toast/StudioToastController.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QTest>
 
 using namespace desktop;
 
 namespace {
 
-// A drag from brimora_drag_source, pressed and moved in steps by the test.
-class OtherClientDrag {
-public:
-    explicit OtherClientDrag(const QStringList& data)
-    {
-        source_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_drag_source"),
-                      QStringList{QStringLiteral("--at"), QStringLiteral("80,80")} + data);
-        EXPECT_TRUE(line("ready")) << source_.readAllStandardError().constData();
-        movePointer(QPoint(140, 140));
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        EXPECT_TRUE(line("dragging"));
-    }
-    ~OtherClientDrag()
-    {
-        if (!released_)
-            release();
-        source_.closeWriteChannel();
-        waitUntil([&] { return source_.state() == QProcess::NotRunning; });
-    }
-    // Moves in small steps through XTest, as a hand does: xdotool warps,
-    // which gives no raw motion.
-    void moveTo(QPoint target)
-    {
-        const QPoint from = QCursor::pos();
-        for (int step = 1; step <= 8; ++step) {
-            pointer_.move(from + (target - from) * step / 8);
-            QThread::msleep(15);
-        }
-    }
-    void release()
-    {
-        released_ = true;
-        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        line("result");
-    }
+class DropShelfDragOnDesktop : public DropShelfOnDesktop {};
 
-private:
-    bool line(const QByteArray& prefix)
-    {
-        return waitUntil([&] {
-            while (source_.canReadLine()) {
-                if (source_.readLine().trimmed().startsWith(prefix))
-                    return true;
-            }
-            return false;
-        }, 15000);
-    }
-
-    QProcess source_;
-    TestPointer pointer_;
-    bool released_ = false;
-};
-
-QString uriList(const QList<QUrl>& files)
-{
-    QStringList lines;
-    for (const QUrl& file : files)
-        lines << QString::fromUtf8(file.toEncoded());
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
-
-class DropShelfDragOnDesktop : public ::testing::Test {
-protected:
-    X11Probe x11;
-    XevWitness other{QStringLiteral("brimora-shelf-drag-other"), QStringLiteral("500x300+700+600")};
-    DropShelfFixture fixture;
-    std::unique_ptr<ScreenDropShelfController> shelf;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
-        shelf = std::make_unique<ScreenDropShelfController>(fixture.services());
-        shelf->start();
-        ASSERT_TRUE(other.bringToFront());
-        movePointer(geometryOnRoot(other.window()).center());
-    }
-
-    quint32 panelWindow() const { return shelf->panel() ? quint32(shelf->panel()->winId()) : 0; }
-    bool onScreen() const { return panelWindow() != 0 && x11.isViewable(panelWindow()); }
-    QRect panelGeometry() const { return geometryOnRoot(panelWindow()); }
-    ScreenDropShelfView* view() const
-    {
-        return shelf->panel() ? qobject_cast<ScreenDropShelfView*>(shelf->panel()->contentView()) : nullptr;
-    }
-    DropShelfTileView* tile(const QString& id) const
-    {
-        for (DropShelfTileView* t : view() ? view()->tiles() : QList<DropShelfTileView*>())
-            if (t->action().id() == id)
-                return t;
-        return nullptr;
-    }
-    QPoint centreOf(const QWidget& widget) const { return widget.mapToGlobal(widget.rect().center()); }
-    // The panel sits where it will stay: centred under the work area's top.
-    bool settledAtTop(QSize size) const
-    {
-        const QRect area = workArea();
-        const QRect g = panelGeometry();
-        return onScreen() && g.size() == size && g.y() == area.y() + 12
-            && std::abs(g.center().x() - area.center().x()) <= 1;
-    }
-};
+QStringList moveTo(QPoint p) { return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}; }
 
 } // namespace
 
@@ -142,7 +46,7 @@ TEST_F(DropShelfDragOnDesktop, TwoImagesBringUpTheTilesWithoutTheFocusAndAReleas
     EXPECT_FALSE(shelf->isVisible());
 }
 
-TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeDroppedOnCopyToClipboardLandsThere)
+TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeLandsOnTheClipboardFromItsTileAndInTheStudioFromTheHeader)
 {
     const QUrl blob = fixture.unknownFile(QStringLiteral("blob"));
     {
@@ -152,7 +56,7 @@ TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeDroppedOnCopyToClipboardLandsTh
         DropShelfTileView* copy = tile(QStringLiteral("action.clipboard"));
         ASSERT_TRUE(waitUntil([&] { return settledAtTop(shelf->panel()->size()); }));
         drag.moveTo(centreOf(*copy));
-        ASSERT_TRUE(waitUntil([&] { return copy->isTargeted(); }, 5000));
+        ASSERT_TRUE(drag.hoverUntil(centreOf(*copy), [&] { return copy->isTargeted(); }));
         EXPECT_EQ(shelf->activeTileTargetedCount(), 1);
         drag.release();
     }
@@ -165,6 +69,31 @@ TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeDroppedOnCopyToClipboardLandsTh
         waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 3000);
         return QString::fromUtf8(xclip.readAllStandardOutput()).contains(QString::fromUtf8(blob.toEncoded()));
     }, 5000));
+
+    // Dragged again, onto the header right of the title: the Studio takes it.
+    const int opens = fixture.windowOpens;
+    {
+        OtherClientDrag drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"), uriList({blob})});
+        drag.moveTo(QPoint(900, 500));
+        // The drop targets of this drag, not the copy's result still fading out.
+        ASSERT_TRUE(waitUntil([&] {
+            return shelf->isVisible() && shelf->stage().kind() == ShelfStage::Kind::dropTargets && view()
+                && settledAtTop(shelf->panel()->size());
+        }, 5000));
+        ScreenDropShelfView* shown = view();
+        // Where the pointer really is on the screen, from the window's place on the X server.
+        const QPoint header(int(shown->titleRight()) + 40, int(shown->headerRect().center().y()));
+        const QPoint spot = panelGeometry().topLeft() + shown->mapTo(shelf->panel(), header);
+        drag.moveTo(spot);
+        ASSERT_TRUE(drag.hoverUntil(spot, [&] { return shown->isShelfTargeted(); }));
+        EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+        drag.release();
+    }
+    EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return fixture.windowOpens == opens + 1; }));
+    ASSERT_TRUE(fixture.nav.dropFeedbackMessage().has_value());
+    EXPECT_TRUE(fixture.nav.dropFeedbackMessage()->contains(QStringLiteral("blob")))
+        << fixture.nav.dropFeedbackMessage()->toStdString();
 }
 
 TEST_F(DropShelfDragOnDesktop, TextAndASwitchedOffShelfShowNothingButThePreviewDoes)
@@ -200,4 +129,63 @@ TEST_F(DropShelfDragOnDesktop, TextAndASwitchedOffShelfShowNothingButThePreviewD
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
     EXPECT_TRUE(waitUntil([&] { return fixture.windowOpens == opens + 1; }));
     EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(QStringLiteral("images.convert")));
+}
+
+TEST_F(DropShelfDragOnDesktop, APinsDragHandleShowsTheDropTargetsForItsPNGWhileItDrags)
+{
+    ViewServices views;
+    StudioToastController toasts{views.theme, views.l10n, FloatingPanelSystem::create()};
+    PinnedScreenshotManager::Services services;
+    services.purgeCenter = &fixture.purgeCenter;
+    services.studioToasts = &toasts;
+    services.theme = &views.theme;
+    services.l10n = &views.l10n;
+    services.openInStudio = [](const QImage&) {};
+    services.customOutputFolder = [] { return std::optional<QString>(); };
+    PinnedScreenshotManager pins(std::move(services));
+    QImage image(900, 500, QImage::Format_ARGB32);
+    image.fill(QColor(40, 140, 90));
+    PinnedScreenshotPanel* pin = pins.panel(pins.pin(image));
+    ASSERT_TRUE(pin && QTest::qWaitForWindowExposed(pin));
+    auto* pinView = qobject_cast<PinnedScreenshotView*>(pin->contentView());
+    auto* handle = pinView->findChild<PinnedImageDragSource*>();
+    ASSERT_TRUE(handle);
+
+    const QPoint pinCentre = pin->geometry().center();
+    xdotool(moveTo(pinCentre));
+    ASSERT_TRUE(waitUntil([&] {
+        return handle->isVisible()
+            && pin->geometry().contains(pin->geometry().topLeft() + handle->mapTo(pin, handle->rect().center()));
+    }));
+    const QPoint grip = pin->geometry().topLeft() + handle->mapTo(pin, handle->rect().center());
+    // Looked at from the drag's own loop: the panel as it stands while the button is held.
+    QSize seen;
+    int seenTiles = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pinView->isDraggingPin() && settledAtTop(QSize(832, 164)) && seen.isEmpty()) {
+            seen = panelGeometry().size();
+            seenTiles = int(shelf->actions().size());
+        }
+    });
+    watch.start(30);
+    QElapsedTimer clock;
+    clock.start();
+    PointerScript script({
+        {moveTo(grip), {}},
+        {{QStringLiteral("mousedown"), QStringLiteral("1")}, {}},
+        {moveTo(grip + QPoint(6, 0)), {}},
+        {moveTo(grip + QPoint(-60, 40)), [&] { return pinView->isDraggingPin(); }},
+        {moveTo(QPoint(300, 900)), {}},
+        // Let go once the drop targets stood, or give up after a while so the drag ends either way.
+        {{QStringLiteral("mouseup"), QStringLiteral("1")}, [&] { return !seen.isEmpty() || clock.elapsed() > 8000; }},
+    });
+    ASSERT_TRUE(waitUntil([&] { return script.finished() && !pinView->isDraggingPin(); }, 30000))
+        << "steps done: " << script.stepsDone();
+    EXPECT_EQ(seen, QSize(832, 164));
+    EXPECT_EQ(seenTiles, 6);
+    const std::optional<QUrl> png = pins.dragFileURL(pins.pinIDs().first());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(shelf->actions(), shelf->tileList({*png}));
+    EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000)) << "the drop targets go when the drag ends elsewhere";
 }

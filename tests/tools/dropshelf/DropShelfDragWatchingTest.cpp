@@ -2,6 +2,7 @@
 // with the time of its delays in the test's hands, and what start-up and the
 // memory purge leave in the staging folder.
 #include "tools/dropshelf/DropShelfFixture.h"
+#include "support/TempHome.h"
 
 #include "app/core/DropShelfHook.h"
 #include "platform/DragPasteboard.h"
@@ -9,9 +10,13 @@
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ScreenDropShelfView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -268,6 +273,64 @@ TEST_F(DropShelfDragWatching, ATileADeadDragLeftTargetedDoesNotHoldThePanel)
     pasteboard.drag({fixture.pdf(QStringLiteral("b.pdf"))});
     moveOn();
     EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+}
+
+TEST_F(DropShelfDragWatching, TheSameDragTakesThePanelToTheScreenUnderThePointerAtOnce)
+{
+    const char* const twoScreens = "BRIMORA_TEST_TWO_SCREENS";
+    if (!qEnvironmentVariableIsSet(twoScreens)) {
+        // The offscreen platform has one screen unless told otherwise: this test runs again over two.
+        QTemporaryDir dir;
+        QFile config(dir.filePath(QStringLiteral("screens.json")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(R"({"screens": [
+            {"name": "left", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1},
+            {"name": "right", "x": 1920, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "dpr": 1}]})");
+        config.close();
+        QProcess again;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(twoScreens), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
+        again.setProcessEnvironment(environment);
+        again.setProcessChannelMode(QProcess::MergedChannels);
+        const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+        again.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(self->test_suite_name()),
+                                                                 QString::fromUtf8(self->name()))});
+        ASSERT_TRUE(again.waitForFinished(60000));
+        const QByteArray said = again.readAll();
+        EXPECT_EQ(again.exitCode(), 0) << said.constData();
+        EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.constData();
+        return;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    const QRect left = screens[0]->geometry();
+    const QRect right = screens[1]->geometry();
+
+    pointer = left.center();
+    dragPNG();
+    // It slides in on the first screen.
+    ASSERT_TRUE(waitUntil([&] { return left.contains(shelf->panel()->geometry()); }, 3000))
+        << shelf->panel()->geometry().x() << "," << shelf->panel()->geometry().y();
+    const int reads = pasteboard.contentReads;
+
+    // Over the other screen, no time for a slide: the panel is there at the next look.
+    pointer = right.center();
+    moveOn();
+    const QRect there = shelf->panel()->geometry();
+    EXPECT_TRUE(right.contains(there)) << there.x() << "," << there.y();
+    EXPECT_LE(std::abs(there.center().x() - right.center().x()), 1);
+    EXPECT_EQ(there.top(), right.top() + 12);
+    EXPECT_EQ(shelf->panel()->windowOpacity(), 1.0);
+    // The same drag: nothing read again, the tiles stay.
+    EXPECT_EQ(pasteboard.contentReads, reads);
+    EXPECT_TRUE(showsDragTargets());
+
+    // Back on a screen it already had, it follows as well.
+    pointer = left.center() + QPoint(0, 200);
+    moveOn();
+    EXPECT_TRUE(left.contains(shelf->panel()->geometry()));
 }
 
 TEST_F(DropShelfDragWatching, TheWatchdogGivesUpADropThatIsNeverRead)

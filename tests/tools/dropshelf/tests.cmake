@@ -9,5 +9,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/dropshelf/DropShelfTilesTest.cpp
   tools/dropshelf/QuickDropRepeatMemoryTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/dropshelf/DropShelfFixture.cpp
-  tools/dropshelf/DropShelfPanelDesktopTest.cpp tools/dropshelf/DropShelfDragDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES DropShelfPanelOnDesktop DropShelfDragOnDesktop)
+  tools/dropshelf/DropShelfPanelDesktopTest.cpp tools/dropshelf/DropShelfDragDesktopTest.cpp
+  tools/dropshelf/DropShelfPreviewDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES DropShelfPanelOnDesktop DropShelfDragOnDesktop DropShelfPreviewOnDesktop
+  DropShelfPreviewFromSettingsOnDesktop)

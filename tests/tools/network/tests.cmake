@@ -5,7 +5,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/network/NetworkFormattingTest.cpp
   tools/network/NetworkSystemSamplerTest.cpp
   tools/network/NetworkNamespaceTest.cpp
-  tools/network/NetworkPopoverTest.cpp)
+  tools/network/NetworkPopoverTest.cpp
+  tools/network/NetworkChecksTest.cpp
+  tools/network/NetworkChecksOnDemandTest.cpp)
 
 # What the namespace test runs inside the namespace; it sits beside the unit tests.
 add_executable(brimora-netns-probe ${CMAKE_CURRENT_LIST_DIR}/NetnsProbe.cpp)
@@ -14,3 +16,9 @@ brimora_test_defaults(brimora-netns-probe)
 cmake_language(DEFER CALL add_dependencies brimora_unit_tests brimora-netns-probe)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/network/NetworkMonitorOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES NetworkMonitorOnDesktop)
+
+# A process that keeps a loopback TCP connection of its own busy, for the scan of the busiest applications.
+find_package(Threads REQUIRED)
+add_executable(brimora-tcp-sender ${CMAKE_CURRENT_LIST_DIR}/TcpSender.cpp)
+target_link_libraries(brimora-tcp-sender PRIVATE Threads::Threads)
+cmake_language(DEFER CALL add_dependencies brimora_unit_tests brimora-tcp-sender)

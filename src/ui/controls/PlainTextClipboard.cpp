@@ -1,4 +1,4 @@
-#include "tools/utilities/PlainTextClipboard.h"
+#include "ui/controls/PlainTextClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,0 +1,196 @@
+#include "tools/network/NetworkChecks.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+
+namespace NetworkChecks {
+
+namespace {
+
+// A tool's standard output once it exits with status 0 before the deadline;
+// one still running then is killed.
+std::optional<QByteArray> runTool(const QString& program, const QStringList& arguments, QDeadlineTimer deadline,
+                                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(int(deadline.remainingTime())))
+        return std::nullopt;
+    if (!process.waitForFinished(int(std::max<qint64>(0, deadline.remainingTime())))) {
+        process.kill();
+        process.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+std::optional<QString> decodedUTF8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Adds up records of the same name; the pid of the first one met stays.
+QList<NetworkProcessUsage> combinedByName(const QList<NetworkProcessCounters>& records, bool isDelta)
+{
+    QList<NetworkProcessUsage> entries;
+    QHash<QString, qsizetype> byName;
+    for (const NetworkProcessCounters& record : records) {
+        if (record.rxBytes == 0 && record.txBytes == 0)
+            continue;
+        if (const auto found = byName.constFind(record.name); found != byName.cend()) {
+            NetworkProcessUsage& entry = entries[*found];
+            entry.rxBytes += record.rxBytes;
+            entry.txBytes += record.txBytes;
+            continue;
+        }
+        byName.insert(record.name, entries.size());
+        entries.append({record.name, record.pid, record.rxBytes, record.txBytes, isDelta});
+    }
+    return entries;
+}
+
+} // namespace
+
+NetworkTrafficSample readSocketStatistics(const QString& output)
+{
+    static const QRegularExpression user(QString::fromLatin1(R"re(\G[(,]?\("(.*?)",pid=(\d+),fd=\d+\))re"));
+    static const QRegularExpression counter(QString::fromLatin1(R"((?:^|\s)(bytes_sent|bytes_received):(\S+))"));
+    NetworkTrafficSample sample;
+    const QStringList lines = output.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const qsizetype usersAt = line.indexOf(QLatin1String("users:("));
+        if (usersAt < 0)
+            continue;
+        // The processes holding the socket, each once.
+        QList<std::pair<QString, qint64>> holders;
+        qsizetype at = usersAt + int(qstrlen("users:("));
+        for (QRegularExpressionMatch match = user.match(line, at); match.hasMatch(); match = user.match(line, at)) {
+            const std::pair<QString, qint64> holder{match.captured(1), match.captured(2).toLongLong()};
+            if (!holders.contains(holder))
+                holders.append(holder);
+            at = match.capturedEnd();
+        }
+        if (holders.isEmpty())
+            continue;
+        uint64_t sent = 0;
+        uint64_t received = 0;
+        bool readable = true;
+        for (const QRegularExpressionMatch& match : counter.globalMatch(line.mid(at))) {
+            bool ok = false;
+            const uint64_t value = match.captured(2).toULongLong(&ok);
+            if (!ok) {
+                readable = false;
+                break;
+            }
+            (match.captured(1) == QLatin1String("bytes_sent") ? sent : received) = value;
+        }
+        if (!readable)
+            continue;
+        for (const auto& [name, pid] : holders) {
+            NetworkProcessCounters& record = sample[name + QLatin1Char('#') + QString::number(pid)];
+            record.name = name;
+            record.pid = pid;
+            record.rxBytes += received;
+            record.txBytes += sent;
+        }
+    }
+    return sample;
+}
+
+QList<NetworkProcessUsage> topApps(const QList<NetworkTrafficSample>& samples, int limit)
+{
+    if (samples.isEmpty())
+        return {};
+    const NetworkTrafficSample& last = samples.last();
+    QList<NetworkProcessUsage> entries;
+    if (samples.size() >= 2) {
+        const NetworkTrafficSample& previous = samples.at(samples.size() - 2);
+        QList<NetworkProcessCounters> moved;
+        for (auto it = last.cbegin(); it != last.cend(); ++it) {
+            NetworkProcessCounters record = it.value();
+            if (const auto before = previous.constFind(it.key()); before != previous.cend()) {
+                // A counter that went down counts nothing.
+                record.rxBytes = record.rxBytes > before->rxBytes ? record.rxBytes - before->rxBytes : 0;
+                record.txBytes = record.txBytes > before->txBytes ? record.txBytes - before->txBytes : 0;
+            }
+            moved.append(record);
+        }
+        entries = combinedByName(moved, true);
+    }
+    if (entries.isEmpty())
+        entries = combinedByName(last.values(), false);
+    std::stable_sort(entries.begin(), entries.end(), [](const NetworkProcessUsage& a, const NetworkProcessUsage& b) {
+        return a.rxBytes + a.txBytes > b.rxBytes + b.txBytes;
+    });
+    if (entries.size() > limit)
+        entries.resize(std::max(0, limit));
+    return entries;
+}
+
+QList<NetworkProcessUsage> sampleTopApps(const QString& program)
+{
+    const QStringList arguments = {QStringLiteral("-t"), QStringLiteral("-i"), QStringLiteral("-n"),
+                                   QStringLiteral("-p"), QStringLiteral("-H"), QStringLiteral("-O")};
+    const QDeadlineTimer deadline(4500);
+    const QDeadlineTimer secondSample(1000);
+    const std::optional<QByteArray> first = runTool(program, arguments, deadline);
+    if (!first)
+        return {};
+    QThread::msleep(quint64(std::max<qint64>(0, std::min(secondSample.remainingTime(), deadline.remainingTime()))));
+    const std::optional<QByteArray> second = runTool(program, arguments, deadline);
+    if (!second)
+        return {};
+    const std::optional<QString> firstText = decodedUTF8(*first);
+    const std::optional<QString> secondText = decodedUTF8(*second);
+    if (!firstText || !secondText)
+        return {};
+    return topApps({readSocketStatistics(*firstText), readSocketStatistics(*secondText)}, 6);
+}
+
+std::optional<int> pingMilliseconds(const QString& output)
+{
+    static const QRegularExpression time(QStringLiteral("time=([0-9]+(?:\\.[0-9]+)?)"));
+    const QRegularExpressionMatch match = time.match(output);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double milliseconds = match.captured(1).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    // Halves away from zero; a reply faster than 1.5 ms reads 1.
+    return std::max(1, int(std::lround(milliseconds)));
+}
+
+std::optional<int> ping(const QString& host, const QString& program)
+{
+    // The C locale writes the time with a point.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    const std::optional<QByteArray> output =
+        runTool(program,
+                {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                 QStringLiteral("1.5"), host},
+                QDeadlineTimer(5000), environment);
+    if (!output)
+        return std::nullopt;
+    const std::optional<QString> text = decodedUTF8(*output);
+    return text ? pingMilliseconds(*text) : std::nullopt;
+}
+
+} // namespace NetworkChecks
