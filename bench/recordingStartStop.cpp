@@ -9,10 +9,12 @@
 // ones for many seconds, and "in the file" would time the buffer.
 // Needs an X display: scripts/with-display build/bin/brimora-bench recordingStartStop
 
+#include "BenchHome.h"
 #include "BenchRegistry.h"
 #include "MovieFrames.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
+#include "Waiting.h"
 
 #include "app/core/ToolRegistry.h"
 #include "platform/x11/X11HotKeyKeymap.h"
@@ -48,27 +50,6 @@ using namespace peertiming;
 namespace {
 
 using Phase = RecordingSessionStore::Phase;
-
-// Runs the event loop, looking at the condition every 2 ms; false after timeoutMs.
-template <typename Condition>
-bool serveUntil(Condition&& condition, qint64 timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    bool held = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        held = condition();
-        if (held || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(2);
-    if (!(held = condition()))
-        loop.exec();
-    return held;
-}
 
 // Whether the movie on disk already holds encoded pictures: a top-level
 // "mdat" box with at least one byte of its payload written. A plain movie
@@ -298,16 +279,7 @@ int run(const QStringList& arguments)
     const int runs = runsFrom(arguments, 5);
     const int seconds = std::max(1, int(numberAfter(arguments, QStringLiteral("--seconds"), 3)));
 
-    // A home of its own, so the recordings, the job history and the settings
-    // land there and not in the user's; set before anything reads them.
-    QTemporaryDir home;
-    const QString videos = home.filePath(QStringLiteral("Videos"));
-    QDir().mkpath(videos);
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral(".cache"))));
-    qputenv("XDG_VIDEOS_DIR", QFile::encodeName(videos));
+    const BenchHome home;
 
     // The tool installed and started as the launch does, then the options of this run.
     ToolRegistry tools;
