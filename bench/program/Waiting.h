@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -17,4 +19,25 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs)
         QThread::msleep(20);
     }
     return true;
+}
+
+// Runs the event loop, looking at the condition every 2 ms; false after
+// timeoutMs. For benchmarks whose own objects need the loop meanwhile.
+inline bool serveUntil(const std::function<bool()>& condition, qint64 timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    bool held = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        held = condition();
+        if (held || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(2);
+    if (!(held = condition()))
+        loop.exec();
+    return held;
 }

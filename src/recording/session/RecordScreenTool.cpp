@@ -1,6 +1,8 @@
 #include "recording/session/RecordScreenTool.h"
 
 #include "framework/ContentType.h"
+#include "screenshot/capture/DesktopIconHider.h"
+#include "recording/session/RecordScreenView.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "recording/session/RecordingShortcutController.h"
 #include "recording/session/RecordingShortcutSettingsView.h"
@@ -32,8 +34,9 @@ RecordingSessionStore& RecordScreenTool::store() const
 
 std::unique_ptr<QWidget> RecordScreenTool::makeMainView() const
 {
-    // The page's sources, options and controls come with the page's own work.
-    return std::make_unique<ToolPage>(staticManifest(), std::make_unique<QWidget>());
+    const StudioPageContext context = StudioPageContext::shared();
+    return std::make_unique<ToolPage>(
+        staticManifest(), std::make_unique<RecordScreenView>(context, store(), DesktopIconHider::shared()), context);
 }
 
 std::unique_ptr<QWidget> RecordScreenTool::makeSettingsView() const

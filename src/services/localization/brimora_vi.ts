@@ -4477,5 +4477,125 @@
         <source>Modifier Key</source>
         <translation>Phím bổ trợ</translation>
     </message>
+    <message>
+        <source>Full Display</source>
+        <translation>Toàn màn hình</translation>
+    </message>
+    <message>
+        <source>Entire screen</source>
+        <translation>Cả màn hình</translation>
+    </message>
+    <message>
+        <source>App Window</source>
+        <translation>Cửa sổ ứng dụng</translation>
+    </message>
+    <message>
+        <source>Single app</source>
+        <translation>Một ứng dụng</translation>
+    </message>
+    <message>
+        <source>Custom Area</source>
+        <translation>Vùng tùy chọn</translation>
+    </message>
+    <message>
+        <source>Drag region</source>
+        <translation>Kéo chọn vùng</translation>
+    </message>
+    <message>
+        <source>Could not list displays; use Custom Area or the ffmpeg Recorder.</source>
+        <translation>Không liệt kê được màn hình; hãy dùng Vùng tùy chọn hoặc ffmpeg Recorder.</translation>
+    </message>
+    <message>
+        <source>Pick on Screen</source>
+        <translation>Chọn trên màn hình</translation>
+    </message>
+    <message>
+        <source>Resize</source>
+        <translation>Đổi kích thước</translation>
+    </message>
+    <message>
+        <source>Select Recording Area…</source>
+        <translation>Chọn vùng ghi…</translation>
+    </message>
+    <message>
+        <source>%lld × %lld pt</source>
+        <translation>%lld × %lld pt</translation>
+    </message>
+    <message>
+        <source>Countdown</source>
+        <translation>Đếm ngược</translation>
+    </message>
+    <message>
+        <source>System Audio</source>
+        <translation>Âm thanh hệ thống</translation>
+    </message>
+    <message>
+        <source>Camera Bubble</source>
+        <translation>Bong bóng camera</translation>
+    </message>
+    <message>
+        <source>Auto-Zoom Clicks</source>
+        <translation>Tự phóng to khi nhấp</translation>
+    </message>
+    <message>
+        <source>Smooth Cursor</source>
+        <translation>Con trỏ mượt</translation>
+    </message>
+    <message>
+        <source>Show Keycaps</source>
+        <translation>Hiện phím bấm</translation>
+    </message>
+    <message>
+        <source>Hide Desktop icons while recording</source>
+        <translation>Ẩn biểu tượng màn hình nền khi ghi</translation>
+    </message>
+    <message>
+        <source>Corner</source>
+        <translation>Góc</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>Lật gương</translation>
+    </message>
+    <message>
+        <source>Capture Target &amp; Sources</source>
+        <translation>Mục tiêu ghi &amp; nguồn</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Tạm dừng</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Tiếp tục</translation>
+    </message>
+    <message>
+        <source>%@ (%ds)</source>
+        <translation>%@ (%ds)</translation>
+    </message>
+    <message>
+        <source>Stop Recording</source>
+        <translation>Dừng ghi</translation>
+    </message>
+    <message>
+        <source>Start Studio Recording</source>
+        <translation>Bắt đầu ghi Studio</translation>
+    </message>
+    <message>
+        <source>ffmpeg Recorder</source>
+        <translation>ffmpeg Recorder</translation>
+    </message>
+    <message>
+        <source>Stop ffmpeg Recorder</source>
+        <translation>Dừng ffmpeg Recorder</translation>
+    </message>
+    <message>
+        <source>Open Video in Studio…</source>
+        <translation>Mở video trong Studio…</translation>
+    </message>
+    <message>
+        <source>Recordings Folder</source>
+        <translation>Thư mục bản ghi</translation>
+    </message>
 </context>
 </TS>

@@ -8,5 +8,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   framework/movie/MovieFixtures.cpp
   recording/session/RecordingSessionOnDesktopTest.cpp
-  recording/session/RecordingStartStopOnDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES RecordingShortcutsOnDesktop RecordingStoreOnDesktop RecordingStartStopOnDesktop)
+  recording/session/RecordingStartStopOnDesktopTest.cpp
+  recording/session/RecordScreenPageOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES RecordingShortcutsOnDesktop RecordingStoreOnDesktop RecordingStartStopOnDesktop
+  RecordScreenPageOnDesktop)

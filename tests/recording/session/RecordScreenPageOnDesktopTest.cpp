@@ -1,0 +1,361 @@
+// The Record Screen page on a real desktop, in its tool page: the source
+// tiles and pickers over the real display, windows and area selection, the
+// options at their launch values, a recording started, paused and stopped
+// from the page, the devices box over a private sound server, and the ffmpeg
+// Recorder driven from its control. Pictures of the page go to
+// <build dir>/review/recording/ for a person to look at.
+#include "app/core/ToolRegistry.h"
+#include "recording/overlay/AreaSelectionWindow.h"
+#include "recording/overlay/OtherApplication.h"
+#include "recording/session/RecordScreenTool.h"
+#include "recording/session/RecordScreenView.h"
+#include "recording/session/RecordingLibraryCard.h"
+#include "recording/session/RecordingLibrarySection.h"
+#include "recording/session/RecordingPreviewCard.h"
+#include "recording/session/RecordingOptionsSection.h"
+#include "recording/session/RecordingSourcesSection.h"
+#include "recording/session/RecordingStoreFixture.h"
+#include "support/PrivatePulseServer.h"
+#include "support/X11Probe.h"
+#include "ui/controls/StudioActionTile.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioChipButton.h"
+#include "ui/controls/StudioSymbolView.h"
+#include "ui/pages/CapsuleLabel.h"
+#include "ui/pages/ToolPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
+
+using namespace desktop;
+
+namespace {
+
+using Phase = RecordingSessionStore::Phase;
+using Option = RecordingOptionsSection::Option;
+
+QString reviewFolder()
+{
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../review/recording")).absolutePath();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QStringList items(const QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    return texts;
+}
+
+class RecordScreenPageOnDesktop : public RecordingStoreFixture {
+protected:
+    X11Probe x11;
+    ToolRegistry tools;
+    std::unique_ptr<ToolPage> page;
+    RecordScreenView* view = nullptr;
+    QList<QUrl> openedFolders;
+
+    void SetUp() override { ASSERT_TRUE(x11.connected()) << "run under scripts/with-display"; }
+    void TearDown() override
+    {
+        if (store) {
+            store->stopRecording();
+            store->stopNativeHUDRecording();
+            waitUntil([&] { return !store->isBusy() && !store->isStartUnderWay(); }, 20000);
+        }
+        page.reset();
+        for (const QUrl& url : editors.windows().keys())
+            editors.close(url);
+    }
+
+    // The page in its tool frame, on screen, once its first device and source listing is in.
+    RecordScreenView& showPage()
+    {
+        if (!store)
+            makeStore();
+        if (tools.modules().isEmpty())
+            tools.install(std::make_shared<RecordScreenTool>(store.get()));
+        const StudioPageContext context{views.theme, views.l10n, jobEngine, tools, navigation.nav};
+        RecordScreenView::Desktop pageDesktop;
+        pageDesktop.openFolder = [this](const QUrl& folder) { openedFolders.append(folder); };
+        auto content = std::make_unique<RecordScreenView>(context, *store, desktopHider, pageDesktop);
+        view = content.get();
+        page = std::make_unique<ToolPage>(RecordScreenTool::staticManifest(), std::move(content), context);
+        page->resize(1100, 900);
+        showRecordScreenPage();
+        page->show();
+        EXPECT_TRUE(waitUntil([&] { return !store->displays().isEmpty(); }));
+        return *view;
+    }
+    void closePage()
+    {
+        page.reset();
+        view = nullptr;
+    }
+
+    void shoot(const QString& name)
+    {
+        for (AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+            views.theme.setAppearance(appearance);
+            page->setPalette(views.theme.themePalette());
+            QCoreApplication::processEvents();
+            const QImage image = page->grab().toImage();
+            EXPECT_TRUE(image.save(reviewFolder() + QStringLiteral("/record-screen-%1-%2.png").arg(name, toString(appearance))));
+        }
+        views.theme.setAppearance(AppAppearance::light);
+        page->setPalette(views.theme.themePalette());
+    }
+
+    RecordingSourcesSection& sources() const { return *view->sources(); }
+    QCheckBox* option(Option which) const { return view->options()->checkbox(which); }
+    static bool overlayShown()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<AreaSelectionWindow*>(widget) && widget->isVisible())
+                return true;
+        }
+        return false;
+    }
+    QStringList movies() const
+    {
+        return QDir(place.recordings()).entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+    }
+};
+
+} // namespace
+
+TEST_F(RecordScreenPageOnDesktop, TheSourcesListTheDisplayAWindowAndADraggedArea)
+{
+    OtherApplication other;
+    ASSERT_TRUE(other.bringToFront());
+    showPage();
+
+    const QList<StudioActionTile*>& tiles = sources().tiles();
+    ASSERT_EQ(tiles.size(), 3);
+    const QList<std::pair<QString, QString>> expected = {{QStringLiteral("Full Display"), QStringLiteral("Entire screen")},
+                                                         {QStringLiteral("App Window"), QStringLiteral("Single app")},
+                                                         {QStringLiteral("Custom Area"), QStringLiteral("Drag region")}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tiles[i]->title(), expected[i].first);
+        EXPECT_EQ(tiles[i]->subtitle(), expected[i].second);
+        EXPECT_EQ(tiles[i]->isActive(), i == 0);
+    }
+    const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+    EXPECT_EQ(items(sources().displayPicker()).value(0),
+              QStringLiteral("Display 1 (%1×%2)").arg(screen.width()).arg(screen.height()));
+    EXPECT_TRUE(sources().displayPicker()->isVisible());
+    shoot(QStringLiteral("idle"));
+
+    // The window source: another client's window listed by its label, the Resize menu with a selection.
+    tiles[1]->click();
+    EXPECT_EQ(store->sourceKind(), RecordingSessionStore::SourceKind::window);
+    EXPECT_TRUE(tiles[1]->isActive());
+    EXPECT_FALSE(sources().displayPicker()->isVisible());
+    const auto otherListed = [&] {
+        return std::find_if(store->windows().cbegin(), store->windows().cend(),
+                            [&](const WindowInfo& w) { return w.id == other.window(); });
+    };
+    ASSERT_TRUE(waitUntil([&] { return otherListed() != store->windows().cend(); }));
+    EXPECT_TRUE(items(sources().windowPicker()).contains(otherListed()->label())) << items(sources().windowPicker()).join(u'|').toStdString();
+    store->setSelectedWindowID(other.window());
+    EXPECT_EQ(sources().windowPicker()->currentText(), otherListed()->label());
+    EXPECT_TRUE(sources().resizeMenu()->isVisible());
+    EXPECT_EQ(sources().resizeMenu()->menu()->actions().first()->text(), QStringLiteral("16:9 (1280×720)"));
+
+    // The area source: a dragged area, then a second selection ended by Escape.
+    tiles[2]->click();
+    sources().selectAreaButton()->click();
+    ASSERT_TRUE(waitUntil(overlayShown));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("mousedown"),
+             QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("520"), QStringLiteral("330"),
+             QStringLiteral("mousemove"), QStringLiteral("840"), QStringLiteral("510"), QStringLiteral("mouseup"),
+             QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return store->selectedArea().has_value(); }));
+    EXPECT_EQ(tiles[2]->subtitle(), QStringLiteral("640×360"));
+    EXPECT_TRUE(sources().areaCapsule()->isVisible());
+    EXPECT_EQ(sources().areaCapsule()->text(), QStringLiteral("640 × 360 pt"));
+    EXPECT_TRUE(sources().selectAreaButton()->secondaryStyle()->isActive);
+
+    sources().selectAreaButton()->click();
+    ASSERT_TRUE(waitUntil(overlayShown));
+    for (int attempt = 0; attempt < 20 && store->selectedArea(); ++attempt) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        waitUntil([&] { return !store->selectedArea(); }, 250);
+    }
+    EXPECT_FALSE(store->selectedArea().has_value());
+    EXPECT_EQ(tiles[2]->subtitle(), QStringLiteral("Drag region"));
+    EXPECT_FALSE(sources().areaCapsule()->isVisible());
+    // The window chosen before is kept through the switches.
+    EXPECT_EQ(store->selectedWindowID(), other.window());
+}
+
+TEST_F(RecordScreenPageOnDesktop, OptionsStartAtTheirLaunchValuesAndOnlyTheDesktopIconsSettingIsKept)
+{
+    showPage();
+    const auto chips = [&] {
+        QList<bool> selected;
+        for (StudioChipButton* chip : sources().countdownChips())
+            selected.append(chip->isSelected());
+        return selected;
+    };
+    const QList<std::pair<Option, bool>> atLaunch = {
+        {Option::systemAudio, true},    {Option::microphone, false},  {Option::cameraBubble, false},
+        {Option::autoZoomClicks, true}, {Option::smoothCursor, true}, {Option::keycaps, true},
+        {Option::hideDesktopIcons, false}};
+    const auto expectLaunchValues = [&] {
+        EXPECT_EQ(chips(), (QList<bool>{false, true, false}));
+        EXPECT_EQ(store->options().countdownSeconds, 3);
+        for (const auto& [which, on] : atLaunch) {
+            if (which != Option::hideDesktopIcons)
+                EXPECT_EQ(option(which)->isChecked(), on) << option(which)->text().toStdString();
+        }
+    };
+    expectLaunchValues();
+    EXPECT_EQ(sources().countdownChips()[0]->title(), QStringLiteral("Off"));
+    EXPECT_FALSE(option(Option::hideDesktopIcons)->isChecked());
+
+    sources().countdownChips()[0]->click();
+    EXPECT_EQ(store->options().countdownSeconds, 0);
+    EXPECT_EQ(chips(), (QList<bool>{true, false, false}));
+    option(Option::systemAudio)->click();
+    option(Option::autoZoomClicks)->click();
+    EXPECT_FALSE(store->options().includeSystemAudio);
+    EXPECT_FALSE(store->options().trackPointerForAutoZoom);
+    option(Option::hideDesktopIcons)->click();
+    EXPECT_TRUE(desktopHider.autoHideDuringRecording());
+
+    // A restart: a new store and a hider reading the same settings.
+    closePage();
+    store.reset();
+    tools = ToolRegistry();
+    DesktopIconHider restartedHider{settings};
+    EXPECT_TRUE(restartedHider.autoHideDuringRecording());
+    makeStore();
+    const StudioPageContext context{views.theme, views.l10n, jobEngine, tools, navigation.nav};
+    RecordScreenView restarted(context, *store, restartedHider);
+    view = &restarted;
+    expectLaunchValues();
+    EXPECT_TRUE(option(Option::hideDesktopIcons)->isChecked());
+    view = nullptr;
+}
+
+TEST_F(RecordScreenPageOnDesktop, ThePageStartsPausesAndStopsARecording)
+{
+    showPage();
+    sources().countdownChips()[0]->click();
+    option(Option::systemAudio)->click();
+    ASSERT_TRUE(view->startButton()->isVisible());
+    EXPECT_FALSE(view->pauseButton()->isVisible());
+
+    view->startButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return store->phase() == Phase::recording; }, 20000)) << store->statusMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(view->startButton()->isVisible());
+    ASSERT_TRUE(view->pauseButton()->isVisible());
+    EXPECT_EQ(view->pauseButton()->text(), QStringLiteral("Pause"));
+    EXPECT_EQ(view->stopButton()->text(), QStringLiteral("Stop Recording (0s)"));
+    EXPECT_TRUE(view->stopButton()->isEnabled());
+    EXPECT_FALSE(view->nativeHUDButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return store->elapsedSeconds() >= 1; }, 5000));
+    EXPECT_EQ(view->stopButton()->text(), QStringLiteral("Stop Recording (%1s)").arg(store->elapsedSeconds()));
+    shoot(QStringLiteral("recording"));
+
+    view->pauseButton()->click();
+    EXPECT_TRUE(store->isPaused());
+    EXPECT_EQ(view->pauseButton()->text(), QStringLiteral("Resume"));
+    view->pauseButton()->click();
+    EXPECT_EQ(view->pauseButton()->text(), QStringLiteral("Pause"));
+    // The tiles still switch the source; the recording goes on.
+    sources().tiles()[1]->click();
+    EXPECT_EQ(store->sourceKind(), RecordingSessionStore::SourceKind::window);
+    EXPECT_EQ(store->phase(), Phase::recording);
+
+    view->stopButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return store->phase() == Phase::idle; }, 20000));
+    EXPECT_TRUE(view->startButton()->isVisible());
+    EXPECT_TRUE(view->startButton()->isEnabled());
+    EXPECT_FALSE(view->pauseButton()->isVisible());
+    ASSERT_EQ(movies().size(), 1);
+    EXPECT_TRUE(waitUntil([&] {
+        return view->statusLine()->isVisible()
+               && view->statusLine()->text() == QStringLiteral("Saved %1 (0 clicks tracked).").arg(movies().first());
+    })) << view->statusLine()->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        RecordingLibraryCard* library = view->library()->libraryCard();
+        return library && library->rows().size() == 1;
+    }));
+
+    view->recordingsFolderButton()->click();
+    EXPECT_EQ(openedFolders, QList<QUrl>{QUrl::fromLocalFile(place.recordings())});
+}
+
+TEST_F(RecordScreenPageOnDesktop, TheDevicesBoxShowsTheServersMicrophoneAndTheCameraChoices)
+{
+    {
+        PrivatePulseServer pulse({QStringLiteral("module-null-sink sink_name=speakers"),
+                                  QStringLiteral("module-null-source source_name=microphone")});
+        ASSERT_TRUE(pulse.running()) << "pulseaudio is needed";
+        qputenv("PULSE_SERVER", pulse.address());
+        showPage();
+        ASSERT_TRUE(waitUntil([&] { return !store->microphones().isEmpty(); }));
+        EXPECT_FALSE(view->options()->devicesBox()->isVisible());
+        option(Option::microphone)->click();
+        EXPECT_TRUE(view->options()->devicesBox()->isVisible());
+        EXPECT_TRUE(view->options()->microphoneRow()->isVisible());
+        // The server's one source, shown by its description.
+        ASSERT_EQ(store->microphones().size(), 1);
+        EXPECT_EQ(store->microphones().first().id, QStringLiteral("microphone"));
+        EXPECT_FALSE(store->microphones().first().name.isEmpty());
+        EXPECT_EQ(items(view->options()->microphonePicker()), QStringList{store->microphones().first().name});
+        shoot(QStringLiteral("devices"));
+        closePage();
+        store.reset();
+        tools = ToolRegistry();
+        qunsetenv("PULSE_SERVER");
+    }
+
+    // No sound server: the microphone alone shows no box; the camera bubble without a camera shows its choices.
+    qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + place.home.path() + QStringLiteral("/no-server")));
+    showPage();
+    option(Option::microphone)->click();
+    EXPECT_TRUE(holdsFor(500, [&] { return store->microphones().isEmpty() && !view->options()->devicesBox()->isVisible(); }));
+    option(Option::cameraBubble)->click();
+    ASSERT_TRUE(store->cameras().isEmpty()) << "this check needs a machine without a camera";
+    EXPECT_TRUE(view->options()->devicesBox()->isVisible());
+    EXPECT_FALSE(view->options()->microphoneRow()->isVisible());
+    EXPECT_TRUE(view->options()->cameraSymbol()->isVisible());
+    EXPECT_FALSE(view->options()->cameraPicker()->isVisible());
+    EXPECT_EQ(items(view->options()->cornerPicker()),
+              (QStringList{QStringLiteral("Bottom Left"), QStringLiteral("Bottom Right"), QStringLiteral("Top Left"),
+                           QStringLiteral("Top Right")}));
+    EXPECT_TRUE(view->options()->mirrorCheckbox()->isVisible());
+    EXPECT_EQ(view->options()->mirrorCheckbox()->text(), QStringLiteral("Mirror"));
+    qunsetenv("PULSE_SERVER");
+}
+
+TEST_F(RecordScreenPageOnDesktop, TheFfmpegRecorderControlStartsAndStopsTheFallback)
+{
+    showPage();
+    EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("ffmpeg Recorder"));
+    view->nativeHUDButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return store->isHUDRecording(); }));
+    EXPECT_FALSE(view->startButton()->isEnabled());
+    EXPECT_TRUE(view->nativeHUDButton()->isEnabled());
+    EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("Stop ffmpeg Recorder"));
+    // Long enough for ffmpeg to have grabbed frames; it holds small ones in its buffer until it finishes.
+    ASSERT_TRUE(holdsFor(2500, [&] { return store->isHUDRecording(); }));
+    ASSERT_EQ(movies().size(), 1);
+
+    view->nativeHUDButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->isHUDRecording(); }, 15000));
+    EXPECT_TRUE(view->startButton()->isEnabled());
+    EXPECT_EQ(view->statusLine()->text(), QStringLiteral("Saved recording: %1").arg(movies().first()));
+}
