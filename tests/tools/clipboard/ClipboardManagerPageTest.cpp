@@ -9,6 +9,7 @@
 #include "services/hotkeys/ShortcutRecorder.h"
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
+#include "tools/clipboard/KeptPasteboard.h"
 #include "tools/clipboard/ClipboardEntryCard.h"
 #include "tools/clipboard/ClipboardManagerView.h"
 #include "tools/clipboard/ClipboardSettingsSections.h"
@@ -32,24 +33,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class KeptPasteboard final : public Pasteboard {
-public:
-    qint64 changeCount() override { return count; }
-    QFuture<PasteboardRead> read(const QList<Wanted>&, bool) override
-    {
-        return QtFuture::makeReadyFuture(PasteboardRead{});
-    }
-    qint64 writeOwn(QMimeData* data) override
-    {
-        written.reset(data);
-        return ++count;
-    }
-    QString text() const { return written ? written->text() : QString(); }
-
-    qint64 count = 0;
-    std::unique_ptr<QMimeData> written;
-};
 
 // Running applications as the test lists them.
 class ListedWorkspace final : public Workspace {
