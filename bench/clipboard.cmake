@@ -2,3 +2,5 @@
 # and its thumbnails beside ImageMagick.
 list(APPEND BRIMORA_BENCH_SOURCES clipboardCapture.cpp clipboardThumbnails.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_tools_clipboard)
+# The history popup on its hot key, beside copyq show.
+list(APPEND BRIMORA_BENCH_SOURCES clipboardPopup.cpp)

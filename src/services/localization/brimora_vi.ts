@@ -4597,5 +4597,89 @@
         <source>Recordings Folder</source>
         <translation>Thư mục bản ghi</translation>
     </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Xoá lịch sử</translation>
+    </message>
+    <message>
+        <source>Settings &amp; Privacy</source>
+        <translation>Cài đặt &amp; quyền riêng tư</translation>
+    </message>
+    <message>
+        <source>Copy text, an image, or files. Your latest copies will appear here.</source>
+        <translation>Hãy sao chép văn bản, ảnh hoặc tệp. Các bản sao gần nhất sẽ hiện ở đây.</translation>
+    </message>
+    <message>
+        <source>Recognized %d characters and copied.</source>
+        <translation>Đã nhận dạng %d ký tự và sao chép.</translation>
+    </message>
+    <message>
+        <source>Auto-clean tracking links</source>
+        <translation>Tự làm sạch liên kết theo dõi</translation>
+    </message>
+    <message>
+        <source>Automatically strips ?utm_…, fbclid, gclid, si… when copying web links.</source>
+        <translation>Tự động bỏ ?utm_…, fbclid, gclid, si… khi sao chép liên kết web.</translation>
+    </message>
+    <message>
+        <source>Global Plain Text Paste</source>
+        <translation>Dán văn bản thuần toàn cục</translation>
+    </message>
+    <message>
+        <source>Not set</source>
+        <translation>Chưa đặt</translation>
+    </message>
+    <message>
+        <source>Customize</source>
+        <translation>Tuỳ chỉnh</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Phím tắt</translation>
+    </message>
+    <message>
+        <source>Pinned items stay until you unpin them. The history keeps up to 100 items of up to 2 MB each; concealed data and excluded apps are never recorded.</source>
+        <translation>Mục đã ghim được giữ đến khi bạn bỏ ghim. Lịch sử giữ tối đa 100 mục, mỗi mục tối đa 2 MB; dữ liệu ẩn và ứng dụng bị loại trừ không bao giờ được ghi lại.</translation>
+    </message>
+    <message>
+        <source>Privacy &amp; Excluded Apps</source>
+        <translation>Quyền riêng tư &amp; ứng dụng loại trừ</translation>
+    </message>
+    <message>
+        <source>Built-in protected apps:</source>
+        <translation>Ứng dụng được bảo vệ sẵn:</translation>
+    </message>
+    <message>
+        <source>Exclude Running App</source>
+        <translation>Loại trừ ứng dụng đang chạy</translation>
+    </message>
+    <message>
+        <source>Browse App…</source>
+        <translation>Chọn ứng dụng…</translation>
+    </message>
+    <message>
+        <source>No other running apps</source>
+        <translation>Không có ứng dụng nào khác đang chạy</translation>
+    </message>
+    <message>
+        <source>Show clipboard history</source>
+        <translation>Hiện lịch sử bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Opens floating popup anywhere on your desktop to search and paste.</source>
+        <translation>Mở cửa sổ nổi ở bất kỳ đâu trên màn hình để tìm và dán.</translation>
+    </message>
+    <message>
+        <source>Paste as plain text</source>
+        <translation>Dán dạng văn bản thuần</translation>
+    </message>
+    <message>
+        <source>Pastes clipboard text anywhere without fonts, colors, or background styling.</source>
+        <translation>Dán văn bản từ bộ nhớ tạm ở bất kỳ đâu, không kèm phông chữ, màu hay nền.</translation>
+    </message>
+    <message>
+        <source>📌 %d · %d / %d</source>
+        <translation>📌 %d · %d / %d</translation>
+    </message>
 </context>
 </TS>

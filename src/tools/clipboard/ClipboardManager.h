@@ -30,6 +30,7 @@ class Pasteboard;
 class SettingsStore;
 class SyntheticInput;
 class Workspace;
+class QWidget;
 struct PasteboardRead;
 
 // The clipboard history service: polls the clipboard, records copies into the
@@ -86,6 +87,20 @@ public:
     const QList<IgnoredAppRule>& customIgnoredApps() const { return customIgnoredApps_; }
     // Stores the list at once.
     void setCustomIgnoredApps(QList<IgnoredAppRule> rules);
+    // A rule for the desktop-file id, trimmed; an empty id, a built-in
+    // password manager or an id that already has a rule adds nothing.
+    void addIgnoredApp(const QString& bundleID, const QString& appName);
+    // Drops every rule of that exact id; stores the list even when none matched.
+    void removeIgnoredApp(const QString& bundleID);
+    // An open dialog on the applications folders; the chosen ".desktop" file
+    // becomes a rule, anything else adds nothing.
+    void chooseAppToExclude(QWidget* parent = nullptr);
+    // The rule a chosen desktop entry file makes; none when it is no
+    // application entry.
+    static std::optional<IgnoredAppRule> ruleForDesktopFile(const QString& path, const QString& language);
+    // Running regular applications with a desktop-file id, neither Brimora nor
+    // excluded, once each, sorted by name.
+    QList<IgnoredAppRule> candidateRunningApps();
     std::optional<KeyCombo> shortcut() const { return shortcut_; }
     bool shortcutConflict() const { return shortcutConflict_; }
     std::optional<KeyCombo> plainTextPasteShortcut() const { return plainTextPasteShortcut_; }

@@ -2,7 +2,10 @@
 
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
+#include "services/theme/ThemeManager.h"
 #include "tools/clipboard/ClipboardManager.h"
+#include "tools/clipboard/ClipboardManagerView.h"
+#include "tools/clipboard/ClipboardShortcutSettingsView.h"
 #include "tools/clipboard/ClipboardThumbnails.h"
 #include "ui/pages/ToolPage.h"
 
@@ -25,8 +28,17 @@ const ToolManifest& ClipboardToolModule::staticManifest()
 
 std::unique_ptr<QWidget> ClipboardToolModule::makeMainView() const
 {
-    return std::make_unique<ToolPage>(staticManifest(), std::make_unique<QWidget>());
+    return std::make_unique<ToolPage>(staticManifest(),
+                                      std::make_unique<ClipboardManagerView>(ClipboardManager::shared()));
 }
+
+std::unique_ptr<QWidget> ClipboardToolModule::makeSettingsView() const
+{
+    return std::make_unique<ClipboardShortcutSettingsView>(ClipboardManager::shared(), LocalizationCenter::shared(),
+                                                           ThemeManager::shared());
+}
+
+std::unique_ptr<QWidget> ClipboardToolModule::makeShortcutSettingsView() const { return makeSettingsView(); }
 
 void ClipboardToolModule::installPurgeStep(MemoryPurgeCenter& center)
 {

@@ -13,6 +13,8 @@ public:
 
     const ToolManifest& manifest() const override { return staticManifest(); }
     std::unique_ptr<QWidget> makeMainView() const override;
+    std::unique_ptr<QWidget> makeSettingsView() const override;
+    std::unique_ptr<QWidget> makeShortcutSettingsView() const override;
     void start() override;
 
     // Every purge empties the thumbnail cache before the handlers run.

@@ -13,6 +13,7 @@
 #include "tools/clipboard/ClipboardSmartPillsBar.h"
 #include "ui/controls/StudioButton.h"
 #include "tools/clipboard/NoWorkspace.h"
+#include "tools/clipboard/KeptPasteboard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,24 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class KeptPasteboard final : public Pasteboard {
-public:
-    qint64 changeCount() override { return count; }
-    QFuture<PasteboardRead> read(const QList<Wanted>&, bool) override
-    {
-        return QtFuture::makeReadyFuture(PasteboardRead{});
-    }
-    qint64 writeOwn(QMimeData* data) override
-    {
-        written.reset(data);
-        return ++count;
-    }
-    QString text() const { return written ? written->text() : QString(); }
-
-    qint64 count = 0;
-    std::unique_ptr<QMimeData> written;
-};
 
 class ClipboardPopup : public ::testing::Test {
 public:

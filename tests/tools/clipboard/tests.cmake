@@ -9,7 +9,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/clipboard/ClipboardOperationsTest.cpp
   tools/clipboard/ClipboardSmartAnalysisTest.cpp
   tools/clipboard/ClipboardPopupRulesTest.cpp
-  tools/clipboard/ClipboardPopupViewTest.cpp)
+  tools/clipboard/ClipboardPopupViewTest.cpp
+  tools/clipboard/ClipboardManagerPageTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/clipboard/ClipboardOnDesktopTest.cpp
   tools/clipboard/ClipboardPasteDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES ClipboardOnDesktop ClipboardPasteBack ClipboardPlainTextHotKey ClipboardPopupHotKey)
