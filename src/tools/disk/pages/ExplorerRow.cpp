@@ -6,6 +6,7 @@
 #include "services/theme/ThemeManager.h"
 #include "tools/disk/pages/DiskPagePieces.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioIconButton.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -130,14 +130,10 @@ void ExplorerRow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor primary = StudioControlColors::primaryOf(*this);
-    const double lineWidth = highlighted_ ? 1.25 : 1.0;
-    const QRectF box = QRectF(rect()).adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(shape, highlighted_ ? withAlpha(theme_.primary, 0.12) : withAlpha(primary, 0.04));
-    p.setPen(QPen(highlighted_ ? withAlpha(theme_.primary, 0.5) : withAlpha(primary, 0.08), lineWidth));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box, 10 - lineWidth / 2, 10 - lineWidth / 2);
+    const QRectF box(rect());
+    RoundedSurface::fill(p, box, 10, {highlighted_ ? withAlpha(theme_.primary, 0.12) : withAlpha(primary, 0.04)});
+    RoundedSurface::strokeInside(p, box, 10, highlighted_ ? withAlpha(theme_.primary, 0.5) : withAlpha(primary, 0.08),
+                                 highlighted_ ? 1.25 : 1.0);
 }
 
 void ExplorerRow::enterEvent(QEnterEvent* event)

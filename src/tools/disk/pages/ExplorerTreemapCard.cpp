@@ -9,16 +9,13 @@
 #include "tools/disk/pages/DiskPagePieces.h"
 #include "tools/disk/pages/TreemapCanvas.h"
 #include "ui/controls/ButtonTitle.h"
-#include "ui/controls/ColorOpacity.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioSymbolView.h"
-#include "ui/pages/PlainSymbolButton.h"
+#include "ui/pages/TintedPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -27,22 +24,6 @@
 #include <utility>
 
 namespace {
-
-// The placeholder's rounded surface: the text colour at 3 %.
-class EmptyStateSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(shape, withAlpha(StudioControlColors::primaryOf(*this), 0.03));
-    }
-};
 
 QStringList crumbMarks(const QList<DiskNode>& path)
 {
@@ -107,7 +88,8 @@ ExplorerTreemapCard::ExplorerTreemapCard(ToolTheme theme, Callbacks callbacks, T
         });
     stack_->addWidget(canvas_);
 
-    empty_ = new EmptyStateSurface(stack_);
+    // The placeholder's rounded surface: the text colour at 3 %.
+    empty_ = new TintedPanel(10, 0.03, 0, stack_);
     empty_->setFixedHeight(140);
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setSpacing(8);

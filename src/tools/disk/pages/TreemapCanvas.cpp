@@ -3,6 +3,7 @@
 #include "framework/ByteCountFormatter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/RoundedSurface.h"
 #include "ui/icons/StudioIcons.h"
 
 #include <QEasingCurve>
@@ -22,10 +23,7 @@ double mix(double from, double to, double t) { return from + (to - from) * t; }
 
 QPainterPath roundedPath(const QRectF& rect, double radius)
 {
-    QPainterPath path;
-    const double r = std::min({radius, rect.width() / 2, rect.height() / 2});
-    path.addRoundedRect(rect, r, r);
-    return path;
+    return RoundedSurface::path(rect, std::min({radius, rect.width() / 2, rect.height() / 2}));
 }
 
 } // namespace
