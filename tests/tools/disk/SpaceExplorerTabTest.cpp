@@ -96,7 +96,7 @@ TEST(SpaceExplorerTab, TheFolderListShowsTwentyFiveRowsAndCountsTheRest)
     EXPECT_TRUE(first->isHighlighted());
     EXPECT_EQ(card->canvas()->hoveredURL(), first->node().url);
     EXPECT_EQ(card->hoverLabel()->text(), ExplorerTreemapCard::shareText(first->node(), t.f.store.currentExplorerNode()->size));
-    EXPECT_TRUE(card->hoverLabel()->text().startsWith(QStringLiteral("e26 — ")));
+    EXPECT_TRUE(card->hoverLabel()->text().startsWith(first->node().name + QStringLiteral(" — ")));
     t.tab().handleRowHover(first->node(), false, true);
     EXPECT_FALSE(first->isHighlighted());
     EXPECT_EQ(card->hoverLabel()->text(), QStringLiteral("Hover a block to inspect · Click to open"));
@@ -139,7 +139,7 @@ TEST(SpaceExplorerTab, UnreadableFoldersOfferTheGuidanceOnlyWhileAccessIsMissing
     TabFixture t;
     t.probe->answer(Permission::fullDiskAccess, PermissionStatus::denied);
     ASSERT_TRUE(t.f.home.sh("mkdir -p T/locked T/open && fallocate -l 8K T/open/f\n"
-                            "if [ \"$(id -u)\" = 0 ]; then chown -R 65534:65534 T; fi\n"
+                            "if [ \"$(id -u)\" = 0 ]; then chown 65534:65534 . && chown -R 65534:65534 T; fi\n"
                             "chmod 000 T/locked"));
     {
         AsOtherUser other;
