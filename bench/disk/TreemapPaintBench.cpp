@@ -8,7 +8,9 @@
 #include "services/theme/ThemeManager.h"
 #include "tools/disk/pages/TreemapCanvas.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
@@ -20,8 +22,19 @@ namespace {
 constexpr double frameBudgetMs = 1000.0 / 60;
 constexpr int hoverMoves = 200;
 
-int run(const QStringList&)
+int run(const QStringList& arguments)
 {
+    // The canvas is a widget: run again with a widget application (offscreen).
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QProcess self;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRIMORA_BENCH_WIDGETS"), QStringLiteral("1"));
+        self.setProcessEnvironment(environment);
+        self.setProcessChannelMode(QProcess::ForwardedChannels);
+        self.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("treemapPaint")} + arguments);
+        self.waitForFinished(-1);
+        return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
+    }
     QTextStream out(stdout);
     QList<DiskNode> nodes;
     for (int i = 0; i < 16; ++i) {
@@ -34,8 +47,8 @@ int run(const QStringList&)
     }
     TreemapCanvas canvas(ThemeManager::shared());
     canvas.resize(1200, 228);
-    canvas.setNodes(nodes);
     const int layoutsBefore = canvas.layoutCount();
+    canvas.setNodes(nodes);
     QImage frame(canvas.size() * canvas.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(canvas.devicePixelRatio());
 
@@ -49,13 +62,12 @@ int run(const QStringList&)
         if (move > 0) // the first frame warms the font and icon caches
             paintMs.push_back(clock.nsecsElapsed() / 1e6);
     }
-    const double medianMs = median(paintMs);
+    const double medianMs = peertiming::median(paintMs);
     const double worstMs = *std::max_element(paintMs.begin(), paintMs.end());
     out << "canvas: 1200 x 228, 16 tiles, " << hoverMoves << " hover moves\n";
     out << "paint: median " << QString::number(medianMs, 'f', 3) << " ms, worst " << QString::number(worstMs, 'f', 3)
         << " ms per frame\n";
-    out << "layouts during the moves: " << canvas.layoutCount() - layoutsBefore << " (one in all: "
-        << canvas.layoutCount() << ")\n";
+    out << "layouts of the 16 tiles over all moves: " << canvas.layoutCount() - layoutsBefore << "\n";
     out << "frame budget: " << QString::number(frameBudgetMs, 'f', 1) << " ms\n";
     out << "ratio ours/budget (median): " << QString::number(medianMs / frameBudgetMs, 'f', 3) << "\n";
     out << "ratio ours/budget (worst): " << QString::number(worstMs / frameBudgetMs, 'f', 3) << "\n";
