@@ -464,6 +464,10 @@ TEST_F(SpaceExplorerOnDesktop, TheTreemapFollowsThePointerAndOpensWhatIsClicked)
     EXPECT_EQ(page.explorerTab()->folderFooter()->text(), QStringLiteral("+ 1 more items"));
     EXPECT_TRUE(page.explorerTab()->folderFooter()->isVisible());
 
+    // The new crumbs are placed by the next layout pass; run it before reading where the button is.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(waitUntil([&] { return card->backButton()->isVisible() && !card->backButton()->visibleRegion().isEmpty(); }));
     const QPoint back = card->backButton()->mapToGlobal(card->backButton()->rect().center());
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(back.x()), QString::number(back.y()), QStringLiteral("click"), QStringLiteral("1")}));
     ASSERT_TRUE(waitUntil([&] { return f.store.pathStack().size() == 1; }));

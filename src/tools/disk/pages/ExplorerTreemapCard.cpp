@@ -47,6 +47,7 @@ ExplorerTreemapCard::ExplorerTreemapCard(ToolTheme theme, Callbacks callbacks, T
     contentLayout()->setSpacing(10);
 
     auto* scroll = new QScrollArea(this);
+    crumbScroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -222,4 +223,10 @@ void ExplorerTreemapCard::rebuildCrumbs()
         crumbs_.append(crumb);
     }
     crumbRow_->addStretch(1);
+    // Widgets added to a shown strip stay hidden until told, and hidden ones count for no height.
+    for (int i = 0; i < crumbRow_->count(); ++i)
+        if (QWidget* widget = crumbRow_->itemAt(i)->widget())
+            widget->show();
+    // The strip scrolls sideways only: it is as tall as its crumbs.
+    crumbScroll_->setFixedHeight(crumbBox_->sizeHint().height());
 }

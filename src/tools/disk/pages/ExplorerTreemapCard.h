@@ -11,6 +11,7 @@ class LocalizationCenter;
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class StudioSymbolView;
 class ThemeManager;
@@ -66,6 +67,7 @@ private:
     std::optional<DiskNode> hovered_;
     QStringList crumbMarks_;
 
+    QScrollArea* crumbScroll_ = nullptr;
     QWidget* crumbBox_ = nullptr;
     QHBoxLayout* crumbRow_ = nullptr;
     QAbstractButton* back_ = nullptr;
