@@ -4681,5 +4681,61 @@
         <source>📌 %d · %d / %d</source>
         <translation>📌 %d · %d / %d</translation>
     </message>
+    <message>
+        <source>Choose Folder…</source>
+        <translation>Chọn thư mục…</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Quét</translation>
+    </message>
+    <message>
+        <source>Scanned %d files · %@</source>
+        <translation>Đã quét %d tệp · %@</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Thư mục</translation>
+    </message>
+    <message>
+        <source>Largest Files</source>
+        <translation>Tệp lớn nhất</translation>
+    </message>
+    <message>
+        <source>%d folder(s) could not be read</source>
+        <translation>Không đọc được %d thư mục</translation>
+    </message>
+    <message>
+        <source>+ %d more items</source>
+        <translation>+ %d mục khác</translation>
+    </message>
+    <message>
+        <source>Top %d largest files (≥ 10 MiB)</source>
+        <translation>%d tệp lớn nhất (≥ 10 MiB)</translation>
+    </message>
+    <message>
+        <source>No access</source>
+        <translation>Không có quyền</translation>
+    </message>
+    <message>
+        <source>%@: %@ (%d files)</source>
+        <translation>%@: %@ (%d tệp)</translation>
+    </message>
+    <message>
+        <source>Hover a block to inspect · Click to open</source>
+        <translation>Di chuột lên một khối để xem · Nhấp để mở</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Khác</translation>
+    </message>
+    <message>
+        <source>This folder is empty.</source>
+        <translation>Thư mục này trống.</translation>
+    </message>
+    <message>
+        <source>No access to inspect this folder.</source>
+        <translation>Không có quyền xem thư mục này.</translation>
+    </message>
 </context>
 </TS>

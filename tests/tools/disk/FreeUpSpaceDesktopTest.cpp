@@ -1,17 +1,31 @@
 // The real program's Free Up Space page on a private desktop, in a generated
 // home, read and pressed the way a screen reader does; the file manager is a
-// stand-in on the private session bus that logs what it is asked to show.
+// stand-in on the private session bus that logs what it is asked to show. The
+// Space Explorer's treemap is also shown by the test itself in a real window
+// and pointed at with xdotool.
 #include "shell/home/AccessibilityProbe.h"
 
+#include "framework/ByteCountFormatter.h"
 #include "support/BrimoraProcess.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
+#include "tools/disk/StoreFixture.h"
+#include "tools/disk/pages/DiskToolView.h"
+#include "tools/disk/pages/ExplorerRow.h"
+#include "tools/disk/pages/ExplorerTreemapCard.h"
+#include "tools/disk/pages/SpaceExplorerTab.h"
+#include "tools/disk/pages/TreemapCanvas.h"
 
+#include <QAbstractButton>
 #include <QDBusConnection>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -27,6 +41,47 @@ public:
 public Q_SLOTS:
     void ShowItems(const QStringList& uris, const QString&) { shown.append(uris); }
 };
+
+// T: 17 non-empty entries, the largest a file, one a folder of 26 entries; the
+// two smallest go into the treemap's "Other" tile.
+const char* const spaceTree = "mkdir -p T/many && fallocate -l 2M T/big.bin\n"
+                              "for i in $(seq 1 26); do fallocate -l ${i}K T/many/e$i; done\n"
+                              "for i in $(seq 1 15); do mkdir T/dir$i && fallocate -l $((i * 20))K T/dir$i/f; done";
+
+// Registers the logging file manager on the private session bus while it lives.
+struct FakeFileManager {
+    QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-fm"));
+    LoggingFileManager log;
+    bool ok = service.isConnected()
+        && service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &log, QDBusConnection::ExportAllSlots)
+        && service.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+    ~FakeFileManager()
+    {
+        service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-fm"));
+    }
+};
+
+// What `find DIR -type f` allocates, in bytes, and how many files it counts.
+std::pair<qint64, qint64> allocated(const QString& dir)
+{
+    QProcess find;
+    find.start(QStringLiteral("find"), {dir, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-printf"),
+                                        QStringLiteral("%b\n")});
+    find.waitForFinished(10000);
+    qint64 bytes = 0, files = 0;
+    for (const QByteArray& line : find.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty()) {
+            bytes += line.toLongLong() * 512;
+            ++files;
+        }
+    return {bytes, files};
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
 
 class FreeUpSpaceOnDesktop : public ::testing::Test {
 protected:
@@ -250,6 +305,164 @@ TEST_F(FreeUpSpaceOnDesktop, AFolderOnTheCommandLineOpensTheSpaceExplorerOnIt)
     // The scan's completion toast is a panel of its own beside the Studio window
     // (its texts, naming the folder, are the store test's).
     EXPECT_TRUE(waitUntil([&] { return x11.viewableClientWindows(app.pid()).size() >= 2; }, 30000)) << "no toast";
+}
+
+TEST_F(FreeUpSpaceOnDesktop, TheSpaceExplorerListsAFolderAndTrashesARowAfterAsking)
+{
+    ASSERT_TRUE(sh(QString::fromLatin1(spaceTree)));
+    // The pointer stays off the treemap, so the hover line shows its hint.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")}));
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("files.free-up-space"), path(QStringLiteral("T"))});
+
+    ASSERT_TRUE(waitFor(app, named(label, QStringLiteral("Hover a block to inspect · Click to open")), 30000))
+        << controlNames().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        tree = a11y.tree(app.pid());
+        return namesOf(pushButton).count(QStringLiteral("Reveal")) == 17;
+    }, 20000)) << namesOf(pushButton).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(namesOf(pushButton).contains(QStringLiteral("T")));
+    EXPECT_FALSE(namesOf(pushButton).contains(QStringLiteral("Back")));
+    EXPECT_TRUE(AccessibilityProbe::find(*tree, startsWith(label, QStringLiteral("+ "))).isEmpty());
+    const auto [bytes, files] = allocated(path(QStringLiteral("T")));
+    const ByteCountFormatter& format = sharedByteCountFormatter();
+    const auto summary = [&](qint64 size, qint64 count) {
+        return QStringLiteral("T: %1 (%2 files)").arg(format.string(size)).arg(count);
+    };
+    ASSERT_TRUE(waitFor(app, named(label, summary(bytes, files))));
+
+    // The first row is the largest entry, the file. Escape keeps it.
+    const auto trashButtons = [&] {
+        tree = a11y.tree(app.pid());
+        return tree ? AccessibilityProbe::find(*tree, [](const Node& n) {
+                          return n.showing && n.role == pushButton && n.name == QStringLiteral("Move to Trash");
+                      })
+                    : QList<const Node*>{};
+    };
+    QStringList rowButtons;
+    for (const Node* n : trashButtons())
+        rowButtons << n->path;
+    ASSERT_EQ(rowButtons.size(), 17);
+    ASSERT_TRUE(a11y.press(*trashButtons().first()));
+    ASSERT_TRUE(waitFor(app, named(label, QStringLiteral("Move \"big.bin\" to Trash?"))));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(waitUntil([&] {
+        return trashButtons().size() == 17
+            && AccessibilityProbe::find(*tree, startsWith(label, QStringLiteral("Move \""))).isEmpty();
+    }));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("T/big.bin"))));
+
+    // "Move to Trash" moves it, and the list and the summary follow.
+    ASSERT_TRUE(a11y.press(*trashButtons().first()));
+    ASSERT_TRUE(waitFor(app, named(label, QStringLiteral("Move \"big.bin\" to Trash?"))));
+    // The dialog's button is the one no row had.
+    std::optional<Node> confirm;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Node* n : trashButtons())
+            if (!rowButtons.contains(n->path))
+                confirm = *n;
+        return confirm.has_value();
+    })) << "no confirmation button";
+    ASSERT_TRUE(a11y.press(*confirm));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(home.dataHome() + QStringLiteral("/Trash/files/big.bin")); }, 20000));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("T/big.bin"))));
+    ASSERT_TRUE(waitUntil([&] {
+        tree = a11y.tree(app.pid());
+        return namesOf(pushButton).count(QStringLiteral("Reveal")) == 16;
+    }));
+    const auto [after, afterFiles] = allocated(path(QStringLiteral("T")));
+    EXPECT_TRUE(waitFor(app, named(label, summary(after, afterFiles))));
+}
+
+namespace {
+
+// The page in a real window of the test's own, over a store of its own.
+class SpaceExplorerOnDesktop : public ::testing::Test {
+protected:
+    StoreFixture f;
+    DiskToolView page{{f.store, f.toasts.theme, f.toasts.l10n, f.navigation, [] {}, [] {}, [] { return Qt::KeyboardModifiers(); },
+                       [] { return QtFuture::makeReadyFuture(PermissionStatuses{}); }}};
+
+    // Moves the pointer onto the middle of a tile, as the canvas laid it out.
+    bool pointAt(const TreemapTileItem& item)
+    {
+        const QPoint at = page.explorerTab()->treemapCard()->canvas()->mapToGlobal(item.rect.center().toPoint());
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+    QString hoverLine() const { return page.explorerTab()->treemapCard()->hoverLabel()->text(); }
+};
+
+} // namespace
+
+TEST_F(SpaceExplorerOnDesktop, TheTreemapFollowsThePointerAndOpensWhatIsClicked)
+{
+    FakeFileManager fileManager;
+    ASSERT_TRUE(fileManager.ok);
+    ASSERT_TRUE(f.home.sh(QString::fromLatin1(spaceTree)));
+    f.store.setTab(FreeUpSpaceStore::Tab::explorer);
+    f.store.setExplorerRoot(QUrl::fromLocalFile(f.home.path() + QStringLiteral("/T")));
+    f.store.startExplorerScan();
+    ASSERT_TRUE(waitUntil([&] { return f.idle() && f.store.diskScan().has_value(); }, 30000));
+    page.resize(1000, 900);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return page.isActiveWindow(); })) << "the window never became active";
+
+    TreemapCanvas* canvas = page.explorerTab()->treemapCard()->canvas();
+    ASSERT_TRUE(waitUntil([&] { return canvas->isVisible() && canvas->width() > 600; }));
+    const QList<TreemapTileItem> items = canvas->layoutItems(QSizeF(canvas->size()));
+    ASSERT_EQ(items.size(), 16);
+    EXPECT_EQ(items.last().node.name, QStringLiteral("Other (2)"));
+    const DiskNode root = *f.store.currentExplorerNode();
+    const TreemapTileItem& big = items.first();
+    ASSERT_EQ(big.node.name, QStringLiteral("big.bin"));
+
+    // Onto the largest tile: its share, and its row lights up.
+    ASSERT_TRUE(pointAt(big));
+    ASSERT_TRUE(waitUntil([&] { return hoverLine() == ExplorerTreemapCard::shareText(big.node, root.size); }))
+        << hoverLine().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^big\\.bin — .+ \\(\\d+\\.\\d%\\)$")).match(hoverLine()).hasMatch());
+    const QList<ExplorerRow*> rows = page.explorerTab()->folderRows();
+    ASSERT_EQ(rows.size(), 17);
+    EXPECT_TRUE(rows.first()->isHighlighted());
+    EXPECT_FALSE(rows.last()->isHighlighted());
+
+    // "Other": its name and summed share; a click on it does nothing.
+    ASSERT_TRUE(pointAt(items.last()));
+    ASSERT_TRUE(waitUntil([&] { return hoverLine() == ExplorerTreemapCard::shareText(items.last().node, root.size); }))
+        << hoverLine().toStdString();
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+
+    // The file's tile asks the file manager to show it (and nothing else was asked before).
+    ASSERT_TRUE(pointAt(big));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.log.shown.isEmpty(); })) << "no ShowItems";
+    ASSERT_EQ(fileManager.log.shown.size(), 1);
+    EXPECT_EQ(fileManager.log.shown.first(), QStringList{QString::fromUtf8(big.node.url.toEncoded())});
+    EXPECT_EQ(f.store.pathStack().size(), 1);
+
+    // A folder's tile opens it: a crumb, the back button, 25 rows and the rest counted.
+    const auto many = std::find_if(items.begin(), items.end(), [](const TreemapTileItem& i) { return i.node.name == QStringLiteral("many"); });
+    ASSERT_NE(many, items.end());
+    ASSERT_TRUE(pointAt(*many));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&] { return f.store.pathStack().size() == 2; }));
+    ExplorerTreemapCard* card = page.explorerTab()->treemapCard();
+    ASSERT_NE(card->backButton(), nullptr);
+    EXPECT_EQ(card->crumbs().size(), 2);
+    EXPECT_EQ(page.explorerTab()->folderRows().size(), 25);
+    EXPECT_EQ(page.explorerTab()->folderFooter()->text(), QStringLiteral("+ 1 more items"));
+    EXPECT_TRUE(page.explorerTab()->folderFooter()->isVisible());
+
+    // The new crumbs are placed by the next layout pass; run it before reading where the button is.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(waitUntil([&] { return card->backButton()->isVisible() && !card->backButton()->visibleRegion().isEmpty(); }));
+    const QPoint back = card->backButton()->mapToGlobal(card->backButton()->rect().center());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(back.x()), QString::number(back.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&] { return f.store.pathStack().size() == 1; }));
+    EXPECT_EQ(card->backButton(), nullptr);
+    EXPECT_EQ(page.explorerTab()->folderRows().size(), 17);
 }
 
 #include "FreeUpSpaceDesktopTest.moc"

@@ -12,6 +12,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/disk/TreemapLayoutTest.cpp
   tools/disk/FreeUpSpaceStoreTest.cpp
   tools/disk/FreeUpSpaceExplorerTest.cpp
-  tools/disk/FreeUpSpacePageTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/disk/FreeUpSpaceDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES FreeUpSpaceOnDesktop)
+  tools/disk/FreeUpSpacePageTest.cpp
+  tools/disk/TreemapCanvasTest.cpp
+  tools/disk/SpaceExplorerTabTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/disk/FreeUpSpaceDesktopTest.cpp tools/disk/CleanupHome.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES FreeUpSpaceOnDesktop SpaceExplorerOnDesktop)

@@ -11,6 +11,7 @@
 #include "tools/disk/pages/CleanupTabView.h"
 #include "tools/disk/pages/DiskPagePieces.h"
 #include "tools/disk/pages/DiskVolumeCard.h"
+#include "tools/disk/pages/SpaceExplorerTab.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioChipButton.h"
 #include "ui/controls/StudioFlowLayout.h"
@@ -139,10 +140,10 @@ void DiskToolView::build()
     cleanupTab_ = new CleanupTabView(store_, theme_, themeManager, services_.l10n, this);
     connect(cleanupTab_, &CleanupTabView::cleanRequested, this, &DiskToolView::requestClean);
     layout->addWidget(cleanupTab_);
-    // The Space Explorer and the running applications fill these when they are built.
-    explorerTab_ = tabContainer(this);
+    explorerTab_ = new SpaceExplorerTab(*this, store_, theme_, themeManager, services_.l10n, this);
     explorerTab_->setObjectName(QStringLiteral("explorerTab"));
     layout->addWidget(explorerTab_);
+    // The running applications fill this when they are built.
     runningAppsTab_ = tabContainer(this);
     runningAppsTab_->setObjectName(QStringLiteral("runningAppsTab"));
     layout->addWidget(runningAppsTab_);
@@ -161,6 +162,7 @@ void DiskToolView::applyTexts()
     bannerClose_->setAccessibleName(l10n.localized(QStringLiteral("Dismiss")));
     volumeCard_->applyTexts();
     cleanupTab_->applyTexts();
+    explorerTab_->applyTexts();
     refresh();
 }
 
@@ -183,7 +185,14 @@ void DiskToolView::refresh()
     runningAppsTab_->setVisible(running);
     cleanupTab_->refresh();
     reactToStoreChanges();
+    explorerTab_->refresh();
     refreshDialogTexts();
+}
+
+void DiskToolView::setHoveredNode(const std::optional<DiskNode>& node)
+{
+    hoveredNode_ = node;
+    explorerTab_->refreshHover();
 }
 
 void DiskToolView::reactToStoreChanges()
@@ -331,6 +340,7 @@ void DiskToolView::probeFullDiskAccess()
         : PermissionRequests::probe({Permission::fullDiskAccess});
     thenWhileAlive(probe, this, [this](const PermissionStatuses& statuses) {
         fullDiskAccessStatus_ = statuses.value(Permission::fullDiskAccess, PermissionStatus::notDetermined);
+        explorerTab_->refresh();
     });
 }
 

@@ -20,6 +20,7 @@ class LocalizationCenter;
 class QAbstractButton;
 class QLabel;
 class QMessageBox;
+class SpaceExplorerTab;
 class StudioCard;
 class StudioChipButton;
 class ThemeManager;
@@ -66,7 +67,8 @@ public:
     bool showEmptyTrashConfirmation() const { return showEmptyTrashConfirmation_; }
     const std::optional<DiskNode>& pendingTrashNode() const { return pendingTrashNode_; }
     const std::optional<DiskNode>& hoveredNode() const { return hoveredNode_; }
-    void setHoveredNode(const std::optional<DiskNode>& node) { hoveredNode_ = node; }
+    // The treemap's and the rows' hover; the explorer's rows and tiles follow it.
+    void setHoveredNode(const std::optional<DiskNode>& node);
     PermissionStatus fullDiskAccessStatus() const { return fullDiskAccessStatus_; }
     bool isOptionPressed() const { return isOptionPressed_; }
     bool isOptionMonitorOn() const { return optionMonitorOn_; }
@@ -81,7 +83,7 @@ public:
     QLabel* statusText() const { return bannerText_; }
     QAbstractButton* statusDismissButton() const { return bannerClose_; }
     CleanupTabView* cleanupTab() const { return cleanupTab_; }
-    QWidget* explorerTab() const { return explorerTab_; }
+    SpaceExplorerTab* explorerTab() const { return explorerTab_; }
     QWidget* runningAppsTab() const { return runningAppsTab_; }
     // The confirmation showing now, if any.
     QMessageBox* openDialog() const;
@@ -133,7 +135,7 @@ private:
     QLabel* bannerText_ = nullptr;
     QAbstractButton* bannerClose_ = nullptr;
     CleanupTabView* cleanupTab_ = nullptr;
-    QWidget* explorerTab_ = nullptr;
+    SpaceExplorerTab* explorerTab_ = nullptr;
     QWidget* runningAppsTab_ = nullptr;
     QPointer<QMessageBox> cleanDialog_;
     QPointer<QMessageBox> emptyTrashDialog_;
