@@ -7,11 +7,6 @@ class QWindow;
 // What floating panels (toasts, HUDs) need from the window system.
 class FloatingPanelSystem {
 public:
-    // A window (QWidget or QWindow) with this dynamic property set to true is
-    // left out of Brimora's own screen captures in every mode: X11 has no way
-    // to hide a window from captures, so each capture has to skip it itself.
-    static constexpr char neverCapturedProperty[] = "brimoraNeverCaptured";
-
     virtual ~FloatingPanelSystem() = default;
 
     // Before the window is first shown: a notification window on every desktop,

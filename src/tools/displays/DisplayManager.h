@@ -163,7 +163,7 @@ private:
     const ManagedDisplay* display(quint32 id) const;
     ManagedDisplay* mutableDisplay(quint32 id);
     void startProbes();
-    void publishDDCFacts();
+    void publishDDCFacts(const std::vector<DisplayBackendOutput>& outputs);
     // Keeps a DDC write in the display's snapshot, so a refresh shows it.
     void noteDDCWrite(quint32 displayID, DDCControl control, quint16 value);
     ManagedDisplay buildDisplay(const DisplayBackendOutput& output);

@@ -149,10 +149,10 @@ void DisplayManager::applyCapabilitySnapshot(const DDCCapabilitySnapshot& c, qui
     syncMediaKeyRouting();
 }
 
-void DisplayManager::publishDDCFacts()
+void DisplayManager::publishDDCFacts(const std::vector<DisplayBackendOutput>& outputs)
 {
     std::vector<DDCDisplayFacts> facts;
-    for (const auto& output : backend_->outputs()) {
+    for (const auto& output : outputs) {
         if (!output.active)
             continue;
         const auto edid = DdcProtocol::parseEDID(output.edid);

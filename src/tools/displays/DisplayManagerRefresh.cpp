@@ -221,7 +221,7 @@ void DisplayManager::refresh(bool reapplySavedHiDPI)
         Q_EMIT displaysChanged();
     }
     dimmer_->removeOverlays(active);
-    publishDDCFacts();
+    publishDDCFacts(outputs);
     updateMediaKeyTap();
     syncMediaKeyRouting();
     if (reapplySavedHiDPI) {

@@ -1,5 +1,6 @@
 #include "tools/displays/DisplayOSDController.h"
 
+#include "platform/CaptureExclusion.h"
 #include "platform/FloatingPanelSystem.h"
 #include "ui/icons/StudioIcons.h"
 
@@ -135,7 +136,7 @@ void DisplayOSDController::show(quint32 displayID, const QString& displayName, c
         panel_->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
         panel_->setFocusPolicy(Qt::NoFocus);
         panel_->setWindowTitle(QStringLiteral("Brimora indicator"));
-        panel_->setProperty(FloatingPanelSystem::neverCapturedProperty, true);
+        panel_->setProperty(CaptureExclusion::neverCapturedProperty, true);
         auto* layout = new QHBoxLayout(panel_.get());
         layout->setContentsMargins(0, 0, 0, 0);
         view_ = new DisplayOSDPanelView(panel_.get());
@@ -143,7 +144,7 @@ void DisplayOSDController::show(quint32 displayID, const QString& displayName, c
         panel_->winId();
         if (windowSystem_)
             windowSystem_->prepare(panel_->windowHandle());
-        panel_->windowHandle()->setProperty(FloatingPanelSystem::neverCapturedProperty, true);
+        panel_->windowHandle()->setProperty(CaptureExclusion::neverCapturedProperty, true);
     }
     view_->setContent(displayName, symbol, level, isMuted, segmentCount);
     const QSize size = view_->sizeHint();
