@@ -157,6 +157,8 @@ protected:
     void SetUp() override
     {
         addStandardDisplays();
+        // Another maker's monitor: a shared vendor alone would score enough to take the bus.
+        backend->find(monitor2)->edid = makeEdid(0x4c2d, 8, 1002, "Monitor 2");
         monitor.values = {{0x10, {30, 100}}, {0x62, {50, 100}}, {0x8D, {2, 2}}};
         drm.monitors[4] = &monitor;
         drm.addConnector(QStringLiteral("card0-DP-1"), 4, backend->find(monitor10)->edid);
