@@ -41,8 +41,9 @@ public:
         process_.start(QStringLiteral("xev"), {QStringLiteral("-event"), QStringLiteral("keyboard"),
                                                QStringLiteral("-geometry"), QStringLiteral("300x200+100+100")});
         waitUntil([&] {
-            window_ = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"),
-                                                      QString::number(process_.processId())})
+            // xev names its window but sets no process id on it.
+            window_ = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--name"), QStringLiteral("^Event Tester$")})
                           .section(QLatin1Char('\n'), -1);
             return !window_.isEmpty();
         });
@@ -54,7 +55,8 @@ public:
     }
     bool focus() const
     {
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window_});
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window_});
         return waitUntil([&] { return focused() == window_; });
     }
     static QString focused() { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}); }
