@@ -63,18 +63,7 @@ TEST(DdcProtocol, FramesRepliesAndRawValues)
 
 TEST(DdcProtocol, ValidatesReplies)
 {
-    auto reply = [](quint8 vcp, quint16 maximum, quint16 current) {
-        QByteArray r(12, '\0');
-        const quint8 bytes[] = {0x6E, 0x88, 0x02, 0x00, vcp, 0x00, quint8(maximum >> 8), quint8(maximum),
-                                quint8(current >> 8), quint8(current)};
-        quint8 check = 0x50;
-        for (int i = 0; i < 10; ++i) {
-            r[i] = char(bytes[i]);
-            check ^= bytes[i];
-        }
-        r[10] = char(check);
-        return r;
-    };
+    const auto reply = &SimulatedDdcMonitor::replyFrame;
     EXPECT_EQ(DdcProtocol::parseVCPReply(reply(0x10, 100, 30), 0x10), (VCPReading{30, 100}));
     EXPECT_EQ(DdcProtocol::parseVCPReply(reply(0x10, 100, 130), 0x10), (VCPReading{100, 100}));
     // A broken checksum, another code, an error result, a zero maximum, a short reply.

@@ -57,6 +57,21 @@ public:
         return it == values.end() ? 0 : it->second.first;
     }
 
+    // A well-formed 12-byte reply to a get request.
+    static QByteArray replyFrame(quint8 vcp, quint16 maximum, quint16 current)
+    {
+        QByteArray r(12, '\0');
+        const quint8 bytes[] = {0x6E, 0x88, 0x02, 0x00, vcp, 0x00, quint8(maximum >> 8), quint8(maximum),
+                                quint8(current >> 8), quint8(current)};
+        quint8 check = 0x50;
+        for (int i = 0; i < 10; ++i) {
+            r[i] = char(bytes[i]);
+            check ^= bytes[i];
+        }
+        r[10] = char(check);
+        return r;
+    }
+
     class Bus : public DdcBus {
     public:
         explicit Bus(SimulatedDdcMonitor& monitor) : monitor_(monitor) {}
@@ -98,15 +113,7 @@ private:
         if (it == values.end())
             return std::nullopt;
         const auto [current, maximum] = it->second;
-        QByteArray r(12, '\0');
-        const quint8 bytes[] = {0x6E, 0x88, 0x02, 0x00, vcp, 0x00, quint8(maximum >> 8), quint8(maximum),
-                                quint8(current >> 8), quint8(current)};
-        quint8 check = 0x50;
-        for (int i = 0; i < 10; ++i) {
-            r[i] = char(bytes[i]);
-            check ^= bytes[i];
-        }
-        r[10] = char(check);
+        QByteArray r = replyFrame(vcp, maximum, current);
         if (!spoilers.empty()) {
             spoilers.front()(r);
             spoilers.erase(spoilers.begin());
