@@ -1,5 +1,7 @@
 #include "screenshot/capture/OwnWindows.h"
 
+#include "platform/CaptureExclusion.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -11,13 +13,29 @@ QList<quint32> toLeaveOut()
     QList<quint32> ids;
     const QWidgetList widgets = QApplication::topLevelWidgets();
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (!window->isVisible() || !window->handle() || window->property(staysInCapturesProperty).toBool())
+        if (!window->isVisible() || !window->handle())
+            continue;
+        if (window->property(CaptureExclusion::neverCapturedProperty).toBool()) {
+            ids.append(quint32(window->winId()));
+            continue;
+        }
+        if (window->property(staysInCapturesProperty).toBool())
             continue;
         const auto owner = std::find_if(widgets.cbegin(), widgets.cend(),
                                         [window](const QWidget* w) { return w->windowHandle() == window; });
         if (owner != widgets.cend() && (*owner)->property(staysInCapturesProperty).toBool())
             continue;
         ids.append(quint32(window->winId()));
+    }
+    return ids;
+}
+
+QList<quint32> neverCaptured()
+{
+    QList<quint32> ids;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->handle() && window->property(CaptureExclusion::neverCapturedProperty).toBool())
+            ids.append(quint32(window->winId()));
     }
     return ids;
 }

@@ -14,4 +14,8 @@ inline constexpr char staysInCapturesProperty[] = "brimoraStaysInCaptures";
 // Native ids of the visible top-level windows to keep out.
 QList<quint32> toLeaveOut();
 
+// The visible windows that stay out of every capture, also one that keeps
+// Brimora's own windows (CaptureExclusion::neverCapturedProperty).
+QList<quint32> neverCaptured();
+
 } // namespace OwnWindows

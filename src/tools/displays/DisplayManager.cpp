@@ -5,12 +5,19 @@
 #include "services/futures/ThenWhileAlive.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
+#include "services/purge/MemoryPurgeCenter.h"
 #include "services/purge/TimerPurgeScheduler.h"
+#include "platform/AudioOutputSource.h"
+#include "platform/FloatingPanelSystem.h"
+#include "platform/MediaKeyGrab.h"
+#include "tools/displays/AppleSiliconDDC.h"
+#include "tools/displays/DisplayOSDController.h"
 #include "ui/permissions/PermissionBanner.h"
 #include "ui/permissions/PermissionRequests.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -34,10 +41,27 @@ DisplayManager::AccessibilityAccess DisplayManager::defaultAccessibilityAccess()
 
 DisplayManager::DisplayManager(SettingsStore& settings, std::unique_ptr<DisplayBackend> backend,
                                std::unique_ptr<PurgeScheduler> scheduler, GlobalHotKeyRegistry& hotKeys,
-                               BacklightBrightness backlight, AccessibilityAccess accessibility, QObject* parent)
+                               BacklightBrightness backlight, AccessibilityAccess accessibility,
+                               DisplayHardware hardware, QObject* parent)
     : QObject(parent), settings_(settings), backend_(std::move(backend)), scheduler_(std::move(scheduler)),
       hotKeys_(hotKeys), backlight_(std::move(backlight)), accessibility_(std::move(accessibility)),
-      dimmer_(std::make_unique<DisplaySoftwareDimmer>(*backend_))
+      ddc_(hardware.ddc ? *hardware.ddc : AppleSiliconDDC::shared()),
+      audioRouter_(std::make_unique<ExternalAudioRouter>(std::move(hardware.audio))),
+      dimmer_(std::make_unique<DisplaySoftwareDimmer>(*backend_)),
+      osd_(std::make_unique<DisplayOSDController>(
+          [this](quint32 id) -> std::optional<DisplayOSDController::ScreenFrames> {
+              const ManagedDisplay* d = display(id);
+              if (!d)
+                  return std::nullopt;
+              const QRect frame = d->cgBounds.toRect();
+              for (QScreen* screen : QGuiApplication::screens()) {
+                  if (screen->geometry() == frame)
+                      return DisplayOSDController::ScreenFrames{frame, screen->availableGeometry()};
+              }
+              return DisplayOSDController::ScreenFrames{frame, frame};
+          },
+          FloatingPanelSystem::create())),
+      mediaKeyTap_(std::make_unique<DisplayMediaKeyTap>(std::move(hardware.keys)))
 {
     probeAccessibility();
     mediaKeysEnabled_ = settings_.boolValue(mediaKeysEnabledKey, true);
@@ -46,9 +70,28 @@ DisplayManager::DisplayManager(SettingsStore& settings, std::unique_ptr<DisplayB
     saveTogglePowerShortcut(togglePowerShortcut_);
     registerPowerHotKey();
     softDisabledDisplays_ = loadSoftDisabledRecords();
+    // An aggressive purge closes the indicator; a soft one leaves it.
+    QPointer<DisplayManager> self(this);
+    MemoryPurgeCenter::shared().setHandler(QStringLiteral("displayManager"), [self](const PurgeLevel& level) {
+        if (self && level.isAggressive())
+            self->osd_->hide();
+    });
 }
 
-DisplayManager::~DisplayManager() = default;
+DisplayManager::~DisplayManager()
+{
+    mediaKeyTap_->stop();
+    audioRouter_->stop();
+}
+
+DisplayHardware DisplayManager::defaultHardware()
+{
+    DisplayHardware hardware;
+    hardware.audio = AudioOutputSource::createPulse();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        hardware.keys = MediaKeyGrab::createX11();
+    return hardware;
+}
 
 DisplayManager& DisplayManager::shared()
 {
@@ -56,7 +99,7 @@ DisplayManager& DisplayManager::shared()
     const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
     static auto* manager = new DisplayManager(
         SettingsStore::shared(), std::make_unique<X11DisplayBackend>(onX), std::make_unique<TimerPurgeScheduler>(),
-        GlobalHotKeyRegistry::shared(), BacklightBrightness(), defaultAccessibilityAccess());
+        GlobalHotKeyRegistry::shared(), BacklightBrightness(), defaultAccessibilityAccess(), defaultHardware());
     return *manager;
 }
 
@@ -101,7 +144,8 @@ void DisplayManager::setMediaKeysEnabled(bool enabled)
     settings_.setBool(mediaKeysEnabledKey, enabled);
     if (changed)
         Q_EMIT mediaKeysEnabledChanged();
-    updateMediaKeyTap();
+    // The tap reads the setting from its routing state, so that is renewed too.
+    syncMediaKeyRouting();
 }
 
 void DisplayManager::setTogglePowerShortcut(const std::optional<KeyCombo>& combo)
@@ -192,6 +236,9 @@ void DisplayManager::start()
     if (started_)
         return;
     started_ = true;
+    mediaKeyTap_->onAction = [this](const DisplayMediaKeyTap::Action& action) { handleMediaKeyAction(action); };
+    audioRouter_->onOutputChanged = [this] { syncMediaKeyRouting(); };
+    audioRouter_->start();
     if (!reconfigRegistered_) {
         reconfigConnection_ = connect(backend_.get(), &DisplayBackend::reconfigured, this,
                                       &DisplayManager::handleDisplayReconfiguration);
@@ -227,12 +274,14 @@ void DisplayManager::prepareForSleep(bool goingToSleep)
 
 void DisplayManager::handleScreensDidWake()
 {
+    ddc_.invalidateServiceCache();
     probedDisplayIDs_.clear();
     refresh(false);
 }
 
 void DisplayManager::handleDisplayReconfiguration()
 {
+    ddc_.invalidateServiceCache();
     scheduler_->cancel(reconfigDebounceTask_);
     reconfigDebounceTask_ = scheduler_->schedule(reconfigurationDebounceMs, [this] {
         reconfigDebounceTask_ = 0;
@@ -250,18 +299,16 @@ void DisplayManager::requestAccessibilityAccess()
     });
 }
 
-void DisplayManager::updateMediaKeyTap()
+void DisplayManager::stop()
 {
-    // No key tap exists on this system yet, so the keys stay the desktop's.
+    mediaKeyTap_->stop();
     if (mediaKeyTapActive_) {
         mediaKeyTapActive_ = false;
         Q_EMIT mediaKeyTapActiveChanged();
     }
-}
-
-void DisplayManager::stop()
-{
+    audioRouter_->stop();
     dimmer_->removeAllOverlays();
+    osd_->hide();
     if (powerHotKey_) {
         powerHotKey_->unregister();
         powerHotKey_.reset();

@@ -4,8 +4,11 @@
 #include "platform/DisplayBackend.h"
 #include "services/hotkeys/KeyCombo.h"
 #include "services/purge/PurgeScheduler.h"
+#include "tools/displays/DdcProtocol.h"
+#include "tools/displays/DisplayMediaKeyTap.h"
 #include "tools/displays/DisplayModels.h"
 #include "tools/displays/DisplaySoftwareDimmer.h"
+#include "tools/displays/ExternalAudioRouter.h"
 
 #include <QFuture>
 #include <QObject>
@@ -17,9 +20,22 @@
 #include <optional>
 #include <vector>
 
+class AppleSiliconDDC;
+class AudioOutputSource;
+class DisplayOSDController;
 class GlobalHotKey;
 class GlobalHotKeyRegistry;
+class MediaKeyGrab;
 class SettingsStore;
+
+// The monitors' own controls and the keys. Without a DDC object the shared
+// one serves; without an audio source or a key grab there is no routing of
+// the sound keys, and no key tap.
+struct DisplayHardware {
+    AppleSiliconDDC* ddc = nullptr;
+    std::shared_ptr<AudioOutputSource> audio;
+    std::unique_ptr<MediaKeyGrab> keys;
+};
 
 // The one owner of the displays' state: the list of active displays, the
 // displays switched off in software, a pending resolution revert and the power
@@ -41,9 +57,13 @@ public:
     };
     static AccessibilityAccess defaultAccessibilityAccess();
 
+    using Hardware = DisplayHardware;
+    static Hardware defaultHardware();
+
     DisplayManager(SettingsStore& settings, std::unique_ptr<DisplayBackend> backend,
                    std::unique_ptr<PurgeScheduler> scheduler, GlobalHotKeyRegistry& hotKeys,
-                   BacklightBrightness backlight, AccessibilityAccess accessibility, QObject* parent = nullptr);
+                   BacklightBrightness backlight, AccessibilityAccess accessibility, DisplayHardware hardware = {},
+                   QObject* parent = nullptr);
     ~DisplayManager() override;
     static DisplayManager& shared();
 
@@ -66,6 +86,9 @@ public:
     bool isSoftPowerAvailable() const;
     std::vector<ManagedDisplay> externalDisplays() const;
     DisplaySoftwareDimmer& dimmer() { return *dimmer_; }
+    DisplayOSDController& osd() { return *osd_; }
+    DisplayMediaKeyTap& mediaKeyTap() { return *mediaKeyTap_; }
+    AppleSiliconDDC& ddc() { return ddc_; }
 
     void start();
     void stop();
@@ -73,6 +96,8 @@ public:
     void registerPowerHotKey();
     void requestAccessibilityAccess();
     void updateMediaKeyTap();
+    void syncMediaKeyRouting();
+    void handleMediaKeyAction(const DisplayMediaKeyTap::Action& action);
     void handleDisplayReconfiguration();
     // The displays woke: every display is refreshed as after a wake.
     void handleScreensDidWake();
@@ -91,6 +116,12 @@ public:
     void keepPendingResolution();
     void cancelPendingRevert();
     void revertPendingResolution();
+
+    // Levels; the indicator shows only when asked (the keys ask, the sliders do not).
+    void setBrightness(double level, quint32 displayID, bool showOSD);
+    void setVolume(double level, quint32 displayID, bool showOSD);
+    void toggleMute(quint32 displayID, bool showOSD);
+    void applyCapabilitySnapshot(const DDCCapabilitySnapshot& snapshot, quint32 displayID);
 
     // Soft power.
     void turnOffDisplay(quint32 displayID);
@@ -130,6 +161,11 @@ private:
     void probeAccessibility();
     void setPendingRevert(std::optional<PendingResolutionRevert> pending);
     const ManagedDisplay* display(quint32 id) const;
+    ManagedDisplay* mutableDisplay(quint32 id);
+    void startProbes();
+    void publishDDCFacts(const std::vector<DisplayBackendOutput>& outputs);
+    // Keeps a DDC write in the display's snapshot, so a refresh shows it.
+    void noteDDCWrite(quint32 displayID, DDCControl control, quint16 value);
     ManagedDisplay buildDisplay(const DisplayBackendOutput& output);
     void readModes(const DisplayBackendOutput& output, ManagedDisplay& display);
     void reapplySavedHiDPIChoice(const ManagedDisplay& display);
@@ -170,7 +206,11 @@ private:
     PurgeScheduler::TaskID revertTask_ = 0;
     PurgeScheduler::TaskID reconfigDebounceTask_ = 0;
     std::optional<PreviousMode> pendingPreviousCGMode_;
+    AppleSiliconDDC& ddc_;
+    std::unique_ptr<ExternalAudioRouter> audioRouter_;
     std::unique_ptr<DisplaySoftwareDimmer> dimmer_;
+    std::unique_ptr<DisplayOSDController> osd_;
+    std::unique_ptr<DisplayMediaKeyTap> mediaKeyTap_;
     // Each probe takes a number; only the newest answer counts.
     quint64 accessibilityProbeGeneration_ = 0;
 };

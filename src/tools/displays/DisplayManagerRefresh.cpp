@@ -221,7 +221,9 @@ void DisplayManager::refresh(bool reapplySavedHiDPI)
         Q_EMIT displaysChanged();
     }
     dimmer_->removeOverlays(active);
+    publishDDCFacts(outputs);
     updateMediaKeyTap();
+    syncMediaKeyRouting();
     if (reapplySavedHiDPI) {
         const std::vector<ManagedDisplay> current = displays_;
         for (const ManagedDisplay& d : current) {
@@ -229,4 +231,5 @@ void DisplayManager::refresh(bool reapplySavedHiDPI)
                 reapplySavedHiDPIChoice(d);
         }
     }
+    startProbes();
 }

@@ -177,6 +177,8 @@ constexpr Row rows[] = {
     {"slider.horizontal.3", "preferences-other-symbolic"},
     {"sparkles", "starred-symbolic"},
     {"sparkles.rectangle.stack", "image-x-generic-symbolic"},
+    {"speaker.slash.fill", "audio-volume-muted-symbolic"},
+    {"speaker.wave.2.fill", "audio-volume-high-symbolic"},
     {"speedometer", "power-profile-performance-symbolic"},
     {"square.and.arrow.down", "document-save-symbolic"},
     {"square.and.arrow.up", "document-send-symbolic"},

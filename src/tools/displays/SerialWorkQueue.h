@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// One named thread that runs work items one at a time, in order of their due
+// time (then of posting). A delayed item can be cancelled until it starts.
+class SerialWorkQueue {
+public:
+    using ItemID = std::uint64_t;
+    explicit SerialWorkQueue(const std::string& name);
+    // Drops what has not started and waits for the running item.
+    ~SerialWorkQueue();
+
+    ItemID post(std::function<void()> work) { return postAfter(std::chrono::milliseconds(0), std::move(work)); }
+    ItemID postAfter(std::chrono::milliseconds delay, std::function<void()> work);
+    // False when the item already started or never existed.
+    bool cancel(ItemID id);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    // (due, id) keeps posting order among items due at the same moment.
+    std::map<std::pair<Clock::time_point, ItemID>, std::function<void()>> items_;
+    std::map<ItemID, Clock::time_point> dueOf_;
+    ItemID nextID_ = 1;
+    bool stopping_ = false;
+    std::thread thread_;
+};
