@@ -71,10 +71,6 @@ void PDFOrganizePanel::rebuild()
         return;
     shownURL_ = url;
     shownLocked_ = locked;
-    if (body_) {
-        body_->hide();
-        body_->deleteLater();
-    }
     dropZone_ = nullptr;
     fileCard_ = nullptr;
     lockedCard_ = nullptr;
@@ -85,11 +81,7 @@ void PDFOrganizePanel::rebuild()
     loadingRow_ = nullptr;
     buttons_.clear();
 
-    body_ = new QWidget(this);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    layout_->addWidget(body_);
+    QVBoxLayout* column = PDFStudioPieces::freshBody(body_, this, layout_);
     const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
         file, true, BRIMORA_TEXT("Drop a PDF here to view pages, split, rotate, or reorder"), context_, store_, picker_,
         body_, column);

@@ -67,10 +67,6 @@ void PDFProtectPanel::rebuild()
     if (body_ && file == shown_)
         return;
     shown_ = file;
-    if (body_) {
-        body_->hide();
-        body_->deleteLater();
-    }
     dropZone_ = nullptr;
     fileCard_ = nullptr;
     lockChip_ = unlockChip_ = nullptr;
@@ -80,11 +76,7 @@ void PDFProtectPanel::rebuild()
     printing_ = copying_ = nullptr;
     notProtected_ = lockMessage_ = unlockMessage_ = nullptr;
 
-    body_ = new QWidget(this);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    layout_->addWidget(body_);
+    QVBoxLayout* column = PDFStudioPieces::freshBody(body_, this, layout_);
     const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
         file, false, BRIMORA_TEXT("Drop a PDF here to lock with password or remove protection"), context_, store_,
         picker_, body_, column);

@@ -145,6 +145,20 @@ void addFilesLater(PDFStudioStore& store, AddFiles add, const QList<QUrl>& urls)
     });
 }
 
+QVBoxLayout* freshBody(QWidget*& body, QWidget* panel, QVBoxLayout* layout)
+{
+    if (body) {
+        body->hide();
+        body->deleteLater();
+    }
+    body = new QWidget(panel);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    layout->addWidget(body);
+    return column;
+}
+
 DropZone* replaceDropZone(QVBoxLayout* layout, DropZone* old, DropZone* fresh)
 {
     if (old) {

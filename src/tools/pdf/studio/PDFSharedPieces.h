@@ -84,6 +84,9 @@ QList<QUrl> unlistedFiles(const QList<QUrl>& dropped, const QList<QUrl>& listed)
 // event loop; an empty list does nothing.
 using AddFiles = void (PDFStudioStore::*)(const QList<QUrl>&);
 void addFilesLater(PDFStudioStore& store, AddFiles add, const QList<QUrl>& urls);
+// Drops a one-file panel's old body, when there is one, and adds a fresh one
+// to layout; returns the new body's column (spacing 12).
+QVBoxLayout* freshBody(QWidget*& body, QWidget* panel, QVBoxLayout* layout);
 // Puts fresh where old stood (first in layout when there is none) and drops old.
 DropZone* replaceDropZone(QVBoxLayout* layout, DropZone* old, DropZone* fresh);
 

@@ -159,10 +159,6 @@ void PDFStampPanel::rebuild()
     if (body_ && file == shown_)
         return;
     shown_ = file;
-    if (body_) {
-        body_->hide();
-        body_->deleteLater();
-    }
     dropZone_ = nullptr;
     fileCard_ = nullptr;
     lockedCard_ = nullptr;
@@ -187,9 +183,7 @@ void PDFStampPanel::rebuild()
     startLabel_ = fontLabel_ = message_ = nullptr;
     skipCover_ = nullptr;
 
-    body_ = new QWidget(this);
-    QVBoxLayout* column = plainColumn(body_, 12);
-    layout_->addWidget(body_);
+    QVBoxLayout* column = PDFStudioPieces::freshBody(body_, this, layout_);
     const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
         file, true, BRIMORA_TEXT("Drop a PDF here to add a watermark or page numbers"), context_, store_, picker_,
         body_, column);

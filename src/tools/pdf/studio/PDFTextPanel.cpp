@@ -137,10 +137,6 @@ void PDFTextPanel::rebuild()
     if (body_ && file == shown_)
         return;
     shown_ = file;
-    if (body_) {
-        body_->hide();
-        body_->deleteLater();
-    }
     dropZone_ = nullptr;
     fileCard_ = nullptr;
     lockedCard_ = nullptr;
@@ -154,11 +150,7 @@ void PDFTextPanel::rebuild()
     note_ = nullptr;
     textBox_ = nullptr;
 
-    body_ = new QWidget(this);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    layout_->addWidget(body_);
+    QVBoxLayout* column = PDFStudioPieces::freshBody(body_, this, layout_);
     const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
         file, true, BRIMORA_TEXT("Drop a PDF here to extract text with on-device OCR"), context_, store_, picker_, body_,
         column);

@@ -57,10 +57,6 @@ void PDFToImagesPanel::rebuild()
     if (body_ && file == shown_)
         return;
     shown_ = file;
-    if (body_) {
-        body_->hide();
-        body_->deleteLater();
-    }
     dropZone_ = nullptr;
     fileCard_ = nullptr;
     lockedCard_ = nullptr;
@@ -74,11 +70,7 @@ void PDFToImagesPanel::rebuild()
     percent_ = nullptr;
     export_ = nullptr;
 
-    body_ = new QWidget(this);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    layout_->addWidget(body_);
+    QVBoxLayout* column = PDFStudioPieces::freshBody(body_, this, layout_);
     const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
         file, true, BRIMORA_TEXT("Drop a PDF here to export pages as PNG, JPEG, HEIC, or TIFF"), context_, store_,
         picker_, body_, column);
