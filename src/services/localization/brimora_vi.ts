@@ -4494,5 +4494,9 @@
         <source>Enter watermark text, choose a logo image, or enable Page Numbers.</source>
         <translation>Nhập nội dung hình mờ, chọn ảnh logo hoặc bật Số trang.</translation>
     </message>
+    <message>
+        <source>The background removal model is not installed. Run scripts/install-models.</source>
+        <translation>Chưa cài mô hình xóa phông nền. Hãy chạy scripts/install-models.</translation>
+    </message>
 </context>
 </TS>
