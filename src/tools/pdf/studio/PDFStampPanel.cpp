@@ -316,7 +316,7 @@ QWidget* PDFStampPanel::buildWatermarkSection(QWidget* parent)
         PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Placement")), scale, watermarkSettings_, details, 6);
     for (const PDFWatermarkPosition position : allWatermarkPositions()) {
         auto* chip = new StudioChipButton(l10n.localized(QString::fromLatin1(watermarkPositionTitle(position))),
-                                          std::nullopt, false, theme, true, themeManager, watermarkSettings_);
+                                          std::nullopt, false, theme, true, themeManager, placement->parentWidget());
         connect(chip, &QAbstractButton::clicked, this,
                 [this, position] { edit([position](PDFStampOptions& o) { o.watermarkPosition = position; }); });
         placement->addWidget(chip);
@@ -387,7 +387,7 @@ QWidget* PDFStampPanel::buildPageNumberSection(QWidget* parent)
         PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Placement")), scale, numberSettings_, details, 6);
     for (const PDFPageNumberPosition position : allPageNumberPositions()) {
         auto* chip = new StudioChipButton(l10n.localized(QString::fromLatin1(pageNumberPositionTitle(position))),
-                                          std::nullopt, false, theme, true, themeManager, numberSettings_);
+                                          std::nullopt, false, theme, true, themeManager, placement->parentWidget());
         connect(chip, &QAbstractButton::clicked, this,
                 [this, position] { edit([position](PDFStampOptions& o) { o.pageNumberPosition = position; }); });
         placement->addWidget(chip);
@@ -397,7 +397,7 @@ QWidget* PDFStampPanel::buildPageNumberSection(QWidget* parent)
         PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Format")), scale, numberSettings_, details, 6);
     for (const PDFPageNumberStyle style : allPageNumberStyles()) {
         auto* chip =
-            new StudioChipButton(formatTitle(style), std::nullopt, false, theme, true, themeManager, numberSettings_);
+            new StudioChipButton(formatTitle(style), std::nullopt, false, theme, true, themeManager, format->parentWidget());
         connect(chip, &QAbstractButton::clicked, this,
                 [this, style] { edit([style](PDFStampOptions& o) { o.pageNumberStyle = style; }); });
         format->addWidget(chip);

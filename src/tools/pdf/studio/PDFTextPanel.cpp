@@ -185,7 +185,7 @@ void PDFTextPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* column)
         PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Recognition Mode")), scale, settings_, content);
     for (const PDFOCRMode mode : allOCRModes()) {
         auto* chip = new StudioChipButton(l10n.localized(QString::fromLatin1(modeTitle(mode))), std::nullopt, false,
-                                          theme, true, themeManager, settings_);
+                                          theme, true, themeManager, modeFlow->parentWidget());
         connect(chip, &QAbstractButton::clicked, this, [this, mode] { store_.setOcrMode(mode); });
         modeFlow->addWidget(chip);
         modes_.append({mode, chip});
@@ -203,7 +203,7 @@ void PDFTextPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* column)
         PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("OCR Language")), scale, settings_, content);
     for (const PDFOCRLanguage language : allOCRLanguages()) {
         auto* chip = new StudioChipButton(l10n.localized(QString::fromLatin1(languageTitle(language))), std::nullopt,
-                                          false, theme, true, themeManager, settings_);
+                                          false, theme, true, themeManager, languageFlow->parentWidget());
         connect(chip, &QAbstractButton::clicked, this, [this, language] { store_.setOcrLanguage(language); });
         languageFlow->addWidget(chip);
         languages_.append({language, chip});

@@ -108,7 +108,8 @@ void PDFToImagesPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* colum
         PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Target Format")), scale, card, content);
     for (const PDFImageExportFormat format : allFormats) {
         const QString subtitle = l10n.localized(isLossy(format) ? QStringLiteral("Lossy") : QStringLiteral("Lossless"));
-        auto* chip = new StudioChipButton(formatName(format), subtitle, false, theme, false, themeManager, card);
+        auto* chip = new StudioChipButton(formatName(format), subtitle, false, theme, false, themeManager,
+                                          formatFlow->parentWidget());
         connect(chip, &QAbstractButton::clicked, this, [this, format] { store_.setExportFormat(format); });
         formatFlow->addWidget(chip);
         formats_.append({format, chip});
@@ -119,7 +120,7 @@ void PDFToImagesPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* colum
     const auto setDPI = PDFStudioPieces::numericChipSetter(store_, &PDFStudioStore::setExportDPI);
     for (const double dpi : dpiPresets) {
         auto* chip = new StudioChipButton(PDFPanelRules::dpiTitle(dpi), l10n.localized(PDFPanelRules::dpiSubtitle(dpi)),
-                                          false, theme, false, themeManager, card);
+                                          false, theme, false, themeManager, dpiFlow->parentWidget());
         connect(chip, &QAbstractButton::clicked, this, [setDPI, dpi] { setDPI(dpi); });
         dpiFlow->addWidget(chip);
         dpis_.append({dpi, chip});
