@@ -7,6 +7,7 @@
 #include "tools/images/engine/ISNetSegmenter.h"
 #include "tools/images/engine/ImageToolErrors.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -258,7 +259,15 @@ std::expected<QImage, JobError> render(const Settings& settings, const Extracted
 
 std::optional<QByteArray> pngData(const QImage& image)
 {
-    return encodePNG(image.convertToFormat(QImage::Format_ARGB32), PngFilter::adaptive);
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    if (auto bytes = encodePNG(straight, PngFilter::adaptive))
+        return bytes;
+    // Qt's own writer takes what the libpng path refuses (a source's colour space among others).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !straight.save(&buffer, "PNG"))
+        return std::nullopt;
+    return bytes;
 }
 
 std::expected<void, JobError> writePNG(const QImage& image, const QString& path)
