@@ -87,7 +87,7 @@
     </message>
     <message>
         <source>pdf.pos.bottomCenter</source>
-        <translation>Giữa dưới</translation>
+        <translation>Dưới giữa</translation>
     </message>
     <message>
         <source>accent.multicolor</source>
@@ -4736,6 +4736,194 @@
     <message>
         <source>No access to inspect this folder.</source>
         <translation>Không có quyền xem thư mục này.</translation>
+    </message>
+    <message>
+        <source>Drop a PDF here to extract text with on-device OCR</source>
+        <translation>Thả PDF vào đây để trích xuất văn bản bằng OCR trên máy</translation>
+    </message>
+    <message>
+        <source>Text Extraction &amp; OCR</source>
+        <translation>Trích xuất văn bản &amp; OCR</translation>
+    </message>
+    <message>
+        <source>Pages to Process</source>
+        <translation>Trang cần xử lý</translation>
+    </message>
+    <message>
+        <source>Recognition Mode</source>
+        <translation>Chế độ nhận dạng</translation>
+    </message>
+    <message>
+        <source>Smart Auto</source>
+        <translation>Tự động thông minh</translation>
+    </message>
+    <message>
+        <source>Embedded Text</source>
+        <translation>Văn bản nhúng</translation>
+    </message>
+    <message>
+        <source>On-device OCR</source>
+        <translation>OCR trên máy</translation>
+    </message>
+    <message>
+        <source>Smart Auto reads selectable text when available and runs on-device OCR on scanned pages.</source>
+        <translation>Tự động thông minh đọc văn bản chọn được khi có và chạy OCR trên máy cho các trang quét.</translation>
+    </message>
+    <message>
+        <source>OCR Language</source>
+        <translation>Ngôn ngữ OCR</translation>
+    </message>
+    <message>
+        <source>Vietnamese + English</source>
+        <translation>Tiếng Việt + Tiếng Anh</translation>
+    </message>
+    <message>
+        <source>Auto Detect</source>
+        <translation>Tự nhận diện</translation>
+    </message>
+    <message>
+        <source>Extract Text</source>
+        <translation>Trích xuất văn bản</translation>
+    </message>
+    <message>
+        <source>Create Searchable PDF (OCR)</source>
+        <translation>Tạo PDF tìm kiếm được (OCR)</translation>
+    </message>
+    <message>
+        <source>Extracted Text</source>
+        <translation>Văn bản đã trích xuất</translation>
+    </message>
+    <message>
+        <source>Save .MD</source>
+        <translation>Lưu .MD</translation>
+    </message>
+    <message>
+        <source>Searchable PDF (OCR) — %@</source>
+        <translation>PDF tìm kiếm được (OCR) — %@</translation>
+    </message>
+    <message>
+        <source>Stamp PDF — %@</source>
+        <translation>Đóng dấu PDF — %@</translation>
+    </message>
+    <message>
+        <source>Drop a PDF here to add a watermark or page numbers</source>
+        <translation>Thả PDF vào đây để thêm hình mờ hoặc số trang</translation>
+    </message>
+    <message>
+        <source>Live Preview</source>
+        <translation>Xem trước trực tiếp</translation>
+    </message>
+    <message>
+        <source>Watermark</source>
+        <translation>Hình mờ</translation>
+    </message>
+    <message>
+        <source>Page Numbers</source>
+        <translation>Số trang</translation>
+    </message>
+    <message>
+        <source>Apply Watermark &amp; Page Numbers</source>
+        <translation>Áp dụng hình mờ &amp; số trang</translation>
+    </message>
+    <message>
+        <source>Add Watermark</source>
+        <translation>Thêm hình mờ</translation>
+    </message>
+    <message>
+        <source>Overlay custom text or logo onto every page.</source>
+        <translation>Phủ văn bản hoặc logo tùy chọn lên mọi trang.</translation>
+    </message>
+    <message>
+        <source>Text Watermark</source>
+        <translation>Hình mờ chữ</translation>
+    </message>
+    <message>
+        <source>Logo Image</source>
+        <translation>Ảnh logo</translation>
+    </message>
+    <message>
+        <source>Watermark text (e.g. CONFIDENTIAL)</source>
+        <translation>Nội dung hình mờ (vd. MẬT)</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Màu</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Xám</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Đỏ</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Xanh dương</translation>
+    </message>
+    <message>
+        <source>Indigo</source>
+        <translation>Chàm</translation>
+    </message>
+    <message>
+        <source>Choose Logo Image…</source>
+        <translation>Chọn ảnh logo…</translation>
+    </message>
+    <message>
+        <source>No logo selected</source>
+        <translation>Chưa chọn logo</translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation>Vị trí</translation>
+    </message>
+    <message>
+        <source>Tiled Grid</source>
+        <translation>Lưới lặp</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Góc</translation>
+    </message>
+    <message>
+        <source>Logo Scale</source>
+        <translation>Tỉ lệ logo</translation>
+    </message>
+    <message>
+        <source>Add Page Numbers</source>
+        <translation>Thêm số trang</translation>
+    </message>
+    <message>
+        <source>Stamp clean page numbering into headers or footers.</source>
+        <translation>Đóng số trang gọn gàng vào đầu hoặc chân trang.</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Định dạng</translation>
+    </message>
+    <message>
+        <source>Start at: %d</source>
+        <translation>Bắt đầu từ: %d</translation>
+    </message>
+    <message>
+        <source>Font: %d pt</source>
+        <translation>Cỡ chữ: %d pt</translation>
+    </message>
+    <message>
+        <source>Skip cover page</source>
+        <translation>Bỏ qua trang bìa</translation>
+    </message>
+    <message>
+        <source>Could not read selected logo image.</source>
+        <translation>Không đọc được ảnh logo đã chọn.</translation>
+    </message>
+    <message>
+        <source>Enter watermark text, choose a logo image, or enable Page Numbers.</source>
+        <translation>Nhập nội dung hình mờ, chọn ảnh logo hoặc bật Số trang.</translation>
+    </message>
+    <message>
+        <source>The background removal model is not installed. Run scripts/install-models.</source>
+        <translation>Chưa cài mô hình xóa phông nền. Hãy chạy scripts/install-models.</translation>
     </message>
 </context>
 </TS>

@@ -20,8 +20,6 @@
 
 namespace {
 
-ToolTheme pdfTheme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
-
 struct PresetChip {
     PDFCompressionPreset preset;
     const char* title;
@@ -39,7 +37,7 @@ constexpr PresetChip presetChips[] = {
 PDFCompressPanel::PDFCompressPanel(StudioPageContext context, PDFStudioStore& store, QWidget* parent)
     : QWidget(parent), context_(std::move(context)), store_(store)
 {
-    const ToolTheme theme = pdfTheme();
+    const ToolTheme theme = PDFStudioPieces::theme();
     LocalizationCenter& l10n = context_.l10n;
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -87,16 +85,13 @@ PDFCompressPanel::PDFCompressPanel(StudioPageContext context, PDFStudioStore& st
 
 StudioChipButton* PDFCompressPanel::presetChip(PDFCompressionPreset preset) const
 {
-    for (const auto& [key, chip] : chips_)
-        if (key == preset)
-            return chip;
-    return nullptr;
+    return PDFStudioPieces::widgetFor(chips_, preset);
 }
 
 void PDFCompressPanel::rebuildDropZone()
 {
     const bool compact = !store_.compressFiles().isEmpty();
-    auto* zone = new DropZone({ContentType::pdf()}, BRIMORA_TEXT("Drop PDF files here to reduce file size"), pdfTheme(),
+    auto* zone = new DropZone({ContentType::pdf()}, BRIMORA_TEXT("Drop PDF files here to reduce file size"), PDFStudioPieces::theme(),
                               compact, [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); }, context_.theme,
                               context_.l10n, this);
     dropZone_ = PDFStudioPieces::replaceDropZone(layout_, dropZone_, zone);

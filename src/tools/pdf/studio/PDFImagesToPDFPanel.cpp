@@ -21,8 +21,6 @@
 
 namespace {
 
-ToolTheme pdfTheme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
-
 struct SizeChip {
     PDFPageSizePreset preset;
     const char* title;
@@ -42,28 +40,12 @@ const char* marginTitle(double margin)
     return margin == 24 ? "Compact" : "Standard";
 }
 
-// A labelled row of chips in the layout card.
-StudioFlowLayout* chipBlock(const QString& title, double scale, QWidget* card, QVBoxLayout* into)
-{
-    auto* label = new QLabel(title, card);
-    label->setFont(studioFont(StudioTextStyle::caption, scale, QFont::Medium));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(6);
-    column->addWidget(label);
-    auto* row = new QWidget(card);
-    auto* flow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, row);
-    column->addWidget(row);
-    into->addLayout(column);
-    return flow;
-}
-
 } // namespace
 
 PDFImagesToPDFPanel::PDFImagesToPDFPanel(StudioPageContext context, PDFStudioStore& store, QWidget* parent)
     : QWidget(parent), context_(std::move(context)), store_(store)
 {
-    const ToolTheme theme = pdfTheme();
+    const ToolTheme theme = PDFStudioPieces::theme();
     LocalizationCenter& l10n = context_.l10n;
     ThemeManager& themeManager = context_.theme;
     const double scale = themeManager.fontScale();
@@ -80,7 +62,7 @@ PDFImagesToPDFPanel::PDFImagesToPDFPanel(StudioPageContext context, PDFStudioSto
                                 theme.primary, 12, themeManager, this);
     QVBoxLayout* content = card->contentLayout();
     content->setSpacing(10);
-    StudioFlowLayout* sizeFlow = chipBlock(l10n.localized(QStringLiteral("Page Size")), scale, card, content);
+    StudioFlowLayout* sizeFlow = PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Page Size")), scale, card, content);
     for (const SizeChip& entry : sizeChips) {
         auto* chip = new StudioChipButton(l10n.localized(QString::fromUtf8(entry.title)),
                                           l10n.localized(QString::fromUtf8(entry.subtitle)), false, theme, false,
@@ -90,7 +72,7 @@ PDFImagesToPDFPanel::PDFImagesToPDFPanel(StudioPageContext context, PDFStudioSto
         sizeFlow->addWidget(chip);
         sizes_.append({preset, chip});
     }
-    StudioFlowLayout* marginFlow = chipBlock(l10n.localized(QStringLiteral("Page Margin")), scale, card, content);
+    StudioFlowLayout* marginFlow = PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Page Margin")), scale, card, content);
     const auto setMargin = PDFStudioPieces::numericChipSetter(store_, &PDFStudioStore::setMarginPt);
     for (const double margin : marginPresets) {
         auto* chip = new StudioChipButton(l10n.localized(QString::fromLatin1(marginTitle(margin))),
@@ -114,25 +96,19 @@ PDFImagesToPDFPanel::PDFImagesToPDFPanel(StudioPageContext context, PDFStudioSto
 
 StudioChipButton* PDFImagesToPDFPanel::pageSizeChip(PDFPageSizePreset preset) const
 {
-    for (const auto& [key, chip] : sizes_)
-        if (key == preset)
-            return chip;
-    return nullptr;
+    return PDFStudioPieces::widgetFor(sizes_, preset);
 }
 
 StudioChipButton* PDFImagesToPDFPanel::marginChip(double margin) const
 {
-    for (const auto& [key, chip] : margins_)
-        if (key == margin)
-            return chip;
-    return nullptr;
+    return PDFStudioPieces::widgetFor(margins_, margin);
 }
 
 void PDFImagesToPDFPanel::rebuildDropZone()
 {
     const bool compact = !store_.imageItems().isEmpty();
     auto* zone = new DropZone({ContentType::image()}, BRIMORA_TEXT("Drop images here to combine into a PDF"),
-                              pdfTheme(), compact, [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); },
+                              PDFStudioPieces::theme(), compact, [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); },
                               context_.theme, context_.l10n, this);
     dropZone_ = PDFStudioPieces::replaceDropZone(layout_, dropZone_, zone);
     compact_ = compact;

@@ -15,8 +15,6 @@
 
 namespace {
 
-ToolTheme pdfTheme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
-
 qint64 pageTotal(const QList<PDFFileInfo>& items)
 {
     qint64 total = 0;
@@ -34,11 +32,11 @@ PDFMergePanel::PDFMergePanel(StudioPageContext context, PDFStudioStore& store, Q
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(12);
     rebuildDropZone();
-    list_ = new PDFReorderListCard(store_.mergeItems(), QString(), pdfTheme(), context_.theme, context_.l10n, this);
+    list_ = new PDFReorderListCard(store_.mergeItems(), QString(), PDFStudioPieces::theme(), context_.theme, context_.l10n, this);
     connect(list_, &PDFReorderListCard::itemsEdited, this,
             [this](const QList<PDFFileInfo>& items) { store_.setMergeItems(items); });
     layout_->addWidget(list_);
-    merge_ = new StudioButton(QString(), StudioPrimaryButtonStyle{pdfTheme(), false}, context_.theme, this);
+    merge_ = new StudioButton(QString(), StudioPrimaryButtonStyle{PDFStudioPieces::theme(), false}, context_.theme, this);
     connect(merge_, &QAbstractButton::clicked, this, &PDFMergePanel::startMerge);
     layout_->addWidget(merge_, 0, Qt::AlignLeft);
     connect(&store_, &PDFStudioStore::mergeItemsChanged, this, &PDFMergePanel::refresh);
@@ -50,7 +48,7 @@ void PDFMergePanel::rebuildDropZone()
 {
     const bool compact = !store_.mergeItems().isEmpty();
     auto* zone = new DropZone({ContentType::pdf(), ContentType::image()},
-                              BRIMORA_TEXT("Drop PDFs or images here to merge in order"), pdfTheme(), compact,
+                              BRIMORA_TEXT("Drop PDFs or images here to merge in order"), PDFStudioPieces::theme(), compact,
                               [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); }, context_.theme,
                               context_.l10n, this);
     dropZone_ = PDFStudioPieces::replaceDropZone(layout_, dropZone_, zone);

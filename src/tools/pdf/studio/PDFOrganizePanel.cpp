@@ -25,8 +25,6 @@
 
 namespace {
 
-ToolTheme pdfTheme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
-
 enum SelectionMode { selectAll, clearAll, invert };
 
 } // namespace
@@ -73,10 +71,6 @@ void PDFOrganizePanel::rebuild()
         return;
     shownURL_ = url;
     shownLocked_ = locked;
-    if (body_) {
-        body_->hide();
-        body_->deleteLater();
-    }
     dropZone_ = nullptr;
     fileCard_ = nullptr;
     lockedCard_ = nullptr;
@@ -87,11 +81,7 @@ void PDFOrganizePanel::rebuild()
     loadingRow_ = nullptr;
     buttons_.clear();
 
-    body_ = new QWidget(this);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    layout_->addWidget(body_);
+    QVBoxLayout* column = PDFStudioPieces::freshBody(body_, this, layout_);
     const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
         file, true, BRIMORA_TEXT("Drop a PDF here to view pages, split, rotate, or reorder"), context_, store_, picker_,
         body_, column);
@@ -109,7 +99,7 @@ StudioButton* PDFOrganizePanel::addButton(const QString& englishTitle, QWidget* 
 {
     const QString text = context_.l10n.localized(englishTitle);
     StudioButton* button = primary
-        ? new StudioButton(text, StudioPrimaryButtonStyle{pdfTheme(), false}, context_.theme, parent)
+        ? new StudioButton(text, StudioPrimaryButtonStyle{PDFStudioPieces::theme(), false}, context_.theme, parent)
         : new StudioButton(text, StudioSecondaryButtonStyle{active, accent, false}, context_.theme, parent);
     if (small)
         button->setControlSize(StudioControlSize::small);
@@ -120,10 +110,9 @@ StudioButton* PDFOrganizePanel::addButton(const QString& englishTitle, QWidget* 
 
 void PDFOrganizePanel::buildEditor(QVBoxLayout* column)
 {
-    const ToolTheme theme = pdfTheme();
+    const ToolTheme theme = PDFStudioPieces::theme();
     const double scale = context_.theme.fontScale();
     const QColor accent = accentPlaceholderColor();
-    const QColor orange = StatusColors::orange(ColorScheme::light);
     auto* card = new StudioCard(context_.l10n.localized(QStringLiteral("Page Selection & Quick Actions")),
                                 QStringLiteral("square.grid.2x2"), theme.primary, 12, context_.theme, body_);
     card->contentLayout()->setSpacing(10);
@@ -131,12 +120,13 @@ void PDFOrganizePanel::buildEditor(QVBoxLayout* column)
     auto* tools = new QWidget(card);
     new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, tools);
     tools->layout()->setContentsMargins(0, 0, 0, 0);
-    rangeField_ = new QLineEdit(store_.pageRangeText(), tools);
+    rangeField_ = new QLineEdit(tools);
     rangeField_->setPlaceholderText(context_.l10n.localized(QStringLiteral("Pages (e.g. 1-3, 5, 8-10)")));
     rangeField_->setAccessibleName(rangeField_->placeholderText());
     rangeField_->setMinimumWidth(160);
     rangeField_->setMaximumWidth(240);
-    connect(rangeField_, &QLineEdit::textEdited, this, [this](const QString& text) { store_.setPageRangeText(text); });
+    PDFStudioPieces::bindLineEdit(rangeField_, store_, &PDFStudioStore::pageRangeText, &PDFStudioStore::setPageRangeText,
+                                  &PDFStudioStore::pageRangeTextChanged);
     tools->layout()->addWidget(rangeField_);
     connect(addButton(QStringLiteral("Select Range"), tools, false, true, theme.primary, true), &QAbstractButton::clicked,
             this, [this] { store_.selectPageRange(); });
@@ -166,12 +156,7 @@ void PDFOrganizePanel::buildEditor(QVBoxLayout* column)
     selection->layout()->addWidget(countLabel_);
     card->contentLayout()->addWidget(selection);
 
-    message_ = new QLabel(card);
-    message_->setFont(studioFont(StudioTextStyle::caption, scale));
-    message_->setWordWrap(true);
-    QPalette messagePalette = message_->palette();
-    messagePalette.setColor(QPalette::WindowText, orange);
-    message_->setPalette(messagePalette);
+    message_ = PDFStudioPieces::orangeMessage(card, scale);
     card->contentLayout()->addWidget(message_);
     column->addWidget(card);
 
@@ -247,6 +232,6 @@ void PDFOrganizePanel::refresh()
     splitSelected->setText(formatText(l10n.localized(QStringLiteral("Split Selected (%d)")), {selected}));
     splitSelected->setVisible(selected > 0);
     StudioButton* saveAll = button(QStringLiteral("Save All Pages as PDF"));
-    saveAll->setStyle(StudioSecondaryButtonStyle{selected == 0, pdfTheme().primary, false});
+    saveAll->setStyle(StudioSecondaryButtonStyle{selected == 0, PDFStudioPieces::theme().primary, false});
     grid_->updateGeometry();
 }

@@ -5,6 +5,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/pdf/store/PDFStudioStore.h"
+#include "tools/pdf/studio/PDFSharedPieces.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,7 @@ PDFPageRangeField::PDFPageRangeField(const QString& title, PDFStudioStore& store
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    field_ = new QLineEdit((store.*get)(), this);
+    field_ = new QLineEdit(this);
     field_->setPlaceholderText(l10n.localized(QStringLiteral("Leave empty for all pages (e.g. 1-3, 5)")));
     field_->setAccessibleName(title);
     field_->setMaximumWidth(maximumFieldWidth);
@@ -27,9 +28,5 @@ PDFPageRangeField::PDFPageRangeField(const QString& title, PDFStudioStore& store
     total_->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(total_);
     row->addStretch(0);
-    connect(field_, &QLineEdit::textEdited, this, [&store, set](const QString& text) { (store.*set)(text); });
-    connect(&store, changed, this, [this, &store, get] {
-        if (field_->text() != (store.*get)())
-            field_->setText((store.*get)());
-    });
+    PDFStudioPieces::bindLineEdit(field_, store, get, set, changed);
 }

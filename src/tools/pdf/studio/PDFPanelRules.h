@@ -29,6 +29,18 @@ double qualityFromSlider(int value);
 // round(quality × 100), halves away from zero, and "%".
 QString qualityPercentText(double quality);
 
+// value × multiplier rounded to a whole number, halves away from zero, then unit.
+QString roundedValueText(double value, double multiplier, const QString& unit);
+
+// A continuous slider over [minimum, maximum] on a fine whole-step range.
+struct ContinuousRange {
+    double minimum = 0;
+    double maximum = 1;
+    static constexpr int steps = 10000;
+    int position(double value) const;
+    double value(int position) const;
+};
+
 // "200 DPI": the value as a whole number.
 QString dpiTitle(double dpi);
 // "Screen" for exactly 144, "Crisp" for exactly 200, "Print" otherwise (English).

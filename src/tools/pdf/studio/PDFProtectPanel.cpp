@@ -24,8 +24,6 @@
 
 namespace {
 
-ToolTheme pdfTheme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
-
 QFrame* divider(QWidget* parent, Qt::Orientation orientation = Qt::Horizontal)
 {
     auto* line = new QFrame(parent);
@@ -39,18 +37,6 @@ QFrame* divider(QWidget* parent, Qt::Orientation orientation = Qt::Horizontal)
     if (orientation == Qt::Vertical)
         line->setFixedHeight(36);
     return line;
-}
-
-QLabel* orangeMessage(QWidget* parent, double fontScale)
-{
-    auto* label = new QLabel(parent);
-    label->setFont(studioFont(StudioTextStyle::caption, fontScale));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, StatusColors::orange(ColorScheme::light));
-    label->setPalette(palette);
-    label->setWordWrap(true);
-    label->hide();
-    return label;
 }
 
 } // namespace
@@ -81,10 +67,6 @@ void PDFProtectPanel::rebuild()
     if (body_ && file == shown_)
         return;
     shown_ = file;
-    if (body_) {
-        body_->hide();
-        body_->deleteLater();
-    }
     dropZone_ = nullptr;
     fileCard_ = nullptr;
     lockChip_ = unlockChip_ = nullptr;
@@ -94,11 +76,7 @@ void PDFProtectPanel::rebuild()
     printing_ = copying_ = nullptr;
     notProtected_ = lockMessage_ = unlockMessage_ = nullptr;
 
-    body_ = new QWidget(this);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    layout_->addWidget(body_);
+    QVBoxLayout* column = PDFStudioPieces::freshBody(body_, this, layout_);
     const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
         file, false, BRIMORA_TEXT("Drop a PDF here to lock with password or remove protection"), context_, store_,
         picker_, body_, column);
@@ -112,7 +90,7 @@ void PDFProtectPanel::rebuild()
 
 void PDFProtectPanel::buildForms(const PDFFileInfo& file, QVBoxLayout* column)
 {
-    const ToolTheme theme = pdfTheme();
+    const ToolTheme theme = PDFStudioPieces::theme();
     LocalizationCenter& l10n = context_.l10n;
     ThemeManager& themeManager = context_.theme;
     const double scale = themeManager.fontScale();
@@ -177,7 +155,7 @@ void PDFProtectPanel::buildForms(const PDFFileInfo& file, QVBoxLayout* column)
     permissions->addWidget(divider(lockForm_, Qt::Vertical), 0, Qt::AlignTop);
     permissions->addWidget(copying_, 1, Qt::AlignTop);
     lock->addLayout(permissions);
-    lockMessage_ = orangeMessage(lockForm_, scale);
+    lockMessage_ = PDFStudioPieces::orangeMessage(lockForm_, scale);
     lock->addWidget(lockMessage_);
     column->addWidget(lockForm_);
     protect_ = new StudioButton(l10n.localized(QStringLiteral("Protect PDF")), StudioPrimaryButtonStyle{theme, false},
@@ -203,7 +181,7 @@ void PDFProtectPanel::buildForms(const PDFFileInfo& file, QVBoxLayout* column)
         notProtected_->setPalette(palette);
         unlock->addWidget(notProtected_);
     }
-    unlockMessage_ = orangeMessage(unlockForm_, scale);
+    unlockMessage_ = PDFStudioPieces::orangeMessage(unlockForm_, scale);
     unlock->addWidget(unlockMessage_);
     column->addWidget(unlockForm_);
     if (file.isEncrypted) {

@@ -7,9 +7,11 @@
 #include "services/theme/ThemeManager.h"
 #include "tools/pdf/store/PDFStudioStore.h"
 #include "tools/pdf/studio/PDFFilePicker.h"
+#include "tools/pdf/studio/PDFStudioJobs.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioControlColors.h"
+#include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioIconButton.h"
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/drops/DropZone.h"
@@ -25,6 +27,62 @@
 #include <QVBoxLayout>
 
 namespace PDFStudioPieces {
+
+ToolTheme theme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
+
+QLabel* blockLabel(const QString& text, double fontScale, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(studioFont(StudioTextStyle::caption, fontScale, QFont::Medium));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QVBoxLayout* labelledBlock(const QString& title, double fontScale, QWidget* parent, QVBoxLayout* into)
+{
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(blockLabel(title, fontScale, parent));
+    into->addLayout(column);
+    return column;
+}
+
+StudioFlowLayout* chipBlock(const QString& title, double fontScale, QWidget* parent, QVBoxLayout* into, int spacing)
+{
+    QVBoxLayout* column = labelledBlock(title, fontScale, parent, into);
+    auto* row = new QWidget(parent);
+    auto* flow = new StudioFlowLayout(spacing, spacing, StudioFlowLayout::Alignment::leading, row);
+    column->addWidget(row);
+    return flow;
+}
+
+QLabel* orangeMessage(QWidget* parent, double fontScale)
+{
+    auto* label = new QLabel(parent);
+    label->setFont(studioFont(StudioTextStyle::caption, fontScale));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, StatusColors::orange(ColorScheme::light));
+    label->setPalette(palette);
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+void showMessage(QLabel* label, const std::optional<QString>& message)
+{
+    label->setText(message.value_or(QString()));
+    label->setVisible(message.has_value());
+}
+
+void bindLineEdit(QLineEdit* field, PDFStudioStore& store, TextGetter get, TextSetter set, TextChanged changed)
+{
+    field->setText((store.*get)());
+    QObject::connect(field, &QLineEdit::textEdited, field, [&store, set](const QString& text) { (store.*set)(text); });
+    QObject::connect(&store, changed, field, [field, &store, get] {
+        if (field->text() != (store.*get)())
+            field->setText((store.*get)());
+    });
+}
 
 ToolTheme lockTheme()
 {
@@ -87,6 +145,20 @@ void addFilesLater(PDFStudioStore& store, AddFiles add, const QList<QUrl>& urls)
     });
 }
 
+QVBoxLayout* freshBody(QWidget*& body, QWidget* panel, QVBoxLayout* layout)
+{
+    if (body) {
+        body->hide();
+        body->deleteLater();
+    }
+    body = new QWidget(panel);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    layout->addWidget(body);
+    return column;
+}
+
 DropZone* replaceDropZone(QVBoxLayout* layout, DropZone* old, DropZone* fresh)
 {
     if (old) {
@@ -104,7 +176,7 @@ FileHead buildFileHead(const std::optional<PDFFileInfo>& file, bool showLockedCa
                        QWidget* parent, QVBoxLayout* column)
 {
     FileHead head;
-    const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
+    const ToolTheme theme = PDFStudioPieces::theme();
     if (!file) {
         head.dropZone = new DropZone({ContentType::pdf()}, dropPrompt, theme, false,
                                      [&store](const QList<QUrl>& urls) { openFirstDroppedFile(store, urls); },
@@ -247,9 +319,8 @@ PDFPasswordField::PDFPasswordField(const QString& title, const QString& prompt, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(textLabel(title, studioFont(StudioTextStyle::caption, themeManager.fontScale(), QFont::Medium),
-                                true, this));
-    field_ = new QLineEdit((store.*get)(), this);
+    column->addWidget(PDFStudioPieces::blockLabel(title, themeManager.fontScale(), this));
+    field_ = new QLineEdit(this);
     field_->setPlaceholderText(prompt);
     field_->setAccessibleName(title);
     column->addWidget(field_);
@@ -258,9 +329,5 @@ PDFPasswordField::PDFPasswordField(const QString& title, const QString& prompt, 
     };
     applyEcho();
     connect(&store, &PDFStudioStore::showPasswordsChanged, this, applyEcho);
-    connect(field_, &QLineEdit::textEdited, this, [&store, set](const QString& text) { (store.*set)(text); });
-    connect(&store, changed, this, [this, &store, get] {
-        if (field_->text() != (store.*get)())
-            field_->setText((store.*get)());
-    });
+    PDFStudioPieces::bindLineEdit(field_, store, get, set, changed);
 }

@@ -24,11 +24,45 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 class StudioButton;
+class StudioFlowLayout;
 class StudioIconButton;
 class ThemeManager;
 
 // The pieces the single-file panels of the PDF Studio share.
 namespace PDFStudioPieces {
+
+// The PDF tool's own colours.
+ToolTheme theme();
+
+// A caption in the secondary colour, medium weight: the label of a settings block.
+QLabel* blockLabel(const QString& text, double fontScale, QWidget* parent);
+// A titled block of a settings card: its label over whatever the caller adds
+// to the returned column (spacing 6), which is added to into.
+QVBoxLayout* labelledBlock(const QString& title, double fontScale, QWidget* parent, QVBoxLayout* into);
+// A labelled block holding one flow of chips (spacing 8, leading).
+StudioFlowLayout* chipBlock(const QString& title, double fontScale, QWidget* parent, QVBoxLayout* into,
+                            int spacing = 8);
+// A panel's one line of feedback: an orange caption that wraps, hidden until set.
+QLabel* orangeMessage(QWidget* parent, double fontScale);
+// Shows the message, or hides the label when there is none.
+void showMessage(QLabel* label, const std::optional<QString>& message);
+
+// The widget kept for key in a panel's table of keys and widgets, or null.
+template <typename Key, typename Widget>
+Widget* widgetFor(const QList<std::pair<Key, Widget*>>& table, const Key& key)
+{
+    for (const auto& [candidate, widget] : table)
+        if (candidate == key)
+            return widget;
+    return nullptr;
+}
+
+// Keeps a line edit and one of the store's texts the same both ways: typing
+// writes the store, a change in the store rewrites the field.
+using TextGetter = const QString& (PDFStudioStore::*)() const;
+using TextSetter = void (PDFStudioStore::*)(const QString&);
+using TextChanged = void (PDFStudioStore::*)();
+void bindLineEdit(QLineEdit* field, PDFStudioStore& store, TextGetter get, TextSetter set, TextChanged changed);
 
 // Orange, red, a pale orange, red, orange, white: the locked file's colours.
 ToolTheme lockTheme();
@@ -50,6 +84,9 @@ QList<QUrl> unlistedFiles(const QList<QUrl>& dropped, const QList<QUrl>& listed)
 // event loop; an empty list does nothing.
 using AddFiles = void (PDFStudioStore::*)(const QList<QUrl>&);
 void addFilesLater(PDFStudioStore& store, AddFiles add, const QList<QUrl>& urls);
+// Drops a one-file panel's old body, when there is one, and adds a fresh one
+// to layout; returns the new body's column (spacing 12).
+QVBoxLayout* freshBody(QWidget*& body, QWidget* panel, QVBoxLayout* layout);
 // Puts fresh where old stood (first in layout when there is none) and drops old.
 DropZone* replaceDropZone(QVBoxLayout* layout, DropZone* old, DropZone* fresh);
 
@@ -114,9 +151,9 @@ private:
 class PDFPasswordField : public QWidget {
     Q_OBJECT
 public:
-    using Getter = const QString& (PDFStudioStore::*)() const;
-    using Setter = void (PDFStudioStore::*)(const QString&);
-    using Changed = void (PDFStudioStore::*)();
+    using Getter = PDFStudioPieces::TextGetter;
+    using Setter = PDFStudioPieces::TextSetter;
+    using Changed = PDFStudioPieces::TextChanged;
 
     PDFPasswordField(const QString& title, const QString& prompt, PDFStudioStore& store, Getter get, Setter set,
                      Changed changed, ThemeManager& themeManager, QWidget* parent = nullptr);

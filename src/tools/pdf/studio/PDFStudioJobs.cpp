@@ -4,6 +4,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/pdf/engine/PDFEngine.h"
+#include "tools/pdf/engine/PDFText.h"
 
 namespace PDFStudioJobs {
 
@@ -120,6 +121,33 @@ Job* imagesToPDF(JobEngine& engine, const LocalizationCenter& l10n, const QList<
         formatText(l10n.localized(QStringLiteral("Create PDF (%d images)")), {qint64(images.size())});
     return submit(engine, title, [images, preset, margin](const JobContext& context) {
         return one(PDFEngine::imagesToPDF(images, preset, margin, context));
+    });
+}
+
+Job* saveExtractedText(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source, const QString& text,
+                       const QString& pathExtension)
+{
+    const QString title = formatText(l10n.localized(QStringLiteral("Save %@ — %@")),
+                                     {pathExtension.toUpper(), source.fileName()});
+    return submit(engine, title, [source, text, pathExtension](const JobContext& context) {
+        return one(PDFEngine::saveExtractedText(text, source, pathExtension, context));
+    });
+}
+
+Job* makeSearchablePDF(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
+                       const QList<qint64>& pageIndexes, PDFOCRLanguage language)
+{
+    const QString title = formatText(l10n.localized(QStringLiteral("Searchable PDF (OCR) — %@")), {source.fileName()});
+    return submit(engine, title, [source, pageIndexes, language](const JobContext& context) {
+        return one(PDFEngine::makeSearchablePDF(source, pageIndexes, language, context));
+    });
+}
+
+Job* stamp(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source, const PDFStampOptions& options)
+{
+    const QString title = formatText(l10n.localized(QStringLiteral("Stamp PDF — %@")), {source.fileName()});
+    return submit(engine, title, [source, options](const JobContext& context) {
+        return one(PDFEngine::stamp(source, options, context));
     });
 }
 

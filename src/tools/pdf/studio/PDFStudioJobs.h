@@ -38,5 +38,11 @@ Job* exportPagesAsImages(JobEngine& engine, const LocalizationCenter& l10n, cons
                          const QList<qint64>& pageIndexes, PDFImageExportFormat format, double dpi, double quality);
 Job* imagesToPDF(JobEngine& engine, const LocalizationCenter& l10n, const QList<QUrl>& images,
                  PDFPageSizePreset preset, double margin);
+// The text exactly as given, as "<pdf>-text.<pathExtension>".
+Job* saveExtractedText(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source, const QString& text,
+                       const QString& pathExtension);
+Job* makeSearchablePDF(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
+                       const QList<qint64>& pageIndexes, PDFOCRLanguage language);
+Job* stamp(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source, const PDFStampOptions& options);
 
 } // namespace PDFStudioJobs

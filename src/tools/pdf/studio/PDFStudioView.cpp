@@ -12,7 +12,10 @@
 #include "tools/pdf/studio/PDFMergePanel.h"
 #include "tools/pdf/studio/PDFOrganizePanel.h"
 #include "tools/pdf/studio/PDFProtectPanel.h"
+#include "tools/pdf/studio/PDFSharedPieces.h"
+#include "tools/pdf/studio/PDFStampPanel.h"
 #include "tools/pdf/studio/PDFStudioJobs.h"
+#include "tools/pdf/studio/PDFTextPanel.h"
 #include "tools/pdf/studio/PDFTabGrid.h"
 #include "tools/pdf/studio/PDFToImagesPanel.h"
 #include "tools/pdf/studio/PDFWorkflowTabButton.h"
@@ -73,10 +76,7 @@ QString PDFStudioView::symbolFor(PDFStudioTab tab)
 
 PDFWorkflowTabButton* PDFStudioView::tabButton(PDFStudioTab tab) const
 {
-    for (const auto& [key, button] : buttons_)
-        if (key == tab)
-            return button;
-    return nullptr;
+    return PDFStudioPieces::widgetFor(buttons_, tab);
 }
 
 void PDFStudioView::applyTexts()
@@ -103,7 +103,8 @@ void PDFStudioView::showPanel(bool rebuild)
     case PDFStudioTab::protect: next = new PDFProtectPanel(context_, store_, picker_, this); break;
     case PDFStudioTab::pdfToImages: next = new PDFToImagesPanel(context_, store_, picker_, this); break;
     case PDFStudioTab::imagesToPDF: next = new PDFImagesToPDFPanel(context_, store_, this); break;
-    default: next = new QWidget(this); break;
+    case PDFStudioTab::stamp: next = new PDFStampPanel(context_, store_, picker_, this); break;
+    case PDFStudioTab::ocr: next = new PDFTextPanel(context_, store_, picker_, this); break;
     }
     if (panel_) {
         layout_->replaceWidget(panel_, next);

@@ -33,7 +33,7 @@ public:
     PDFTabGrid* tabGrid() const { return tabs_; }
     PDFWorkflowTabButton* tabButton(PDFStudioTab tab) const;
     PDFFileLoadBanner* banner() const { return banner_; }
-    // The panel shown for the store's tab; an empty widget for the tabs whose panels come later.
+    // The panel shown for the store's tab.
     QWidget* panel() const { return panel_; }
     PDFStudioTab panelTab() const { return panelTab_; }
     void consumeHandOver();

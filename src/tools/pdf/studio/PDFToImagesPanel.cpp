@@ -25,28 +25,8 @@
 
 namespace {
 
-ToolTheme pdfTheme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
-
 constexpr PDFImageExportFormat allFormats[] = {PDFImageExportFormat::png, PDFImageExportFormat::jpeg,
                                                PDFImageExportFormat::heic, PDFImageExportFormat::tiff};
-
-QLabel* blockLabel(const QString& text, double scale, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(studioFont(StudioTextStyle::caption, scale, QFont::Medium));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-// A titled block of the settings card: its label over its content.
-QVBoxLayout* block(const QString& title, double scale, QWidget* parent, QVBoxLayout* into)
-{
-    auto* column = new QVBoxLayout;
-    column->setSpacing(6);
-    column->addWidget(blockLabel(title, scale, parent));
-    into->addLayout(column);
-    return column;
-}
 
 } // namespace
 
@@ -66,19 +46,10 @@ PDFToImagesPanel::PDFToImagesPanel(StudioPageContext context, PDFStudioStore& st
 
 StudioChipButton* PDFToImagesPanel::formatChip(PDFImageExportFormat format) const
 {
-    for (const auto& [key, chip] : formats_)
-        if (key == format)
-            return chip;
-    return nullptr;
+    return PDFStudioPieces::widgetFor(formats_, format);
 }
 
-StudioChipButton* PDFToImagesPanel::dpiChip(double dpi) const
-{
-    for (const auto& [key, chip] : dpis_)
-        if (key == dpi)
-            return chip;
-    return nullptr;
-}
+StudioChipButton* PDFToImagesPanel::dpiChip(double dpi) const { return PDFStudioPieces::widgetFor(dpis_, dpi); }
 
 void PDFToImagesPanel::rebuild()
 {
@@ -86,10 +57,6 @@ void PDFToImagesPanel::rebuild()
     if (body_ && file == shown_)
         return;
     shown_ = file;
-    if (body_) {
-        body_->hide();
-        body_->deleteLater();
-    }
     dropZone_ = nullptr;
     fileCard_ = nullptr;
     lockedCard_ = nullptr;
@@ -103,11 +70,7 @@ void PDFToImagesPanel::rebuild()
     percent_ = nullptr;
     export_ = nullptr;
 
-    body_ = new QWidget(this);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    layout_->addWidget(body_);
+    QVBoxLayout* column = PDFStudioPieces::freshBody(body_, this, layout_);
     const PDFStudioPieces::FileHead head = PDFStudioPieces::buildFileHead(
         file, true, BRIMORA_TEXT("Drop a PDF here to export pages as PNG, JPEG, HEIC, or TIFF"), context_, store_,
         picker_, body_, column);
@@ -122,7 +85,7 @@ void PDFToImagesPanel::rebuild()
 
 void PDFToImagesPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* column)
 {
-    const ToolTheme theme = pdfTheme();
+    const ToolTheme theme = PDFStudioPieces::theme();
     LocalizationCenter& l10n = context_.l10n;
     ThemeManager& themeManager = context_.theme;
     const double scale = themeManager.fontScale();
@@ -133,49 +96,41 @@ void PDFToImagesPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* colum
     content->setSpacing(10);
 
     const QString pagesTitle = l10n.localized(QStringLiteral("Pages to Export"));
-    QVBoxLayout* pages = block(pagesTitle, scale, card, content);
+    QVBoxLayout* pages = PDFStudioPieces::labelledBlock(pagesTitle, scale, card, content);
     range_ = new PDFPageRangeField(pagesTitle, store_, &PDFStudioStore::exportRangeText,
                                    &PDFStudioStore::setExportRangeText, &PDFStudioStore::exportRangeTextChanged,
                                    file.pageCount, themeManager, l10n, card);
     pages->addWidget(range_);
-    error_ = new QLabel(card);
-    error_->setFont(studioFont(StudioTextStyle::caption, scale));
-    QPalette palette = error_->palette();
-    palette.setColor(QPalette::WindowText, StatusColors::orange(ColorScheme::light));
-    error_->setPalette(palette);
-    error_->setWordWrap(true);
+    error_ = PDFStudioPieces::orangeMessage(card, scale);
     pages->addWidget(error_);
 
-    QVBoxLayout* formatBlock = block(l10n.localized(QStringLiteral("Target Format")), scale, card, content);
-    auto* formatRow = new QWidget(card);
-    auto* formatFlow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, formatRow);
+    StudioFlowLayout* formatFlow =
+        PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Target Format")), scale, card, content);
     for (const PDFImageExportFormat format : allFormats) {
         const QString subtitle = l10n.localized(isLossy(format) ? QStringLiteral("Lossy") : QStringLiteral("Lossless"));
-        auto* chip = new StudioChipButton(formatName(format), subtitle, false, theme, false, themeManager, formatRow);
+        auto* chip = new StudioChipButton(formatName(format), subtitle, false, theme, false, themeManager,
+                                          formatFlow->parentWidget());
         connect(chip, &QAbstractButton::clicked, this, [this, format] { store_.setExportFormat(format); });
         formatFlow->addWidget(chip);
         formats_.append({format, chip});
     }
-    formatBlock->addWidget(formatRow);
 
-    QVBoxLayout* dpiBlock = block(l10n.localized(QStringLiteral("Resolution (DPI)")), scale, card, content);
-    auto* dpiRow = new QWidget(card);
-    auto* dpiFlow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, dpiRow);
+    StudioFlowLayout* dpiFlow =
+        PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Resolution (DPI)")), scale, card, content);
     const auto setDPI = PDFStudioPieces::numericChipSetter(store_, &PDFStudioStore::setExportDPI);
     for (const double dpi : dpiPresets) {
         auto* chip = new StudioChipButton(PDFPanelRules::dpiTitle(dpi), l10n.localized(PDFPanelRules::dpiSubtitle(dpi)),
-                                          false, theme, false, themeManager, dpiRow);
+                                          false, theme, false, themeManager, dpiFlow->parentWidget());
         connect(chip, &QAbstractButton::clicked, this, [setDPI, dpi] { setDPI(dpi); });
         dpiFlow->addWidget(chip);
         dpis_.append({dpi, chip});
     }
-    dpiBlock->addWidget(dpiRow);
 
     qualityRow_ = new QWidget(card);
     auto* quality = new QHBoxLayout(qualityRow_);
     quality->setContentsMargins(0, 0, 0, 0);
     quality->setSpacing(12);
-    QLabel* qualityTitle = blockLabel(l10n.localized(QStringLiteral("Quality")), scale, qualityRow_);
+    QLabel* qualityTitle = PDFStudioPieces::blockLabel(l10n.localized(QStringLiteral("Quality")), scale, qualityRow_);
     qualityTitle->setFixedWidth(60);
     quality->addWidget(qualityTitle);
     slider_ = new QSlider(Qt::Horizontal, qualityRow_);
@@ -216,9 +171,7 @@ void PDFToImagesPanel::refresh()
 {
     if (!settings_)
         return;
-    const std::optional<QString>& error = store_.exportErrorMessage();
-    error_->setText(error.value_or(QString()));
-    error_->setVisible(error.has_value());
+    PDFStudioPieces::showMessage(error_, store_.exportErrorMessage());
     for (const auto& [format, chip] : formats_)
         chip->setSelected(format == store_.exportFormat());
     for (const auto& [dpi, chip] : dpis_)
