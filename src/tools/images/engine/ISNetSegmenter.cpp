@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 struct ISNetSegmenter::Net {
     cv::dnn::Net net;
@@ -42,7 +43,7 @@ std::expected<SubjectMask, JobError> ISNetSegmenter::segment(const QImage& image
             if (net.empty())
                 return std::unexpected(JobError::systemFailure(notInstalledMessage()));
             net_ = std::make_unique<Net>(Net{std::move(net)});
-        } catch (const cv::Exception&) {
+        } catch (const std::exception&) { // OpenCV's errors; the base needs nothing of the library
             return std::unexpected(JobError::systemFailure(notInstalledMessage()));
         }
     }
@@ -64,7 +65,7 @@ std::expected<SubjectMask, JobError> ISNetSegmenter::segment(const QImage& image
         std::transform(values, values + output.total(), mask.values.begin(),
                        [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); });
         return mask;
-    } catch (const cv::Exception& error) {
+    } catch (const std::exception& error) {
         return std::unexpected(JobError::systemFailure(QString::fromUtf8(error.what())));
     }
 }
