@@ -41,6 +41,8 @@ protected:
     {
         ASSERT_TRUE(outputs.setUp()) << outputs.error.toStdString();
         ASSERT_TRUE(outputs.setEdid(QStringLiteral("DUMMY1"), edid));
+        // Another maker's monitor: a shared vendor alone would score enough to take the bus.
+        ASSERT_TRUE(outputs.setEdid(QStringLiteral("DUMMY2"), makeEdid(0x4c2d, 8, 1002, "Monitor 2")));
         ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-rules"), QStringLiteral("evdev"),
                                                                   QStringLiteral("-model"), QStringLiteral("pc105"),
                                                                   QStringLiteral("-layout"), QStringLiteral("us")}),
