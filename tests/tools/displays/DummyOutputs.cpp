@@ -27,6 +27,11 @@ QByteArray DummyOutputs::edidOf(const QString& output)
 
 QString DummyOutputs::keyOf(const QString& output) { return DisplayEdid::persistentKey(edidOf(output)); }
 
+bool DummyOutputs::setEdid(const QString& output, const QByteArray& edid)
+{
+    return setProperty(output, "EDID", XCB_ATOM_INTEGER, 8, edid);
+}
+
 QString DummyOutputs::xrandr(const QStringList& arguments)
 {
     QProcess process;

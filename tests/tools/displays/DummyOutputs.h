@@ -28,6 +28,8 @@ public:
     QString error;
 
     quint32 id(const QString& output) const { return ids_.value(output); }
+    // Gives an output another EDID (after setUp).
+    bool setEdid(const QString& output, const QByteArray& edid);
     static QString xrandr(const QStringList& arguments);
     // "1024x768+2048+0", or empty for a connected output without a mode.
     static QString geometry(const QString& output);

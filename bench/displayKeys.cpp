@@ -1,0 +1,233 @@
+// The brightness key and the level writes on the dummy X server (scripts/with-display
+// --dummy), with a simulated DDC monitor behind DUMMY1's connector: the time from
+// `xdotool key XF86MonBrightnessDown` over DUMMY1 to the indicator's MapNotify, beside
+// the same key's KeyPress reaching a focused `xev` before Brimora grabs it (the floor),
+// and the frames the monitor receives while a slider is dragged for 3 s at 60 Hz.
+
+#include "BenchRegistry.h"
+#include "OnDisplay.h"
+#include "PeerTiming.h"
+#include "../tests/tools/displays/DummyOutputs.h"
+#include "../tests/tools/displays/FakeDisplayBackend.h"
+#include "../tests/tools/displays/SimulatedDdcMonitor.h"
+
+#include "platform/MediaKeyGrab.h"
+#include "platform/SettingsStore.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11DisplayBackend.h"
+#include "platform/x11/X11HotKeySystem.h"
+#include "services/hotkeys/GlobalHotKeyRegistry.h"
+#include "services/purge/TimerPurgeScheduler.h"
+#include "tools/displays/AppleSiliconDDC.h"
+#include "tools/displays/DisplayManager.h"
+#include "tools/displays/DisplayOSDController.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+using namespace peertiming;
+
+namespace {
+
+constexpr int timeoutMs = 5000;
+
+bool xdotool(const QStringList& arguments) { return runPeer(QStringLiteral("xdotool"), arguments).has_value(); }
+
+// Serves events until the condition holds; the elapsed ms, or none after the timeout.
+std::optional<double> serveUntil(const std::function<bool()>& condition, const QElapsedTimer& clock)
+{
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return std::nullopt;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Starts `xdotool key` without waiting for it, so the clock runs from the launch.
+void pressKey(QProcess& process)
+{
+    process.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("XF86MonBrightnessDown")});
+}
+
+int run(const QStringList& arguments)
+{
+    // The indicator is a widget on X.
+    qputenv("BRIMORA_BENCH_WIDGETS", "1");
+    if (const auto code = rerunOnDisplay(QStringLiteral("displayKeys"), arguments))
+        return *code;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    DummyOutputs outputs;
+    if (!outputs.setUp()) {
+        err << "displayKeys needs the dummy X server: scripts/with-display --dummy build/bin/brimora-bench displayKeys ("
+            << outputs.error << ")\n";
+        return 2;
+    }
+    // Another maker's monitor on DUMMY2: a shared vendor alone would score enough to take the bus.
+    if (!outputs.setEdid(QStringLiteral("DUMMY2"), makeEdid(0x4c2d, 8, 1002, "Monitor 2"))) {
+        err << "DUMMY2's EDID refused\n";
+        return 2;
+    }
+    if (!runPeer(QStringLiteral("setxkbmap"), {QStringLiteral("-rules"), QStringLiteral("evdev"), QStringLiteral("-model"),
+                                              QStringLiteral("pc105"), QStringLiteral("-layout"), QStringLiteral("us")})) {
+        err << "setxkbmap failed\n";
+        return 2;
+    }
+    const int runs = runsFrom(arguments, 20);
+
+    // The floor: the key reaching a focused xev, nothing grabbed yet.
+    QProcess xev;
+    struct Stop {
+        QProcess& process;
+        ~Stop()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+    } stopXev{xev};
+    xev.start(QStringLiteral("xev"), {QStringLiteral("-event"), QStringLiteral("keyboard"), QStringLiteral("-geometry"),
+                                      QStringLiteral("300x200+100+100")});
+    QByteArray window;
+    QElapsedTimer wait;
+    wait.start();
+    while (window.isEmpty() && wait.elapsed() < timeoutMs) {
+        window = runPeer(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                     QStringLiteral("--name"), QStringLiteral("^Event Tester$")})
+                     .value_or(QByteArray())
+                     .trimmed();
+        QThread::msleep(20);
+    }
+    if (window.isEmpty() || !xdotool({QStringLiteral("windowactivate"), QString::fromUtf8(window)})
+        || !xdotool({QStringLiteral("mousemove"), QStringLiteral("2300"), QStringLiteral("300")})) {
+        err << "no focused xev window\n";
+        return 1;
+    }
+    const auto floor = timed(runs, [&] {
+        xev.readAllStandardOutput();
+        QByteArray log;
+        QProcess key;
+        QElapsedTimer clock;
+        clock.start();
+        pressKey(key);
+        while (!log.contains("KeyPress event") && clock.elapsed() < timeoutMs) {
+            xev.waitForReadyRead(1);
+            log += xev.readAllStandardOutput();
+        }
+        key.waitForFinished();
+        return log.contains("KeyPress event");
+    });
+
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));
+    GlobalHotKeyRegistry hotKeys(std::make_unique<X11HotKeySystem>());
+    FakeDrmTree drm;
+    SimulatedDdcMonitor monitor;
+    monitor.values = {{0x10, {100, 100}}, {0x62, {50, 100}}, {0x8D, {2, 2}}};
+    drm.monitors[4] = &monitor;
+    drm.addConnector(QStringLiteral("card0-HDMI-A-1"), 4, DummyOutputs::edidOf(QStringLiteral("DUMMY1")));
+    AppleSiliconDDC ddc(drm.root(), drm.opener());
+    DisplayHardware hardware;
+    hardware.ddc = &ddc;
+    hardware.keys = MediaKeyGrab::createX11();
+    DisplayManager::AccessibilityAccess access{[] { return QtFuture::makeReadyFuture(true); },
+                                               [] { return QtFuture::makeReadyFuture(true); }};
+    DisplayManager manager(settings, std::make_unique<X11DisplayBackend>(), std::make_unique<TimerPurgeScheduler>(),
+                           hotKeys, BacklightBrightness(dir.filePath(QStringLiteral("none"))), access,
+                           std::move(hardware));
+    manager.start();
+    const quint32 dummy1 = outputs.id(QStringLiteral("DUMMY1"));
+    auto shown = [&]() -> const ManagedDisplay* {
+        for (const auto& d : manager.displays()) {
+            if (d.id == dummy1)
+                return &d;
+        }
+        return nullptr;
+    };
+    QElapsedTimer ready;
+    ready.start();
+    if (!serveUntil([&] { return manager.isMediaKeyTapActive() && shown()
+                                 && shown()->brightnessMode == BrightnessControlMode::ddcHardware; },
+                    ready)) {
+        err << "the key tap (" << manager.isMediaKeyTapActive() << ") or the simulated monitor ("
+            << (shown() ? toString(shown()->brightnessMode) : QStringLiteral("no DUMMY1")) << ") did not come up\n";
+        return 1;
+    }
+
+    X11::OwnConnection watch = X11::openOwnConnection();
+    const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(watch.connection.get(), watch.screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(watch.connection.get());
+    auto drain = [&] {
+        while (auto* event = xcb_poll_for_event(watch.connection.get()))
+            std::free(event);
+    };
+    const auto ours = timed(runs, [&] {
+        manager.osd().hide();
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+        drain();
+        bool mapped = false;
+        QProcess key;
+        QElapsedTimer clock;
+        clock.start();
+        pressKey(key);
+        // The indicator is the only window shown meanwhile; the one in this process tells it apart from a frame's.
+        const bool ok = serveUntil([&] {
+                            while (auto* event = xcb_poll_for_event(watch.connection.get())) {
+                                mapped = mapped || ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && manager.osd().isShown());
+                                std::free(event);
+                            }
+                            return mapped;
+                        },
+                        clock)
+                            .has_value();
+        key.waitForFinished();
+        return ok;
+    });
+
+    // A slider dragged from 100 % down to 10 % and back over 3 s, 60 positions a second.
+    manager.osd().hide();
+    const size_t before = monitor.setFrames().size();
+    QElapsedTimer drag;
+    drag.start();
+    int positions = 0;
+    while (drag.elapsed() < 3000) {
+        const double t = drag.elapsed() / 3000.0;
+        manager.setBrightness(1.0 - 0.9 * (t < 0.5 ? 2 * t : 2 - 2 * t), dummy1, false);
+        ++positions;
+        const qint64 next = positions * 1000 / 60;
+        while (drag.elapsed() < next)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    QElapsedTimer settle;
+    settle.start();
+    serveUntil([&] { return settle.elapsed() > 300; }, settle);
+    const size_t frames = monitor.setFrames().size() - before;
+
+    if (floor.empty() || ours.empty()) {
+        err << "a run failed\n";
+        return 1;
+    }
+    out << QStringLiteral("displayKeys: %1 presses of XF86MonBrightnessDown (medians)\n").arg(runs);
+    out << QStringLiteral("  key to indicator MapNotify: ours %1 ms, key to xev KeyPress %2 ms, ratio ours/floor %3\n")
+               .arg(median(ours), 0, 'f', 2)
+               .arg(median(floor), 0, 'f', 2)
+               .arg(median(ours) / median(floor), 0, 'f', 3);
+    out << QStringLiteral("  3 s slider drag: %1 positions, %2 set frames to the monitor (%3 a second; a pair per pause)\n")
+               .arg(positions)
+               .arg(frames)
+               .arg(frames / 3.0, 0, 'f', 1);
+    return 0;
+}
+
+} // namespace
+
+BRIMORA_BENCH(displayKeys, "brightness key to indicator against xev, and DDC frames during a slider drag, on the dummy server",
+              run);
