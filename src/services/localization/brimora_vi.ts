@@ -4310,5 +4310,73 @@
         <source>Preview Drop Shelf</source>
         <translation>Xem trước kệ thả</translation>
     </message>
+    <message>
+        <source>QR Code (Generate &amp; Scan)</source>
+        <translation>Mã QR (Tạo &amp; Quét)</translation>
+    </message>
+    <message>
+        <source>Generate QR codes or scan from screen and clipboard.</source>
+        <translation>Tạo mã QR hoặc quét từ màn hình và bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>Saved QR code to local history.</source>
+        <translation>Đã lưu mã QR vào lịch sử cục bộ.</translation>
+    </message>
+    <message>
+        <source>QR image copied to clipboard.</source>
+        <translation>Đã sao chép ảnh QR vào bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>QR payload copied to clipboard.</source>
+        <translation>Đã sao chép nội dung QR vào bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>No QR code found in selection.</source>
+        <translation>Không tìm thấy mã QR trong vùng chọn.</translation>
+    </message>
+    <message>
+        <source>No QR code found in clipboard.</source>
+        <translation>Không tìm thấy mã QR trong bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>QR Code</source>
+        <translation>Mã QR</translation>
+    </message>
+    <message>
+        <source>Scan Screen</source>
+        <translation>Quét màn hình</translation>
+    </message>
+    <message>
+        <source>Read Clipboard</source>
+        <translation>Đọc bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Enter URL or text to generate QR…</source>
+        <translation>Nhập URL hoặc văn bản để tạo QR…</translation>
+    </message>
+    <message>
+        <source>Copy PNG</source>
+        <translation>Sao chép PNG</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Lưu</translation>
+    </message>
+    <message>
+        <source>Local History</source>
+        <translation>Lịch sử cục bộ</translation>
+    </message>
+    <message>
+        <source>No QR history yet.</source>
+        <translation>Chưa có lịch sử QR.</translation>
+    </message>
+    <message>
+        <source>Generated</source>
+        <translation>Đã tạo</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Xoá</translation>
+    </message>
 </context>
 </TS>

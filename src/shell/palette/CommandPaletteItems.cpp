@@ -14,6 +14,7 @@
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QuickScratchpadView.h"
+#include "tools/utilities/QRCodeController.h"
 #include "tools/utilities/KeepAwakeController.h"
 #include "ui/pages/StatusColors.h"
 
@@ -152,6 +153,11 @@ const QList<FixedRow>& fixedRows()
          standardTheme, std::nullopt, [](const Services& s) { s.scratchpadController().togglePanel(); }, {},
          systemPair(&StatusColors::teal, &QuickScratchpadView::cyan),
          [](const Services& s) { return shortcutHint(s.scratchpadController().shortcut()); }},
+        {QStringLiteral("action.qr-code"), BRIMORA_TEXT("QR Code (Generate & Scan)"),
+         BRIMORA_TEXT("Generate QR codes or scan from screen and clipboard."),
+         QStringLiteral("QR Code Scan Generate Barcode Ma QR Quet"), fixedSymbol(QStringLiteral("qrcode")),
+         standardTheme, std::nullopt, [](const Services& s) { s.qrCodeController().togglePanel(); }, {},
+         systemPair(&StatusColors::indigo, &StatusColors::blue)},
         {QStringLiteral("action.theme"), BRIMORA_TEXT("Toggle Appearance (%@)"),
          BRIMORA_TEXT("Cycle Studio Dark / Daylight / System"), QStringLiteral("Appearance Theme Dark Light"),
          [](const Services& s) { return appearanceSymbol(s.themeManager.appearance()); }, standardTheme,

@@ -13,6 +13,7 @@
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
+#include "tools/utilities/QRCodeController.h"
 #include "tools/utilities/KeepAwakeController.h"
 
 CommandPaletteServices CommandPaletteServices::shared()
@@ -47,6 +48,11 @@ ClipboardManager* CommandPaletteServices::clipboardManagerIfAny() const
 QuickScratchpadController& CommandPaletteServices::scratchpadController() const
 {
     return scratchpad ? *scratchpad : QuickScratchpadController::shared();
+}
+
+QRCodeController& CommandPaletteServices::qrCodeController() const
+{
+    return qrCode ? *qrCode : QRCodeController::shared();
 }
 
 ScreenDropShelfController& CommandPaletteServices::dropShelfController() const

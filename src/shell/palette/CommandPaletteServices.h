@@ -5,6 +5,7 @@ class BatteryMonitorController;
 class ClipboardManager;
 class ColorPickerController;
 class QuickScratchpadController;
+class QRCodeController;
 class KeepAwakeController;
 class AppNavigation;
 class LocalizationCenter;
@@ -32,6 +33,7 @@ struct CommandPaletteServices {
     ColorPickerController* colorPicker = nullptr;
     ClipboardManager* clipboard = nullptr;
     QuickScratchpadController* scratchpad = nullptr;
+    QRCodeController* qrCode = nullptr;
     ScreenDropShelfController* dropShelf = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
@@ -40,6 +42,7 @@ struct CommandPaletteServices {
     ClipboardManager& clipboardManager() const;
     ClipboardManager* clipboardManagerIfAny() const;
     QuickScratchpadController& scratchpadController() const;
+    QRCodeController& qrCodeController() const;
     ScreenDropShelfController& dropShelfController() const;
 
     static CommandPaletteServices shared();

@@ -14,13 +14,14 @@
 namespace {
 
 constexpr int screenMargin = 12;
-constexpr int raiseAboveCentre = 30;
 
 } // namespace
 
-FloatingUtilityPanel::FloatingUtilityPanel(QSize openingSize, QSize minimumSize, QWidget* parent)
+FloatingUtilityPanel::FloatingUtilityPanel(QSize openingSize, QSize minimumSize, QWidget* parent,
+                                           int raiseAboveCentre)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , openingSize_(openingSize)
+    , raiseAboveCentre_(raiseAboveCentre)
     , windowSystem_(FloatingPanelSystem::create())
 {
     if (windowSystem_->composites())
@@ -50,7 +51,7 @@ void FloatingUtilityPanel::setContentView(QWidget* view)
     }
 }
 
-QRect FloatingUtilityPanel::placement(const QRect& available, QSize size)
+QRect FloatingUtilityPanel::placement(const QRect& available, QSize size, int raiseAboveCentre)
 {
     const int centreX = available.x() + available.width() / 2;
     const int centreY = available.y() + available.height() / 2;
@@ -75,7 +76,7 @@ QScreen* FloatingUtilityPanel::screenUnderPointer()
 void FloatingUtilityPanel::present()
 {
     if (QScreen* screen = screenUnderPointer())
-        setGeometry(placement(screen->availableGeometry(), openingSize_));
+        setGeometry(placement(screen->availableGeometry(), openingSize_, raiseAboveCentre_));
     else
         resize(openingSize_);
     show();

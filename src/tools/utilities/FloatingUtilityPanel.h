@@ -25,7 +25,10 @@ public:
     static constexpr int cardInset = 8;
     static constexpr double cardRadius = 16;
 
-    FloatingUtilityPanel(QSize openingSize, QSize minimumSize, QWidget* parent = nullptr);
+    static constexpr int defaultRaiseAboveCentre = 30;
+
+    FloatingUtilityPanel(QSize openingSize, QSize minimumSize, QWidget* parent = nullptr,
+                         int raiseAboveCentre = defaultRaiseAboveCentre);
     ~FloatingUtilityPanel() override;
 
     // Called on Escape; the owner closes the panel.
@@ -42,9 +45,9 @@ public:
     QSize openingSize() const { return openingSize_; }
 
     // Where the panel opens in an available screen area (y grows downwards):
-    // centred horizontally, 30 above the vertical centre, kept 12 inside the
-    // right and top edges when the area is too small.
-    static QRect placement(const QRect& available, QSize size);
+    // centred horizontally, raiseAboveCentre above the vertical centre, kept 12
+    // inside the right and top edges when the area is too small.
+    static QRect placement(const QRect& available, QSize size, int raiseAboveCentre = defaultRaiseAboveCentre);
     // The screen under the pointer, else the primary one, else any.
     static QScreen* screenUnderPointer();
 
@@ -59,6 +62,7 @@ private:
     Qt::Edges edgesAt(const QPointF& pos) const;
 
     const QSize openingSize_;
+    const int raiseAboveCentre_;
     std::unique_ptr<FloatingPanelSystem> windowSystem_;
     QPointer<QWidget> content_;
     WindowDrag drag_;

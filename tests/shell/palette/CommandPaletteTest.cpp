@@ -3,6 +3,7 @@
 
 #include "shell/palette/CommandPaletteItems.h"
 #include "shell/palette/CommandPaletteRow.h"
+#include "tools/utilities/QRCodeController.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QuickScratchpadView.h"
 #include "ui/pages/StatusColors.h"
@@ -22,7 +23,7 @@ const QStringList fixedIDs{"action.history",           "action.all-in-one-captur
                            "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
                            "action.hide-desktop-icons", "action.capture-history",   "action.capture-text",
                            "action.clipboard-hud",     "action.keep-awake",        "action.color-picker",
-                           "action.quick-scratchpad",
+                           "action.quick-scratchpad",  "action.qr-code",
                            "action.theme",             "action.text-size",          "action.language",
                            "action.onboarding",        "action.drop-shelf-preview", "action.toggle-network-speed",
                            "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status"};
@@ -371,6 +372,17 @@ TEST(CommandPalette, KeepAwakeAndColourRowsShowTheirShortcutsAndAct)
     EXPECT_TRUE(f.scratchpad->isPanelVisible());
     scratchpad.run();
     EXPECT_FALSE(f.scratchpad->isPanelVisible());
+
+    const CommandPaletteItem qr = itemWithID(f.palette->allItems(), QStringLiteral("action.qr-code"));
+    EXPECT_EQ(qr.title, QStringLiteral("QR Code (Generate & Scan)"));
+    EXPECT_EQ(qr.symbol, QStringLiteral("qrcode"));
+    EXPECT_TRUE(qr.hint.isEmpty());
+    EXPECT_EQ(qr.theme.primary, StatusColors::indigo(ColorScheme::dark));
+    EXPECT_EQ(qr.theme.secondary, StatusColors::blue(ColorScheme::dark));
+    qr.run();
+    EXPECT_TRUE(f.qrCode->isPanelVisible());
+    qr.run();
+    EXPECT_FALSE(f.qrCode->isPanelVisible()) << "the row closes a visible panel";
 
     // A cleared shortcut shows no keycaps.
     f.keepAwake->setShortcut(std::nullopt);

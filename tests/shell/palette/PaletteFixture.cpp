@@ -1,6 +1,7 @@
 #include "shell/palette/PaletteFixture.h"
 
 #include "tools/utilities/QuickScratchpadController.h"
+#include "tools/utilities/QRCodeController.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -34,6 +35,10 @@ PaletteFixture::PaletteFixture()
     scratchpadServices.copyText = [](const QString&) {};
     scratchpad = std::make_unique<QuickScratchpadController>(
         view.store, view.dir.filePath(QStringLiteral("Scratchpad/notes.txt")), false, scratchpadServices);
+    QRCodeController::Services qrServices{view.l10n, view.theme};
+    qrServices.pasteboard = &clipboardPasteboard;
+    qrServices.copyText = [](const QString&) {};
+    qrCode = std::make_unique<QRCodeController>(view.store, false, qrServices);
     // Out of order on purpose: rows follow the registry's order.
     registry.install(std::make_shared<PaletteTestTool>(
         manifest("files.free-up-space", "Free Up Space", "Clean caches and big files", {"disk", "cleanup"},
@@ -54,13 +59,14 @@ PaletteFixture::~PaletteFixture()
 {
     palette.reset();
     scratchpad.reset();
+    qrCode.reset();
 }
 
 CommandPaletteServices PaletteFixture::services()
 {
     return {navigation, view.theme,     view.l10n,          lifecycle,       shortcuts,
             registry,   networkMonitor, runningApps.manager, *batteryMonitor, keepAwake.get(),
-            colorPicker.get(), &clipboard, scratchpad.get()};
+            colorPicker.get(), &clipboard, scratchpad.get(), qrCode.get()};
 }
 
 void PaletteFixture::makeBatteryMonitor()
