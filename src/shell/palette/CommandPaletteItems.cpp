@@ -15,6 +15,7 @@
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QuickScratchpadView.h"
 #include "tools/utilities/QRCodeController.h"
+#include "support/bugreport/BugReportManager.h"
 #include "tools/utilities/KeepAwakeController.h"
 #include "ui/pages/StatusColors.h"
 
@@ -208,6 +209,11 @@ const QList<FixedRow>& fixedRows()
          fixedSymbol(QStringLiteral("battery.100percent.bolt")), standardTheme, std::nullopt,
          [](const Services& s) { s.batteryMonitor.showStatusToast(); }, {},
          systemPair(&StatusColors::green, &StatusColors::teal)},
+        {QStringLiteral("action.bug-report"), BRIMORA_TEXT("Report a Beta Bug"),
+         BRIMORA_TEXT("Submit a Beta bug report with automatic system context & optional screenshots"),
+         QStringLiteral("Bug Report Beta Feedback Issue Bao loi"), fixedSymbol(QStringLiteral("ladybug.fill")),
+         [] { return ToolTheme::bugReport(); }, std::nullopt,
+         [](const Services& s) { s.bugReportManager().openReporter(); }},
     };
     return rows;
 }

@@ -14,6 +14,7 @@
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QRCodeController.h"
+#include "support/bugreport/BugReportManager.h"
 #include "tools/utilities/KeepAwakeController.h"
 
 CommandPaletteServices CommandPaletteServices::shared()
@@ -53,6 +54,11 @@ QuickScratchpadController& CommandPaletteServices::scratchpadController() const
 QRCodeController& CommandPaletteServices::qrCodeController() const
 {
     return qrCode ? *qrCode : QRCodeController::shared();
+}
+
+BugReportManager& CommandPaletteServices::bugReportManager() const
+{
+    return bugReporter ? *bugReporter : BugReportManager::shared();
 }
 
 ScreenDropShelfController& CommandPaletteServices::dropShelfController() const

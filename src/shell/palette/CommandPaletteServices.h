@@ -2,6 +2,7 @@
 
 class AppLifecyclePreferences;
 class BatteryMonitorController;
+class BugReportManager;
 class ClipboardManager;
 class ColorPickerController;
 class QuickScratchpadController;
@@ -34,6 +35,7 @@ struct CommandPaletteServices {
     ClipboardManager* clipboard = nullptr;
     QuickScratchpadController* scratchpad = nullptr;
     QRCodeController* qrCode = nullptr;
+    BugReportManager* bugReporter = nullptr;
     ScreenDropShelfController* dropShelf = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
@@ -43,6 +45,7 @@ struct CommandPaletteServices {
     ClipboardManager* clipboardManagerIfAny() const;
     QuickScratchpadController& scratchpadController() const;
     QRCodeController& qrCodeController() const;
+    BugReportManager& bugReportManager() const;
     ScreenDropShelfController& dropShelfController() const;
 
     static CommandPaletteServices shared();

@@ -106,6 +106,7 @@ constexpr Row rows[] = {
     {"internaldrive", "drive-harddisk-symbolic"},
     {"internaldrive.fill", "drive-harddisk-system-symbolic"},
     {"keyboard.fill", "input-keyboard-symbolic"},
+    {"ladybug.fill", "dialog-warning-symbolic"},
     {"line.3.horizontal.decrease.circle", "view-filter-symbolic"},
     {"lock.doc", "document-encrypt-symbolic"},
     {"lock.fill", "changes-prevent-symbolic"},

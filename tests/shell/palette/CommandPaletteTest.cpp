@@ -26,7 +26,8 @@ const QStringList fixedIDs{"action.history",           "action.all-in-one-captur
                            "action.quick-scratchpad",  "action.qr-code",
                            "action.theme",             "action.text-size",          "action.language",
                            "action.onboarding",        "action.drop-shelf-preview", "action.toggle-network-speed",
-                           "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status"};
+                           "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status",
+                           "action.bug-report"};
 
 const CommandPaletteItem& itemWithID(const QList<CommandPaletteItem>& items, const QString& id)
 {
@@ -383,6 +384,12 @@ TEST(CommandPalette, KeepAwakeAndColourRowsShowTheirShortcutsAndAct)
     EXPECT_TRUE(f.qrCode->isPanelVisible());
     qr.run();
     EXPECT_FALSE(f.qrCode->isPanelVisible()) << "the row closes a visible panel";
+
+    const CommandPaletteItem report = itemWithID(f.palette->allItems(), QStringLiteral("action.bug-report"));
+    EXPECT_EQ(report.symbol, QStringLiteral("ladybug.fill"));
+    EXPECT_EQ(report.theme.primary, ToolTheme::bugReport().primary);
+    report.run();
+    EXPECT_TRUE(f.bugReporter->showReportModal());
 
     // A cleared shortcut shows no keycaps.
     f.keepAwake->setShortcut(std::nullopt);

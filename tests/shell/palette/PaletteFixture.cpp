@@ -2,6 +2,7 @@
 
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QRCodeController.h"
+#include "support/bugreport/BugReportManager.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -39,6 +40,7 @@ PaletteFixture::PaletteFixture()
     qrServices.pasteboard = &clipboardPasteboard;
     qrServices.copyText = [](const QString&) {};
     qrCode = std::make_unique<QRCodeController>(view.store, false, qrServices);
+    bugReporter = std::make_unique<BugReportManager>(BugReportManager::Services{view.l10n, &navigation, QUrl()});
     // Out of order on purpose: rows follow the registry's order.
     registry.install(std::make_shared<PaletteTestTool>(
         manifest("files.free-up-space", "Free Up Space", "Clean caches and big files", {"disk", "cleanup"},
@@ -64,9 +66,11 @@ PaletteFixture::~PaletteFixture()
 
 CommandPaletteServices PaletteFixture::services()
 {
-    return {navigation, view.theme,     view.l10n,          lifecycle,       shortcuts,
-            registry,   networkMonitor, runningApps.manager, *batteryMonitor, keepAwake.get(),
-            colorPicker.get(), &clipboard, scratchpad.get(), qrCode.get()};
+    CommandPaletteServices services{navigation, view.theme,     view.l10n,          lifecycle,       shortcuts,
+                                    registry,   networkMonitor, runningApps.manager, *batteryMonitor, keepAwake.get(),
+                                    colorPicker.get(), &clipboard, scratchpad.get(), qrCode.get()};
+    services.bugReporter = bugReporter.get();
+    return services;
 }
 
 void PaletteFixture::makeBatteryMonitor()

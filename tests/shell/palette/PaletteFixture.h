@@ -38,6 +38,7 @@ private:
 // tools (screenshot, convert, free up space), English, dark.
 class QuickScratchpadController;
 class QRCodeController;
+class BugReportManager;
 
 struct PaletteFixture {
     ViewServices view;
@@ -58,6 +59,7 @@ struct PaletteFixture {
     std::unique_ptr<ColorPickerController> colorPicker;
     std::unique_ptr<QuickScratchpadController> scratchpad;
     std::unique_ptr<QRCodeController> qrCode;
+    std::unique_ptr<BugReportManager> bugReporter;
     int samplerOpenings = 0;
     // A clipboard service of the test's own, on no real clipboard.
     EmptyPasteboard clipboardPasteboard;
