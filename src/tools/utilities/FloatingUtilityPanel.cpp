@@ -1,12 +1,14 @@
 #include "tools/utilities/FloatingUtilityPanel.h"
 
 #include "platform/FloatingPanelSystem.h"
+#include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -61,6 +63,16 @@ QRect FloatingUtilityPanel::placement(const QRect& available, QSize size, int ra
         std::max(available.y() + screenMargin, std::min(available.y() + available.height() - size.height() - screenMargin,
                                                         centreY - size.height() / 2 - raiseAboveCentre));
     return QRect(QPoint(left, top), size);
+}
+
+void FloatingUtilityPanel::paintCard(QPainter& painter, const QRect& viewRect, const QColor& window, bool dark)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(viewRect).adjusted(cardInset, cardInset, -cardInset, -cardInset);
+    // A thick, nearly opaque material over whatever lies below.
+    RoundedSurface::fill(painter, card, cardRadius, {withAlpha(window, 0.97)});
+    RoundedSurface::strokeInside(painter, card, cardRadius, dark ? withAlpha(Qt::white, 0.16) : withAlpha(Qt::black, 0.12),
+                                 1);
 }
 
 QScreen* FloatingUtilityPanel::screenUnderPointer()

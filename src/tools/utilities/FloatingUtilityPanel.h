@@ -10,6 +10,7 @@
 #include <memory>
 
 class FloatingPanelSystem;
+class QPainter;
 class QScreen;
 
 // The frameless window of a quick utility (the scratchpad, the QR panel):
@@ -48,6 +49,9 @@ public:
     // centred horizontally, raiseAboveCentre above the vertical centre, kept 12
     // inside the right and top edges when the area is too small.
     static QRect placement(const QRect& available, QSize size, int raiseAboveCentre = defaultRaiseAboveCentre);
+    // The content card of a panel's view: a nearly opaque fill of the window
+    // colour inside the inset, with a hairline border for the scheme.
+    static void paintCard(QPainter& painter, const QRect& viewRect, const QColor& window, bool dark);
     // The screen under the pointer, else the primary one, else any.
     static QScreen* screenUnderPointer();
 
