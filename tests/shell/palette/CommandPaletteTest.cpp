@@ -3,6 +3,7 @@
 
 #include "shell/palette/CommandPaletteItems.h"
 #include "shell/palette/CommandPaletteRow.h"
+#include "support/bugreport/BugReportManager.h"
 #include "tools/utilities/QRCodeController.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QuickScratchpadView.h"

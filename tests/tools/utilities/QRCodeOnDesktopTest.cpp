@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {

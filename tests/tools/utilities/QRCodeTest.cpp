@@ -218,8 +218,10 @@ TEST_F(QRCode, OnlyWebAddressesWithAHostAreOpenable)
         {"mailto:a@example.org", false}, {"WIFI:S:home;P:secret;;", false},
     };
     for (const auto& [payload, openable] : cases)
-        EXPECT_EQ(QRHistoryItem{QUuid::createUuid(), QString::fromUtf8(payload)}.openableURL().has_value(), openable)
-            << payload;
+    {
+        const QRHistoryItem item{QUuid::createUuid(), QString::fromUtf8(payload)};
+        EXPECT_EQ(item.openableURL().has_value(), openable) << payload;
+    }
 }
 
 TEST_F(QRCode, CodesAre512SquaresWithAQuietZoneThatReadBack)
@@ -289,7 +291,10 @@ TEST_F(QRCode, TheClipboardImageComesFromPngThenTiffThenALocalFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clipboard.held = c.held;
-        PasteboardRead read = clipboard.read({{"image/png", 1 << 24}, {"image/tiff", 1 << 24}, {"text/uri-list", 65536}}).result();
+        QList<Pasteboard::Wanted> wanted;
+        for (const QString& target : QRCodeDetection::clipboardTargets())
+            wanted.append({target, 1 << 24});
+        const PasteboardRead read = clipboard.read(wanted, false).result();
         EXPECT_EQ(QRCodeDetection::detectQRPayloads(QRCodeDetection::imageFromPasteboard(read)), c.expected);
     }
 }
