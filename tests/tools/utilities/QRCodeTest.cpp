@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPromise>
 #include <QTest>
@@ -230,7 +231,7 @@ TEST_F(QRCode, CodesAre512SquaresWithAQuietZoneThatReadBack)
         EXPECT_TRUE(QRCodeGeneration::generateQRCode(QString::fromUtf8(text).trimmed()).isNull());
     EXPECT_TRUE(QRCodeGeneration::generateQRCode(QString(5000, QLatin1Char('x'))).isNull()) << "too long for a symbol";
 
-    for (const QString text : {QStringLiteral("hello"), QStringLiteral("https://example.org/a"),
+    for (const QString& text : {QStringLiteral("hello"), QStringLiteral("https://example.org/a"),
                                QStringLiteral("Xin chào, thế giới! ✓"), QString(300, QLatin1Char('7'))}) {
         SCOPED_TRACE(text.toStdString());
         const QImage code = QRCodeGeneration::generateQRCode(text);
