@@ -60,7 +60,6 @@ TEST(BugReport, ContentTypesComeFromTheFirstBytes)
         {QByteArray("\xff\xd8\xff\x00\x00\x00\x00\x00", 8), QStringLiteral("image/jpeg")},
         {png(8), QStringLiteral("image/png")},
         {"GIF89a..", QStringLiteral("image/gif")},
-        {"RIFF\0\0\0\0WEBP", QStringLiteral("image/webp")},
         {QByteArray("RIFF\0\0\0\0WEBP", 12), QStringLiteral("image/webp")},
         {QByteArray("RIFF\0\0\0\0WAVE", 12), std::nullopt},
         {QByteArray("RIFF\0\0\0\0WEB", 11), std::nullopt},
