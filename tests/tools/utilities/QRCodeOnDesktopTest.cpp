@@ -37,7 +37,9 @@ std::optional<QByteArray> tool(const QString& program, const QStringList& argume
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != okCode)
+    // Spins this process's events meanwhile: the tool may be reading a clipboard this process owns.
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000)
+        || process.exitStatus() != QProcess::NormalExit || process.exitCode() != okCode)
         return std::nullopt;
     return process.readAllStandardOutput();
 }
