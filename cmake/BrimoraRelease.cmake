@@ -10,6 +10,12 @@ set(BRIMORA_UPDATE_PUBLIC_KEY "" CACHE STRING "Ed25519 public key of the release
 set(BRIMORA_UPDATE_MESSAGE_PREFIX "" CACHE STRING
   "Seven ASCII characters that open every signed release message; they name this Linux build and its architecture")
 
+set(BRIMORA_BUG_REPORT_API_BASE "" CACHE STRING
+  "HTTPS origin of the bug report server (reports go to ORIGIN/v1/beta/reports); empty: no reports are sent")
+
+if(NOT BRIMORA_BUG_REPORT_API_BASE STREQUAL "" AND NOT BRIMORA_BUG_REPORT_API_BASE MATCHES "^https://[A-Za-z0-9.-]+(:[0-9]+)?(/[A-Za-z0-9._~/-]*)?$")
+  message(FATAL_ERROR "BRIMORA_BUG_REPORT_API_BASE must be an https:// origin, not '${BRIMORA_BUG_REPORT_API_BASE}'")
+endif()
 if(NOT BRIMORA_BUILD_NUMBER MATCHES "^[0-9]+$")
   message(FATAL_ERROR "BRIMORA_BUILD_NUMBER must be digits, not '${BRIMORA_BUILD_NUMBER}'")
 endif()

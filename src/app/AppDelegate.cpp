@@ -15,6 +15,7 @@
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/entry/DeepLink.h"
 #include "shell/entry/QuickActionRequest.h"
+#include "support/bugreport/BugReportManager.h"
 #include "support/updates/UpdateChecker.h"
 #include "tools/displays/DisplayManager.h"
 #include "tools/utilities/ColorPickerController.h"
@@ -78,6 +79,11 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     KeepAwakeController::shared().start();
     ColorPickerController::shared().start();
     QuickScratchpadController::shared().start();
+    // The report sheet brings the Studio up the way onboarding does; only changes count.
+    connect(&BugReportManager::shared(), &BugReportManager::showReportModalChanged, &navigation_, [this](bool shown) {
+        if (shown && !navigation_.isMainWindowVisible())
+            navigation_.showMainWindow();
+    });
     diagnostics_.subscribe();
     purgeCenter_.start();
     DisplayManager::shared().start();

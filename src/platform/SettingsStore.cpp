@@ -1,6 +1,12 @@
 #include "platform/SettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString defaultSettingsPath()
@@ -8,10 +14,37 @@ QString defaultSettingsPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/Brimora/Brimora.conf");
 }
+
+// The settings hold what users keep private (scanned codes among them): the
+// folder is 0700 and the file 0600 before the first value is written. The
+// settings writer replaces the file keeping its mode, so setting it once holds.
+// A folder given by the caller is made 0700 when missing and never changed.
+QString privateSettingsFile(const QString& path, bool ownFolder)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    struct stat info {};
+    if (::lstat(folderName.constData(), &info) != 0) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        ::mkdir(folderName.constData(), 0700);
+    } else if (ownFolder && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()) {
+        ::chmod(folderName.constData(), info.st_mode & 0700);
+    }
+    const QByteArray fileName = QFile::encodeName(path);
+    const int fd = ::open(fileName.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        struct stat fileInfo {};
+        if (::fstat(fd, &fileInfo) == 0 && S_ISREG(fileInfo.st_mode) && fileInfo.st_uid == ::geteuid())
+            ::fchmod(fd, fileInfo.st_mode & 0600);
+        ::close(fd);
+    }
+    return path;
+}
 } // namespace
 
 SettingsStore::SettingsStore(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath.isEmpty() ? defaultSettingsPath() : filePath,
+    : settings_(std::make_unique<QSettings>(filePath.isEmpty() ? privateSettingsFile(defaultSettingsPath(), true)
+                                                               : privateSettingsFile(filePath, false),
                                             QSettings::IniFormat))
 {
 }

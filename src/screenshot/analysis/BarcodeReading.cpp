@@ -77,12 +77,17 @@ QString barcodeSymbology(BarcodeFormat format, const QString& payload)
 
 std::vector<BarcodeObservation> readBarcodes(const QImage& image)
 {
-    if (image.isNull())
-        return {};
-    const QImage grey = opaqueGrey(image);
     ZXing::BarcodeFormats formats;
     for (const BarcodeFormat format : knownFormats)
         formats |= format;
+    return readBarcodes(image, formats);
+}
+
+std::vector<BarcodeObservation> readBarcodes(const QImage& image, ZXing::BarcodeFormats formats)
+{
+    if (image.isNull())
+        return {};
+    const QImage grey = opaqueGrey(image);
     ZXing::DecodeHints hints;
     hints.setFormats(formats);
     hints.setTryHarder(true);

@@ -21,3 +21,5 @@ QString barcodeSymbology(ZXing::BarcodeFormat format, const QString& payload);
 
 // Every barcode of a known format in the image, in the reader's order.
 std::vector<BarcodeObservation> readBarcodes(const QImage& image);
+// The same, limited to the given formats (QR codes alone, say).
+std::vector<BarcodeObservation> readBarcodes(const QImage& image, ZXing::BarcodeFormats formats);

@@ -4925,5 +4925,261 @@
         <source>The background removal model is not installed. Run scripts/install-models.</source>
         <translation>Chưa cài mô hình xóa phông nền. Hãy chạy scripts/install-models.</translation>
     </message>
+    <message>
+        <source>QR Code (Generate &amp; Scan)</source>
+        <translation>Mã QR (Tạo &amp; Quét)</translation>
+    </message>
+    <message>
+        <source>Generate QR codes or scan from screen and clipboard.</source>
+        <translation>Tạo mã QR hoặc quét từ màn hình và bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>Saved QR code to local history.</source>
+        <translation>Đã lưu mã QR vào lịch sử cục bộ.</translation>
+    </message>
+    <message>
+        <source>QR image copied to clipboard.</source>
+        <translation>Đã sao chép ảnh QR vào bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>QR payload copied to clipboard.</source>
+        <translation>Đã sao chép nội dung QR vào bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>No QR code found in selection.</source>
+        <translation>Không tìm thấy mã QR trong vùng chọn.</translation>
+    </message>
+    <message>
+        <source>No QR code found in clipboard.</source>
+        <translation>Không tìm thấy mã QR trong bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>QR Code</source>
+        <translation>Mã QR</translation>
+    </message>
+    <message>
+        <source>Scan Screen</source>
+        <translation>Quét màn hình</translation>
+    </message>
+    <message>
+        <source>Read Clipboard</source>
+        <translation>Đọc bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Enter URL or text to generate QR…</source>
+        <translation>Nhập URL hoặc văn bản để tạo QR…</translation>
+    </message>
+    <message>
+        <source>Copy PNG</source>
+        <translation>Sao chép PNG</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Lưu</translation>
+    </message>
+    <message>
+        <source>Local History</source>
+        <translation>Lịch sử cục bộ</translation>
+    </message>
+    <message>
+        <source>No QR history yet.</source>
+        <translation>Chưa có lịch sử QR.</translation>
+    </message>
+    <message>
+        <source>Generated</source>
+        <translation>Đã tạo</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Xoá</translation>
+    </message>
+    <message>
+        <source>Report a Beta Bug</source>
+        <translation>Báo lỗi bản Beta</translation>
+    </message>
+    <message>
+        <source>Submit a Beta bug report with automatic system context &amp; optional screenshots</source>
+        <translation>Gửi báo lỗi bản Beta kèm thông tin hệ thống tự động &amp; ảnh chụp màn hình tuỳ chọn</translation>
+    </message>
+    <message>
+        <source>Report a Beta Bug…</source>
+        <translation>Báo lỗi bản Beta…</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Trợ giúp</translation>
+    </message>
+    <message>
+        <source>Report a bug</source>
+        <translation>Báo lỗi</translation>
+    </message>
+    <message>
+        <source>Not specified</source>
+        <translation>Không chỉ định</translation>
+    </message>
+    <message>
+        <source>Critical (+30 pts)</source>
+        <translation>Nghiêm trọng (+30 điểm)</translation>
+    </message>
+    <message>
+        <source>High (+15 pts)</source>
+        <translation>Cao (+15 điểm)</translation>
+    </message>
+    <message>
+        <source>Medium (+5 pts)</source>
+        <translation>Trung bình (+5 điểm)</translation>
+    </message>
+    <message>
+        <source>Low (+1 pt)</source>
+        <translation>Thấp (+1 điểm)</translation>
+    </message>
+    <message>
+        <source>&quot;%@&quot; exceeds the 2 MB limit per screenshot.</source>
+        <translation>&quot;%@&quot; vượt quá giới hạn 2 MB cho mỗi ảnh chụp màn hình.</translation>
+    </message>
+    <message>
+        <source>&quot;%@&quot; must be a PNG, JPEG, WebP, or GIF image.</source>
+        <translation>&quot;%@&quot; phải là ảnh PNG, JPEG, WebP hoặc GIF.</translation>
+    </message>
+    <message>
+        <source>Please enter a short bug title.</source>
+        <translation>Vui lòng nhập tiêu đề lỗi ngắn gọn.</translation>
+    </message>
+    <message>
+        <source>Please describe what went wrong.</source>
+        <translation>Vui lòng mô tả điều gì đã xảy ra.</translation>
+    </message>
+    <message>
+        <source>Steps to reproduce are required (Beta rule).</source>
+        <translation>Bắt buộc có các bước tái hiện (quy định Beta).</translation>
+    </message>
+    <message>
+        <source>You can attach up to 2 screenshots per report.</source>
+        <translation>Bạn có thể đính kèm tối đa 2 ảnh chụp màn hình cho mỗi báo cáo.</translation>
+    </message>
+    <message>
+        <source>Bug reports are not configured in this build.</source>
+        <translation>Bản dựng này chưa được cấu hình để gửi báo lỗi.</translation>
+    </message>
+    <message>
+        <source>Network error while sending report. Your typed text was kept so you can try again.</source>
+        <translation>Lỗi mạng khi gửi báo cáo. Nội dung bạn đã nhập vẫn được giữ để thử lại.</translation>
+    </message>
+    <message>
+        <source>Could not reach the bug report server. Your typed text was kept so you can retry.</source>
+        <translation>Không thể kết nối máy chủ báo lỗi. Nội dung bạn đã nhập vẫn được giữ để thử lại.</translation>
+    </message>
+    <message>
+        <source>Submission failed (HTTP %d). Your typed text is preserved so you can try again.</source>
+        <translation>Gửi thất bại (HTTP %d). Nội dung bạn đã nhập vẫn được giữ để thử lại.</translation>
+    </message>
+    <message>
+        <source>Attach</source>
+        <translation>Đính kèm</translation>
+    </message>
+    <message>
+        <source>Brimora Pro Beta Bug Report (5/day limit)</source>
+        <translation>Báo lỗi Brimora Pro Beta (tối đa 5/ngày)</translation>
+    </message>
+    <message>
+        <source>Required fields: Title, Description, and Steps to reproduce. Reports are triaged within 48 hours and count toward the Top 10 Beta leaderboard.</source>
+        <translation>Trường bắt buộc: Tiêu đề, Mô tả và Các bước tái hiện. Báo cáo được phân loại trong 48 giờ và được tính vào bảng xếp hạng Top 10 Beta.</translation>
+    </message>
+    <message>
+        <source>Title *</source>
+        <translation>Tiêu đề *</translation>
+    </message>
+    <message>
+        <source>What happened? *</source>
+        <translation>Điều gì đã xảy ra? *</translation>
+    </message>
+    <message>
+        <source>Steps to reproduce *</source>
+        <translation>Các bước tái hiện *</translation>
+    </message>
+    <message>
+        <source>Expected vs actual (optional)</source>
+        <translation>Mong đợi và thực tế (tuỳ chọn)</translation>
+    </message>
+    <message>
+        <source>Self-assessed severity (optional)</source>
+        <translation>Mức độ tự đánh giá (tuỳ chọn)</translation>
+    </message>
+    <message>
+        <source>PNG, JPEG, WebP, or GIF. Stored privately for reviewer access only.</source>
+        <translation>PNG, JPEG, WebP hoặc GIF. Được lưu riêng tư, chỉ người duyệt xem được.</translation>
+    </message>
+    <message>
+        <source>Please check your screenshots to make sure they do not contain personal details, passwords, or private data before sending.</source>
+        <translation>Vui lòng kiểm tra ảnh chụp màn hình để chắc chắn không chứa thông tin cá nhân, mật khẩu hoặc dữ liệu riêng tư trước khi gửi.</translation>
+    </message>
+    <message>
+        <source>Bug Report Submitted</source>
+        <translation>Đã gửi báo lỗi</translation>
+    </message>
+    <message>
+        <source>A confirmation email has been queued/sent to your registered Beta address.</source>
+        <translation>Email xác nhận đã được xếp hàng/gửi tới địa chỉ Beta bạn đã đăng ký.</translation>
+    </message>
+    <message>
+        <source>Report Code</source>
+        <translation>Mã báo cáo</translation>
+    </message>
+    <message>
+        <source>Copy Code</source>
+        <translation>Sao chép mã</translation>
+    </message>
+    <message>
+        <source>Remaining Beta reports allowed today: %d</source>
+        <translation>Số báo cáo Beta còn lại hôm nay: %d</translation>
+    </message>
+    <message>
+        <source>Submit Another Bug</source>
+        <translation>Gửi lỗi khác</translation>
+    </message>
+    <message>
+        <source>Bug Details</source>
+        <translation>Chi tiết lỗi</translation>
+    </message>
+    <message>
+        <source>Screenshots (optional, max 2 files, 2 MB each)</source>
+        <translation>Ảnh chụp màn hình (tuỳ chọn, tối đa 2 tệp, mỗi tệp 2 MB)</translation>
+    </message>
+    <message>
+        <source>Short summary, e.g. PDF Merge exits on 0-page file</source>
+        <translation>Tóm tắt ngắn, ví dụ: Gộp PDF bị thoát với tệp 0 trang</translation>
+    </message>
+    <message>
+        <source>Describe the symptom, crash, or unexpected UI behavior</source>
+        <translation>Mô tả triệu chứng, sự cố hoặc hành vi giao diện bất thường</translation>
+    </message>
+    <message>
+        <source>1. Open tool...
+2. Click action...
+3. Observe issue</source>
+        <translation>1. Mở công cụ...
+2. Bấm thao tác...
+3. Quan sát lỗi</translation>
+    </message>
+    <message>
+        <source>What should happen vs what actually happened</source>
+        <translation>Điều lẽ ra xảy ra và điều thực tế đã xảy ra</translation>
+    </message>
+    <message>
+        <source>Choose Screenshots…</source>
+        <translation>Chọn ảnh chụp màn hình…</translation>
+    </message>
+    <message>
+        <source>Sending Report…</source>
+        <translation>Đang gửi báo cáo…</translation>
+    </message>
+    <message>
+        <source>Submit Bug Report</source>
+        <translation>Gửi báo lỗi</translation>
+    </message>
+    <message>
+        <source>Could not read &quot;%@&quot;.</source>
+        <translation>Không thể đọc &quot;%@&quot;.</translation>
+    </message>
 </context>
 </TS>

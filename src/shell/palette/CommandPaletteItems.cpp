@@ -14,6 +14,8 @@
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QuickScratchpadView.h"
+#include "tools/utilities/QRCodeController.h"
+#include "support/bugreport/BugReportManager.h"
 #include "tools/utilities/KeepAwakeController.h"
 #include "ui/pages/StatusColors.h"
 
@@ -152,6 +154,11 @@ const QList<FixedRow>& fixedRows()
          standardTheme, std::nullopt, [](const Services& s) { s.scratchpadController().togglePanel(); }, {},
          systemPair(&StatusColors::teal, &QuickScratchpadView::cyan),
          [](const Services& s) { return shortcutHint(s.scratchpadController().shortcut()); }},
+        {QStringLiteral("action.qr-code"), BRIMORA_TEXT("QR Code (Generate & Scan)"),
+         BRIMORA_TEXT("Generate QR codes or scan from screen and clipboard."),
+         QStringLiteral("QR Code Scan Generate Barcode Ma QR Quet"), fixedSymbol(QStringLiteral("qrcode")),
+         standardTheme, std::nullopt, [](const Services& s) { s.qrCodeController().togglePanel(); }, {},
+         systemPair(&StatusColors::indigo, &StatusColors::blue)},
         {QStringLiteral("action.theme"), BRIMORA_TEXT("Toggle Appearance (%@)"),
          BRIMORA_TEXT("Cycle Studio Dark / Daylight / System"), QStringLiteral("Appearance Theme Dark Light"),
          [](const Services& s) { return appearanceSymbol(s.themeManager.appearance()); }, standardTheme,
@@ -202,6 +209,11 @@ const QList<FixedRow>& fixedRows()
          fixedSymbol(QStringLiteral("battery.100percent.bolt")), standardTheme, std::nullopt,
          [](const Services& s) { s.batteryMonitor.showStatusToast(); }, {},
          systemPair(&StatusColors::green, &StatusColors::teal)},
+        {QStringLiteral("action.bug-report"), BRIMORA_TEXT("Report a Beta Bug"),
+         BRIMORA_TEXT("Submit a Beta bug report with automatic system context & optional screenshots"),
+         QStringLiteral("Bug Report Beta Feedback Issue Bao loi"), fixedSymbol(QStringLiteral("ladybug.fill")),
+         [] { return ToolTheme::bugReport(); }, std::nullopt,
+         [](const Services& s) { s.bugReportManager().openReporter(); }},
     };
     return rows;
 }

@@ -13,6 +13,8 @@
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
+#include "tools/utilities/QRCodeController.h"
+#include "support/bugreport/BugReportManager.h"
 #include "tools/utilities/KeepAwakeController.h"
 
 CommandPaletteServices CommandPaletteServices::shared()
@@ -47,6 +49,16 @@ ClipboardManager* CommandPaletteServices::clipboardManagerIfAny() const
 QuickScratchpadController& CommandPaletteServices::scratchpadController() const
 {
     return scratchpad ? *scratchpad : QuickScratchpadController::shared();
+}
+
+QRCodeController& CommandPaletteServices::qrCodeController() const
+{
+    return qrCode ? *qrCode : QRCodeController::shared();
+}
+
+BugReportManager& CommandPaletteServices::bugReportManager() const
+{
+    return bugReporter ? *bugReporter : BugReportManager::shared();
 }
 
 ScreenDropShelfController& CommandPaletteServices::dropShelfController() const

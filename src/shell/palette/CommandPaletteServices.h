@@ -2,9 +2,11 @@
 
 class AppLifecyclePreferences;
 class BatteryMonitorController;
+class BugReportManager;
 class ClipboardManager;
 class ColorPickerController;
 class QuickScratchpadController;
+class QRCodeController;
 class KeepAwakeController;
 class AppNavigation;
 class LocalizationCenter;
@@ -32,6 +34,8 @@ struct CommandPaletteServices {
     ColorPickerController* colorPicker = nullptr;
     ClipboardManager* clipboard = nullptr;
     QuickScratchpadController* scratchpad = nullptr;
+    QRCodeController* qrCode = nullptr;
+    BugReportManager* bugReporter = nullptr;
     ScreenDropShelfController* dropShelf = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
@@ -40,6 +44,8 @@ struct CommandPaletteServices {
     ClipboardManager& clipboardManager() const;
     ClipboardManager* clipboardManagerIfAny() const;
     QuickScratchpadController& scratchpadController() const;
+    QRCodeController& qrCodeController() const;
+    BugReportManager& bugReportManager() const;
     ScreenDropShelfController& dropShelfController() const;
 
     static CommandPaletteServices shared();

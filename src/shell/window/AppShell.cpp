@@ -14,6 +14,8 @@
 #include "shell/window/ShellSeparator.h"
 #include "shell/window/StudioSidebar.h"
 #include "shell/window/ToolChooserDialog.h"
+#include "support/bugreport/BugReportManager.h"
+#include "support/bugreport/BugReportModalView.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/pages/TaskHistoryView.h"
 
@@ -65,6 +67,8 @@ AppShell::AppShell(StudioShellContext context, QWidget* parent) : QWidget(parent
         if (onboarding_)
             onboarding_->syncWithPresentation();
     });
+    if (context_.bugReporter)
+        connect(context_.bugReporter, &BugReportManager::showReportModalChanged, this, &AppShell::refreshBugReport);
     if (navigation.isMainWindowVisible())
         buildContent();
 }
@@ -123,6 +127,7 @@ void AppShell::buildContent()
     mainRow_->setGeometry(rect());
     refreshDetail();
     refreshOnboarding();
+    refreshBugReport();
     restackLayers();
     mainRow_->show();
     update();
@@ -136,6 +141,8 @@ void AppShell::tearDownContent()
     removeToolChooser();
     discard(onboarding_);
     onboarding_ = nullptr;
+    discard(bugReport_);
+    bugReport_ = nullptr;
     detail_ = nullptr;
     detailKey_.clear();
     sidebar_ = nullptr;
@@ -214,6 +221,8 @@ ToolChooserDialog* AppShell::toolChooser() const { return chooser_; }
 
 OnboardingModalView* AppShell::onboarding() const { return onboarding_; }
 
+BugReportModalView* AppShell::bugReport() const { return bugReport_; }
+
 void AppShell::setShowCommandPalette(bool shown)
 {
     if (shown == showCommandPalette() || (shown && !hasContent()))
@@ -234,8 +243,7 @@ void AppShell::setShowCommandPalette(bool shown)
 
 void AppShell::toggleCommandPalette()
 {
-    // The bug-report form, once it exists, blocks the shortcut the same way.
-    if (context_.lifecycle.showOnboarding())
+    if (context_.lifecycle.showOnboarding() || bugReport_)
         return;
     setShowCommandPalette(!showCommandPalette());
 }
@@ -243,7 +251,8 @@ void AppShell::toggleCommandPalette()
 void AppShell::restackLayers()
 {
     for (QWidget* layer :
-         {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_), static_cast<QWidget*>(onboarding_)}) {
+         {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_), static_cast<QWidget*>(onboarding_),
+          static_cast<QWidget*>(bugReport_)}) {
         if (layer)
             layer->raise();
     }
@@ -255,7 +264,7 @@ void AppShell::applyPaletteVisibility()
     // the guide it would take the guide's keys, so it waits hidden until the
     // guide is gone.
     if (palette_)
-        palette_->setVisible(!onboarding_);
+        palette_->setVisible(!onboarding_ && !bugReport_);
 }
 
 void AppShell::refreshOnboarding()
@@ -278,6 +287,27 @@ void AppShell::refreshOnboarding()
     restackLayers();
     applyPaletteVisibility();
     onboarding_->syncWithPresentation();
+    Q_EMIT contentChanged();
+}
+
+void AppShell::refreshBugReport()
+{
+    const bool wanted = hasContent() && context_.bugReporter && context_.bugReporter->showReportModal();
+    if (wanted == (bugReport_ != nullptr))
+        return;
+    if (!wanted) {
+        discard(bugReport_);
+        bugReport_ = nullptr;
+        applyPaletteVisibility();
+        Q_EMIT contentChanged();
+        return;
+    }
+    bugReport_ = new BugReportModalView({*context_.bugReporter, context_.pages.l10n, context_.pages.theme}, this);
+    bugReport_->setGeometry(rect());
+    bugReport_->show();
+    bugReport_->setFocus(Qt::OtherFocusReason);
+    restackLayers();
+    applyPaletteVisibility();
     Q_EMIT contentChanged();
 }
 
@@ -332,7 +362,8 @@ void AppShell::paintEvent(QPaintEvent*)
 void AppShell::resizeEvent(QResizeEvent* event)
 {
     for (QWidget* layer :
-         {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_), static_cast<QWidget*>(onboarding_)}) {
+         {static_cast<QWidget*>(mainRow_), static_cast<QWidget*>(palette_), static_cast<QWidget*>(onboarding_),
+          static_cast<QWidget*>(bugReport_)}) {
         if (layer)
             layer->setGeometry(rect());
     }

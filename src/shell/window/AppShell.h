@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class BugReportModalView;
 class CommandPaletteModal;
 class OnboardingModalView;
 class QHBoxLayout;
@@ -20,8 +21,8 @@ class ToolChooserDialog;
 // or overlay alive. Each time the window comes back everything is built anew.
 //
 // Layers, back to front: the main row, the command palette, onboarding, then
-// (once it exists) the bug-report form. restackLayers() keeps that order. An
-// open palette stays open but hidden while the guide lies in front of it.
+// the bug-report form. restackLayers() keeps that order. An open palette stays
+// open but hidden while the guide or the form lies in front of it.
 class AppShell : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +50,8 @@ public:
     OnboardingModalView* onboarding() const;
 
     ToolChooserDialog* toolChooser() const;
+    // The bug-report sheet, present while the reporter says it is shown and there is content.
+    BugReportModalView* bugReport() const;
 
     // Opaque, under the whole window.
     static QColor backgroundColor(ColorScheme scheme);
@@ -77,6 +80,7 @@ private:
     void applySidebarWidth();
     void restackLayers();
     void refreshOnboarding();
+    void refreshBugReport();
     void applyPaletteVisibility();
     void refreshToolChooser();
     void centreToolChooser();
@@ -93,5 +97,6 @@ private:
     int pageBuildCount_ = 0;
     QPointer<CommandPaletteModal> palette_;
     QPointer<OnboardingModalView> onboarding_;
+    QPointer<BugReportModalView> bugReport_;
     QPointer<ToolChooserDialog> chooser_;
 };

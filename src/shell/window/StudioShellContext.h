@@ -5,6 +5,7 @@
 #include <functional>
 
 class AppLifecyclePreferences;
+class BugReportManager;
 class UpdateChecker;
 
 // What the Studio window's views read and call: the shared services in the
@@ -16,6 +17,8 @@ struct StudioShellContext {
     std::function<void()> openSettings;
     // Marks the settings button while an update is available; none in tests that leave it out.
     UpdateChecker* updateChecker = nullptr;
+    // Shows the bug-report sheet while it asks; none in tests that leave it out.
+    BugReportManager* bugReporter = nullptr;
 
     // The shared services, with the given navigation.
     static StudioShellContext shared(AppNavigation& navigation);

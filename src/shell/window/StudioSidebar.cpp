@@ -8,6 +8,8 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "shell/window/ShellRules.h"
+#include "support/bugreport/BugReportManager.h"
+#include "support/bugreport/BugReportModalView.h"
 #include "support/updates/UpdateChecker.h"
 #include "shell/window/ShellSeparator.h"
 #include "shell/window/SidebarFooterButton.h"
@@ -45,7 +47,13 @@ StudioSidebar::StudioSidebar(const StudioShellContext& context, QWidget* parent)
     column->addLayout(searchRow);
 
     column->addWidget(buildNavigation(), 1);
-    // The bug-report card belongs here, once bug reports exist.
+    if (BugReportManager* reporter = context_.bugReporter) {
+        auto* card = new SidebarBugReportCard(context_.pages.l10n, theme, [reporter] { reporter->openReporter(); }, this);
+        auto* cardRow = new QHBoxLayout;
+        cardRow->setContentsMargins(10, 0, 10, 8);
+        cardRow->addWidget(card);
+        column->addLayout(cardRow);
+    }
     column->addWidget(new ShellSeparator(Qt::Horizontal, this));
     column->addWidget(buildFooter());
 

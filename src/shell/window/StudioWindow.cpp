@@ -4,7 +4,9 @@
 #include "services/localization/LocalizationCenter.h"
 #include "shell/window/AppShell.h"
 #include "shell/window/ShellProbe.h"
+#include "support/bugreport/BugReportManager.h"
 
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 StudioWindow::StudioWindow(AppNavigation& navigation, QWidget* parent)
@@ -24,6 +26,21 @@ StudioWindow::StudioWindow(StudioShellContext context, QWidget* parent)
     resize(defaultWidth, defaultHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (BugReportManager* reporter = context.bugReporter) {
+        auto* menus = new QMenuBar(this);
+        menus->setObjectName(QStringLiteral("menuBar"));
+        QMenu* help = menus->addMenu(QString());
+        QAction* report = help->addAction(QString(), reporter, &BugReportManager::openReporter);
+        report->setObjectName(QStringLiteral("reportBetaBug"));
+        const auto texts = [help, report, &l10n] {
+            help->setTitle(l10n.localized(BRIMORA_TEXT("Help")));
+            report->setText(l10n.localized(BRIMORA_TEXT("Report a Beta Bug…")));
+        };
+        connect(&l10n, &LocalizationCenter::effectiveLanguageChanged, menus, texts);
+        texts();
+        layout->setMenuBar(menus);
+    }
     shell_ = new AppShell(std::move(context), this);
     layout->addWidget(shell_);
     if (const QString probe = qEnvironmentVariable("BRIMORA_TEST_PROBE"); !probe.isEmpty())

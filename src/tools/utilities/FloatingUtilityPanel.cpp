@@ -1,12 +1,14 @@
 #include "tools/utilities/FloatingUtilityPanel.h"
 
 #include "platform/FloatingPanelSystem.h"
+#include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -14,13 +16,14 @@
 namespace {
 
 constexpr int screenMargin = 12;
-constexpr int raiseAboveCentre = 30;
 
 } // namespace
 
-FloatingUtilityPanel::FloatingUtilityPanel(QSize openingSize, QSize minimumSize, QWidget* parent)
+FloatingUtilityPanel::FloatingUtilityPanel(QSize openingSize, QSize minimumSize, QWidget* parent,
+                                           int raiseAboveCentre)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , openingSize_(openingSize)
+    , raiseAboveCentre_(raiseAboveCentre)
     , windowSystem_(FloatingPanelSystem::create())
 {
     if (windowSystem_->composites())
@@ -50,7 +53,7 @@ void FloatingUtilityPanel::setContentView(QWidget* view)
     }
 }
 
-QRect FloatingUtilityPanel::placement(const QRect& available, QSize size)
+QRect FloatingUtilityPanel::placement(const QRect& available, QSize size, int raiseAboveCentre)
 {
     const int centreX = available.x() + available.width() / 2;
     const int centreY = available.y() + available.height() / 2;
@@ -60,6 +63,16 @@ QRect FloatingUtilityPanel::placement(const QRect& available, QSize size)
         std::max(available.y() + screenMargin, std::min(available.y() + available.height() - size.height() - screenMargin,
                                                         centreY - size.height() / 2 - raiseAboveCentre));
     return QRect(QPoint(left, top), size);
+}
+
+void FloatingUtilityPanel::paintCard(QPainter& painter, const QRect& viewRect, const QColor& window, bool dark)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(viewRect).adjusted(cardInset, cardInset, -cardInset, -cardInset);
+    // A thick, nearly opaque material over whatever lies below.
+    RoundedSurface::fill(painter, card, cardRadius, {withAlpha(window, 0.97)});
+    RoundedSurface::strokeInside(painter, card, cardRadius, dark ? withAlpha(Qt::white, 0.16) : withAlpha(Qt::black, 0.12),
+                                 1);
 }
 
 QScreen* FloatingUtilityPanel::screenUnderPointer()
@@ -75,7 +88,7 @@ QScreen* FloatingUtilityPanel::screenUnderPointer()
 void FloatingUtilityPanel::present()
 {
     if (QScreen* screen = screenUnderPointer())
-        setGeometry(placement(screen->availableGeometry(), openingSize_));
+        setGeometry(placement(screen->availableGeometry(), openingSize_, raiseAboveCentre_));
     else
         resize(openingSize_);
     show();

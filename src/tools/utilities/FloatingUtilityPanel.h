@@ -10,6 +10,7 @@
 #include <memory>
 
 class FloatingPanelSystem;
+class QPainter;
 class QScreen;
 
 // The frameless window of a quick utility (the scratchpad, the QR panel):
@@ -25,7 +26,10 @@ public:
     static constexpr int cardInset = 8;
     static constexpr double cardRadius = 16;
 
-    FloatingUtilityPanel(QSize openingSize, QSize minimumSize, QWidget* parent = nullptr);
+    static constexpr int defaultRaiseAboveCentre = 30;
+
+    FloatingUtilityPanel(QSize openingSize, QSize minimumSize, QWidget* parent = nullptr,
+                         int raiseAboveCentre = defaultRaiseAboveCentre);
     ~FloatingUtilityPanel() override;
 
     // Called on Escape; the owner closes the panel.
@@ -42,9 +46,12 @@ public:
     QSize openingSize() const { return openingSize_; }
 
     // Where the panel opens in an available screen area (y grows downwards):
-    // centred horizontally, 30 above the vertical centre, kept 12 inside the
-    // right and top edges when the area is too small.
-    static QRect placement(const QRect& available, QSize size);
+    // centred horizontally, raiseAboveCentre above the vertical centre, kept 12
+    // inside the right and top edges when the area is too small.
+    static QRect placement(const QRect& available, QSize size, int raiseAboveCentre = defaultRaiseAboveCentre);
+    // The content card of a panel's view: a nearly opaque fill of the window
+    // colour inside the inset, with a hairline border for the scheme.
+    static void paintCard(QPainter& painter, const QRect& viewRect, const QColor& window, bool dark);
     // The screen under the pointer, else the primary one, else any.
     static QScreen* screenUnderPointer();
 
@@ -59,6 +66,7 @@ private:
     Qt::Edges edgesAt(const QPointF& pos) const;
 
     const QSize openingSize_;
+    const int raiseAboveCentre_;
     std::unique_ptr<FloatingPanelSystem> windowSystem_;
     QPointer<QWidget> content_;
     WindowDrag drag_;

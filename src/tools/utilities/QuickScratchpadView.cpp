@@ -468,12 +468,5 @@ void QuickScratchpadView::applyTheme()
 void QuickScratchpadView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int inset = FloatingUtilityPanel::cardInset;
-    const QRectF card = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const bool dark = colorScheme() == ColorScheme::dark;
-    // A thick, nearly opaque material over whatever lies below.
-    RoundedSurface::fill(p, card, FloatingUtilityPanel::cardRadius, {withAlpha(palette().color(QPalette::Window), 0.97)});
-    RoundedSurface::strokeInside(p, card, FloatingUtilityPanel::cardRadius,
-                                 dark ? withAlpha(Qt::white, 0.16) : withAlpha(Qt::black, 0.12), 1);
+    FloatingUtilityPanel::paintCard(p, rect(), palette().color(QPalette::Window), colorScheme() == ColorScheme::dark);
 }

@@ -32,6 +32,11 @@ QColor purple(ColorScheme scheme)
     return scheme == ColorScheme::dark ? QColor(191, 90, 242) : QColor(175, 82, 222);
 }
 
+QColor indigo(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(94, 92, 230) : QColor(88, 86, 214);
+}
+
 ToolTheme toastTheme(const QColor& primary, const QColor& secondary)
 {
     return {primary, secondary, withAlpha(primary, 0.14), secondary, primary, Qt::white};

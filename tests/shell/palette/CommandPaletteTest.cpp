@@ -3,6 +3,8 @@
 
 #include "shell/palette/CommandPaletteItems.h"
 #include "shell/palette/CommandPaletteRow.h"
+#include "support/bugreport/BugReportManager.h"
+#include "tools/utilities/QRCodeController.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QuickScratchpadView.h"
 #include "ui/pages/StatusColors.h"
@@ -22,10 +24,11 @@ const QStringList fixedIDs{"action.history",           "action.all-in-one-captur
                            "action.capture-prev-area", "action.scrolling-capture",  "action.pin-area",
                            "action.hide-desktop-icons", "action.capture-history",   "action.capture-text",
                            "action.clipboard-hud",     "action.keep-awake",        "action.color-picker",
-                           "action.quick-scratchpad",
+                           "action.quick-scratchpad",  "action.qr-code",
                            "action.theme",             "action.text-size",          "action.language",
                            "action.onboarding",        "action.drop-shelf-preview", "action.toggle-network-speed",
-                           "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status"};
+                           "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status",
+                           "action.bug-report"};
 
 const CommandPaletteItem& itemWithID(const QList<CommandPaletteItem>& items, const QString& id)
 {
@@ -371,6 +374,23 @@ TEST(CommandPalette, KeepAwakeAndColourRowsShowTheirShortcutsAndAct)
     EXPECT_TRUE(f.scratchpad->isPanelVisible());
     scratchpad.run();
     EXPECT_FALSE(f.scratchpad->isPanelVisible());
+
+    const CommandPaletteItem qr = itemWithID(f.palette->allItems(), QStringLiteral("action.qr-code"));
+    EXPECT_EQ(qr.title, QStringLiteral("QR Code (Generate & Scan)"));
+    EXPECT_EQ(qr.symbol, QStringLiteral("qrcode"));
+    EXPECT_TRUE(qr.hint.isEmpty());
+    EXPECT_EQ(qr.theme.primary, StatusColors::indigo(ColorScheme::dark));
+    EXPECT_EQ(qr.theme.secondary, StatusColors::blue(ColorScheme::dark));
+    qr.run();
+    EXPECT_TRUE(f.qrCode->isPanelVisible());
+    qr.run();
+    EXPECT_FALSE(f.qrCode->isPanelVisible()) << "the row closes a visible panel";
+
+    const CommandPaletteItem report = itemWithID(f.palette->allItems(), QStringLiteral("action.bug-report"));
+    EXPECT_EQ(report.symbol, QStringLiteral("ladybug.fill"));
+    EXPECT_EQ(report.theme.primary, ToolTheme::bugReport().primary);
+    report.run();
+    EXPECT_TRUE(f.bugReporter->showReportModal());
 
     // A cleared shortcut shows no keycaps.
     f.keepAwake->setShortcut(std::nullopt);

@@ -1,6 +1,8 @@
 #include "shell/palette/PaletteFixture.h"
 
 #include "tools/utilities/QuickScratchpadController.h"
+#include "tools/utilities/QRCodeController.h"
+#include "support/bugreport/BugReportManager.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -34,6 +36,11 @@ PaletteFixture::PaletteFixture()
     scratchpadServices.copyText = [](const QString&) {};
     scratchpad = std::make_unique<QuickScratchpadController>(
         view.store, view.dir.filePath(QStringLiteral("Scratchpad/notes.txt")), false, scratchpadServices);
+    QRCodeController::Services qrServices{view.l10n, view.theme};
+    qrServices.pasteboard = &clipboardPasteboard;
+    qrServices.copyText = [](const QString&) {};
+    qrCode = std::make_unique<QRCodeController>(view.store, false, qrServices);
+    bugReporter = std::make_unique<BugReportManager>(BugReportManager::Services{view.l10n, &navigation, QUrl()});
     // Out of order on purpose: rows follow the registry's order.
     registry.install(std::make_shared<PaletteTestTool>(
         manifest("files.free-up-space", "Free Up Space", "Clean caches and big files", {"disk", "cleanup"},
@@ -54,13 +61,17 @@ PaletteFixture::~PaletteFixture()
 {
     palette.reset();
     scratchpad.reset();
+    qrCode.reset();
 }
 
 CommandPaletteServices PaletteFixture::services()
 {
-    return {navigation, view.theme,     view.l10n,          lifecycle,       shortcuts,
-            registry,   networkMonitor, runningApps.manager, *batteryMonitor, keepAwake.get(),
-            colorPicker.get(), &clipboard, scratchpad.get(), dropShelf};
+    CommandPaletteServices services{navigation, view.theme,     view.l10n,          lifecycle,       shortcuts,
+                                    registry,   networkMonitor, runningApps.manager, *batteryMonitor, keepAwake.get(),
+                                    colorPicker.get(), &clipboard, scratchpad.get(), qrCode.get()};
+    services.bugReporter = bugReporter.get();
+    services.dropShelf = dropShelf;
+    return services;
 }
 
 void PaletteFixture::makeBatteryMonitor()

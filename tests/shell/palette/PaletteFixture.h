@@ -37,6 +37,8 @@ private:
 // The palette over a Studio-sized window, with services of its own: three
 // tools (screenshot, convert, free up space), English, dark.
 class QuickScratchpadController;
+class QRCodeController;
+class BugReportManager;
 
 struct PaletteFixture {
     ViewServices view;
@@ -56,6 +58,8 @@ struct PaletteFixture {
     std::unique_ptr<KeepAwakeController> keepAwake;
     std::unique_ptr<ColorPickerController> colorPicker;
     std::unique_ptr<QuickScratchpadController> scratchpad;
+    std::unique_ptr<QRCodeController> qrCode;
+    std::unique_ptr<BugReportManager> bugReporter;
     int samplerOpenings = 0;
     // A clipboard service of the test's own, on no real clipboard.
     EmptyPasteboard clipboardPasteboard;

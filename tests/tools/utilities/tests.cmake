@@ -6,7 +6,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/utilities/UtilityShortcutTest.cpp
   tools/utilities/ColorPickerTest.cpp
   tools/utilities/ScratchpadMathEngineTest.cpp
-  tools/utilities/QuickScratchpadTest.cpp)
+  tools/utilities/QuickScratchpadTest.cpp
+  tools/utilities/QRCodeTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/utilities/QuickUtilitiesOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES QuickUtilitiesOnDesktop)
 
@@ -21,3 +22,7 @@ cmake_language(DEFER CALL add_dependencies brimora_desktop_tests brimora_fake_sc
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/utilities/ScratchpadOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES ScratchpadOnDesktop)
 cmake_language(DEFER CALL set_property TEST desktop.ScratchpadOnDesktop APPEND PROPERTY ENVIRONMENT "LC_ALL=en_US.UTF-8")
+
+# The QR panel on the desktop: the real clipboard, capture overlay and window manager.
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/utilities/QRCodeOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES QRCodeOnDesktop)
