@@ -4,11 +4,16 @@
 #include "tools/clipboard/ClipboardFolders.h"
 #include "tools/clipboard/ClipboardHistoryFile.h"
 #include "tools/clipboard/ClipboardManager.h"
+#include "tools/clipboard/ClipboardManagerView.h"
+#include "tools/clipboard/ClipboardSettingsSections.h"
 
 #include "platform/Pasteboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
+#include "services/hotkeys/GlobalHotKey.h"
 #include "support/TempHome.h"
+#include "ui/controls/StudioSwitch.h"
+#include "ui/pages/CapsuleLabel.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -182,4 +187,39 @@ TEST_F(ClipboardOnDesktop, TheHistoryComesBackInOrderAfterARestart)
     auto manager = startManager();
     EXPECT_EQ(manager->history().entryIDs(), order);
     EXPECT_EQ(historyTexts(manager->history()), strings({"third copy", "second copy", "first copy"}));
+}
+
+TEST_F(ClipboardOnDesktop, WithAutoCleanOffATrackingLinkIsRecordedUnchanged)
+{
+    auto manager = startManager();
+    {
+        ClipboardManagerView page(*manager);
+        page.show();
+        page.settingsCard()->autoCleanSwitch()->click();
+    }
+    ASSERT_TRUE(settings.contains(ClipboardManager::autoCleanTrackingLinksKey));
+    EXPECT_FALSE(settings.boolValue(ClipboardManager::autoCleanTrackingLinksKey, true));
+
+    const QString link = QStringLiteral("https://example.com/b?utm_source=news&id=7");
+    xclipCopy(link.toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return stored().entries.size() == 1; }));
+    EXPECT_EQ(historyTexts(stored()), QStringList{link});
+    EXPECT_TRUE(holdsFor(1000, [&] { return xclipPaste() == link; })) << "the clipboard is left as copied";
+}
+
+TEST_F(ClipboardOnDesktop, AClearedPlainTextShortcutStaysClearedAfterARestart)
+{
+    const KeyCombo plain = ClipboardManager::defaultPlainTextShortcut;
+    {
+        auto manager = startManager();
+        ASSERT_EQ(manager->plainTextPasteShortcut(), plain);
+        ASSERT_FALSE(GlobalHotKey::create(plain.keyCode, plain.modifiers, [] {})) << "the default is held at first";
+        manager->setPlainTextPasteShortcut(std::nullopt);
+    }
+    auto manager = startManager();
+    EXPECT_FALSE(manager->plainTextPasteShortcut().has_value());
+    EXPECT_FALSE(manager->plainTextShortcutConflict());
+    EXPECT_TRUE(GlobalHotKey::create(plain.keyCode, plain.modifiers, [] {})) << "no hot key after the restart";
+    ClipboardManagerView page(*manager);
+    EXPECT_EQ(page.settingsCard()->shortcutCapsule()->text(), QStringLiteral("Not set"));
 }
