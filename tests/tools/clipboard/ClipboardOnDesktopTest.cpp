@@ -5,6 +5,7 @@
 #include "tools/clipboard/ClipboardHistoryFile.h"
 #include "tools/clipboard/ClipboardManager.h"
 #include "tools/clipboard/ClipboardManagerView.h"
+#include "tools/clipboard/ClipboardEntryCard.h"
 #include "tools/clipboard/ClipboardSettingsSections.h"
 
 #include "platform/Pasteboard.h"
@@ -19,7 +20,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -222,4 +225,40 @@ TEST_F(ClipboardOnDesktop, AClearedPlainTextShortcutStaysClearedAfterARestart)
     EXPECT_TRUE(GlobalHotKey::create(plain.keyCode, plain.modifiers, [] {})) << "no hot key after the restart";
     ClipboardManagerView page(*manager);
     EXPECT_EQ(page.settingsCard()->shortcutCapsule()->text(), QStringLiteral("Not set"));
+}
+
+TEST_F(ClipboardOnDesktop, TextReadFromAnImageCardIsReportedAndMarkedCopied)
+{
+    QImage image(600, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(32);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Hello Brimora"));
+    }
+    const QString path = dir.path() + QStringLiteral("/hello.png");
+    ASSERT_TRUE(image.save(path, "PNG"));
+
+    auto manager = startManager();
+    xclipCopy({}, {QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), path});
+    ASSERT_TRUE(waitUntil([&] {
+        return manager->history().entries.size() == 1 && manager->history().entries.first().content.asImageRef();
+    }));
+    const ClipboardEntry imageEntry = manager->history().entries.first();
+
+    ClipboardManagerView page(*manager);
+    page.show();
+    page.runOCR(imageEntry);
+    ASSERT_TRUE(waitUntil([&] { return page.smartStatusMessage().has_value(); }, 30000));
+    EXPECT_EQ(*page.smartStatusMessage(), QStringLiteral("Recognized 13 characters and copied."));
+    EXPECT_FALSE(page.statusCard()->isHidden());
+    ASSERT_EQ(manager->history().entries.size(), 2);
+    const ClipboardEntry& newest = manager->history().entries.first();
+    EXPECT_EQ(*newest.content.asText(), QStringLiteral("Hello Brimora"));
+    EXPECT_EQ(page.copiedID(), newest.id);
+    ASSERT_NE(page.card(newest.id), nullptr);
+    EXPECT_TRUE(page.card(newest.id)->isCopied());
 }
