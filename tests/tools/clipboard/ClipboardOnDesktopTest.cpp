@@ -13,6 +13,8 @@
 #include "platform/Workspace.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "support/TempHome.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioIconButton.h"
 #include "ui/controls/StudioSwitch.h"
 #include "ui/pages/CapsuleLabel.h"
 
@@ -261,4 +263,44 @@ TEST_F(ClipboardOnDesktop, TextReadFromAnImageCardIsReportedAndMarkedCopied)
     EXPECT_EQ(page.copiedID(), newest.id);
     ASSERT_NE(page.card(newest.id), nullptr);
     EXPECT_TRUE(page.card(newest.id)->isCopied());
+}
+
+TEST_F(ClipboardOnDesktop, ThePageShowsCopiesAsCardsPinsCopiesAndClears)
+{
+    auto manager = startManager();
+    ClipboardManagerView page(*manager);
+    page.show();
+    const auto titles = [&] {
+        QStringList list;
+        for (ClipboardEntryCard* card : page.cards())
+            list << card->titleText();
+        return list;
+    };
+    const auto cardTitled = [&](const QString& title) -> ClipboardEntryCard* {
+        for (ClipboardEntryCard* card : page.cards())
+            if (card->titleText() == title)
+                return card;
+        return nullptr;
+    };
+    for (const char* text : {"alpha", "beta", "gamma"}) {
+        xclipCopy(text);
+        ASSERT_TRUE(waitUntil([&] { return !titles().isEmpty() && titles().first() == QString::fromUtf8(text); }, 2000))
+            << text << " shows as a card within 2 s";
+    }
+    EXPECT_EQ(titles(), strings({"gamma", "beta", "alpha"}));
+
+    cardTitled(QStringLiteral("alpha"))->pinButton()->click();
+    EXPECT_EQ(page.countsBadge()->text(), QStringLiteral("📌 1 · 2 / 100"));
+
+    cardTitled(QStringLiteral("beta"))->copyButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return xclipPaste() == QStringLiteral("beta"); }, 3000));
+    ASSERT_NE(cardTitled(QStringLiteral("beta")), nullptr);
+    EXPECT_TRUE(cardTitled(QStringLiteral("beta"))->isCopied());
+    EXPECT_TRUE(waitUntil([&] { return !cardTitled(QStringLiteral("beta"))->isCopied(); }, 3000))
+        << "the copied look goes after about 1.5 s";
+
+    ASSERT_TRUE(page.clearHistoryButton()->isEnabled());
+    page.clearHistoryButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return titles() == strings({"alpha"}); }, 3000)) << titles().join(u',').toStdString();
+    EXPECT_FALSE(page.clearHistoryButton()->isEnabled()) << "only pinned entries remain";
 }
