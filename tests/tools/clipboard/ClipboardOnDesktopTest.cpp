@@ -7,12 +7,15 @@
 #include "tools/clipboard/ClipboardManagerView.h"
 #include "tools/clipboard/ClipboardEntryCard.h"
 #include "tools/clipboard/ClipboardSettingsSections.h"
+#include "tools/clipboard/ClipboardShortcutSettingsView.h"
 
 #include "platform/Pasteboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "services/hotkeys/GlobalHotKey.h"
+#include "services/hotkeys/ShortcutRecorder.h"
 #include "support/TempHome.h"
+#include "support/ViewServices.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioIconButton.h"
 #include "ui/controls/StudioSwitch.h"
@@ -24,6 +27,9 @@
 #include <QFile>
 #include <QFont>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -303,4 +309,40 @@ TEST_F(ClipboardOnDesktop, ThePageShowsCopiesAsCardsPinsCopiesAndClears)
     page.clearHistoryButton()->click();
     EXPECT_TRUE(waitUntil([&] { return titles() == strings({"alpha"}); }, 3000)) << titles().join(u',').toStdString();
     EXPECT_FALSE(page.clearHistoryButton()->isEnabled()) << "only pinned entries remain";
+}
+
+TEST_F(ClipboardOnDesktop, TheShortcutViewNotesATakenCombinationAndRestoresTheDefaults)
+{
+    ViewServices view;
+    auto manager = startManager();
+    ClipboardShortcutSettingsView shortcuts(*manager, view.l10n, view.theme);
+    shortcuts.show();
+
+    manager->setShortcut(ClipboardManager::defaultPlainTextShortcut);
+    EXPECT_FALSE(shortcuts.popupConflictNote()->isHidden());
+    EXPECT_TRUE(shortcuts.popupConflictNote()->text().startsWith(QStringLiteral("Another app already uses ")))
+        << shortcuts.popupConflictNote()->text().toStdString();
+    manager->setShortcut(KeyCombo{9, KeyCombo::controlKey | KeyCombo::shiftKey | KeyCombo::optionKey});
+    EXPECT_FALSE(manager->shortcutConflict()) << "a free combination is taken";
+    EXPECT_TRUE(shortcuts.popupConflictNote()->isHidden());
+    manager->setPlainTextPasteShortcut(std::nullopt);
+
+    shortcuts.restoreButton()->click();
+    const auto storedCombo = [&](const QString& key) { return QJsonDocument::fromJson(settings.dataValue(key)).object(); };
+    EXPECT_EQ(storedCombo(ClipboardManager::shortcutDataKey),
+              (QJsonObject{{QStringLiteral("keyCode"), 9}, {QStringLiteral("modifiers"), 4096}}));
+    EXPECT_EQ(storedCombo(ClipboardManager::plainTextShortcutDataKey),
+              (QJsonObject{{QStringLiteral("keyCode"), 9}, {QStringLiteral("modifiers"), 2560}}));
+    for (const QString& key : {ClipboardManager::shortcutRemovedKey, ClipboardManager::plainTextShortcutRemovedKey}) {
+        EXPECT_TRUE(settings.contains(key)) << key.toStdString();
+        EXPECT_FALSE(settings.boolValue(key, true)) << key.toStdString();
+    }
+    EXPECT_FALSE(manager->shortcutConflict());
+    EXPECT_FALSE(manager->plainTextShortcutConflict());
+    EXPECT_TRUE(shortcuts.popupConflictNote()->isHidden());
+    EXPECT_TRUE(shortcuts.plainTextConflictNote()->isHidden());
+    EXPECT_EQ(shortcuts.popupRecorder()->shortcut(), ClipboardManager::defaultShortcut);
+    EXPECT_EQ(shortcuts.plainTextRecorder()->shortcut(), ClipboardManager::defaultPlainTextShortcut);
+    EXPECT_EQ(ClipboardManager::defaultShortcut.displayString().join(u'+'), QStringLiteral("Super+V"));
+    EXPECT_EQ(ClipboardManager::defaultPlainTextShortcut.displayString().join(u'+'), QStringLiteral("Alt+Shift+V"));
 }
