@@ -4,6 +4,7 @@
 // with the copyq server holding the same 100 items with its window shown.
 //   scripts/with-display build/bin/brimora-bench clipboardPageMemory [--brimora PATH]
 #include "BenchRegistry.h"
+#include "ResidentMemory.h"
 #include "Waiting.h"
 
 #include "tools/clipboard/ClipboardFolders.h"
@@ -32,17 +33,6 @@ constexpr int kEntries = 100;
 constexpr int kImageEvery = 5; // 20 images among the 100
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kSettleMs = 3000;
-
-std::optional<qint64> residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return std::nullopt;
-}
 
 void stop(QProcess& process)
 {

@@ -2,6 +2,7 @@
 // then 3 s after its Studio window closed, beside an idle Qt Widgets window of
 // the same size. Needs a display (scripts/with-display), xdotool and wmctrl.
 #include "BenchRegistry.h"
+#include "ResidentMemory.h"
 #include "Waiting.h"
 
 #include <QCoreApplication>
@@ -24,23 +25,6 @@ namespace {
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kSettleMs = 1500;
 constexpr int kAfterCloseMs = 3000;
-
-// VmRSS of a process in KiB, from /proc.
-std::optional<qint64> residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            bool ok = false;
-            const qint64 kib = line.mid(6).trimmed().split(' ').first().toLongLong(&ok);
-            if (ok)
-                return kib;
-        }
-    }
-    return std::nullopt;
-}
 
 void pause(int ms) { waitFor([] { return false; }, ms); }
 

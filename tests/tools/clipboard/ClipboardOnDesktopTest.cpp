@@ -7,6 +7,7 @@
 #include "tools/clipboard/ClipboardManagerView.h"
 #include "tools/clipboard/ClipboardEntryCard.h"
 #include "tools/clipboard/ClipboardSettingsSections.h"
+#include "tools/clipboard/HelloImage.h"
 #include "tools/clipboard/ClipboardShortcutSettingsView.h"
 
 #include "platform/Pasteboard.h"
@@ -25,12 +26,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -237,18 +236,8 @@ TEST_F(ClipboardOnDesktop, AClearedPlainTextShortcutStaysClearedAfterARestart)
 
 TEST_F(ClipboardOnDesktop, TextReadFromAnImageCardIsReportedAndMarkedCopied)
 {
-    QImage image(600, 120, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(32);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Hello Brimora"));
-    }
     const QString path = dir.path() + QStringLiteral("/hello.png");
-    ASSERT_TRUE(image.save(path, "PNG"));
+    ASSERT_TRUE(helloImage().save(path, "PNG"));
 
     auto manager = startManager();
     xclipCopy({}, {QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), path});

@@ -3,6 +3,7 @@
 // an image entry, and the shipped program's plain-text hot key.
 #include "tools/clipboard/ClipboardManager.h"
 #include "tools/clipboard/ClipboardSettingsSections.h"
+#include "tools/clipboard/HelloImage.h"
 
 #include "app/core/AppNavigation.h"
 #include "platform/Pasteboard.h"
@@ -256,16 +257,7 @@ TEST_F(ClipboardPasteBack, TextReadInAnImageBecomesTheNewestEntry)
     EXPECT_EQ(Pasteboard::shared().changeCount(), before);
     EXPECT_TRUE(manager->history().entries.isEmpty());
 
-    QImage text = blank;
-    {
-        QPainter painter(&text);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(32);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(text.rect(), Qt::AlignCenter, QStringLiteral("Hello Brimora"));
-    }
-    const auto result = recognize(text);
+    const auto result = recognize(helloImage());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->first, QStringLiteral("Hello Brimora"));
     ASSERT_FALSE(manager->history().entries.isEmpty());
