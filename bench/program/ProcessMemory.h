@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ResidentMemory.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,23 +9,6 @@
 #include <QTemporaryDir>
 
 #include <optional>
-
-// VmRSS of a process in KiB, from /proc.
-inline std::optional<qint64> residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            bool ok = false;
-            const qint64 kib = line.mid(6).trimmed().split(' ').first().toLongLong(&ok);
-            if (ok)
-                return kib;
-        }
-    }
-    return std::nullopt;
-}
 
 // A fresh home, the display of the caller, and the real platform plugin (the
 // bench program itself runs offscreen); the Studio reports its state to

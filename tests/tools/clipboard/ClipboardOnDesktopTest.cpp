@@ -4,17 +4,32 @@
 #include "tools/clipboard/ClipboardFolders.h"
 #include "tools/clipboard/ClipboardHistoryFile.h"
 #include "tools/clipboard/ClipboardManager.h"
+#include "tools/clipboard/ClipboardManagerView.h"
+#include "tools/clipboard/ClipboardEntryCard.h"
+#include "tools/clipboard/ClipboardSettingsSections.h"
+#include "tools/clipboard/HelloImage.h"
+#include "tools/clipboard/ClipboardShortcutSettingsView.h"
 
 #include "platform/Pasteboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
+#include "services/hotkeys/GlobalHotKey.h"
+#include "services/hotkeys/ShortcutRecorder.h"
 #include "support/TempHome.h"
+#include "support/ViewServices.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioIconButton.h"
+#include "ui/controls/StudioSwitch.h"
+#include "ui/pages/CapsuleLabel.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -182,4 +197,141 @@ TEST_F(ClipboardOnDesktop, TheHistoryComesBackInOrderAfterARestart)
     auto manager = startManager();
     EXPECT_EQ(manager->history().entryIDs(), order);
     EXPECT_EQ(historyTexts(manager->history()), strings({"third copy", "second copy", "first copy"}));
+}
+
+TEST_F(ClipboardOnDesktop, WithAutoCleanOffATrackingLinkIsRecordedUnchanged)
+{
+    auto manager = startManager();
+    {
+        ClipboardManagerView page(*manager);
+        page.show();
+        page.settingsCard()->autoCleanSwitch()->click();
+    }
+    ASSERT_TRUE(settings.contains(ClipboardManager::autoCleanTrackingLinksKey));
+    EXPECT_FALSE(settings.boolValue(ClipboardManager::autoCleanTrackingLinksKey, true));
+
+    const QString link = QStringLiteral("https://example.com/b?utm_source=news&id=7");
+    xclipCopy(link.toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return stored().entries.size() == 1; }));
+    EXPECT_EQ(historyTexts(stored()), QStringList{link});
+    EXPECT_TRUE(holdsFor(1000, [&] { return xclipPaste() == link; })) << "the clipboard is left as copied";
+}
+
+TEST_F(ClipboardOnDesktop, AClearedPlainTextShortcutStaysClearedAfterARestart)
+{
+    const KeyCombo plain = ClipboardManager::defaultPlainTextShortcut;
+    {
+        auto manager = startManager();
+        ASSERT_EQ(manager->plainTextPasteShortcut(), plain);
+        ASSERT_FALSE(GlobalHotKey::create(plain.keyCode, plain.modifiers, [] {})) << "the default is held at first";
+        manager->setPlainTextPasteShortcut(std::nullopt);
+    }
+    auto manager = startManager();
+    EXPECT_FALSE(manager->plainTextPasteShortcut().has_value());
+    EXPECT_FALSE(manager->plainTextShortcutConflict());
+    EXPECT_TRUE(GlobalHotKey::create(plain.keyCode, plain.modifiers, [] {})) << "no hot key after the restart";
+    ClipboardManagerView page(*manager);
+    EXPECT_EQ(page.settingsCard()->shortcutCapsule()->text(), QStringLiteral("Not set"));
+}
+
+TEST_F(ClipboardOnDesktop, TextReadFromAnImageCardIsReportedAndMarkedCopied)
+{
+    const QString path = dir.path() + QStringLiteral("/hello.png");
+    ASSERT_TRUE(helloImage().save(path, "PNG"));
+
+    auto manager = startManager();
+    xclipCopy({}, {QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), path});
+    ASSERT_TRUE(waitUntil([&] {
+        return manager->history().entries.size() == 1 && manager->history().entries.first().content.asImageRef();
+    }));
+    const ClipboardEntry imageEntry = manager->history().entries.first();
+
+    ClipboardManagerView page(*manager);
+    page.show();
+    page.runOCR(imageEntry);
+    ASSERT_TRUE(waitUntil([&] { return page.smartStatusMessage().has_value(); }, 30000));
+    EXPECT_EQ(*page.smartStatusMessage(), QStringLiteral("Recognized 13 characters and copied."));
+    EXPECT_FALSE(page.statusCard()->isHidden());
+    ASSERT_EQ(manager->history().entries.size(), 2);
+    const ClipboardEntry& newest = manager->history().entries.first();
+    EXPECT_EQ(*newest.content.asText(), QStringLiteral("Hello Brimora"));
+    EXPECT_EQ(page.copiedID(), newest.id);
+    ASSERT_NE(page.card(newest.id), nullptr);
+    EXPECT_TRUE(page.card(newest.id)->isCopied());
+}
+
+TEST_F(ClipboardOnDesktop, ThePageShowsCopiesAsCardsPinsCopiesAndClears)
+{
+    auto manager = startManager();
+    ClipboardManagerView page(*manager);
+    page.show();
+    const auto titles = [&] {
+        QStringList list;
+        for (ClipboardEntryCard* card : page.cards())
+            list << card->titleText();
+        return list;
+    };
+    const auto cardTitled = [&](const QString& title) -> ClipboardEntryCard* {
+        for (ClipboardEntryCard* card : page.cards())
+            if (card->titleText() == title)
+                return card;
+        return nullptr;
+    };
+    for (const char* text : {"alpha", "beta", "gamma"}) {
+        xclipCopy(text);
+        ASSERT_TRUE(waitUntil([&] { return !titles().isEmpty() && titles().first() == QString::fromUtf8(text); }, 2000))
+            << text << " shows as a card within 2 s";
+    }
+    EXPECT_EQ(titles(), strings({"gamma", "beta", "alpha"}));
+
+    cardTitled(QStringLiteral("alpha"))->pinButton()->click();
+    EXPECT_EQ(page.countsBadge()->text(), QStringLiteral("📌 1 · 2 / 100"));
+
+    cardTitled(QStringLiteral("beta"))->copyButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return xclipPaste() == QStringLiteral("beta"); }, 3000));
+    ASSERT_NE(cardTitled(QStringLiteral("beta")), nullptr);
+    EXPECT_TRUE(cardTitled(QStringLiteral("beta"))->isCopied());
+    EXPECT_TRUE(waitUntil([&] { return !cardTitled(QStringLiteral("beta"))->isCopied(); }, 3000))
+        << "the copied look goes after about 1.5 s";
+
+    ASSERT_TRUE(page.clearHistoryButton()->isEnabled());
+    page.clearHistoryButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return titles() == strings({"alpha"}); }, 3000)) << titles().join(u',').toStdString();
+    EXPECT_FALSE(page.clearHistoryButton()->isEnabled()) << "only pinned entries remain";
+}
+
+TEST_F(ClipboardOnDesktop, TheShortcutViewNotesATakenCombinationAndRestoresTheDefaults)
+{
+    ViewServices view;
+    auto manager = startManager();
+    ClipboardShortcutSettingsView shortcuts(*manager, view.l10n, view.theme);
+    shortcuts.show();
+
+    manager->setShortcut(ClipboardManager::defaultPlainTextShortcut);
+    EXPECT_FALSE(shortcuts.popupConflictNote()->isHidden());
+    EXPECT_TRUE(shortcuts.popupConflictNote()->text().startsWith(QStringLiteral("Another app already uses ")))
+        << shortcuts.popupConflictNote()->text().toStdString();
+    manager->setShortcut(KeyCombo{9, KeyCombo::controlKey | KeyCombo::shiftKey | KeyCombo::optionKey});
+    EXPECT_FALSE(manager->shortcutConflict()) << "a free combination is taken";
+    EXPECT_TRUE(shortcuts.popupConflictNote()->isHidden());
+    manager->setPlainTextPasteShortcut(std::nullopt);
+
+    shortcuts.restoreButton()->click();
+    const auto storedCombo = [&](const QString& key) { return QJsonDocument::fromJson(settings.dataValue(key)).object(); };
+    EXPECT_EQ(storedCombo(ClipboardManager::shortcutDataKey),
+              (QJsonObject{{QStringLiteral("keyCode"), 9}, {QStringLiteral("modifiers"), 4096}}));
+    EXPECT_EQ(storedCombo(ClipboardManager::plainTextShortcutDataKey),
+              (QJsonObject{{QStringLiteral("keyCode"), 9}, {QStringLiteral("modifiers"), 2560}}));
+    for (const QString& key : {ClipboardManager::shortcutRemovedKey, ClipboardManager::plainTextShortcutRemovedKey}) {
+        EXPECT_TRUE(settings.contains(key)) << key.toStdString();
+        EXPECT_FALSE(settings.boolValue(key, true)) << key.toStdString();
+    }
+    EXPECT_FALSE(manager->shortcutConflict());
+    EXPECT_FALSE(manager->plainTextShortcutConflict());
+    EXPECT_TRUE(shortcuts.popupConflictNote()->isHidden());
+    EXPECT_TRUE(shortcuts.plainTextConflictNote()->isHidden());
+    EXPECT_EQ(shortcuts.popupRecorder()->shortcut(), ClipboardManager::defaultShortcut);
+    EXPECT_EQ(shortcuts.plainTextRecorder()->shortcut(), ClipboardManager::defaultPlainTextShortcut);
+    EXPECT_EQ(ClipboardManager::defaultShortcut.displayString().join(u'+'), QStringLiteral("Super+V"));
+    EXPECT_EQ(ClipboardManager::defaultPlainTextShortcut.displayString().join(u'+'), QStringLiteral("Alt+Shift+V"));
 }

@@ -2,6 +2,8 @@
 // typed into a rich-text editor of another process with XTest, text read from
 // an image entry, and the shipped program's plain-text hot key.
 #include "tools/clipboard/ClipboardManager.h"
+#include "tools/clipboard/ClipboardSettingsSections.h"
+#include "tools/clipboard/HelloImage.h"
 
 #include "app/core/AppNavigation.h"
 #include "platform/Pasteboard.h"
@@ -14,14 +16,21 @@
 #include "support/ServedProcess.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
+#include "services/theme/ToolTheme.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QAbstractButton>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
 #include <QPainter>
+#include <QTest>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -248,16 +257,7 @@ TEST_F(ClipboardPasteBack, TextReadInAnImageBecomesTheNewestEntry)
     EXPECT_EQ(Pasteboard::shared().changeCount(), before);
     EXPECT_TRUE(manager->history().entries.isEmpty());
 
-    QImage text = blank;
-    {
-        QPainter painter(&text);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(32);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(text.rect(), Qt::AlignCenter, QStringLiteral("Hello Brimora"));
-    }
-    const auto result = recognize(text);
+    const auto result = recognize(helloImage());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->first, QStringLiteral("Hello Brimora"));
     ASSERT_FALSE(manager->history().entries.isEmpty());
@@ -266,6 +266,59 @@ TEST_F(ClipboardPasteBack, TextReadInAnImageBecomesTheNewestEntry)
     EXPECT_EQ(*newest.content.asText(), QStringLiteral("Hello Brimora"));
     EXPECT_EQ(newest.application, QStringLiteral("Brimora Smart"));
     EXPECT_EQ(QString::fromUtf8(clipboardAs(QStringLiteral("UTF8_STRING"))), QStringLiteral("Hello Brimora"));
+}
+
+TEST_F(ClipboardPasteBack, ARunningAppExcludedFromThePrivacyCardIsNotRecorded)
+{
+    // A desktop entry naming the editor's program, found through XDG_DATA_DIRS.
+    const QString data = dir.path() + QStringLiteral("/data");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+    QFile entry(data + QStringLiteral("/applications/org.example.TestEditor.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Test Editor\nExec=" + helperPath("brimora_clipboard_editor").toUtf8()
+                + "\n");
+    entry.close();
+    const QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", data.toUtf8());
+    struct Restore {
+        QByteArray dirs;
+        ~Restore() { qputenv("XDG_DATA_DIRS", dirs); }
+    } restore{oldDirs};
+
+    Editor editor;
+    ASSERT_TRUE(editor.started() && editor.activate());
+    manager->start();
+    const QString id = QStringLiteral("org.example.TestEditor");
+    ClipboardPrivacyCard card(*manager, ToolTheme::accent());
+    QAction* choice = nullptr;
+    for (QAction* action : card.excludeMenu()->actions())
+        if (action->text() == QStringLiteral("Test Editor"))
+            choice = action;
+    ASSERT_NE(choice, nullptr) << "the running editor is offered";
+    choice->trigger();
+    const QJsonArray stored = QJsonDocument::fromJson(settings.dataValue(ClipboardManager::ignoredAppsKey)).array();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].toObject(), (QJsonObject{{QStringLiteral("bundleID"), id}, {QStringLiteral("appName"), QStringLiteral("Test Editor")}}));
+    EXPECT_NE(card.removeButton(id), nullptr) << "its chip shows";
+
+    // A copy while the editor is in front is left out.
+    ASSERT_TRUE(editor.activate());
+    runServing(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")}, "from the editor");
+    EXPECT_TRUE(holdsFor(1500, [&] { return manager->history().entries.isEmpty(); }));
+
+    // Past 2 s after another window took focus, copies are recorded again.
+    ownWindow.show();
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(ownWindow.winId())});
+    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
+    ASSERT_TRUE(waitUntil([&] { return Workspace::shared().frontmostApplicationPID() == ownPID; }));
+    QTest::qWait(2300);
+    runServing(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")}, "after the editor");
+    ASSERT_TRUE(waitUntil([&] { return !manager->history().entries.isEmpty(); }, 3000));
+    EXPECT_EQ(*manager->history().entries.first().content.asText(), QStringLiteral("after the editor"));
+    EXPECT_EQ(manager->history().entries.size(), 1);
+
+    card.removeButton(id)->click();
+    EXPECT_TRUE(QJsonDocument::fromJson(settings.dataValue(ClipboardManager::ignoredAppsKey)).array().isEmpty());
 }
 
 TEST_F(ClipboardPasteBack, AnImageEntryOpensInAToolAsAPrivateFile)
