@@ -212,6 +212,8 @@ TEST_F(NetworkChecksOnDemand, ThePopoverShowsAddressesChecksAppsAndSettings)
     mono->click();
     EXPECT_EQ(monitor->colorTheme(), NetworkColorTheme::monochrome);
     EXPECT_TRUE(mono->isSelected());
+    EXPECT_EQ(view.store.stringValue(QStringLiteral("brimora.networkSpeed.unit")), QStringLiteral("bitsPerSecond"));
+    EXPECT_EQ(view.store.stringValue(QStringLiteral("brimora.networkSpeed.interval")).toInt(), 3);
     EXPECT_EQ(view.store.stringValue(QStringLiteral("brimora.networkSpeed.colorTheme")), QStringLiteral("monochrome"));
 
     // Closing clears every result: the next opening starts afresh.
