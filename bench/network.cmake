@@ -1,3 +1,3 @@
 # The network monitor's sampler.
-list(APPEND BRIMORA_BENCH_SOURCES network.cpp)
+list(APPEND BRIMORA_BENCH_SOURCES network.cpp networkTopApps.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_tools_network)

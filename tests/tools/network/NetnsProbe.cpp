@@ -3,7 +3,9 @@
 //   tx            the interface's tx_bytes now
 //   sample        one pass (at least 0.3 s after the previous), as JSON
 //   send BYTES    starts sending that many bytes as UDP datagrams to the peer
+//   ping HOST     the ping check of HOST: "ping MS ELAPSED" or "ping none ELAPSED"
 // Usage: brimora-netns-probe PEER_ADDRESS INTERFACE
+#include "tools/network/NetworkChecks.h"
 #include "tools/network/NetworkSamplerWorker.h"
 
 #include <QFile>
@@ -94,6 +96,13 @@ int main(int argc, char** argv)
             sending = true;
             sender = std::thread(sendDatagrams, peer, std::stoll(line.substr(5)));
             std::cout << "sending" << std::endl;
+        } else if (line.rfind("ping ", 0) == 0) {
+            const auto started = std::chrono::steady_clock::now();
+            const std::optional<int> ms = NetworkChecks::ping(QString::fromStdString(line.substr(5)));
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            std::cout << "ping " << (ms ? std::to_string(*ms) : std::string("none")) << ' ' << elapsed.count()
+                      << std::endl;
         } else {
             std::cout << "unknown" << std::endl;
         }

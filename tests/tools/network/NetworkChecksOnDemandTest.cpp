@@ -212,6 +212,8 @@ TEST_F(NetworkChecksOnDemand, ThePopoverShowsAddressesChecksAppsAndSettings)
     mono->click();
     EXPECT_EQ(monitor->colorTheme(), NetworkColorTheme::monochrome);
     EXPECT_TRUE(mono->isSelected());
+    EXPECT_EQ(view.store.stringValue(QStringLiteral("brimora.networkSpeed.unit")), QStringLiteral("bitsPerSecond"));
+    EXPECT_EQ(view.store.stringValue(QStringLiteral("brimora.networkSpeed.interval")).toInt(), 3);
     EXPECT_EQ(view.store.stringValue(QStringLiteral("brimora.networkSpeed.colorTheme")), QStringLiteral("monochrome"));
 
     // Closing clears every result: the next opening starts afresh.
@@ -228,14 +230,23 @@ TEST_F(NetworkChecksOnDemand, APingGivesItsTimeOrNothingWithinItsBound)
     ASSERT_TRUE(monitor->pingMs().has_value()) << "ping of 127.0.0.1 failed: is iputils-ping installed?";
     EXPECT_GE(*monitor->pingMs(), 1);
 
-    // An address nobody answers for: no value once the ping gives up.
+    // An address nobody answers for: no value once the ping gives up, and the row offers Test again.
     make(QStringLiteral("/ip"), {certificates.ca}, QStringLiteral("192.0.2.3"));
+    monitor->enable();
+    monitor->togglePopover();
+    ASSERT_NE(monitor->popover(), nullptr);
+    NetworkPopoverDetails* details = monitor->popover()->details();
+    ASSERT_NE(details, nullptr);
     QElapsedTimer clock;
     clock.start();
-    monitor->startDiagnostic(Diagnostic::ping);
+    details->testButton()->click();
+    EXPECT_TRUE(monitor->isMeasuringPing());
+    EXPECT_TRUE(details->testButton()->isHidden());
     ASSERT_TRUE(waitUntil([&] { return !monitor->isMeasuringPing(); }, 5000));
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_FALSE(monitor->pingMs().has_value());
+    EXPECT_FALSE(details->testButton()->isHidden());
+    EXPECT_TRUE(details->pingResultButton()->isHidden());
 }
 
 TEST(NetworkPingColour, ChangesAtFiftyAndAHundredTwentyMilliseconds)

@@ -1,7 +1,8 @@
 // The real worker inside a network namespace of the test's own, joined to a
 // second one by a veth pair with IPv6 off and nothing else on the link: the
 // label and addresses it reads, the upload it sees while a helper sends
-// 5,000,000 bytes, and a session total that matches the kernel's counter.
+// 5,000,000 bytes, a session total that matches the kernel's counter, and
+// the ping check of the peer and of an address nobody holds.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -151,4 +152,22 @@ TEST_F(NetworkNamespace, WorkerReadsTheVethAndCountsWhatItSent)
     const qulonglong session = last.value(QStringLiteral("sessionTx")).toString().toULongLong();
     EXPECT_GE(after - before, 5'000'000u);
     EXPECT_EQ(session, after - before);
+}
+
+TEST_F(NetworkNamespace, PingTimesThePeerAndGivesUpOnAnAddressNobodyHolds)
+{
+    struct Case {
+        QByteArray host;
+        bool answers;
+    };
+    for (const Case& c : {Case{"192.0.2.1", true}, Case{"192.0.2.3", false}}) {
+        const QList<QByteArray> answer = ask("ping " + c.host).split(' ');
+        ASSERT_EQ(answer.size(), 3) << c.host.toStdString();
+        ASSERT_EQ(answer[0], QByteArray("ping"));
+        if (c.answers)
+            EXPECT_GE(answer[1].toInt(), 1) << answer[1].toStdString();
+        else
+            EXPECT_EQ(answer[1], QByteArray("none"));
+        EXPECT_LT(answer[2].toInt(), 2500) << c.host.toStdString();
+    }
 }
