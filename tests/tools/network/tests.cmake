@@ -16,6 +16,13 @@ brimora_test_defaults(brimora-netns-probe)
 cmake_language(DEFER CALL add_dependencies brimora_unit_tests brimora-netns-probe)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/network/NetworkMonitorOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES NetworkMonitorOnDesktop)
+# The popover on a desktop inside a network namespace of its own (root only).
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/network/NetworkPopoverInNamespaceTest.cpp)
+add_test(NAME desktop.NetworkPopoverInNamespace
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/in-network-namespace ${PROJECT_SOURCE_DIR}/scripts/with-display
+          $<TARGET_FILE:brimora_desktop_tests> --gtest_filter=NetworkPopoverInNamespace.*)
+set_tests_properties(desktop.NetworkPopoverInNamespace PROPERTIES TIMEOUT 300
+  RESOURCE_LOCK "${BRIMORA_DESKTOP_SUITE_LOCK}")
 
 # A process that keeps a loopback TCP connection of its own busy, for the scan of the busiest applications.
 find_package(Threads REQUIRED)
