@@ -11,7 +11,7 @@
 #include "services/localization/TextFormat.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
-#include "tools/utilities/PlainTextClipboard.h"
+#include "ui/controls/PlainTextClipboard.h"
 #include "tools/utilities/QRCodeDetection.h"
 #include "tools/utilities/QRCodeGeneration.h"
 #include "tools/utilities/QRCodePanelView.h"
