@@ -238,7 +238,8 @@ void DisplayManager::start()
     started_ = true;
     mediaKeyTap_->onAction = [this](const DisplayMediaKeyTap::Action& action) { handleMediaKeyAction(action); };
     audioRouter_->onOutputChanged = [this] { syncMediaKeyRouting(); };
-    audioRouter_->start();
+    watchingAudio_ = true;
+    updateAudioWatch();
     if (!reconfigRegistered_) {
         reconfigConnection_ = connect(backend_.get(), &DisplayBackend::reconfigured, this,
                                       &DisplayManager::handleDisplayReconfiguration);
@@ -306,6 +307,7 @@ void DisplayManager::stop()
         mediaKeyTapActive_ = false;
         Q_EMIT mediaKeyTapActiveChanged();
     }
+    watchingAudio_ = false;
     audioRouter_->stop();
     dimmer_->removeAllOverlays();
     osd_->hide();

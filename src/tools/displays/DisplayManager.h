@@ -97,6 +97,7 @@ public:
     void requestAccessibilityAccess();
     void updateMediaKeyTap();
     void syncMediaKeyRouting();
+    void updateAudioWatch();
     void handleMediaKeyAction(const DisplayMediaKeyTap::Action& action);
     void handleDisplayReconfiguration();
     // The displays woke: every display is refreshed as after a wake.
@@ -194,6 +195,7 @@ private:
     bool mediaKeyTapActive_ = false;
     std::optional<QString> statusNote_;
     bool started_ = false;
+    bool watchingAudio_ = false;
     bool reconfigRegistered_ = false;
     std::map<quint32, std::map<QString, DisplayBackendMode>> cgModesByDisplay_;
     std::map<quint32, DDCCapabilitySnapshot> ddcCapabilities_;

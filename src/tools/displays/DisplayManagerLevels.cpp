@@ -200,8 +200,22 @@ void DisplayManager::updateMediaKeyTap()
     }
 }
 
+// The sound server is watched only while a monitor with speakers is there, so
+// its client library is never loaded on a machine without one.
+void DisplayManager::updateAudioWatch()
+{
+    const bool monitorSpeakers = std::any_of(displays_.begin(), displays_.end(), [](const ManagedDisplay& d) {
+        return !d.isBuiltIn && d.supportsDDCVolume;
+    });
+    if (watchingAudio_ && monitorSpeakers)
+        audioRouter_->start();
+    else
+        audioRouter_->stop();
+}
+
 void DisplayManager::syncMediaKeyRouting()
 {
+    updateAudioWatch();
     std::vector<DisplayMediaKeyTap::Bounds> bounds;
     for (const ManagedDisplay& d : externalDisplays()) {
         if (d.brightnessMode != BrightnessControlMode::appleNative)
