@@ -112,7 +112,7 @@ TEST(PDFPanelRules, QualityAndChipTexts)
 // A panel rebuilt for a new file shows its body from the event loop (a child
 // added to a visible widget), so the card is there a moment before it shows.
 template <typename Panel>
-bool fileCardShown(Panel* panel, const QWidget* page)
+static bool fileCardShown(Panel* panel, const QWidget* page)
 {
     return panel->fileCard() != nullptr && panel->fileCard()->isVisibleTo(page);
 }

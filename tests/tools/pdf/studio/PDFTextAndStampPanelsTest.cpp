@@ -85,6 +85,10 @@ TEST(PDFPanelRules, SliderValueTextsRoundHalvesAwayFromZero)
     EXPECT_NEAR(angle.value(angle.position(-34.5)), -34.5, 0.01);
 }
 
+// A panel rebuilt for a new file shows its body from the event loop (a child
+// added to a visible widget), so a card is there a moment before it shows.
+static bool shownIn(const QWidget* widget, const QWidget* page) { return widget && widget->isVisibleTo(page); }
+
 TEST_F(PDFTextAndStampPanelsOnDesktop, ExtractsAScanCopiesAndReportsABlankPage)
 {
     const QUrl scan = QUrl::fromLocalFile(PDFTextFixtures::writeScan(
@@ -96,7 +100,7 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, ExtractsAScanCopiesAndReportsABlankPage)
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->dropZone(), nullptr);
     store->loadSingleFile(scan);
-    ASSERT_TRUE(waitUntil([&] { return panel->settingsCard() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shownIn(panel->settingsCard(), page.get()); }, 20000));
 
     // A new store: Smart Auto and Vietnamese + English, no result.
     EXPECT_TRUE(panel->modeChip(PDFOCRMode::smartAuto)->isSelected());
@@ -135,7 +139,7 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, ExtractsAScanCopiesAndReportsABlankPage)
     // A blank page read for its embedded text only.
     store->loadSingleFile(QUrl::fromLocalFile(blankPDF(file(QStringLiteral("blank.pdf")))));
     ASSERT_TRUE(waitUntil([&] { return store->activePDF() && store->activePDF()->url.fileName() == "blank.pdf"; }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return panel->settingsCard() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return shownIn(panel->settingsCard(), page.get()); }));
     EXPECT_FALSE(panel->resultCard()->isVisibleTo(page.get()));
     QTest::mouseClick(panel->modeChip(PDFOCRMode::embeddedOnly), Qt::LeftButton);
     EXPECT_EQ(store->ocrMode(), PDFOCRMode::embeddedOnly);
@@ -160,7 +164,7 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, SavesTheTextAndSubmitsTheSearchableCopy)
     const auto page = showPage();
     auto* panel = qobject_cast<PDFTextPanel*>(page->panel());
     store->loadSingleFile(report);
-    ASSERT_TRUE(waitUntil([&] { return panel->settingsCard() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shownIn(panel->settingsCard(), page.get()); }, 20000));
     EXPECT_EQ(panel->rangeField()->totalLabel()->text(), QStringLiteral("Total: 12 pages"));
     QTest::mouseClick(panel->extractButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !store->isRunningOCR() && store->ocrStatsNote(); }, 60000));
@@ -205,7 +209,7 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, WatermarkSettingsShowWhatTheModeUses)
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->dropZone(), nullptr);
     store->loadSingleFile(x);
-    ASSERT_TRUE(waitUntil([&] { return panel->watermarkCard() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shownIn(panel->watermarkCard(), page.get()); }, 20000));
     const auto shown = [&](QWidget* widget) { return widget->isVisibleTo(page.get()); };
 
     EXPECT_EQ(panel->opacitySlider().value->text(), QStringLiteral("28%"));
@@ -270,7 +274,7 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, PageNumbersSkipTheCoverInPreviewAndOutput
     const auto page = showPage(QSize(1000, 1200));
     auto* panel = qobject_cast<PDFStampPanel*>(page->panel());
     store->loadSingleFile(x);
-    ASSERT_TRUE(waitUntil([&] { return panel->watermarkCard() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shownIn(panel->watermarkCard(), page.get()); }, 20000));
     panel->pageNumberToggle()->toggle()->click();
     EXPECT_TRUE(store->stampOptions().enablePageNumbers);
     EXPECT_TRUE(panel->pageNumberSettings()->isVisibleTo(page.get()));
