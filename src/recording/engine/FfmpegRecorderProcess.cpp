@@ -13,10 +13,10 @@ QStringList FfmpegRecorderProcess::arguments(const QString& display, const QStri
 }
 
 FfmpegRecorderProcess::FfmpegRecorderProcess(QString program, QString display, QString outputPath, QObject* parent)
-    : QObject(parent), program_(std::move(program)), display_(std::move(display)), outputPath_(std::move(outputPath))
+    : QObject(parent), outputPath_(std::move(outputPath))
 {
-    process_.setProgram(program_);
-    process_.setArguments(arguments(display_, outputPath_));
+    process_.setProgram(program);
+    process_.setArguments(arguments(display, outputPath_));
     // Its console is of no use to anyone; "q" is all it is told.
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(QProcess::nullDevice());

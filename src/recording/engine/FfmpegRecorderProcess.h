@@ -35,8 +35,6 @@ Q_SIGNALS:
     void finished(int exitCode, bool exitedNormally);
 
 private:
-    QString program_;
-    QString display_;
     QString outputPath_;
     QProcess process_;
     QTimer terminateTimer_;

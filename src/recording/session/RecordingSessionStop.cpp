@@ -43,7 +43,6 @@ struct RecordingSessionStore::StopRun {
     std::optional<double> cameraFirstFrame;
     // The movie, when this recording's screen recorder created it.
     std::optional<QUrl> movie;
-    bool hasRecorderResult = false;
 };
 
 QFuture<void> RecordingSessionStore::stopRecording(const std::optional<RecorderError>& earlyStopReason)
@@ -73,7 +72,6 @@ QFuture<void> RecordingSessionStore::stopRecording(const std::optional<RecorderE
         // Completing the movie blocks until the last frames are encoded: a worker waits for it.
         auto stopped = QtConcurrent::run([raw = recorder.get()] { return raw->stop(); });
         thenWhileAlive(stopped, this, [this, run, recorder](const ScreenRecorder::StopResult& result) {
-            run->hasRecorderResult = true;
             run->screenFirstFrame = recorder->firstVideoFrameHostTime();
             if (!run->failure)
                 run->failure = result.error;
@@ -110,7 +108,7 @@ void RecordingSessionStore::settleStop(const std::shared_ptr<StopRun>& run)
 
     if (run->failure)
         return keepOrDiscardPartial(run);
-    if (!run->hasRecorderResult || !run->movie) {
+    if (!run->movie) {
         run->done.finish();
         return;
     }

@@ -239,7 +239,6 @@ void DisplayManager::start()
     mediaKeyTap_->onAction = [this](const DisplayMediaKeyTap::Action& action) { handleMediaKeyAction(action); };
     audioRouter_->onOutputChanged = [this] { syncMediaKeyRouting(); };
     watchingAudio_ = true;
-    updateAudioWatch();
     if (!reconfigRegistered_) {
         reconfigConnection_ = connect(backend_.get(), &DisplayBackend::reconfigured, this,
                                       &DisplayManager::handleDisplayReconfiguration);

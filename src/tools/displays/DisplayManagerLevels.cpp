@@ -232,11 +232,11 @@ void DisplayManager::handleMediaKeyAction(const DisplayMediaKeyTap::Action& acti
     switch (action.kind) {
     case DisplayMediaKeyTap::Action::Kind::brightness:
         if (d)
-            setBrightness(std::clamp(d->brightness + change, 0.0, 1.0), action.displayID, true);
+            setBrightness(d->brightness + change, action.displayID, true);
         break;
     case DisplayMediaKeyTap::Action::Kind::volume:
         if (d)
-            setVolume(std::clamp(d->volume + change, 0.0, 1.0), action.displayID, true);
+            setVolume(d->volume + change, action.displayID, true);
         break;
     case DisplayMediaKeyTap::Action::Kind::mute:
         toggleMute(action.displayID, true);

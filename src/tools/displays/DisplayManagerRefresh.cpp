@@ -222,7 +222,6 @@ void DisplayManager::refresh(bool reapplySavedHiDPI)
     }
     dimmer_->removeOverlays(active);
     publishDDCFacts(outputs);
-    updateMediaKeyTap();
     syncMediaKeyRouting();
     if (reapplySavedHiDPI) {
         const std::vector<ManagedDisplay> current = displays_;

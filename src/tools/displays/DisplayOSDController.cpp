@@ -89,7 +89,7 @@ void DisplayOSDPanelView::paintEvent(QPaintEvent*)
     secondary.setAlphaF(0.7);
     painter.setPen(secondary);
     painter.drawText(QRect(sideInset, y, width() - 2 * sideInset, metrics.height()), Qt::AlignCenter,
-                     metrics.elidedText(displayName_, Qt::ElideNone, width()));
+                     displayName_);
     y += metrics.height() + spacing;
     const int filled = filledSegments(level_, isMuted_, segmentCount_);
     const int rowWidth = segmentCount_ * segmentWidth + std::max(0, segmentCount_ - 1) * segmentGap;

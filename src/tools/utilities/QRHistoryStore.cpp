@@ -1,28 +1,11 @@
 #include "tools/utilities/QRHistoryStore.h"
 
+#include "framework/RecordCoding.h"
 #include "platform/SettingsStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-namespace {
-
-// 2001-01-01 00:00:00 UTC in Unix seconds: the stored times count from there.
-constexpr qint64 referenceDateUnixSeconds = 978307200;
-
-double secondsSinceReferenceDate(const QDateTime& date)
-{
-    return double(date.toMSecsSinceEpoch()) / 1000.0 - double(referenceDateUnixSeconds);
-}
-
-QDateTime dateFromReferenceSeconds(double seconds)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround((seconds + double(referenceDateUnixSeconds)) * 1000.0)),
-                                          Qt::UTC);
-}
-
-} // namespace
 
 QString toString(QRHistorySource source)
 {
@@ -108,7 +91,7 @@ QByteArray QRHistoryStore::encode(const QList<QRHistoryItem>& items)
         array.append(QJsonObject{{QStringLiteral("id"), item.id.toString(QUuid::WithoutBraces).toUpper()},
                                  {QStringLiteral("payload"), item.payload},
                                  {QStringLiteral("source"), toString(item.source)},
-                                 {QStringLiteral("createdAt"), secondsSinceReferenceDate(item.createdAt)}});
+                                 {QStringLiteral("createdAt"), RecordCoding::referenceSeconds(item.createdAt)}});
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
@@ -128,7 +111,7 @@ std::optional<QList<QRHistoryItem>> QRHistoryStore::decode(const QByteArray& dat
         const QUuid uuid = QUuid::fromString(id.toString());
         if (!value.isObject() || !payload.isString() || !createdAt.isDouble() || !source || uuid.isNull())
             return std::nullopt;
-        items.append({uuid, payload.toString(), *source, dateFromReferenceSeconds(createdAt.toDouble())});
+        items.append({uuid, payload.toString(), *source, RecordCoding::fromReferenceSeconds(createdAt.toDouble())});
     }
     return items;
 }

@@ -23,7 +23,7 @@ EasyMoveResizeController::Environment EasyMoveResizeController::Environment::sys
     env.clock = &hostSeconds;
     env.isTrusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
     env.windowUnderPointer = [](const QPointF& at) { return ::windowUnderPointer(at); };
-    env.screens = [] { return systemScreenAreas(); };
+    env.screens = &cachedScreenAreas;
     env.makeGrab = [] { return ModifierDragGrab::create(); };
     env.writer = EasyMoveAXApplyQueue::systemWriter();
     std::shared_ptr<SyntheticInput> input = SyntheticInput::create();

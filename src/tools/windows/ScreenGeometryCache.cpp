@@ -32,6 +32,14 @@ QList<X11ScreenArea> systemScreenAreas()
     return access ? access->screenAreas() : QList<X11ScreenArea>{};
 }
 
+QList<X11ScreenArea> cachedScreenAreas()
+{
+    QList<X11ScreenArea> areas;
+    for (const ScreenGeometryCache::Screen& s : ScreenGeometryCache::shared().current().screensWithIDs)
+        areas.append({s.id, s.frame.toRect(), s.visibleAX.toRect()});
+    return areas;
+}
+
 ScreenGeometryCache& ScreenGeometryCache::shared()
 {
     static ScreenGeometryCache* cache = [] {

@@ -38,6 +38,8 @@ private:
 
 // The screens of the system, primary first, as read now (X11WindowAccess).
 QList<X11ScreenArea> systemScreenAreas();
+// The same from the shared cache, for code that asks on every pointer step.
+QList<X11ScreenArea> cachedScreenAreas();
 
 // Placement order of visible frames: screens whose left edges chain within
 // 20 px form a column, ordered top to bottom; columns go left to right.

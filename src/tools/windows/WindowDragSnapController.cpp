@@ -25,12 +25,7 @@ WindowDragSnapController::Environment WindowDragSnapController::Environment::sys
     // A drag of content moves the count; a window move does not.
     env.dragPasteboardCount = [] { return DragPasteboard::shared().changeCount(); };
     env.pointer = [] { return QPointF(QCursor::pos()); };
-    env.screens = [] {
-        QList<X11ScreenArea> areas;
-        for (const ScreenGeometryCache::Screen& s : ScreenGeometryCache::shared().current().screensWithIDs)
-            areas.append({s.id, s.frame.toRect(), s.visibleAX.toRect()});
-        return areas;
-    };
+    env.screens = &cachedScreenAreas;
     env.makeMonitor = [] { return GlobalInputMonitor::create(); };
     auto poller = std::make_shared<WindowDragSnapPoller>();
     env.poll = [poller](const DragSnapPollRequest& request, QObject* receiver,

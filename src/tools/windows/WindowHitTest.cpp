@@ -90,8 +90,6 @@ std::optional<WindowUnderPointer> windowUnderPointer(const QPointF& at)
 // already, so a process needs no look-up of its application on every press.
 bool isEligiblePID(qint32 pid) { return pid > 0 && pid != ownPID(); }
 
-std::optional<DockItemInfo> dockItemAt(const QPointF&, const QRectF&) { return std::nullopt; }
-
 bool postClick(SyntheticInput& input, bool rightButton, const QPointF& at)
 {
     return input.postButtonClick(at.toPoint(), rightButton ? 3 : 1);

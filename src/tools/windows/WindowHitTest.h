@@ -33,10 +33,6 @@ std::optional<WindowUnderPointer> windowUnderPointer(const QPointF& at);
 // Whether the window manager may act on the process's windows.
 bool isEligiblePID(qint32 pid);
 
-// The desktop has no dock process whose items can be read, so nothing is ever
-// found; kept so the double-click path stays whole.
-std::optional<DockItemInfo> dockItemAt(const QPointF& pointer, const QRectF& zone);
-
 // Presses and releases the left or right button at the point. X11 events carry
 // no tag and no click count: the caller lifts its own grabs around this, and
 // the receiving program counts double clicks itself.

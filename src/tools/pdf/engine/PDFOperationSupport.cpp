@@ -13,6 +13,8 @@ QString fileName(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName
 
 void report(const JobContext& context, double fraction) { context.reportProgress(std::clamp(fraction, 0.0, 1.0)); }
 
+std::unexpected<JobError> failure(const PDFEngineError& error) { return std::unexpected(error.jobError()); }
+
 Artifact fileArtifact(const QUrl& url, QString note)
 {
     Artifact artifact;

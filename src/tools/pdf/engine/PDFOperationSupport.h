@@ -23,6 +23,8 @@ QString fileName(const QUrl& url);
 void report(const JobContext& context, double fraction);
 // A PDF output noted with note.
 Artifact fileArtifact(const QUrl& url, QString note);
+// An engine error as a job's failure.
+std::unexpected<JobError> failure(const PDFEngineError& error);
 
 // An image as a page's picture, filling the page: an opaque one as JPEG at
 // quality (its pixels when that fails), one with alpha as its pixels.

@@ -15,7 +15,7 @@ namespace {
 using Case = PDFEngineError::Case;
 using Opening = PDFDocument::Private::Opening;
 
-std::unexpected<JobError> failure(const PDFEngineError& error) { return std::unexpected(error.jobError()); }
+using PDFEngine::failure;
 std::unexpected<JobError> failure(Case plainCase) { return failure(PDFEngineError::of(plainCase)); }
 
 // The writer's progress stands for the page loop, up to 0.95; a cancellation

@@ -12,7 +12,6 @@ namespace PDFEngine {
 
 namespace {
 
-std::unexpected<JobError> failure(const PDFEngineError& error) { return std::unexpected(error.jobError()); }
 
 // Lays the text of lines over page as it is displayed; false when it cannot.
 bool layText(QPDF& pdf, QPDFObjectHandle page, const QList<OCRLineObservation>& lines, const GlyphlessFont& font,

@@ -10,7 +10,6 @@ namespace PDFEngine {
 
 namespace {
 
-std::unexpected<JobError> failure(const PDFEngineError& error) { return std::unexpected(error.jobError()); }
 
 // The text of one page, and whether it was recognised; nothing when the
 // document gives no such page.

@@ -221,8 +221,7 @@ void PDFOrganizePanel::refresh()
     button(QStringLiteral("Delete Selected"))->setEnabled(selected > 0 && selected < pages.size());
     countLabel_->setVisible(selected > 0);
     countLabel_->setText(formatText(l10n.localized(QStringLiteral("%d page(s) selected")), {selected}));
-    message_->setVisible(store_.organizeMessage().has_value());
-    message_->setText(store_.organizeMessage().value_or(QString()));
+    PDFStudioPieces::showMessage(message_, store_.organizeMessage());
     loadingRow_->setVisible(store_.isLoadingThumbnails() && store_.thumbnails().isEmpty());
 
     StudioButton* exportButton = button(QStringLiteral("Export Selected (%d)"));

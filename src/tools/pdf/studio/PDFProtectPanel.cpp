@@ -205,11 +205,8 @@ void PDFProtectPanel::refresh()
     unlockForm_->setVisible(unlockMode);
     if (unlock_)
         unlock_->setVisible(unlockMode);
-    const QString message = store_.protectMessage().value_or(QString());
-    for (QLabel* label : {lockMessage_, unlockMessage_}) {
-        label->setText(message);
-        label->setVisible(store_.protectMessage().has_value());
-    }
+    for (QLabel* label : {lockMessage_, unlockMessage_})
+        PDFStudioPieces::showMessage(label, store_.protectMessage());
     if (printing_->isOn() != store_.allowPrinting())
         printing_->setOn(store_.allowPrinting());
     if (copying_->isOn() != store_.allowCopying())
