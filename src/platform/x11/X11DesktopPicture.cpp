@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QTimer>
+#include <QVariant>
 #include <QWindow>
 #include <xcb/shape.h>
 
