@@ -1961,6 +1961,17 @@
     </message>
 </context>
 <context>
+    <name>RemoveBackgroundStore</name>
+    <message>
+        <source>Clipboard Image</source>
+        <translation>Ảnh trong bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>No image found in clipboard. Copy an image or screenshot first.</source>
+        <translation>Không tìm thấy ảnh trong bộ nhớ tạm. Hãy sao chép một ảnh hoặc ảnh chụp màn hình trước.</translation>
+    </message>
+</context>
+<context>
     <name>Battery monitor</name>
     <message>
         <source>Battery reached %d%%</source>

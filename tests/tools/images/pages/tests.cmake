@@ -5,3 +5,4 @@ list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/images/pages/ConvertImagesPageTes
   tools/images/pages/OptimizeImagesPageTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES ConvertImagesPageOnDesktop OptimizeImagesPageOnDesktop)
 list(APPEND BRIMORA_TEST_DEPS brimora_images_pages)
+list(APPEND BRIMORA_UNIT_TEST_SOURCES tools/images/pages/RemoveBackgroundStoreTest.cpp)
