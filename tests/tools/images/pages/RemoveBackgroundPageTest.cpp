@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ protected:
     {
         PagesFixture::SetUp();
         registry.install(std::make_shared<RemoveBackgroundTool>());
+        // The batch cuts out through the process's segmenter, the page's preview through the store's.
+        BackgroundRemoval::setSharedSegmenter(disc);
         store = std::make_unique<RemoveBackgroundStore>(
             RemoveBackgroundStore::Services{navigation.get(), &purgeCenter, disc});
     }
@@ -62,6 +65,7 @@ protected:
         page.reset();
         store.reset();
         PagesFixture::TearDown();
+        BackgroundRemoval::setSharedSegmenter(nullptr);
     }
 
     QUrl photo(const QString& name, QSize size = {1000, 750})
@@ -170,7 +174,7 @@ TEST_F(RemoveBackgroundPageOnDesktop, ExportAllRunsOneBatchOverTheListedFiles)
     Job* job = engine->jobs().constFirst();
     EXPECT_EQ(job->title(), QStringLiteral("Remove background from 3 image(s)"));
     ASSERT_TRUE(finished(job));
-    EXPECT_EQ(job->state().kind(), Job::State::Kind::completed);
+    EXPECT_EQ(job->state().kind(), Job::State::Kind::completed) << job->state().message().toStdString();
     EXPECT_EQ(job->outputs().size(), 3);
     EXPECT_EQ(QDir(pictures()).entryList({QStringLiteral("*-nobg.png")}, QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("a-nobg.png"), QStringLiteral("b-nobg.png"), QStringLiteral("c-nobg.png")}));
