@@ -70,7 +70,9 @@ QWidget* row(QWidget* parent, int spacing, QHBoxLayout*& layout)
 
 RemoveBackgroundView::RemoveBackgroundView(StudioPageContext context, RemoveBackgroundStore& store, QWidget* parent)
     : QWidget(parent), context_(std::move(context)), store_(store),
-      chooseSavePath_([](QWidget* owner, const QString& proposed) { return ImageSaveDialog::choose(owner, proposed, false); })
+      chooseSavePath_([](QWidget* owner, const QString& proposed) {
+          return ImageSaveDialog::choose(owner, proposed, false);
+      })
 {
     build();
     for (auto signal : {&RemoveBackgroundStore::activeSourceChanged, &RemoveBackgroundStore::previewChanged,
@@ -379,8 +381,8 @@ void RemoveBackgroundView::refresh()
     const bool copied = store_.copiedFeedback();
     copyButton_->setText(copied ? l10n.localized(QStringLiteral("Copied PNG!"))
                                 : l10n.localized(QStringLiteral("Copy Cutout")));
-    copyButton_->setStyle(StudioSecondaryButtonStyle{copied, copied ? StatusColors::green(context_.theme.preferredColorScheme()) : kOrange,
-                                                     false});
+    const QColor copyAccent = copied ? StatusColors::green(context_.theme.preferredColorScheme()) : kOrange;
+    copyButton_->setStyle(StudioSecondaryButtonStyle{copied, copyAccent, false});
     const bool canExport = !cutout.isNull() && !processing && !store_.isExporting();
     copyButton_->setEnabled(canExport);
     saveButton_->setEnabled(canExport);
