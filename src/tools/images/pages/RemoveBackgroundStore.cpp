@@ -272,6 +272,11 @@ void RemoveBackgroundStore::setSavedFeedback(const std::optional<QString>& text)
     Q_EMIT savedFeedbackChanged();
 }
 
+RemoveBgLazyTIFFProvider* RemoveBackgroundStore::activePasteboardProvider() const
+{
+    return activePasteboardProvider_.data();
+}
+
 void RemoveBackgroundStore::setActivePasteboardProvider(RemoveBgLazyTIFFProvider* provider)
 {
     if (provider)
