@@ -83,7 +83,8 @@ QImage clipboardImage(const QMimeData& data)
         if (decoded && !decoded->isNull())
             return *decoded;
     }
-    return {};
+    // An image put there by this process, already decoded.
+    return data.hasImage() ? qvariant_cast<QImage>(data.imageData()) : QImage();
 }
 
 } // namespace
