@@ -83,7 +83,8 @@ QImage clipboardImage(const QMimeData& data)
         if (decoded && !decoded->isNull())
             return *decoded;
     }
-    return {};
+    // An image put there by this process, already decoded.
+    return data.hasImage() ? qvariant_cast<QImage>(data.imageData()) : QImage();
 }
 
 } // namespace
@@ -270,6 +271,11 @@ void RemoveBackgroundStore::setSavedFeedback(const std::optional<QString>& text)
         return;
     savedFeedback_ = text;
     Q_EMIT savedFeedbackChanged();
+}
+
+RemoveBgLazyTIFFProvider* RemoveBackgroundStore::activePasteboardProvider() const
+{
+    return activePasteboardProvider_.data();
 }
 
 void RemoveBackgroundStore::setActivePasteboardProvider(RemoveBgLazyTIFFProvider* provider)

@@ -118,7 +118,7 @@ public:
     void setCopiedFeedback(bool on);
     const std::optional<QString>& savedFeedback() const { return savedFeedback_; }
     void setSavedFeedback(const std::optional<QString>& text);
-    RemoveBgLazyTIFFProvider* activePasteboardProvider() const { return activePasteboardProvider_.data(); }
+    RemoveBgLazyTIFFProvider* activePasteboardProvider() const;
     void setActivePasteboardProvider(RemoveBgLazyTIFFProvider* provider);
     // A provider for these PNG bytes, held here as the active one until the
     // clipboard is done with it; the caller hands it to the clipboard, which owns it.

@@ -1,5 +1,6 @@
 #include "tools/pdf/studio/PDFPanelRules.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
