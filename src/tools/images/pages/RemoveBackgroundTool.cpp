@@ -2,7 +2,6 @@
 
 #include "services/localization/LocalizationCenter.h"
 #include "tools/images/engine/BackgroundRemoval.h"
-#include "tools/images/pages/RemoveBgLazyTIFFProvider.h"
 #include "tools/images/pages/RemoveBackgroundStore.h"
 #include "tools/images/pages/RemoveBackgroundView.h"
 #include "ui/pages/ToolPage.h"

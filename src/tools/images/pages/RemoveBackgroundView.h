@@ -2,8 +2,6 @@
 
 #include "tools/images/engine/BackgroundRemoval.h"
 #include "tools/images/pages/RemoveBackgroundStore.h"
-// The store reads its provider through a QPointer, which needs the whole type.
-#include "tools/images/pages/RemoveBgLazyTIFFProvider.h"
 #include "ui/pages/StudioPageContext.h"
 
 #include <QFuture>
