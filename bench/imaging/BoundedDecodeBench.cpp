@@ -35,45 +35,6 @@ int decodeAndWrite(const QString& input, const QString& output)
     return 0;
 }
 
-struct Run {
-    double ms = 0;
-    double peakMiB = 0;
-};
-
-// One whole command under /usr/bin/time: wall time here, peak resident size from time.
-std::optional<Run> measured(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral("/usr/bin/time"), QStringList{QStringLiteral("-f"), QStringLiteral("peak %M")}
-                                                       << program << arguments);
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    const double ms = clock.nsecsElapsed() / 1e6;
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    const qsizetype at = err.lastIndexOf(QLatin1String("peak "));
-    if (at < 0)
-        return std::nullopt;
-    return Run{ms, err.mid(at + 5).trimmed().toDouble() / 1024.0};
-}
-
-std::optional<Run> medianOf(int runs, const QString& program, const QStringList& arguments)
-{
-    if (!measured(program, arguments))
-        return std::nullopt;
-    std::vector<double> ms;
-    std::vector<double> peaks;
-    for (int i = 0; i < runs; ++i) {
-        const auto run = measured(program, arguments);
-        if (!run)
-            return std::nullopt;
-        ms.push_back(run->ms);
-        peaks.push_back(run->peakMiB);
-    }
-    return Run{peertiming::median(ms), peertiming::median(peaks)};
-}
-
 int boundedDecode(const QStringList& arguments)
 {
     if (const qsizetype child = arguments.indexOf(QStringLiteral("--child")); child >= 0 && child + 2 < arguments.size())
@@ -90,10 +51,10 @@ int boundedDecode(const QStringList& arguments)
         return 1;
     }
     const int runs = peertiming::runsFrom(arguments, 5);
-    const auto ours = medianOf(runs, QCoreApplication::applicationFilePath(),
+    const auto ours = peertiming::medianProcess(runs, QCoreApplication::applicationFilePath(),
                                {QStringLiteral("boundedDecode"), QStringLiteral("--child"), input,
                                 dir.filePath(QStringLiteral("ours.jpg"))});
-    const auto peer = medianOf(runs, QStringLiteral("vipsthumbnail"),
+    const auto peer = peertiming::medianProcess(runs, QStringLiteral("vipsthumbnail"),
                                {QStringLiteral("-s"), QString::number(bound), QStringLiteral("-o"),
                                 dir.filePath(QStringLiteral("peer.jpg")), input});
     if (!ours || !peer) {

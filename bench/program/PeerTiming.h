@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QString>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -88,6 +89,48 @@ inline double meanAbsoluteDifference(const QImage& ours, const QString& peerRawF
             total += std::abs(int(a[i]) - int(b[i]));
     }
     return total / double(rowBytes * ours.height());
+}
+
+// One whole command under /usr/bin/time: its wall time, its peak resident size
+// (from time) and its standard output.
+struct ProcessRun {
+    double ms = 0;
+    double peakMiB = 0;
+    QByteArray output;
+};
+
+inline std::optional<ProcessRun> measuredProcess(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral("/usr/bin/time"), QStringList{QStringLiteral("-f"), QStringLiteral("peak %M")}
+                                                       << program << arguments);
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    const qsizetype at = err.lastIndexOf(QLatin1String("peak "));
+    if (at < 0)
+        return std::nullopt;
+    return ProcessRun{ms, err.mid(at + 5).trimmed().toDouble() / 1024.0, process.readAllStandardOutput()};
+}
+
+// A warm-up run, then the medians of the wall time and the peak size of `runs` runs.
+inline std::optional<ProcessRun> medianProcess(int runs, const QString& program, const QStringList& arguments)
+{
+    if (!measuredProcess(program, arguments))
+        return std::nullopt;
+    std::vector<double> ms;
+    std::vector<double> peaks;
+    for (int i = 0; i < runs; ++i) {
+        const auto run = measuredProcess(program, arguments);
+        if (!run)
+            return std::nullopt;
+        ms.push_back(run->ms);
+        peaks.push_back(run->peakMiB);
+    }
+    return ProcessRun{median(ms), median(peaks), {}};
 }
 
 } // namespace peertiming

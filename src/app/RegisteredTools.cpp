@@ -7,6 +7,7 @@
 #include "tools/finder/FinderToolModule.h"
 #include "tools/images/pages/ConvertImagesTool.h"
 #include "tools/images/pages/OptimizeImagesTool.h"
+#include "tools/images/pages/RemoveBackgroundTool.h"
 #include "tools/pdf/studio/PDFToolModule.h"
 #include "tools/windows/WindowManagerTool.h"
 
@@ -20,6 +21,7 @@ void installRegisteredToolModules(ToolRegistry& registry)
     registry.install(std::make_shared<WindowManagerTool>());
     registry.install(std::make_shared<ConvertImagesTool>());
     registry.install(std::make_shared<OptimizeImagesTool>());
+    registry.install(std::make_shared<RemoveBackgroundTool>());
     registry.install(std::make_shared<ClipboardToolModule>());
     registry.install(std::make_shared<FinderToolModule>());
     registry.install(std::make_shared<PDFToolModule>());

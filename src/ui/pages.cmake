@@ -3,6 +3,7 @@ list(APPEND UI_SOURCES
   pages/CapsuleLabel.cpp
   pages/ElidedLabel.cpp
   pages/HistorySearchField.cpp
+  pages/ImageSaveDialog.cpp
   pages/JobRow.cpp
   pages/JobRowContent.cpp
   pages/LinearProgressBar.cpp

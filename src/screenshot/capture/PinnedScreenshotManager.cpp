@@ -3,7 +3,7 @@
 #include "framework/StudioLocalizableError.h"
 #include "imaging/BoundedImageLoader.h"
 #include "platform/Pasteboard.h"
-#include "screenshot/capture/ImageSaveDialog.h"
+#include "ui/pages/ImageSaveDialog.h"
 #include "screenshot/capture/PinnedScreenshotView.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"

@@ -4,7 +4,7 @@
 #include "app/core/ToolRegistry.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/PrivateFolder.h"
-#include "screenshot/capture/ImageSaveDialog.h"
+#include "ui/pages/ImageSaveDialog.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/model/ExportFileName.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"

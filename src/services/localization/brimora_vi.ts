@@ -394,6 +394,70 @@
         <translation>Xóa phông nền</translation>
     </message>
     <message>
+        <source>1-click AI subject cutout &amp; transparent PNG export powered by on-device AI.</source>
+        <translation>Tách chủ thể bằng AI chỉ với 1 cú nhấp &amp; xuất PNG trong suốt, chạy bằng AI ngay trên máy.</translation>
+    </message>
+    <message>
+        <source>Drop image(s) here to remove background 1-click</source>
+        <translation>Thả ảnh vào đây để xóa phông nền chỉ với 1 cú nhấp</translation>
+    </message>
+    <message>
+        <source>Add more files…</source>
+        <translation>Thêm tệp…</translation>
+    </message>
+    <message>
+        <source>Paste Image from Clipboard</source>
+        <translation>Dán ảnh từ bảng nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Cutout Options</source>
+        <translation>Tùy chọn tách nền</translation>
+    </message>
+    <message>
+        <source>Auto-crop tightly to subject bounds</source>
+        <translation>Tự động cắt sát theo chủ thể</translation>
+    </message>
+    <message>
+        <source>Blur Radius: %d</source>
+        <translation>Bán kính làm mờ: %d</translation>
+    </message>
+    <message>
+        <source>Instant Cutout Preview — %@</source>
+        <translation>Xem trước tách nền tức thì — %@</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Ảnh gốc</translation>
+    </message>
+    <message>
+        <source>Cutout Result</source>
+        <translation>Kết quả tách nền</translation>
+    </message>
+    <message>
+        <source>Isolating subject…</source>
+        <translation>Đang tách chủ thể…</translation>
+    </message>
+    <message>
+        <source>Copy Cutout</source>
+        <translation>Sao chép ảnh tách nền</translation>
+    </message>
+    <message>
+        <source>Copied PNG!</source>
+        <translation>Đã sao chép PNG!</translation>
+    </message>
+    <message>
+        <source>Export %d Cutout(s) to PNG</source>
+        <translation>Xuất %d ảnh tách nền sang PNG</translation>
+    </message>
+    <message>
+        <source>Rendering full-resolution PNG…</source>
+        <translation>Đang dựng PNG độ phân giải đầy đủ…</translation>
+    </message>
+    <message>
+        <source>Remove background from %d image(s)</source>
+        <translation>Xóa phông nền của %d ảnh</translation>
+    </message>
+    <message>
         <source>Vision AI 1-Click</source>
         <translation>AI thị giác chỉ 1 cú nhấp</translation>
     </message>
@@ -1958,6 +2022,17 @@
     <message>
         <source>Failed to encode the cutout as PNG.</source>
         <translation>Không thể mã hóa ảnh tách nền thành PNG.</translation>
+    </message>
+</context>
+<context>
+    <name>RemoveBackgroundStore</name>
+    <message>
+        <source>Clipboard Image</source>
+        <translation>Ảnh trong bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>No image found in clipboard. Copy an image or screenshot first.</source>
+        <translation>Không tìm thấy ảnh trong bộ nhớ tạm. Hãy sao chép một ảnh hoặc ảnh chụp màn hình trước.</translation>
     </message>
 </context>
 <context>

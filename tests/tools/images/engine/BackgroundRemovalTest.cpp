@@ -1,6 +1,7 @@
 #include "framework/jobs/JobEngineFixture.h"
 #include "imaging/GaussianBlur.h"
 #include "tools/images/engine/BackgroundRemoval.h"
+#include "tools/images/engine/DiscSegmenter.h"
 #include "tools/images/engine/ISNetSegmenter.h"
 
 #include <QCoreApplication>
@@ -16,42 +17,6 @@ using namespace BackgroundRemoval;
 
 namespace {
 
-// A disc of certainty (1 inside, 0 outside) on a 200 × 150 mask, or a mask of
-// one value everywhere; counts its runs.
-class DiscSegmenter final : public SubjectSegmenter {
-public:
-    QPointF centre{0.5, 0.5}; // in parts of the width and height
-    double radius = 0.2;      // in parts of the width
-    std::optional<float> everywhere;
-    std::atomic_int runs = 0;
-
-    static constexpr int maskWidth = 200;
-    static constexpr int maskHeight = 150;
-
-    std::expected<SubjectMask, JobError> segment(const QImage&) override
-    {
-        ++runs;
-        SubjectMask mask{maskWidth, maskHeight, std::vector<float>(size_t(maskWidth * maskHeight), 0.0f)};
-        for (int y = 0; y < maskHeight; ++y)
-            for (int x = 0; x < maskWidth; ++x) {
-                const double dx = (x + 0.5) - centre.x() * maskWidth;
-                const double dy = (y + 0.5) - centre.y() * maskHeight;
-                mask.values[size_t(y * maskWidth + x)] =
-                    everywhere.value_or(std::hypot(dx, dy) <= radius * maskWidth ? 1.0f : 0.0f);
-            }
-        return mask;
-    }
-};
-
-QImage photo(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    for (int band = 0; band < 8; ++band)
-        painter.fillRect(QRect(band * width / 8, 0, width / 8 + 1, height), QColor::fromHsv(band * 40, 200, 220));
-    return image;
-}
-
 class BackgroundRemovalEngine : public JobEngineFixture {
 protected:
     std::shared_ptr<DiscSegmenter> disc = std::make_shared<DiscSegmenter>();
@@ -66,7 +31,7 @@ protected:
     QString picture(const QString& name) const { return pictures() + QLatin1Char('/') + name; }
     QUrl savedPhoto(const QString& name, int width, int height) const
     {
-        EXPECT_TRUE(photo(width, height).save(picture(name)));
+        EXPECT_TRUE(bandedPhoto(width, height).save(picture(name)));
         return QUrl::fromLocalFile(picture(name));
     }
     std::expected<Artifact, JobError> cutOut(const QUrl& input, Settings settings = {}) const
@@ -151,7 +116,7 @@ TEST(BackgroundRemovalRules, CropBoundsCountOnlyValuesAboveTheThreshold)
 TEST_F(BackgroundRemovalEngine, BlurScalesItsSigmaWithTheLongerSide)
 {
     for (const auto& [side, sigma] : {std::pair{4800, 72.0}, std::pair{600, 18.0}, std::pair{1200, 18.0}}) {
-        const QImage source = photo(side, side * 3 / 4);
+        const QImage source = bandedPhoto(side, side * 3 / 4);
         EXPECT_DOUBLE_EQ(blurSigma({false, BackgroundFill::blurred, 18}, source.size()), sigma) << side;
         if (side > 1200)
             continue; // the big image's sigma is checked above; blurring it twice is slow

@@ -1,4 +1,4 @@
-#include "screenshot/capture/ImageSaveDialog.h"
+#include "ui/pages/ImageSaveDialog.h"
 
 #include "framework/jobs/JobEngine.h"
 
