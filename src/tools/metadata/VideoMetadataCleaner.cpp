@@ -1,10 +1,10 @@
 #include "tools/metadata/VideoMetadataCleaner.h"
 
-#include "framework/ContentType.h"
 #include "framework/movie/MovieFileType.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/metadata/FileActionError.h"
 #include "tools/metadata/ImageMetadataCleaner.h"
+#include "tools/metadata/MetadataCleanSteps.h"
 #include "tools/metadata/VideoMetadataAudit.h"
 #include "tools/metadata/VideoMetadataEngine.h"
 #include "video/engine/VideoOperation.h"
@@ -14,14 +14,11 @@
 
 namespace {
 
-const QString kReadFailed = BRIMORA_TEXT("Could not read %@: %@");
-
 // The remux into a pending "-clean" output of the given container.
 std::expected<PendingOutput, JobError> remuxed(const QUrl& input, const JobContext& context, const QString& folder,
-                                               MovieFileType type)
+                                               const QString& baseName, MovieFileType type)
 {
-    auto output = PendingOutput::create(folder, cleanBaseName(input) + QStringLiteral("-clean"), fileExtension(type),
-                                        context.stopToken, context.placedOutputs);
+    auto output = PendingOutput::create(folder, baseName, fileExtension(type), context.stopToken, context.placedOutputs);
     if (!output)
         return std::unexpected(output.error());
     const auto done = VideoMetadataEngine::remuxVideoLossless(input.toLocalFile(), output->path(), type, std::nullopt,
@@ -41,53 +38,26 @@ bool isUnsupportedPreset(const JobError& error)
 
 std::expected<MetadataCleanResult, JobError> cleanVideoMetadata(const QUrl& input, const JobContext& context)
 {
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
+    auto started = startMetadataClean(input, context, ArtifactKind::video, &auditVideoMetadata,
+                                      BRIMORA_TEXT("No container metadata found — video is already clean"));
+    if (!started || started->alreadyClean)
+        return started;
     const QString path = input.toLocalFile();
-    const QString inputName = QFileInfo(path).fileName();
-    const auto originalBytes = fileSizeOnDisk(path);
-    if (!originalBytes)
-        return std::unexpected(fileActionError(kReadFailed, inputName, systemReason(originalBytes.error())));
-
-    MetadataCleanResult result;
-    result.audit = auditVideoMetadata(path);
-    result.originalBytes = *originalBytes;
-    result.artifact.kind = ArtifactKind::video;
-    if (result.audit.categories.isEmpty() && result.audit.itemCount <= 0) {
-        result.alreadyClean = true;
-        result.cleanedBytes = *originalBytes;
-        result.artifact.url = input;
-        result.artifact.contentType = contentTypeForExtension(input);
-        result.artifact.note = LocalizationCenter::localizedNonisolated(
-            QStringLiteral("No container metadata found — video is already clean"));
-        context.reportProgress(1.0);
-        return result;
-    }
 
     const QString folder = context.outputDirectory(input);
     if (!QDir().mkpath(folder))
         return std::unexpected(fileActionError(BRIMORA_TEXT("Could not create the folder %@."), folder));
+    const QString baseName = cleanBaseName(input) + QStringLiteral("-clean");
     const bool isMOV = QFileInfo(path).suffix().compare(QLatin1String("mov"), Qt::CaseInsensitive) == 0;
-    auto output = remuxed(input, context, folder, isMOV ? MovieFileType::mov : MovieFileType::mp4);
+    MovieFileType type = isMOV ? MovieFileType::mov : MovieFileType::mp4;
+    auto output = remuxed(input, context, folder, baseName, type);
     // Streams MPEG-4 cannot hold (PCM sound, for one) fit in a QuickTime movie.
-    if (!output && !isMOV && isUnsupportedPreset(output.error()))
-        output = remuxed(input, context, folder, MovieFileType::mov);
+    if (!output && type == MovieFileType::mp4 && isUnsupportedPreset(output.error())) {
+        type = MovieFileType::mov;
+        output = remuxed(input, context, folder, baseName, type);
+    }
     if (!output)
         return std::unexpected(output.error());
-
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
-    const auto cleanedBytes = fileSizeOnDisk(output->path());
-    if (!cleanedBytes)
-        return std::unexpected(fileActionError(kReadFailed, inputName, systemReason(cleanedBytes.error())));
-    const auto placed = output->place();
-    if (!placed)
-        return std::unexpected(placed.error());
-
-    result.cleanedBytes = *cleanedBytes;
-    result.artifact.url = *placed;
-    result.artifact.contentType = contentTypeForExtension(*placed);
-    result.artifact.note = result.audit.resultNoteNonisolated();
-    context.reportProgress(1.0);
-    return result;
+    return finishMetadataClean(std::move(*started), *output, numberedFileName(baseName, 1, fileExtension(type)),
+                               context);
 }

@@ -281,9 +281,10 @@ TEST_F(VideoMetadataCleaner, NeverFollowsAPlaylistDressedAsAMovie)
     QProcess strace;
     strace.start(QStringLiteral("strace"), {"-f", "-e", "trace=openat", "-o", log, "-p",
                                             QString::number(QCoreApplication::applicationPid())});
+    strace.setReadChannel(QProcess::StandardError);
     QByteArray said;
     ASSERT_TRUE(waitUntil([&] {
-        strace.waitForReadyReadStandardError(50);
+        strace.waitForReadyRead(50);
         said += strace.readAllStandardError();
         return said.contains("attached");
     })) << said.toStdString();
