@@ -84,12 +84,6 @@ QByteArray movieBox(const QString& path)
     return {};
 }
 
-QString formatValue(const QString& path, const QString& entry)
-{
-    const QJsonObject probed = MovieFixtures::probe(path);
-    return probed.value(QStringLiteral("format")).toObject().value(entry).toString();
-}
-
 QStringList codecTypes(const QString& path)
 {
     QStringList types;
@@ -356,7 +350,8 @@ TEST_F(VideoMetadataCleaner, RemuxesOnlyTheGivenStretch)
                                                               MovieTimeRange{1.0, 1.0},
                                                               [&](double f) { reported << f; });
     ASSERT_TRUE(done) << message(done.error());
-    EXPECT_NEAR(MovieFixtures::duration(MovieFixtures::probe(output)), 1.0, 0.1);
+    // Whole packets are copied, so the cut ends on a packet, after B-frames' reordering.
+    EXPECT_NEAR(MovieFixtures::duration(MovieFixtures::probe(output)), 1.0, 0.25);
     ASSERT_FALSE(reported.isEmpty());
     EXPECT_TRUE(std::ranges::all_of(reported, [](double f) { return f >= 0.04 && f <= 0.97; }));
     EXPECT_GT(reported.last(), 0.8);
