@@ -62,7 +62,9 @@ QList<WalkCase> walkCases()
          box("moov", box("jumb") + bigEndian32(64) + "free" + xmp) + box("udta", box("\xa9too", "Lavf59.27.10")),
          {C::c2pa}, true},
         {"a 64-bit size that fits", largeBox("moov", 16 + 8 + 12, xmp), {C::xmp}},
-        {"a 64-bit size near 2^64 ends the walk", ftyp() + largeBox("free", ~quint64(0) - 7) + xmp, {}},
+        // Added to its offset without care, the size would wrap back to the box hidden in "free".
+        {"a 64-bit size near 2^64 ends the walk",
+         box("free", xmp + bigEndian32(0) + "skip") + largeBox("free", ~quint64(0) - 27) + xmp, {}},
         {"a 64-bit size below 16 ends the walk", largeBox("free", 15) + xmp, {}},
         {"size 0 runs to the end of its level", box("moov", bigEndian32(0) + "udta" + box("\xa9nam", "a title here")),
          {}, true},
