@@ -24,6 +24,13 @@ public:
     static JobError systemFailure(QString description);
 
     bool isCancellation() const { return cancelled_; }
+    // The failure as the error type it was made from, or null, for callers that
+    // act on one particular case.
+    template <std::derived_from<StudioLocalizableError> Error>
+    const Error* failureAs() const
+    {
+        return dynamic_cast<const Error*>(error_.get());
+    }
     QString userFacingMessage() const;
 
 private:

@@ -11,30 +11,6 @@ namespace {
 MovieExportRunEnd failure(int averror) { return {MovieExportStatus::failed, MovieExportError::ffmpeg(averror)}; }
 MovieExportRunEnd failure(MovieExportError error) { return {MovieExportStatus::failed, std::move(error)}; }
 
-// Seconds as FFmpeg's microseconds: negative or not a number is 0, and an endless span is capped.
-int64_t microseconds(double seconds)
-{
-    constexpr double kLongest = 1e12; // about 31,000 years
-    if (!(seconds > 0.0))
-        return 0;
-    return std::llround(std::min(seconds, kLongest) * AV_TIME_BASE);
-}
-
-// Track properties that are not about the user: language, disposition and the display rotation.
-void describeStream(const AVStream* in, AVStream* out, bool keepMetadata)
-{
-    if (keepMetadata)
-        av_dict_copy(&out->metadata, in->metadata, 0);
-    else if (const AVDictionaryEntry* language = av_dict_get(in->metadata, "language", nullptr, 0))
-        av_dict_set(&out->metadata, "language", language->value, 0);
-    out->disposition = in->disposition;
-    size_t size = 0;
-    if (const uint8_t* matrix = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
-        if (uint8_t* copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, size))
-            std::copy(matrix, matrix + size, copy);
-    }
-}
-
 } // namespace
 
 MovieExportRunEnd runMovieExport(const MovieExportRequest& request, const QString& outputPath,
@@ -58,8 +34,8 @@ MovieExportRunEnd runMovieExport(const MovieExportRequest& request, const QStrin
     context.output = rawOutput;
     context.rangeStart = movieStart;
     if (const auto& range = request.timeRange) {
-        context.rangeStart = movieStart + microseconds(range->start);
-        context.rangeEnd = std::min(movieEnd, context.rangeStart + microseconds(range->duration));
+        context.rangeStart = movieStart + movieMicroseconds(range->start);
+        context.rangeEnd = std::min(movieEnd, context.rangeStart + movieMicroseconds(range->duration));
         if (context.rangeEnd <= context.rangeStart)
             return {MovieExportStatus::failed, std::nullopt}; // nothing to write
     }
@@ -74,7 +50,7 @@ MovieExportRunEnd runMovieExport(const MovieExportRequest& request, const QStrin
         AVStream* out = avformat_new_stream(rawOutput, nullptr);
         if (!out)
             return failure(AVERROR(ENOMEM));
-        describeStream(in, out, !request.metadata.has_value());
+        describeOutputStream(in, out, !request.metadata.has_value());
         std::expected<std::unique_ptr<MovieLane>, int> lane = std::unexpected(AVERROR_BUG);
         if (!encoding)
             lane = makeCopyLane(context, in, out);

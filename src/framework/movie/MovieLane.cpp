@@ -1,5 +1,8 @@
 #include "framework/movie/MovieLane.h"
 
+#include <algorithm>
+#include <cmath>
+
 int MovieLaneContext::write(AVPacket* packet, const AVStream* out, AVRational from)
 {
     av_packet_rescale_ts(packet, from, out->time_base);
@@ -9,6 +12,28 @@ int MovieLaneContext::write(AVPacket* packet, const AVStream* out, AVRational fr
     if (result >= 0)
         ++packetsWritten;
     return result;
+}
+
+int64_t movieMicroseconds(double seconds)
+{
+    constexpr double kLongest = 1e12; // about 31,000 years
+    if (!(seconds > 0.0))
+        return 0;
+    return std::llround(std::min(seconds, kLongest) * AV_TIME_BASE);
+}
+
+void describeOutputStream(const AVStream* in, AVStream* out, bool keepMetadata)
+{
+    if (keepMetadata)
+        av_dict_copy(&out->metadata, in->metadata, 0);
+    else if (const AVDictionaryEntry* language = av_dict_get(in->metadata, "language", nullptr, 0))
+        av_dict_set(&out->metadata, "language", language->value, 0);
+    out->disposition = in->disposition;
+    size_t size = 0;
+    if (const uint8_t* matrix = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
+        if (uint8_t* copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, size))
+            std::copy(matrix, matrix + size, copy);
+    }
 }
 
 std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in)

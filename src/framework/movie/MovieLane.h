@@ -72,6 +72,14 @@ std::expected<std::unique_ptr<MovieLane>, int> makeAudioLane(MovieLaneContext& c
 // for that codec (so an 'hvc1' movie stays 'hvc1'), else 0 for the container's own.
 unsigned containerTag(const AVFormatContext* output, AVCodecID codec, unsigned wanted);
 
+// Seconds as FFmpeg's microseconds: negative or not a number is 0, and an endless span is capped.
+int64_t movieMicroseconds(double seconds);
+
+// Track properties that are not about the user, carried to an output stream:
+// language, disposition (the enabled state) and the display rotation; with
+// keepMetadata the stream's whole metadata.
+void describeOutputStream(const AVStream* in, AVStream* out, bool keepMetadata);
+
 // A decoder for the stream, opened.
 std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in);
 // An encoder context to set up and open; fails for a codec this FFmpeg lacks (null).

@@ -40,7 +40,7 @@ void quietFFmpegLogging()
     });
 }
 
-std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& path)
+std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& path, const MovieSourceOptions& options)
 {
     quietFFmpegLogging();
     const QByteArray url = fileProtocolURL(path);
@@ -48,10 +48,10 @@ std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& pa
     // Probe first, and refuse any demuxer outside the list before it can open anything.
     const AVInputFormat* format = nullptr;
     {
-        FFmpeg::Options options;
-        options.set("protocol_whitelist", "file");
+        FFmpeg::Options probeOptions;
+        probeOptions.set("protocol_whitelist", "file");
         AVIOContext* io = nullptr;
-        int result = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, options.get());
+        int result = avio_open2(&io, url.constData(), AVIO_FLAG_READ, &options.interrupt, probeOptions.get());
         if (result < 0)
             return std::unexpected(MovieExportError::ffmpeg(result));
         result = av_probe_input_buffer2(io, &format, url.constData(), nullptr, 0, 0);
@@ -59,14 +59,19 @@ std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& pa
         if (result < 0)
             return std::unexpected(readFailure(result));
     }
-    if (!format || av_match_list(format->name, kMovieDemuxers, ',') <= 0)
+    const char* allowed = options.demuxers ? options.demuxers : kMovieDemuxers;
+    if (!format || av_match_list(format->name, kMovieDemuxers, ',') <= 0
+        || av_match_list(format->name, allowed, ',') <= 0)
         return std::unexpected(MovieExportError::notAMovie());
 
-    FFmpeg::Options options;
-    options.set("protocol_whitelist", "file");
-    options.set("format_whitelist", kMovieDemuxers);
-    AVFormatContext* raw = nullptr;
-    int result = avformat_open_input(&raw, url.constData(), format, options.get());
+    FFmpeg::Options openOptions;
+    openOptions.set("protocol_whitelist", "file");
+    openOptions.set("format_whitelist", allowed);
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return std::unexpected(MovieExportError::ffmpeg(AVERROR(ENOMEM)));
+    raw->interrupt_callback = options.interrupt;
+    int result = avformat_open_input(&raw, url.constData(), format, openOptions.get());
     if (result < 0)
         return std::unexpected(readFailure(result)); // raw is freed on failure
     FFmpeg::Input input(raw);

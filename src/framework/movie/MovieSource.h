@@ -9,7 +9,14 @@
 // demuxers we expect are accepted, and the library may open nothing but plain
 // files: a playlist or reference file dressed up as a movie is refused instead
 // of being followed to other files or to the network.
-std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& path);
+struct MovieSourceOptions {
+    // Narrows the accepted demuxers further ("mov"); null keeps the whole list.
+    const char* demuxers = nullptr;
+    // Asked while the library waits on the file; answering 1 ends the wait.
+    AVIOInterruptCB interrupt{};
+};
+std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& path,
+                                                               const MovieSourceOptions& options = {});
 
 // The streams an export carries: pictures (not cover art) and sound.
 bool isExportedStream(const AVStream* stream);

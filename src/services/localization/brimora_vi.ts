@@ -1471,6 +1471,30 @@
         <source>Removed embedded metadata</source>
         <translation>Đã xóa siêu dữ liệu nhúng</translation>
     </message>
+    <message>
+        <source>No container metadata found — video is already clean</source>
+        <translation>Không tìm thấy siêu dữ liệu vùng chứa — video đã sạch</translation>
+    </message>
+    <message>
+        <source>This file doesn&apos;t contain a readable video track.</source>
+        <translation>Tệp này không chứa rãnh video đọc được.</translation>
+    </message>
+    <message>
+        <source>This video can&apos;t be converted with these settings. Try a different format or codec.</source>
+        <translation>Không thể chuyển đổi video này với các thiết lập này. Hãy thử định dạng hoặc codec khác.</translation>
+    </message>
+    <message>
+        <source>Failed to write clean video.</source>
+        <translation>Không thể ghi video sạch.</translation>
+    </message>
+    <message>
+        <source>Reading source video failed.</source>
+        <translation>Đọc video nguồn thất bại.</translation>
+    </message>
+    <message>
+        <source>Writing clean video failed.</source>
+        <translation>Ghi video sạch thất bại.</translation>
+    </message>
 </context>
 <context>
     <name>FreeUpSpace</name>

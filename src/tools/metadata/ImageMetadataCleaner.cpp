@@ -6,6 +6,7 @@
 #include "services/localization/TextFormat.h"
 #include "tools/metadata/FileActionError.h"
 #include "tools/metadata/ImageMetadataAudit.h"
+#include "tools/metadata/MetadataCleanSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString kReadFailed = BRIMORA_TEXT("Could not read %@: %@");
 const QString kWriteFailed = BRIMORA_TEXT("Could not write %@: %@");
 
 bool isJPEGExtension(const QString& extension)
@@ -70,28 +70,11 @@ QString cleanBaseName(const QUrl& input)
 
 std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& input, const JobContext& context)
 {
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
+    auto started = startMetadataClean(input, context, ArtifactKind::image, &auditImageMetadata,
+                                      BRIMORA_TEXT("No metadata found — file is already clean"));
+    if (!started || started->alreadyClean)
+        return started;
     const QString path = input.toLocalFile();
-    const QString inputName = QFileInfo(path).fileName();
-    const auto originalBytes = fileSizeOnDisk(path);
-    if (!originalBytes)
-        return std::unexpected(fileActionError(kReadFailed, inputName, systemReason(originalBytes.error())));
-
-    MetadataCleanResult result;
-    result.audit = auditImageMetadata(path);
-    result.originalBytes = *originalBytes;
-    result.artifact.kind = ArtifactKind::image;
-    if (result.audit.categories.isEmpty() && result.audit.itemCount <= 0) {
-        result.alreadyClean = true;
-        result.cleanedBytes = *originalBytes;
-        result.artifact.url = input;
-        result.artifact.contentType = contentTypeForExtension(input);
-        result.artifact.note =
-            LocalizationCenter::localizedNonisolated(QStringLiteral("No metadata found — file is already clean"));
-        context.reportProgress(1.0);
-        return result;
-    }
 
     const QString extension = QFileInfo(path).suffix().toLower();
     const auto source = ImageSource::open(path);
@@ -124,19 +107,5 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
         stripEmbeddedMetadataInPlace(output->path(), type.pathExtension);
     }
 
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
-    const auto cleanedBytes = fileSizeOnDisk(output->path());
-    if (!cleanedBytes)
-        return std::unexpected(fileActionError(kReadFailed, outputName, systemReason(cleanedBytes.error())));
-    const auto placed = output->place();
-    if (!placed)
-        return std::unexpected(placed.error());
-
-    result.cleanedBytes = *cleanedBytes;
-    result.artifact.url = *placed;
-    result.artifact.contentType = contentTypeForExtension(*placed);
-    result.artifact.note = result.audit.resultNoteNonisolated();
-    context.reportProgress(1.0);
-    return result;
+    return finishMetadataClean(std::move(*started), *output, outputName, context);
 }

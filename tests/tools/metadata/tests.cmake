@@ -3,18 +3,21 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/metadata/MetadataVocabularyTest.cpp
   tools/metadata/ImageMetadataAuditTest.cpp
   tools/metadata/MetadataStrippingFileTest.cpp
-  tools/metadata/ImageMetadataCleanerTest.cpp)
+  tools/metadata/ImageMetadataCleanerTest.cpp
+  tools/metadata/VideoMetadataCleanerTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link metadata cleaning yet.
 list(APPEND BRIMORA_TEST_DEPS brimora_metadata)
 
-# The byte scans and strippers need Qt Core only: their table tests build with
+# The byte scans, strippers and the movie box walk need Qt Core only: their table tests build with
 # them alone under AddressSanitizer, which sees any read past a cut stream.
 find_package(ZLIB REQUIRED)
 add_executable(brimora_metadata_byte_tests
   tools/metadata/MetadataBytesTest.cpp
+  tools/metadata/MovieBoxScanTest.cpp
   ${PROJECT_SOURCE_DIR}/src/imaging/MetadataStripping.cpp
+  ${PROJECT_SOURCE_DIR}/src/tools/metadata/MovieBoxScan.cpp
   ${PROJECT_SOURCE_DIR}/src/tools/metadata/MetadataByteScan.cpp
   ${PROJECT_SOURCE_DIR}/src/tools/metadata/MetadataCategory.cpp)
 target_include_directories(brimora_metadata_byte_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)

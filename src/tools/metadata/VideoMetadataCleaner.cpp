@@ -1,0 +1,63 @@
+#include "tools/metadata/VideoMetadataCleaner.h"
+
+#include "framework/movie/MovieFileType.h"
+#include "services/localization/LocalizationCenter.h"
+#include "tools/metadata/FileActionError.h"
+#include "tools/metadata/ImageMetadataCleaner.h"
+#include "tools/metadata/MetadataCleanSteps.h"
+#include "tools/metadata/VideoMetadataAudit.h"
+#include "tools/metadata/VideoMetadataEngine.h"
+#include "video/engine/VideoOperation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The remux into a pending "-clean" output of the given container.
+std::expected<PendingOutput, JobError> remuxed(const QUrl& input, const JobContext& context, const QString& folder,
+                                               const QString& baseName, MovieFileType type)
+{
+    auto output = PendingOutput::create(folder, baseName, fileExtension(type), context.stopToken, context.placedOutputs);
+    if (!output)
+        return std::unexpected(output.error());
+    const auto done = VideoMetadataEngine::remuxVideoLossless(input.toLocalFile(), output->path(), type, std::nullopt,
+                                                              context.onProgress, context.stopToken);
+    if (!done)
+        return std::unexpected(done.error()); // the pending file goes with output
+    return output;
+}
+
+bool isUnsupportedPreset(const JobError& error)
+{
+    const auto* failure = error.failureAs<VideoOperation::Failure>();
+    return failure && failure->errorCase() == VideoOperation::Failure::Case::unsupportedPreset;
+}
+
+} // namespace
+
+std::expected<MetadataCleanResult, JobError> cleanVideoMetadata(const QUrl& input, const JobContext& context)
+{
+    auto started = startMetadataClean(input, context, ArtifactKind::video, &auditVideoMetadata,
+                                      BRIMORA_TEXT("No container metadata found — video is already clean"));
+    if (!started || started->alreadyClean)
+        return started;
+    const QString path = input.toLocalFile();
+
+    const QString folder = context.outputDirectory(input);
+    if (!QDir().mkpath(folder))
+        return std::unexpected(fileActionError(BRIMORA_TEXT("Could not create the folder %@."), folder));
+    const QString baseName = cleanBaseName(input) + QStringLiteral("-clean");
+    const bool isMOV = QFileInfo(path).suffix().compare(QLatin1String("mov"), Qt::CaseInsensitive) == 0;
+    MovieFileType type = isMOV ? MovieFileType::mov : MovieFileType::mp4;
+    auto output = remuxed(input, context, folder, baseName, type);
+    // Streams MPEG-4 cannot hold (PCM sound, for one) fit in a QuickTime movie.
+    if (!output && type == MovieFileType::mp4 && isUnsupportedPreset(output.error())) {
+        type = MovieFileType::mov;
+        output = remuxed(input, context, folder, baseName, type);
+    }
+    if (!output)
+        return std::unexpected(output.error());
+    return finishMetadataClean(std::move(*started), *output, numberedFileName(baseName, 1, fileExtension(type)),
+                               context);
+}

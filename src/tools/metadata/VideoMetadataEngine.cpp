@@ -1,0 +1,242 @@
+#include "tools/metadata/VideoMetadataEngine.h"
+
+#include "framework/movie/MovieLane.h"
+#include "framework/movie/MovieSource.h"
+#include "services/localization/LocalizationCenter.h"
+#include "tools/metadata/MovieBoxScan.h"
+#include "video/engine/VideoOperation.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kFirstProgress = 0.04;
+constexpr double kLastProgress = 0.97;
+
+const QString kWriteNotStarted = BRIMORA_TEXT("Failed to write clean video.");
+const QString kReadFailed = BRIMORA_TEXT("Reading source video failed.");
+const QString kWriteFailed = BRIMORA_TEXT("Writing clean video failed.");
+
+int interrupted(void* opaque) { return static_cast<const std::stop_token*>(opaque)->stop_requested() ? 1 : 0; }
+
+JobError failure(VideoOperation::Failure failure) { return JobError::failure(std::move(failure)); }
+
+// A file-system cause (a full disk, a denied folder) says more than the general text.
+JobError fileFailure(int averror, const QString& text)
+{
+    for (int cause : {ENOSPC, EACCES, EPERM, EROFS, EIO, EDQUOT, EFBIG})
+        if (averror == AVERROR(cause))
+            return JobError::systemFailure(FFmpeg::errorText(averror));
+    return failure(VideoOperation::Failure::exportFailed(text));
+}
+
+// What the muxer says when it cannot hold a stream, as opposed to a failing file.
+bool isRefusal(int averror)
+{
+    return averror == AVERROR(EINVAL) || averror == AVERROR_INVALIDDATA || averror == AVERROR_PATCHWELCOME
+           || averror == AVERROR(ENOSYS);
+}
+
+struct CarriedStream {
+    const AVStream* in = nullptr;
+    AVStream* out = nullptr;
+    bool isVideo = false;
+    // Only with a time range: the copy that cuts to it.
+    std::unique_ptr<MovieLane> lane;
+};
+
+// The streams to carry, video first, then sound with a length; nothing when there
+// is no picture at all.
+std::expected<std::vector<const AVStream*>, JobError> streamsToCarry(const AVFormatContext* input)
+{
+    std::vector<const AVStream*> video;
+    std::vector<const AVStream*> audio;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        if (!isExportedStream(stream))
+            continue;
+        (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? video : audio).push_back(stream);
+    }
+    if (video.empty())
+        return std::unexpected(failure(VideoOperation::Failure::noVideoTrack()));
+    std::erase_if(video, [](const AVStream* s) { return s->codecpar->codec_id == AV_CODEC_ID_NONE; });
+    std::erase_if(audio, [](const AVStream* s) {
+        return s->codecpar->codec_id == AV_CODEC_ID_NONE || (s->duration != AV_NOPTS_VALUE && s->duration <= 0);
+    });
+    video.insert(video.end(), audio.begin(), audio.end());
+    return video;
+}
+
+// The moov-level and track-level "udta" boxes become "free" boxes of the same
+// size: the MPEG-4 muxer always writes one holding an empty item list, and a
+// clean movie carries no user data, not even an empty shell. Nothing moves.
+bool blankUserDataBoxes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    for (qint64 start : movieUserDataBoxes(file)) {
+        if (!file.seek(start + 4) || file.write("free", 4) != 4)
+            return false;
+    }
+    return file.flush();
+}
+
+} // namespace
+
+namespace VideoMetadataEngine {
+
+std::expected<void, JobError> remuxVideoLossless(const QString& inputPath, const QString& outputPath,
+                                                 MovieFileType fileType,
+                                                 const std::optional<MovieTimeRange>& timeRange,
+                                                 const std::function<void(double)>& progress, std::stop_token stop)
+{
+    const auto cancelled = [] { return std::unexpected(JobError::cancelled()); };
+    if (stop.stop_requested())
+        return cancelled();
+    const AVIOInterruptCB interrupt{&interrupted, &stop};
+
+    MovieSourceOptions sourceOptions;
+    sourceOptions.demuxers = "mov";
+    sourceOptions.interrupt = interrupt;
+    auto source = openMovieSource(inputPath, sourceOptions);
+    if (!source) {
+        if (stop.stop_requested())
+            return cancelled();
+        // A file no movie demuxer reads has no video track we could read.
+        if (source.error().code() == AVERROR_INVALIDDATA)
+            return std::unexpected(failure(VideoOperation::Failure::noVideoTrack()));
+        return std::unexpected(JobError::systemFailure(FFmpeg::errorText(int(source.error().code()))));
+    }
+    AVFormatContext* input = source->get();
+    auto carried = streamsToCarry(input);
+    if (!carried)
+        return std::unexpected(carried.error());
+
+    AVFormatContext* rawOutput = nullptr;
+    if (avformat_alloc_output_context2(&rawOutput, nullptr, muxerName(fileType), nullptr) < 0)
+        return std::unexpected(failure(VideoOperation::Failure::exportFailed(kWriteNotStarted)));
+    FFmpeg::Output output(rawOutput);
+    const QByteArray url = fileProtocolURL(outputPath);
+    av_freep(&rawOutput->url);
+    rawOutput->url = av_strdup(url.constData()); // the fast-start pass opens it again
+    rawOutput->protocol_whitelist = av_strdup("file");
+    rawOutput->interrupt_callback = interrupt;
+    // No writer tag and no creation times: the copy says nothing of who made it or when.
+    rawOutput->flags |= AVFMT_FLAG_BITEXACT;
+
+    const int64_t movieStart = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
+    const int64_t movieEnd = input->duration == AV_NOPTS_VALUE ? INT64_MAX : movieStart + input->duration;
+    MovieLaneContext laneContext;
+    laneContext.output = rawOutput;
+    double startSeconds = 0.0;
+    double totalSeconds = input->duration == AV_NOPTS_VALUE ? 1.0 : double(input->duration) / AV_TIME_BASE;
+    if (timeRange) {
+        laneContext.rangeStart = movieStart + movieMicroseconds(timeRange->start);
+        laneContext.rangeEnd = std::min(movieEnd, laneContext.rangeStart + movieMicroseconds(timeRange->duration));
+        startSeconds = std::max(0.0, timeRange->start);
+        totalSeconds = timeRange->duration;
+    }
+    totalSeconds = std::max(totalSeconds, 0.1);
+
+    std::vector<CarriedStream> streams(input->nb_streams);
+    bool anyVideo = false;
+    for (const AVStream* in : *carried) {
+        if (avformat_query_codec(rawOutput->oformat, in->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0)
+            return std::unexpected(failure(VideoOperation::Failure::unsupportedPreset()));
+        AVStream* out = avformat_new_stream(rawOutput, nullptr);
+        if (!out)
+            return std::unexpected(JobError::systemFailure(FFmpeg::errorText(AVERROR(ENOMEM))));
+        CarriedStream& stream = streams[in->index];
+        stream.in = in;
+        stream.out = out;
+        stream.isVideo = in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        if (timeRange) {
+            auto lane = makeCopyLane(laneContext, in, out);
+            if (!lane)
+                return std::unexpected(JobError::systemFailure(FFmpeg::errorText(lane.error())));
+            stream.lane = std::move(*lane);
+        } else {
+            if (const int result = avcodec_parameters_copy(out->codecpar, in->codecpar); result < 0)
+                return std::unexpected(JobError::systemFailure(FFmpeg::errorText(result)));
+            out->codecpar->codec_tag = containerTag(rawOutput, in->codecpar->codec_id, in->codecpar->codec_tag);
+            out->time_base = in->time_base;
+        }
+        describeOutputStream(in, out, false);
+        anyVideo = anyVideo || stream.isVideo;
+    }
+    if (!anyVideo)
+        return std::unexpected(failure(VideoOperation::Failure::unsupportedPreset()));
+
+    {
+        FFmpeg::Options options;
+        options.set("protocol_whitelist", "file");
+        const int result = avio_open2(&rawOutput->pb, url.constData(), AVIO_FLAG_WRITE, &interrupt, options.get());
+        if (result < 0)
+            return std::unexpected(stop.stop_requested() ? JobError::cancelled()
+                                                         : fileFailure(result, kWriteNotStarted));
+    }
+    {
+        FFmpeg::Options options;
+        options.set("movflags", "+faststart");
+        if (const int result = avformat_write_header(rawOutput, options.get()); result < 0) {
+            if (stop.stop_requested())
+                return cancelled();
+            if (isRefusal(result))
+                return std::unexpected(failure(VideoOperation::Failure::unsupportedPreset()));
+            return std::unexpected(fileFailure(result, kWriteNotStarted));
+        }
+    }
+
+    if (timeRange && laneContext.rangeStart > movieStart)
+        av_seek_frame(input, -1, laneContext.rangeStart, AVSEEK_FLAG_BACKWARD);
+
+    FFmpeg::Packet packet = FFmpeg::makePacket();
+    int result = 0;
+    while ((result = av_read_frame(input, packet.get())) >= 0) {
+        if (stop.stop_requested())
+            return cancelled();
+        const int index = packet->stream_index;
+        CarriedStream* stream = index >= 0 && index < int(streams.size()) && streams[index].out ? &streams[index] : nullptr;
+        if (!stream || (stream->lane && stream->lane->isDone())) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        const int64_t shown = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const double seconds = shown == AV_NOPTS_VALUE
+            ? NAN
+            : double(shown) * av_q2d(stream->in->time_base) - double(movieStart) / AV_TIME_BASE;
+        const int written = stream->lane ? stream->lane->send(packet.get())
+                                         : laneContext.write(packet.get(), stream->out, stream->in->time_base);
+        av_packet_unref(packet.get());
+        if (written < 0)
+            return std::unexpected(stop.stop_requested() ? JobError::cancelled()
+                                                         : fileFailure(written, kWriteFailed));
+        if (stream->isVideo && std::isfinite(seconds) && progress)
+            progress(std::clamp((seconds - startSeconds) / totalSeconds, kFirstProgress, kLastProgress));
+        if (timeRange && std::ranges::all_of(streams, [](const CarriedStream& s) { return !s.lane || s.lane->isDone(); }))
+            break;
+    }
+    if (stop.stop_requested())
+        return cancelled();
+    if (result < 0 && result != AVERROR_EOF)
+        return std::unexpected(fileFailure(result, kReadFailed));
+    for (const CarriedStream& stream : streams) {
+        if (stream.lane && (result = stream.lane->send(nullptr)) < 0)
+            return std::unexpected(fileFailure(result, kWriteFailed));
+    }
+    if (laneContext.packetsWritten == 0)
+        return std::unexpected(failure(VideoOperation::Failure::exportFailed(kWriteFailed)));
+    if ((result = av_write_trailer(rawOutput)) < 0 || (result = avio_closep(&rawOutput->pb)) < 0)
+        return std::unexpected(stop.stop_requested() ? JobError::cancelled()
+                                                     : fileFailure(result, kWriteFailed));
+    if (!blankUserDataBoxes(outputPath))
+        return std::unexpected(failure(VideoOperation::Failure::exportFailed(kWriteFailed)));
+    return {};
+}
+
+} // namespace VideoMetadataEngine
