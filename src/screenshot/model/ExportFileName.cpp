@@ -1,5 +1,6 @@
 #include "screenshot/model/ExportFileName.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
 
 #include <optional>
