@@ -68,7 +68,10 @@ TEST_F(OptimizeImagesSummary, TurnsTheTotalsIntoBannerAndToast)
 
 TEST_F(OptimizeImagesSummary, SkippedCleanFilesAndSeveralCategoriesJoinInOrder)
 {
-    const Totals totals{3, 1, 0, {file("a-clean.jpg")}, {MetadataCategory::gps, MetadataCategory::xmp}};
+    const Totals totals{.cleanedCount = 1,
+                        .alreadyCleanCount = 3,
+                        .categories = {MetadataCategory::gps, MetadataCategory::xmp},
+                        .createdURLs = {file("a-clean.jpg")}};
     const auto outcome = optimizeBatchOutcome(totals, true, l10n);
     ASSERT_TRUE(outcome.banner);
     EXPECT_EQ(outcome.banner->subtitle,
