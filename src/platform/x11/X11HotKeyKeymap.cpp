@@ -135,6 +135,20 @@ std::optional<quint16> x11ModifierMask(quint32 carbonModifiers, const X11Modifie
     return mask;
 }
 
+quint32 x11StoredModifiers(quint16 state, const X11ModifierMasks& masks)
+{
+    quint32 stored = 0;
+    if (state & XCB_MOD_MASK_CONTROL)
+        stored |= KeyCodeMapping::commandMask;
+    if (state & XCB_MOD_MASK_SHIFT)
+        stored |= KeyCodeMapping::shiftMask;
+    if (masks.alt && (state & masks.alt))
+        stored |= KeyCodeMapping::optionMask;
+    if (masks.super && (state & masks.super))
+        stored |= KeyCodeMapping::controlMask;
+    return stored;
+}
+
 std::vector<quint16> x11LockVariants(quint16 mask, quint16 numLockMask)
 {
     std::vector<quint16> variants{mask, quint16(mask | XCB_MOD_MASK_LOCK)};

@@ -40,6 +40,10 @@ private:
 // the server has no modifier bit for a requested one or the mask has other bits.
 std::optional<quint16> x11ModifierMask(quint32 carbonModifiers, const X11ModifierMasks& masks);
 
+// The stored modifiers of a modifier state: the other way round, with lock,
+// button and unmapped bits ignored.
+quint32 x11StoredModifiers(quint16 state, const X11ModifierMasks& masks);
+
 // The mask with every combination of Caps Lock and Num Lock added, mask first.
 std::vector<quint16> x11LockVariants(quint16 mask, quint16 numLockMask);
 

@@ -161,20 +161,6 @@ void X11ModifierDragGrab::withGrabsLifted(const std::function<void()>& post)
         buttons_.clear();
 }
 
-int X11ModifierDragGrab::storedModifiers(quint16 state) const
-{
-    int stored = 0;
-    if (state & XCB_MOD_MASK_SHIFT)
-        stored |= SyntheticInput::shiftKey;
-    if (state & XCB_MOD_MASK_CONTROL)
-        stored |= SyntheticInput::commandKey;
-    if (alt_ && (state & alt_))
-        stored |= SyntheticInput::optionKey;
-    if (super_ && (state & super_))
-        stored |= SyntheticInput::controlKey;
-    return stored;
-}
-
 void X11ModifierDragGrab::readEvents()
 {
     while (xcb_generic_event_t* raw = xcb_wait_for_event(c_)) {
@@ -186,7 +172,7 @@ void X11ModifierDragGrab::readEvents()
             break;
         case XCB_BUTTON_PRESS: {
             const auto* e = reinterpret_cast<xcb_button_press_event_t*>(raw);
-            Q_EMIT pressed(e->detail, QPoint(e->root_x, e->root_y), storedModifiers(e->state));
+            Q_EMIT pressed(e->detail, QPoint(e->root_x, e->root_y), int(x11StoredModifiers(e->state, {alt_, super_, numLock_})));
             break;
         }
         case XCB_BUTTON_RELEASE: {

@@ -32,7 +32,6 @@ private:
     // Every request checked; false when any was refused, and then none is kept.
     bool takeButtons(const std::vector<Held>& grabs);
     void dropButtons(const std::vector<Held>& grabs);
-    int storedModifiers(quint16 state) const;
     void roundTrip();
 
     X11::OwnConnection own_;

@@ -14,20 +14,6 @@ namespace {
 constexpr uint32_t kPointerEvents = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
 constexpr uint32_t kKeyEvents = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
 
-quint32 storedModifiers(quint16 xBits, const X11ModifierMasks& masks)
-{
-    quint32 carbon = 0;
-    if (xBits & XCB_MOD_MASK_CONTROL)
-        carbon |= KeyCodeMapping::commandMask;
-    if (xBits & XCB_MOD_MASK_SHIFT)
-        carbon |= KeyCodeMapping::shiftMask;
-    if (masks.alt && (xBits & masks.alt))
-        carbon |= KeyCodeMapping::optionMask;
-    if (masks.super && (xBits & masks.super))
-        carbon |= KeyCodeMapping::controlMask;
-    return carbon;
-}
-
 } // namespace
 
 X11RecordingInputMonitor::X11RecordingInputMonitor(QObject* parent) : RecordingInputMonitor(parent) {}
@@ -186,7 +172,7 @@ void X11RecordingInputMonitor::handleKey(xcb_keycode_t keycode, bool pressed)
             event.keyCode = KeyCodeMapping::macKeyCodeForKeysym(*keysym);
     }
     held_.set(keycode);
-    event.modifiers = storedModifiers(xBits, modifierMasks_);
+    event.modifiers = x11StoredModifiers(xBits, modifierMasks_);
     Q_EMIT inputEvent(event);
 }
 

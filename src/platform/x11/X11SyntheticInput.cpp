@@ -112,16 +112,7 @@ SyntheticInput::HeldKeys X11SyntheticInput::heldKeys()
     if (!keymap || !pointer || !keys)
         return {};
     HeldKeys held;
-    const X11ModifierMasks masks = keymap->modifierMasks();
-    const quint16 state = pointer->mask;
-    if (state & XCB_MOD_MASK_CONTROL)
-        held.modifiers |= commandKey;
-    if (state & XCB_MOD_MASK_SHIFT)
-        held.modifiers |= shiftKey;
-    if (masks.alt && (state & masks.alt))
-        held.modifiers |= optionKey;
-    if (masks.super && (state & masks.super))
-        held.modifiers |= controlKey;
+    held.modifiers = int(x11StoredModifiers(pointer->mask, keymap->modifierMasks()));
     for (int code = 8; code < 256 && !held.otherKey; ++code) {
         const bool down = keys->keys[code / 8] & (1u << (code % 8));
         held.otherKey = down && keymap->modifierBitsOf(xcb_keycode_t(code)) == 0;

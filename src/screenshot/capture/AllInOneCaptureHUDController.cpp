@@ -65,7 +65,9 @@ AllInOneCaptureHUDController::AllInOneCaptureHUDController(Services services, QO
     if (!services_.showHistory)
         services_.showHistory = [] { CaptureHistoryWindowController::shared().show(); };
     if (!services_.pinClipboardImage)
-        services_.pinClipboardImage = [] { return PinnedScreenshotManager::shared().pinClipboardImage(); };
+        services_.pinClipboardImage = [](std::function<void(bool)> done) {
+            PinnedScreenshotManager::shared().pinClipboardImage(std::move(done));
+        };
     if (!services_.openTool)
         services_.openTool = [](const QString& toolID) { AppNavigation::shared().openTool(toolID); };
     if (!services_.openImage)
@@ -294,14 +296,16 @@ void AllInOneCaptureHUDController::openHistory()
 void AllInOneCaptureHUDController::pinClipboard()
 {
     hide();
-    if (services_.pinClipboardImage())
-        return;
-    StudioToastOptions options;
-    options.duration = 2.4;
-    studioToasts().show(l10n().localized(QStringLiteral("No image in clipboard")),
-                        l10n().localized(QStringLiteral("Copy an image first to pin it onto your screen.")),
-                        QStringLiteral("pin.slash"), ToolTheme::forToolID(ScreenshotShortcutController::screenshotToolID),
-                        options);
+    services_.pinClipboardImage([self = QPointer(this)](bool pinned) {
+        if (!self || pinned)
+            return;
+        StudioToastOptions options;
+        options.duration = 2.4;
+        self->studioToasts().show(self->l10n().localized(QStringLiteral("No image in clipboard")),
+                                  self->l10n().localized(QStringLiteral("Copy an image first to pin it onto your screen.")),
+                                  QStringLiteral("pin.slash"),
+                                  ToolTheme::forToolID(ScreenshotShortcutController::screenshotToolID), options);
+    });
 }
 
 void AllInOneCaptureHUDController::openImageFile()

@@ -47,7 +47,8 @@ public:
         std::function<void(Action, bool showToast, CaptureTimerDelay)> perform;
         std::function<std::optional<SavedCaptureArea>()> lastArea;
         std::function<void()> showHistory;
-        std::function<bool()> pinClipboardImage;
+        // Pins the clipboard's image; done learns whether there was one.
+        std::function<void(std::function<void(bool pinned)> done)> pinClipboardImage;
         std::function<void(const QString& toolID)> openTool;
         // Asks for an image file and opens it in the screenshot tool.
         std::function<void()> openImage;

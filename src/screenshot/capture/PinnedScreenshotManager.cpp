@@ -16,13 +16,11 @@
 #include "ui/drops/ImageVocabulary.h"
 #include "ui/toast/StudioToastController.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QScreen>
 #include <QtConcurrent>
 
@@ -276,38 +274,6 @@ std::optional<QUrl> PinnedScreenshotManager::dragFileURL(const QUuid& id) const
     return dragTempURLs_.value(id);
 }
 
-QByteArray PinnedScreenshotManager::clipboardImageData()
-{
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data)
-        return {};
-    for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/tiff")}) {
-        if (data->hasFormat(type)) {
-            const QByteArray bytes = data->data(type);
-            if (!bytes.isEmpty())
-                return bytes;
-        }
-    }
-    for (const QString& type : data->formats()) {
-        if (type.startsWith(QStringLiteral("image/"))) {
-            const QByteArray bytes = data->data(type);
-            if (!bytes.isEmpty())
-                return bytes;
-        }
-    }
-    return {};
-}
-
-QFuture<QImage> PinnedScreenshotManager::decodeClipboardImage(const QByteArray& data)
-{
-    return QtConcurrent::task([data] {
-               auto image = decodeBoundedImage(data);
-               return image ? *image : QImage();
-           })
-        .withPriority(1)
-        .spawn();
-}
-
 QFuture<QImage> PinnedScreenshotManager::readClipboardImage()
 {
     static const QStringList types{QStringLiteral("image/png"),  QStringLiteral("image/tiff"),
@@ -327,17 +293,15 @@ QFuture<QImage> PinnedScreenshotManager::readClipboardImage()
     });
 }
 
-bool PinnedScreenshotManager::pinClipboardImage()
+void PinnedScreenshotManager::pinClipboardImage(std::function<void(bool pinned)> done)
 {
-    const QByteArray data = clipboardImageData();
-    if (data.isEmpty())
-        return false;
-    thenWhileAlive(decodeClipboardImage(data), this, [this](const QImage& image) {
-        // Bytes that are no image, or too large a one, pin nothing.
+    thenWhileAlive(readClipboardImage(), this, [this, done = std::move(done)](const QImage& image) {
+        // No image, bytes that are none, or too large a one pin nothing.
         if (!image.isNull())
             pin(image);
+        if (done)
+            done(!image.isNull());
     });
-    return true;
 }
 
 void PinnedScreenshotManager::closeAll()

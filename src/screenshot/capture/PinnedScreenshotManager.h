@@ -53,15 +53,9 @@ public:
     // Opens a new pin and returns its identity. The suggested base name is the
     // drag-out and save name ("Pinned-Screenshot" without one).
     QUuid pin(const QImage& image, const std::optional<QString>& suggestedName = std::nullopt);
-    // True when the clipboard held image data, which is then decoded and pinned
-    // shortly after; false when it held none.
-    bool pinClipboardImage();
-    // The clipboard's image bytes: PNG, else TIFF, else any other image type it
-    // offers; empty when it holds none. GUI thread.
-    static QByteArray clipboardImageData();
-    // Those bytes decoded off the GUI thread; a null image when they are no
-    // image or too large a one.
-    static QFuture<QImage> decodeClipboardImage(const QByteArray& data);
+    // Pins the clipboard's image once readClipboardImage has it; done learns
+    // whether there was one to pin.
+    void pinClipboardImage(std::function<void(bool pinned)> done = {});
     // The clipboard's first image (PNG, else TIFF, else another common type)
     // read over a connection of its own and decoded, all off the GUI thread:
     // a large image never freezes the window. Null when it holds none.

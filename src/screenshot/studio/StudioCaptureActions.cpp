@@ -171,8 +171,10 @@ void ScreenshotStudioView::pasteClipboardImage()
 
 void ScreenshotStudioView::pinClipboardFromStudio()
 {
-    if (!PinnedScreenshotManager::shared().pinClipboardImage())
-        store_.setStatusMessage(l10n_.localized(QStringLiteral("No image in clipboard.")));
+    PinnedScreenshotManager::shared().pinClipboardImage([self = QPointer(this)](bool pinned) {
+        if (self && !pinned)
+            self->store_.setStatusMessage(self->l10n_.localized(QStringLiteral("No image in clipboard.")));
+    });
 }
 
 void ScreenshotStudioView::toggleAutoDetect() { store_.setAutoSmartScanEnabled(!store_.autoSmartScanEnabled()); }

@@ -25,7 +25,7 @@ struct MetadataCleanResult {
 
 size_t qHash(const MetadataCleanResult& result, size_t seed = 0);
 
-// Totals of one batch whose files several tasks clean or convert at once. Created
+// Totals of one batch whose files several tasks clean, convert or optimise at once. Created
 // by whatever starts the batch, shared by its per-file tasks, read when it ends.
 class MetadataCleanBatchTracker {
 public:

@@ -28,7 +28,6 @@ namespace {
 constexpr int shownApps = 4;
 constexpr int copiedMs = 1200;
 
-QColor green() { return QColor::fromRgbF(0.204f, 0.78f, 0.349f); }
 QColor orange() { return QColor::fromRgbF(1.0f, 0.584f, 0.0f); }
 QColor red() { return QColor::fromRgbF(1.0f, 0.231f, 0.188f); }
 
@@ -96,7 +95,7 @@ void NetworkCopyButton::showCopied(bool copied)
 {
     copied_ = copied;
     symbol_->setSymbol(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
-    symbol_->setColor(copied ? green() : StudioControlColors::secondaryOf(*this));
+    symbol_->setColor(copied ? networkGreen() : StudioControlColors::secondaryOf(*this));
 }
 
 NetworkThemeSwatch::NetworkThemeSwatch(NetworkColorTheme theme, QWidget* parent)
@@ -145,7 +144,7 @@ NetworkPopoverDetails::NetworkPopoverDetails(NetworkSpeedMonitorController& moni
 QColor NetworkPopoverDetails::pingColor(int milliseconds)
 {
     if (milliseconds < 50)
-        return green();
+        return networkGreen();
     return milliseconds < 120 ? orange() : red();
 }
 
@@ -378,30 +377,8 @@ void NetworkPopoverDetails::render()
     noApps_->setVisible(monitor_.hasScannedTopApps() && monitor_.topApps().isEmpty());
     noApps_->setText(l10n_.localized(QStringLiteral("No active app traffic detected.")));
     setNetworkTextColor(noApps_, secondary);
-    qDeleteAll(appList_->findChildren<QWidget*>(QStringLiteral("appRow"), Qt::FindDirectChildrenOnly));
-    if (monitor_.hasScannedTopApps()) {
-        for (const NetworkProcessUsage& app : monitor_.topApps().mid(0, shownApps)) {
-            auto* line = new QWidget(appList_);
-            line->setObjectName(QStringLiteral("appRow"));
-            QHBoxLayout* h = networkRow(6);
-            line->setLayout(h);
-            QLabel* name = plainLabel(line);
-            name->setFont(studioFont(StudioTextStyle::body, scale));
-            name->setText(app.name);
-            QLabel* up = plainLabel(line);
-            up->setFont(mono);
-            up->setText(QStringLiteral("↑%1").arg(formatNetworkByteCount(app.txBytes, separator)));
-            setNetworkTextColor(up, uploadColor);
-            QLabel* down = plainLabel(line);
-            down->setFont(mono);
-            down->setText(QStringLiteral("↓%1").arg(formatNetworkByteCount(app.rxBytes, separator)));
-            setNetworkTextColor(down, downloadColor);
-            h->addWidget(name, 1);
-            h->addWidget(up);
-            h->addWidget(down);
-            appLayout_->addWidget(line);
-        }
-    }
+    renderAppRows({monitor_.hasScannedTopApps() ? monitor_.topApps().mid(0, shownApps) : QList<NetworkProcessUsage>{},
+                   uploadColor, downloadColor, scale, separator});
     appList_->setVisible(!monitor_.topApps().isEmpty());
 
     // Settings.
@@ -418,4 +395,35 @@ void NetworkPopoverDetails::render()
         swatch->setToolTip(l10n_.localized(themeTooltip(swatch->theme())));
     }
     hideWhenIdle_->setChecked(monitor_.hideWhenIdle());
+}
+
+void NetworkPopoverDetails::renderAppRows(const AppRows& rows)
+{
+    // Every sample renders the popover; the rows are rebuilt only when they would differ.
+    if (shownAppRows_ == rows)
+        return;
+    shownAppRows_ = rows;
+    qDeleteAll(appList_->findChildren<QWidget*>(QStringLiteral("appRow"), Qt::FindDirectChildrenOnly));
+    const QFont mono = studioFont(StudioTextStyle::mono, rows.scale, QFont::Medium, std::nullopt, true);
+    for (const NetworkProcessUsage& app : rows.apps) {
+        auto* line = new QWidget(appList_);
+        line->setObjectName(QStringLiteral("appRow"));
+        QHBoxLayout* h = networkRow(6);
+        line->setLayout(h);
+        QLabel* name = plainLabel(line);
+        name->setFont(studioFont(StudioTextStyle::body, rows.scale));
+        name->setText(app.name);
+        QLabel* up = plainLabel(line);
+        up->setFont(mono);
+        up->setText(QStringLiteral("↑%1").arg(formatNetworkByteCount(app.txBytes, rows.separator)));
+        setNetworkTextColor(up, rows.uploadColor);
+        QLabel* down = plainLabel(line);
+        down->setFont(mono);
+        down->setText(QStringLiteral("↓%1").arg(formatNetworkByteCount(app.rxBytes, rows.separator)));
+        setNetworkTextColor(down, rows.downloadColor);
+        h->addWidget(name, 1);
+        h->addWidget(up);
+        h->addWidget(down);
+        appLayout_->addWidget(line);
+    }
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "tools/network/NetworkChecks.h"
 #include "tools/network/NetworkPopoverPieces.h"
 #include "tools/network/NetworkSettings.h"
 
 #include <QAbstractButton>
 #include <QList>
+
+#include <optional>
 
 class LineLimitedLabel;
 class LocalizationCenter;
@@ -93,9 +96,20 @@ public:
     static QColor pingColor(int milliseconds);
 
 private:
+    // What the application rows show.
+    struct AppRows {
+        QList<NetworkProcessUsage> apps;
+        QColor uploadColor;
+        QColor downloadColor;
+        double scale = 1;
+        QString separator;
+        bool operator==(const AppRows&) const = default;
+    };
+
     QWidget* buildAddresses(QWidget* popover);
     QWidget* buildApps(QWidget* popover);
     QWidget* buildSettings(QWidget* popover);
+    void renderAppRows(const AppRows& rows);
 
     NetworkSpeedMonitorController& monitor_;
     ThemeManager& theme_;
@@ -124,6 +138,7 @@ private:
     QLabel* noApps_ = nullptr;
     QWidget* appList_ = nullptr;
     QVBoxLayout* appLayout_ = nullptr;
+    std::optional<AppRows> shownAppRows_;
 
     QLabel* unitLabel_ = nullptr;
     QComboBox* unitPicker_ = nullptr;

@@ -17,6 +17,8 @@ namespace {
 QColor blue() { return QColor::fromRgbF(0.0f, 0.478f, 1.0f); }
 } // namespace
 
+QColor networkGreen() { return QColor::fromRgbF(0.204f, 0.78f, 0.349f); }
+
 void setNetworkTextColor(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();

@@ -11,6 +11,8 @@
 
 class QHBoxLayout;
 
+// The green of the online dot, a copied address and a quick ping.
+QColor networkGreen();
 // A label's or a button's text colour.
 void setNetworkTextColor(QWidget* widget, const QColor& color);
 // A row without margins.

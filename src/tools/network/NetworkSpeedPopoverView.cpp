@@ -24,13 +24,6 @@
 
 #include <cmath>
 
-namespace {
-
-QColor green() { return QColor::fromRgbF(0.204f, 0.78f, 0.349f); }
-
-
-} // namespace
-
 NetworkSpeedPopoverView::NetworkSpeedPopoverView(NetworkSpeedMonitorController& monitor, ThemeManager& theme,
                                                  LocalizationCenter& l10n, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), monitor_(monitor), theme_(theme), l10n_(l10n)
@@ -177,7 +170,7 @@ void NetworkSpeedPopoverView::render()
     const QString separator = networkDecimalSeparator(l10n_);
     const QColor secondary = StudioControlColors::secondaryOf(*this);
 
-    statusDot_->setColor(monitor_.isOnline() ? green() : withAlpha(secondary, 0.5));
+    statusDot_->setColor(monitor_.isOnline() ? networkGreen() : withAlpha(secondary, 0.5));
     title_->setText(monitor_.isOnline() ? monitor_.interfaceLabel() : l10n_.localized(QStringLiteral("Offline")));
     vpnBadge_->setVisible(monitor_.isVPNActive());
     hideButton_->setToolTip(l10n_.localized(QStringLiteral("Hide from Tray")));

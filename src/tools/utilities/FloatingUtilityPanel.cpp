@@ -3,6 +3,7 @@
 #include "platform/FloatingPanelSystem.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
+#include "ui/controls/RoundedWindowMask.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -147,11 +148,6 @@ void FloatingUtilityPanel::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (content_)
         content_->setGeometry(rect());
-    // Without a compositor the transparent margin would show black: cut the
-    // window to the card, keeping the resize grips on its rim.
-    if (windowSystem_->composites())
-        clearMask();
-    else
-        setMask(RoundedSurface::region(QRectF(rect()).adjusted(cardInset, cardInset, -cardInset, -cardInset),
-                                       cardRadius));
+    // Cut to the card, the resize grips on its rim.
+    applyRoundedWindowMask(*this, cardRadius, windowSystem_->composites(), cardInset);
 }

@@ -41,7 +41,12 @@ std::optional<QString> askForSavePath(const QString& proposedName)
 
 QRCodeController::QRCodeController(SettingsStore& defaults, bool registerPurgeHandler, Services services,
                                    QObject* parent)
-    : QObject(parent), services_(std::move(services)), history_(defaults)
+    : QObject(parent), services_(std::move(services)), history_(defaults),
+      panelHost_(*this, services_.purgeCenter,
+                 {.makePanel = [] { return new QRCodePanel; },
+                  .makeView = [this](std::function<void()> close) { return new QRCodePanelView(*this, close); },
+                  .close = [this] { closePanel(); },
+                  .changed = [this] { Q_EMIT panelChanged(); }})
 {
     if (!services_.captureArea)
         services_.captureArea = [] { return ScreenCaptures::captureArea(CaptureTimerDelay::off); };
@@ -69,7 +74,7 @@ QRCodeController::QRCodeController(SettingsStore& defaults, bool registerPurgeHa
         });
 }
 
-QRCodeController::~QRCodeController() { delete panel_.data(); }
+QRCodeController::~QRCodeController() = default;
 
 QRCodeController& QRCodeController::shared()
 {
@@ -200,7 +205,7 @@ void QRCodeController::scanScreen()
     setStatusMessage(QString());
     const bool wasVisible = isPanelVisible();
     if (wasVisible)
-        panel_->hide();
+        panel()->hide();
     // The hidden panel is unmapped before the overlay takes the screen.
     if (wasVisible)
         QTimer::singleShot(panelHideWaitMs, this, &QRCodeController::captureForScan);
@@ -255,7 +260,7 @@ void QRCodeController::openHistoryItem(const QRHistoryItem& item)
         services_.openURL(*url);
 }
 
-bool QRCodeController::isPanelVisible() const { return panel_ && panel_->isVisible(); }
+bool QRCodeController::isPanelVisible() const { return panelHost_.isVisible(); }
 
 void QRCodeController::togglePanel()
 {
@@ -270,48 +275,10 @@ void QRCodeController::showPanel(bool dismissingMenuBar)
     // A purge may have dropped the preview while the panel was closed.
     if (previewImage_.isNull() && !inputText_.trimmed().isEmpty())
         regeneratePreview();
-    if (!dismissingMenuBar) {
-        presentPanel();
-        return;
-    }
-    services_.dismissMenuBar();
-    QTimer::singleShot(menuBarHandOverMs, this, &QRCodeController::presentPanel);
+    panelHost_.show(dismissingMenuBar, services_.dismissMenuBar, menuBarHandOverMs);
 }
 
-void QRCodeController::presentPanel()
-{
-    if (services_.purgeCenter)
-        services_.purgeCenter->cancelPendingPurges();
-    if (!panel_) {
-        panel_ = new QRCodePanel;
-        Q_EMIT panelChanged();
-    }
-    const auto close = [self = QPointer(this)] {
-        if (self)
-            self->closePanel();
-    };
-    panel_->onClose = close;
-    panel_->setContentView(new QRCodePanelView(*this, close));
-    panel_->present();
-}
-
-void QRCodeController::closePanel()
-{
-    if (!panel_)
-        return;
-    panel_->onClose = {};
-    panel_->hide();
-    dropPanel();
-}
-
-void QRCodeController::dropPanel()
-{
-    // Later: the close may come from a button or a key inside the panel.
-    if (panel_)
-        panel_->deleteLater();
-    panel_ = nullptr;
-    Q_EMIT panelChanged();
-}
+void QRCodeController::closePanel() { panelHost_.close(); }
 
 void QRCodeController::handleMemoryPurge(const PurgeLevel& level)
 {
@@ -321,11 +288,7 @@ void QRCodeController::handleMemoryPurge(const PurgeLevel& level)
 
 void QRCodeController::releasePanelIfHidden()
 {
-    if (isPanelVisible())
+    if (!panelHost_.releaseIfHidden())
         return;
-    if (panel_) {
-        panel_->onClose = {};
-        dropPanel();
-    }
     setPreviewImage(QImage());
 }

@@ -2,6 +2,7 @@
 
 #include "tools/utilities/QRCodePanel.h"
 #include "tools/utilities/QRHistoryStore.h"
+#include "tools/utilities/UtilityPanelHost.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -81,7 +82,7 @@ public:
     void togglePanel();
     void showPanel(bool dismissingMenuBar);
     void closePanel();
-    QRCodePanel* panel() const { return panel_; }
+    QRCodePanel* panel() const { return static_cast<QRCodePanel*>(panelHost_.panel()); }
     bool isPanelVisible() const;
 
     void handleMemoryPurge(const PurgeLevel& level);
@@ -103,9 +104,7 @@ private:
     void applyFoundPayloads(const QStringList& payloads, QRHistorySource source);
     void finishScreenScan(const QStringList& payloads);
     void captureForScan();
-    void presentPanel();
     void releasePanelIfHidden();
-    void dropPanel();
     QDateTime now() const { return services_.now(); }
 
     Services services_;
@@ -114,5 +113,5 @@ private:
     QImage previewImage_;
     QString statusMessage_;
     bool isScanning_ = false;
-    QPointer<QRCodePanel> panel_;
+    UtilityPanelHost panelHost_;
 };

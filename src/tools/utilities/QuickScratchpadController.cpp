@@ -21,7 +21,12 @@ QuickScratchpadController::QuickScratchpadController(SettingsStore& defaults, st
       registerSystemIntegrations_(registerSystemIntegrations),
       notesFilePath_(notesFilePath ? *notesFilePath : defaultNotesFilePath()),
       shortcut_(defaults, shortcutPrefix, defaultShortcut, registerSystemIntegrations, [this] { togglePanel(); },
-                services_.makeHotKey, services_.hotKeyRegistry)
+                services_.makeHotKey, services_.hotKeyRegistry),
+      panelHost_(*this, services_.purgeCenter,
+                 {.makePanel = [] { return new QuickScratchpadPanel; },
+                  .makeView = [this](std::function<void()> close) { return new QuickScratchpadView(*this, close); },
+                  .close = [this] { closePanel(); },
+                  .changed = [this] { Q_EMIT panelChanged(); }})
 {
     if (!services_.copyText)
         services_.copyText = &copyPlainTextToClipboard;
@@ -52,7 +57,6 @@ QuickScratchpadController::QuickScratchpadController(SettingsStore& defaults, st
 QuickScratchpadController::~QuickScratchpadController()
 {
     saveQueue_.waitForDone();
-    delete panel_.data();
 }
 
 QuickScratchpadController& QuickScratchpadController::shared()
@@ -89,7 +93,7 @@ void QuickScratchpadController::stop()
     shortcut_.stop();
 }
 
-bool QuickScratchpadController::isPanelVisible() const { return panel_ && panel_->isVisible(); }
+bool QuickScratchpadController::isPanelVisible() const { return panelHost_.isVisible(); }
 
 void QuickScratchpadController::togglePanel()
 {
@@ -98,37 +102,19 @@ void QuickScratchpadController::togglePanel()
         return;
     }
     loadInitialTextIfNeeded();
-    presentPanel();
+    panelHost_.present();
 }
 
 void QuickScratchpadController::showPanel(bool dismissingMenuBar)
 {
     loadInitialTextIfNeeded();
-    if (!dismissingMenuBar) {
-        presentPanel();
-        return;
-    }
-    services_.dismissMenuBar();
-    QTimer::singleShot(menuBarHandOverMs, this, &QuickScratchpadController::presentPanel);
+    panelHost_.show(dismissingMenuBar, services_.dismissMenuBar, menuBarHandOverMs);
 }
 
 void QuickScratchpadController::closePanel()
 {
     flushPendingSave(false);
-    if (!panel_)
-        return;
-    panel_->onClose = {};
-    panel_->hide();
-    dropPanel();
-}
-
-void QuickScratchpadController::dropPanel()
-{
-    // Later: the close may come from a button or a key inside the panel.
-    if (panel_)
-        panel_->deleteLater();
-    panel_ = nullptr;
-    Q_EMIT panelChanged();
+    panelHost_.close();
 }
 
 void QuickScratchpadController::loadInitialTextIfNeeded()
@@ -143,25 +129,6 @@ void QuickScratchpadController::loadInitialTextIfNeeded()
     notesWritable_ = result.writable;
     setText(result.text);
     hasLoadedInitialText_ = true;
-}
-
-void QuickScratchpadController::presentPanel()
-{
-    if (services_.purgeCenter)
-        services_.purgeCenter->cancelPendingPurges();
-    if (!panel_) {
-        panel_ = new QuickScratchpadPanel;
-        Q_EMIT panelChanged();
-    }
-    panel_->onClose = [self = QPointer(this)] {
-        if (self)
-            self->closePanel();
-    };
-    panel_->setContentView(new QuickScratchpadView(*this, [self = QPointer(this)] {
-        if (self)
-            self->closePanel();
-    }));
-    panel_->present();
 }
 
 void QuickScratchpadController::scheduleSave() { saveTimer_.start(); }
@@ -193,10 +160,5 @@ void QuickScratchpadController::handleMemoryPurge(const PurgeLevel& level)
 void QuickScratchpadController::releasePanelIfHidden()
 {
     flushPendingSave(false);
-    if (isPanelVisible())
-        return;
-    if (panel_) {
-        panel_->onClose = {};
-        dropPanel();
-    }
+    panelHost_.releaseIfHidden();
 }

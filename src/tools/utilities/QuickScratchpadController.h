@@ -2,6 +2,7 @@
 
 #include "tools/utilities/QuickScratchpadPanel.h"
 #include "tools/utilities/ScratchpadMathEngine.h"
+#include "tools/utilities/UtilityPanelHost.h"
 #include "tools/utilities/UtilityShortcut.h"
 
 #include <QObject>
@@ -81,7 +82,7 @@ public:
     // panel goes first and the scratchpad follows a moment later.
     void showPanel(bool dismissingMenuBar);
     void closePanel();
-    QuickScratchpadPanel* panel() const { return panel_; }
+    QuickScratchpadPanel* panel() const { return static_cast<QuickScratchpadPanel*>(panelHost_.panel()); }
     bool isPanelVisible() const;
 
     void copyText(const QString& text) const { services_.copyText(text); }
@@ -103,11 +104,9 @@ Q_SIGNALS:
 
 private:
     void loadInitialTextIfNeeded();
-    void presentPanel();
     void scheduleSave();
     void submitWrite(bool synchronously);
     void releasePanelIfHidden();
-    void dropPanel();
 
     SettingsStore& defaults_;
     Services services_;
@@ -120,6 +119,6 @@ private:
     bool hasLoadedInitialText_ = false;
     // Cleared while an unreadable notes file could not be set aside.
     bool notesWritable_ = true;
-    QPointer<QuickScratchpadPanel> panel_;
     UtilityShortcut shortcut_;
+    UtilityPanelHost panelHost_;
 };

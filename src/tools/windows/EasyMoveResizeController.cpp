@@ -6,6 +6,7 @@
 #include "platform/x11/X11WindowAccess.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowManager.h"
+#include "tools/windows/WindowSnapTarget.h"
 
 #include <QPointer>
 
@@ -187,20 +188,6 @@ void EasyMoveResizeController::handleGrabEnded()
         abandonGesture();
 }
 
-std::optional<EasyMoveResizeController::Snap> EasyMoveResizeController::snapAt(const QPointF& pointer) const
-{
-    const std::optional<ScreenPointContext> context = screenContext(pointer, env_.screens());
-    if (!context)
-        return std::nullopt;
-    const std::optional<WindowAction> action = snapAction(context->screenFrames, pointer, context->frame,
-                                                          context->visibleFrame, edgeThreshold, cornerSize);
-    if (!action)
-        return std::nullopt;
-    const QRectF visible = context->visibleFrame;
-    const auto target = WindowActions::targetFrame(*action, {visible}, 0, visible);
-    return Snap{*action, target ? target->frame : visible};
-}
-
 void EasyMoveResizeController::updateGesture(bool isDrag, const QPointF& pointer)
 {
     Session& s = *activeSession_;
@@ -230,11 +217,11 @@ void EasyMoveResizeController::updateGesture(bool isDrag, const QPointF& pointer
         origin = EasyMoveGesture::movedOrigin(s.initialFrame, d, context->frame, context->visibleFrame,
                                               context->screenFrames);
     applyQueue_.submit(s.window, Op{Op::Kind::positionOnly, QRectF(origin, s.initialFrame.size()), {}, {}});
-    const std::optional<Snap> snap = snapEnabled && context ? snapAt(pointer) : std::nullopt;
+    const std::optional<WindowSnapTarget> snap = snapEnabled ? snapTargetAt(pointer, screens) : std::nullopt;
     if (snap) {
-        overlay_.show(snap->action, snap->target);
+        overlay_.show(snap->action, snap->frame);
         s.activeSnapAction = snap->action;
-        s.activeSnapTargetRect = snap->target;
+        s.activeSnapTargetRect = snap->frame;
     } else if (s.activeSnapAction) {
         overlay_.hide(false);
         s.activeSnapAction.reset();
@@ -264,11 +251,11 @@ void EasyMoveResizeController::abandonGesture()
 void EasyMoveResizeController::endGesture(const QPointF& pointer)
 {
     if (activeSession_->mode == EasyWindowGestureMode::move && snapEnabled) {
-        if (const std::optional<Snap> snap = snapAt(pointer)) {
+        if (const std::optional<WindowSnapTarget> snap = snapTargetAt(pointer, env_.screens())) {
             const Session s = *takeSession();
             applyQueue_.finish(s.window, std::nullopt, this, [this, s, snap = *snap] {
                 if (env_.applySnap)
-                    env_.applySnap(s.window, s.pid, snap.action, s.initialFrame, snap.target);
+                    env_.applySnap(s.window, s.pid, snap.action, s.initialFrame, snap.frame);
             });
             return;
         }

@@ -28,8 +28,6 @@ public:
     static constexpr double movedDistance = 2;
     static constexpr double minimumWidth = 320;
     static constexpr double minimumHeight = 200;
-    static constexpr double edgeThreshold = 14;
-    static constexpr double cornerSize = 110;
 
     // What the controller calls outside itself; tests replace parts of it.
     struct Environment {
@@ -103,11 +101,6 @@ private:
     void abandonGesture();
     // Clears the gesture and fades the preview out.
     std::optional<Session> takeSession();
-    struct Snap {
-        WindowAction action;
-        QRectF target;
-    };
-    std::optional<Snap> snapAt(const QPointF& pointer) const;
     void installGrab();
     void removeGrab();
     void replayClick(bool rightButton, const QPointF& at);

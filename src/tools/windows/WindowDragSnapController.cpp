@@ -9,6 +9,7 @@
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowGeometry.h"
 #include "tools/windows/WindowManager.h"
+#include "tools/windows/WindowSnapTarget.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -196,23 +197,18 @@ void WindowDragSnapController::takePollResult(const DragSnapPollResult& result)
 void WindowDragSnapController::updatePreview()
 {
     const QList<X11ScreenArea> screens = env_.screens();
-    const QPointF pointer = env_.pointer();
-    const std::optional<ScreenPointContext> context = screenContext(pointer, screens);
-    if (!context)
+    if (screens.isEmpty())
         return;
-    const std::optional<WindowAction> action = snapAction(context->screenFrames, pointer, context->frame,
-                                                          context->visibleFrame, edgeThreshold, cornerSize);
-    if (!action) {
+    const std::optional<WindowSnapTarget> snap = snapTargetAt(env_.pointer(), screens);
+    if (!snap) {
         activeAction_.reset();
         activeTargetRect_.reset();
         overlay_.hide(false);
         return;
     }
-    const QRectF visible = context->visibleFrame;
-    const auto target = WindowActions::targetFrame(*action, {visible}, 0, visible);
-    activeAction_ = action;
-    activeTargetRect_ = target ? target->frame : visible;
-    overlay_.show(*action, *activeTargetRect_);
+    activeAction_ = snap->action;
+    activeTargetRect_ = snap->frame;
+    overlay_.show(snap->action, snap->frame);
 }
 
 void WindowDragSnapController::leftMouseUp()

@@ -30,8 +30,6 @@ public:
     static constexpr double pollSpacing = 0.035;
     static constexpr double moveDistance = 6;
     static constexpr double resizeDistance = 4;
-    static constexpr double edgeThreshold = 14;
-    static constexpr double cornerSize = 110;
 
     // What the controller calls outside itself; tests replace it.
     struct Environment {

@@ -17,12 +17,6 @@ struct WindowUnderPointer {
     QRectF frame;
 };
 
-// A launcher (dock) item under the pointer.
-struct DockItemInfo {
-    std::optional<QString> bundleID;
-    std::optional<QString> title;
-};
-
 // The window an easy move would take at the point (root coordinates): none
 // over Brimora's own windows, over unmanaged windows (menus, tooltips), over
 // windows that are no ordinary ones (docks, the desktop, notifications), for

@@ -4,10 +4,10 @@
 
 #include <QWidget>
 
-void applyRoundedWindowMask(QWidget& window, double radius, bool composites)
+void applyRoundedWindowMask(QWidget& window, double radius, bool composites, double inset)
 {
     if (composites)
         window.clearMask();
     else
-        window.setMask(RoundedSurface::region(QRectF(window.rect()), radius));
+        window.setMask(RoundedSurface::region(QRectF(window.rect()).adjusted(inset, inset, -inset, -inset), radius));
 }

@@ -4,5 +4,6 @@ class QWidget;
 
 // Without a compositor a window's transparent corners would show black, so the
 // window is cut to its rounded shape; with one the cut is cleared. Call again
-// on each resize.
-void applyRoundedWindowMask(QWidget& window, double radius, bool composites);
+// on each resize. A window whose rounded shape sits inset inside its rectangle
+// is cut to that shape.
+void applyRoundedWindowMask(QWidget& window, double radius, bool composites, double inset = 0);

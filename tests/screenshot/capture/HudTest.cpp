@@ -63,7 +63,7 @@ protected:
         };
         services.lastArea = [this] { return area; };
         services.showHistory = [this] { ++historyShown; };
-        services.pinClipboardImage = [this] { return clipboardHasImage; };
+        services.pinClipboardImage = [this](std::function<void(bool)> done) { done(clipboardHasImage); };
         services.openTool = [this](const QString& id) { openedTools.append(id); };
         services.openImage = [this] { ++imagesOpened; };
         services.clock = [this] { return clock; };

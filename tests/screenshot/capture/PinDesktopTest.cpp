@@ -1,6 +1,6 @@
 // Pins on a real desktop: above others on every desktop without taking the
-// focus, Ctrl+C in a clicked pin, and the drag handle delivering the PNG to
-// another application.
+// focus, a pin of the clipboard's image, Ctrl+C in a clicked pin, and the drag
+// handle delivering the PNG to another application.
 #include "platform/FloatingPanelSystem.h"
 #include "screenshot/capture/PinnedImageDragSource.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
@@ -15,6 +15,7 @@
 #include "ui/toast/StudioToastController.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QMimeData>
@@ -145,6 +146,37 @@ TEST_F(PinsOnDesktop, FloatsAboveOnEveryDesktopWithoutTakingTheFocus)
     xdotool({QStringLiteral("windowsize"), hex(panel->winId()), QStringLiteral("600"), QStringLiteral("300")});
     ASSERT_TRUE(waitUntil([&] { return panel->size() != before; }));
     EXPECT_NEAR(double(panel->width()) / panel->height(), 4.0 / 3.0, 0.02) << panel->width() << " x " << panel->height();
+}
+
+TEST_F(PinsOnDesktop, ClipboardPinTakesImageDataOnly)
+{
+    const auto pinClipboard = [&] {
+        std::optional<bool> pinned;
+        manager->pinClipboardImage([&](bool p) { pinned = p; });
+        EXPECT_TRUE(waitUntil([&] { return pinned.has_value(); }, 10000));
+        return pinned.value_or(true);
+    };
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.setText(QStringLiteral("just words"));
+    EXPECT_FALSE(pinClipboard());
+    EXPECT_EQ(manager->pinnedCount(), 0);
+
+    // A copied file icon: TIFF and nothing else.
+    const QImage image = pattern(64, 48);
+    QByteArray tiff;
+    QBuffer buffer(&tiff);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "TIFF"));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/tiff"), tiff);
+    clipboard.setMimeData(data);
+    EXPECT_TRUE(pinClipboard());
+    ASSERT_EQ(manager->pinnedCount(), 1);
+    PinnedScreenshotPanel* panel = manager->panel(manager->pinIDs().first());
+    ASSERT_TRUE(panel);
+    const auto* view = qobject_cast<PinnedScreenshotView*>(panel->contentView());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->image().convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(PinsOnDesktop, CtrlCInAClickedPinPutsItsPNGOnTheClipboard)

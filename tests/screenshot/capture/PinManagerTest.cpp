@@ -13,7 +13,6 @@
 #include "ui/toast/StudioToastView.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -172,29 +171,6 @@ TEST_F(PinManager, DragFileIsWrittenAgainWhenItWentAndNamedAfterTheSuggestion)
 
     const QUuid plain = pinAndSettle(image);
     EXPECT_EQ(manager->dragFileURL(plain)->fileName(), QStringLiteral("Pinned-Screenshot.png"));
-}
-
-TEST_F(PinManager, ClipboardPinTakesImageDataOnly)
-{
-    QClipboard& clipboard = *QGuiApplication::clipboard();
-    clipboard.setText(QStringLiteral("just words"));
-    EXPECT_FALSE(manager->pinClipboardImage());
-    EXPECT_EQ(manager->pinnedCount(), 0);
-
-    // A copied file icon: TIFF and nothing else.
-    const QImage image = pattern(64, 48);
-    QByteArray tiff;
-    QBuffer buffer(&tiff);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "TIFF"));
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/tiff"), tiff);
-    clipboard.setMimeData(data);
-    EXPECT_TRUE(manager->pinClipboardImage());
-    ASSERT_TRUE(waitUntil([&] { return manager->pinnedCount() == 1; }));
-    const PinnedScreenshotView* pinned = view(manager->pinIDs().first());
-    ASSERT_TRUE(pinned);
-    EXPECT_EQ(pinned->image().convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(PinManager, KeysOfAFocusedPin)

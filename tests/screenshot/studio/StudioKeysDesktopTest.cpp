@@ -317,6 +317,6 @@ TEST_F(StudioKeysOnDesktop, CtrlVLoadsAnotherClientsPNGAndTextIsNoImage)
     StudioButton* pin = page->captureSection()->pinClipboardButton();
     ASSERT_TRUE(waitUntil([&] { return pin->isVisible(); }));
     pin->click();
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("No image in clipboard."));
+    EXPECT_TRUE(waitUntil([&] { return store->statusMessage() == QStringLiteral("No image in clipboard."); }));
     EXPECT_EQ(PinnedScreenshotManager::shared().pinnedCount(), 0);
 }

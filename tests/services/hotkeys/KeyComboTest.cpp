@@ -163,6 +163,21 @@ TEST(X11Modifiers, StoredMaskToServerBits)
     EXPECT_FALSE(x11ModifierMask(4096, X11ModifierMasks{.alt = 0x08}).has_value());
     EXPECT_FALSE(x11ModifierMask(256 | 0x10000, usual).has_value());
 
+    // And back from a state: locks (Caps 0x02, Num Lock 0x10), buttons (0x100) and unmapped bits count for nothing.
+    const struct {
+        quint16 state;
+        X11ModifierMasks masks;
+        quint32 stored;
+    } states[] = {
+        {0x04 | 0x08, usual, 2304},
+        {0x01 | 0x02 | 0x10 | 0x100, usual, 512},
+        {0x40, usual, 4096},
+        {0x01 | 0x04 | 0x20 | 0x80, X11ModifierMasks{.alt = 0x20, .super = 0x80}, 6912},
+        {0x08 | 0x40, X11ModifierMasks{}, 0},
+    };
+    for (const auto& c : states)
+        EXPECT_EQ(x11StoredModifiers(c.state, c.masks), c.stored) << c.state;
+
     EXPECT_EQ(x11LockVariants(0x0c, 0x10), (std::vector<quint16>{0x0c, 0x0e, 0x1c, 0x1e}));
     EXPECT_EQ(x11LockVariants(0x0c, 0), (std::vector<quint16>{0x0c, 0x0e}));
 }

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -220,6 +221,45 @@ TEST_F(NetworkChecksOnDemand, ThePopoverShowsAddressesChecksAppsAndSettings)
     monitor->togglePopover();
     EXPECT_FALSE(monitor->publicIP());
     EXPECT_FALSE(monitor->hasScannedTopApps());
+}
+
+TEST_F(NetworkChecksOnDemand, AppRowsOutliveSamplesAndFollowTheColours)
+{
+    QProcess helper;
+    helper.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora-tcp-sender"), {QStringLiteral("6")});
+    ASSERT_TRUE(helper.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return helper.canReadLine() && helper.readLine().startsWith("ready"); }));
+    monitor->enable();
+    monitor->togglePopover();
+    ASSERT_NE(monitor->popover(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return monitor->interfaceLabel() == QStringLiteral("Offline"); }));
+    NetworkPopoverDetails* details = monitor->popover()->details();
+    details->scanButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !monitor->isScanningTopApps(); }, 8000));
+    const QList<QStringList> rows = details->appRows();
+    ASSERT_FALSE(rows.isEmpty());
+    const auto firstRow = [&] { return monitor->popover()->findChild<QWidget*>(QStringLiteral("appRow")); };
+    const QPointer<QWidget> shown = firstRow();
+
+    // A sample while open changes nothing the rows show: they stay as they are.
+    NetworkSample sample;
+    sample.isOnline = true;
+    sample.uploadBps = 4096;
+    monitor->applySample(sample);
+    EXPECT_EQ(firstRow(), shown.data());
+    EXPECT_EQ(details->appRows(), rows);
+
+    // New colours are drawn in new rows.
+    monitor->setColorTheme(NetworkColorTheme::monochrome);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(details->appRows(), rows);
+    const bool dark = view.theme.preferredColorScheme() == ColorScheme::dark;
+    const QList<QLabel*> labels = firstRow()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    EXPECT_EQ(labels[1]->palette().color(QPalette::WindowText),
+              statusColors(NetworkColorTheme::monochrome, dark).first);
+    helper.kill();
+    helper.waitForFinished();
 }
 
 TEST_F(NetworkChecksOnDemand, APingGivesItsTimeOrNothingWithinItsBound)

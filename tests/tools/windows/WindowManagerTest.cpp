@@ -241,11 +241,10 @@ TEST_F(WindowManagerTest, EditingARuleResetsItsFractionUnmutesAndStoresOnlyRemem
     EXPECT_EQ(manager->rememberedRules().first().fractionIndex, 0);
 }
 
-TEST_F(WindowManagerTest, LauncherDoubleClickFollowsTheSwitchAndTheRulesAndPositionAllReportsNoMatch)
+TEST_F(WindowManagerTest, PositionAllReportsNoMatchAndAnAcceptedPromptSavesARule)
 {
     auto manager = makeManager();
     manager->start();
-    EXPECT_FALSE(manager->dockDoubleClickEnabled());
     manager->applyAllSavedLayouts();
     EXPECT_EQ(toasts, QStringList{QStringLiteral("No matching app windows open")});
 
@@ -255,12 +254,8 @@ TEST_F(WindowManagerTest, LauncherDoubleClickFollowsTheSwitchAndTheRulesAndPosit
     content.actionTitle = QStringLiteral("Left Half");
     manager->acceptPrompt(content, nullptr);
     EXPECT_EQ(toasts.last(), QStringLiteral("Saved Editor → Left Half"));
-    EXPECT_TRUE(manager->dockDoubleClickEnabled());
-    manager->setAutoRestoreAppPositionsEnabled(false);
-    EXPECT_FALSE(manager->dockDoubleClickEnabled());
-    manager->setAutoRestoreAppPositionsEnabled(true);
+    EXPECT_EQ(manager->rememberedRules().size(), 1);
     manager->removeRememberedRule(content.rule.id());
-    EXPECT_FALSE(manager->dockDoubleClickEnabled());
     EXPECT_TRUE(manager->rememberedRules().isEmpty());
 }
 

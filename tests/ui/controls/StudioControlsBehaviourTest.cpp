@@ -1,10 +1,11 @@
 // What the controls do as states change: hover, press, disabled, selection, the
 // accent and the font size, the flow layout's geometry in a real widget, the
-// toggle row's switch and the queued files card's edits.
+// toggle row's switch, the queued files card's edits and the rounded window cut.
 #include "ControlsFixture.h"
 #include "ui/controls/KeycapBadge.h"
 #include "ui/controls/QueuedFileChip.h"
 #include "ui/controls/QueuedFilesCard.h"
+#include "ui/controls/RoundedWindowMask.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
@@ -389,4 +390,23 @@ TEST(StudioControlsBehaviour, QueuedFileNamesStayOnOneLineAndTheRowScrolls)
     // The row is wider than the card and scrolls sideways instead of wrapping.
     EXPECT_GT(card.chipScroller()->horizontalScrollBar()->maximum(), 0);
     EXPECT_LE(card.width(), 360);
+}
+
+TEST(StudioControlsBehaviour, WindowsWithoutACompositorAreCutToTheirRoundedShape)
+{
+    QWidget window;
+    window.resize(100, 80);
+    const struct {
+        double inset;
+        QRect bounds;
+    } cases[] = {{0, QRect(0, 0, 100, 80)}, {8, QRect(8, 8, 84, 64)}};
+    for (const auto& c : cases) {
+        applyRoundedWindowMask(window, 16, false, c.inset);
+        const QRegion mask = window.mask();
+        EXPECT_EQ(mask.boundingRect(), c.bounds) << c.inset;
+        EXPECT_FALSE(mask.contains(c.bounds.topLeft())) << "the corner is cut, inset " << c.inset;
+        EXPECT_TRUE(mask.contains(c.bounds.center())) << c.inset;
+    }
+    applyRoundedWindowMask(window, 16, true, 8);
+    EXPECT_TRUE(window.mask().isEmpty()) << "a compositor shows the transparent corners itself";
 }

@@ -5,6 +5,7 @@
 #include "framework/jobs/JobError.h"
 #include "imaging/ImageFailures.h"
 #include "tools/metadata/MetadataAuditReport.h"
+#include "tools/metadata/MetadataCleanBatchTracker.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,6 +33,12 @@ struct ImageOptimization {
         bool alreadyOptimal = false;
         // The audit made before encoding when metadata was removed; empty otherwise.
         MetadataAuditReport removedMetadata;
+
+        // As a batch's totals count it: an already optimal file as an already clean one.
+        MetadataCleanResult batchRecord() const
+        {
+            return {artifact, removedMetadata, alreadyOptimal, originalBytes, optimizedBytes};
+        }
 
         friend bool operator==(const Result&, const Result&) = default;
     };

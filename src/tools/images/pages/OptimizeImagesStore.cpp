@@ -44,12 +44,12 @@ OptimizeStartLabel optimizeStartLabel(ImageOptimization::Mode mode, qsizetype fi
             QStringLiteral("sparkles")};
 }
 
-OptimizeBatchOutcome optimizeBatchOutcome(const ImageOptimizationBatchTracker::Totals& totals, bool isStripOnly,
+OptimizeBatchOutcome optimizeBatchOutcome(const MetadataCleanBatchTracker::Totals& totals, bool isStripOnly,
                                           const LocalizationCenter& l10n)
 {
     OptimizeBatchOutcome outcome;
-    const int skipped = totals.alreadyOptimalCount;
-    const int written = totals.optimizedCount;
+    const int skipped = totals.alreadyCleanCount;
+    const int written = totals.cleanedCount;
     if (skipped >= 1 && written == 0) {
         outcome.setsBanner = true;
         outcome.banner = allOptimalBanner(skipped, isStripOnly, l10n);
@@ -67,9 +67,9 @@ OptimizeBatchOutcome optimizeBatchOutcome(const ImageOptimizationBatchTracker::T
             : formatText(l10n.localized(QStringLiteral("Optimized %d image(s) · Saved %@")),
                          {qint64(written), sharedByteCountFormatter().string(totals.totalSavedBytes)});
     QStringList parts;
-    if (!totals.removedCategories.isEmpty()) {
+    if (!totals.categories.isEmpty()) {
         QStringList names;
-        for (const MetadataCategory category : totals.removedCategories)
+        for (const MetadataCategory category : totals.categories)
             names.append(l10n.localized(::title(category)));
         parts.append(formatText(l10n.localized(QStringLiteral("Removed: %@")), {names.join(QStringLiteral(", "))}));
     }
@@ -155,7 +155,7 @@ Job* OptimizeImagesStore::startBatch(JobEngine& engine, const LocalizationCenter
 {
     const ImageOptimization settings = optimization_;
     const QList<QUrl> files = files_;
-    auto tracker = std::make_shared<ImageOptimizationBatchTracker>();
+    auto tracker = std::make_shared<MetadataCleanBatchTracker>();
     setLastStatusBanner(std::nullopt);
     const QString title = optimizeStartLabel(settings.mode, files.size(), l10n).text;
     Job* job = engine.submitBatch(
@@ -165,7 +165,7 @@ Job* OptimizeImagesStore::startBatch(JobEngine& engine, const LocalizationCenter
             auto result = settings.optimize(input, context);
             if (!result)
                 return std::unexpected(result.error());
-            tracker->record(*result);
+            tracker->record(result->batchRecord());
             return QList<Artifact>{result->artifact};
         });
     if (job)
@@ -173,7 +173,7 @@ Job* OptimizeImagesStore::startBatch(JobEngine& engine, const LocalizationCenter
     return job;
 }
 
-void OptimizeImagesStore::presentBatchResult(Job* job, const std::shared_ptr<ImageOptimizationBatchTracker>& tracker,
+void OptimizeImagesStore::presentBatchResult(Job* job, const std::shared_ptr<MetadataCleanBatchTracker>& tracker,
                                              bool isStripOnly, JobEngine& engine, const LocalizationCenter& l10n)
 {
     // Runs once the job has ended; the store outlives the page, so leaving it changes nothing.

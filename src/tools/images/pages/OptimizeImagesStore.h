@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tools/images/engine/ImageOptimization.h"
-#include "tools/images/engine/ImageOptimizationBatchTracker.h"
 #include "tools/images/pages/ImagePagePieces.h"
 
 #include <QList>
@@ -35,7 +34,7 @@ struct OptimizeBatchOutcome {
     // Revealed unless the user's automatic reveal is off.
     QList<QUrl> reveal;
 };
-OptimizeBatchOutcome optimizeBatchOutcome(const ImageOptimizationBatchTracker::Totals& totals, bool isStripOnly,
+OptimizeBatchOutcome optimizeBatchOutcome(const MetadataCleanBatchTracker::Totals& totals, bool isStripOnly,
                                           const LocalizationCenter& l10n);
 
 // The Optimize Images page's state: the queue, the settings of the next batch
@@ -82,7 +81,7 @@ Q_SIGNALS:
     void lastStatusBannerChanged();
 
 private:
-    void presentBatchResult(Job* job, const std::shared_ptr<ImageOptimizationBatchTracker>& tracker, bool isStripOnly,
+    void presentBatchResult(Job* job, const std::shared_ptr<MetadataCleanBatchTracker>& tracker, bool isStripOnly,
                             JobEngine& engine, const LocalizationCenter& l10n);
 
     ToastPresenter toast_;

@@ -1,46 +1,18 @@
 #include "tools/pdf/studio/PDFPanelRules.h"
 
-#include <QList>
-#include <QTextBoundaryFinder>
+#include "tools/pdf/engine/PDFEngine.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace PDFPanelRules {
 
-namespace {
-
-bool isASCIICharacter(QStringView character)
-{
-    if (character == u"\r\n")
-        return true;
-    const QList<uint> scalars = character.toUcs4();
-    return scalars.size() == 1 && scalars.first() <= 0x7F;
-}
-
-} // namespace
-
-bool passwordContainsNonASCII(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start)
-            end = text.size();
-        if (!isASCIICharacter(QStringView(text).mid(start, end - start)))
-            return true;
-        start = end;
-    }
-    return false;
-}
-
 std::optional<QString> protectProblem(const QString& userPassword, const QString& ownerPassword,
                                       const QString& currentPassword, bool isLocked)
 {
     if (userPassword.isEmpty() && ownerPassword.isEmpty())
         return QStringLiteral("Enter an Open Password or Permissions Password first.");
-    if (passwordContainsNonASCII(userPassword) || passwordContainsNonASCII(ownerPassword))
+    if (PDFEngine::containsNonASCII(userPassword) || PDFEngine::containsNonASCII(ownerPassword))
         return QStringLiteral("PDF passwords must use ASCII letters, numbers, or symbols (without accents).");
     if (isLocked && currentPassword.isEmpty())
         return QStringLiteral("Enter the current password of this locked PDF first.");
@@ -52,17 +24,6 @@ std::optional<QString> unlockProblem(const QString& password)
     if (password.isEmpty())
         return QStringLiteral("Enter the PDF password first.");
     return std::nullopt;
-}
-
-int qualitySliderValue(double quality)
-{
-    const double clamped = std::clamp(quality, minimumQuality, maximumQuality);
-    return int(std::lround(clamped * qualitySteps));
-}
-
-double qualityFromSlider(int value)
-{
-    return std::clamp(double(value) / qualitySteps, minimumQuality, maximumQuality);
 }
 
 QString qualityPercentText(double quality) { return roundedValueText(quality, 100, QStringLiteral("%")); }

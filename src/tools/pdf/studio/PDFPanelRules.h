@@ -8,10 +8,6 @@
 // so their tables can be checked without a window.
 namespace PDFPanelRules {
 
-// True at the first user-perceived character that is not ASCII: a CR LF pair
-// is ASCII, any other character only as one scalar up to 0x7F. Empty passes.
-bool passwordContainsNonASCII(const QString& text);
-
 // What stops "Protect PDF", as its English text (not yet looked up); nothing
 // when the form may be submitted. Emptiness is tested on the text as typed.
 std::optional<QString> protectProblem(const QString& userPassword, const QString& ownerPassword,
@@ -19,20 +15,8 @@ std::optional<QString> protectProblem(const QString& userPassword, const QString
 // What stops "Unlock PDF", as its English text.
 std::optional<QString> unlockProblem(const QString& password);
 
-// The quality slider works on whole steps; this many per unit of quality lets
-// any stored value between 0.2 and 1.0 show where it lies.
-inline constexpr int qualitySteps = 10000;
-inline constexpr double minimumQuality = 0.2;
-inline constexpr double maximumQuality = 1.0;
-int qualitySliderValue(double quality);
-double qualityFromSlider(int value);
-// round(quality × 100), halves away from zero, and "%".
-QString qualityPercentText(double quality);
-
-// value × multiplier rounded to a whole number, halves away from zero, then unit.
-QString roundedValueText(double value, double multiplier, const QString& unit);
-
-// A continuous slider over [minimum, maximum] on a fine whole-step range.
+// A continuous slider over [minimum, maximum] on a fine whole-step range, so
+// any stored value shows where it lies.
 struct ContinuousRange {
     double minimum = 0;
     double maximum = 1;
@@ -40,6 +24,14 @@ struct ContinuousRange {
     int position(double value) const;
     double value(int position) const;
 };
+
+// The export quality slider: 0.2 to 1.0.
+inline constexpr ContinuousRange qualityRange{0.2, 1.0};
+// round(quality × 100), halves away from zero, and "%".
+QString qualityPercentText(double quality);
+
+// value × multiplier rounded to a whole number, halves away from zero, then unit.
+QString roundedValueText(double value, double multiplier, const QString& unit);
 
 // "200 DPI": the value as a whole number.
 QString dpiTitle(double dpi);

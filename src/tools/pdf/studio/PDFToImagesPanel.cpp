@@ -134,16 +134,15 @@ void PDFToImagesPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* colum
     qualityTitle->setFixedWidth(60);
     quality->addWidget(qualityTitle);
     slider_ = new QSlider(Qt::Horizontal, qualityRow_);
-    slider_->setRange(PDFPanelRules::qualitySliderValue(PDFPanelRules::minimumQuality),
-                      PDFPanelRules::qualitySliderValue(PDFPanelRules::maximumQuality));
+    slider_->setRange(0, PDFPanelRules::ContinuousRange::steps);
     slider_->setAccessibleName(qualityTitle->text());
     QPalette sliderPalette = slider_->palette();
     sliderPalette.setColor(QPalette::Highlight, theme.primary);
     slider_->setPalette(sliderPalette);
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         // A stored value already at this position keeps its own precision.
-        if (value != PDFPanelRules::qualitySliderValue(store_.exportQuality()))
-            store_.setExportQuality(PDFPanelRules::qualityFromSlider(value));
+        if (value != PDFPanelRules::qualityRange.position(store_.exportQuality()))
+            store_.setExportQuality(PDFPanelRules::qualityRange.value(value));
     });
     quality->addWidget(slider_, 1);
     const QColor primary = theme.primary;
@@ -177,7 +176,7 @@ void PDFToImagesPanel::refresh()
     for (const auto& [dpi, chip] : dpis_)
         chip->setSelected(dpi == store_.exportDPI());
     qualityRow_->setVisible(isLossy(store_.exportFormat()));
-    const int position = PDFPanelRules::qualitySliderValue(store_.exportQuality());
+    const int position = PDFPanelRules::qualityRange.position(store_.exportQuality());
     if (slider_->value() != position)
         slider_->setValue(position);
     percent_->setText(PDFPanelRules::qualityPercentText(store_.exportQuality()));

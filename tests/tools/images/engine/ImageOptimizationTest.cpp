@@ -1,6 +1,5 @@
 #include "framework/jobs/JobEngineFixture.h"
 #include "tools/images/engine/ImageOptimization.h"
-#include "tools/images/engine/ImageOptimizationBatchTracker.h"
 #include "tools/metadata/ImageFiles.h"
 
 #include <QDir>
@@ -234,16 +233,17 @@ TEST(ImageOptimizationBatchTotals, CountsOnlyWhatWasWritten)
     };
     const QUrl a = QUrl::fromLocalFile(QStringLiteral("/p/a-optimized.png"));
     const QUrl b = QUrl::fromLocalFile(QStringLiteral("/p/b-optimized.jpg"));
-    ImageOptimizationBatchTracker tracker;
-    tracker.record(result(a, 5'000, 3'000, false, {MetadataCategory::xmp}));
-    tracker.record(result(QUrl::fromLocalFile(QStringLiteral("/p/c.png")), 900, 900, true, {MetadataCategory::exif}));
-    tracker.record(result(b, 1'000, 1'400, false, {MetadataCategory::gps}));
-    tracker.record(result(std::nullopt, 0, 200, false, {}));
+    MetadataCleanBatchTracker tracker;
+    tracker.record(result(a, 5'000, 3'000, false, {MetadataCategory::xmp}).batchRecord());
+    tracker.record(
+        result(QUrl::fromLocalFile(QStringLiteral("/p/c.png")), 900, 900, true, {MetadataCategory::exif}).batchRecord());
+    tracker.record(result(b, 1'000, 1'400, false, {MetadataCategory::gps}).batchRecord());
+    tracker.record(result(std::nullopt, 0, 200, false, {}).batchRecord());
 
     const auto totals = tracker.totals();
-    EXPECT_EQ(totals.optimizedCount, 3);
-    EXPECT_EQ(totals.alreadyOptimalCount, 1);
+    EXPECT_EQ(totals.cleanedCount, 3);
+    EXPECT_EQ(totals.alreadyCleanCount, 1);
     EXPECT_EQ(totals.totalSavedBytes, 2'000) << "a larger output adds 0";
     EXPECT_EQ(totals.createdURLs, (QList<QUrl>{a, b}));
-    EXPECT_EQ(totals.removedCategories, (QList<MetadataCategory>{MetadataCategory::gps, MetadataCategory::xmp}));
+    EXPECT_EQ(totals.categories, (QList<MetadataCategory>{MetadataCategory::gps, MetadataCategory::xmp}));
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Totals = ImageOptimizationBatchTracker::Totals;
+using Totals = MetadataCleanBatchTracker::Totals;
 
 class OptimizeImagesSummary : public ::testing::Test, protected ViewServices {};
 
@@ -35,20 +35,26 @@ TEST_F(OptimizeImagesSummary, TurnsTheTotalsIntoBannerAndToast)
     const MediaStatusBanner stripped{QStringLiteral("Stripped metadata from 2 image(s)"), std::nullopt, false};
     const MediaStatusBanner saved{QStringLiteral("Optimized 1 image(s) · Saved 500 bytes"), std::nullopt, false};
     const Case cases[] = {
-        {"one optimal", {1, 0, 0, {}, {}}, false, true,
+        {"one optimal", Totals{.alreadyCleanCount = 1}, false, true,
          MediaStatusBanner{QStringLiteral("Image is already at maximum optimization"), optimal, true},
          MediaStatusBanner{QStringLiteral("Image is already at maximum optimization"), optimal, true},
          "checkmark.seal.fill"},
-        {"two clean", {2, 0, 0, {}, {}}, true, true,
+        {"two clean", Totals{.alreadyCleanCount = 2}, true, true,
          MediaStatusBanner{QStringLiteral("2 images have no embedded metadata"), clean, true},
          MediaStatusBanner{QStringLiteral("2 images have no embedded metadata"), clean, true}, "checkmark.seal.fill"},
-        {"mixed", {1, 2, 3'000, {file("a-optimized.png"), file("b-optimized.png")}, {MetadataCategory::gps}}, false,
-         true, mixed, mixed, "checkmark.circle.fill"},
-        {"all smaller, nothing to add", {0, 1, 500, {file("a-optimized.png")}, {}}, false, true, std::nullopt, saved,
-         "checkmark.circle.fill"},
-        {"stripped, no categories", {0, 2, 0, {file("a-clean.png"), file("b-clean.png")}, {}}, true, true, stripped,
-         stripped, "shield.checkmark.fill"},
-        {"nothing recorded", {0, 0, 0, {}, {}}, false, false, std::nullopt, std::nullopt, ""},
+        {"mixed",
+         Totals{.cleanedCount = 2,
+                .alreadyCleanCount = 1,
+                .categories = {MetadataCategory::gps},
+                .totalSavedBytes = 3'000,
+                .createdURLs = {file("a-optimized.png"), file("b-optimized.png")}},
+         false, true, mixed, mixed, "checkmark.circle.fill"},
+        {"all smaller, nothing to add",
+         Totals{.cleanedCount = 1, .totalSavedBytes = 500, .createdURLs = {file("a-optimized.png")}}, false, true,
+         std::nullopt, saved, "checkmark.circle.fill"},
+        {"stripped, no categories", Totals{.cleanedCount = 2, .createdURLs = {file("a-clean.png"), file("b-clean.png")}},
+         true, true, stripped, stripped, "shield.checkmark.fill"},
+        {"nothing recorded", Totals{}, false, false, std::nullopt, std::nullopt, ""},
     };
     for (const Case& c : cases) {
         const OptimizeBatchOutcome outcome = optimizeBatchOutcome(c.totals, c.stripOnly, l10n);
@@ -62,7 +68,10 @@ TEST_F(OptimizeImagesSummary, TurnsTheTotalsIntoBannerAndToast)
 
 TEST_F(OptimizeImagesSummary, SkippedCleanFilesAndSeveralCategoriesJoinInOrder)
 {
-    const Totals totals{3, 1, 0, {file("a-clean.jpg")}, {MetadataCategory::gps, MetadataCategory::xmp}};
+    const Totals totals{.cleanedCount = 1,
+                        .alreadyCleanCount = 3,
+                        .categories = {MetadataCategory::gps, MetadataCategory::xmp},
+                        .createdURLs = {file("a-clean.jpg")}};
     const auto outcome = optimizeBatchOutcome(totals, true, l10n);
     ASSERT_TRUE(outcome.banner);
     EXPECT_EQ(outcome.banner->subtitle,

@@ -123,8 +123,25 @@ TEST(PDFRecords, ErrorMessages)
         EXPECT_EQ(c.error.errorDescription(), c.message);
         EXPECT_EQ(c.error.jobError().userFacingMessage(), c.message);
     }
-    EXPECT_TRUE(PDFEngine::containsNonASCII(QStringLiteral("mật")));
-    EXPECT_FALSE(PDFEngine::containsNonASCII(QStringLiteral("pa$$ word\r\n")));
+}
+
+TEST(PDFRecords, PasswordsAreASCIIOnly)
+{
+    const struct {
+        QString text;
+        bool nonASCII;
+    } cases[] = {
+        {QString(), false},
+        {QStringLiteral("pa$$ word\r\n"), false},
+        {QStringLiteral("  !~{}"), false},
+        {QStringLiteral("tab\tand\x01"), false},
+        {QStringLiteral("mật"), true},
+        {QStringLiteral("e\u0301"), true},
+        {QStringLiteral("x\U0001F600"), true},
+        {QStringLiteral("caf\u00e9"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PDFEngine::containsNonASCII(c.text), c.nonASCII) << c.text.toStdString();
 }
 
 TEST(PDFRecords, MessagesFollowTheInterfaceLanguage)

@@ -41,26 +41,6 @@ void typeText(QLineEdit* field, const QString& text)
 
 } // namespace
 
-TEST(PDFPanelRules, PasswordsAreASCIIByUserPerceivedCharacter)
-{
-    const struct {
-        QString text;
-        bool nonASCII;
-    } cases[] = {
-        {QString(), false},
-        {QStringLiteral("s3cret"), false},
-        {QStringLiteral("  !~{}"), false},
-        {QStringLiteral("a\r\nb"), false},
-        {QStringLiteral("tab\tand\x01"), false},
-        {QStringLiteral("mật"), true},
-        {QStringLiteral("e\u0301"), true},
-        {QStringLiteral("x\U0001F600"), true},
-        {QStringLiteral("caf\u00e9"), true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PDFPanelRules::passwordContainsNonASCII(c.text), c.nonASCII) << c.text.toStdString();
-}
-
 TEST(PDFPanelRules, ProtectFormChecksStopAtTheFirstProblem)
 {
     const QString empty = QStringLiteral("Enter an Open Password or Permissions Password first.");
@@ -96,10 +76,11 @@ TEST(PDFPanelRules, QualityAndChipTexts)
     for (const auto& c : percents)
         EXPECT_EQ(PDFPanelRules::qualityPercentText(c.quality), c.percent) << c.quality;
     // Any stored value keeps its own place on the slider, and the ends hold.
-    EXPECT_EQ(PDFPanelRules::qualitySliderValue(0.8812), 8812);
-    EXPECT_EQ(PDFPanelRules::qualitySliderValue(0.05), PDFPanelRules::qualitySliderValue(0.2));
-    EXPECT_DOUBLE_EQ(PDFPanelRules::qualityFromSlider(PDFPanelRules::qualitySliderValue(1.0)), 1.0);
-    EXPECT_DOUBLE_EQ(PDFPanelRules::qualityFromSlider(0), 0.2);
+    const PDFPanelRules::ContinuousRange& quality = PDFPanelRules::qualityRange;
+    EXPECT_NEAR(quality.value(quality.position(0.8812)), 0.8812, 0.0001);
+    EXPECT_EQ(quality.position(0.05), quality.position(0.2));
+    EXPECT_DOUBLE_EQ(quality.value(quality.position(1.0)), 1.0);
+    EXPECT_DOUBLE_EQ(quality.value(0), 0.2);
 
     EXPECT_EQ(PDFPanelRules::dpiTitle(144), QStringLiteral("144 DPI"));
     EXPECT_EQ(PDFPanelRules::dpiSubtitle(144), QStringLiteral("Screen"));
