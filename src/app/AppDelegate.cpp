@@ -80,10 +80,8 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
     ColorPickerController::shared().start();
     QuickScratchpadController::shared().start();
     // The report sheet brings the Studio up the way onboarding does; only changes count.
-    connect(&BugReportManager::shared(), &BugReportManager::showReportModalChanged, &navigation_, [this](bool shown) {
-        if (shown && !navigation_.isMainWindowVisible())
-            navigation_.showMainWindow();
-    });
+    connect(&BugReportManager::shared(), &BugReportManager::showReportModalChanged, &navigation_,
+            &AppNavigation::modalFlagDidChange);
     diagnostics_.subscribe();
     purgeCenter_.start();
     DisplayManager::shared().start();

@@ -68,6 +68,9 @@ public:
     void consumeInitialFiles(const QString& toolID);
     // The one way the Studio window is shown.
     void showMainWindow();
+    // A modal flag (onboarding, the bug report) changed: a presented one brings
+    // the Studio up. Fed by onboarding here; higher layers feed their own flags.
+    void modalFlagDidChange(bool presented);
 
     QList<ToolManifest> matchingManifests(const QList<QUrl>& files) const;
 
@@ -79,7 +82,6 @@ Q_SIGNALS:
     void mainWindowVisibleChanged(bool visible);
 
 private:
-    void modalFlagDidChange(bool presented);
     void setDropFeedbackMessage(std::optional<QString> message);
     void clearDropFeedbackAfterDelay(const QString& message);
 

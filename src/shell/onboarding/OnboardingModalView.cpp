@@ -150,9 +150,9 @@ OnboardingModalView::OnboardingModalView(OnboardingServices services, QWidget* p
     build();
 
     // The close button is the guide's cancel action.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, close_, &StudioButton::click);
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setContext(Qt::WindowShortcut);
+    connect(escape_, &QShortcut::activated, close_, &StudioButton::click);
 
     connect(&services_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &OnboardingModalView::retranslate);
     connect(&lifecycle_, &AppLifecyclePreferences::hasCompletedOnboardingChanged, this,
@@ -448,6 +448,16 @@ void OnboardingModalView::resizeEvent(QResizeEvent* event)
     const QSize size(std::min(panelWidth, width()), std::min(panelHeight, height()));
     panel_->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
     QWidget::resizeEvent(event);
+}
+
+void OnboardingModalView::setCovered(bool covered)
+{
+    if (covered != escape_->isEnabled())
+        return;
+    escape_->setEnabled(!covered);
+    // The layer above took the focus with it; the keys come back to the guide.
+    if (!covered && isVisible())
+        panel_->setFocus(Qt::OtherFocusReason);
 }
 
 void OnboardingModalView::showEvent(QShowEvent* event)

@@ -16,6 +16,7 @@ class AppLifecyclePreferences;
 class FileManagerReveal;
 class OnboardingPermissionsPage;
 class OnboardingStepPill;
+class QShortcut;
 class QVBoxLayout;
 class StudioButton;
 
@@ -61,6 +62,8 @@ public:
     void grant(Permission permission);
     void openSettings(Permission permission);
     void revealAppInFinder();
+    // While a layer above the guide covers it, Escape is that layer's.
+    void setCovered(bool covered);
 
     // The panel in the view's coordinates, and its pieces.
     QRect panelGeometry() const;
@@ -114,6 +117,7 @@ private:
     QWidget* dots_ = nullptr;
     StudioButton* back_ = nullptr;
     StudioButton* primary_ = nullptr;
+    QShortcut* escape_ = nullptr;
 
     QTimer pollTimer_;
     quint64 watchGeneration_ = 0;

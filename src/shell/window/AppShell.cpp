@@ -233,7 +233,7 @@ void AppShell::setShowCommandPalette(bool shown)
         palette_->setGeometry(rect());
         palette_->show();
         restackLayers();
-        applyPaletteVisibility();
+        applyCoveredLayers();
     } else {
         discard(palette_);
         palette_ = nullptr;
@@ -258,13 +258,17 @@ void AppShell::restackLayers()
     }
 }
 
-void AppShell::applyPaletteVisibility()
+void AppShell::applyCoveredLayers()
 {
     // The palette watches every key of the window while it is visible: behind
     // the guide it would take the guide's keys, so it waits hidden until the
     // guide is gone.
     if (palette_)
         palette_->setVisible(!onboarding_ && !bugReport_);
+    // The guide's Escape is a window shortcut, which would come before the
+    // report sheet's own key handling.
+    if (onboarding_)
+        onboarding_->setCovered(bugReport_ != nullptr);
 }
 
 void AppShell::refreshOnboarding()
@@ -275,7 +279,7 @@ void AppShell::refreshOnboarding()
     if (!wanted) {
         discard(onboarding_);
         onboarding_ = nullptr;
-        applyPaletteVisibility();
+        applyCoveredLayers();
         Q_EMIT contentChanged();
         return;
     }
@@ -285,7 +289,7 @@ void AppShell::refreshOnboarding()
     onboarding_->setGeometry(rect());
     onboarding_->show();
     restackLayers();
-    applyPaletteVisibility();
+    applyCoveredLayers();
     onboarding_->syncWithPresentation();
     Q_EMIT contentChanged();
 }
@@ -298,7 +302,7 @@ void AppShell::refreshBugReport()
     if (!wanted) {
         discard(bugReport_);
         bugReport_ = nullptr;
-        applyPaletteVisibility();
+        applyCoveredLayers();
         Q_EMIT contentChanged();
         return;
     }
@@ -307,7 +311,7 @@ void AppShell::refreshBugReport()
     bugReport_->show();
     bugReport_->setFocus(Qt::OtherFocusReason);
     restackLayers();
-    applyPaletteVisibility();
+    applyCoveredLayers();
     Q_EMIT contentChanged();
 }
 

@@ -81,7 +81,7 @@ private:
     void restackLayers();
     void refreshOnboarding();
     void refreshBugReport();
-    void applyPaletteVisibility();
+    void applyCoveredLayers();
     void refreshToolChooser();
     void centreToolChooser();
     void removeToolChooser();

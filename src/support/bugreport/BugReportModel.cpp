@@ -1,9 +1,9 @@
 #include "support/bugreport/BugReportModel.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/localization/TextFormat.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -242,11 +242,6 @@ QByteArray body(const BugReportDraft& draft, const BugReportContext& context, co
 
 BugReportContext BugReportContext::current()
 {
-#ifdef BRIMORA_BUILD_NUMBER
-    const QString build = QStringLiteral(BRIMORA_BUILD_NUMBER);
-#else
-    const QString build;
-#endif
-    return from(QCoreApplication::applicationVersion(), build, QSysInfo::prettyProductName(),
+    return from(diagnosticsAppVersion(), diagnosticsAppBuild(), QSysInfo::prettyProductName(),
                 QStringLiteral("/sys/class/dmi/id"));
 }

@@ -74,6 +74,7 @@ QPlainTextEdit* BugReportPanelContent::multilineField(QLayout* into, QLabel*& la
     column->setSpacing(4);
     label = plainLabel(this);
     auto* editor = new QPlainTextEdit(this);
+    label->setBuddy(editor);
     editor->setFixedHeight(height);
     editor->setTabChangesFocus(true);
     connect(editor, &QPlainTextEdit::textChanged, this, &BugReportPanelContent::writeDraft);
@@ -115,6 +116,8 @@ QWidget* BugReportPanelContent::buildForm()
     fixed(titleLabel, BRIMORA_TEXT("Title *"));
     title_ = new QLineEdit(details);
     title_->setObjectName(QStringLiteral("title"));
+    // The labels name their fields for screen readers.
+    titleLabel->setBuddy(title_);
     connect(title_, &QLineEdit::textEdited, this, &BugReportPanelContent::writeDraft);
     details->contentLayout()->addWidget(titleLabel);
     details->contentLayout()->addWidget(title_);
@@ -142,6 +145,7 @@ QWidget* BugReportPanelContent::buildForm()
     severity_ = new QComboBox(details);
     severity_->setObjectName(QStringLiteral("severity"));
     severity_->setFixedWidth(240);
+    severityLabel->setBuddy(severity_);
     connect(severity_, &QComboBox::activated, this, &BugReportPanelContent::writeDraft);
     severityColumn->addWidget(severityLabel);
     severityColumn->addWidget(severity_);

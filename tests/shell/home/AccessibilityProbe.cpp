@@ -56,6 +56,18 @@ bool AccessibilityProbe::press(const Node& node) const
     return connected() && bus_->call(message, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
+std::optional<QString> AccessibilityProbe::text(const Node& node) const
+{
+    if (!connected())
+        return std::nullopt;
+    // From the first character to the end (-1).
+    const QList<QVariant> reply = call(*bus_, node.service, node.path, QStringLiteral("org.a11y.atspi.Text"),
+                                       QStringLiteral("GetText"), {0, -1});
+    if (reply.isEmpty())
+        return std::nullopt;
+    return reply.first().toString();
+}
+
 std::optional<QRect> AccessibilityProbe::extents(const Node& node) const
 {
     if (!connected())
