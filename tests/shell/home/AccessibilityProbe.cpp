@@ -56,6 +56,15 @@ bool AccessibilityProbe::press(const Node& node) const
     return connected() && bus_->call(message, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
+QString AccessibilityProbe::description(const Node& node) const
+{
+    if (!connected())
+        return {};
+    const QList<QVariant> reply = call(*bus_, node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                       QStringLiteral("Get"), {accessibleInterface, QStringLiteral("Description")});
+    return reply.isEmpty() ? QString() : reply.first().value<QDBusVariant>().variant().toString();
+}
+
 std::optional<QRect> AccessibilityProbe::extents(const Node& node) const
 {
     if (!connected())

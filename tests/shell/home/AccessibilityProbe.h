@@ -33,6 +33,9 @@ public:
     // Does the first action of a node (a button's press); true when it was answered.
     bool press(const Node& node) const;
 
+    // What a screen reader says after the name: for a widget, its tooltip.
+    QString description(const Node& node) const;
+
     // Where a node lies on the screen, in screen pixels.
     std::optional<QRect> extents(const Node& node) const;
 
