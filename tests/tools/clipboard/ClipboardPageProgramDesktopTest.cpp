@@ -187,11 +187,21 @@ TEST_F(ClipboardPageInTheProgram, TheShortcutTabShowsTheClipboardCardAndFollowsT
     }
     BrimoraProcess app(home);
     app.start(pageArguments);
-    ASSERT_TRUE(pressButton(app, QStringLiteral("Settings & Privacy")));
-    ASSERT_TRUE(waitFor(app, named(QStringLiteral("Show clipboard history"))));
+    // "Customize" opens the shortcut and privacy cards (a screen reader's press
+    // of the "Settings & Privacy" chip only flips its check mark).
+    ASSERT_TRUE(pressButton(app, QStringLiteral("Customize")));
+    ASSERT_TRUE(waitFor(app, named(QStringLiteral("Show clipboard history"))))
+        << [&] {
+               QStringList seen;
+               if (tree)
+                   for (const Node* n : AccessibilityProbe::find(*tree, [](const Node& n) { return !n.name.isEmpty(); }))
+                       seen << n->role + QLatin1Char(':') + n->name + (n->showing ? QString() : QStringLiteral("(hidden)"));
+               return seen.join(u'|').toStdString();
+           }();
     const Node* studio = window(*tree, QStringLiteral("Settings"), false);
     ASSERT_TRUE(studio);
-    EXPECT_EQ(recorders(*studio), (QStringList{"Alt+Shift+B", "Alt+Shift+V"})) << "the page's shortcut card";
+    // The plain-text capsule of the settings card, then the shortcut card's two recorders.
+    EXPECT_EQ(recorders(*studio), (QStringList{"Alt+Shift+V", "Alt+Shift+B", "Alt+Shift+V"}));
 
     ASSERT_TRUE(press(app, [&](const Node& n) {
         return n.role == pushButton && (n.name == QStringLiteral("Settings") || a11y.description(n) == QStringLiteral("Settings"));
