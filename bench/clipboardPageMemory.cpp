@@ -4,7 +4,7 @@
 // with the copyq server holding the same 100 items with its window shown.
 //   scripts/with-display build/bin/brimora-bench clipboardPageMemory [--brimora PATH]
 #include "BenchRegistry.h"
-#include "ResidentMemory.h"
+#include "ProcessMemory.h"
 #include "Waiting.h"
 
 #include "tools/clipboard/ClipboardFolders.h"
@@ -17,12 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <optional>
@@ -33,15 +29,6 @@ constexpr int kEntries = 100;
 constexpr int kImageEvery = 5; // 20 images among the 100
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kSettleMs = 3000;
-
-void stop(QProcess& process)
-{
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-}
 
 QString textItem(int i) { return QStringLiteral("Clipboard bench entry %1: some copied text to keep").arg(i); }
 
@@ -90,41 +77,18 @@ bool writeHistory(const QString& folder)
     return file.open(QIODevice::WriteOnly) && file.write(ClipboardHistoryFile::encode(history)) > 0;
 }
 
-QProcessEnvironment environmentIn(const QString& root)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("HOME"), root);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
-    return env;
-}
-
 std::optional<qint64> measureBrimora(const QString& binary, QTextStream& err)
 {
     QTemporaryDir home;
-    const QString root = home.path();
-    QDir().mkpath(root + QStringLiteral("/config/Brimora"));
-    QDir().mkpath(root + QStringLiteral("/runtime"));
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile settings(root + QStringLiteral("/config/Brimora/Brimora.conf"));
-    if (!settings.open(QIODevice::WriteOnly))
+    if (!prepareHome(home))
         return std::nullopt;
-    settings.write("[General]\nbrimora.onboardingCompleted.v1=true\n");
-    settings.close();
-    if (!writeHistory(root + QStringLiteral("/data/Brimora/Clipboard"))) {
+    if (!writeHistory(home.path() + QStringLiteral("/data/Brimora/Clipboard"))) {
         err << "clipboardPageMemory: cannot write the history\n";
         return std::nullopt;
     }
 
-    QProcessEnvironment env = environmentIn(root);
-    const QString probe = root + QStringLiteral("/census.json");
-    env.insert(QStringLiteral("BRIMORA_TEST_PROBE"), probe);
     QProcess brimora;
-    brimora.setProcessEnvironment(env);
+    brimora.setProcessEnvironment(environmentIn(home));
     brimora.setStandardOutputFile(QProcess::nullDevice());
     brimora.setStandardErrorFile(QProcess::nullDevice());
     brimora.start(binary, {QStringLiteral("--tool"), QStringLiteral("files.clipboard-manager")});
@@ -133,10 +97,8 @@ std::optional<qint64> measureBrimora(const QString& binary, QTextStream& err)
         return std::nullopt;
     }
     const bool shown = waitFor([&] {
-        QFile file(probe);
-        const QJsonObject census = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
-                                                                  : QJsonObject();
-        return census[QStringLiteral("shown")].toBool() && census[QStringLiteral("toolPages")].toInt() == 1;
+        const QJsonObject state = census(home);
+        return state[QStringLiteral("shown")].toBool() && state[QStringLiteral("toolPages")].toInt() == 1;
     }, kStartTimeoutMs);
     if (!shown) {
         err << "clipboardPageMemory: the page did not show\n";
@@ -152,7 +114,7 @@ std::optional<qint64> measureBrimora(const QString& binary, QTextStream& err)
 std::optional<qint64> measureCopyq(QTextStream& err)
 {
     QTemporaryDir home;
-    const QProcessEnvironment env = environmentIn(home.path());
+    const QProcessEnvironment env = environmentIn(home);
     const QStringList session{QStringLiteral("-s"), QStringLiteral("brimorabench")};
     const auto client = [&](const QStringList& arguments, const QByteArray& input = {}) {
         QProcess process;
@@ -213,8 +175,8 @@ int clipboardPageMemory(const QStringList& arguments)
     if (!ours || !theirs || *theirs == 0)
         return 1;
     out << "VmRSS, MiB, 100 entries (20 images)\n";
-    out << QStringLiteral("  brimora, Clipboard Manager page  %1\n").arg(double(*ours) / 1024.0, 0, 'f', 1);
-    out << QStringLiteral("  copyq server, window shown       %1\n").arg(double(*theirs) / 1024.0, 0, 'f', 1);
+    out << QStringLiteral("  brimora, Clipboard Manager page  %1\n").arg(mib(*ours), 0, 'f', 1);
+    out << QStringLiteral("  copyq server, window shown       %1\n").arg(mib(*theirs), 0, 'f', 1);
     out << QStringLiteral("ratio (ours / copyq) %1\n").arg(double(*ours) / double(*theirs), 0, 'f', 2);
     return 0;
 }

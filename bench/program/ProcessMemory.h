@@ -2,6 +2,7 @@
 
 #include "ResidentMemory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,19 @@ inline QProcessEnvironment environmentIn(const QTemporaryDir& home)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("BRIMORA_TEST_PROBE"), root + QStringLiteral("/census.json"));
     return env;
+}
+
+// The home's private runtime folder and a settings file with onboarding done,
+// so the Studio opens on what it is asked for. False when the file cannot be written.
+inline bool prepareHome(const QTemporaryDir& home)
+{
+    const QString root = home.path();
+    QDir().mkpath(root + QStringLiteral("/config/Brimora"));
+    QDir().mkpath(root + QStringLiteral("/runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile settings(root + QStringLiteral("/config/Brimora/Brimora.conf"));
+    return settings.open(QIODevice::WriteOnly) && settings.write("[General]\nbrimora.onboardingCompleted.v1=true\n") > 0;
 }
 
 inline QJsonObject census(const QTemporaryDir& home)

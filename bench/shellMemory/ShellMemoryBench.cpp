@@ -45,15 +45,8 @@ struct BrimoraFigures {
 std::optional<BrimoraFigures> measureBrimora(const QString& binary, QTextStream& err)
 {
     QTemporaryDir home;
-    QDir().mkpath(home.path() + QStringLiteral("/config/Brimora"));
-    QDir().mkpath(home.path() + QStringLiteral("/runtime"));
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile settings(home.path() + QStringLiteral("/config/Brimora/Brimora.conf"));
-    if (!settings.open(QIODevice::WriteOnly))
+    if (!prepareHome(home))
         return std::nullopt;
-    settings.write("[General]\nbrimora.onboardingCompleted.v1=true\n");
-    settings.close();
 
     const QProcessEnvironment env = environmentIn(home);
     QProcess brimora;

@@ -42,13 +42,10 @@ QByteArray rememberedRules(int count)
 std::optional<qint64> measureBrimora(const QString& binary, int rules, QTextStream& err)
 {
     QTemporaryDir home;
-    QDir().mkpath(home.path() + QStringLiteral("/config/Brimora"));
-    QDir().mkpath(home.path() + QStringLiteral("/runtime"));
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!prepareHome(home))
+        return std::nullopt;
     {
         QSettings settings(home.path() + QStringLiteral("/config/Brimora/Brimora.conf"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("brimora.onboardingCompleted.v1"), true);
         settings.setValue(QStringLiteral("windows.appMemory.v1"), rememberedRules(rules));
     }
     QProcess brimora;

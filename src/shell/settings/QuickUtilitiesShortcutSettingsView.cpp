@@ -11,6 +11,7 @@
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/KeepAwakeController.h"
 #include "tools/utilities/QuickScratchpadController.h"
+#include "ui/controls/ShortcutSettingsRows.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/pages/StatusColors.h"
@@ -22,19 +23,6 @@
 namespace {
 
 const QList<int> thresholdChoices{10, 15, 20, 30};
-
-// The note's combination, as the recorder shows it: "Alt+Shift+K".
-QString comboText(const KeyCombo& combo) { return combo.displayString().join(QLatin1Char('+')); }
-
-void showNote(QLabel* note, bool conflict, const std::optional<KeyCombo>& shortcut, const LocalizationCenter& l10n)
-{
-    // A cleared shortcut never shows the note, even with the flag still up.
-    note->setVisible(conflict && shortcut.has_value());
-    if (shortcut)
-        note->setText(formatText(
-            l10n.localized(BRIMORA_TEXT("Another app already uses %@. Click the shortcut to choose another.")),
-            {comboText(*shortcut)}));
-}
 
 } // namespace
 
@@ -61,8 +49,8 @@ QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(KeepAwake
         keepAwake_.shortcut(), [](bool) {}, [this](std::optional<KeyCombo> combo) { keepAwake_.setShortcut(combo); },
         this);
     keepAwakeRecorder_->setObjectName(QStringLiteral("keepAwakeRecorder"));
-    column->addWidget(utilityRow(keepAwakeTitle_, keepAwakeSubtitle_, keepAwakeRecorder_));
-    keepAwakeConflict_ = conflictNote();
+    column->addWidget(ShortcutSettingsRows::subtitledRow(keepAwakeTitle_, keepAwakeSubtitle_, keepAwakeRecorder_, this));
+    keepAwakeConflict_ = ShortcutSettingsRows::conflictNote(themeManager_, this);
     column->addWidget(keepAwakeConflict_);
 
     autoRelease_ = new StudioToggleRow(QString(), std::nullopt, keepAwake_.autoReleaseOnLowBattery(),
@@ -96,8 +84,8 @@ QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(KeepAwake
         colorPicker_.shortcut(), [](bool) {},
         [this](std::optional<KeyCombo> combo) { colorPicker_.setShortcut(combo); }, this);
     colorPickerRecorder_->setObjectName(QStringLiteral("colorPickerRecorder"));
-    column->addWidget(utilityRow(colorTitle_, colorSubtitle_, colorPickerRecorder_));
-    colorPickerConflict_ = conflictNote();
+    column->addWidget(ShortcutSettingsRows::subtitledRow(colorTitle_, colorSubtitle_, colorPickerRecorder_, this));
+    colorPickerConflict_ = ShortcutSettingsRows::conflictNote(themeManager_, this);
     column->addWidget(colorPickerConflict_);
 
     auto* formatRow = new QHBoxLayout;
@@ -121,8 +109,8 @@ QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(KeepAwake
         scratchpad_.shortcut(), [](bool) {}, [this](std::optional<KeyCombo> combo) { scratchpad_.setShortcut(combo); },
         this);
     scratchpadRecorder_->setObjectName(QStringLiteral("scratchpadRecorder"));
-    column->addWidget(utilityRow(scratchpadTitle_, scratchpadSubtitle_, scratchpadRecorder_));
-    scratchpadConflict_ = conflictNote();
+    column->addWidget(ShortcutSettingsRows::subtitledRow(scratchpadTitle_, scratchpadSubtitle_, scratchpadRecorder_, this));
+    scratchpadConflict_ = ShortcutSettingsRows::conflictNote(themeManager_, this);
     column->addWidget(scratchpadConflict_);
 
     column->addWidget(new SettingsDivider(this));
@@ -149,35 +137,6 @@ QuickUtilitiesShortcutSettingsView::QuickUtilitiesShortcutSettingsView(KeepAwake
     connect(&themeManager_, &ThemeManager::themeChanged, this, &QuickUtilitiesShortcutSettingsView::applyFonts);
     applyFonts();
     applyTexts();
-}
-
-QWidget* QuickUtilitiesShortcutSettingsView::utilityRow(QLabel*& title, QLabel*& subtitle, ShortcutRecorder* recorder)
-{
-    auto* row = new QWidget(this);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    title = new QLabel(row);
-    subtitle = new QLabel(row);
-    subtitle->setWordWrap(true);
-    subtitle->setForegroundRole(QPalette::PlaceholderText);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
-    line->addLayout(texts, 1);
-    line->addWidget(recorder, 0, Qt::AlignVCenter);
-    return row;
-}
-
-QLabel* QuickUtilitiesShortcutSettingsView::conflictNote()
-{
-    auto* note = new QLabel(this);
-    note->setWordWrap(true);
-    QPalette orange = note->palette();
-    orange.setColor(QPalette::WindowText, StatusColors::orange(themeManager_.preferredColorScheme()));
-    note->setPalette(orange);
-    note->hide();
-    return note;
 }
 
 QLabel* QuickUtilitiesShortcutSettingsView::caption()
@@ -222,7 +181,7 @@ void QuickUtilitiesShortcutSettingsView::syncKeepAwake()
 {
     if (!keepAwakeRecorder_->isRecording())
         keepAwakeRecorder_->setShortcut(keepAwake_.shortcut());
-    showNote(keepAwakeConflict_, keepAwake_.shortcutConflict(), keepAwake_.shortcut(), l10n_);
+    ShortcutSettingsRows::showConflictNote(keepAwakeConflict_, keepAwake_.shortcutConflict(), keepAwake_.shortcut(), l10n_);
     {
         const QSignalBlocker blocker(autoRelease_);
         autoRelease_->setOn(keepAwake_.autoReleaseOnLowBattery());
@@ -237,7 +196,7 @@ void QuickUtilitiesShortcutSettingsView::syncColorPicker()
 {
     if (!colorPickerRecorder_->isRecording())
         colorPickerRecorder_->setShortcut(colorPicker_.shortcut());
-    showNote(colorPickerConflict_, colorPicker_.shortcutConflict(), colorPicker_.shortcut(), l10n_);
+    ShortcutSettingsRows::showConflictNote(colorPickerConflict_, colorPicker_.shortcutConflict(), colorPicker_.shortcut(), l10n_);
     formatChips_->sync();
 }
 
@@ -245,7 +204,7 @@ void QuickUtilitiesShortcutSettingsView::syncScratchpad()
 {
     if (!scratchpadRecorder_->isRecording())
         scratchpadRecorder_->setShortcut(scratchpad_.shortcut());
-    showNote(scratchpadConflict_, scratchpad_.shortcutConflict(), scratchpad_.shortcut(), l10n_);
+    ShortcutSettingsRows::showConflictNote(scratchpadConflict_, scratchpad_.shortcutConflict(), scratchpad_.shortcut(), l10n_);
 }
 
 void QuickUtilitiesShortcutSettingsView::restoreDefaultShortcuts()

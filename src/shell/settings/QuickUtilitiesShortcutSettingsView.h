@@ -42,8 +42,6 @@ public:
     StudioButton* restoreButton() const { return restore_; }
 
 private:
-    QWidget* utilityRow(QLabel*& title, QLabel*& subtitle, ShortcutRecorder* recorder);
-    QLabel* conflictNote();
     QLabel* caption();
     void applyTexts();
     void applyFonts();

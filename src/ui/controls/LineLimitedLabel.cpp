@@ -22,6 +22,8 @@ void LineLimitedLabel::setText(const QString& text)
     if (text_ == text)
         return;
     text_ = text;
+    // It paints its own text, so screen readers learn it from the name.
+    setAccessibleName(text);
     updateGeometry();
     update();
 }

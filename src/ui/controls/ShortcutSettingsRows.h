@@ -27,15 +27,30 @@ public:
         std::function<std::optional<KeyCombo>()> shown;
         std::function<void(const std::optional<KeyCombo>&)> change;
         std::function<bool()> inConflict;
+        // The English line under the title, for rows placed as noteUnderRow.
+        QString subtitle = {};
     };
-    enum class ConflictPlace { besideTitle, besideRecorder };
+    // A "Conflict" mark beside the title or the recorder, or a titled and
+    // subtitled row with a note naming the taken combination under it and a
+    // line between rows.
+    enum class ConflictPlace { besideTitle, besideRecorder, noteUnderRow };
 
     ShortcutSettingsRows(QList<Row> rows, ConflictPlace conflictPlace, std::function<void()> restoreDefaults,
                          LocalizationCenter& l10n, ThemeManager& themeManager, QWidget* parent = nullptr);
 
     static QColor conflictColor();
 
+    // A title with its subtitle under it, the recorder at the right.
+    static QWidget* subtitledRow(QLabel*& title, QLabel*& subtitle, ShortcutRecorder* recorder, QWidget* parent);
+    // The orange note under a row, hidden until shown.
+    static QLabel* conflictNote(ThemeManager& themeManager, QWidget* parent);
+    // Shows the note naming the combination while it is taken; a cleared shortcut has none.
+    static void showConflictNote(QLabel* note, bool conflict, const std::optional<KeyCombo>& shortcut,
+                                 const LocalizationCenter& l10n);
+
     QLabel* titleLabel(int row) const { return widgets_.value(row).title; }
+    QLabel* subtitleLabel(int row) const { return widgets_.value(row).subtitle; }
+    // The "Conflict" mark, or the note under the row.
     QLabel* conflictLabel(int row) const { return widgets_.value(row).conflict; }
     ShortcutRecorder* recorder(int row) const { return widgets_.value(row).recorder; }
     StudioButton* restoreButton() const { return restore_; }
@@ -47,6 +62,7 @@ public:
 private:
     struct Widgets {
         QLabel* title = nullptr;
+        QLabel* subtitle = nullptr;
         QLabel* conflict = nullptr;
         ShortcutRecorder* recorder = nullptr;
     };
@@ -55,6 +71,7 @@ private:
     void applyFonts();
 
     QList<Row> rows_;
+    ConflictPlace conflictPlace_;
     LocalizationCenter& l10n_;
     ThemeManager& themeManager_;
     QList<Widgets> widgets_;

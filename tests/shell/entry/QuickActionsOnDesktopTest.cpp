@@ -10,9 +10,6 @@
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +30,6 @@ protected:
     X11Probe x11;
     QString censusFile = home.path() + QStringLiteral("/census.json");
     QByteArray savedBinary = qgetenv("BRIMORA_BINARY");
-    mutable std::optional<QDBusConnection> a11yBus_;
 
     void SetUp() override
     {
@@ -50,8 +46,6 @@ protected:
         qputenv("BRIMORA_BINARY", savedBinary);
         qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
         qunsetenv("BRIMORA_TEST_PROBE");
-        a11yBus_.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("quick-actions-a11y"));
     }
 
     QString censusIdentity() const
@@ -107,29 +101,6 @@ protected:
         }, timeoutMs);
         return found;
     }
-
-    // What a screen reader says after the name: for a widget, its tooltip.
-    QString description(const Node& node) const
-    {
-        if (!a11yBus_) {
-            const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-                QStringLiteral("GetAddress")));
-            if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty())
-                return {};
-            a11yBus_ = QDBusConnection::connectToBus(address.arguments().first().toString(),
-                                                     QStringLiteral("quick-actions-a11y"));
-        }
-        QDBusMessage get = QDBusMessage::createMethodCall(node.service, node.path,
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get.setArguments({QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description")});
-        const QDBusMessage reply = a11yBus_->call(get, QDBus::Block, 2000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return {};
-        return reply.arguments().first().value<QDBusVariant>().variant().toString();
-    }
-
 };
 
 } // namespace
@@ -161,7 +132,7 @@ TEST_F(QuickActionsOnDesktop, InstalledFilesScriptHandsTwoPicturesToTheOptimiser
         for (const Node* button : AccessibilityProbe::find(*tree, [](const Node& n) {
                  return n.showing && n.role == QStringLiteral("push button");
              })) {
-            if (button->name == QStringLiteral("Settings") || description(*button) == QStringLiteral("Settings"))
+            if (button->name == QStringLiteral("Settings") || a11y.description(*button) == QStringLiteral("Settings"))
                 gear = *button;
         }
         return gear.has_value();

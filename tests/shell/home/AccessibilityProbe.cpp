@@ -68,6 +68,15 @@ std::optional<QString> AccessibilityProbe::text(const Node& node) const
     return reply.first().toString();
 }
 
+QString AccessibilityProbe::description(const Node& node) const
+{
+    if (!connected())
+        return {};
+    const QList<QVariant> reply = call(*bus_, node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                       QStringLiteral("Get"), {accessibleInterface, QStringLiteral("Description")});
+    return reply.isEmpty() ? QString() : reply.first().value<QDBusVariant>().variant().toString();
+}
+
 std::optional<QRect> AccessibilityProbe::extents(const Node& node) const
 {
     if (!connected())

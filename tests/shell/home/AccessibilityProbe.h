@@ -36,6 +36,9 @@ public:
     // The text a text field holds; none when the node has no text.
     std::optional<QString> text(const Node& node) const;
 
+    // What a screen reader says after the name: for a widget, its tooltip.
+    QString description(const Node& node) const;
+
     // Where a node lies on the screen, in screen pixels.
     std::optional<QRect> extents(const Node& node) const;
 

@@ -12,8 +12,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/clipboard/ClipboardPopupViewTest.cpp
   tools/clipboard/ClipboardManagerPageTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/clipboard/ClipboardOnDesktopTest.cpp
-  tools/clipboard/ClipboardPasteDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES ClipboardOnDesktop ClipboardPasteBack ClipboardPlainTextHotKey ClipboardPopupHotKey)
+  tools/clipboard/ClipboardPasteDesktopTest.cpp tools/clipboard/ClipboardPageProgramDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES ClipboardOnDesktop ClipboardPasteBack ClipboardPlainTextHotKey ClipboardPopupHotKey
+  ClipboardPageInTheProgram)
 
 # A client that owns the clipboard with a text and a marker target.
 add_executable(brimora_clipboard_offer ${CMAKE_CURRENT_LIST_DIR}/ClipboardOffer.cpp)
