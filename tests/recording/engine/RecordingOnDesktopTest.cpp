@@ -345,11 +345,12 @@ TEST(RecordingOnDesktop, ExcludedPanelShowsWhatLiesBeneath)
 // neither is in any frame, nor in a screenshot, though both are on the screen.
 TEST(RecordingOnDesktop, WindowsMarkedNeverCapturedStayOutOfEveryCapture)
 {
-    XClient checker({QStringLiteral("checker"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("400"),
+    // The checkerboard covers the left of the area, the bare desktop the right.
+    XClient checker({QStringLiteral("checker"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("200"),
                      QStringLiteral("400")});
     ASSERT_NE(checker.window(QStringLiteral("checker")), 0u);
     // Keeps frames coming after the marked windows show, away from them.
-    XClient animation({QStringLiteral("animate"), QStringLiteral("430"), QStringLiteral("270"), QStringLiteral("100"),
+    XClient animation({QStringLiteral("animate"), QStringLiteral("430"), QStringLiteral("430"), QStringLiteral("100"),
                        QStringLiteral("100")});
     ASSERT_NE(animation.window(QStringLiteral("animate")), 0u);
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("800")});
@@ -373,8 +374,9 @@ TEST(RecordingOnDesktop, WindowsMarkedNeverCapturedStayOutOfEveryCapture)
     ASSERT_TRUE(waitUntil([&] { return recorder.firstVideoFrameHostTime().has_value(); }));
     const double firstFrame = *recorder.firstVideoFrameHostTime();
 
-    Panel framed(QRect(280, 280, 100, 100), true);
-    Panel unmanaged(QRect(420, 420, 100, 100), false);
+    // Override-redirect windows stay above managed ones, so the framed one is over the desktop.
+    Panel framed(QRect(430, 270, 100, 100), true);
+    Panel unmanaged(QRect(270, 420, 100, 100), false);
     for (Panel* panel : {&framed, &unmanaged}) {
         panel->winId();
         CaptureExclusion::markNeverCaptured(panel->windowHandle());
