@@ -1,8 +1,14 @@
 #pragma once
 
-// A window (QWidget or QWindow) with this dynamic property set to true is left
-// out of Brimora's own screen captures in every mode: X11 has no way to hide a
-// window from captures, so each capture has to skip it itself.
+class QWindow;
+
+// X11 has no way to hide a window from captures, so each of Brimora's own
+// captures (screenshots and recordings, in every mode) skips the windows
+// marked here itself.
 namespace CaptureExclusion {
-inline constexpr char neverCapturedProperty[] = "brimoraNeverCaptured";
-}
+
+// Marks a top-level window before it is first shown; the mark follows the
+// window when its native window is made again. Does nothing off xcb.
+void markNeverCaptured(QWindow* window);
+
+} // namespace CaptureExclusion

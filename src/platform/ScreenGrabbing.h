@@ -40,6 +40,7 @@ public:
     // ids of this process's top-level windows) are kept out of the picture:
     // they leave the screen for the shot, what they covered is given time to
     // repaint, and they come back at the same place without taking focus.
+    // Windows marked never captured (CaptureExclusion) always leave.
     // Resolves on the calling thread, which must run an event loop.
     virtual QFuture<QImage> grab(const QRect& area, const QList<quint32>& leftOut) = 0;
 

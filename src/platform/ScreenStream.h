@@ -24,7 +24,8 @@ struct ScreenStreamRequest {
     quint32 window = 0;
     QSize outputSize;
     bool showCursor = true;
-    // Windows a rectangle capture shows what lies beneath of, in their place.
+    // Windows a rectangle capture shows what lies beneath of, in their place;
+    // windows marked never captured (CaptureExclusion) are always among them.
     QList<quint32> excludedWindows;
     int maxFramesPerSecond = 60;
 };

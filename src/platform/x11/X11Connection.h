@@ -30,6 +30,7 @@ xcb_window_t topLevelAt(xcb_connection_t* c, xcb_window_t root, QPoint point);
 struct RootChild {
     xcb_window_t window = 0;
     QRect rect;
+    bool operator==(const RootChild&) const = default;
 };
 // The viewable children of the root, bottom to top.
 QList<RootChild> viewableRootChildren(xcb_connection_t* c, xcb_window_t root);

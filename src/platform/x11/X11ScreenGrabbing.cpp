@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11LeaveOut.h"
+#include "platform/x11/X11NeverCaptured.h"
 #include "platform/x11/X11ScreenImage.h"
 #include "platform/x11/X11WindowDescription.h"
 #include "platform/linux/DesktopEntries.h"
@@ -47,8 +48,13 @@ QFuture<QImage> X11ScreenGrabbing::grab(const QRect& requested, const QList<quin
         return QtFuture::makeReadyFuture(QImage());
 
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    const QList<X11::RootChild> children = X11::viewableRootChildren(c, screen_->root);
     QSet<xcb_window_t> ours;
     if (shape && shape->present) {
+        QList<xcb_window_t> childWindows;
+        for (const X11::RootChild& child : children)
+            childWindows.append(child.window);
+        ours = X11::neverCapturedAmong(c, childWindows);
         const QSet<xcb_window_t> managed = managedClients();
         for (quint32 window : leftOut) {
             // A window embedded in another client's (a tray icon in the panel) is not
@@ -62,7 +68,6 @@ QFuture<QImage> X11ScreenGrabbing::grab(const QRect& requested, const QList<quin
     QRegion uncovered;
     QRegion coveredFromAbove;
     QList<xcb_window_t> shown;
-    const QList<X11::RootChild> children = X11::viewableRootChildren(c, screen_->root);
     for (auto child = children.crbegin(); child != children.crend(); ++child) {
         if (ours.contains(child->window)) {
             const QRegion seen = QRegion(child->rect).subtracted(coveredFromAbove).intersected(area);

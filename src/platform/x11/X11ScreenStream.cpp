@@ -2,8 +2,10 @@
 
 #include "platform/HostClock.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11NeverCaptured.h"
 #include "platform/x11/X11ScreenImage.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QRegion>
 #include <QSet>
@@ -86,9 +88,10 @@ public:
             }
             mapped_ = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             watched = frame_;
-        } else if (!request_.excludedWindows.isEmpty() && composite) {
+        } else if (composite) {
             // Every top-level window keeps a pixmap of its own, so what lies
-            // beneath an excluded window can be read.
+            // beneath an excluded window can be read, also beneath one marked
+            // never captured that shows up in the middle of the recording.
             xcb_composite_redirect_subwindows(c_, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
             composeExcluded_ = true;
         }
@@ -211,22 +214,75 @@ private:
 
     QImage readArea(const QRect& area)
     {
-        QImage image = reader_.read(own_.screen->root, area);
-        if (!image.isNull() && composeExcluded_)
-            composeBeneathExcluded(image, area);
-        return image;
+        if (!composeExcluded_)
+            return reader_.read(own_.screen->root, area);
+        // A left-out window that comes or goes while the pixels are read could
+        // be in them without being painted over: such a frame is read again.
+        const QSet<xcb_window_t> asked = askedTopLevels();
+        Exclusions before = exclusions(asked);
+        for (int attempt = 0;; ++attempt) {
+            QImage image = reader_.read(own_.screen->root, area);
+            Exclusions after = exclusions(asked);
+            if (image.isNull() || after.shown == before.shown || attempt == 2) {
+                if (!image.isNull())
+                    composeBeneathExcluded(image, area, after);
+                return image;
+            }
+            before = std::move(after);
+        }
+    }
+
+    // The viewable children of the root, bottom to top, and those to leave out.
+    struct Exclusions {
+        QList<X11::RootChild> children;
+        QSet<xcb_window_t> excluded;
+        QList<X11::RootChild> shown;
+    };
+
+    // The root children that hold the windows the request names.
+    QSet<xcb_window_t> askedTopLevels()
+    {
+        QSet<xcb_window_t> tops;
+        for (quint32 window : request_.excludedWindows) {
+            if (const xcb_window_t top = X11::topLevelAncestor(c_, window); top != XCB_NONE)
+                tops.insert(top);
+        }
+        return tops;
+    }
+
+    Exclusions exclusions(const QSet<xcb_window_t>& asked)
+    {
+        Exclusions result{X11::viewableRootChildren(c_, own_.screen->root), asked, {}};
+        // Whether a root child holds a marked window is asked once while it stays viewable.
+        QHash<xcb_window_t, bool> known;
+        QList<xcb_window_t> unknown;
+        for (const X11::RootChild& child : std::as_const(result.children)) {
+            if (const auto verdict = marked_.constFind(child.window); verdict != marked_.cend())
+                known.insert(child.window, *verdict);
+            else
+                unknown.append(child.window);
+        }
+        if (!unknown.isEmpty()) {
+            const QSet<xcb_window_t> found = X11::neverCapturedAmong(c_, unknown);
+            for (xcb_window_t window : std::as_const(unknown))
+                known.insert(window, found.contains(window));
+        }
+        marked_ = std::move(known);
+        for (const X11::RootChild& child : std::as_const(result.children)) {
+            if (marked_.value(child.window))
+                result.excluded.insert(child.window);
+            if (result.excluded.contains(child.window))
+                result.shown.append(child);
+        }
+        return result;
     }
 
     // Where an excluded window meets the area, paints what the windows beneath
     // it and the desktop show, read from their own pixmaps; windows above it stay.
-    void composeBeneathExcluded(QImage& image, const QRect& area)
+    void composeBeneathExcluded(QImage& image, const QRect& area, const Exclusions& exclusions)
     {
-        QSet<xcb_window_t> excluded;
-        for (quint32 window : request_.excludedWindows) {
-            if (const xcb_window_t top = X11::topLevelAncestor(c_, window); top != XCB_NONE)
-                excluded.insert(top);
-        }
-        const QList<X11::RootChild> children = X11::viewableRootChildren(c_, own_.screen->root);
+        const QList<X11::RootChild>& children = exclusions.children;
+        const QSet<xcb_window_t>& excluded = exclusions.excluded;
         QPainter painter(&image);
         for (int i = 0; i < children.size(); ++i) {
             if (!excluded.contains(children[i].window))
@@ -284,6 +340,8 @@ private:
     xcb_damage_damage_t damage_ = 0;
     uint8_t damageEvent_ = 0;
     bool composeExcluded_ = false;
+    // Root children seen viewable, and whether each holds a window marked never captured.
+    QHash<xcb_window_t, bool> marked_;
     bool cursorOffered_ = false;
     bool mapped_ = true;
     bool changed_ = true;

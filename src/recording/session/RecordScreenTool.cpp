@@ -50,7 +50,5 @@ void RecordScreenTool::start()
 {
     RecordingSessionStore& recording = store();
     recording.bindShortcuts();
-    RecordingShortcutController& shortcuts = recording.shortcuts();
-    if (!shortcuts.started())
-        shortcuts.start();
+    recording.shortcuts().start();
 }

@@ -1,5 +1,6 @@
 #include "recording/session/RecordingOptionsSection.h"
 
+#include "recording/session/RecordingSectionRows.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "screenshot/capture/DesktopIconHider.h"
 #include "services/futures/ThenWhileAlive.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using RecordingSectionRows::row;
 using Option = RecordingOptionsSection::Option;
 using Options = RecordingSessionStore::Options;
 
@@ -41,21 +43,10 @@ QString cornerTitle(CameraCorner corner)
     return {};
 }
 
-QHBoxLayout* row(QWidget* owner, int spacing)
-{
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 void fillDevices(QComboBox* combo, const QList<DeviceInfo>& devices, const QString& selected)
 {
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    for (const DeviceInfo& device : devices)
-        combo->addItem(device.name, device.id);
-    combo->setCurrentIndex(combo->findData(selected));
+    RecordingSectionRows::fill(
+        combo, devices, [](const DeviceInfo& d) { return d.name; }, [](const DeviceInfo& d) { return d.id; }, selected);
 }
 
 } // namespace

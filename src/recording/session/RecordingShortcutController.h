@@ -60,7 +60,6 @@ public:
 
     // The tool's start: the first registration, once.
     void start();
-    bool started() const { return started_; }
 
     void setOnStartStopTrigger(std::function<void()> trigger) { onStartStopTrigger_ = std::move(trigger); }
     void setOnPauseResumeTrigger(std::function<void()> trigger) { onPauseResumeTrigger_ = std::move(trigger); }

@@ -1,6 +1,7 @@
 #include "recording/session/RecordingSourcesSection.h"
 
 #include "recording/overlay/AreaSelectionOverlay.h"
+#include "recording/session/RecordingSectionRows.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
@@ -28,6 +29,8 @@
 
 namespace {
 
+using RecordingSectionRows::fill;
+using RecordingSectionRows::row;
 using SourceKind = RecordingSessionStore::SourceKind;
 
 constexpr int tileMinimumWidth = 190;
@@ -67,14 +70,6 @@ StudioSymbolView* captionSymbol(const QString& symbol, const QColor& color, doub
     return view;
 }
 
-QHBoxLayout* row(QWidget* owner, int spacing)
-{
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 QComboBox* picker(QWidget* parent, int minimumWidth, int maximumWidth)
 {
     auto* combo = new QComboBox(parent);
@@ -82,17 +77,6 @@ QComboBox* picker(QWidget* parent, int minimumWidth, int maximumWidth)
     combo->setMaximumWidth(maximumWidth);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return combo;
-}
-
-// Puts the items in and selects the one holding `selected`, without telling anyone.
-template <typename Item, typename Text, typename Id>
-void fill(QComboBox* combo, const QList<Item>& items, Text text, Id id, quint32 selected)
-{
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    for (const Item& item : items)
-        combo->addItem(text(item), id(item));
-    combo->setCurrentIndex(combo->findData(selected));
 }
 
 } // namespace

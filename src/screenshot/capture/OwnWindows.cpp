@@ -1,7 +1,5 @@
 #include "screenshot/capture/OwnWindows.h"
 
-#include "platform/CaptureExclusion.h"
-
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -15,10 +13,6 @@ QList<quint32> toLeaveOut()
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible() || !window->handle())
             continue;
-        if (window->property(CaptureExclusion::neverCapturedProperty).toBool()) {
-            ids.append(quint32(window->winId()));
-            continue;
-        }
         if (window->property(staysInCapturesProperty).toBool())
             continue;
         const auto owner = std::find_if(widgets.cbegin(), widgets.cend(),
@@ -26,16 +20,6 @@ QList<quint32> toLeaveOut()
         if (owner != widgets.cend() && (*owner)->property(staysInCapturesProperty).toBool())
             continue;
         ids.append(quint32(window->winId()));
-    }
-    return ids;
-}
-
-QList<quint32> neverCaptured()
-{
-    QList<quint32> ids;
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && window->handle() && window->property(CaptureExclusion::neverCapturedProperty).toBool())
-            ids.append(quint32(window->winId()));
     }
     return ids;
 }

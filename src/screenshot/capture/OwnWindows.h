@@ -8,14 +8,11 @@ namespace OwnWindows {
 
 // Set this dynamic property to true on a top-level QWidget (or QWindow) that must
 // stay in such captures, such as the covers that hide the desktop icons: hidden
-// icons have to stay hidden in the picture too.
+// icons have to stay hidden in the picture too. A window marked never captured
+// (CaptureExclusion) leaves every capture whatever this says.
 inline constexpr char staysInCapturesProperty[] = "brimoraStaysInCaptures";
 
 // Native ids of the visible top-level windows to keep out.
 QList<quint32> toLeaveOut();
-
-// The visible windows that stay out of every capture, also one that keeps
-// Brimora's own windows (CaptureExclusion::neverCapturedProperty).
-QList<quint32> neverCaptured();
 
 } // namespace OwnWindows

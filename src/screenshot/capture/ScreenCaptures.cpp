@@ -93,7 +93,7 @@ QImage ofSize(QImage image, const QSize& size)
 
 QFuture<QImage> grabSized(const QRect& deviceRect, const QSize& size, bool excludingOwnApp)
 {
-    const QList<quint32> leftOut = excludingOwnApp ? OwnWindows::toLeaveOut() : OwnWindows::neverCaptured();
+    const QList<quint32> leftOut = excludingOwnApp ? OwnWindows::toLeaveOut() : QList<quint32>();
     return grabbing().grab(deviceRect, leftOut).then(qApp, [size](const QImage& image) { return ofSize(image, size); });
 }
 

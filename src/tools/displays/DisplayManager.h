@@ -165,8 +165,8 @@ private:
     ManagedDisplay* mutableDisplay(quint32 id);
     void startProbes();
     void publishDDCFacts(const std::vector<DisplayBackendOutput>& outputs);
-    // Keeps a DDC write in the display's snapshot, so a refresh shows it.
-    void noteDDCWrite(quint32 displayID, DDCControl control, quint16 value);
+    // Sends a DDC write and keeps it in the display's snapshot, so a refresh shows it.
+    void writeDDC(quint32 displayID, const QString& name, DDCControl control, quint16 value);
     ManagedDisplay buildDisplay(const DisplayBackendOutput& output);
     void readModes(const DisplayBackendOutput& output, ManagedDisplay& display);
     void reapplySavedHiDPIChoice(const ManagedDisplay& display);

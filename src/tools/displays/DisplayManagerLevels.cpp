@@ -29,8 +29,9 @@ ManagedDisplay* DisplayManager::mutableDisplay(quint32 id)
     return it == displays_.end() ? nullptr : &*it;
 }
 
-void DisplayManager::noteDDCWrite(quint32 displayID, DDCControl control, quint16 value)
+void DisplayManager::writeDDC(quint32 displayID, const QString& name, DDCControl control, quint16 value)
 {
+    ddc_.scheduleWrite(displayID, name, control, value);
     auto it = ddcCapabilities_.find(displayID);
     if (it == ddcCapabilities_.end())
         return;
@@ -62,8 +63,7 @@ void DisplayManager::setBrightness(double level, quint32 displayID, bool showOSD
         break;
     case BrightnessControlMode::ddcHardware: {
         const quint16 raw = ddcRawValue(x, d->ddcBrightnessMax);
-        ddc_.scheduleWrite(displayID, d->name, DDCControl::brightness, raw);
-        noteDDCWrite(displayID, DDCControl::brightness, raw);
+        writeDDC(displayID, d->name, DDCControl::brightness, raw);
         dimmer_->removeOverlay(displayID);
         break;
     }
@@ -88,12 +88,10 @@ void DisplayManager::setVolume(double level, quint32 displayID, bool showOSD)
     d->volume = x;
     if (x > 0.005 && d->isMuted) {
         d->isMuted = false;
-        ddc_.scheduleWrite(displayID, d->name, DDCControl::mute, 2);
-        noteDDCWrite(displayID, DDCControl::mute, 2);
+        writeDDC(displayID, d->name, DDCControl::mute, 2);
     }
     const quint16 raw = ddcRawValue(x, d->ddcVolumeMax);
-    ddc_.scheduleWrite(displayID, d->name, DDCControl::volume, raw);
-    noteDDCWrite(displayID, DDCControl::volume, raw);
+    writeDDC(displayID, d->name, DDCControl::volume, raw);
     const QString name = d->name;
     const bool muted = d->isMuted;
     Q_EMIT displaysChanged();
@@ -110,8 +108,7 @@ void DisplayManager::toggleMute(quint32 displayID, bool showOSD)
     const bool muted = !d->isMuted;
     d->isMuted = muted;
     const quint16 value = muted ? 1 : 2;
-    ddc_.scheduleWrite(displayID, d->name, DDCControl::mute, value);
-    noteDDCWrite(displayID, DDCControl::mute, value);
+    writeDDC(displayID, d->name, DDCControl::mute, value);
     const QString name = d->name;
     const double volume = d->volume;
     Q_EMIT displaysChanged();
@@ -134,8 +131,7 @@ void DisplayManager::applyCapabilitySnapshot(const DDCCapabilitySnapshot& c, qui
     if (d->brightnessMode != BrightnessControlMode::appleNative && c.supportsBrightness) {
         if (userTouchedBrightnessIDs_.contains(displayID)) {
             const quint16 raw = ddcRawValue(d->brightness, c.brightnessMax);
-            ddc_.scheduleWrite(displayID, d->name, DDCControl::brightness, raw);
-            noteDDCWrite(displayID, DDCControl::brightness, raw);
+            writeDDC(displayID, d->name, DDCControl::brightness, raw);
         } else {
             d->brightness = fraction(c.brightnessCurrent, c.brightnessMax);
         }

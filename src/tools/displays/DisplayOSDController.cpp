@@ -136,7 +136,6 @@ void DisplayOSDController::show(quint32 displayID, const QString& displayName, c
         panel_->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
         panel_->setFocusPolicy(Qt::NoFocus);
         panel_->setWindowTitle(QStringLiteral("Brimora indicator"));
-        panel_->setProperty(CaptureExclusion::neverCapturedProperty, true);
         auto* layout = new QHBoxLayout(panel_.get());
         layout->setContentsMargins(0, 0, 0, 0);
         view_ = new DisplayOSDPanelView(panel_.get());
@@ -144,7 +143,7 @@ void DisplayOSDController::show(quint32 displayID, const QString& displayName, c
         panel_->winId();
         if (windowSystem_)
             windowSystem_->prepare(panel_->windowHandle());
-        panel_->windowHandle()->setProperty(CaptureExclusion::neverCapturedProperty, true);
+        CaptureExclusion::markNeverCaptured(panel_->windowHandle());
     }
     view_->setContent(displayName, symbol, level, isMuted, segmentCount);
     const QSize size = view_->sizeHint();

@@ -1,9 +1,12 @@
 // The recorder on a real X display with another client's windows and a
 // private sound server: what the movie holds, the listing, windows that go
-// away, and windows left out of a recording.
+// away, and windows left out of a recording or of every capture.
 #include "platform/DisplayIdentity.h"
 #include "platform/HostClock.h"
+#include "platform/CaptureExclusion.h"
 #include "platform/ScreenGrabbing.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11ScreenImage.h"
 #include "recording/engine/CaptureSources.h"
 #include "recording/engine/MovieDecoding.h"
 #include "recording/engine/ScreenRecorder.h"
@@ -90,10 +93,10 @@ bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue()
 
 class Panel : public QWidget {
 public:
-    Panel()
+    explicit Panel(const QRect& geometry = QRect(300, 300, 200, 200), bool managed = false)
     {
-        setWindowFlags(Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-        setGeometry(300, 300, 200, 200);
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | (managed ? Qt::Widget : Qt::X11BypassWindowManagerHint));
+        setGeometry(geometry);
     }
 
 protected:
@@ -333,6 +336,77 @@ TEST(RecordingOnDesktop, ExcludedPanelShowsWhatLiesBeneath)
         } else {
             EXPECT_TRUE(isRed(region.pixelColor(100, 100)));
             EXPECT_GT(MovieDecoding::meanDifference(region, reference), 60.0);
+        }
+    }
+}
+
+// Windows marked never captured that show up while recording, one framed by
+// the window manager (the mark sits on its client) and one it does not manage:
+// neither is in any frame, nor in a screenshot, though both are on the screen.
+TEST(RecordingOnDesktop, WindowsMarkedNeverCapturedStayOutOfEveryCapture)
+{
+    // The checkerboard covers the left of the area, the bare desktop the right.
+    XClient checker({QStringLiteral("checker"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("200"),
+                     QStringLiteral("400")});
+    ASSERT_NE(checker.window(QStringLiteral("checker")), 0u);
+    // Keeps frames coming after the marked windows show, away from them.
+    XClient animation({QStringLiteral("animate"), QStringLiteral("430"), QStringLiteral("430"), QStringLiteral("100"),
+                       QStringLiteral("100")});
+    ASSERT_NE(animation.window(QStringLiteral("animate")), 0u);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("800")});
+    const QRect area(250, 250, 300, 300);
+    const X11::OwnConnection own = X11::openOwnConnection();
+    ASSERT_TRUE(own.screen);
+    const auto onScreen = [&](const QRect& rect) { return readRootImage(own.connection.get(), own.screen, rect); };
+    QImage reference;
+    ASSERT_TRUE(waitUntil([&] {
+        reference = onScreen(area);
+        return !reference.isNull() && reference.pixelColor(10, 10) != reference.pixelColor(60, 10);
+    }));
+
+    QTemporaryDir dir;
+    ScreenRecorder recorder(std::make_shared<PauseClock>());
+    ScreenRecorder::StartRequest request = requestFor(
+        ScreenRecorder::Source::areaOf(AreaSelectionResult{DisplayIdentity::mainDisplayID(), QRectF(area)}),
+        dir.filePath(QStringLiteral("Marked.mov")));
+    request.hideCursor = true;
+    ASSERT_TRUE(recorder.start(request).has_value());
+    ASSERT_TRUE(waitUntil([&] { return recorder.firstVideoFrameHostTime().has_value(); }));
+    const double firstFrame = *recorder.firstVideoFrameHostTime();
+
+    // Override-redirect windows stay above managed ones, so the framed one is over the desktop.
+    Panel framed(QRect(430, 270, 100, 100), true);
+    Panel unmanaged(QRect(270, 420, 100, 100), false);
+    for (Panel* panel : {&framed, &unmanaged}) {
+        panel->winId();
+        CaptureExclusion::markNeverCaptured(panel->windowHandle());
+        panel->show();
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return isRed(onScreen(framed.geometry()).pixelColor(50, 50))
+            && isRed(onScreen(unmanaged.geometry()).pixelColor(50, 50));
+    }));
+    const double shownAt = hostSeconds();
+    const QImage shot = grabScreen(area);
+    sleepUntilHost(shownAt + 0.5);
+    const ScreenRecorder::StopResult result = recorder.stop();
+    ASSERT_EQ(result.path, request.outputPath);
+
+    const QList<QRect> panelsInArea{framed.geometry().translated(-area.topLeft()),
+                                    unmanaged.geometry().translated(-area.topLeft())};
+    for (const QRect& rect : panelsInArea) {
+        EXPECT_FALSE(isRed(shot.pixelColor(rect.center())));
+        EXPECT_LT(MovieDecoding::meanDifference(shot.copy(rect), reference.copy(rect)), 10.0);
+    }
+    const QList<MovieDecoding::Frame> frames = MovieDecoding::videoFrames(request.outputPath);
+    ASSERT_FALSE(frames.isEmpty());
+    // The movie goes on well after both windows were seen on the screen.
+    EXPECT_GT(frames.last().seconds, shownAt - firstFrame + 0.3);
+    for (const MovieDecoding::Frame& frame : frames) {
+        ASSERT_EQ(frame.image.size(), area.size());
+        for (const QRect& rect : panelsInArea) {
+            EXPECT_LT(MovieDecoding::meanDifference(frame.image.copy(rect), reference.copy(rect)), 10.0)
+                << frame.seconds << " s, at " << rect.x() << "," << rect.y();
         }
     }
 }
