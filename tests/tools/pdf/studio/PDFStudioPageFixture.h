@@ -72,8 +72,9 @@ protected:
         settings.ownerPassword = ownerPassword;
         const auto artifact = PDFEngine::protect(plain, settings, {}, workContext());
         EXPECT_TRUE(artifact.has_value());
-        if (artifact)
+        if (artifact) {
             EXPECT_TRUE(QFile::rename(artifact->url.value_or(QUrl()).toLocalFile(), file(name)));
+        }
         QFile::remove(plain.toLocalFile());
         return QUrl::fromLocalFile(file(name));
     }
