@@ -1,7 +1,7 @@
 // emptyTrash: emptying a home Trash of many files (trashed folders of files with
-// their .trashinfo records), against trash-empty on a copy of the same Trash.
-// The peer always gets --trash-dir: without it, it empties the trash of every
-// mounted volume of the machine.
+// their .trashinfo records), against rm -rf of a copy of the same Trash.
+// Debian 12's trash-empty cannot be pointed at one Trash (it empties the trash
+// of every mounted volume), so removal of the copy is the peer.
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -45,14 +44,6 @@ bool generate(const QString& trash, qint64 files)
             return false;
     }
     return true;
-}
-
-// The pinned trash-cli that bench/install-peers unpacks first, else the one on PATH.
-QString trashEmptyProgram()
-{
-    const QString peers = qEnvironmentVariable("BRIMORA_PEERS_DIR", QStringLiteral("/opt/brimora-peers"));
-    const QString pinned = QStandardPaths::findExecutable(QStringLiteral("trash-empty"), {peers + QStringLiteral("/bin")});
-    return pinned.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("trash-empty")) : pinned;
 }
 
 // Without the usual five-minute bound: copying or emptying 100,000 files on a
@@ -121,31 +112,23 @@ int emptyTrash(const QStringList& arguments)
     out << "emptyTrash: " << files << " files, median of " << runs << " runs\n";
     out << "  brimora      " << oursMs << " ms\n";
     out.flush();
-    // An older peer without the option would empty every trash of the machine.
-    const QString trashEmpty = trashEmptyProgram();
-    const auto help = trashEmpty.isEmpty() ? std::nullopt : peertiming::runPeer(trashEmpty, {QStringLiteral("--help")});
-    if (!help || !help->contains("--trash-dir")) {
-        QDir(copy).removeRecursively();
-        err << "emptyTrash: trash-empty is missing or has no --trash-dir (it needs trash-cli 0.20 or later: "
-               "bench/install-peers); the peer is not run\n";
-        return 1;
-    }
-    const auto version = peertiming::runPeer(trashEmpty, {QStringLiteral("--version")});
-    out << "  peer         " << trashEmpty << " (" << (version ? version->trimmed() : QByteArray("?")) << ")\n";
+    // The floor any emptying has to reach.
+    out << "  peer         rm -rf files info\n";
     const std::vector<double> peer = timedOnCopies([&] {
-        return runToEnd(trashEmpty, {QStringLiteral("--trash-dir=") + copy});
+        return runToEnd(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), copy + QStringLiteral("/files"),
+                                              copy + QStringLiteral("/info")});
     });
     QDir(copy).removeRecursively();
     if (peer.empty()) {
-        err << "emptyTrash: a trash-empty run failed or left entries\n";
+        err << "emptyTrash: a removal run failed or left entries\n";
         return 1;
     }
     const double peerMs = peertiming::median(peer);
-    out << "  trash-empty  " << peerMs << " ms\n";
+    out << "  rm -rf       " << peerMs << " ms\n";
     out << "  ratio brimora/peer " << (peerMs > 0 ? oursMs / peerMs : 0) << "\n";
     return 0;
 }
 
 } // namespace
 
-BRIMORA_BENCH(emptyTrash, "empty a home Trash of --files N files (100000) against trash-empty on a copy", emptyTrash);
+BRIMORA_BENCH(emptyTrash, "empty a home Trash of --files N files (100000) against rm -rf on a copy", emptyTrash);

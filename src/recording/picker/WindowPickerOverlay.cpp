@@ -4,6 +4,7 @@
 #include "recording/overlay/OverlayKeyboard.h"
 #include "recording/overlay/OverlayWindows.h"
 #include "recording/picker/WindowPickerOverlayView.h"
+#include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "ui/permissions/PermissionRequests.h"
 #include "ui/toast/StudioToastController.h"
@@ -99,13 +100,13 @@ private:
     void resize(WindowResizePreset preset)
     {
         // Asked again at each press; the answer may come after the pick ended.
-        QPointer<PickSession> self(this);
-        PermissionRequests::probe({Permission::accessibility}).then(this, [self, preset](const PermissionStatuses& s) {
-            if (!self || self->finished_)
-                return;
-            self->state_.setAccessibilityGranted(s.value(Permission::accessibility) == PermissionStatus::granted);
-            self->state_.resizeHoveredWindow(preset);
-        });
+        thenWhileAlive(PermissionRequests::probe({Permission::accessibility}), this,
+                       [this, preset](const PermissionStatuses& s) {
+                           if (finished_)
+                               return;
+                           state_.setAccessibilityGranted(s.value(Permission::accessibility) == PermissionStatus::granted);
+                           state_.resizeHoveredWindow(preset);
+                       });
     }
 
     void finish(const Outcome& outcome)

@@ -1,6 +1,7 @@
 #include "screenshot/analysis/CascadeFaceDetector.h"
 #include "screenshot/analysis/ScreenshotAnalyzer.h"
 #include "screenshot/analysis/TextFixture.h"
+#include "support/RequiredTestData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -131,7 +132,7 @@ TEST(FaceFindings, TheCascadeModelFindsARealFace)
     // scripts/fetch-test-data next to the test programs.
     const QString photo = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-data/astronaut.png");
     if (!QFileInfo::exists(photo))
-        GTEST_SKIP() << "no face photo: run scripts/fetch-test-data for " << photo.toStdString();
+        BRIMORA_SKIP_WITHOUT_TEST_DATA("no face photo: run scripts/fetch-test-data for " << photo.toStdString());
     ASSERT_TRUE(QFileInfo::exists(CascadeFaceDetector::defaultModelPath())) << "opencv-data is missing";
     const QImage image(photo);
     ASSERT_FALSE(image.isNull());

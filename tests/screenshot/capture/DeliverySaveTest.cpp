@@ -1,9 +1,12 @@
 // Save PNG from the capture card: names that never collide, the chosen output
 // folder, finished jobs, and failures the user is told about.
 #include "screenshot/capture/DeliveryFixture.h"
+#include "support/AsOtherUser.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -78,6 +81,13 @@ TEST_F(DeliverySave, AFailedSaveShowsWhyAndRecordsNoJob)
              const QString locked = home.path() + QStringLiteral("/Locked");
              QDir().mkpath(locked);
              QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             if (::geteuid() == 0) {
+                 // Root ignores the mode, so the save runs as nobody, who owns
+                 // the folder and may pass through the home to reach it.
+                 EXPECT_EQ(::chown(QFile::encodeName(locked).constData(), 65534, 65534), 0);
+                 QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner | QFileDevice::ExeOther);
+             }
              OutputLocations p;
              p.desktop = locked;
              p.downloads = home.path() + QStringLiteral("/NoDownloads");
@@ -87,13 +97,17 @@ TEST_F(DeliverySave, AFailedSaveShowsWhyAndRecordsNoJob)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (QByteArray(c.name) == "read-only Desktop" && ::geteuid() == 0)
-            continue; // permission bits do not stop root
         startJobEngine(c.places());
         auto controller = makeController();
         const QUuid shownBefore = failureToasts.currentToken();
-        controller->saveCaptureAsPNG(pattern(30, 20));
-        ASSERT_TRUE(waitUntil([&] { return failureToasts.currentToken() != shownBefore; }));
+        {
+            std::optional<AsOtherUser> other;
+            if (QByteArray(c.name) == "read-only Desktop")
+                other.emplace();
+            ASSERT_TRUE(!other || other->ok());
+            controller->saveCaptureAsPNG(pattern(30, 20));
+            ASSERT_TRUE(waitUntil([&] { return failureToasts.currentToken() != shownBefore; }));
+        }
         EXPECT_EQ(failureTitle(), QStringLiteral("Screenshot Not Saved"));
         EXPECT_TRUE(failureSubtitle().contains(QStringLiteral("Brimora-Capture-20240309-140507.png")))
             << failureSubtitle().toStdString();

@@ -158,18 +158,20 @@ TEST(SpaceExplorerScan, MeasuresADepthTwoTreeAsFindDoes)
                            "exact.bin: " + QString::number(2560 * block)}));
 }
 
-// Inside a user and mount namespace of its own a normal user may mount, and
-// there permission bits do not hold, so only the mounts are checked.
+// The test runs again in a mount namespace of its own, so its mounts never
+// reach the machine's; a normal user gets a user namespace too, in which it may
+// mount (and where permission bits do not hold, so only the mounts are checked).
 TEST(SpaceExplorerScan, LeavesOtherFileSystemsOut)
 {
-    if (::geteuid() != 0) {
+    if (!qEnvironmentVariableIsSet("BRIMORA_MOUNT_NAMESPACE")) {
         QProcess inside;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("BRIMORA_MOUNT_NAMESPACE"), QStringLiteral("1"));
         inside.setProcessEnvironment(environment);
         inside.setProcessChannelMode(QProcess::MergedChannels);
         inside.start(QStringLiteral("unshare"),
-                     {QStringLiteral("-rm"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                     {::geteuid() == 0 ? QStringLiteral("-m") : QStringLiteral("-rm"),
+                      QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                       QStringLiteral("--gtest_filter=SpaceExplorerScan.LeavesOtherFileSystemsOut")});
         ASSERT_TRUE(inside.waitForFinished(120000));
         const QByteArray output = inside.readAll();
@@ -177,8 +179,6 @@ TEST(SpaceExplorerScan, LeavesOtherFileSystemsOut)
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
         return;
     }
-    if (!qEnvironmentVariableIsSet("BRIMORA_MOUNT_NAMESPACE"))
-        GTEST_SKIP() << "as root the depth-2 scan mounts inside its tree itself";
     CleanupHome home;
     ASSERT_TRUE(home.sh(QString::fromLatin1(generatedTree)));
     Mounts mounts;

@@ -3,6 +3,7 @@
 #include "tools/images/engine/BackgroundRemoval.h"
 #include "tools/images/engine/DiscSegmenter.h"
 #include "tools/images/engine/ISNetSegmenter.h"
+#include "support/RequiredTestData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,9 +168,9 @@ TEST_F(BackgroundRemovalEngine, InstalledModelCutsOutTheAstronaut)
     const QString models = ISNetSegmenter::installedModelsFolder();
     const QString photoPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-data/astronaut.png");
     if (!QFileInfo::exists(models + QStringLiteral("/isnet.onnx")))
-        GTEST_SKIP() << "no background model: run scripts/install-models";
+        BRIMORA_SKIP_WITHOUT_TEST_DATA("no background model: run scripts/install-models");
     if (!QFileInfo::exists(photoPath))
-        GTEST_SKIP() << "no photo: run scripts/fetch-test-data";
+        BRIMORA_SKIP_WITHOUT_TEST_DATA("no photo: run scripts/fetch-test-data");
     auto isnet = std::make_shared<ISNetSegmenter>(models);
     setSharedSegmenter(isnet);
     QFile::copy(photoPath, picture(QStringLiteral("astronaut.png")));
