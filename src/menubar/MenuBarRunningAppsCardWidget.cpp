@@ -114,8 +114,7 @@ void MenuBarRunningAppsCardWidget::renderModel()
     countBadge_.hidden = countLabel_.hidden = !m.countBadgeText;
 
     // Header buttons.
-    const QColor batchRed = colors.red;
-    const QColor quitAllColor = m.useForceAll ? batchRed : colors.orange;
+    const QColor quitAllColor = m.useForceAll ? colors.red : colors.orange;
     MenuBarPillButton::Look look;
     look.title = m.quitAllTitle;
     look.font = fonts.microSemibold;

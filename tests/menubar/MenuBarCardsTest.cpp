@@ -39,12 +39,12 @@ protected:
 };
 
 // The card drawn at device pixel ratio 1 over an opaque panel colour.
-QImage renderCard(QWidget& card, int width)
+QImage renderCard(QWidget& card, int width, bool dark = true)
 {
     card.resize(width, card.heightForWidth(width));
     QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);
-    image.fill(QColor(36, 36, 40));
+    image.fill(dark ? QColor(36, 36, 40) : QColor(236, 236, 238));
     card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
@@ -313,7 +313,7 @@ TEST_F(Cards, ImagesForReviewInBothAppearancesAtEachFontSize)
             battery.update(fixture.batteryModel(cards::battery(64, 36.4)), scale, dark, width, {}, {});
             for (const auto& [card, name] : {std::pair<QWidget*, QString>{&running, QStringLiteral("running-apps-")},
                                              std::pair<QWidget*, QString>{&battery, QStringLiteral("battery-")}}) {
-                const QImage image = renderCard(*card, width);
+                const QImage image = renderCard(*card, width, dark);
                 ASSERT_TRUE(image.save(reviewFolder() + QLatin1Char('/') + name + suffix)) << name.toStdString();
             }
         }

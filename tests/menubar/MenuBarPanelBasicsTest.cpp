@@ -69,8 +69,9 @@ TEST(MenuBarFontSet, SizesFollowTheScaleInHalfPointsWithAFloor)
         EXPECT_DOUBLE_EQ(sizeOf(small.*field), size);
     const MenuBarFontSet& floor = MenuBarFontSet::cached(0.8);
     for (const auto& [field, base] : bases) {
-        if (base == 10.5)
+        if (base == 10.5) {
             EXPECT_DOUBLE_EQ(sizeOf(floor.*field), 8.5);
+        }
     }
     EXPECT_EQ(&MenuBarCardFonts::cached(0.88), &small);
     EXPECT_EQ(MenuBarCardFonts::cached(0.88).microBold, small.microBold);
