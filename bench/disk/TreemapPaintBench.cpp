@@ -4,13 +4,13 @@
 // No scriptable peer draws a treemap, so the frame budget stands in for one.
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
+#include "WidgetRelaunch.h"
 
 #include "services/theme/ThemeManager.h"
 #include "tools/disk/pages/TreemapCanvas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
@@ -25,16 +25,8 @@ constexpr int hoverMoves = 200;
 int run(const QStringList& arguments)
 {
     // The canvas is a widget: run again with a widget application (offscreen).
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QProcess self;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("BRIMORA_BENCH_WIDGETS"), QStringLiteral("1"));
-        self.setProcessEnvironment(environment);
-        self.setProcessChannelMode(QProcess::ForwardedChannels);
-        self.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("treemapPaint")} + arguments);
-        self.waitForFinished(-1);
-        return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
-    }
+    if (!runsWithWidgets())
+        return rerunWithWidgets(QStringLiteral("treemapPaint"), arguments);
     QTextStream out(stdout);
     QList<DiskNode> nodes;
     for (int i = 0; i < 16; ++i) {

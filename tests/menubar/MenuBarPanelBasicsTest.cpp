@@ -1,6 +1,7 @@
 // The tray panel's shared pieces as values: the clock and memory texts, the
 // font ladder, the width table, the system tab, the tray icon's form and where
 // the panel goes next to the icon.
+#include "menubar/MenuBarCardPrimitives.h"
 #include "menubar/MenuBarFontSet.h"
 #include "menubar/MenuBarPanelConstants.h"
 #include "menubar/MenuBarPopoverWindow.h"
@@ -59,6 +60,21 @@ TEST(MenuBarFontSet, SizesFollowTheScaleInHalfPointsWithAFloor)
     }
     EXPECT_DOUBLE_EQ(sizeOf(small.cardTitleBold), 12.5);
     EXPECT_DOUBLE_EQ(sizeOf(small.compactChevron), 8.5);
+    // The drawn cards' fonts: 17, 12 and 11.5 pt at 0.88; the 10.5 pt ones stop at the floor at 0.8.
+    const std::pair<QFont MenuBarFontSet::*, double> atSmall[] = {
+        {&MenuBarFontSet::titleBoldMono, 15},       {&MenuBarFontSet::subtitleBoldMono, 10.5},
+        {&MenuBarFontSet::captionRegular, 10},      {&MenuBarFontSet::captionMedium, 10},
+        {&MenuBarFontSet::captionSemibold, 10},     {&MenuBarFontSet::captionSemiboldMono, 10}};
+    for (const auto& [field, size] : atSmall)
+        EXPECT_DOUBLE_EQ(sizeOf(small.*field), size);
+    const MenuBarFontSet& floor = MenuBarFontSet::cached(0.8);
+    for (const auto& [field, base] : bases) {
+        if (base == 10.5) {
+            EXPECT_DOUBLE_EQ(sizeOf(floor.*field), 8.5);
+        }
+    }
+    EXPECT_EQ(&MenuBarCardFonts::cached(0.88), &small);
+    EXPECT_EQ(MenuBarCardFonts::cached(0.88).microBold, small.microBold);
     // The micro style's own default weight, and the monospaced face only where asked.
     EXPECT_EQ(one.microMono.weight(), QFont::DemiBold);
     EXPECT_TRUE(one.monoBoldMono.fixedPitch());

@@ -8,10 +8,12 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   menubar/BatteryAlertsTest.cpp
   menubar/BatteryMonitorTest.cpp
   menubar/MenuBarPanelBasicsTest.cpp
-  menubar/MenuBarRenderModelsTest.cpp)
+  menubar/MenuBarRenderModelsTest.cpp
+  menubar/MenuBarCardsTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp menubar/RunningAppsServiceDesktopTest.cpp
-  menubar/MenuBarPopoverDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop MenuBarPopoverOnDesktop)
+  menubar/MenuBarPopoverDesktopTest.cpp menubar/MenuBarCardsDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop MenuBarPopoverOnDesktop
+  MenuBarCardsOnDesktop)
 
 # A plain X client with one window of a chosen class.
 add_executable(brimora_fixture_window menubar/FixtureWindow.cpp)
