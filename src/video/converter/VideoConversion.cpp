@@ -1,5 +1,4 @@
 #include "framework/jobs/JobContext.h"
-#include "tools/metadata/VideoMetadataAudit.h"
 #include "video/converter/VideoPipeline.h"
 #include "video/engine/VideoOperation.h"
 
@@ -11,16 +10,10 @@ const QString kConvertSuffix = QStringLiteral("-convert");
 
 std::expected<Artifact, JobError> VideoOperation::run(const QUrl& input, const JobContext& context) const
 {
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
-    std::optional<MetadataAuditReport> inputReport;
-    if (stripMetadata)
-        inputReport = auditVideoMetadata(input.toLocalFile());
-
-    const auto asset = loadVideoAsset(input);
-    if (!asset)
-        return std::unexpected(asset.error());
-    auto session = MovieExportSession::make(asset->path, exportPreset(codec, resolution));
+    const auto started = startVideoRun(input, stripMetadata, context);
+    if (!started)
+        return std::unexpected(started.error());
+    auto session = MovieExportSession::make(started->asset.path, exportPreset(codec, resolution));
     if (!session)
         return std::unexpected(JobError::failure(VideoOperation::Failure::unsupportedPreset()));
 
@@ -28,17 +21,7 @@ std::expected<Artifact, JobError> VideoOperation::run(const QUrl& input, const J
     auto output = context.makeOutput(input, kConvertSuffix, fileExtension(type));
     if (!output)
         return std::unexpected(output.error());
-    (*session)->setShouldOptimizeForNetworkUse(true);
-    if (stripMetadata)
-        (*session)->setMetadata(QList<MovieMetadataItem>{});
-
-    if (auto exported = exportWithProgress(**session, *output, type, context); !exported)
+    if (auto exported = exportVideo(**session, *output, input, kConvertSuffix, type, stripMetadata, context); !exported)
         return std::unexpected(exported.error());
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
-    if (stripMetadata) {
-        if (auto cleaned = removeLeftoverMetadata(*output, input, kConvertSuffix, type, context); !cleaned)
-            return std::unexpected(cleaned.error());
-    }
-    return finishVideoOutput(*output, inputReport, context);
+    return finishVideoOutput(*output, started->inputReport, context);
 }

@@ -29,26 +29,11 @@ MovieFileType movieFileType(VideoOperation::Format format)
 
 MovieExportPreset exportPreset(VideoOperation::Codec codec, VideoOperation::Resolution resolution)
 {
-    using R = VideoOperation::Resolution;
-    if (codec == VideoOperation::Codec::hevc) {
-        switch (resolution) {
-        case R::original:
-            return MovieExportPreset::hevcHighestQuality;
-        case R::fullHD:
-            return MovieExportPreset::hevc1920x1080;
-        case R::ultraHD:
-            return MovieExportPreset::hevc3840x2160;
-        }
-    }
-    switch (resolution) {
-    case R::original:
-        return MovieExportPreset::highestQuality;
-    case R::fullHD:
-        return MovieExportPreset::preset1920x1080;
-    case R::ultraHD:
-        return MovieExportPreset::preset3840x2160;
-    }
-    return MovieExportPreset::highestQuality;
+    using P = MovieExportPreset;
+    // By codec (hevc, h264), then by resolution (original, fullHD, ultraHD).
+    static constexpr P presets[2][3] = {{P::hevcHighestQuality, P::hevc1920x1080, P::hevc3840x2160},
+                                        {P::highestQuality, P::preset1920x1080, P::preset3840x2160}};
+    return presets[static_cast<int>(codec)][static_cast<int>(resolution)];
 }
 
 bool foundMetadata(const MetadataAuditReport& report) { return !report.categories.isEmpty() || report.itemCount >= 1; }
@@ -66,6 +51,19 @@ std::expected<MediaAsset, JobError> loadVideoAsset(const QUrl& input)
     if (asset->videoTracks.isEmpty())
         return std::unexpected(JobError::failure(VideoOperation::Failure::noVideoTrack()));
     return std::move(*asset);
+}
+
+std::expected<VideoRunStart, JobError> startVideoRun(const QUrl& input, bool stripMetadata, const JobContext& context)
+{
+    if (context.isCancelled())
+        return std::unexpected(JobError::cancelled());
+    std::optional<MetadataAuditReport> inputReport;
+    if (stripMetadata)
+        inputReport = auditVideoMetadata(input.toLocalFile());
+    auto asset = loadVideoAsset(input);
+    if (!asset)
+        return std::unexpected(asset.error());
+    return VideoRunStart{std::move(inputReport), std::move(*asset)};
 }
 
 std::jthread pollExportProgress(const MovieExportSession& session, std::function<void(double)> onProgress)
@@ -107,6 +105,22 @@ std::expected<void, JobError> exportWithProgress(MovieExportSession& session, co
     }
     if (!result)
         return std::unexpected(movieFailure(result.error()));
+    return {};
+}
+
+std::expected<void, JobError> exportVideo(MovieExportSession& session, PendingOutput& output, const QUrl& input,
+                                          const QString& suffix, MovieFileType type, bool stripMetadata,
+                                          const JobContext& context)
+{
+    session.setShouldOptimizeForNetworkUse(true);
+    if (stripMetadata)
+        session.setMetadata(QList<MovieMetadataItem>{});
+    if (auto exported = exportWithProgress(session, output, type, context); !exported)
+        return exported;
+    if (context.isCancelled())
+        return std::unexpected(JobError::cancelled());
+    if (stripMetadata)
+        return removeLeftoverMetadata(output, input, suffix, type, context);
     return {};
 }
 

@@ -34,6 +34,14 @@ JobError movieFailure(const MovieExportError& error);
 // The input's tracks and length; a file without pictures fails with noVideoTrack.
 std::expected<MediaAsset, JobError> loadVideoAsset(const QUrl& input);
 
+// How every run begins: the cancellation check, the input's audit when its
+// metadata goes, and the input loaded. Nothing is written.
+struct VideoRunStart {
+    std::optional<MetadataAuditReport> inputReport;
+    MediaAsset asset;
+};
+std::expected<VideoRunStart, JobError> startVideoRun(const QUrl& input, bool stripMetadata, const JobContext& context);
+
 // Reads session.progress() at once and then every 0.12 s, clamped to 0.05…0.98
 // (not a number reads 0.05), until the thread is asked to stop. Stop and join it
 // when the export returns, so nothing is reported after that.
@@ -45,6 +53,12 @@ std::optional<QString> fileSizeNote(const QString& path);
 // Reports 0.05, then exports into output's file with the poller running, and waits.
 std::expected<void, JobError> exportWithProgress(MovieExportSession& session, const PendingOutput& output,
                                                  MovieFileType type, const JobContext& context);
+
+// The session's export into output (fast start; without metadata when stripping),
+// then the metadata pass below. A cancelled job ends with the cancellation.
+std::expected<void, JobError> exportVideo(MovieExportSession& session, PendingOutput& output, const QUrl& input,
+                                          const QString& suffix, MovieFileType type, bool stripMetadata,
+                                          const JobContext& context);
 
 // After an export without metadata: the muxer's empty user-data shell is blanked,
 // and a file in which the audit still finds something is copied once more,

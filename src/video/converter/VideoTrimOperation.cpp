@@ -1,6 +1,5 @@
 #include "video/converter/VideoTrimOperation.h"
 
-#include "tools/metadata/VideoMetadataAudit.h"
 #include "tools/metadata/VideoMetadataEngine.h"
 #include "video/converter/VideoPipeline.h"
 
@@ -82,46 +81,32 @@ MovieTimeRange VideoTrimOperation::cutRange(std::optional<double> durationSecond
 
 std::expected<Artifact, JobError> VideoTrimOperation::trimVideo(const QUrl& input, const JobContext& context) const
 {
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
-    std::optional<MetadataAuditReport> inputReport;
-    if (stripMetadata)
-        inputReport = auditVideoMetadata(input.toLocalFile());
-    const auto asset = loadVideoAsset(input);
-    if (!asset)
-        return std::unexpected(asset.error());
-
-    const MovieTimeRange cut = cutRange(asset->duration);
-    const ExportChoice choice = exportChoice(*this, asset->path);
+    const auto started = startVideoRun(input, stripMetadata, context);
+    if (!started)
+        return std::unexpected(started.error());
+    const QString& path = started->asset.path;
+    const MovieTimeRange cut = cutRange(started->asset.duration);
+    const ExportChoice choice = exportChoice(*this, path);
     auto output = context.makeOutput(input, kTrimSuffix, fileExtension(choice.type));
     if (!output)
         return std::unexpected(output.error());
 
-    // A copy from the very start with metadata to drop is one lossless pass.
     if (choice.preset == MovieExportPreset::passthrough && stripMetadata && cut.start == 0.0) {
-        const auto done = VideoMetadataEngine::remuxVideoLossless(asset->path, output->path(), choice.type, cut,
+        // A copy from the very start with metadata to drop is one lossless pass.
+        const auto done = VideoMetadataEngine::remuxVideoLossless(path, output->path(), choice.type, cut,
                                                                   context.onProgress, context.stopToken);
         if (!done)
             return std::unexpected(done.error());
         if (context.isCancelled())
             return std::unexpected(JobError::cancelled());
-        return finishVideoOutput(*output, inputReport, context);
+    } else {
+        auto session = MovieExportSession::make(path, choice.preset);
+        if (!session)
+            return std::unexpected(JobError::failure(VideoOperation::Failure::unsupportedPreset()));
+        (*session)->setTimeRange(cut);
+        if (auto exported = exportVideo(**session, *output, input, kTrimSuffix, choice.type, stripMetadata, context);
+            !exported)
+            return std::unexpected(exported.error());
     }
-
-    auto session = MovieExportSession::make(asset->path, choice.preset);
-    if (!session)
-        return std::unexpected(JobError::failure(VideoOperation::Failure::unsupportedPreset()));
-    (*session)->setTimeRange(cut);
-    (*session)->setShouldOptimizeForNetworkUse(true);
-    if (stripMetadata)
-        (*session)->setMetadata(QList<MovieMetadataItem>{});
-    if (auto exported = exportWithProgress(**session, *output, choice.type, context); !exported)
-        return std::unexpected(exported.error());
-    if (stripMetadata) {
-        if (auto cleaned = removeLeftoverMetadata(*output, input, kTrimSuffix, choice.type, context); !cleaned)
-            return std::unexpected(cleaned.error());
-    }
-    if (context.isCancelled())
-        return std::unexpected(JobError::cancelled());
-    return finishVideoOutput(*output, inputReport, context);
+    return finishVideoOutput(*output, started->inputReport, context);
 }
