@@ -158,8 +158,12 @@ TEST_F(VideoConverter, ConvertsToHEVCInMPEG4WithoutTheLocationAndNotesWhatWentAw
 
 TEST_F(VideoConverter, KeepsTheNoteToTheSizeWhenNothingIsRemoved)
 {
-    const QString input = MovieFixtures::make(picture(QStringLiteral("plain.mov")), 1, 320, 240, QStringLiteral("aac"),
-                                              {"-map_metadata", "-1", "-fflags", "+bitexact"});
+    // A movie with nothing to remove: one this run already stripped.
+    const QString tagged = MovieFixtures::make(picture(QStringLiteral("tagged.mp4")), 1, 320, 240, QStringLiteral("aac"),
+                                               kLocation);
+    const auto clean = VideoOperation{Format::mp4, Codec::h264, Resolution::original, true}.run(url(tagged), context());
+    ASSERT_TRUE(clean) << message(clean.error());
+    const QString input = clean->url->toLocalFile();
     ASSERT_EQ(auditVideoMetadata(input), MetadataAuditReport::empty());
     for (bool strip : {false, true}) {
         const VideoOperation operation{Format::mov, Codec::h264, Resolution::original, strip};
