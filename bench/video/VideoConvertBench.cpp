@@ -34,6 +34,14 @@ bool makeMovie(const QString& path, int seconds)
         .has_value();
 }
 
+QStringList words(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* word : list)
+        out << QString::fromLatin1(word);
+    return out;
+}
+
 bool emptyFolder(const QString& path)
 {
     QDir folder(path);
@@ -102,8 +110,10 @@ int videoConvert(const QStringList& arguments)
         QStringLiteral("videoConvert"), arguments, 1, 60,
         [&](const QUrl& input, const JobContext& context) { return operation.run(input, context); },
         [](const QString& input, const QString& output) {
-            return QStringList{"-v", "error", "-y", "-i", input, "-c:v", "libx264", "-profile:v", "high", "-crf", "18",
-                               "-preset", "medium", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", output};
+            return words({"-v", "error", "-y", "-i"}) << input
+                   << words({"-c:v", "libx264", "-profile:v", "high", "-crf", "18", "-preset", "medium", "-c:a", "aac",
+                             "-b:a", "192k", "-movflags", "+faststart"})
+                   << output;
         },
         QStringLiteral("VideoOperation h264 original"),
         QStringLiteral("ffmpeg libx264 high CRF 18 medium, AAC 192k, +faststart"));
@@ -117,7 +127,8 @@ int videoTrim(const QStringList& arguments)
         QStringLiteral("videoTrim"), arguments, 5, 60,
         [&](const QUrl& input, const JobContext& context) { return trim.trimVideo(input, context); },
         [](const QString& input, const QString& output) {
-            return QStringList{"-v", "error", "-y", "-ss", "5", "-i", input, "-t", "10", "-c", "copy", output};
+            return words({"-v", "error", "-y", "-ss", "5", "-i"}) << input << words({"-t", "10", "-c", "copy"})
+                                                                   << output;
         },
         QStringLiteral("passthrough cut 5-15 s"), QStringLiteral("ffmpeg -ss 5 -t 10 -c copy"));
 }
