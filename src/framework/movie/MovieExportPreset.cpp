@@ -11,7 +11,8 @@ struct Row {
     std::optional<MovieEncoding> encoding;
 };
 
-// The sized presets trade a little quality for speed; the highest-quality ones do not.
+// The sized H.264 presets trade a little quality for speed; HEVC in software is slow
+// enough that every HEVC preset takes x265's "fast" at one quality.
 const Row kRows[] = {
     {MovieExportPreset::passthrough, "AVAssetExportPresetPassthrough", std::nullopt},
     {MovieExportPreset::highestQuality, "AVAssetExportPresetHighestQuality",
@@ -23,11 +24,11 @@ const Row kRows[] = {
     {MovieExportPreset::preset3840x2160, "AVAssetExportPreset3840x2160",
      MovieEncoding{"libx264", QSize(3840, 2160), 21, "faster", 64000}},
     {MovieExportPreset::hevcHighestQuality, "AVAssetExportPresetHEVCHighestQuality",
-     MovieEncoding{"libx265", std::nullopt, 22, "medium", 96000}},
+     MovieEncoding{"libx265", std::nullopt, 22, "fast", 96000}},
     {MovieExportPreset::hevc1920x1080, "AVAssetExportPresetHEVC1920x1080",
-     MovieEncoding{"libx265", QSize(1920, 1080), 24, "fast", 64000}},
+     MovieEncoding{"libx265", QSize(1920, 1080), 22, "fast", 64000}},
     {MovieExportPreset::hevc3840x2160, "AVAssetExportPresetHEVC3840x2160",
-     MovieEncoding{"libx265", QSize(3840, 2160), 24, "fast", 64000}},
+     MovieEncoding{"libx265", QSize(3840, 2160), 22, "fast", 64000}},
 };
 
 const Row& row(MovieExportPreset preset)

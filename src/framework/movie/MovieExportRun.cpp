@@ -76,10 +76,14 @@ MovieExportRunEnd runMovieExport(const MovieExportRequest& request, const QStrin
     }
 
     {
+        // The fast-start pass opens the file again by this name, through files only.
+        const QByteArray url = fileProtocolURL(outputPath);
+        av_freep(&rawOutput->url);
+        rawOutput->url = av_strdup(url.constData());
+        rawOutput->protocol_whitelist = av_strdup("file");
         FFmpeg::Options options;
         options.set("protocol_whitelist", "file");
-        result = avio_open2(&rawOutput->pb, fileProtocolURL(outputPath).constData(), AVIO_FLAG_WRITE, nullptr,
-                            options.get());
+        result = avio_open2(&rawOutput->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, options.get());
         if (result < 0)
             return failure(result);
     }

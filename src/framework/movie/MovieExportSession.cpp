@@ -72,18 +72,27 @@ struct MovieExportSession::State {
         status = end;
     }
 
-    void run(const MovieExportRequest& job, const QUrl& destination)
+    MovieExportRunEnd write(const MovieExportRequest& job, const QString& path)
+    {
+        return runMovieExport(
+            job, path, [this] { return cancelRequested.load(); }, [this](double p) { progress = p; });
+    }
+
+    void run(const MovieExportRequest& job, const QUrl& destination, bool intoEmptyFile)
     {
         status = MovieExportStatus::exporting;
         if (cancelRequested)
             return finish(MovieExportStatus::cancelled, std::nullopt);
         if (!destination.isLocalFile())
             return finish(MovieExportStatus::failed, MovieExportError::ffmpeg(AVERROR_PROTOCOL_NOT_FOUND));
+        if (intoEmptyFile) {
+            MovieExportRunEnd end = write(job, destination.toLocalFile());
+            return finish(end.status, std::move(end.error));
+        }
         auto file = TemporaryMovieFile::create(destination.toLocalFile(), fileExtension(job.fileType));
         if (!file)
             return finish(MovieExportStatus::failed, file.error());
-        MovieExportRunEnd end = runMovieExport(
-            job, file->path(), [this] { return cancelRequested.load(); }, [this](double p) { progress = p; });
+        MovieExportRunEnd end = write(job, file->path());
         if (end.status == MovieExportStatus::completed) {
             if (auto placed = file->commit(); !placed)
                 end = {MovieExportStatus::failed, placed.error()};
@@ -114,6 +123,9 @@ std::expected<std::unique_ptr<MovieExportSession>, MovieExportError> MovieExport
         const AVStream* in = (*source)->streams[i];
         if (!isExportedStream(in))
             continue;
+        // A stream to encode anew has to be decoded first.
+        if (encoding && !avcodec_find_decoder(in->codecpar->codec_id))
+            return std::unexpected(MovieExportError::ffmpeg(AVERROR_DECODER_NOT_FOUND));
         if (!encoding)
             codecs.append(in->codecpar->codec_id);
         else if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -164,6 +176,18 @@ void MovieExportSession::cancelExport() { state_->cancelRequested = true; }
 
 QFuture<MovieExportResult> MovieExportSession::exportCompat(const QUrl& to, MovieFileType as, std::stop_token stop)
 {
+    return start(to, as, std::move(stop), false);
+}
+
+QFuture<MovieExportResult> MovieExportSession::exportInto(const QString& emptyFile, MovieFileType as,
+                                                          std::stop_token stop)
+{
+    return start(QUrl::fromLocalFile(emptyFile), as, std::move(stop), true);
+}
+
+QFuture<MovieExportResult> MovieExportSession::start(const QUrl& to, MovieFileType as, std::stop_token stop,
+                                                     bool intoEmptyFile)
+{
     if (!state_->supported.contains(as))
         return readyResult(MovieExportError::unsupportedOutputFormat());
     MovieExportStatus unstarted = MovieExportStatus::unknown;
@@ -173,9 +197,10 @@ QFuture<MovieExportResult> MovieExportSession::exportCompat(const QUrl& to, Movi
     state_->outputFileType = as;
     MovieExportRequest job = state_->request;
     job.fileType = as;
-    return QtConcurrent::run(&exportThreads(), [state = state_, job = std::move(job), to, stop = std::move(stop)] {
+    return QtConcurrent::run(&exportThreads(), [state = state_, job = std::move(job), to, stop = std::move(stop),
+                                                intoEmptyFile] {
         std::stop_callback onStop(stop, [&state] { state->cancelRequested = true; });
-        state->run(job, to);
+        state->run(job, to, intoEmptyFile);
         return exportOutcome(state->status, state->errorCopy());
     });
 }

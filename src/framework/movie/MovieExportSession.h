@@ -33,7 +33,8 @@ using MovieExportResult = std::expected<void, MovieExportError>;
 class MovieExportSession {
 public:
     // Reads the source's streams. Fails when the source is not a movie we read,
-    // or the preset's encoders are missing from this FFmpeg.
+    // or the preset's encoders, or the decoders of the streams it encodes, are
+    // missing from this FFmpeg.
     static std::expected<std::unique_ptr<MovieExportSession>, MovieExportError> make(const QString& sourcePath,
                                                                                       MovieExportPreset preset);
     ~MovieExportSession();
@@ -65,8 +66,14 @@ public:
     // outcome: nothing on success, else a cancellation, the FFmpeg or file
     // error that stopped it, or "Video export failed." with the status's code.
     QFuture<MovieExportResult> exportCompat(const QUrl& to, MovieFileType as, std::stop_token stop = {});
+    // The same, written straight into emptyFile, a file the caller made and
+    // places itself (a job's pending output). A failed or cancelled export
+    // leaves what it wrote there; the caller removes it.
+    QFuture<MovieExportResult> exportInto(const QString& emptyFile, MovieFileType as, std::stop_token stop = {});
 
 private:
+    QFuture<MovieExportResult> start(const QUrl& to, MovieFileType as, std::stop_token stop, bool intoEmptyFile);
+
     struct State;
     explicit MovieExportSession(std::shared_ptr<State> state);
 

@@ -13,6 +13,8 @@ namespace {
 
 // Containers of movies people have; not playlists, concatenation lists or image sequences.
 constexpr char kMovieDemuxers[] = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf";
+constexpr char kMovieAndAudioDemuxers[] =
+    "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf,mp3,wav,aac,flac,ogg";
 
 // Content the demuxers cannot make sense of is "not a movie"; anything else keeps FFmpeg's cause.
 MovieExportError readFailure(int averror)
@@ -59,8 +61,9 @@ std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& pa
         if (result < 0)
             return std::unexpected(readFailure(result));
     }
-    const char* allowed = options.demuxers ? options.demuxers : kMovieDemuxers;
-    if (!format || av_match_list(format->name, kMovieDemuxers, ',') <= 0
+    const char* known = options.acceptAudioFiles ? kMovieAndAudioDemuxers : kMovieDemuxers;
+    const char* allowed = options.demuxers ? options.demuxers : known;
+    if (!format || av_match_list(format->name, known, ',') <= 0
         || av_match_list(format->name, allowed, ',') <= 0)
         return std::unexpected(MovieExportError::notAMovie());
 

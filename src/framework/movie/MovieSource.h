@@ -12,6 +12,9 @@
 struct MovieSourceOptions {
     // Narrows the accepted demuxers further ("mov"); null keeps the whole list.
     const char* demuxers = nullptr;
+    // Also accepts plain audio files (MP3, WAV, ADTS AAC, FLAC, Ogg), for readers
+    // that must tell a sound file from a movie.
+    bool acceptAudioFiles = false;
     // Asked while the library waits on the file; answering 1 ends the wait.
     AVIOInterruptCB interrupt{};
 };

@@ -1484,6 +1484,10 @@
         <translation>Không thể chuyển đổi video này với các thiết lập này. Hãy thử định dạng hoặc codec khác.</translation>
     </message>
     <message>
+        <source>This file doesn&apos;t contain an audio track.</source>
+        <translation>Tệp này không chứa rãnh âm thanh.</translation>
+    </message>
+    <message>
         <source>Failed to write clean video.</source>
         <translation>Không thể ghi video sạch.</translation>
     </message>

@@ -184,3 +184,15 @@ QList<qint64> movieUserDataBoxes(QFile& file)
     });
     return found;
 }
+
+bool blankUserDataBoxes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    for (qint64 start : movieUserDataBoxes(file)) {
+        if (!file.seek(start + 4) || file.write("free", 4) != 4)
+            return false;
+    }
+    return file.flush();
+}

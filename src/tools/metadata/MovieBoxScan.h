@@ -38,3 +38,9 @@ MovieBoxScan scanMovieBoxes(const QString& path);
 
 // The "udta" boxes of the movie and of its tracks, by their start offsets.
 QList<qint64> movieUserDataBoxes(QFile& file);
+
+// Turns those "udta" boxes into "free" boxes of the same size, in place: the
+// MPEG-4 muxer always writes one holding an empty item list, and a clean movie
+// carries no user data, not even an empty shell. Nothing moves. False when the
+// file cannot be written.
+bool blankUserDataBoxes(const QString& path);

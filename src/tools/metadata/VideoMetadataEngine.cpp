@@ -71,21 +71,6 @@ std::expected<std::vector<const AVStream*>, JobError> streamsToCarry(const AVFor
     return video;
 }
 
-// The moov-level and track-level "udta" boxes become "free" boxes of the same
-// size: the MPEG-4 muxer always writes one holding an empty item list, and a
-// clean movie carries no user data, not even an empty shell. Nothing moves.
-bool blankUserDataBoxes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    for (qint64 start : movieUserDataBoxes(file)) {
-        if (!file.seek(start + 4) || file.write("free", 4) != 4)
-            return false;
-    }
-    return file.flush();
-}
-
 } // namespace
 
 namespace VideoMetadataEngine {

@@ -1,22 +1,60 @@
 #pragma once
 
 #include "framework/StudioLocalizableError.h"
+#include "framework/jobs/Artifact.h"
+#include "framework/jobs/JobError.h"
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 
-// The video operations (conversion, the lossless remux) and their failures. The
-// description of a failure is what the user is shown.
+#include <expected>
+#include <optional>
+
+struct JobContext;
+
+// The settings of one video conversion: the container, the codec family and the
+// size class of the export, and whether the container metadata goes. Also the
+// container and codec choices of the other converter runs.
 struct VideoOperation {
+    enum class Format { mp4, mov };
+    enum class Codec { hevc, h264 };
+    enum class Resolution { original, fullHD, ultraHD };
     class Failure;
+
+    Format format = Format::mp4;
+    Codec codec = Codec::hevc;
+    Resolution resolution = Resolution::original;
+    bool stripMetadata = true;
+
+    friend bool operator==(const VideoOperation&, const VideoOperation&) = default;
+
+    // Converts the movie at input into "<base>-convert.<format>" beside the job's
+    // other outputs. Runs on the calling (worker) thread; defined by the converter.
+    std::expected<Artifact, JobError> run(const QUrl& input, const JobContext& context) const;
 };
+
+size_t qHash(const VideoOperation& operation, size_t seed = 0);
+
+// The raw values are the case names; the lists are in case order.
+QString toString(VideoOperation::Format format);
+QString toString(VideoOperation::Codec codec);
+QString toString(VideoOperation::Resolution resolution);
+std::optional<VideoOperation::Format> videoFormatFromString(const QString& text);
+std::optional<VideoOperation::Codec> videoCodecFromString(const QString& text);
+std::optional<VideoOperation::Resolution> videoResolutionFromString(const QString& text);
+const QList<VideoOperation::Format>& allVideoFormats();
+const QList<VideoOperation::Codec>& allVideoCodecs();
+const QList<VideoOperation::Resolution>& allVideoResolutions();
 
 class VideoOperation::Failure final : public StudioLocalizableError {
 public:
-    enum class Case { exportFailed, noVideoTrack, unsupportedPreset };
+    enum class Case { exportFailed, noVideoTrack, noAudioTrack, unsupportedPreset };
 
     // The message is an English text; it is the description, looked up when shown.
     static Failure exportFailed(QString message) { return Failure(Case::exportFailed, std::move(message)); }
     static Failure noVideoTrack() { return Failure(Case::noVideoTrack); }
+    static Failure noAudioTrack() { return Failure(Case::noAudioTrack); }
     static Failure unsupportedPreset() { return Failure(Case::unsupportedPreset); }
 
     Case errorCase() const { return case_; }

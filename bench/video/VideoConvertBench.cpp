@@ -1,0 +1,139 @@
+// videoConvert: the Convert run (h264, original) of a generated 60-second 1080p30
+// H.264 movie against ffmpeg re-encoding it with libx264 CRF 18 "medium".
+// videoTrim: a passthrough cut of 10 s from 5 s of the same kind of movie
+// against ffmpeg copying the same stretch.
+
+#include "BenchRegistry.h"
+#include "PeerTiming.h"
+
+#include "framework/jobs/JobContext.h"
+#include "video/converter/VideoTrimOperation.h"
+#include "video/engine/VideoOperation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <functional>
+
+namespace {
+
+bool makeMovie(const QString& path, int seconds)
+{
+    const QString length = QString::number(seconds);
+    return peertiming::runPeer(QStringLiteral("ffmpeg"),
+                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=") + length,
+                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("sine=frequency=440:duration=") + length, QStringLiteral("-c:v"),
+                                QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                                QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-c:a"),
+                                QStringLiteral("aac"), path})
+        .has_value();
+}
+
+QStringList words(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* word : list)
+        out << QString::fromLatin1(word);
+    return out;
+}
+
+bool emptyFolder(const QString& path)
+{
+    QDir folder(path);
+    return folder.removeRecursively() && QDir().mkpath(path);
+}
+
+// Times ours into a fresh folder and the peer's whole command, and prints both with the ratio.
+int compare(const QString& name, const QStringList& arguments, int defaultRuns, int defaultSeconds,
+            const std::function<std::expected<Artifact, JobError>(const QUrl&, const JobContext&)>& ours,
+            const std::function<QStringList(const QString& input, const QString& output)>& peerArguments,
+            const QString& oursLabel, const QString& peerLabel)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int runs = peertiming::runsFrom(arguments, defaultRuns);
+    const int seconds = int(peertiming::numberAfter(arguments, QStringLiteral("--seconds"), defaultSeconds));
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("in.mp4"));
+    const QString ourFolder = dir.filePath(QStringLiteral("ours"));
+    const QString peerOutput = dir.filePath(QStringLiteral("out.mp4"));
+    if (!dir.isValid() || !makeMovie(input, seconds)) {
+        err << name << ": could not generate the movie (is ffmpeg installed?)\n";
+        return 1;
+    }
+    JobContext context;
+    context.outputLocations = OutputLocations::system();
+    context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(ourFolder));
+    qint64 ourBytes = 0;
+    const auto oursTimes = peertiming::timed(runs, [&] {
+        if (!emptyFolder(ourFolder))
+            return false;
+        const auto artifact = ours(QUrl::fromLocalFile(input), context);
+        if (!artifact) {
+            err << name << ": " << artifact.error().userFacingMessage() << "\n";
+            return false;
+        }
+        ourBytes = QFileInfo(artifact->url->toLocalFile()).size();
+        return true;
+    });
+    const QStringList peerCommand = peerArguments(input, peerOutput);
+    const auto peerTimes = peertiming::timed(runs, [&] {
+        QFile::remove(peerOutput);
+        return peertiming::runPeer(QStringLiteral("ffmpeg"), peerCommand).has_value();
+    });
+    if (oursTimes.empty() || peerTimes.empty()) {
+        err << name << ": a run failed\n";
+        return 1;
+    }
+    const double oursMs = peertiming::median(oursTimes);
+    const double peerMs = peertiming::median(peerTimes);
+    out << "movie: " << seconds << " s, 1920x1080 30 fps H.264 + AAC, " << QFileInfo(input).size()
+        << " bytes; runs: " << runs << "\n";
+    out << "ours (" << oursLabel << "): " << QString::number(oursMs, 'f', 1) << " ms median, " << ourBytes
+        << " bytes\n";
+    out << "peer (" << peerLabel << "): " << QString::number(peerMs, 'f', 1) << " ms median, "
+        << QFileInfo(peerOutput).size() << " bytes\n";
+    out << "ratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
+    return 0;
+}
+
+int videoConvert(const QStringList& arguments)
+{
+    const VideoOperation operation{VideoOperation::Format::mp4, VideoOperation::Codec::h264,
+                                   VideoOperation::Resolution::original, false};
+    return compare(
+        QStringLiteral("videoConvert"), arguments, 1, 60,
+        [&](const QUrl& input, const JobContext& context) { return operation.run(input, context); },
+        [](const QString& input, const QString& output) {
+            return words({"-v", "error", "-y", "-i"}) << input
+                   << words({"-c:v", "libx264", "-profile:v", "high", "-crf", "18", "-preset", "medium", "-c:a", "aac",
+                             "-b:a", "192k", "-movflags", "+faststart"})
+                   << output;
+        },
+        QStringLiteral("VideoOperation h264 original"),
+        QStringLiteral("ffmpeg libx264 high CRF 18 medium, AAC 192k, +faststart"));
+}
+
+int videoTrim(const QStringList& arguments)
+{
+    const VideoTrimOperation trim{5.0, 15.0, VideoTrimMode::passthrough, VideoOperation::Format::mp4,
+                                  VideoOperation::Codec::h264, false};
+    return compare(
+        QStringLiteral("videoTrim"), arguments, 5, 60,
+        [&](const QUrl& input, const JobContext& context) { return trim.trimVideo(input, context); },
+        [](const QString& input, const QString& output) {
+            return words({"-v", "error", "-y", "-ss", "5", "-i"}) << input << words({"-t", "10", "-c", "copy"})
+                                                                   << output;
+        },
+        QStringLiteral("passthrough cut 5-15 s"), QStringLiteral("ffmpeg -ss 5 -t 10 -c copy"));
+}
+
+} // namespace
+
+BRIMORA_BENCH(videoConvert, "the Convert run (h264) of a 60 s 1080p movie against ffmpeg libx264 CRF 18", videoConvert);
+BRIMORA_BENCH(videoTrim, "a passthrough cut of 10 s against ffmpeg -ss 5 -t 10 -c copy", videoTrim);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "framework/movie/MovieExportError.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QTransform>
+
+#include <expected>
+#include <optional>
+
+// What a movie or sound file holds, read once when it is loaded: its tracks and
+// its length. Opened through openMovieSource, so only plain files of the movie
+// and sound formats we read are looked at.
+struct MediaAsset {
+    struct Track {
+        int streamIndex = -1;
+        // Video: the coded size, its width scaled by the sample aspect ratio.
+        QSize naturalSize;
+        // Video: the display matrix (rotation, flips); identity when there is none.
+        QTransform preferredTransform;
+        // Video: the average frame rate; 0 when unknown.
+        double nominalFrameRate = 0.0;
+        // The stream is marked default (or is the only one of its kind).
+        bool isEnabled = true;
+    };
+
+    QString path;
+    // Pictures only: cover art and other attached pictures are no video track.
+    QList<Track> videoTracks;
+    QList<Track> audioTracks;
+    // Seconds: the container's, else the longest stream's, else where the last
+    // packet ends; nothing when none of these can be read.
+    std::optional<double> duration;
+
+    static std::expected<MediaAsset, MovieExportError> load(const QString& path);
+};

@@ -1,0 +1,112 @@
+#include "video/converter/VideoTrimOperation.h"
+
+#include "tools/metadata/VideoMetadataEngine.h"
+#include "video/converter/VideoPipeline.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+const QString kTrimSuffix = QStringLiteral("-trimmed");
+constexpr VideoTrimMode kModes[] = {VideoTrimMode::passthrough, VideoTrimMode::reencode};
+constexpr double kTimescale = 600.0;
+
+double mediaTime(double seconds) { return double(std::llround(seconds * kTimescale)) / kTimescale; }
+
+struct ExportChoice {
+    MovieExportPreset preset;
+    MovieFileType type;
+};
+
+ExportChoice reencodeChoice(const VideoTrimOperation& trim)
+{
+    return {exportPreset(trim.codec, VideoOperation::Resolution::original), movieFileType(trim.format)};
+}
+
+// Copying wins whenever a container takes the source's streams as they are: the
+// one the input already is (a .mov stays a .mov), else the chosen format's, else QuickTime.
+ExportChoice exportChoice(const VideoTrimOperation& trim, const QString& path)
+{
+    if (trim.mode == VideoTrimMode::reencode)
+        return reencodeChoice(trim);
+    const auto probe = MovieExportSession::make(path, MovieExportPreset::passthrough);
+    if (!probe)
+        return reencodeChoice(trim);
+    const bool isMOV = QFileInfo(path).suffix().compare(QLatin1String("mov"), Qt::CaseInsensitive) == 0;
+    const MovieFileType preferred = isMOV ? MovieFileType::mov : movieFileType(trim.format);
+    const QList<MovieFileType>& supported = (*probe)->supportedFileTypes();
+    if (supported.contains(preferred))
+        return {MovieExportPreset::passthrough, preferred};
+    if (supported.contains(MovieFileType::mov))
+        return {MovieExportPreset::passthrough, MovieFileType::mov};
+    return reencodeChoice(trim);
+}
+
+} // namespace
+
+QString toString(VideoTrimMode mode)
+{
+    return mode == VideoTrimMode::reencode ? QStringLiteral("reencode") : QStringLiteral("passthrough");
+}
+
+std::optional<VideoTrimMode> videoTrimModeFromString(const QString& text)
+{
+    for (VideoTrimMode mode : kModes) {
+        if (toString(mode) == text)
+            return mode;
+    }
+    return std::nullopt;
+}
+
+const QList<VideoTrimMode>& allVideoTrimModes()
+{
+    static const QList<VideoTrimMode> list(std::begin(kModes), std::end(kModes));
+    return list;
+}
+
+MovieTimeRange VideoTrimOperation::cutRange(std::optional<double> durationSeconds) const
+{
+    const double length = durationSeconds.value_or(1.0);
+    const double d = std::isnan(length) ? minimumLength : std::max(length, minimumLength);
+    double start = std::isnan(startSeconds) || startSeconds < 0 ? 0.0 : startSeconds;
+    start = std::min(start, d - minimumLength);
+    double end = std::isnan(endSeconds) ? start + minimumLength : std::max(endSeconds, start + minimumLength);
+    end = std::min(end, d);
+    start = mediaTime(start);
+    end = mediaTime(end);
+    return {start, end - start};
+}
+
+std::expected<Artifact, JobError> VideoTrimOperation::trimVideo(const QUrl& input, const JobContext& context) const
+{
+    const auto started = startVideoRun(input, stripMetadata, context);
+    if (!started)
+        return std::unexpected(started.error());
+    const QString& path = started->asset.path;
+    const MovieTimeRange cut = cutRange(started->asset.duration);
+    const ExportChoice choice = exportChoice(*this, path);
+    auto output = context.makeOutput(input, kTrimSuffix, fileExtension(choice.type));
+    if (!output)
+        return std::unexpected(output.error());
+
+    if (choice.preset == MovieExportPreset::passthrough && stripMetadata && cut.start == 0.0) {
+        // A copy from the very start with metadata to drop is one lossless pass.
+        const auto done = VideoMetadataEngine::remuxVideoLossless(path, output->path(), choice.type, cut,
+                                                                  context.onProgress, context.stopToken);
+        if (!done)
+            return std::unexpected(done.error());
+        if (context.isCancelled())
+            return std::unexpected(JobError::cancelled());
+    } else {
+        auto session = MovieExportSession::make(path, choice.preset);
+        if (!session)
+            return std::unexpected(JobError::failure(VideoOperation::Failure::unsupportedPreset()));
+        (*session)->setTimeRange(cut);
+        if (auto exported = exportVideo(**session, *output, input, kTrimSuffix, choice.type, stripMetadata, context);
+            !exported)
+            return std::unexpected(exported.error());
+    }
+    return finishVideoOutput(*output, started->inputReport, context);
+}
