@@ -266,3 +266,26 @@ TEST(FreeUpSpaceTrash, AnItemTrashedOnAnotherVolumeIsEmptiedToo)
     EXPECT_EQ(f.store.statusMessage(), QStringLiteral("Trash emptied."));
     EXPECT_EQ(trashEntries(trash), QStringList());
 }
+
+TEST(FreeUpSpaceExplorer, TrashingAfterAFolderWasSwappedForALinkMovesNothingOutsideTheScan)
+{
+    ExplorerFixture f;
+    ASSERT_TRUE(f.scanOnce());
+    const DiskNode* a = child(f.store.diskScan()->root, "a");
+    ASSERT_NE(a, nullptr);
+    const DiskNode* small = child(*a, "small");
+    ASSERT_NE(small, nullptr);
+    ASSERT_TRUE(small->canTrash);
+    // Others could write to the scanned folder: "a" becomes a link to a tree never listed.
+    ASSERT_TRUE(f.home.sh("mkdir elsewhere && fallocate -l 16K elsewhere/small && mv tree/a tree/a-old\n"
+                          "ln -s ../elsewhere tree/a"));
+
+    f.store.trashNode(*small);
+    ASSERT_TRUE(waitUntil([&] { return f.store.statusMessage().has_value(); }));
+    EXPECT_TRUE(f.store.statusMessage()->startsWith(QStringLiteral("Could not trash small: ")))
+        << qPrintable(*f.store.statusMessage());
+    EXPECT_TRUE(present(f.home.path() + "/elsewhere/small"));
+    EXPECT_TRUE(present(f.tree + "/a-old/small"));
+    EXPECT_FALSE(present(f.home.data() + "/Trash/files/small"));
+    EXPECT_NE(child(*child(f.store.diskScan()->root, "a"), "small"), nullptr) << "the tree stays as it was";
+}
