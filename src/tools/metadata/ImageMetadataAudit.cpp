@@ -157,7 +157,10 @@ MetadataAuditReport auditImageMetadata(const QString& path)
         const QByteArray bytes = mapped->bytes();
         if (const auto properties = readImageProperties(bytes))
             auditProperties(*properties, state);
-        if (auto scan = scanPNGChunksForMetadata(bytes)) {
+        auto scan = scanPNGChunksForMetadata(bytes);
+        if (!scan)
+            scan = scanGIFBlocksForMetadata(bytes);
+        if (scan) {
             state.categories.unite(scan->categories);
             state.itemCount += scan->itemCount;
         } else {

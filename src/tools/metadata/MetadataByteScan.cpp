@@ -207,3 +207,44 @@ std::optional<MetadataScan> scanJPEGSegmentsForMetadata(QByteArrayView data)
     }
     return scan;
 }
+
+std::optional<MetadataScan> scanGIFBlocksForMetadata(QByteArrayView data)
+{
+    const qint64 size = data.size();
+    if (size < 13 || !(data.startsWith(QByteArrayView("GIF87a")) || data.startsWith(QByteArrayView("GIF89a"))))
+        return std::nullopt;
+    const auto byteAt = [&](qint64 at) { return uchar(data[at]); };
+    // A colour table follows its flags byte when the top bit is set.
+    const auto tableSize = [&](uchar flags) { return (flags & 0x80) ? qint64(3) << ((flags & 0x07) + 1) : 0; };
+    // Past a chain of sub-blocks; size when it runs off the end.
+    const auto skipSubBlocks = [&](qint64 at) {
+        while (at < size && byteAt(at) != 0)
+            at += 1 + byteAt(at);
+        return std::min(at + 1, size);
+    };
+    MetadataScan scan;
+    qint64 at = 13 + tableSize(byteAt(10));
+    while (at < size) {
+        const uchar block = byteAt(at);
+        if (block == 0x3b)
+            break;
+        if (block == 0x2c) {
+            if (at + 10 > size)
+                break;
+            at = skipSubBlocks(at + 10 + tableSize(byteAt(at + 9)) + 1);
+            continue;
+        }
+        if (block != 0x21 || at + 2 > size)
+            break;
+        const uchar label = byteAt(at + 1);
+        const qint64 end = skipSubBlocks(at + 2);
+        if (label == 0xfe) {
+            const QString text = payloadText(data.sliced(at + 2, std::min(end - at - 2, maxPayloadText)));
+            scan.categories.insert(looksLikeAIGenerationText(text) ? MetadataCategory::aiPrompt
+                                                                   : MetadataCategory::comments);
+            ++scan.itemCount;
+        }
+        at = end;
+    }
+    return scan;
+}

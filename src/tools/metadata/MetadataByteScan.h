@@ -27,3 +27,7 @@ std::optional<MetadataScan> scanPNGChunksForMetadata(QByteArrayView data);
 // removes, across all scans, up to the primary image's EOI or the first segment
 // that does not fit; what follows the image is the caller's to read.
 std::optional<MetadataScan> scanJPEGSegmentsForMetadata(QByteArrayView data);
+// Nothing when the bytes are no GIF stream. Counts the comment extensions (the
+// image properties do not show them) up to the trailer or the first block that
+// does not fit.
+std::optional<MetadataScan> scanGIFBlocksForMetadata(QByteArrayView data);

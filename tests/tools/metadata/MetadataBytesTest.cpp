@@ -98,6 +98,22 @@ QList<ScanCase> jpegScanCases()
     };
 }
 
+QList<ScanCase> gifScanCases()
+{
+    const QByteArray head = QByteArray("GIF89a\x01\0\x01\0\x80\0\0", 13) + QByteArray(6, '\0');
+    const QByteArray frame = QByteArray::fromHex("2c000000000100010000") + QByteArray::fromHex("0202440100");
+    const QByteArray comment = QByteArray::fromHex("21fe05") + "hello" + QByteArray(1, '\0');
+    const QByteArray loop = QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301000000");
+    return {
+        {"a comment between frames", head + frame + comment + frame + "\x3b", Set{C::comments}, 1},
+        {"a prompt in a comment", head + QByteArray::fromHex("21fe0b") + "Steps: 20, " + QByteArray(1, '\0') + frame
+             + "\x3b",
+         Set{C::aiPrompt}, 1},
+        {"the loop block is no metadata", head + loop + frame + "\x3b", Set{}, 0},
+        {"not a GIF", QByteArray("GIF90a"), std::nullopt, 0},
+    };
+}
+
 void expectScan(const ScanCase& c, const std::optional<MetadataScan>& scan)
 {
     ASSERT_EQ(scan.has_value(), c.categories.has_value()) << c.label;
@@ -213,6 +229,12 @@ TEST(MetadataByteScan, JPEGSegments)
         expectScan(c, scanJPEGSegmentsForMetadata(c.data));
 }
 
+TEST(MetadataByteScan, GIFBlocks)
+{
+    for (const ScanCase& c : gifScanCases())
+        expectScan(c, scanGIFBlocksForMetadata(c.data));
+}
+
 TEST(MetadataByteScan, TextTestsIgnoreLetterCase)
 {
     EXPECT_TRUE(looksLikeAIGenerationText(QStringLiteral("CFG SCALE: 7")));
@@ -258,7 +280,7 @@ TEST(MetadataStripping, DispatcherGoesByExtensionAndKeepsWhatItCannotImprove)
 TEST(MetadataBytes, EveryFixtureCutAtEveryLength)
 {
     QList<QByteArray> fixtures;
-    for (const ScanCase& c : pngScanCases() + jpegScanCases())
+    for (const ScanCase& c : pngScanCases() + jpegScanCases() + gifScanCases())
         fixtures << c.data;
     for (const StripCase& c : pngStripCases() + jpegStripCases())
         fixtures << c.data;
@@ -267,6 +289,7 @@ TEST(MetadataBytes, EveryFixtureCutAtEveryLength)
             const ExactCopy cut(fixture, length);
             scanPNGChunksForMetadata(cut.view);
             scanJPEGSegmentsForMetadata(cut.view);
+            scanGIFBlocksForMetadata(cut.view);
             for (bool flag : {false, true}) {
                 if (const auto stripped = stripPNGChunks(cut.view, flag, flag)) {
                     EXPECT_LE(stripped->data.size(), length);
