@@ -157,14 +157,19 @@ void WindowDragSnapController::pollWindow(std::optional<qint32> pid, bool isDrag
     if (!polled || !env_.poll)
         return;
     pollInFlight_ = true;
-    const DragSnapPollRequest request{.pid = *polled,
-                                      .trackedPID = trackedPID_,
-                                      .trackedWindow = trackedWindow_,
-                                      .initialFrame = initialWindowFrame_,
-                                      .isWindowMoving = isWindowMoving_,
-                                      .isDragging = isDragging,
-                                      .generation = dragGeneration_};
-    env_.poll(request, this, [this](const DragSnapPollResult& result) { takePollResult(result); });
+    env_.poll(pollRequest(*polled, isDragging), this,
+              [this](const DragSnapPollResult& result) { takePollResult(result); });
+}
+
+DragSnapPollRequest WindowDragSnapController::pollRequest(qint32 pid, bool isDragging) const
+{
+    return {.pid = pid,
+            .trackedPID = trackedPID_,
+            .trackedWindow = trackedWindow_,
+            .initialFrame = initialWindowFrame_,
+            .isWindowMoving = isWindowMoving_,
+            .isDragging = isDragging,
+            .generation = dragGeneration_};
 }
 
 void WindowDragSnapController::takePollResult(const DragSnapPollResult& result)
@@ -232,13 +237,7 @@ void WindowDragSnapController::leftMouseUp()
         && env_.poll) {
         const QList<X11ScreenArea> screens = env_.screens();
         if (const auto snap = screens.isEmpty() ? std::nullopt : snapTargetAt(env_.pointer(), screens)) {
-            const DragSnapPollRequest request{.pid = *trackedPID_,
-                                              .trackedPID = trackedPID_,
-                                              .trackedWindow = trackedWindow_,
-                                              .initialFrame = initialWindowFrame_,
-                                              .isWindowMoving = false,
-                                              .isDragging = true,
-                                              .generation = dragGeneration_};
+            const DragSnapPollRequest request = pollRequest(*trackedPID_, true);
             const std::optional<qint32> pid = trackedPID_;
             resetDrag(true, false);
             const quint64 released = dragGeneration_;

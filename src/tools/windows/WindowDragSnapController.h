@@ -88,6 +88,8 @@ protected:
 
 private:
     void pollWindow(std::optional<qint32> pid, bool isDragging);
+    // A poll of pid that starts from the drag's state now.
+    DragSnapPollRequest pollRequest(qint32 pid, bool isDragging) const;
     // Width plus height change between the poll's first and current frame.
     static double sizeChange(const DragSnapPollResult& result);
     // The origin moved at least moveDistance with the size kept.
