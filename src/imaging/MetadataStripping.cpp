@@ -2,6 +2,7 @@
 
 #include "imaging/BigEndian.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -63,6 +64,42 @@ std::optional<StrippedData> stripPNGChunks(QByteArrayView data, bool dropAncilla
     return result;
 }
 
+qint64 jpegEntropyDataEnd(QByteArrayView data, qint64 from)
+{
+    const qint64 size = data.size();
+    for (qint64 at = from; at + 1 < size; ++at) {
+        if (uchar(data[at]) != 0xff)
+            continue;
+        const uchar next = uchar(data[at + 1]);
+        // A stuffed zero or a restart marker belongs to the data.
+        if (next == 0x00 || (next >= 0xd0 && next <= 0xd7)) {
+            ++at;
+            continue;
+        }
+        return at;
+    }
+    return size;
+}
+
+bool isJPEGSegmentForRendering(uchar marker, QByteArrayView payload, bool dropColorProfile)
+{
+    if (marker == 0xfe)
+        return false;
+    if (marker < 0xe0 || marker > 0xef)
+        return true;
+    const auto startsWith = [&](QByteArrayView signature) { return payload.startsWith(signature); };
+    switch (marker) {
+    case 0xe0:
+        return startsWith(QByteArrayView("JFIF\0", 5));
+    case 0xe2:
+        return !dropColorProfile && startsWith(QByteArrayView("ICC_PROFILE\0", 12));
+    case 0xee:
+        return startsWith(QByteArrayView("Adobe", 5));
+    default:
+        return false;
+    }
+}
+
 std::optional<StrippedData> stripJPEGSegments(QByteArrayView data, bool dropColorProfile)
 {
     const qint64 size = data.size();
@@ -87,16 +124,14 @@ std::optional<StrippedData> stripJPEGSegments(QByteArrayView data, bool dropColo
         if (marker < 0x02 || (marker >= 0xd0 && marker <= 0xd9)) {
             result.data.append(char(0xff));
             result.data.append(char(marker));
-            if (marker == 0xd9)
-                return result;
             position = next;
-            continue;
-        }
-        if (marker == 0xda) {
-            // The entropy-coded data and everything after it go across in one block.
-            result.data.append(char(0xff));
-            result.data.append(char(0xda));
-            result.data.append(data.sliced(next));
+            if (marker != 0xd9)
+                continue;
+            // Whatever follows the image (further images with their own
+            // metadata, previews, trailers) goes; zero padding is no metadata.
+            const QByteArrayView trailer = data.sliced(next);
+            if (std::any_of(trailer.begin(), trailer.end(), [](char c) { return c != 0; }))
+                ++result.removedCount;
             return result;
         }
         if (position + 3 > size)
@@ -107,18 +142,21 @@ std::optional<StrippedData> stripJPEGSegments(QByteArrayView data, bool dropColo
         const qint64 end = next + length;
         if (end > size)
             return std::nullopt;
-        const bool alwaysRemoved =
-            marker == 0xe1 || marker == 0xeb || marker == 0xec || marker == 0xed || marker == 0xfe;
-        const bool colorProfile = dropColorProfile && marker == 0xe2 && length >= 14
-            && data.sliced(next + 2, 12) == QByteArrayView("ICC_PROFILE\0", 12);
-        if (alwaysRemoved || colorProfile) {
+        if (marker != 0xda && !isJPEGSegmentForRendering(marker, data.sliced(next + 2, length - 2), dropColorProfile)) {
             ++result.removedCount;
-        } else {
-            result.data.append(char(0xff));
-            result.data.append(char(marker));
-            result.data.append(data.sliced(next, length));
+            position = end;
+            continue;
         }
+        result.data.append(char(0xff));
+        result.data.append(char(marker));
+        result.data.append(data.sliced(next, length));
         position = end;
+        if (marker == 0xda) {
+            // The scan's coded data, up to the marker that ends it.
+            const qint64 dataEnd = jpegEntropyDataEnd(data, position);
+            result.data.append(data.sliced(position, dataEnd - position));
+            position = dataEnd;
+        }
     }
 }
 

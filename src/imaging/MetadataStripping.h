@@ -12,7 +12,7 @@
 
 struct StrippedData {
     QByteArray data;
-    // Chunks or segments removed; dropped trailing bytes are not counted.
+    // Chunks or segments removed; what follows a JPEG's image counts one (zero padding none).
     int removedCount = 0;
 };
 
@@ -20,9 +20,17 @@ struct StrippedData {
 // does not fit, a non-ASCII type, no IHDR before IEND, no IEND).
 std::optional<StrippedData> stripPNGChunks(QByteArrayView data, bool dropAncillaryChunks = false,
                                            bool dropColorProfile = false);
-// Nothing for a malformed stream (no SOI, a segment that does not fit, a length
-// below 2, a byte other than FF where a marker is due, fill bytes up to the end).
+// Keeps only what rendering needs: the frame, tables and scans, APP0 JFIF, the
+// APP2 ICC profile (unless dropped) and APP14 Adobe; every other APPn and COM
+// goes, and the copy ends at the primary image's EOI. Nothing for a malformed
+// stream (no SOI, a segment that does not fit, a length below 2, a byte other
+// than FF where a marker is due, fill bytes up to the end).
 std::optional<StrippedData> stripJPEGSegments(QByteArrayView data, bool dropColorProfile = false);
+// Whether the stripper keeps an APPn/COM segment (any other marker is kept).
+bool isJPEGSegmentForRendering(uchar marker, QByteArrayView payload, bool dropColorProfile = false);
+// The offset of the FF of the marker that ends the entropy-coded data starting at
+// `from` (stuffed zeros and restart markers are part of it); the size when none.
+qint64 jpegEntropyDataEnd(QByteArrayView data, qint64 from);
 
 // By extension ("png", "jpg", "jpeg" in any letter case): the stripped bytes when
 // something was removed, else the input unchanged.

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUrl>
+
+#include <optional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -37,17 +40,50 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
-} // namespace
-
-int moveToTrashAt(int parent, const char* name, const QString& originalPath)
+// The top folder of the mount that holds the open folder: the deepest mount
+// point above its current path on the same device.
+std::optional<QString> volumeTopOf(int folder, dev_t device)
 {
-    const QString trash = UserFolders::dataHome(QDir::homePath()) + QStringLiteral("/Trash");
-    for (const QString& folder : {QFileInfo(trash).path(), trash, trash + QStringLiteral("/files"),
-                                  trash + QStringLiteral("/info")})
+    const QString where = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(folder)).symLinkTarget();
+    if (where.isEmpty())
+        return std::nullopt;
+    QString best;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString top = volume.rootPath();
+        const bool holds = top == QStringLiteral("/") || where == top || where.startsWith(top + QLatin1Char('/'));
+        if (holds && top.size() > best.size())
+            best = top;
+    }
+    struct stat info {};
+    if (best.isEmpty() || ::lstat(QFile::encodeName(best).constData(), &info) != 0 || info.st_dev != device)
+        return std::nullopt;
+    return best;
+}
+
+// The volume's "<top>/.Trash-<uid>", made when missing; refused unless it is
+// the user's own real folder.
+int volumeTrashFolder(const QString& top, QString* trash)
+{
+    *trash = QDir::cleanPath(top + QStringLiteral("/.Trash-") + QString::number(::geteuid()));
+    if (const int error = makeFolder(*trash); error != 0)
+        return error;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(*trash).constData(), &info) != 0)
+        return errno;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return EPERM;
+    return 0;
+}
+
+// Renames the entry into the Trash folder under a free name, its info file first.
+int moveInto(const QString& trash, int parent, const char* name, const QString& originalPath,
+             const QString& recordedPath)
+{
+    for (const QString& folder : {trash + QStringLiteral("/files"), trash + QStringLiteral("/info")})
         if (const int error = makeFolder(folder); error != 0)
             return error;
 
-    const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(originalPath, "/")
+    const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recordedPath, "/")
         + "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toLatin1() + "\n";
     const QString fileName = QFileInfo(originalPath).fileName();
     // The info file is claimed first with an exclusive create: it reserves the name.
@@ -82,6 +118,63 @@ int moveToTrashAt(int parent, const char* name, const QString& originalPath)
             return error;
     }
     return EEXIST;
+}
+
+} // namespace
+
+QString homeTrash() { return UserFolders::dataHome(QDir::homePath()) + QStringLiteral("/Trash"); }
+
+QStringList volumeTrashes()
+{
+    const QString uid = QString::number(::geteuid());
+    struct stat home {};
+    const bool homeKnown = ::stat(QFile::encodeName(QFileInfo(homeTrash()).path()).constData(), &home) == 0;
+    QStringList found;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString top = volume.rootPath();
+        struct stat info {};
+        if (::stat(QFile::encodeName(top).constData(), &info) != 0 || (homeKnown && info.st_dev == home.st_dev))
+            continue;
+        for (const QString& trash : {top + QStringLiteral("/.Trash-") + uid,
+                                     top + QStringLiteral("/.Trash/") + uid}) {
+            const QString clean = QDir::cleanPath(trash);
+            // Only the user's own real folder, reached without a link.
+            if (::lstat(QFile::encodeName(clean).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+                && info.st_uid == ::geteuid() && QFileInfo(clean).canonicalFilePath() == clean)
+                found.append(clean);
+        }
+    }
+    return found;
+}
+
+int moveToTrashAt(int parent, const char* name, const QString& originalPath)
+{
+    const QString trash = homeTrash();
+    for (const QString& folder : {QFileInfo(trash).path(), trash})
+        if (const int error = makeFolder(folder); error != 0)
+            return error;
+    struct stat item {};
+    struct stat home {};
+    if (::fstatat(parent, name, &item, AT_SYMLINK_NOFOLLOW) != 0 || ::stat(QFile::encodeName(trash).constData(), &home) != 0)
+        return errno;
+    if (item.st_dev == home.st_dev) {
+        const int error = moveInto(trash, parent, name, originalPath, originalPath);
+        if (error != EXDEV)
+            return error;
+    }
+    // Another file system: that volume's own Trash, as the desktop would use it.
+    struct stat folder {};
+    if (::fstat(parent, &folder) != 0)
+        return errno;
+    const auto top = volumeTopOf(parent, folder.st_dev);
+    if (!top)
+        return EXDEV;
+    QString volumeTrash;
+    if (const int error = volumeTrashFolder(*top, &volumeTrash); error != 0)
+        return error;
+    const QString where = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(parent)).symLinkTarget();
+    const QString relative = QDir(*top).relativeFilePath(where + QLatin1Char('/') + QFile::decodeName(name));
+    return moveInto(volumeTrash, parent, name, originalPath, relative);
 }
 
 } // namespace TrashMove

@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
+
+#include <optional>
+#include <utility>
 
 #include <cerrno>
 #include <cstdint>
@@ -69,15 +73,18 @@ int removeAt(int parent, const char* name, const Mount& mount, const struct stat
     if (::fstat(dir.get(), &opened) == 0 && opened.st_uid == ::geteuid() && (opened.st_mode & ownerAll) != ownerAll)
         ::fchmod(dir.get(), (opened.st_mode & 07777) | ownerAll);
 
-    int first = 0;
-    const int listed = FolderWalk::forEachEntry(dir.get(), [&](const FolderWalk::Entry& entry) {
-        const int error = removeAt(dir.get(), entry.name, mount, entry.infoRead ? &entry.info : nullptr);
-        if (error != 0 && first == 0)
-            first = error;
+    // The whole listing first: removing entries while the folder is being read
+    // makes some file systems skip others.
+    QList<std::pair<QByteArray, std::optional<struct stat>>> entries;
+    int first = FolderWalk::forEachEntry(dir.get(), [&](const FolderWalk::Entry& entry) {
+        entries.append({QByteArray(entry.name), entry.infoRead ? std::optional(entry.info) : std::nullopt});
         return true;
     });
-    if (first == 0)
-        first = listed;
+    for (const auto& [entryName, entryInfo] : entries) {
+        const int error = removeAt(dir.get(), entryName.constData(), mount, entryInfo ? &*entryInfo : nullptr);
+        if (error != 0 && first == 0)
+            first = error;
+    }
     if (::unlinkat(parent, name, AT_REMOVEDIR) != 0 && first == 0)
         first = errno;
     return first;

@@ -5284,5 +5284,17 @@
         <source>Could not read &quot;%@&quot;.</source>
         <translation>Không thể đọc &quot;%@&quot;.</translation>
     </message>
+    <message>
+        <source>This PDF is already protected. Enter its current password first.</source>
+        <translation>PDF này đã được bảo vệ. Hãy nhập mật khẩu hiện tại của nó trước.</translation>
+    </message>
+    <message>
+        <source>Could not open image file: %@</source>
+        <translation>Không thể mở tệp ảnh: %@</translation>
+    </message>
+    <message>
+        <source>Location and other metadata are removed from PNG and JPEG images before they are sent; your own files are not changed.</source>
+        <translation>Vị trí và siêu dữ liệu khác được xóa khỏi ảnh PNG và JPEG trước khi gửi; tệp của bạn không bị thay đổi.</translation>
+    </message>
 </context>
 </TS>

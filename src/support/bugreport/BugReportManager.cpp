@@ -1,5 +1,7 @@
 #include "support/bugreport/BugReportManager.h"
 
+#include "imaging/MetadataStripping.h"
+
 #include "app/core/AppNavigation.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/TextFormat.h"
@@ -93,8 +95,14 @@ void BugReportManager::addAttachment(const QString& fileName, const QByteArray& 
         setErrorMessage(refused->message(services_.l10n));
         return;
     }
+    // What the camera or editor embedded (a place, a device, a name) stays with the user.
+    QByteArray sent = data;
+    if (*type == QLatin1String("image/png"))
+        sent = stripEmbeddedMetadata(data, QStringLiteral("png"));
+    else if (*type == QLatin1String("image/jpeg"))
+        sent = stripEmbeddedMetadata(data, QStringLiteral("jpg"));
     BugReportDraft draft = draft_;
-    draft.attachments.append({QUuid::createUuid(), fileName, *type, data});
+    draft.attachments.append({QUuid::createUuid(), fileName, *type, sent});
     setDraft(draft);
 }
 

@@ -172,6 +172,11 @@ QWidget* BugReportPanelContent::buildForm()
     fixed(warning, BRIMORA_TEXT("Please check your screenshots to make sure they do not contain personal details, "
                                 "passwords, or private data before sending."));
     shots->contentLayout()->addWidget(warning);
+    auto* stripped = plainLabel(shots, true);
+    stripped->setObjectName(QStringLiteral("metadataNote"));
+    fixed(stripped, BRIMORA_TEXT("Location and other metadata are removed from PNG and JPEG images before they are "
+                                 "sent; your own files are not changed."));
+    shots->contentLayout()->addWidget(stripped);
     stack->addWidget(shots);
 
     error_ = plainLabel(form, true);

@@ -27,7 +27,7 @@ double clipboardMonotonicSeconds()
 ClipboardManager::ClipboardManager(Services services, QObject* parent)
     : QObject(parent), settings_(services.settings), pasteboard_(services.pasteboard),
       workspace_(services.workspace), clipboardFolder_(services.clipboardFolder), input_(services.input),
-      purgeCenter_(services.purgeCenter)
+      purgeCenter_(services.purgeCenter), loadHold_(std::move(services.loadHold))
 {
     saveQueue_.setMaxThreadCount(1);
     saveQueue_.setExpiryTimeout(-1);
@@ -64,15 +64,14 @@ ClipboardManager::ClipboardManager(Services services, QObject* parent)
         });
     }
     // A change made just before quitting still reaches the disk.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
-        if (persistTimer_.isActive())
-            persistNow();
-        saveQueue_.waitForDone();
-    });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveBeforeQuit(); });
 }
 
-ClipboardManager::~ClipboardManager()
+ClipboardManager::~ClipboardManager() { saveBeforeQuit(); }
+
+void ClipboardManager::saveBeforeQuit()
 {
+    finishLoad();
     if (persistTimer_.isActive())
         persistNow();
     saveQueue_.waitForDone();

@@ -9,6 +9,7 @@
 #include "tools/clipboard/ClipboardRecords.h"
 #include "tools/clipboard/PasteKeystroke.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -49,6 +50,8 @@ public:
         QString clipboardFolder;
         // Posts the paste keystroke; none types nothing.
         SyntheticInput* input = nullptr;
+        // Runs on the worker before the stored history is read (tests hold the load with it).
+        std::function<void()> loadHold = {};
     };
 
     static inline const QString ignoredAppsKey = QStringLiteral("brimora.clipboard.ignoredApps.v1");
@@ -206,6 +209,11 @@ private:
     void insertAndSave(const ClipboardContent& content, const std::optional<TextFormats>& formats,
                        const QString& application);
     void loadHistory();
+    // Puts the read history in memory (waiting for it when called early, as on quit)
+    // and runs the save that waited for it.
+    void finishLoad();
+    // The stored history merged, a waiting save written, every save on disk.
+    void saveBeforeQuit();
     void persistShortcut(const std::optional<KeyCombo>& combo, const QString& dataKey, const QString& removedKey);
     std::optional<KeyCombo> storedShortcut(const QString& dataKey, const QString& removedKey, KeyCombo fallback) const;
     void frontmostDidChange(qint32 pid);
@@ -258,6 +266,9 @@ private:
     QTimer persistTimer_;
     bool started_ = false;
     bool loaded_ = false;
+    bool persistAfterLoad_ = false;
+    std::function<void()> loadHold_;
+    QFuture<std::optional<QList<ClipboardEntry>>> load_;
     // One worker thread, so its jobs run one after another in submission order.
     QThreadPool saveQueue_;
 

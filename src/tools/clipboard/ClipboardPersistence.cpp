@@ -6,7 +6,9 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtConcurrent>
 
 #include <cerrno>
@@ -15,9 +17,36 @@
 
 namespace {
 
-struct LoadResult {
-    QList<ClipboardEntry> entries;
-};
+// Every name of a ".png" file in the set-aside histories, read as text: such a
+// file may not even be JSON, and any blob it may name is the user's. None when
+// one of them cannot be read now.
+std::optional<QSet<QString>> blobsNamedBySetAsideFiles(const QString& historyPath)
+{
+    static const QRegularExpression name(QStringLiteral(R"re("([^"\\/]+\.[pP][nN][gG])")re"));
+    const QDir folder = QFileInfo(historyPath).absoluteDir();
+    const QString historyName = QFileInfo(historyPath).fileName();
+    QSet<QString> named;
+    const QStringList setAside = folder.entryList({QStringLiteral("history-unreadable-*.json"),
+                                                   historyName + QStringLiteral(".unreadable")},
+                                                  QDir::Files | QDir::Hidden);
+    for (const QString& file : setAside) {
+        QFile set(folder.filePath(file));
+        if (!set.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QString text = QString::fromUtf8(set.readAll());
+        for (auto match = name.globalMatch(text); match.hasNext();)
+            named.insert(match.next().captured(1));
+    }
+    return named;
+}
+
+// Deletes the blobs no entry names, keeping those a set-aside history names
+// while that file is there; nothing while such a file cannot be read.
+void pruneBlobs(const QSet<QString>& keeping, const QString& historyPath, const QString& blobs)
+{
+    if (const auto setAside = blobsNamedBySetAsideFiles(historyPath))
+        ClipboardBlobs::removeUnreferencedBlobs(keeping | *setAside, blobs);
+}
 
 // Keeps the bytes of a history file that could not be read in full beside it,
 // under a name of its own, so the next save loses nothing of it.
@@ -54,6 +83,11 @@ void ClipboardManager::schedulePersist() { persistTimer_.start(); }
 void ClipboardManager::persistNow()
 {
     persistTimer_.stop();
+    // Until the stored history is in memory a save would drop it: it waits for the merge.
+    if (!loaded_) {
+        persistAfterLoad_ = true;
+        return;
+    }
     const ClipboardHistory snapshot = history_;
     const QStringList referenced = snapshot.referencedBlobFilenames();
     const QSet<QString> keeping(referenced.cbegin(), referenced.cend());
@@ -64,7 +98,7 @@ void ClipboardManager::persistNow()
         const auto written = ClipboardHistoryFile::write(snapshot, path);
         if (!written)
             qWarning("Clipboard history not saved: %s", qPrintable(written.error()));
-        ClipboardBlobs::removeUnreferencedBlobs(keeping | blobsToKeep(number), blobs);
+        pruneBlobs(keeping | blobsToKeep(number), path, blobs);
     });
     thenWhileAlive(write, this, [this] { Q_EMIT saved(); });
 }
@@ -96,7 +130,9 @@ void ClipboardManager::loadHistory()
 {
     const QString path = ClipboardFolders::historyFile(clipboardFolder_);
     const QString blobs = ClipboardFolders::blobsFolder(clipboardFolder_);
-    auto load = QtConcurrent::run(&saveQueue_, [path, blobs]() -> std::optional<LoadResult> {
+    load_ = QtConcurrent::run(&saveQueue_, [path, blobs, hold = loadHold_]() -> std::optional<QList<ClipboardEntry>> {
+        if (hold)
+            hold();
         QFile file(path);
         if (!file.exists())
             return std::nullopt;
@@ -110,7 +146,7 @@ void ClipboardManager::loadHistory()
         if (!decoded || decoded->skipped > 0) {
             // What could not be read stays on disk, and so do the blobs it may name.
             setAside(path, bytes);
-            return decoded ? std::optional(LoadResult{decoded->history.entries}) : std::nullopt;
+            return decoded ? std::optional(decoded->history.entries) : std::nullopt;
         }
         ClipboardHistory history = std::move(decoded->history);
         bool moved = false;
@@ -126,14 +162,25 @@ void ClipboardManager::loadHistory()
         const QStringList referenced = history.referencedBlobFilenames();
         if (moved)
             (void)ClipboardHistoryFile::write(history, path);
-        ClipboardBlobs::removeUnreferencedBlobs(QSet<QString>(referenced.cbegin(), referenced.cend()), blobs);
-        return LoadResult{history.entries};
+        pruneBlobs(QSet<QString>(referenced.cbegin(), referenced.cend()), path, blobs);
+        return history.entries;
     });
-    thenWhileAlive(load, this, [this](const std::optional<LoadResult>& result) {
-        loaded_ = true;
-        if (result)
-            applyLoadedEntries(result->entries);
-    });
+    thenWhileAlive(load_, this, [this](const std::optional<QList<ClipboardEntry>>&) { finishLoad(); });
+}
+
+void ClipboardManager::finishLoad()
+{
+    if (loaded_)
+        return;
+    load_.waitForFinished();
+    loaded_ = true;
+    const bool merging = !history_.entries.isEmpty();
+    if (const auto& entries = load_.result())
+        applyLoadedEntries(*entries);
+    // What arrived meanwhile and the stored entries it joined are saved together.
+    if (persistAfterLoad_ || (merging && load_.result()))
+        persistNow();
+    persistAfterLoad_ = false;
 }
 
 void ClipboardManager::applyLoadedEntries(QList<ClipboardEntry> entries)

@@ -44,13 +44,7 @@ QString moveToTrash(const QString& anchor, const QString& path)
     if (!parent.isOpen())
         return systemReason(parent.error());
     const int error = TrashMove::moveToTrashAt(parent.get(), name.constData(), path);
-    if (error == 0)
-        return {};
-    if (error != EXDEV)
-        return systemReason(error);
-    // Another file system: its own top-level Trash, as the desktop would use it.
-    QFile file(path);
-    return file.moveToTrash() ? QString() : file.errorString();
+    return error == 0 ? QString() : systemReason(error);
 }
 
 CleanupRemovalResult remove(const QList<CleanupItem>& items, const CleanupCategory& category)

@@ -1,6 +1,7 @@
 #include "tools/disk/TrashEmptying.h"
 
 #include "platform/FolderWalk.h"
+#include "platform/TrashMove.h"
 #include "platform/TreeRemoval.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@
 namespace TrashEmptying {
 namespace {
 
-const char* const trashFolders[] = {"files", "info"};
+const char* const trashSubfolders[] = {"files", "info"};
 
 // Removes every entry of the open folder; listing first, since removing while
 // reading a folder may skip entries.
@@ -45,7 +46,7 @@ Outcome emptyEntries(int folder)
 void openUpOwnFolders(const QString& trash)
 {
     QStringList folders{trash};
-    for (const char* name : trashFolders)
+    for (const char* name : trashSubfolders)
         folders.append(trash + QLatin1Char('/') + QLatin1String(name));
     for (const QString& folder : folders) {
         const FolderWalk::Descriptor fd = FolderWalk::openFolder(folder, false);
@@ -55,13 +56,7 @@ void openUpOwnFolders(const QString& trash)
     }
 }
 
-QString trashFolder()
-{
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(data + QStringLiteral("/Trash"));
-}
+QStringList trashFolders() { return QStringList{TrashMove::homeTrash()} + TrashMove::volumeTrashes(); }
 
 bool isPermissionError(int error) { return error == EACCES || error == EPERM; }
 
@@ -78,7 +73,7 @@ Outcome emptyTrashFolder(const QString& trash)
         outcome.failures += part.failures;
         outcome.permissionFailure = outcome.permissionFailure || part.permissionFailure;
     };
-    for (const char* name : trashFolders) {
+    for (const char* name : trashSubfolders) {
         const FolderWalk::Descriptor folder = FolderWalk::openFolderAt(root.get(), name);
         if (folder.isOpen())
             add(emptyEntries(folder.get()));

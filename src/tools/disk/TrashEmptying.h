@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// Emptying the user's freedesktop home Trash: the entries of its "files" and
-// "info" folders and its "directorysizes" file go, the folders stay. Nothing
-// is followed and no other file system is entered. The trashes of other file
-// systems are left alone.
+// Emptying the user's freedesktop Trash folders (the home one and those of
+// mounted volumes, see TrashMove): the entries of each "files" and "info"
+// folder and its "directorysizes" file go, the folders stay. Nothing is
+// followed and no other file system is entered.
 namespace TrashEmptying {
 
 // What one attempt left: entries that could not be removed (a folder that cannot
@@ -17,8 +18,8 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// $XDG_DATA_HOME/Trash, else ~/.local/share/Trash.
-QString trashFolder();
+// The home Trash first, then the user's Trash folders on other mounted volumes.
+QStringList trashFolders();
 
 // One attempt on the Trash at `trash`; a Trash that does not exist is empty.
 Outcome emptyTrashFolder(const QString& trash);

@@ -118,6 +118,35 @@ void auditProperties(const ImageProperties& properties, AuditState& state)
     auditXmp(properties.xmpTags, state);
 }
 
+// A JPEG's segments, then what follows its image: further JPEGs (previews, depth
+// maps, motion trailers) read the same way, IPTC trailers, and anything else.
+void auditJPEG(const QByteArray& bytes, AuditState& state, int depth = 0)
+{
+    const auto scan = scanJPEGSegmentsForMetadata(bytes);
+    if (!scan)
+        return;
+    state.categories.unite(scan->categories);
+    state.itemCount += scan->itemCount;
+    if (!scan->imageEnd)
+        return;
+    const QByteArray trailer = bytes.sliced(*scan->imageEnd);
+    if (std::all_of(trailer.begin(), trailer.end(), [](char c) { return c == 0; }))
+        return;
+    ++state.itemCount;
+    // "AXS!" ends an AFCP trailer; FotoStation's ends in its own signature.
+    if (trailer.endsWith("AXS!") || trailer.contains("\xa1\xb2\xc3\xd4"))
+        state.add(MetadataCategory::iptc);
+    const qsizetype next = trailer.indexOf("\xff\xd8\xff");
+    if (next < 0 || depth >= 8) {
+        state.add(MetadataCategory::containerTags);
+        return;
+    }
+    const QByteArray image = trailer.sliced(next);
+    if (const auto properties = readImageProperties(image))
+        auditProperties(*properties, state);
+    auditJPEG(image, state, depth + 1);
+}
+
 } // namespace
 
 MetadataAuditReport auditImageMetadata(const QString& path)
@@ -130,10 +159,12 @@ MetadataAuditReport auditImageMetadata(const QString& path)
             auditProperties(*properties, state);
         auto scan = scanPNGChunksForMetadata(bytes);
         if (!scan)
-            scan = scanJPEGSegmentsForMetadata(bytes);
+            scan = scanGIFBlocksForMetadata(bytes);
         if (scan) {
             state.categories.unite(scan->categories);
             state.itemCount += scan->itemCount;
+        } else {
+            auditJPEG(bytes, state);
         }
     }
     return {orderedCategories(state.categories), int(std::clamp<qint64>(state.itemCount, 0, INT_MAX))};

@@ -1,6 +1,7 @@
 #include "tools/metadata/MetadataByteScan.h"
 
 #include "imaging/BigEndian.h"
+#include "imaging/MetadataStripping.h"
 
 #include <QStringDecoder>
 
@@ -128,6 +129,39 @@ std::optional<MetadataScan> scanPNGChunksForMetadata(QByteArrayView data)
     return scan;
 }
 
+namespace {
+
+// The category of a segment the cleaner removes, from its marker and its text.
+MetadataCategory jpegSegmentCategory(uchar marker, const QString& text)
+{
+    switch (marker) {
+    case 0xe1:
+        if (text.startsWith(QLatin1StringView("Exif")))
+            return MetadataCategory::exif;
+        if (text.startsWith(QLatin1StringView("http://ns.adobe.com/xap/1.0/"))
+            || text.startsWith(QLatin1StringView("http://ns.adobe.com/xmp/extension/")))
+            return MetadataCategory::xmp;
+        break;
+    case 0xeb:
+        return looksLikeContentCredentialsText(text) || text.contains(QLatin1StringView("jumb"))
+                   ? MetadataCategory::c2pa
+                   : MetadataCategory::containerTags;
+    case 0xec:
+    case 0xfe:
+        return looksLikeAIGenerationText(text) ? MetadataCategory::aiPrompt : MetadataCategory::comments;
+    case 0xed:
+        return MetadataCategory::iptc;
+    default:
+        break;
+    }
+    // Makers' own blocks: a place where one says so, else the rest.
+    if (containsAny(text, {QLatin1StringView("location"), QLatin1StringView("latitude"), QLatin1StringView("gps")}))
+        return MetadataCategory::gps;
+    return MetadataCategory::containerTags;
+}
+
+} // namespace
+
 std::optional<MetadataScan> scanJPEGSegmentsForMetadata(QByteArrayView data)
 {
     const qint64 size = data.size();
@@ -142,8 +176,10 @@ std::optional<MetadataScan> scanJPEGSegmentsForMetadata(QByteArrayView data)
         if (offset >= size)
             break;
         const uchar marker = byteAt(offset);
-        if (marker == 0xd9 || marker == 0xda)
+        if (marker == 0xd9) {
+            scan.imageEnd = offset + 1;
             break;
+        }
         if (marker <= 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
             ++offset;
             continue;
@@ -153,37 +189,62 @@ std::optional<MetadataScan> scanJPEGSegmentsForMetadata(QByteArrayView data)
         const qint64 length = qint64(byteAt(offset + 1)) << 8 | byteAt(offset + 2);
         if (length < 2 || offset + 1 + length > size)
             break;
-        const bool classified = marker == 0xe1 || marker == 0xeb || marker == 0xec || marker == 0xed || marker == 0xfe;
-        if (!classified) {
-            offset += 1 + length;
+        const QByteArrayView payload = data.sliced(offset + 3, length - 2);
+        offset += 1 + length;
+        if (marker == 0xda) {
+            offset = jpegEntropyDataEnd(data, offset);
             continue;
         }
-        const QString text = payloadText(data.sliced(offset + 3, std::min(length, maxPayloadText + 2) - 2));
-        switch (marker) {
-        case 0xe1:
-            scan.categories.insert(text.startsWith(QLatin1StringView("Exif")) ? MetadataCategory::exif
-                                                                              : MetadataCategory::xmp);
-            if (looksLikeContentCredentialsText(text))
-                scan.categories.insert(MetadataCategory::c2pa);
-            if (looksLikeAIGenerationText(text))
-                scan.categories.insert(MetadataCategory::aiPrompt);
+        if (isJPEGSegmentForRendering(marker, payload))
+            continue;
+        const QString text = payloadText(payload.first(std::min<qint64>(payload.size(), maxPayloadText)));
+        scan.categories.insert(jpegSegmentCategory(marker, text));
+        if (marker == 0xe1 && looksLikeContentCredentialsText(text))
+            scan.categories.insert(MetadataCategory::c2pa);
+        if (marker == 0xe1 && looksLikeAIGenerationText(text))
+            scan.categories.insert(MetadataCategory::aiPrompt);
+        ++scan.itemCount;
+    }
+    return scan;
+}
+
+std::optional<MetadataScan> scanGIFBlocksForMetadata(QByteArrayView data)
+{
+    const qint64 size = data.size();
+    if (size < 13 || !(data.startsWith(QByteArrayView("GIF87a")) || data.startsWith(QByteArrayView("GIF89a"))))
+        return std::nullopt;
+    const auto byteAt = [&](qint64 at) { return uchar(data[at]); };
+    // A colour table follows its flags byte when the top bit is set.
+    const auto tableSize = [&](uchar flags) { return (flags & 0x80) ? qint64(3) << ((flags & 0x07) + 1) : 0; };
+    // Past a chain of sub-blocks; size when it runs off the end.
+    const auto skipSubBlocks = [&](qint64 at) {
+        while (at < size && byteAt(at) != 0)
+            at += 1 + byteAt(at);
+        return std::min(at + 1, size);
+    };
+    MetadataScan scan;
+    qint64 at = 13 + tableSize(byteAt(10));
+    while (at < size) {
+        const uchar block = byteAt(at);
+        if (block == 0x3b)
             break;
-        case 0xeb:
-            scan.categories.insert(looksLikeContentCredentialsText(text) || text.contains(QLatin1StringView("jumb"))
-                                       ? MetadataCategory::c2pa
-                                       : MetadataCategory::containerTags);
+        if (block == 0x2c) {
+            if (at + 10 > size)
+                break;
+            at = skipSubBlocks(at + 10 + tableSize(byteAt(at + 9)) + 1);
+            continue;
+        }
+        if (block != 0x21 || at + 2 > size)
             break;
-        case 0xec:
-        case 0xfe:
+        const uchar label = byteAt(at + 1);
+        const qint64 end = skipSubBlocks(at + 2);
+        if (label == 0xfe) {
+            const QString text = payloadText(data.sliced(at + 2, std::min(end - at - 2, maxPayloadText)));
             scan.categories.insert(looksLikeAIGenerationText(text) ? MetadataCategory::aiPrompt
                                                                    : MetadataCategory::comments);
-            break;
-        case 0xed:
-            scan.categories.insert(MetadataCategory::iptc);
-            break;
+            ++scan.itemCount;
         }
-        ++scan.itemCount;
-        offset += 1 + length;
+        at = end;
     }
     return scan;
 }

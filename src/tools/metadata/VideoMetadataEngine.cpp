@@ -214,8 +214,9 @@ std::expected<void, JobError> remuxVideoLossless(const QString& inputPath, const
         if (stream.lane && (result = stream.lane->send(nullptr)) < 0)
             return std::unexpected(fileFailure(result, kWriteFailed));
     }
+    // Nothing came out of the tracks: the input is what could not be read.
     if (laneContext.packetsWritten == 0)
-        return std::unexpected(failure(VideoOperation::Failure::exportFailed(kWriteFailed)));
+        return std::unexpected(failure(VideoOperation::Failure::exportFailed(kReadFailed)));
     if ((result = av_write_trailer(rawOutput)) < 0 || (result = avio_closep(&rawOutput->pb)) < 0)
         return std::unexpected(stop.stop_requested() ? JobError::cancelled()
                                                      : fileFailure(result, kWriteFailed));

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
 
@@ -69,7 +70,10 @@ QList<NetworkProcessUsage> combinedByName(const QList<NetworkProcessCounters>& r
 
 NetworkTrafficSample readSocketStatistics(const QString& output)
 {
-    static const QRegularExpression user(QString::fromLatin1(R"re(\G[(,]?\("(.*?)",pid=(\d+),fd=\d+\))re"));
+    // A holder ends where the next begins or the list closes, so a name holding
+    // '",pid=' is read whole instead of naming another process.
+    static const QRegularExpression user(
+        QString::fromLatin1(R"re(\G[(,]?\("(.*?)",pid=(\d+),fd=\d+\)(?=,\(|\)))re"));
     static const QRegularExpression counter(QString::fromLatin1(R"((?:^|\s)(bytes_sent|bytes_received):(\S+))"));
     NetworkTrafficSample sample;
     const QStringList lines = output.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
@@ -86,7 +90,8 @@ NetworkTrafficSample readSocketStatistics(const QString& output)
                 holders.append(holder);
             at = match.capturedEnd();
         }
-        if (holders.isEmpty())
+        // A list that does not read to its end cannot be told apart: the socket counts for no one.
+        if (holders.isEmpty() || !line.mid(at).startsWith(QLatin1Char(')')))
             continue;
         uint64_t sent = 0;
         uint64_t received = 0;
@@ -143,8 +148,19 @@ QList<NetworkProcessUsage> topApps(const QList<NetworkTrafficSample>& samples, i
     return entries;
 }
 
-QList<NetworkProcessUsage> sampleTopApps(const QString& program)
+QString socketStatisticsProgram()
 {
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("ss"));
+    if (!onPath.isEmpty())
+        return onPath;
+    return QStandardPaths::findExecutable(QStringLiteral("ss"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+}
+
+QList<NetworkProcessUsage> sampleTopApps(const QString& givenProgram)
+{
+    const QString program = givenProgram.isEmpty() ? socketStatisticsProgram() : givenProgram;
+    if (program.isEmpty())
+        return {};
     const QStringList arguments = {QStringLiteral("-t"), QStringLiteral("-i"), QStringLiteral("-n"),
                                    QStringLiteral("-p"), QStringLiteral("-H"), QStringLiteral("-O")};
     const QDeadlineTimer deadline(4500);

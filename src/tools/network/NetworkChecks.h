@@ -45,8 +45,11 @@ NetworkTrafficSample readSocketStatistics(const QString& output);
 // The interval traffic of the last two samples, else the last sample's
 // cumulative counts; combined by name, largest first, at most limit entries.
 QList<NetworkProcessUsage> topApps(const QList<NetworkTrafficSample>& samples, int limit);
-// Two samples of `ss` about a second apart, within 4.5 s; empty when it fails.
-QList<NetworkProcessUsage> sampleTopApps(const QString& program = QStringLiteral("/usr/bin/ss"));
+// `ss` on PATH, else in /usr/sbin or /sbin; empty when there is none.
+QString socketStatisticsProgram();
+// Two samples of `ss` (the given program, else socketStatisticsProgram()) about a
+// second apart, within 4.5 s; empty when it fails.
+QList<NetworkProcessUsage> sampleTopApps(const QString& program = {});
 
 // The reply time of ping's output in whole milliseconds, at least 1.
 std::optional<int> pingMilliseconds(const QString& output);

@@ -1,5 +1,7 @@
 #include "tools/network/PublicAddressFetch.h"
 
+#include <QHostAddress>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,6 +27,12 @@ std::optional<QString> publicAddressFromAnswer(int status, const QByteArray& bod
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = QString(decoder(body)).trimmed();
     if (decoder.hasError() || text.isEmpty() || text.size() > maximumAddressLength)
+        return std::nullopt;
+    // Only a plain IPv4 or IPv6 address is shown; anything else is a failed check.
+    const QHostAddress address(text);
+    const bool plain = address.protocol() == QAbstractSocket::IPv4Protocol
+                       || (address.protocol() == QAbstractSocket::IPv6Protocol && address.scopeId().isEmpty());
+    if (!plain)
         return std::nullopt;
     return text;
 }

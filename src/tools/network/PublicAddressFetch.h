@@ -17,8 +17,8 @@ struct PublicAddressService {
     QList<QSslCertificate> caCertificates;
 };
 
-// The address in an answer: a 2xx status and a UTF-8 body of 1 to 48
-// characters once trimmed.
+// The address in an answer: a 2xx status and a UTF-8 body that, trimmed, is a
+// plain IPv4 or IPv6 address.
 std::optional<QString> publicAddressFromAnswer(int status, const QByteArray& body);
 
 // One GET of the service on a network manager of its own (no cache, no stored

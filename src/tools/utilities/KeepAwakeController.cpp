@@ -16,6 +16,8 @@
 #include <QPointer>
 
 #include <cmath>
+#include <ctime>
+#include <limits>
 
 namespace {
 
@@ -39,7 +41,7 @@ KeepAwakeController::KeepAwakeController(SettingsStore& defaults, std::unique_pt
     countdown_.setSingleShot(true);
     // The end date is kept to within a quarter second, not Qt's coarse 5 %.
     countdown_.setTimerType(Qt::PreciseTimer);
-    connect(&countdown_, &QTimer::timeout, this, [this] { tick(now()); });
+    connect(&countdown_, &QTimer::timeout, this, [this] { tick(); });
     connect(&shortcut_, &UtilityShortcut::changed, this, &KeepAwakeController::shortcutChanged);
 }
 
@@ -58,6 +60,16 @@ KeepAwakeController& KeepAwakeController::shared()
 QDateTime KeepAwakeController::now() const
 {
     return services_.now ? services_.now() : QDateTime::currentDateTimeUtc();
+}
+
+qint64 KeepAwakeController::steadyNow() const
+{
+    if (services_.steadyNow)
+        return services_.steadyNow();
+    // The boot-time clock keeps counting while suspended, so a hold never outlasts its end by a sleep.
+    timespec time {};
+    ::clock_gettime(CLOCK_BOOTTIME, &time);
+    return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
 }
 
 int KeepAwakeController::clampedThreshold(int percent) { return std::clamp(percent, minimumThreshold, maximumThreshold); }
@@ -187,6 +199,7 @@ bool KeepAwakeController::activate(KeepAwakeDuration duration, const QDateTime& 
     isActive_ = true;
     if (const auto seconds = KeepAwakeDurations::seconds(duration)) {
         endDate_ = from.addSecs(*seconds);
+        steadyEnd_ = steadyNow() + now().msecsTo(*endDate_);
         remainingSeconds_ = *seconds;
         armCountdown();
     } else {
@@ -250,21 +263,24 @@ void KeepAwakeController::armCountdown()
     countdown_.stop();
     if (!registerSystemIntegrations_ || !endDate_)
         return;
-    countdown_.start(int(std::max<qint64>(now().msecsTo(*endDate_), minimumCountdownMs)));
+    countdown_.start(int(std::clamp<qint64>(steadyRemainingMs(), minimumCountdownMs, std::numeric_limits<int>::max())));
 }
 
-void KeepAwakeController::tick(const QDateTime& now)
+void KeepAwakeController::tick()
 {
     if (!isActive_ || !endDate_) {
         countdown_.stop();
         return;
     }
-    const int remaining = *remainingSeconds(endDate_, now);
-    if (remaining < 1) {
+    const qint64 left = steadyRemainingMs();
+    if (left <= 0) {
         deactivate(KeepAwakeReleaseReason::timerExpired(), registerSystemIntegrations_);
         return;
     }
-    remainingSeconds_ = remaining;
+    const QDateTime wallNow = now();
+    endDate_ = wallNow.addMSecs(left);
+    remainingSeconds_ = *remainingSeconds(endDate_, wallNow);
+    armCountdown();
     Q_EMIT stateChanged();
 }
 
@@ -278,12 +294,7 @@ void KeepAwakeController::watchForWake()
                 Qt::QueuedConnection);
 }
 
-void KeepAwakeController::handleWake()
-{
-    tick(now());
-    if (isActive_ && endDate_)
-        armCountdown();
-}
+void KeepAwakeController::handleWake() { tick(); }
 
 // ---- Lifecycle ----
 

@@ -38,6 +38,8 @@ public:
         GlobalHotKeyRegistry* hotKeyRegistry = nullptr;
         // The current time; none takes the system clock.
         std::function<QDateTime()> now = {};
+        // Milliseconds on a clock that never steps and counts sleep; none reads CLOCK_BOOTTIME.
+        std::function<qint64()> steadyNow = {};
         // What reports waking from sleep; none watches logind.
         std::function<std::unique_ptr<SleepWakeWatch>()> makeWakeWatch = {};
     };
@@ -88,7 +90,8 @@ public:
     void toggle(bool notify);
     bool activate(KeepAwakeDuration duration, const QDateTime& from, bool notify);
     void deactivate(KeepAwakeReleaseReason reason, bool notify);
-    void tick(const QDateTime& now);
+    // Ends a timed hold whose time is up, else publishes what is left and re-arms.
+    void tick();
     void handleWake();
 
     // Whole seconds left, rounded up and never below 0; none without an end.
@@ -102,6 +105,8 @@ Q_SIGNALS:
 
 private:
     QDateTime now() const;
+    qint64 steadyNow() const;
+    qint64 steadyRemainingMs() const { return steadyEnd_ - steadyNow(); }
     void armCountdown();
     void watchForWake();
     void setPowerObserverNeeded(bool needed);
@@ -122,6 +127,8 @@ private:
     bool isActive_ = false;
     KeepAwakeDuration activeDuration_ = KeepAwakeDuration::minutes30;
     std::optional<QDateTime> endDate_;
+    // The end on the steady clock: a wall clock set back must not lengthen the hold.
+    qint64 steadyEnd_ = 0;
     std::optional<int> remainingSeconds_;
     std::optional<KeepAwakeReleaseReason> lastReleaseReason_;
     std::unique_ptr<SleepWakeWatch> wakeWatch_;

@@ -157,14 +157,19 @@ void WindowDragSnapController::pollWindow(std::optional<qint32> pid, bool isDrag
     if (!polled || !env_.poll)
         return;
     pollInFlight_ = true;
-    const DragSnapPollRequest request{.pid = *polled,
-                                      .trackedPID = trackedPID_,
-                                      .trackedWindow = trackedWindow_,
-                                      .initialFrame = initialWindowFrame_,
-                                      .isWindowMoving = isWindowMoving_,
-                                      .isDragging = isDragging,
-                                      .generation = dragGeneration_};
-    env_.poll(request, this, [this](const DragSnapPollResult& result) { takePollResult(result); });
+    env_.poll(pollRequest(*polled, isDragging), this,
+              [this](const DragSnapPollResult& result) { takePollResult(result); });
+}
+
+DragSnapPollRequest WindowDragSnapController::pollRequest(qint32 pid, bool isDragging) const
+{
+    return {.pid = pid,
+            .trackedPID = trackedPID_,
+            .trackedWindow = trackedWindow_,
+            .initialFrame = initialWindowFrame_,
+            .isWindowMoving = isWindowMoving_,
+            .isDragging = isDragging,
+            .generation = dragGeneration_};
 }
 
 void WindowDragSnapController::takePollResult(const DragSnapPollResult& result)
@@ -178,20 +183,33 @@ void WindowDragSnapController::takePollResult(const DragSnapPollResult& result)
     initialWindowFrame_ = result.initialFrame;
     if (!result.isDragging || !result.initialFrame || !result.currentFrame)
         return;
-    const QRectF& initial = *result.initialFrame;
-    const QRectF& current = *result.currentFrame;
-    const double d = std::abs(current.width() - initial.width()) + std::abs(current.height() - initial.height());
-    const double m = std::hypot(current.x() - initial.x(), current.y() - initial.y());
     if (isWindowMoving_) {
         // A size change means the user is resizing, not moving.
-        if (d >= resizeDistance)
+        if (sizeChange(result) >= resizeDistance)
             cancel();
         else
             updatePreview();
-    } else if (m >= moveDistance && d < resizeDistance) {
+    } else if (isMove(result)) {
         isWindowMoving_ = true;
         updatePreview();
     }
+}
+
+double WindowDragSnapController::sizeChange(const DragSnapPollResult& result)
+{
+    if (!result.initialFrame || !result.currentFrame)
+        return 0;
+    const QRectF& initial = *result.initialFrame;
+    const QRectF& current = *result.currentFrame;
+    return std::abs(current.width() - initial.width()) + std::abs(current.height() - initial.height());
+}
+
+bool WindowDragSnapController::isMove(const DragSnapPollResult& result)
+{
+    if (!result.isDragging || !result.initialFrame || !result.currentFrame)
+        return false;
+    const QPointF moved = result.currentFrame->topLeft() - result.initialFrame->topLeft();
+    return std::hypot(moved.x(), moved.y()) >= moveDistance && sizeChange(result) < resizeDistance;
 }
 
 void WindowDragSnapController::updatePreview()
@@ -213,6 +231,25 @@ void WindowDragSnapController::updatePreview()
 
 void WindowDragSnapController::leftMouseUp()
 {
+    // On a busy machine the polls' answers may all come after the last motion:
+    // at an edge, one more read of the frame decides whether this was a move.
+    if (!isWindowMoving_ && !cancelledThisDrag_ && trackedPID_ && trackedWindow_ && initialWindowFrame_
+        && env_.poll) {
+        const QList<X11ScreenArea> screens = env_.screens();
+        if (const auto snap = screens.isEmpty() ? std::nullopt : snapTargetAt(env_.pointer(), screens)) {
+            const DragSnapPollRequest request = pollRequest(*trackedPID_, true);
+            const std::optional<qint32> pid = trackedPID_;
+            resetDrag(true, false);
+            const quint64 released = dragGeneration_;
+            env_.poll(request, this, [this, released, pid, snap = *snap](const DragSnapPollResult& result) {
+                // A new press since the release owns the pointer now.
+                if (dragGeneration_ != released || !result.trackedWindow || !isMove(result) || !env_.applySnap)
+                    return;
+                env_.applySnap(*result.trackedWindow, pid, snap.action, *result.initialFrame, snap.frame);
+            });
+            return;
+        }
+    }
     const bool snapping = isWindowMoving_ && !cancelledThisDrag_ && activeAction_;
     const auto window = trackedWindow_;
     const auto pid = trackedPID_;

@@ -88,6 +88,12 @@ protected:
 
 private:
     void pollWindow(std::optional<qint32> pid, bool isDragging);
+    // A poll of pid that starts from the drag's state now.
+    DragSnapPollRequest pollRequest(qint32 pid, bool isDragging) const;
+    // Width plus height change between the poll's first and current frame.
+    static double sizeChange(const DragSnapPollResult& result);
+    // The origin moved at least moveDistance with the size kept.
+    static bool isMove(const DragSnapPollResult& result);
     void cancel();
     void updatePreview();
     // Escape matters only while a drag is tracked.

@@ -259,6 +259,31 @@ TEST(BugReport, ALoopbackServerReceivesTheTenFieldsThenTheScreenshots)
     EXPECT_EQ(request.body, expected);
 }
 
+TEST(BugReport, AnAttachedPhotoIsSentWithoutItsLocation)
+{
+    ReportServer server;
+    ViewServices view;
+    BugReportManager manager({view.l10n, nullptr, QUrl(server.base())});
+    manager.setDraft(complete());
+    const auto segment = [](uchar marker, const QByteArray& payload) {
+        const int length = int(payload.size()) + 2;
+        return QByteArray{"\xff"} + char(marker) + char(length >> 8) + char(length & 0xff) + payload;
+    };
+    const QByteArray scan = segment(0xdb, QByteArray(65, '\x01')) + segment(0xc0, QByteArray::fromHex("0800010001011100"))
+                            + segment(0xda, QByteArray::fromHex("010100003f00")) + QByteArray::fromHex("d2cfff00a0ffd9");
+    const QByteArray gps = segment(0xe1, QByteArray("Exif\0\0MM\0*", 10) + "GPSLatitude 48.8566 N");
+    manager.addAttachment(QStringLiteral("photo.jpg"), QByteArray("\xff\xd8", 2) + gps + scan);
+
+    QFuture<BugReportManager::SubmitResult> future = manager.submit(context);
+    ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }, 30000));
+    ASSERT_TRUE(future.result()) << future.result().error().message.toStdString();
+    ASSERT_EQ(server.requests.size(), 1);
+    const QByteArray& body = server.requests[0].body;
+    EXPECT_FALSE(body.contains("GPSLatitude"));
+    EXPECT_FALSE(body.contains("Exif"));
+    EXPECT_TRUE(body.contains("Content-Type: image/jpeg\r\n\r\n" + QByteArray("\xff\xd8", 2) + scan + "\r\n"));
+}
+
 TEST(BugReport, TheContextNamesThisBuildAndMachine)
 {
     TempHome home;

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QFuture>
+#include <QSemaphore>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -244,4 +245,95 @@ TEST_F(ClipboardManagerTest, ASaveNeverDeletesTheBlobOfACaptureOnItsWay)
     // An image too large for the history is not recorded.
     manager->storeCapturedImage({QByteArray(3'000'000, 'x'), true, {}}, QStringLiteral("App"), 100);
     EXPECT_TRUE(holdsFor(300, [&] { return manager->history().entries.isEmpty(); }));
+}
+
+TEST_F(ClipboardManagerTest, ImagesNamedOnlyByAnUnreadableHistoryAreKept)
+{
+    // An entry of a kind this version does not know names an image; the good one loads.
+    writeFile(historyPath(), R"({"entries":[{"content":{"text":{"_0":"good"}},"application":"A","date":1},)"
+                             R"({"content":{"captionedImage":{"_0":{"filename":"bb.png","sha256":"bb","byteCount":1}}},)"
+                             R"("application":"A","date":2}]})");
+    writeFile(blobs() + QStringLiteral("/bb.png"), "x");
+    writeFile(blobs() + QStringLiteral("/stray.png"), "x");
+    const auto copyOnce = [&](ClipboardManager& manager) {
+        int saves = 0;
+        QObject::connect(&manager, &ClipboardManager::saved, [&] { ++saves; });
+        ClipboardHistory history = manager.history();
+        history.insert(ClipboardContent::text(QUuid::createUuid().toString()), std::nullopt, QStringLiteral("A"),
+                       QDateTime::currentDateTimeUtc(), 100);
+        manager.setHistory(history);
+        manager.persistNow();
+        ASSERT_TRUE(waitUntil([&] { return saves == 1; }));
+    };
+    {
+        auto manager = makeManager();
+        ASSERT_EQ(manager->history().entries.size(), 1);
+        copyOnce(*manager);
+        EXPECT_TRUE(QFileInfo::exists(blobs() + QStringLiteral("/bb.png")));
+        EXPECT_FALSE(QFileInfo::exists(blobs() + QStringLiteral("/stray.png"))) << "what nothing names still goes";
+    }
+    // Nothing decodes at all: every image the broken file names stays.
+    writeFile(historyPath(), R"({"entries":[{"content":{"imageRef":{"_0":{"filename":"cc.png")");
+    writeFile(blobs() + QStringLiteral("/cc.png"), "x");
+    auto manager = makeManager();
+    EXPECT_TRUE(manager->history().entries.isEmpty());
+    copyOnce(*manager);
+    EXPECT_TRUE(QFileInfo::exists(blobs() + QStringLiteral("/cc.png")));
+    EXPECT_TRUE(QFileInfo::exists(blobs() + QStringLiteral("/bb.png")));
+}
+
+TEST_F(ClipboardManagerTest, ACopyBeforeTheStoredHistoryLoadsLosesNoneOfIt)
+{
+    ClipboardHistory stored;
+    QStringList images;
+    for (int i = 0; i < 200; ++i) {
+        if (i % 20 == 0) {
+            auto ref = ClipboardBlobs::storeImageBlob(png(4, 4, QColor::fromRgb(i, 0, 0)), blobs());
+            ASSERT_TRUE(ref);
+            images << ref->filename;
+            stored.entries << ClipboardEntry{QUuid::createUuid(), ClipboardContent::imageRef(*ref), {},
+                                             QStringLiteral("A"), QDateTime::currentDateTimeUtc(), false};
+        } else {
+            stored.entries << ClipboardEntry{QUuid::createUuid(), ClipboardContent::text(QString::number(i)), {},
+                                             QStringLiteral("A"), QDateTime::currentDateTimeUtc(), false};
+        }
+    }
+    ASSERT_TRUE(ClipboardHistoryFile::write(stored, historyPath()));
+    const auto startHeld = [&](QSemaphore& gate) {
+        return std::make_unique<ClipboardManager>(ClipboardManager::Services{
+            settings, pasteboard, workspace, nullptr, folder(), nullptr, [&gate] { gate.acquire(); }});
+    };
+    const auto copy = [](ClipboardManager& manager, const QString& text) {
+        ClipboardHistory history = manager.history();
+        history.insert(ClipboardContent::text(text), std::nullopt, QStringLiteral("A"), QDateTime::currentDateTimeUtc(),
+                       1000);
+        manager.setHistory(history);
+        manager.persistNow();
+    };
+    const auto onDisk = [&] {
+        const auto decoded = ClipboardHistoryFile::decode(readFile(historyPath()));
+        return decoded ? decoded->history.entries.size() : -1;
+    };
+
+    // Quit right after the load finished, before its result reached the history.
+    {
+        QSemaphore gate;
+        auto manager = startHeld(gate);
+        copy(*manager, QStringLiteral("early"));
+        gate.release();
+    }
+    EXPECT_EQ(onDisk(), 201);
+    for (const QString& name : images)
+        EXPECT_TRUE(QFileInfo::exists(blobs() + QLatin1Char('/') + name)) << qPrintable(name);
+
+    // Kept running: the merge is saved without another copy.
+    QSemaphore gate;
+    auto manager = startHeld(gate);
+    copy(*manager, QStringLiteral("second"));
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] { return onDisk() == 202; }));
+    ASSERT_TRUE(manager->history().entries.first().content.asText());
+    EXPECT_EQ(*manager->history().entries.first().content.asText(), QStringLiteral("second"));
+    for (const QString& name : images)
+        EXPECT_TRUE(QFileInfo::exists(blobs() + QLatin1Char('/') + name)) << qPrintable(name);
 }

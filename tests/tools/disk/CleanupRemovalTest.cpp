@@ -2,6 +2,7 @@
 // never into another mount, read-only folders of the user included.
 #include "tools/disk/CleanupEngine.h"
 #include "tools/disk/CleanupHome.h"
+#include "tools/disk/Mounted.h"
 
 #include "support/AsOtherUser.h"
 
@@ -179,26 +180,6 @@ TEST(CleanupRemoval, ReadOnlySubtreeOfTheUserIsRemoved)
     EXPECT_EQ(result, (CleanupRemovalResult{28672, 0, {}}));
     EXPECT_FALSE(present(home.cache() + "/ro"));
 }
-
-// Unmounts what a test mounted, also when it fails half-way.
-class Mounted {
-public:
-    Mounted(const QString& target, const char* source, const char* type, unsigned long flags)
-        : target_(QFile::encodeName(target)),
-          ok_(::mount(source, target_.constData(), type, flags, nullptr) == 0)
-    {
-    }
-    ~Mounted()
-    {
-        if (ok_)
-            ::umount2(target_.constData(), MNT_DETACH);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    QByteArray target_;
-    bool ok_;
-};
 
 TEST(CleanupRemoval, MountPointInsideAnItemIsLeftAndReported)
 {

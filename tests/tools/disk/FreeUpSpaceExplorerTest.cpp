@@ -2,12 +2,16 @@
 #include "tools/disk/StoreFixture.h"
 
 #include "support/AsOtherUser.h"
+#include "platform/TrashMove.h"
+#include "tools/disk/CleanupEngine.h"
+#include "tools/disk/Mounted.h"
 #include "tools/disk/TrashEmptying.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,7 +179,7 @@ TEST(FreeUpSpaceTrash, EmptiesFilesAndInfoButKeepsTheFolders)
                           "echo '4096 1 ro' > data/Trash/directorysizes\n"
                           "chmod 0444 data/Trash/files/ro/sub/f && chmod 0555 data/Trash/files/ro/sub data/Trash/files/ro"));
     const QString trash = f.home.data() + "/Trash";
-    ASSERT_EQ(TrashEmptying::trashFolder(), trash);
+    ASSERT_EQ(TrashEmptying::trashFolders().first(), trash);
     f.store.emptyTrash();
     EXPECT_TRUE(f.store.isCleaning());
     ASSERT_TRUE(waitUntil([&] { return !f.store.isCleaning(); }));
@@ -189,7 +193,7 @@ TEST(FreeUpSpaceTrash, EmptiesFilesAndInfoButKeepsTheFolders)
 TEST(FreeUpSpaceTrash, AMissingTrashCountsAsEmpty)
 {
     StoreFixture f;
-    ASSERT_FALSE(present(TrashEmptying::trashFolder()));
+    ASSERT_FALSE(present(TrashMove::homeTrash()));
     f.store.emptyTrash();
     ASSERT_TRUE(waitUntil([&] { return !f.store.isCleaning(); }));
     EXPECT_EQ(f.store.statusMessage(), QStringLiteral("Trash emptied."));
@@ -216,4 +220,72 @@ TEST(FreeUpSpaceTrash, WhatStaysReportsSomeItemsWhileTheRestIsGone)
     EXPECT_EQ(f.store.statusMessage(), QStringLiteral("Trash: Some items could not be deleted."));
     EXPECT_EQ(trashEntries(trash), QStringList{QStringLiteral("theirs")});
     EXPECT_TRUE(present(trash + "/files/theirs/f"));
+}
+
+TEST(FreeUpSpaceTrash, AnUnusableDataHomeNeverMakesAnotherFolderTheTrash)
+{
+    StoreFixture f;
+    // With XDG_DATA_HOME at the home folder, "~/Trash" is a folder of the user's own.
+    f.home.setVariable("XDG_DATA_HOME", QFile::encodeName(f.home.path()));
+    ASSERT_TRUE(f.home.sh("mkdir -p Trash/files Trash/info .local/share/Trash/files .local/share/Trash/info\n"
+                          "touch Trash/files/mine Trash/info/notes .local/share/Trash/files/old"));
+    const QString trash = f.home.path() + "/.local/share/Trash";
+    ASSERT_EQ(TrashMove::homeTrash(), trash);
+    ASSERT_EQ(CleanupEngine::moveToTrash(f.home.path(), f.home.path() + "/Trash/files/mine"), QString());
+    ASSERT_TRUE(present(trash + "/files/mine")) << "trashed where it will be emptied";
+    ASSERT_TRUE(f.home.sh("touch Trash/files/mine"));
+
+    f.store.emptyTrash();
+    ASSERT_TRUE(waitUntil([&] { return !f.store.isCleaning(); }));
+    EXPECT_EQ(f.store.statusMessage(), QStringLiteral("Trash emptied."));
+    EXPECT_EQ(trashEntries(trash), QStringList());
+    EXPECT_TRUE(present(f.home.path() + "/Trash/files/mine"));
+    EXPECT_TRUE(present(f.home.path() + "/Trash/info/notes"));
+}
+
+TEST(FreeUpSpaceTrash, AnItemTrashedOnAnotherVolumeIsEmptiedToo)
+{
+    StoreFixture f;
+    ASSERT_TRUE(f.home.sh("mkdir -p volume"));
+    const QString volume = f.home.path() + "/volume";
+    const Mounted mounted(volume, "none", "tmpfs", 0);
+    if (!mounted.ok())
+        GTEST_SKIP() << "mounting needs root: " << std::strerror(errno);
+    ASSERT_TRUE(f.home.sh("mkdir -p volume/sub && fallocate -l 8K volume/sub/big.iso"));
+
+    ASSERT_EQ(CleanupEngine::moveToTrash(volume, volume + "/sub/big.iso"), QString());
+    const QString trash = volume + "/.Trash-" + QString::number(::geteuid());
+    ASSERT_TRUE(present(trash + "/files/big.iso"));
+    QFile info(trash + "/info/big.iso.trashinfo");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(info.readAll().contains("\nPath=sub/big.iso\n")) << "relative to the volume's top";
+    EXPECT_TRUE(TrashEmptying::trashFolders().contains(trash));
+
+    f.store.emptyTrash();
+    ASSERT_TRUE(waitUntil([&] { return !f.store.isCleaning(); }));
+    EXPECT_EQ(f.store.statusMessage(), QStringLiteral("Trash emptied."));
+    EXPECT_EQ(trashEntries(trash), QStringList());
+}
+
+TEST(FreeUpSpaceExplorer, TrashingAfterAFolderWasSwappedForALinkMovesNothingOutsideTheScan)
+{
+    ExplorerFixture f;
+    ASSERT_TRUE(f.scanOnce());
+    const DiskNode* a = child(f.store.diskScan()->root, "a");
+    ASSERT_NE(a, nullptr);
+    const DiskNode* small = child(*a, "small");
+    ASSERT_NE(small, nullptr);
+    ASSERT_TRUE(small->canTrash);
+    // Others could write to the scanned folder: "a" becomes a link to a tree never listed.
+    ASSERT_TRUE(f.home.sh("mkdir elsewhere && fallocate -l 16K elsewhere/small && mv tree/a tree/a-old\n"
+                          "ln -s ../elsewhere tree/a"));
+
+    f.store.trashNode(*small);
+    ASSERT_TRUE(waitUntil([&] { return f.store.statusMessage().has_value(); }));
+    EXPECT_TRUE(f.store.statusMessage()->startsWith(QStringLiteral("Could not trash small: ")))
+        << qPrintable(*f.store.statusMessage());
+    EXPECT_TRUE(present(f.home.path() + "/elsewhere/small"));
+    EXPECT_TRUE(present(f.tree + "/a-old/small"));
+    EXPECT_FALSE(present(f.home.data() + "/Trash/files/small"));
+    EXPECT_NE(child(*child(f.store.diskScan()->root, "a"), "small"), nullptr) << "the tree stays as it was";
 }

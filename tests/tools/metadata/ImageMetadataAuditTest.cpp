@@ -99,6 +99,8 @@ TEST(ImageMetadataAudit, TagsInEachFormat)
          {C::comments, C::authorAndTitle}},
         {"webp", {QStringLiteral("-XMP-dc:Title=T"), QStringLiteral("-Make=Cam")}, {C::xmp, C::deviceAndSoftware}},
         {"gif", {QStringLiteral("-XMP-dc:Creator=Ann")}, {C::xmp}},
+        // A comment extension is a GIF's only text.
+        {"gif", {QStringLiteral("-Comment=holiday")}, {C::comments}},
         {"heic", {QStringLiteral("-XMP-dc:Title=T"), QStringLiteral("-Artist=Ann")}, {C::xmp, C::authorAndTitle}},
     };
     QTemporaryDir dir;

@@ -352,3 +352,32 @@ TEST_F(ImageMetadataCleaner, FailuresLeaveNoFileBehind)
     EXPECT_EQ(visibleFiles(), (QStringList{QStringLiteral("broken.jpg"), QStringLiteral("photo.jpg")}));
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(' ').toStdString();
 }
+
+// A phone-style file: the primary image with an MPF index, then a second JPEG
+// (a preview) carrying the location after the primary's EOI.
+TEST_F(ImageMetadataCleaner, DropsWhatFollowsThePrimaryImageAndItsIndex)
+{
+    const QString input = picture(QStringLiteral("phone.jpg"));
+    const QString preview = picture(QStringLiteral("preview.jpg"));
+    ASSERT_TRUE(painted(96, 64).save(input, "JPEG", 90));
+    ASSERT_TRUE(painted(32, 24).save(preview, "JPEG", 80));
+    ASSERT_TRUE(exiftool(preview, {QStringLiteral("-GPSLatitude=48.85"), QStringLiteral("-GPSLatitudeRef=N"),
+                                   QStringLiteral("-GPSLongitude=2.35"), QStringLiteral("-GPSLongitudeRef=E")}));
+    const QByteArray primary = readAll(input);
+    const QByteArray mpf = bytes::segment(0xe2, QByteArray("MPF\0MM\0*\0\0\0\x08", 12));
+    const QByteArray phone = primary.left(2) + mpf + primary.mid(2) + readAll(preview);
+    ASSERT_TRUE(writeAll(input, phone));
+    QFile::remove(preview);
+    ASSERT_TRUE(auditImageMetadata(input).categories.contains(C::gps)) << "the audit reads past the EOI";
+
+    const auto result = clean(input);
+    ASSERT_TRUE(result) << result.error().userFacingMessage().toStdString();
+    EXPECT_FALSE(result->alreadyClean);
+    const QString output = picture(QStringLiteral("phone-clean.jpg"));
+    const QByteArray cleaned = readAll(output);
+    EXPECT_EQ(cleaned, primary);
+    EXPECT_FALSE(cleaned.contains("MPF"));
+    EXPECT_EQ(text(run(QStringLiteral("exiftool"), {QStringLiteral("-a"), QStringLiteral("-GPS:all"), output})), QString());
+    EXPECT_EQ(QImage(output), QImage::fromData(primary));
+    EXPECT_EQ(auditImageMetadata(output), MetadataAuditReport::empty());
+}

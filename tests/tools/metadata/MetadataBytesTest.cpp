@@ -58,6 +58,15 @@ QList<ScanCase> pngScanCases()
     };
 }
 
+// Two scans with stuffed bytes and a restart marker in their data, and `between` between them.
+QByteArray progressive(const QByteArray& between)
+{
+    return QByteArray("\xff\xd8", 2) + segment(0xc2, QByteArray::fromHex("0800010001011100"))
+        + segment(0xda, QByteArray::fromHex("010100003f00")) + QByteArray::fromHex("12ff0034ffd056")
+        + segment(0xc4, QByteArray(20, '\0')) + between + segment(0xda, QByteArray::fromHex("010100003f00"))
+        + QByteArray::fromHex("78ff009affd9");
+}
+
 QList<ScanCase> jpegScanCases()
 {
     const QByteArray xmpHeader("http://ns.adobe.com/xap/1.0/\0", 29);
@@ -74,10 +83,34 @@ QList<ScanCase> jpegScanCases()
         {"fill bytes before a marker", QByteArray("\xff\xd8\xff\xff\xff", 5) + segment(0xe1, "Exif").sliced(1),
          Set{C::exif}, 1},
         {"only SOI and EOI", QByteArray("\xff\xd8\xff\xd9", 4), Set{}, 0},
-        {"segments after the scan are not read", jpeg({}) + segment(0xfe, "after"), Set{}, 0},
+        {"segments after the image are not the walk's", jpeg({}) + segment(0xfe, "after"), Set{}, 0},
+        {"what rendering needs is not counted",
+         jpeg({app0(), segment(0xe2, QByteArray("ICC_PROFILE\0\x01\x01", 14)), segment(0xee, "Adobe")}), Set{}, 0},
+        {"every other APPn: MPF, FlashPix, JFXX, a maker's APP1 and a place in APP5",
+         jpeg({segment(0xe2, QByteArray("MPF\0", 4)), segment(0xe2, "FPXR"), segment(0xe0, "JFXX"),
+               segment(0xe1, "QVCI"), segment(0xe5, "RMETA Location Azimuth")}),
+         Set{C::gps, C::containerTags}, 5},
+        {"a comment between the scans of a progressive file", progressive(segment(0xfe, "second pass")) + "tail",
+         Set{C::comments}, 1},
         {"length beyond the end", QByteArray("\xff\xd8", 2) + segment(0xfe, "x") + QByteArray("\xff\xe1\xff\xff", 4),
          Set{C::comments}, 1},
         {"not a JPEG", QByteArray("\xff\xd8\xff", 3), std::nullopt, 0},
+    };
+}
+
+QList<ScanCase> gifScanCases()
+{
+    const QByteArray head = QByteArray("GIF89a\x01\0\x01\0\x80\0\0", 13) + QByteArray(6, '\0');
+    const QByteArray frame = QByteArray::fromHex("2c000000000100010000") + QByteArray::fromHex("0202440100");
+    const QByteArray comment = QByteArray::fromHex("21fe05") + "hello" + QByteArray(1, '\0');
+    const QByteArray loop = QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301000000");
+    return {
+        {"a comment between frames", head + frame + comment + frame + "\x3b", Set{C::comments}, 1},
+        {"a prompt in a comment", head + QByteArray::fromHex("21fe0b") + "Steps: 20, " + QByteArray(1, '\0') + frame
+             + "\x3b",
+         Set{C::aiPrompt}, 1},
+        {"the loop block is no metadata", head + loop + frame + "\x3b", Set{}, 0},
+        {"not a GIF", QByteArray("GIF90a"), std::nullopt, 0},
     };
 }
 
@@ -131,6 +164,7 @@ QList<StripCase> jpegStripCases()
     const QByteArray mpf = segment(0xe2, QByteArray("MPF\0", 4) + "pictures");
     const QByteArray adobe = segment(0xee, "Adobe");
     const QByteArray soiEoi("\xff\xd8\xff\xd9", 4);
+    const QByteArray gpsExif = QByteArray("Exif\0\0MM\0*", 10) + "GPSLatitude";
     return {
         {"APP0, EXIF, XMP, APP13 and COM",
          jpeg({app0(), segment(0xe1, "Exif"), segment(0xe1, "http://ns.adobe.com/xap/1.0/"), segment(0xed, "8BIM"),
@@ -138,12 +172,20 @@ QList<StripCase> jpegStripCases()
          false, false, jpeg({app0()}), 4},
         {"APP11 with jumb and APP12", jpeg({segment(0xeb, "jumb"), segment(0xec, "Ducky"), adobe}), false, false,
          jpeg({adobe}), 2},
-        {"profile kept", jpeg({icc, mpf}), false, false, jpeg({icc, mpf}), 0},
-        {"profile dropped, other APP2 kept", jpeg({icc, mpf}), false, true, jpeg({mpf}), 1},
+        {"profile kept, MPF index dropped", jpeg({icc, mpf}), false, false, jpeg({icc}), 1},
+        {"profile dropped too", jpeg({icc, mpf}), false, true, jpeg({}), 2},
+        {"JFXX thumbnail and every other APPn dropped, JFIF and Adobe kept",
+         jpeg({app0(), segment(0xe0, "JFXX\0thumb"), segment(0xe5, "RMETA"), segment(0xe9, "people"), adobe}), false,
+         false, jpeg({app0(), adobe}), 3},
+        {"an APPn between the scans dropped, the coded data copied", progressive(segment(0xe1, "Exif")), false, false,
+         progressive({}), 1},
+        {"a second image after EOI dropped", jpeg({app0()}) + jpeg({segment(0xe1, gpsExif)}), false, false,
+         jpeg({app0()}), 1},
+        {"zero padding after EOI is no metadata", soiEoi + QByteArray(8, '\0'), false, false, soiEoi, 0},
         {"two fill bytes become one", QByteArray("\xff\xd8\xff", 3) + app0() + QByteArray("\xff", 1) + segment(0xfe, "x")
              + bytes::frameAndScan(), false, false, jpeg({app0()}), 1},
         {"only SOI and EOI", soiEoi, false, false, soiEoi, 0},
-        {"trailing bytes after EOI", soiEoi + "junk", false, false, soiEoi, 0},
+        {"trailing bytes after EOI", soiEoi + "junk", false, false, soiEoi, 1},
         {"data where a marker is due", QByteArray("\xff\xd8\x00\xff\xd9", 5), false, false, std::nullopt, 0},
         {"ends in fill bytes", QByteArray("\xff\xd8\xff\xff", 4), false, false, std::nullopt, 0},
         {"length below 2", QByteArray("\xff\xd8\xff\xfe\x00\x01", 6), false, false, std::nullopt, 0},
@@ -187,6 +229,12 @@ TEST(MetadataByteScan, JPEGSegments)
         expectScan(c, scanJPEGSegmentsForMetadata(c.data));
 }
 
+TEST(MetadataByteScan, GIFBlocks)
+{
+    for (const ScanCase& c : gifScanCases())
+        expectScan(c, scanGIFBlocksForMetadata(c.data));
+}
+
 TEST(MetadataByteScan, TextTestsIgnoreLetterCase)
 {
     EXPECT_TRUE(looksLikeAIGenerationText(QStringLiteral("CFG SCALE: 7")));
@@ -222,7 +270,7 @@ TEST(MetadataStripping, DispatcherGoesByExtensionAndKeepsWhatItCannotImprove)
         EXPECT_EQ(stripEmbeddedMetadata(jpegWithComment, QString::fromLatin1(extension)), jpegWithComment) << extension;
     }
     // Nothing removed, or a stream the filter gives up on: the input comes back.
-    EXPECT_EQ(stripEmbeddedMetadata(soiEoi + "junk", QStringLiteral("jpg")), soiEoi + "junk");
+    EXPECT_EQ(stripEmbeddedMetadata(soiEoi + QByteArray(4, '\0'), QStringLiteral("jpg")), soiEoi + QByteArray(4, '\0'));
     const QByteArray noEnd = pngWithText.chopped(12);
     EXPECT_EQ(stripEmbeddedMetadata(noEnd, QStringLiteral("png")), noEnd);
 }
@@ -232,7 +280,7 @@ TEST(MetadataStripping, DispatcherGoesByExtensionAndKeepsWhatItCannotImprove)
 TEST(MetadataBytes, EveryFixtureCutAtEveryLength)
 {
     QList<QByteArray> fixtures;
-    for (const ScanCase& c : pngScanCases() + jpegScanCases())
+    for (const ScanCase& c : pngScanCases() + jpegScanCases() + gifScanCases())
         fixtures << c.data;
     for (const StripCase& c : pngStripCases() + jpegStripCases())
         fixtures << c.data;
@@ -241,6 +289,7 @@ TEST(MetadataBytes, EveryFixtureCutAtEveryLength)
             const ExactCopy cut(fixture, length);
             scanPNGChunksForMetadata(cut.view);
             scanJPEGSegmentsForMetadata(cut.view);
+            scanGIFBlocksForMetadata(cut.view);
             for (bool flag : {false, true}) {
                 if (const auto stripped = stripPNGChunks(cut.view, flag, flag)) {
                     EXPECT_LE(stripped->data.size(), length);

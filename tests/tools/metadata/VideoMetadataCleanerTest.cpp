@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QMutex>
 #include <QProcess>
@@ -305,6 +306,26 @@ TEST_F(VideoMetadataCleaner, RefusesSoundWithoutPictures)
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().userFacingMessage(), QStringLiteral("This file doesn't contain a readable video track."));
     EXPECT_EQ(files(), QStringList{"a.m4a"});
+}
+
+TEST_F(VideoMetadataCleaner, AMovieWhoseSamplesAreGoneIsReportedUnreadable)
+{
+    const QString input = picture("cut.mp4");
+    ASSERT_TRUE(taggedMovie(input, {"-c:v", "libx264", "-c:a", "aac", "-movflags", "+faststart"}));
+    // The index stays, the samples it points at are cut off.
+    QFile file(input);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    const qsizetype samples = bytes.indexOf("mdat");
+    ASSERT_GT(samples, bytes.indexOf("moov"));
+    ASSERT_TRUE(file.resize(samples + 4));
+    file.close();
+
+    const auto result = clean(input);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().userFacingMessage().contains(QStringLiteral("Reading source video failed.")))
+        << result.error().userFacingMessage().toStdString();
+    EXPECT_EQ(files(), QStringList{"cut.mp4"});
 }
 
 TEST_F(VideoMetadataCleaner, ReportsProgressWithinTheRemuxAndEndsAtOne)

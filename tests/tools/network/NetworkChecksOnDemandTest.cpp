@@ -80,8 +80,11 @@ TEST_F(NetworkChecksOnDemand, ThePublicAddressIsTheTrimmedAnswerOrUnavailable)
         {"status 503", {503, "203.0.113.7"}, QStringLiteral("Unavailable")},
         {"a page of 60 characters", {200, QByteArray(60, 'a')}, QStringLiteral("Unavailable")},
         {"nothing but white space", {200, " \r\n"}, QStringLiteral("Unavailable")},
-        // Markup is no address format, but it is shown as it came, never as markup.
-        {"markup", {200, "<b>1.2.3.4</b>"}, QStringLiteral("<b>1.2.3.4</b>")},
+        {"an IPv6 address", {200, "2001:db8::7"}, QStringLiteral("2001:db8::7")},
+        // Anything but an address is no answer: a page, markup, a host name, a scoped address.
+        {"markup", {200, "<b>1.2.3.4</b>"}, QStringLiteral("Unavailable")},
+        {"a host name", {200, "example.org"}, QStringLiteral("Unavailable")},
+        {"a scoped address", {200, "fe80::1%eth0"}, QStringLiteral("Unavailable")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 // interval traffic over two samples, and ping's reply time.
 #include "tools/network/NetworkChecks.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,7 +49,11 @@ TEST(NetworkChecks, ReadsTheSocketTableOfSS)
         // A count that is not a number: the socket is skipped.
         + socketLine(holder("garbled", 50), QStringLiteral("bytes_sent:12x bytes_received:4"))
         // Names are taken as they are, dots and spaces included.
-        + socketLine(holder("My.Tool 2", 812), QStringLiteral("bytes_received:1"));
+        + socketLine(holder("My.Tool 2", 812), QStringLiteral("bytes_received:1"))
+        // A name made to look like another holder stays one name of its own pid…
+        + socketLine(holder("\",pid=812,fd=1)", 66), QStringLiteral("bytes_received:4000"))
+        // …and a list that cannot be read to its end counts for no one.
+        + socketLine(holder("\",pid=812,fd=1),(", 67), QStringLiteral("bytes_received:5000"));
 
     const NetworkTrafficSample sample = NetworkChecks::readSocketStatistics(output);
     struct Expected {
@@ -56,6 +62,7 @@ TEST(NetworkChecks, ReadsTheSocketTableOfSS)
         uint64_t tx;
     };
     const std::vector<Expected> expected = {{"Browser#812", 10007, 2005}, {"My.Tool 2#812", 1, 0},
+                                            {"\",pid=812,fd=1)#66", 4000, 0},
                                             {"parent#6", 2, 1},          {"uploader#40", 0, 300},
                                             {"worker#7", 2, 1}};
     ASSERT_EQ(sample.size(), qsizetype(expected.size())) << sample.keys().join(QStringLiteral(", ")).toStdString();
@@ -138,4 +145,23 @@ TEST(NetworkChecks, PingTimesRoundHalvesUpAndNeverReadZero)
         SCOPED_TRACE(c.output.toStdString());
         EXPECT_EQ(NetworkChecks::pingMilliseconds(c.output), c.ms);
     }
+}
+
+TEST(NetworkChecks, SocketStatisticsAreFoundOnThePath)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString fake = bin.filePath(QStringLiteral("ss"));
+    QFile script(fake);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'ESTAB 0 0 10.0.0.2:1 10.0.0.3:2 users:((\"fromPath\",pid=5,fd=3)) bytes_received:10'\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    EXPECT_EQ(NetworkChecks::socketStatisticsProgram(), fake);
+    const QList<NetworkProcessUsage> apps = NetworkChecks::sampleTopApps();
+    qputenv("PATH", path);
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps.first().name, QStringLiteral("fromPath"));
 }

@@ -140,12 +140,14 @@ TEST_F(KeepAwake, TheCountdownAndTheWakeTickEndTheHold)
 
     // A tick before the end publishes what is left and leaves the hold on.
     ASSERT_TRUE(controller->activate(KeepAwakeDuration::minutes30, clock, false));
-    controller->tick(clock.addSecs(100).addMSecs(1));
+    sleptMs += 100'001;
+    controller->tick();
     EXPECT_EQ(controller->remainingSeconds(), 1700);
     EXPECT_TRUE(controller->isActive());
 
     // Asleep past the end: waking ends it.
     clock = clock.addSecs(4000);
+    sleptMs += 4'000'000;
     controller->handleWake();
     EXPECT_FALSE(controller->isActive());
     EXPECT_EQ(controller->lastReleaseReason(), Reason::timerExpired());
@@ -153,6 +155,7 @@ TEST_F(KeepAwake, TheCountdownAndTheWakeTickEndTheHold)
     // Asleep for less: waking re-arms the countdown for what is left.
     ASSERT_TRUE(controller->activate(KeepAwakeDuration::hour1, clock, false));
     clock = clock.addSecs(60);
+    sleptMs += 60'000;
     controller->handleWake();
     EXPECT_TRUE(controller->isActive());
     EXPECT_EQ(controller->remainingSeconds(), 3540);
@@ -162,6 +165,20 @@ TEST_F(KeepAwake, TheCountdownAndTheWakeTickEndTheHold)
     EXPECT_FALSE(controller->isActive());
     EXPECT_EQ(controller->lastReleaseReason(), Reason::appTerminating());
     EXPECT_FALSE(backend.held);
+}
+
+TEST_F(KeepAwake, ATimedHoldEndsOnTheSteadyClockWhateverTheWallClockDoes)
+{
+    const auto controller = keepAwake();
+    controller->start();
+    ASSERT_TRUE(controller->activate(KeepAwakeDuration::minutes15, clock.addSecs(-897), false));
+    const qint64 started = steady.elapsed();
+    // Within the first second the wall clock is set back an hour.
+    QTest::qWait(500);
+    clock = clock.addSecs(-3600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isActive(); }, 10'000));
+    EXPECT_GE(steady.elapsed() - started, 2900) << "it ran its three seconds";
+    EXPECT_EQ(controller->lastReleaseReason(), Reason::timerExpired());
 }
 
 TEST_F(KeepAwake, TheLowBatteryGuardRefusesAndEndsTheHold)

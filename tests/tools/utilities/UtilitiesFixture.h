@@ -17,6 +17,7 @@
 #include "ui/toast/StudioToastView.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 // The utilities over the test's own settings, toasts, hot keys (a stand-in for
 // the desktop's grabs), battery tree and clock.
@@ -30,6 +31,9 @@ struct UtilitiesFixture {
     std::unique_ptr<BatteryDataProvider> provider;
     std::unique_ptr<BatteryMonitorController> battery;
     QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    // Keep-awake's steady clock: real time plus what the test spends asleep.
+    QElapsedTimer steady = [] { QElapsedTimer timer; timer.start(); return timer; }();
+    qint64 sleptMs = 0;
     RecordingBackend::Log backend;
 
     UtilitiesFixture() { makeBattery(); }
@@ -59,6 +63,7 @@ struct UtilitiesFixture {
         services.makeHotKey = hotKeys();
         services.hotKeyRegistry = &registry;
         services.now = [this] { return clock; };
+        services.steadyNow = [this] { return steady.elapsed() + sleptMs; };
         // No logind here; the test reports waking itself.
         services.makeWakeWatch = [] { return std::unique_ptr<SleepWakeWatch>(); };
         return std::make_unique<KeepAwakeController>(view.store, std::make_unique<RecordingBackend>(backend),

@@ -33,6 +33,7 @@ public: // the table's cases drive the fixture
     qint64 dragCount = 7;
     QPointF pointer{1, 540};
     QList<DragSnapPollRequest> requests;
+    QList<std::function<void(const DragSnapPollResult&)>> delivers;
     QList<Snap> snaps;
     std::unique_ptr<WindowDragSnapController> controller;
 
@@ -45,7 +46,10 @@ public: // the table's cases drive the fixture
         env.dragPasteboardCount = [this] { return dragCount; };
         env.pointer = [this] { return pointer; };
         env.screens = [] { return QList<X11ScreenArea>{{1, screen, visible}}; };
-        env.poll = [this](const DragSnapPollRequest& request, QObject*, auto) { requests.append(request); };
+        env.poll = [this](const DragSnapPollRequest& request, QObject*, auto deliver) {
+            requests.append(request);
+            delivers.append(std::move(deliver));
+        };
         env.applySnap = [this](const AXWindow& w, std::optional<qint32>, WindowAction action, const QRectF& from,
                                const QRectF& to) { snaps.append({w, action, from, to}); };
         controller = std::make_unique<WindowDragSnapController>(env);
@@ -55,8 +59,13 @@ public: // the table's cases drive the fixture
     void answer(const std::optional<QRectF>& current)
     {
         ASSERT_FALSE(requests.isEmpty());
-        const DragSnapPollRequest& r = requests.back();
-        controller->takePollResult({.pid = pid,
+        answer(requests.size() - 1, current);
+    }
+    // The answer to the poll of that index, delivered as the poller would.
+    void answer(qsizetype index, const std::optional<QRectF>& current)
+    {
+        const DragSnapPollRequest& r = requests.at(index);
+        delivers.at(index)({.pid = pid,
                                     .trackedWindow = window,
                                     .initialFrame = r.initialFrame ? r.initialFrame : start,
                                     .currentFrame = r.isDragging ? current : start,
@@ -107,6 +116,60 @@ TEST_F(WindowDragSnapTest, AMoveOfSixPixelsWithTheSizeKeptSnapsToTheZoneUnderThe
     EXPECT_EQ(snaps[0].startFrame, start);
     EXPECT_EQ(snaps[0].target, QRectF(visible));
     EXPECT_FALSE(controller->overlay().isShowing());
+}
+
+TEST_F(WindowDragSnapTest, AnswersHeldBackUntilAfterTheReleaseStillSnapAMoveAtTheEdge)
+{
+    struct Case {
+        const char* name;
+        QRectF atRelease;
+        QPointF pointerAtRelease;
+        bool snaps;
+    };
+    const Case cases[] = {
+        {"moved to the left edge", start.translated(-290, 40), {1, 540}, true},
+        {"resized, not moved", start.adjusted(-40, 0, 0, 0), {1, 540}, false},
+        {"let go away from the edges", start.translated(-200, 0), {900, 500}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        snaps.clear();
+        pointer = {700, 300};
+        press();
+        // Busy: every motion's poll is still out when the button comes up.
+        const qsizetype firstHeld = requests.size();
+        for (int step = 1; step <= 4; ++step) {
+            now += 0.04;
+            controller->leftMouseDragged();
+        }
+        ASSERT_FALSE(controller->isWindowMoving());
+        const qsizetype held = requests.size();
+        pointer = c.pointerAtRelease;
+        controller->leftMouseUp();
+        for (qsizetype i = firstHeld; i < held; ++i)
+            answer(i, c.atRelease);
+        if (requests.size() > held)
+            answer(held, c.atRelease);
+        ASSERT_EQ(snaps.size(), c.snaps ? 1 : 0);
+        if (c.snaps) {
+            EXPECT_EQ(snaps[0].action, WindowAction::leftHalf);
+            EXPECT_EQ(snaps[0].startFrame, start);
+            EXPECT_EQ(snaps[0].target, QRectF(0, 30, 960, 1050));
+        }
+        EXPECT_FALSE(controller->overlay().isShowing());
+    }
+
+    // A new press before the last read came back: the old drag snaps nothing.
+    snaps.clear();
+    press();
+    now += 0.04;
+    controller->leftMouseDragged();
+    pointer = {1, 540};
+    controller->leftMouseUp();
+    const qsizetype releaseRead = requests.size() - 1;
+    controller->leftMouseDown();
+    answer(releaseRead, start.translated(-290, 40));
+    EXPECT_TRUE(snaps.isEmpty());
 }
 
 TEST_F(WindowDragSnapTest, DragsThatAreNotWindowMovesNeverSnap)

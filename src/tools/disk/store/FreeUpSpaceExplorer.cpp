@@ -148,9 +148,12 @@ void FreeUpSpaceStore::trashNode(const DiskNode& node)
         return;
     const QUrl url = node.url;
     const QString name = node.name;
-    runFreeUpSpaceWork([this, guard = QPointer(this), url, name] {
+    // Reached from the scanned folder down, so a folder swapped for a link since
+    // the scan sends nothing outside the scanned tree to the Trash.
+    const QString root = diskScan_ ? standardizedPath(diskScan_->root.url) : QString();
+    runFreeUpSpaceWork([this, guard = QPointer(this), url, name, root] {
         const QString path = standardizedPath(url);
-        const QString reason = CleanupEngine::moveToTrash(QFileInfo(path).path(), path);
+        const QString reason = CleanupEngine::moveToTrash(root, path);
         if (reason.isEmpty())
             postToStore(guard, [this, url, path, name] { applyTrashedNode(url, path, folderPrefix(path), name); });
         else

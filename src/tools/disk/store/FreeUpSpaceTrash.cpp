@@ -10,14 +10,16 @@ void FreeUpSpaceStore::emptyTrash()
     isCleaning_ = true;
     statusMessage_.reset();
     Q_EMIT changed();
-    const QString trash = TrashEmptying::trashFolder();
-    runFreeUpSpaceWork([this, guard = QPointer(this), trash] {
-        TrashEmptying::Outcome outcome = TrashEmptying::emptyTrashFolder(trash);
-        if (outcome.failures > 0) {
-            TrashEmptying::openUpOwnFolders(trash);
-            outcome = TrashEmptying::emptyTrashFolder(trash);
+    runFreeUpSpaceWork([this, guard = QPointer(this)] {
+        bool succeeded = true;
+        for (const QString& trash : TrashEmptying::trashFolders()) {
+            TrashEmptying::Outcome outcome = TrashEmptying::emptyTrashFolder(trash);
+            if (outcome.failures > 0) {
+                TrashEmptying::openUpOwnFolders(trash);
+                outcome = TrashEmptying::emptyTrashFolder(trash);
+            }
+            succeeded = succeeded && outcome.failures == 0;
         }
-        const bool succeeded = outcome.failures == 0;
         postToStore(guard, [this, succeeded] { finishEmptyTrash(succeeded); });
     });
 }

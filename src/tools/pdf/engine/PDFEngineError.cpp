@@ -7,6 +7,7 @@ QString PDFEngineError::format() const
 {
     switch (case_) {
     case Case::cannotOpen: return BRIMORA_TEXT("Could not open PDF file: %@");
+    case Case::cannotOpenImage: return BRIMORA_TEXT("Could not open image file: %@");
     // The unlocking lives on the "Protect & Unlock" tab.
     case Case::lockedPDF: return BRIMORA_TEXT("%@ is password-protected. Unlock it in Protect & Unlock first.");
     case Case::invalidPageRange: return BRIMORA_TEXT("Invalid page range \"%@\". Use formats like 1-3, 5, 8-10.");
@@ -20,6 +21,7 @@ QString PDFEngineError::format() const
     case Case::noPagesSelected: return BRIMORA_TEXT("Select at least one page to continue.");
     case Case::renderFailed: return BRIMORA_TEXT("Could not render PDF page.");
     case Case::passwordRequired: return BRIMORA_TEXT("Enter a password first.");
+    case Case::currentPasswordRequired: return BRIMORA_TEXT("This PDF is already protected. Enter its current password first.");
     case Case::nonASCIIPassword:
         return BRIMORA_TEXT("PDF passwords must use ASCII letters, numbers, or symbols (without accents).");
     case Case::wrongPassword: return BRIMORA_TEXT("Incorrect PDF password.");
@@ -40,6 +42,7 @@ QString fill(const QString& format, PDFEngineError::Case c, const QString& text,
     case Case::pageWriteFailed: return formatText(format, {number});
     case Case::imageEncodeFailed: return formatText(format, {text, number});
     case Case::cannotOpen:
+    case Case::cannotOpenImage:
     case Case::lockedPDF:
     case Case::invalidPageRange:
     case Case::imageCreateFailed: return formatText(format, {text});

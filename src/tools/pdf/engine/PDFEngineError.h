@@ -11,6 +11,7 @@ class PDFEngineError final : public StudioLocalizableError {
 public:
     enum class Case {
         cannotOpen,        // file name
+        cannotOpenImage,   // file name
         lockedPDF,         // file name
         invalidPageRange,  // the range text as typed
         writeFailed,       // the whole message
@@ -23,6 +24,7 @@ public:
         noPagesSelected,
         renderFailed,
         passwordRequired,
+        currentPasswordRequired,
         nonASCIIPassword,
         wrongPassword,
         alreadyUnlocked,
@@ -30,6 +32,7 @@ public:
     };
 
     static PDFEngineError cannotOpen(const QString& fileName) { return {Case::cannotOpen, fileName}; }
+    static PDFEngineError cannotOpenImage(const QString& fileName) { return {Case::cannotOpenImage, fileName}; }
     static PDFEngineError lockedPDF(const QString& fileName) { return {Case::lockedPDF, fileName}; }
     static PDFEngineError invalidPageRange(const QString& text) { return {Case::invalidPageRange, text}; }
     static PDFEngineError writeFailed(const QString& message) { return {Case::writeFailed, message}; }

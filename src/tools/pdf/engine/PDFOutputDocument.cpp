@@ -2,10 +2,13 @@
 #include "tools/pdf/engine/PDFDocumentPrivate.h"
 #include "tools/pdf/engine/PDFImagePage.h"
 
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace {
@@ -66,6 +69,10 @@ public:
     std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
     // Sources whose pages were copied: their data is read when the file is written.
     std::vector<std::shared_ptr<PDFDocument>> sources;
+    // A source page → its first copy here, for the outline entries that point at it.
+    std::map<std::pair<const PDFDocument*, QPDFObjGen>, QPDFObjectHandle> copies;
+
+    void copyOutline();
 
     QPDFAcroFormDocumentHelper& formHelper()
     {
@@ -111,6 +118,7 @@ bool PDFOutputDocument::appendCopy(const std::shared_ptr<PDFDocument>& source, q
         // A page added a second time goes in as a copy of the first copy: work on the page really
         // inserted, and turn it from the source page's rotation, not from the earlier copy's.
         QPDFObjectHandle inserted = d_->pdf.getAllPages().back();
+        d_->copies.emplace(std::pair{source.get(), original.getObjGen()}, inserted);
         const qint64 rotation = normalizedRotation(pageRotation(original) + rotationDelta);
         if (rotation != pageRotation(inserted))
             inserted.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotation));
@@ -125,6 +133,70 @@ bool PDFOutputDocument::appendCopy(const std::shared_ptr<PDFDocument>& source, q
     if (std::find(d_->sources.begin(), d_->sources.end(), source) == d_->sources.end())
         d_->sources.push_back(source);
     return true;
+}
+
+namespace {
+
+// Links a new outline item as the last child of parent.
+void appendOutlineItem(QPDFObjectHandle parent, QPDFObjectHandle item)
+{
+    item.replaceKey("/Parent", parent);
+    QPDFObjectHandle last = parent.getKey("/Last");
+    if (last.isDictionary()) {
+        last.replaceKey("/Next", item);
+        item.replaceKey("/Prev", last);
+    } else {
+        parent.replaceKey("/First", item);
+    }
+    parent.replaceKey("/Last", item);
+    QPDFObjectHandle count = parent.getKey("/Count");
+    parent.replaceKey("/Count", QPDFObjectHandle::newInteger((count.isInteger() ? count.getIntValue() : 0) + 1));
+}
+
+} // namespace
+
+// The sources' outline entries that point at copied pages, each source's in its
+// order and the sources in the order their pages came. An entry whose page was
+// left out goes; its kept children move up to its place.
+void PDFOutputDocument::Private::copyOutline()
+{
+    QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    std::function<void(const PDFDocument*, std::vector<QPDFOutlineObjectHelper>, QPDFObjectHandle)> copyItems =
+        [&](const PDFDocument* source, std::vector<QPDFOutlineObjectHelper> items, QPDFObjectHandle parent) {
+            for (QPDFOutlineObjectHelper& item : items) {
+                QPDFObjectHandle page = item.getDestPage();
+                const auto copy = page.isDictionary() ? copies.find({source, page.getObjGen()}) : copies.end();
+                if (copy == copies.end()) {
+                    copyItems(source, item.getKids(), parent);
+                    continue;
+                }
+                QPDFObjectHandle dest = QPDFObjectHandle::newArray();
+                dest.appendItem(copy->second);
+                QPDFObjectHandle original = item.getDest();
+                if (original.isArray() && original.getArrayNItems() > 1) {
+                    for (int i = 1; i < original.getArrayNItems(); ++i)
+                        dest.appendItem(original.getArrayItem(i).shallowCopy());
+                } else {
+                    dest.appendItem(QPDFObjectHandle::newName("/Fit"));
+                }
+                QPDFObjectHandle entry = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+                entry.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(item.getTitle()));
+                entry.replaceKey("/Dest", dest);
+                appendOutlineItem(parent, entry);
+                copyItems(source, item.getKids(), entry);
+            }
+        };
+    for (const std::shared_ptr<PDFDocument>& source : sources) {
+        QPDF* from = source->d().qpdfDocument();
+        if (!from)
+            continue;
+        QPDFOutlineDocumentHelper outlines(*from);
+        if (outlines.hasOutlines())
+            copyItems(source.get(), outlines.getTopLevelOutlines(), root);
+    }
+    if (root.getKey("/First").isDictionary())
+        pdf.getRoot().replaceKey("/Outlines", root);
 }
 
 bool PDFOutputDocument::appendImagePage(const PDFImagePage& page)
@@ -186,4 +258,24 @@ std::optional<QSizeF> PDFOutputDocument::firstPageDisplaySize() const
     }
 }
 
-bool PDFOutputDocument::write(const QString& path) { return writeQPDF(d_->pdf, path); }
+bool PDFOutputDocument::write(const QString& path)
+{
+    try {
+        d_->copyOutline();
+    } catch (const std::exception&) {
+        // An outline that cannot be read costs the outline, not the file.
+        d_->pdf.getRoot().removeKey("/Outlines");
+    }
+    // A source's owner restrictions (and its owner password) carry over.
+    QPDF* restricted = nullptr;
+    for (const std::shared_ptr<PDFDocument>& source : d_->sources) {
+        QPDF* from = source->d().qpdfDocument();
+        if (from && from->isEncrypted()) {
+            restricted = from;
+            break;
+        }
+    }
+    if (!restricted)
+        return writeQPDF(d_->pdf, path);
+    return writeQPDF(d_->pdf, path, [restricted](QPDFWriter& writer) { writer.copyEncryptionParameters(*restricted); });
+}

@@ -39,7 +39,7 @@ std::expected<void, JobError> appendMergeInput(const QUrl& input, PDFOutputDocum
         const QSizeF box = mergeReferencePageSize(document);
         const auto page = makeImagePage(input, box.width(), box.height());
         if (!page || !document.appendImagePage(*page))
-            return std::unexpected(PDFEngineError::cannotOpen(fileName(input)).jobError());
+            return std::unexpected(PDFEngineError::cannotOpenImage(fileName(input)).jobError());
         return {};
     }
     auto source = openSource(input);

@@ -4,7 +4,10 @@
 #include "tools/pdf/engine/PDFEngine.h"
 #include "tools/pdf/engine/PDFOperationSupport.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 #include <qpdf/QPDFWriter.hh>
 
@@ -31,9 +34,20 @@ std::function<bool(double)> writeProgress(const JobContext& context)
 }
 
 // The input's whole document written anew by configure into output suffix.
+// Decrypted bytes are for the owner alone: 0600, or the source's own mode when
+// that is stricter. Set while the file is still empty.
+bool keepPrivate(const QString& path, const QUrl& input)
+{
+    struct stat source {};
+    mode_t mode = 0600;
+    if (::stat(QFile::encodeName(input.toLocalFile()).constData(), &source) == 0)
+        mode &= source.st_mode;
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
 std::expected<Artifact, JobError> rewrite(PDFDocument& document, const QUrl& input, const JobContext& context,
                                           const QString& suffix, const QString& writeMessage,
-                                          const std::function<void(QPDFWriter&)>& configure)
+                                          const std::function<void(QPDFWriter&)>& configure, bool decrypted = false)
 {
     QPDF* pdf = document.d().qpdfDocument();
     const qint64 pages = qint64(document.d().pages.size());
@@ -41,6 +55,8 @@ std::expected<Artifact, JobError> rewrite(PDFDocument& document, const QUrl& inp
         return failure(Case::emptyPDF);
     const auto url = writeOutput(context, input, suffix, PDFEngineError::writeFailed(writeMessage),
                                  [&](const QString& path) {
+                                     if (decrypted && !keepPrivate(path, input))
+                                         return false;
                                      return writeQPDF(*pdf, path, configure, writeProgress(context));
                                  });
     if (!url)
@@ -73,7 +89,7 @@ std::expected<Artifact, JobError> protect(const QUrl& input, const PDFProtection
         return failure(PDFEngineError::cannotOpen(fileName(input)));
     if (document->isLocked()) {
         if (currentPassword.isEmpty())
-            return failure(Case::passwordRequired);
+            return failure(Case::currentPasswordRequired);
         const Opening opening = document->d().openWithPassword(currentPassword.toStdString());
         if (opening == Opening::wrongPassword)
             return failure(Case::wrongPassword);
@@ -114,7 +130,7 @@ std::expected<Artifact, JobError> unlock(const QUrl& input, const QString& passw
         return failure(Case::wrongPassword);
     return rewrite(*document, input, context, QStringLiteral("-unlocked"),
                    BRIMORA_TEXT("Could not create unlocked PDF file."),
-                   [](QPDFWriter& writer) { writer.setPreserveEncryption(false); });
+                   [](QPDFWriter& writer) { writer.setPreserveEncryption(false); }, true);
 }
 
 } // namespace PDFEngine

@@ -3,6 +3,9 @@
 #include "tools/pdf/engine/PDFEngine.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtConcurrent>
 
 using namespace PDFFixtures;
@@ -27,7 +30,87 @@ PDFPageItem item(qint64 index, qint64 delta = 0, bool selected = false)
     return page;
 }
 
+// The PDF with an outline entry "<prefix> <n>" per page n, written by Ghostscript,
+// and the second page's entry nested under the first's.
+void writeOutlinedPDF(const QString& path, const QString& prefix, int pages)
+{
+    const QString plain = path + QStringLiteral(".plain.pdf");
+    const QString marks = path + QStringLiteral(".marks.ps");
+    writePDF(plain, QList<QSizeF>(pages, letter));
+    QFile file(marks);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int page = 1; page <= pages; ++page)
+        file.write(QStringLiteral("[%1/Title (%2 %3) /Page %3 /OUT pdfmark\n")
+                       .arg(page == 1 && pages > 1 ? QStringLiteral("/Count 1 ") : QString(), prefix)
+                       .arg(page)
+                       .toLatin1());
+    file.close();
+    run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                               QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-o"), path, plain, marks});
+    QFile::remove(plain);
+    QFile::remove(marks);
+}
+
+// "title@page" for each outline entry, depth first, kids indented by two spaces.
+QStringList outline(const QString& pdf, const QString& password = {})
+{
+    QStringList arguments{QStringLiteral("--json"), QStringLiteral("--json-key=outlines")};
+    if (!password.isEmpty())
+        arguments << QStringLiteral("--password=") + password;
+    const QJsonDocument json = QJsonDocument::fromJson(run(QStringLiteral("qpdf"), arguments << pdf).toUtf8());
+    QStringList entries;
+    std::function<void(const QJsonArray&, const QString&)> walk = [&](const QJsonArray& items, const QString& indent) {
+        for (const QJsonValue& value : items) {
+            const QJsonObject entry = value.toObject();
+            entries << indent + entry.value(QStringLiteral("title")).toString() + QLatin1Char('@')
+                           + QString::number(entry.value(QStringLiteral("destpageposfrom1")).toInt());
+            walk(entry.value(QStringLiteral("kids")).toArray(), indent + QStringLiteral("  "));
+        }
+    };
+    walk(json.object().value(QStringLiteral("outlines")).toArray(), {});
+    return entries;
+}
+
 } // namespace
+
+TEST_F(PDFMerge, OutlinesComeAlongInPageOrderAndSplitsKeepTheirPagesEntries)
+{
+    writeOutlinedPDF(file("a.pdf"), QStringLiteral("A"), 2);
+    writeOutlinedPDF(file("b.pdf"), QStringLiteral("B"), 3);
+    ASSERT_EQ(outline(file("b.pdf")), QStringList({"B 1@1", "  B 2@2", "B 3@3"}));
+
+    const auto merged = PDFEngine::merge({url("a.pdf"), url("b.pdf")}, context());
+    ASSERT_TRUE(merged) << merged.error().userFacingMessage().toStdString();
+    EXPECT_EQ(outline(file("a-merged.pdf")), QStringList({"A 1@1", "  A 2@2", "B 1@3", "  B 2@4", "B 3@5"}));
+    EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--check"), file("a-merged.pdf")}), 0);
+
+    // Page 2 and 3 of b: the entry of page 1 goes, its kept child moves up.
+    const auto split = PDFEngine::exportOrganized(url("b.pdf"), {item(1), item(2)}, false, context());
+    ASSERT_TRUE(split) << split.error().userFacingMessage().toStdString();
+    EXPECT_EQ(outline(split->url->toLocalFile()), QStringList({"B 2@1", "B 3@2"}));
+}
+
+TEST_F(PDFMerge, AnOwnerRestrictedInputKeepsItsRestrictionsInTheMerge)
+{
+    writePDF(file("plain.pdf"), {letter});
+    writePDF(file("other.pdf"), {letter, letter});
+    run(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
+                                 QStringLiteral("--print=none"), QStringLiteral("--extract=n"), QStringLiteral("--"),
+                                 file("plain.pdf"), file("restricted.pdf")});
+
+    const auto merged = PDFEngine::merge({url("other.pdf"), url("restricted.pdf")}, context());
+    ASSERT_TRUE(merged) << merged.error().userFacingMessage().toStdString();
+    const QString output = file("other-merged.pdf");
+    EXPECT_EQ(pageCount(output), 3);
+    EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--is-encrypted"), output}), 0);
+    const QString shown = run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), output});
+    EXPECT_TRUE(shown.contains(QStringLiteral("print low resolution: not allowed"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("extract for any purpose: not allowed"))) << shown.toStdString();
+    // Still the owner's: the same owner password lifts them.
+    EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--decrypt"), QStringLiteral("--password=owner"), output,
+                                                file("lifted.pdf")}),
+              0);
+}
 
 TEST_F(PDFMerge, JoinsPDFsAndAPhotoFittedIntoTheFirstPageTurnedToThePhoto)
 {
@@ -91,7 +174,7 @@ TEST_F(PDFMerge, ALockedPDFOrABrokenImageAnywhereFailsWithItsNameAndWritesNothin
         QString message;
     } cases[] = {
         {{url("a.pdf"), url("locked.pdf")}, "locked.pdf is password-protected. Unlock it in Protect & Unlock first."},
-        {{url("a.pdf"), url("broken.jpg"), url("plain.pdf")}, "Could not open PDF file: broken.jpg"},
+        {{url("a.pdf"), url("broken.jpg"), url("plain.pdf")}, "Could not open image file: broken.jpg"},
         {{url("missing.pdf")}, "Could not open PDF file: missing.pdf"},
         {{}, "Add at least one file first."},
     };

@@ -122,7 +122,7 @@ TEST_F(PDFProtect, ALockedInputNeedsItsCurrentPasswordAndARestrictedOneDoesNot)
         QString current;
         QString message;
     } failures[] = {
-        {"locked.pdf", "", "Enter a password first."},
+        {"locked.pdf", "", "This PDF is already protected. Enter its current password first."},
         {"locked.pdf", "wrong", "Incorrect PDF password."},
     };
     for (const auto& c : failures) {
@@ -189,6 +189,12 @@ TEST_F(PDFUnlock, OnlyTheRightPasswordUnlocksAndTheCopyHasNoProtection)
         EXPECT_EQ(artifact->note, QStringLiteral("2 pages"));
         EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--is-encrypted"), file(c.output)}), 2);
         EXPECT_EQ(text(file(c.output), 1, 2), text(file("report.pdf"), 1, 2));
+        // The decrypted copy is the owner's alone, whatever the umask.
+        const QFile::Permissions ownerAndOthers = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                                  | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFileInfo(file(c.output)).permissions() & ownerAndOthers, QFile::ReadOwner | QFile::WriteOwner)
+            << c.output.toStdString();
     }
 }
 
