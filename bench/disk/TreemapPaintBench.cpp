@@ -3,6 +3,7 @@
 // moves, against the 16.7 ms frame budget, with the number of layouts made.
 // No scriptable peer draws a treemap, so the frame budget stands in for one.
 #include "BenchRegistry.h"
+#include "OnDisplay.h"
 #include "PeerTiming.h"
 
 #include "services/theme/ThemeManager.h"
@@ -25,16 +26,8 @@ constexpr int hoverMoves = 200;
 int run(const QStringList& arguments)
 {
     // The canvas is a widget: run again with a widget application (offscreen).
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QProcess self;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("BRIMORA_BENCH_WIDGETS"), QStringLiteral("1"));
-        self.setProcessEnvironment(environment);
-        self.setProcessChannelMode(QProcess::ForwardedChannels);
-        self.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("treemapPaint")} + arguments);
-        self.waitForFinished(-1);
-        return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
-    }
+    if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("treemapPaint"), arguments))
+        return *code;
     QTextStream out(stdout);
     QList<DiskNode> nodes;
     for (int i = 0; i < 16; ++i) {

@@ -3,6 +3,7 @@
 // against `cwebp -q 85` run on the same files one after another.
 
 #include "BenchRegistry.h"
+#include "OnDisplay.h"
 #include "PeerTiming.h"
 #include "../images/PhotoLike.h"
 
@@ -45,16 +46,8 @@ qint64 totalSize(const QStringList& paths)
 int run(const QStringList& arguments)
 {
     // The shelf's panel is a widget: run again with a widget application (offscreen).
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QProcess self;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("BRIMORA_BENCH_WIDGETS"), QStringLiteral("1"));
-        self.setProcessEnvironment(environment);
-        self.setProcessChannelMode(QProcess::ForwardedChannels);
-        self.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("dropShelfWebP")} + arguments);
-        self.waitForFinished(-1);
-        return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
-    }
+    if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("dropShelfWebP"), arguments))
+        return *code;
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int runs = peertiming::runsFrom(arguments, 3);

@@ -284,6 +284,33 @@ private:
 
 QList<QUrl> outputFiles(const QuickDropResult& result) { return artifactFileURLs(result.artifacts); }
 
+// A stage's column: no margins of its own, the root view places it.
+QVBoxLayout* stageColumn(QWidget* view, int spacing)
+{
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+// A header row of a badge, a title and a one-line subtitle cut in the middle.
+QHBoxLayout* badgeHeader(QWidget* view, const QString& symbol, const ToolTheme& theme, double badge, int spacing,
+                         const QString& title, const QString& subtitle, double scale)
+{
+    auto* header = new QHBoxLayout;
+    header->setSpacing(spacing);
+    header->addWidget(new ToolIconBadge(symbol, theme, badge, false, view));
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(new ShelfText(title, shelfFont(14, QFont::Bold, scale), ShelfText::Tone::primary, view));
+    auto* second = new ShelfText(subtitle, shelfFont(11.5, QFont::Normal, scale), ShelfText::Tone::secondary, view);
+    second->setElideMode(Qt::ElideMiddle);
+    titles->addWidget(second);
+    header->addLayout(titles, 1);
+    return header;
+}
+
+
 QString lastComponent(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName(); }
 
 } // namespace
@@ -556,22 +583,9 @@ DropShelfQuickOptionsView::DropShelfQuickOptionsView(QuickDropSession session, S
 {
     setObjectName(QStringLiteral("quickOptionsView"));
     const double s = scaleOf(controller_);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-
-    // Header.
-    auto* header = new QHBoxLayout;
-    header->setSpacing(9);
-    header->addWidget(new ToolIconBadge(session_.symbol, session_.theme, 30, false, this));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(new ShelfText(localized(session_.titleKey), shelfFont(14, QFont::Bold, s), ShelfText::Tone::primary,
-                                    this));
-    auto* summary = new ShelfText(session_.fileSummary, shelfFont(11.5, QFont::Normal, s), ShelfText::Tone::secondary, this);
-    summary->setElideMode(Qt::ElideMiddle);
-    titles->addWidget(summary);
-    header->addLayout(titles, 1);
+    auto* column = stageColumn(this, 10);
+    QHBoxLayout* header = badgeHeader(this, session_.symbol, session_.theme, 30, 9, localized(session_.titleKey),
+                                      session_.fileSummary, s);
     header->addSpacing(8);
     openInStudio_ = makeButton(BRIMORA_TEXT("Open in Studio"), StudioControlSize::mini, this);
     connect(openInStudio_, &StudioButton::clicked, this, [this] {
@@ -717,20 +731,8 @@ DropShelfRunningView::DropShelfRunningView(QuickDropRunningState state, ScreenDr
 {
     setObjectName(QStringLiteral("runningView"));
     const double s = scaleOf(controller_);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(new ToolIconBadge(state_.symbol, state_.theme, 32, false, this));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(new ShelfText(state_.title, shelfFont(14, QFont::Bold, s), ShelfText::Tone::primary, this));
-    auto* subtitle = new ShelfText(state_.subtitle, shelfFont(11.5, QFont::Normal, s), ShelfText::Tone::secondary, this);
-    subtitle->setElideMode(Qt::ElideMiddle);
-    titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
+    auto* column = stageColumn(this, 12);
+    QHBoxLayout* header = badgeHeader(this, state_.symbol, state_.theme, 32, 10, state_.title, state_.subtitle, s);
     percent_ = new ShelfText(percentText(progress()), shelfFont(13, QFont::Bold, s, true), ShelfText::Tone::custom, this);
     percent_->setObjectName(QStringLiteral("percent"));
     percent_->setColor(state_.theme.primary);
@@ -783,9 +785,7 @@ DropShelfFailedView::DropShelfFailedView(QuickDropFailure failure, ScreenDropShe
 {
     setObjectName(QStringLiteral("failedView"));
     const double s = scaleOf(controller_);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = stageColumn(this, 10);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(9);
@@ -914,9 +914,7 @@ void DropShelfCompletedView::buildCompact()
 {
     const double s = scaleOf(controller_);
     setCursor(Qt::PointingHandCursor);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = stageColumn(this, 10);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(resultIcon(), 0, Qt::AlignVCenter);
@@ -967,9 +965,7 @@ void DropShelfCompletedView::buildCompact()
 void DropShelfCompletedView::buildFull()
 {
     const double s = scaleOf(controller_);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = stageColumn(this, 10);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(9);

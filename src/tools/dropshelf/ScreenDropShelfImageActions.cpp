@@ -25,21 +25,7 @@ namespace {
 
 using Tracker = MetadataCleanBatchTracker;
 
-QList<Artifact> fileArtifacts(const QList<Artifact>& outputs)
-{
-    QList<Artifact> files;
-    for (const Artifact& artifact : outputs)
-        if (artifact.url)
-            files.append(artifact);
-    return files;
-}
-
 QString fileName(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName(); }
-
-QString filesReady(qsizetype count)
-{
-    return formatText(localized(BRIMORA_TEXT("%d file(s) ready")), {qint64(count)});
-}
 
 // The fields every image result shares.
 QuickDropResult baseResult(const ScreenDropShelfController::QuickActionContext& context,
@@ -81,7 +67,7 @@ std::optional<QuickDropResult> makeImageConvertResult(const QList<Artifact>& out
     QuickDropResult result = baseResult(context, files);
     result.removedCategories = totals.categories;
     result.title = formatText(localized(BRIMORA_TEXT("Converted %d image(s)")), {qint64(files.size())});
-    result.summary = files.size() == 1 ? fileName(*files.first().url) : filesReady(files.size());
+    result.summary = files.size() == 1 ? fileName(*files.first().url) : filesReadySummary(files.size());
     result.symbol = context.preset.symbol;
     return result;
 }
@@ -100,7 +86,7 @@ std::optional<QuickDropResult> makeImageOptimizeResult(const QList<Artifact>& ou
         result.title = formatText(localized(BRIMORA_TEXT("Optimized %d image(s) · Saved %@")),
                                   {qint64(optimized), sharedByteCountFormatter().string(totals.totalSavedBytes)});
         QStringList lines{optimized == 1 && !totals.createdURLs.isEmpty() ? fileName(totals.createdURLs.first())
-                                                                           : filesReady(optimized)};
+                                                                           : filesReadySummary(optimized)};
         if (alreadyOptimal >= 1)
             lines << formatText(localized(BRIMORA_TEXT("Skipped %d already-optimal image(s)")), {qint64(alreadyOptimal)});
         result.summary = lines.join(QStringLiteral(" · "));
@@ -138,7 +124,7 @@ std::optional<QuickDropResult> makeMetadataStripResult(const QList<Artifact>& ou
                                                    : BRIMORA_TEXT("Stripped metadata from %d image(s)")),
                                   {qint64(cleaned)});
         QStringList lines{cleaned == 1 && !totals.createdURLs.isEmpty() ? fileName(totals.createdURLs.first())
-                                                                         : filesReady(cleaned)};
+                                                                         : filesReadySummary(cleaned)};
         if (alreadyClean >= 1)
             lines << formatText(localized(videos ? BRIMORA_TEXT("Skipped %d already-clean video(s)")
                                                  : BRIMORA_TEXT("Skipped %d already-clean image(s)")),

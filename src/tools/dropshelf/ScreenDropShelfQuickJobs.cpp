@@ -22,20 +22,6 @@ namespace {
 
 QString pdfStudioID() { return PDFToolModule::staticManifest().id; }
 
-QList<Artifact> fileArtifacts(const QList<Artifact>& outputs)
-{
-    QList<Artifact> files;
-    for (const Artifact& artifact : outputs)
-        if (artifact.url)
-            files.append(artifact);
-    return files;
-}
-
-QString filesReady(qsizetype count)
-{
-    return formatText(localized(BRIMORA_TEXT("%d file(s) ready")), {qint64(count)});
-}
-
 } // namespace
 
 struct ScreenDropShelfController::TrackedJob {
@@ -225,7 +211,7 @@ void ScreenDropShelfController::finishWithoutBuilder(const TrackedJob& tracked)
     }
     QString summary;
     if (files.size() >= 2)
-        summary = filesReady(files.size());
+        summary = filesReadySummary(files.size());
     else if (files.first().note && !files.first().note->isEmpty())
         summary = *files.first().note;
     else
@@ -258,7 +244,7 @@ void ScreenDropShelfController::showStaleCompletionToast(const TrackedJob& track
     else if (files.size() == 1 && files.first().note && !files.first().note->isEmpty())
         subtitle = *files.first().note;
     else
-        subtitle = filesReady(files.size());
+        subtitle = filesReadySummary(files.size());
     showToast(tracked.display.title, subtitle, tracked.display.symbol, tracked.display.theme,
               tracked.display.openInStudio);
 }
