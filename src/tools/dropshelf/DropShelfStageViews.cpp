@@ -7,6 +7,7 @@
 #include "tools/dropshelf/DropShelfClipboard.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/PlainTextClipboard.h"
 #include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioButton.h"
@@ -26,7 +27,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -376,25 +376,7 @@ QStringList ShelfText::linesForWidth(double width) const
     const QFontMetricsF metrics(f);
     if (maximumLines_ == 1)
         return {metrics.elidedText(text_, elide_, width)};
-    QStringList lines;
-    QTextLayout layout(text_, f);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (int i = 0; i < maximumLines_; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        const int end = line.textStart() + line.textLength();
-        if (i == maximumLines_ - 1 && end < text_.size())
-            lines << metrics.elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width);
-        else
-            lines << text_.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    return limitedLines(text_, f, width, maximumLines_);
 }
 
 QSize ShelfText::sizeHint() const
