@@ -212,6 +212,7 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override { event->setAccepted(event->button() == Qt::LeftButton); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()) || !action_)
@@ -547,6 +548,9 @@ void QuickDropOptionCard::paintEvent(QPaintEvent*)
 void QuickDropOptionCard::enterEvent(QEnterEvent*) { setHovered(true); }
 
 void QuickDropOptionCard::leaveEvent(QEvent*) { setHovered(false); }
+
+// Taking the press makes the release ours.
+void QuickDropOptionCard::mousePressEvent(QMouseEvent* event) { event->setAccepted(event->button() == Qt::LeftButton); }
 
 void QuickDropOptionCard::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -1089,6 +1093,11 @@ void DropShelfCompletedView::leaveEvent(QEvent*)
 {
     if (controller_)
         controller_->setResultHovering(false);
+}
+
+void DropShelfCompletedView::mousePressEvent(QMouseEvent* event)
+{
+    event->setAccepted(compact_ && event->button() == Qt::LeftButton);
 }
 
 void DropShelfCompletedView::mouseReleaseEvent(QMouseEvent* event)
