@@ -153,6 +153,7 @@ TEST_F(DropShelfQuickJobsOnDesktop, WebPFromTheConvertTileDropsTheGPSTagsAndIsRe
     // The repeat runs at once: no list, and a running stage with nothing to go back to.
     ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() != ShelfStage::Kind::dropTargets; }));
     EXPECT_NE(shelf->stage().kind(), ShelfStage::Kind::quickOptions);
+    ASSERT_TRUE(finished(engine->jobs().first()));
 }
 
 TEST_F(DropShelfQuickJobsOnDesktop, ScanTextCopiesWhatItReadsAndAnEmptyPictureFailsWithARetry)
@@ -213,7 +214,9 @@ TEST_F(DropShelfQuickJobsOnDesktop, CancellingALargeConversionReturnsToTheFormat
 
     ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::quickOptions; }, 20000));
     EXPECT_EQ(stageView<DropShelfQuickOptionsView>()->cards().size(), 5);
-    ASSERT_TRUE(waitUntil([&] { return engine->runningJobCount() == 0; }, 20000));
+    // The work stops at its next file; the history is written once it has.
+    const Job* job = engine->jobs().first();
+    ASSERT_TRUE(waitUntil([&] { return !job->state().isRunning() && !job->hasTask(); }, 30000));
     const QJsonObject newest = history().first().toObject();
     EXPECT_EQ(newest.value(QStringLiteral("title")).toString(), QStringLiteral("Convert Images → PNG"));
     EXPECT_TRUE(newest.value(QStringLiteral("state")).toObject().contains(QStringLiteral("cancelled")));
