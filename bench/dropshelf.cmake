@@ -1,3 +1,3 @@
 # Drop shelf benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES dropshelf/DropShelfTilesBench.cpp)
-list(APPEND BRIMORA_BENCH_DEPS brimora_tools_dropshelf)
+list(APPEND BRIMORA_BENCH_SOURCES dropshelf/DropShelfTilesBench.cpp dropshelf/QuickConvertBench.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_tools_dropshelf brimora_images_pages)

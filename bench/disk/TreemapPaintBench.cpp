@@ -3,8 +3,8 @@
 // moves, against the 16.7 ms frame budget, with the number of layouts made.
 // No scriptable peer draws a treemap, so the frame budget stands in for one.
 #include "BenchRegistry.h"
+#include "OnDisplay.h"
 #include "PeerTiming.h"
-#include "WidgetRelaunch.h"
 
 #include "services/theme/ThemeManager.h"
 #include "tools/disk/pages/TreemapCanvas.h"
@@ -25,8 +25,8 @@ constexpr int hoverMoves = 200;
 int run(const QStringList& arguments)
 {
     // The canvas is a widget: run again with a widget application (offscreen).
-    if (!runsWithWidgets())
-        return rerunWithWidgets(QStringLiteral("treemapPaint"), arguments);
+    if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("treemapPaint"), arguments))
+        return *code;
     QTextStream out(stdout);
     QList<DiskNode> nodes;
     for (int i = 0; i < 16; ++i) {

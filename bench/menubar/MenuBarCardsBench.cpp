@@ -5,7 +5,7 @@
 // list widget is the floor.
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
-#include "WidgetRelaunch.h"
+#include "OnDisplay.h"
 
 #include "menubar/MenuBarRunningAppsCardWidget.h"
 #include "platform/SettingsStore.h"
@@ -51,8 +51,8 @@ QImage rowIcon(int i)
 int run(const QStringList& arguments)
 {
     // The card is a widget: run again with a widget application (offscreen).
-    if (!runsWithWidgets())
-        return rerunWithWidgets(QStringLiteral("menuBarCards"), arguments);
+    if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("menuBarCards"), arguments))
+        return *code;
     QTextStream out(stdout);
     const int runs = peertiming::runsFrom(arguments, defaultRuns);
 

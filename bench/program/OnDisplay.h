@@ -31,3 +31,19 @@ inline std::optional<int> rerunOnDisplay(const QString& name, const QStringList&
     self.waitForFinished(-1);
     return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
 }
+
+// A benchmark of widgets runs itself again with a widget application (still
+// offscreen). Gives that run's exit code, or nothing when this process has widgets.
+inline std::optional<int> rerunWithWidgets(const QString& name, const QStringList& arguments)
+{
+    if (QCoreApplication::instance()->inherits("QApplication"))
+        return std::nullopt;
+    QProcess self;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BRIMORA_BENCH_WIDGETS"), QStringLiteral("1"));
+    self.setProcessEnvironment(environment);
+    self.setProcessChannelMode(QProcess::ForwardedChannels);
+    self.start(QCoreApplication::applicationFilePath(), QStringList{name} + arguments);
+    self.waitForFinished(-1);
+    return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
+}

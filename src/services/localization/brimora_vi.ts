@@ -5295,6 +5295,128 @@
     <message>
         <source>Location and other metadata are removed from PNG and JPEG images before they are sent; your own files are not changed.</source>
         <translation>Vị trí và siêu dữ liệu khác được xóa khỏi ảnh PNG và JPEG trước khi gửi; tệp của bạn không bị thay đổi.</translation>
+        <source>%d file(s) ready</source>
+        <translation>%d tệp đã sẵn sàng</translation>
+    </message>
+    <message>
+        <source>%d files have no metadata</source>
+        <translation>%d tệp không có siêu dữ liệu</translation>
+    </message>
+    <message>
+        <source>Annotate &amp; Mockup</source>
+        <translation>Chú thích &amp; Mockup</translation>
+    </message>
+    <message>
+        <source>Choose PDF page size</source>
+        <translation>Chọn khổ trang PDF</translation>
+    </message>
+    <message>
+        <source>Choose background style</source>
+        <translation>Chọn kiểu nền</translation>
+    </message>
+    <message>
+        <source>Choose compression level</source>
+        <translation>Chọn mức nén</translation>
+    </message>
+    <message>
+        <source>Choose image format</source>
+        <translation>Chọn định dạng ảnh</translation>
+    </message>
+    <message>
+        <source>Choose optimization level</source>
+        <translation>Chọn mức tối ưu</translation>
+    </message>
+    <message>
+        <source>Choose subtitle format</source>
+        <translation>Chọn định dạng phụ đề</translation>
+    </message>
+    <message>
+        <source>Choose target format</source>
+        <translation>Chọn định dạng đích</translation>
+    </message>
+    <message>
+        <source>Choose text &amp; OCR action</source>
+        <translation>Chọn thao tác văn bản &amp; OCR</translation>
+    </message>
+    <message>
+        <source>Choose video preset</source>
+        <translation>Chọn thiết lập video</translation>
+    </message>
+    <message>
+        <source>Complete</source>
+        <translation>Hoàn tất</translation>
+    </message>
+    <message>
+        <source>Enter PDF password</source>
+        <translation>Nhập mật khẩu PDF</translation>
+    </message>
+    <message>
+        <source>Lock Now</source>
+        <translation>Khóa ngay</translation>
+    </message>
+    <message>
+        <source>More options…</source>
+        <translation>Tùy chọn khác…</translation>
+    </message>
+    <message>
+        <source>No new file was created because container metadata is already clean.</source>
+        <translation>Không tạo tệp mới vì siêu dữ liệu vùng chứa đã sạch.</translation>
+    </message>
+    <message>
+        <source>No output was produced.</source>
+        <translation>Không tạo được kết quả nào.</translation>
+    </message>
+    <message>
+        <source>Open Page Grid</source>
+        <translation>Mở lưới trang</translation>
+    </message>
+    <message>
+        <source>Open Screenshot Studio</source>
+        <translation>Mở Screenshot Studio</translation>
+    </message>
+    <message>
+        <source>Open in Studio</source>
+        <translation>Mở trong Studio</translation>
+    </message>
+    <message>
+        <source>Processing…</source>
+        <translation>Đang xử lý…</translation>
+    </message>
+    <message>
+        <source>Quick Action Failed</source>
+        <translation>Thao tác nhanh thất bại</translation>
+    </message>
+    <message>
+        <source>Quick OCR or Screenshot Studio</source>
+        <translation>OCR nhanh hoặc Screenshot Studio</translation>
+    </message>
+    <message>
+        <source>Recommended</source>
+        <translation>Đề xuất</translation>
+    </message>
+    <message>
+        <source>Reorder, rotate &amp; select</source>
+        <translation>Sắp xếp, xoay &amp; chọn</translation>
+    </message>
+    <message>
+        <source>Set open password</source>
+        <translation>Đặt mật khẩu mở</translation>
+    </message>
+    <message>
+        <source>Skipped %d already-clean video(s)</source>
+        <translation>Đã bỏ qua %d video đã sạch</translation>
+    </message>
+    <message>
+        <source>Split instantly or open page grid</source>
+        <translation>Tách ngay hoặc mở lưới trang</translation>
+    </message>
+    <message>
+        <source>Stripped metadata from %d video(s)</source>
+        <translation>Đã xóa siêu dữ liệu khỏi %d video</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Thử lại</translation>
     </message>
 </context>
 </TS>

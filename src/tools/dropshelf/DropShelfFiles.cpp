@@ -55,3 +55,17 @@ QList<QUrl> pdfOrImageURLs(const QList<QUrl>& urls)
         return type.conforms(ContentType::pdf()) || type.conforms(ContentType::image());
     });
 }
+
+QList<Artifact> fileArtifacts(const QList<Artifact>& outputs)
+{
+    QList<Artifact> files;
+    for (const Artifact& artifact : outputs)
+        if (artifact.url)
+            files.append(artifact);
+    return files;
+}
+
+QString filesReadySummary(qsizetype count)
+{
+    return formatText(localized(BRIMORA_TEXT("%d file(s) ready")), {qint64(count)});
+}

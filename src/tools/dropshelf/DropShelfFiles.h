@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/jobs/Artifact.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -16,3 +18,7 @@ void removeMissingFiles(QList<QUrl>& urls);
 QList<QUrl> imageURLs(const QList<QUrl>& urls);
 // The PDFs and images of a list, in order.
 QList<QUrl> pdfOrImageURLs(const QList<QUrl>& urls);
+// The outputs that name a file, in order.
+QList<Artifact> fileArtifacts(const QList<Artifact>& outputs);
+// "N file(s) ready" in the language in force.
+QString filesReadySummary(qsizetype count);

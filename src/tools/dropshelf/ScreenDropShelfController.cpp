@@ -174,6 +174,11 @@ DropShelfPosition ScreenDropShelfController::position() const { return lifecycle
 
 bool ScreenDropShelfController::autoRevealInFinder() const { return services_.autoRevealInFinder(); }
 
+JobEngine& ScreenDropShelfController::jobEngine() const
+{
+    return services_.jobEngine ? *services_.jobEngine : JobEngine::shared();
+}
+
 AppNavigation& ScreenDropShelfController::navigation() const { return *services_.navigation; }
 
 AppLifecyclePreferences& ScreenDropShelfController::lifecycle() const { return *services_.lifecycle; }

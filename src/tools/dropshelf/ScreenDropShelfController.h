@@ -2,13 +2,18 @@
 
 #include "app/core/DropShelfPosition.h"
 #include "framework/ToolManifest.h"
+#include "framework/jobs/JobEngine.h"
 #include "platform/CaptureInputWatch.h"
 #include "services/theme/Appearance.h"
 #include "tools/dropshelf/DropShelfAction.h"
 #include "tools/dropshelf/QuickDropRepeatMemory.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ShelfStage.h"
+#include "tools/images/engine/BackgroundRemoval.h"
+#include "tools/images/engine/ImageOptimization.h"
+#include "imaging/ImageFailures.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -32,6 +37,7 @@ class QMimeData;
 class QScreen;
 class SettingsStore;
 class ToolRegistry;
+struct StudioToastOptions;
 
 // The drop shelf: one floating panel that offers tiles for files being dragged
 // and shows the stages of quick actions. It holds all shelf state; views
@@ -69,7 +75,37 @@ public:
         std::function<void(std::function<void()> prune)> runInBackground;
         // The drop staging folder; none: the default one.
         std::optional<QString> stagingFolder;
+        // Runs the quick actions; none: the shared engine.
+        JobEngine* jobEngine = nullptr;
+        // Shows a toast (title and subtitle already looked up); none: the shared toast controller.
+        std::function<void(const QString& title, const QString& subtitle, const QString& symbol,
+                           const ToolTheme& theme, const StudioToastOptions& options)>
+            showToast;
     };
+
+    // Turns a finished quick job into the completed stage; nothing leaves the
+    // stage as it is (a builder may have shown a failure itself).
+    using ResultBuilder = std::function<std::optional<QuickDropResult>(const Job& job)>;
+    // What a quick job shows while it runs and where it goes when it ends.
+    struct QuickJobDisplay {
+        QString title;    // already looked up
+        QString subtitle; // already looked up
+        QString symbol;
+        ToolTheme theme;
+        QString toolID;
+        std::optional<QuickDropSession> previousSession;
+        std::function<void()> openInStudio;
+        ResultBuilder resultBuilder;
+    };
+    // What an image action is given by the runner.
+    struct QuickActionContext {
+        QuickDropPresetRecord preset;
+        ToolTheme theme;
+        QList<QUrl> inputs;
+        std::optional<QuickDropSession> previousSession;
+        std::function<void()> openInStudio;
+    };
+    static constexpr double quickToastSeconds = 5;
 
     // Drag watching.
     static constexpr double dragEventSpacing = 0.08;
@@ -185,6 +221,34 @@ public:
     std::function<void()> presetStudioOpener(const QuickDropPresetRecord& record, const QList<QUrl>& files,
                                              const QList<QUrl>& pdfInputs, const QList<QUrl>& toolInputs);
 
+    // Quick options and quick jobs.
+    void runRememberedPreset(const QuickDropPresetRecord& record, const QList<QUrl>& files);
+    void presentToolQuickOptions(const ToolManifest& manifest, const QList<QUrl>& files);
+    void presentPDFQuickOptions(const QString& tab, const ToolTheme& theme, const QList<QUrl>& files);
+    void runOptionPreset(const QuickDropPresetRecord& record, const QList<QUrl>& files);
+    void runPreset(const QuickDropPresetRecord& record, const QList<QUrl>& files,
+                   const std::optional<QuickDropSession>& previousSession);
+    // The files a preset works on: those that exist and its tool takes, else the files as dropped.
+    QList<QUrl> presetToolInputs(const QuickDropPresetRecord& record, const QList<QUrl>& files) const;
+    Job* startQuickJob(const QuickJobDisplay& display, const std::optional<QUrl>& sourceURL, JobEngine::Work work);
+    // reveal: none follows the engine's setting, false reveals nothing.
+    Job* startQuickBatchJob(const QuickJobDisplay& display, const QString& jobTitle, const QList<QUrl>& inputs,
+                            std::optional<bool> reveal, JobEngine::PerItem perItem);
+    // "Save .TXT" of the completed stage.
+    void saveResultText(const QString& text, const std::optional<QUrl>& sourceURL, const QString& symbol,
+                        const ToolTheme& theme, const std::function<void()>& openInStudio);
+    const QHash<QUuid, QMetaObject::Connection>& runningObservers() const { return runningObservers_; }
+    JobEngine& jobEngine() const;
+
+    // Image actions.
+    void startImageConvertJob(ImageConversion::Format format, const QuickActionContext& context);
+    void startImageOptimizeJob(ImageOptimization::Mode mode, double quality, const QuickActionContext& context);
+    void startMetadataStripJob(bool videos, const QuickActionContext& context, const QList<QUrl>& imageInputs);
+    void startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill fill, const QuickActionContext& context);
+    void startOCRCopyJob(const QuickActionContext& context);
+
+    // Whether finished outputs show in the file manager by themselves.
+    bool autoRevealInFinder() const;
     double now() const;
     // The user's font size as a scale of the views' base sizes.
     double fontScale() const { return ::fontScale(services_.fontSize()); }
@@ -205,11 +269,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Drops that continue with quick options or the stash; until those are
-    // built the shelf steps aside.
-    void runRememberedPreset(const QuickDropPresetRecord& record, const QList<QUrl>& files);
-    void presentToolQuickOptions(const ToolManifest& manifest, const QList<QUrl>& files);
-    void presentPDFQuickOptions(const QString& tab, const ToolTheme& theme, const QList<QUrl>& files);
+    struct TrackedJob;
+    void trackJob(const QUuid& sessionID, Job* job, const QuickJobDisplay& display,
+                  const std::optional<QUrl>& sourceURL);
+    void finishQuickJob(const std::shared_ptr<TrackedJob>& tracked);
+    void finishWithoutBuilder(const TrackedJob& tracked);
+    void showQuickFailure(const QString& message, const QuickJobDisplay& display);
+    void showStaleCompletionToast(const TrackedJob& tracked);
+    void showToast(const QString& title, const QString& subtitle, const QString& symbol, const ToolTheme& theme,
+                   const std::function<void()>& action);
+    // Until the password prompt exists, a locked PDF opens its tab in the Studio.
+    void presentPDFPasswordPrompt(const QUrl& pdf, const QList<QUrl>& files, const QString& followUpTab);
+    void showQuickOptions(const QString& titleKey, const QString& promptKey, const QString& symbol,
+                          const ToolTheme& theme, const QList<QUrl>& files, const QString& summary,
+                          QList<QuickDropOption> options, std::function<void()> openInStudio,
+                          std::optional<QString> followUpSubtab = std::nullopt);
+    // Drops that continue with the stash; until it is built the shelf steps aside.
     void stashFiles(const QList<QUrl>& files);
     void presentStash();
 
@@ -224,7 +299,6 @@ private:
 
     QScreen* screenUnderMouse() const;
     DropShelfPosition position() const;
-    bool autoRevealInFinder() const;
     bool dismissesNow() const;
     void dismissIfOutside(QPoint globalPosition);
     void otherApplicationEscape();
@@ -279,6 +353,7 @@ private:
     QUuid visibilityToken_ = QUuid::createUuid();
     QPointer<QScreen> activeScreen_;
     std::optional<QUuid> activeSessionID_;
+    QHash<QUuid, QMetaObject::Connection> runningObservers_;
     std::optional<QuickDropSession> lastQuickSession_;
     CaptureInputWatch dismissWatch_{this};
     DragPasteboard* dragPasteboard_ = nullptr;

@@ -185,15 +185,6 @@ void ScreenDropShelfController::openClipboardFromShelf()
     navigation().openTool(clipboardToolID);
 }
 
-void ScreenDropShelfController::runRememberedPreset(const QuickDropPresetRecord&, const QList<QUrl>&) { hide(true); }
-
-void ScreenDropShelfController::presentToolQuickOptions(const ToolManifest&, const QList<QUrl>&) { hide(true); }
-
-void ScreenDropShelfController::presentPDFQuickOptions(const QString&, const ToolTheme&, const QList<QUrl>&)
-{
-    hide(true);
-}
-
 void ScreenDropShelfController::stashFiles(const QList<QUrl>&) { hide(true); }
 
 void ScreenDropShelfController::presentStash() { hide(true); }

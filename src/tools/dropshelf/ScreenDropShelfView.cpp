@@ -5,6 +5,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
+#include "tools/dropshelf/DropShelfStageViews.h"
 #include "tools/dropshelf/DropShelfTileView.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
@@ -133,8 +134,53 @@ void ScreenDropShelfView::render()
         spinner_->start();
     else
         spinner_->stop();
+    updateStageView();
     layoutContent();
     update();
+}
+
+void ScreenDropShelfView::updateStageView()
+{
+    const ShelfStage& stage = controller_->stage();
+    QUuid id;
+    if (const QuickDropSession* session = stage.session())
+        id = session->id;
+    else if (const QuickDropRunningState* state = stage.runningState())
+        id = state->id;
+    else if (const QuickDropResult* result = stage.result())
+        id = result->id;
+    else if (const QuickDropFailure* failure = stage.failure())
+        id = failure->id;
+    const std::pair<int, QUuid> key{int(stage.kind()), id};
+    if (key == stageKey_)
+        return;
+    stageKey_ = key;
+    // A control of the old view may be what changed the stage.
+    if (stageView_) {
+        stageView_->hide();
+        stageView_->deleteLater();
+    }
+    stageView_ = nullptr;
+    ScreenDropShelfController& shelf = *controller_;
+    switch (stage.kind()) {
+    case ShelfStage::Kind::quickOptions:
+        stageView_ = new DropShelfQuickOptionsView(*stage.session(), shelf, this);
+        break;
+    case ShelfStage::Kind::running:
+        stageView_ = new DropShelfRunningView(*stage.runningState(), shelf, this);
+        break;
+    case ShelfStage::Kind::completed:
+        stageView_ = new DropShelfCompletedView(*stage.result(), shelf, this);
+        break;
+    case ShelfStage::Kind::failed:
+        stageView_ = new DropShelfFailedView(*stage.failure(), shelf, this);
+        break;
+    case ShelfStage::Kind::dropTargets:
+    case ShelfStage::Kind::stash:
+        return;
+    }
+    stageView_->setGeometry(rect().adjusted(int(padding), int(padding), -int(padding), -int(padding)));
+    stageView_->show();
 }
 
 QRectF ScreenDropShelfView::headerRect() const
@@ -161,6 +207,8 @@ void ScreenDropShelfView::layoutContent()
                         int(std::lround(header.center().y() - closeSize.height() / 2.0)), closeSize.width(),
                         closeSize.height());
     close_->raise();
+    if (stageView_)
+        stageView_->setGeometry(rect().adjusted(int(padding), int(padding), -int(padding), -int(padding)));
 
     if (tiles_.isEmpty() || !controller_)
         return;

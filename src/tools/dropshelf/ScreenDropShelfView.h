@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
+
+#include <utility>
 
 class DropShelfTileView;
 class QBoxLayout;
@@ -33,6 +36,8 @@ public:
     QRectF headerRect() const;
     // Where the title ends in the header, in the view's coordinates.
     double titleRight() const;
+    // The view of the quick-options, running, completed or failed stage; null on the others.
+    QWidget* stageView() const { return stageView_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +49,7 @@ private:
     void rebuildTiles();
     void layoutContent();
     void render();
+    void updateStageView();
     double fontScale() const;
 
     QPointer<ScreenDropShelfController> controller_;
@@ -53,4 +59,7 @@ private:
     QTimer* spinner_ = nullptr;
     int spinnerStep_ = 0;
     bool isShelfTargeted_ = false;
+    QPointer<QWidget> stageView_;
+    // The stage the view shows: its kind and the id of its record.
+    std::pair<int, QUuid> stageKey_{-1, {}};
 };

@@ -7,9 +7,11 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/dropshelf/DropShelfGeometryTest.cpp
   tools/dropshelf/DropShelfRenderTest.cpp
   tools/dropshelf/DropShelfTilesTest.cpp
-  tools/dropshelf/QuickDropRepeatMemoryTest.cpp)
+  tools/dropshelf/QuickDropRepeatMemoryTest.cpp
+  tools/dropshelf/QuickDropJobsTest.cpp
+  tools/dropshelf/QuickDropStagesRenderTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/dropshelf/DropShelfFixture.cpp
   tools/dropshelf/DropShelfPanelDesktopTest.cpp tools/dropshelf/DropShelfDragDesktopTest.cpp
-  tools/dropshelf/DropShelfPreviewDesktopTest.cpp)
+  tools/dropshelf/DropShelfPreviewDesktopTest.cpp tools/dropshelf/QuickDropJobsDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES DropShelfPanelOnDesktop DropShelfDragOnDesktop DropShelfPreviewOnDesktop
-  DropShelfPreviewFromSettingsOnDesktop)
+  DropShelfPreviewFromSettingsOnDesktop DropShelfQuickJobsOnDesktop)

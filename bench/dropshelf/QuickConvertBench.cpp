@@ -1,0 +1,147 @@
+// dropShelfWebP: twenty 12-MP photo-like JPEGs converted to WebP through the
+// drop shelf, from the "WebP" card's action until the completed stage shows,
+// against `cwebp -q 85` run on the same files one after another.
+
+#include "BenchRegistry.h"
+#include "OnDisplay.h"
+#include "PeerTiming.h"
+#include "../images/PhotoLike.h"
+
+#include "app/core/AppLifecyclePreferences.h"
+#include "app/core/AppNavigation.h"
+#include "app/core/ToolRegistry.h"
+#include "framework/jobs/JobEngine.h"
+#include "platform/LoginItem.h"
+#include "platform/SettingsStore.h"
+#include "platform/linux/FileReveal.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/purge/TimerPurgeScheduler.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/images/pages/ConvertImagesTool.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+constexpr int fileCount = 20;
+
+class NoReveal final : public FileReveal {
+public:
+    void showItems(const QList<QUrl>&) override {}
+};
+
+qint64 totalSize(const QStringList& paths)
+{
+    qint64 bytes = 0;
+    for (const QString& path : paths)
+        bytes += QFileInfo(path).size();
+    return bytes;
+}
+
+int run(const QStringList& arguments)
+{
+    // The shelf's panel is a widget: run again with a widget application (offscreen).
+    if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("dropShelfWebP"), arguments))
+        return *code;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int runs = peertiming::runsFrom(arguments, 3);
+    QTemporaryDir dir;
+    const QString inputs = dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(inputs);
+    const QImage picture = photoLike();
+    QList<QUrl> files;
+    for (int i = 0; i < fileCount; ++i) {
+        const QString path = QDir(inputs).filePath(QStringLiteral("photo-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+        if (!picture.save(path, "JPEG", 90)) {
+            err << "dropShelfWebP: could not write the photos\n";
+            return 1;
+        }
+        files.append(QUrl::fromLocalFile(path));
+    }
+
+    SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));
+    MemoryPurgeCenter purgeCenter(std::make_unique<TimerPurgeScheduler>(), {}, [] {});
+    NoReveal reveal;
+    JobEngine engine(settings, dir.filePath(QStringLiteral("data")), purgeCenter, reveal);
+    engine.setAutoRevealInFinder(false);
+    AppLifecyclePreferences lifecycle(settings, LoginItem(dir.filePath(QStringLiteral("autostart"))));
+    ToolRegistry registry;
+    registry.install(std::make_shared<ConvertImagesTool>());
+    AppNavigation navigation(registry, lifecycle);
+
+    ScreenDropShelfController::Services services;
+    services.registry = &registry;
+    services.navigation = &navigation;
+    services.lifecycle = &lifecycle;
+    services.settings = &settings;
+    services.purgeCenter = &purgeCenter;
+    services.jobEngine = &engine;
+    services.autoRevealInFinder = [] { return false; };
+    services.showToast = [](const QString&, const QString&, const QString&, const ToolTheme&,
+                            const StudioToastOptions&) {};
+    services.pinnedDragFiles = [] { return QList<QUrl>(); };
+    ScreenDropShelfController shelf(services);
+
+    int round = 0;
+    qint64 oursBytes = 0;
+    const auto oursMs = peertiming::timed(runs, [&] {
+        const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(round++));
+        QDir().mkpath(folder);
+        engine.setOutputFolder(QUrl::fromLocalFile(folder));
+        shelf.presentToolQuickOptions(registry.module(QStringLiteral("images.convert"))->manifest(), files);
+        const QuickDropOption webp = shelf.stage().session()->mode.options()->first();
+        webp.action();
+        while (shelf.stage().kind() == ShelfStage::Kind::running)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bool completed = shelf.stage().kind() == ShelfStage::Kind::completed
+                            && shelf.stage().result()->artifacts.size() == fileCount;
+        QStringList written;
+        for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*.webp")}, QDir::Files))
+            written << info.filePath();
+        oursBytes = totalSize(written);
+        shelf.hide(false);
+        return completed;
+    });
+
+    qint64 peerBytes = 0;
+    round = 0;
+    const auto peerMs = peertiming::timed(runs, [&] {
+        const QString folder = dir.filePath(QStringLiteral("peer-%1").arg(round++));
+        QDir().mkpath(folder);
+        QStringList written;
+        for (const QUrl& file : files) {
+            const QString output = QDir(folder).filePath(QFileInfo(file.toLocalFile()).completeBaseName() + QStringLiteral(".webp"));
+            if (!peertiming::runPeer(QStringLiteral("cwebp"), {QStringLiteral("-quiet"), QStringLiteral("-q"),
+                                                               QStringLiteral("85"), file.toLocalFile(),
+                                                               QStringLiteral("-o"), output}))
+                return false;
+            written << output;
+        }
+        peerBytes = totalSize(written);
+        return true;
+    });
+    if (oursMs.empty() || peerMs.empty()) {
+        err << "dropShelfWebP: a run failed (is cwebp installed? bench/install-peers)\n";
+        return 1;
+    }
+    const double ours = peertiming::median(oursMs);
+    const double peer = peertiming::median(peerMs);
+    out << "input: " << fileCount << " photo-like 4000x3000 JPEGs, runs: " << runs << " (medians)\n";
+    out << "ours (shelf, WebP card to completed stage): " << QString::number(ours, 'f', 1) << " ms, " << oursBytes
+        << " bytes\n";
+    out << "peer (cwebp -q 85, one file after another): " << QString::number(peer, 'f', 1) << " ms, " << peerBytes
+        << " bytes\n";
+    out << "ratio ours/peer: time " << QString::number(ours / peer, 'f', 3) << ", size "
+        << QString::number(double(oursBytes) / double(peerBytes), 'f', 3) << "\n";
+    return 0;
+}
+
+} // namespace
+
+BRIMORA_BENCH(dropShelfWebP, "20 12-MP JPEGs to WebP through the drop shelf against cwebp -q 85", run);

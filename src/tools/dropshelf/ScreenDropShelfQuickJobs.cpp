@@ -1,0 +1,326 @@
+// Quick jobs: a chosen preset runs as a job of the engine; the shelf follows
+// it through the running stage to its result, its failure, or a toast once
+// the shelf has moved on.
+#include "tools/dropshelf/ScreenDropShelfController.h"
+
+#include "app/core/AppNavigation.h"
+#include "app/core/FileRouting.h"
+#include "framework/FileURLs.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "tools/dropshelf/DropShelfFiles.h"
+#include "tools/pdf/studio/PDFToolModule.h"
+#include "ui/toast/StudioToastController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+QString pdfStudioID() { return PDFToolModule::staticManifest().id; }
+
+} // namespace
+
+struct ScreenDropShelfController::TrackedJob {
+    QUuid sessionID;
+    QPointer<Job> job;
+    QuickJobDisplay display;
+    std::optional<QUrl> sourceURL;
+};
+
+void ScreenDropShelfController::runPreset(const QuickDropPresetRecord& record, const QList<QUrl>& files,
+                                          const std::optional<QuickDropSession>& previousSession)
+{
+    QList<QUrl> pdfInputs = acceptedURLs(PDFToolModule::staticManifest(), existingFileURLs(files));
+    QList<QUrl> images = imageURLs(files);
+    if (images.isEmpty())
+        images = files;
+    const QList<QUrl> toolInputs = presetToolInputs(record, files);
+
+    QuickActionContext context;
+    context.preset = record;
+    context.theme = ToolTheme::forToolID(record.toolID);
+    context.inputs = toolInputs;
+    context.previousSession = previousSession;
+    context.openInStudio = presetStudioOpener(record, files, pdfInputs, toolInputs);
+
+    // Remembered first, so a run that fails or is cancelled still gets its repeat tile.
+    repeatMemory_->remember(record);
+
+    using enum QuickDropPresetKind;
+    switch (record.kind) {
+    case imageConvertWebP:
+        return startImageConvertJob(ImageConversion::Format::webp, context);
+    case imageConvertPNG:
+        return startImageConvertJob(ImageConversion::Format::png, context);
+    case imageConvertJPEG:
+        return startImageConvertJob(ImageConversion::Format::jpeg, context);
+    case imageConvertHEIC:
+        return startImageConvertJob(ImageConversion::Format::heic, context);
+    case imageConvertTIFF:
+        return startImageConvertJob(ImageConversion::Format::tiff, context);
+    case imageOptimizeSharp:
+        return startImageOptimizeJob(ImageOptimization::Mode::losslessPNG, 0.9, context);
+    case imageOptimizeBalanced:
+        return startImageOptimizeJob(ImageOptimization::Mode::smallerJPEG, 0.8, context);
+    case imageOptimizeMax:
+        return startImageOptimizeJob(ImageOptimization::Mode::smallerJPEG, 0.6, context);
+    case imageStripMetadata:
+        return startMetadataStripJob(false, context, images);
+    case videoStripMetadata:
+        return startMetadataStripJob(true, context, images);
+    case removeBgTransparent:
+        return startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill::transparent, context);
+    case removeBgWhite:
+        return startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill::white, context);
+    case removeBgBlack:
+        return startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill::black, context);
+    case removeBgBlurred:
+        return startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill::blurred, context);
+    case imageOCRCopy:
+        return startOCRCopyJob(context);
+    default:
+        // The PDF, video and audio actions are not quick jobs yet: their tool
+        // opens in the Studio with the files.
+        context.openInStudio();
+        return;
+    }
+}
+
+Job* ScreenDropShelfController::startQuickJob(const QuickJobDisplay& display, const std::optional<QUrl>& sourceURL,
+                                              JobEngine::Work work)
+{
+    const QUuid session = QUuid::createUuid();
+    activeSessionID_ = session;
+    Job* job = jobEngine().submit(display.title, display.toolID, std::nullopt, std::nullopt, false, std::move(work));
+    trackJob(session, job, display, sourceURL);
+    return job;
+}
+
+Job* ScreenDropShelfController::startQuickBatchJob(const QuickJobDisplay& display, const QString& jobTitle,
+                                                   const QList<QUrl>& inputs, std::optional<bool> reveal,
+                                                   JobEngine::PerItem perItem)
+{
+    const QUuid session = QUuid::createUuid();
+    activeSessionID_ = session;
+    Job* job = jobEngine().submitBatch(
+        jobTitle, display.toolID, inputs, [](const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); },
+        std::nullopt, reveal, false, std::move(perItem));
+    trackJob(session, job, display, inputs.isEmpty() ? std::nullopt : std::optional(inputs.first()));
+    return job;
+}
+
+void ScreenDropShelfController::trackJob(const QUuid& sessionID, Job* job, const QuickJobDisplay& display,
+                                         const std::optional<QUrl>& sourceURL)
+{
+    QuickDropRunningState state;
+    state.id = sessionID;
+    state.title = display.title;
+    state.subtitle = display.subtitle;
+    state.symbol = display.symbol;
+    state.theme = display.theme;
+    state.job = job;
+    state.previousSession = display.previousSession;
+    state.openInStudio = display.openInStudio;
+    show(ShelfStage::running(std::move(state)), false);
+
+    auto tracked = std::make_shared<TrackedJob>(TrackedJob{sessionID, job, display, sourceURL});
+    // The finisher reads the job's stored state after a hop, whatever the signal carried.
+    const auto check = [self = QPointer(this), tracked] {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, tracked] {
+                if (self)
+                    self->finishQuickJob(tracked);
+            },
+            Qt::QueuedConnection);
+    };
+    runningObservers_.insert(sessionID, connect(job, &Job::stateChanged, this, check));
+    check();
+}
+
+void ScreenDropShelfController::finishQuickJob(const std::shared_ptr<TrackedJob>& tracked)
+{
+    // Each job ends once, however many checks were queued.
+    if (!runningObservers_.contains(tracked->sessionID))
+        return;
+    Job* job = tracked->job;
+    if (job && job->state().isRunning())
+        return;
+    disconnect(runningObservers_.take(tracked->sessionID));
+    if (!job)
+        return;
+    const bool active = activeSessionID_ == tracked->sessionID;
+    const QuickJobDisplay& display = tracked->display;
+
+    switch (job->state().kind()) {
+    case Job::State::Kind::running:
+        return;
+    case Job::State::Kind::completed:
+        if (!active) {
+            showStaleCompletionToast(*tracked);
+        } else if (display.resultBuilder) {
+            if (std::optional<QuickDropResult> result = display.resultBuilder(*job))
+                show(ShelfStage::completed(std::move(*result)), false);
+        } else {
+            finishWithoutBuilder(*tracked);
+        }
+        return;
+    case Job::State::Kind::cancelled:
+        if (!active)
+            return;
+        if (display.previousSession)
+            show(ShelfStage::quickOptions(*display.previousSession), display.previousSession->mode.password() != nullptr);
+        else
+            hide(true);
+        return;
+    case Job::State::Kind::failed:
+        if (active)
+            showQuickFailure(job->state().message(), display);
+        else
+            showToast(localized(BRIMORA_TEXT("Quick Action Failed")), job->state().message(),
+                      QStringLiteral("exclamationmark.triangle.fill"), display.theme, display.openInStudio);
+        return;
+    }
+}
+
+void ScreenDropShelfController::showQuickFailure(const QString& message, const QuickJobDisplay& display)
+{
+    QuickDropFailure failure;
+    failure.title = localized(BRIMORA_TEXT("Quick Action Failed"));
+    failure.message = message;
+    failure.symbol = display.symbol;
+    failure.theme = display.theme;
+    failure.retrySession = display.previousSession;
+    failure.openInStudio = display.openInStudio;
+    show(ShelfStage::failed(std::move(failure)), false);
+}
+
+void ScreenDropShelfController::finishWithoutBuilder(const TrackedJob& tracked)
+{
+    const QList<Artifact> files = fileArtifacts(tracked.job->outputs());
+    if (files.isEmpty()) {
+        const QList<Job::ItemFailure>& failures = tracked.job->failures();
+        showQuickFailure(failures.isEmpty() ? localized(BRIMORA_TEXT("No output was produced."))
+                                            : failures.first().message,
+                         tracked.display);
+        return;
+    }
+    QString summary;
+    if (files.size() >= 2)
+        summary = filesReadySummary(files.size());
+    else if (files.first().note && !files.first().note->isEmpty())
+        summary = *files.first().note;
+    else
+        summary = QFileInfo(files.first().url->toLocalFile()).fileName();
+
+    QuickDropResult result;
+    result.title = localized(BRIMORA_TEXT("Complete"));
+    result.summary = summary;
+    result.symbol = tracked.display.symbol;
+    result.theme = tracked.display.theme;
+    result.artifacts = files;
+    result.sourceURLForTextSave = tracked.sourceURL;
+    result.openInStudioTitleKey = BRIMORA_TEXT("Open in Studio");
+    result.openInStudio = tracked.display.openInStudio;
+    show(ShelfStage::completed(std::move(result)), false);
+}
+
+void ScreenDropShelfController::showStaleCompletionToast(const TrackedJob& tracked)
+{
+    const QList<Artifact>& outputs = tracked.job->outputs();
+    QString subtitle;
+    const bool copiedText = std::any_of(outputs.begin(), outputs.end(), [](const Artifact& a) {
+        return a.kind == ArtifactKind::text && a.text && !a.text->isEmpty();
+    });
+    const QList<Artifact> files = fileArtifacts(outputs);
+    if (copiedText)
+        subtitle = localized(BRIMORA_TEXT("Copied to Clipboard"));
+    else if (files.isEmpty())
+        subtitle = tracked.display.subtitle;
+    else if (files.size() == 1 && files.first().note && !files.first().note->isEmpty())
+        subtitle = *files.first().note;
+    else
+        subtitle = filesReadySummary(files.size());
+    showToast(tracked.display.title, subtitle, tracked.display.symbol, tracked.display.theme,
+              tracked.display.openInStudio);
+}
+
+void ScreenDropShelfController::showToast(const QString& title, const QString& subtitle, const QString& symbol,
+                                          const ToolTheme& theme, const std::function<void()>& action)
+{
+    StudioToastOptions options;
+    options.duration = quickToastSeconds;
+    options.actionTitle = localized(BRIMORA_TEXT("Open in Studio"));
+    options.onAction = action;
+    if (services_.showToast)
+        services_.showToast(title, subtitle, symbol, theme, options);
+    else
+        StudioToastController::shared().show(title, subtitle, symbol, theme, options);
+}
+
+void ScreenDropShelfController::saveResultText(const QString& text, const std::optional<QUrl>& sourceURL,
+                                               const QString& symbol, const ToolTheme& theme,
+                                               const std::function<void()>& openInStudio)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    JobEngine& engine = jobEngine();
+    const QUrl base = sourceURL ? *sourceURL
+                                : QUrl::fromLocalFile(QDir(engine.outputLocations().desktop)
+                                                          .filePath(QStringLiteral("Brimora-OCR.pdf")));
+    const auto fail = [&](const QString& message) {
+        QuickDropFailure failure;
+        failure.title = localized(BRIMORA_TEXT("Quick Action Failed"));
+        failure.message = message;
+        failure.symbol = symbol;
+        failure.theme = theme;
+        failure.openInStudio = openInStudio;
+        show(ShelfStage::failed(std::move(failure)), false);
+    };
+
+    const QString folder = engine.outputPolicy().outputDirectory(base, engine.outputLocations());
+    std::expected<PendingOutput, JobError> pending = PendingOutput::create(
+        folder, QFileInfo(base.toLocalFile()).completeBaseName() + QStringLiteral("-text"), QStringLiteral("txt"));
+    if (!pending) {
+        fail(pending.error().userFacingMessage());
+        return;
+    }
+    QFile file(pending->path());
+    const QByteArray bytes = trimmed.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        fail(file.errorString());
+        return;
+    }
+    file.close();
+    const std::expected<QUrl, JobError> placed = pending->place();
+    if (!placed) {
+        fail(placed.error().userFacingMessage());
+        return;
+    }
+    const QString name = QFileInfo(placed->toLocalFile()).fileName();
+    engine.recordCompletedJob(formatText(localized(BRIMORA_TEXT("Save %@ — %@")), {QStringLiteral("TXT"), name}),
+                              pdfStudioID(), {*placed}, ArtifactKind::file, QStringLiteral("TXT"), true);
+
+    QuickDropResult result;
+    result.title = localized(BRIMORA_TEXT("Complete"));
+    result.summary = name;
+    result.symbol = symbol;
+    result.theme = theme;
+    Artifact artifact;
+    artifact.kind = ArtifactKind::file;
+    artifact.url = *placed;
+    artifact.contentType = contentTypeForExtension(*placed);
+    artifact.note = QStringLiteral("TXT");
+    result.artifacts = {artifact};
+    result.copiedText = trimmed;
+    result.sourceURLForTextSave = sourceURL;
+    result.savedTextFileURL = *placed;
+    result.openInStudioTitleKey = BRIMORA_TEXT("Open in Studio");
+    result.openInStudio = openInStudio;
+    show(ShelfStage::completed(std::move(result)), false);
+}

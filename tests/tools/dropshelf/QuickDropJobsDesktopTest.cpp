@@ -1,0 +1,223 @@
+// Files dragged from another X client onto a tool tile bring up the quick
+// options; a card runs its preset as a job of the test's own engine, whose
+// outputs land beside the dragged files.
+#include "framework/jobs/JobEngineFixture.h"
+#include "tools/dropshelf/DropShelfDesktop.h"
+
+#include "tools/dropshelf/DropShelfStageViews.h"
+#include "ui/controls/StudioButton.h"
+
+#include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace desktop;
+
+namespace {
+
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Reads CLIPBOARD while our event loop serves the request.
+QString clipboardText()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 3000);
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+} // namespace
+
+class DropShelfQuickJobsOnDesktop : public JobEngineFixture, protected DesktopShelf {
+protected:
+    desktop::XevWitness other{QStringLiteral("brimora-shelf-jobs-other"), QStringLiteral("500x300+700+600")};
+
+    void SetUp() override
+    {
+        JobEngineFixture::SetUp();
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        startEngine();
+        engine->setAutoRevealInFinder(false);
+        ScreenDropShelfController::Services services = fixture.services();
+        services.jobEngine = engine.get();
+        services.autoRevealInFinder = [this] { return engine->autoRevealInFinder(); };
+        services.showToast = [](const QString&, const QString&, const QString&, const ToolTheme&,
+                                const StudioToastOptions&) {};
+        shelf = std::make_unique<ScreenDropShelfController>(services);
+        shelf->start();
+        ASSERT_TRUE(other.bringToFront());
+        movePointer(geometryOnRoot(other.window()).center());
+    }
+    void TearDown() override { shelf.reset(); }
+
+    // Drags the files onto the tile and lets go; false when the tile never showed.
+    bool dropOn(const QList<QUrl>& files, const QString& tileID, QStringList* firstTileIDs = nullptr)
+    {
+        OtherClientDrag drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"), uriList(files)});
+        drag.moveTo(QPoint(900, 500));
+        if (!waitUntil([&] { return onScreen() && tile(tileID); }, 5000))
+            return false;
+        if (firstTileIDs)
+            for (const DropShelfAction& action : shelf->actions())
+                *firstTileIDs << action.id();
+        DropShelfTileView* target = tile(tileID);
+        if (!waitUntil([&] { return settledAtTop(shelf->panel()->size()); }))
+            return false;
+        drag.moveTo(centreOf(*target));
+        if (!drag.hoverUntil(centreOf(*target), [&] { return target->isTargeted(); }))
+            return false;
+        drag.release();
+        return true;
+    }
+    template <typename View>
+    View* stageView() const
+    {
+        return view() ? qobject_cast<View*>(view()->stageView()) : nullptr;
+    }
+    QuickDropOptionCard* card(const QString& id) const
+    {
+        auto* options = stageView<DropShelfQuickOptionsView>();
+        if (!options)
+            return nullptr;
+        for (QuickDropOptionCard* c : options->cards())
+            if (c->option().id == id)
+                return c;
+        return nullptr;
+    }
+    void click(QWidget& widget) { QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.rect().center()); }
+    QJsonArray history()
+    {
+        return QJsonDocument::fromJson(historyFile()).array();
+    }
+    QUrl jpeg(const QString& name, QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, size.height());
+        sky.setColorAt(0, QColor(90, 150, 220));
+        sky.setColorAt(1, QColor(70, 90, 50));
+        painter.fillRect(image.rect(), sky);
+        QRandomGenerator random(11);
+        for (int i = 0; i < 40; ++i) {
+            painter.setBrush(QColor::fromHsv(random.bounded(360), 120, 200));
+            painter.drawEllipse(QPoint(random.bounded(size.width()), random.bounded(size.height())), 300, 200);
+        }
+        painter.end();
+        const QString path = fixture.dir.filePath(name);
+        EXPECT_TRUE(image.save(path, "JPEG", 90));
+        return QUrl::fromLocalFile(path);
+    }
+};
+
+TEST_F(DropShelfQuickJobsOnDesktop, WebPFromTheConvertTileDropsTheGPSTagsAndIsRememberedForTheNextDrag)
+{
+    QList<QUrl> files = {jpeg(QStringLiteral("a.jpg"), {320, 240}), jpeg(QStringLiteral("b.jpg"), {320, 240})};
+    for (const QUrl& file : files)
+        output(QStringLiteral("exiftool"), {QStringLiteral("-overwrite_original"), QStringLiteral("-GPSLatitude=1"),
+                                         QStringLiteral("-GPSLatitudeRef=N"), file.toLocalFile()});
+    ASSERT_FALSE(output(QStringLiteral("exiftool"), {QStringLiteral("-gps:all"), files[0].toLocalFile()}).isEmpty());
+
+    ASSERT_TRUE(dropOn(files, QStringLiteral("tool.images.convert")));
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("webp")) && settledAtTop(QSize(546, 294)); }))
+        << panelGeometry().width() << "x" << panelGeometry().height();
+    EXPECT_EQ(stageView<DropShelfQuickOptionsView>()->cards().size(), 5);
+    click(*card(QStringLiteral("webp")));
+
+    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 20000));
+    for (const char* name : {"a.webp", "b.webp"}) {
+        const QString path = fixture.dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(QFileInfo::exists(path)) << name;
+        EXPECT_TRUE(output(QStringLiteral("exiftool"), {QStringLiteral("-gps:all"), path}).trimmed().isEmpty()) << name;
+    }
+    EXPECT_EQ(shelf->stage().result()->title, QStringLiteral("Converted 2 image(s)"));
+    const QJsonObject newest = history().first().toObject();
+    EXPECT_EQ(newest.value(QStringLiteral("title")).toString(), QStringLiteral("Convert Images → WebP"));
+    EXPECT_EQ(newest.value(QStringLiteral("outputs")).toArray().size(), 2);
+    ASSERT_TRUE(shelf->repeatMemory().cache().contains(QStringLiteral("image")));
+    EXPECT_EQ(shelf->repeatMemory().cache().value(QStringLiteral("image")).kind, QuickDropPresetKind::imageConvertWebP);
+
+    shelf->hide(false);
+    QStringList tiles;
+    ASSERT_TRUE(dropOn(files, QStringLiteral("repeat.image.imageConvertWebP"), &tiles));
+    EXPECT_EQ(tiles.value(0), QStringLiteral("repeat.image.imageConvertWebP"));
+    // The repeat runs at once: no list, and a running stage with nothing to go back to.
+    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() != ShelfStage::Kind::dropTargets; }));
+    EXPECT_NE(shelf->stage().kind(), ShelfStage::Kind::quickOptions);
+    ASSERT_TRUE(finished(engine->jobs().first()));
+}
+
+TEST_F(DropShelfQuickJobsOnDesktop, ScanTextCopiesWhatItReadsAndAnEmptyPictureFailsWithARetry)
+{
+    QImage picture(520, 160, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("HELLO 42"));
+    }
+    const QString textPath = fixture.dir.filePath(QStringLiteral("hello.png"));
+    ASSERT_TRUE(picture.save(textPath));
+    picture.fill(Qt::white);
+    const QString blankPath = fixture.dir.filePath(QStringLiteral("blank.png"));
+    ASSERT_TRUE(picture.save(blankPath));
+
+    ASSERT_TRUE(dropOn({QUrl::fromLocalFile(textPath)}, QStringLiteral("tool.images.screenshot")));
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("ocrCopy")) && settledAtTop(QSize(480, 198)); }))
+        << panelGeometry().width() << "x" << panelGeometry().height();
+    EXPECT_EQ(stageView<DropShelfQuickOptionsView>()->cards().size(), 2);
+    click(*card(QStringLiteral("ocrCopy")));
+    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 20000));
+    EXPECT_EQ(shelf->stage().result()->copiedText, QStringLiteral("HELLO 42"));
+    EXPECT_TRUE(waitUntil([&] { return clipboardText() == QLatin1String("HELLO 42"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return settledAtTop(QSize(548, 256)); }))
+        << panelGeometry().width() << "x" << panelGeometry().height();
+    EXPECT_FALSE(stageView<DropShelfCompletedView>()->isCompact());
+
+    shelf->hide(false);
+    ASSERT_TRUE(dropOn({QUrl::fromLocalFile(blankPath)}, QStringLiteral("tool.images.screenshot")));
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("ocrCopy")) != nullptr; }));
+    click(*card(QStringLiteral("ocrCopy")));
+    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::failed; }, 20000));
+    EXPECT_EQ(shelf->stage().failure()->message, QStringLiteral("No readable text found on selected pages."));
+    EXPECT_TRUE(waitUntil([&] { return settledAtTop(QSize(500, 176)); }))
+        << panelGeometry().width() << "x" << panelGeometry().height();
+    EXPECT_EQ(clipboardText(), QStringLiteral("HELLO 42"));
+    auto* failed = stageView<DropShelfFailedView>();
+    ASSERT_TRUE(failed && failed->tryAgainButton());
+    click(*failed->tryAgainButton());
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("ocrCopy")) && card(QStringLiteral("openScreenshotStudio")); }));
+}
+
+TEST_F(DropShelfQuickJobsOnDesktop, CancellingALargeConversionReturnsToTheFormatsAndIsRecordedAsCancelled)
+{
+    QList<QUrl> files;
+    for (int i = 0; i < 4; ++i)
+        files << jpeg(QStringLiteral("big-%1.jpg").arg(i), {6000, 4000});
+    ASSERT_TRUE(dropOn(files, QStringLiteral("tool.images.convert")));
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("png")) != nullptr; }));
+    click(*card(QStringLiteral("png")));
+    ASSERT_TRUE(waitUntil([&] { return stageView<DropShelfRunningView>() != nullptr; }));
+    click(*stageView<DropShelfRunningView>()->cancelButton());
+
+    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::quickOptions; }, 20000));
+    EXPECT_EQ(stageView<DropShelfQuickOptionsView>()->cards().size(), 5);
+    // The work stops at its next file; the history is written once it has.
+    const Job* job = engine->jobs().first();
+    ASSERT_TRUE(waitUntil([&] { return !job->state().isRunning() && !job->hasTask(); }, 30000));
+    const QJsonObject newest = history().first().toObject();
+    EXPECT_EQ(newest.value(QStringLiteral("title")).toString(), QStringLiteral("Convert Images → PNG"));
+    EXPECT_TRUE(newest.value(QStringLiteral("state")).toObject().contains(QStringLiteral("cancelled")));
+}

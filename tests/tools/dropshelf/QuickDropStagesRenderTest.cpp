@@ -1,0 +1,147 @@
+// Renders the quick-action stages light and dark (<build dir>/review/dropshelf/):
+// option cards plain, recommended and hovered, the running and failed stages,
+// and the compact and full completed cards with their metadata chips; probes
+// the recommended border and the failure symbol.
+#include "tools/dropshelf/DropShelfFixture.h"
+
+#include "framework/jobs/Job.h"
+#include "services/theme/ThemeManager.h"
+#include "support/TempHome.h"
+#include "tools/dropshelf/DropShelfStageViews.h"
+#include "tools/dropshelf/ScreenDropShelfPanel.h"
+#include "tools/dropshelf/ScreenDropShelfView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+double hueDistance(const QColor& a, double degrees)
+{
+    const double d = std::abs(a.hsvHueF() * 360 - degrees);
+    return std::min(d, 360 - d);
+}
+
+QuickDropResult resultWithChips(bool compact, const QUrl& file)
+{
+    QuickDropResult result;
+    result.title = QStringLiteral("Stripped metadata from 1 image(s)");
+    result.summary = file.fileName();
+    result.symbol = QStringLiteral("shield.lefthalf.filled");
+    result.theme = ToolTheme::forToolID(QStringLiteral("images.optimize"));
+    Artifact artifact;
+    artifact.url = file;
+    result.artifacts = {artifact};
+    result.clipboardFilesCopied = compact;
+    result.openInStudioTitleKey = QStringLiteral("Open in Studio");
+    result.removedCategories = {MetadataCategory::exif, MetadataCategory::gps, MetadataCategory::xmp,
+                                MetadataCategory::deviceAndSoftware, MetadataCategory::creationDate};
+    return result;
+}
+
+} // namespace
+
+TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
+{
+    DropShelfFixture fixture;
+    fixture.autoReveal = false;
+    ScreenDropShelfController shelf(fixture.services());
+    ThemeManager& theme = ThemeManager::shared();
+    const AppAppearance before = theme.appearance();
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../review/dropshelf")).absolutePath();
+    QDir().mkpath(folder);
+    const QUrl png = fixture.image(QStringLiteral("photo.png"));
+    const ToolManifest convert = fixture.registry.module(QStringLiteral("images.convert"))->manifest();
+    const ToolManifest removeBackground = fixture.registry.module(QStringLiteral("images.remove-background"))->manifest();
+    Job job(QUuid::createUuid(), QStringLiteral("Convert Images → PNG"), QStringLiteral("images.convert"),
+            QDateTime::currentDateTimeUtc());
+    job.setProgress(0.125);
+
+    for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+        const bool dark = appearance == AppAppearance::dark;
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(scheme.toStdString());
+        theme.setAppearance(appearance);
+        const auto grab = [&](const QString& name) {
+            ScreenDropShelfPanel* panel = shelf.panel();
+            panel->setPalette(theme.themePalette());
+            QTest::qWait(250);
+            const QImage image = panel->grab().toImage();
+            EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3.png").arg(folder, name, scheme)));
+            return image;
+        };
+        const auto stageView = [&] {
+            return qobject_cast<ScreenDropShelfView*>(shelf.panel()->contentView())->stageView();
+        };
+
+        // Four cards in a row, the first recommended: its border is the theme's primary at 0.42.
+        shelf.presentToolQuickOptions(removeBackground, {png});
+        auto* options = qobject_cast<DropShelfQuickOptionsView*>(stageView());
+        ASSERT_TRUE(options);
+        const QImage row = grab(QStringLiteral("options-row"));
+        QuickDropOptionCard* recommended = options->cards().first();
+        ASSERT_TRUE(recommended->option().isRecommended);
+        const QRect card = recommended->cardRect().toRect();
+        const QPoint edge = recommended->mapTo(shelf.panel(), QPoint(card.left(), card.center().y()));
+        const QColor border = row.pixelColor(edge);
+        const QColor inside = row.pixelColor(edge + QPoint(1, 0));
+        const QColor primary = ToolTheme::forToolID(removeBackground.id).primary;
+        EXPECT_NEAR(border.red(), 0.42 * primary.red() + 0.58 * inside.red(), 8) << border.name().toStdString();
+        EXPECT_NEAR(border.green(), 0.42 * primary.green() + 0.58 * inside.green(), 8);
+        EXPECT_NEAR(border.blue(), 0.42 * primary.blue() + 0.58 * inside.blue(), 8);
+
+        // Five cards in the grid, one hovered.
+        shelf.presentToolQuickOptions(convert, {png});
+        options = qobject_cast<DropShelfQuickOptionsView*>(stageView());
+        ASSERT_TRUE(options && options->grid());
+        options->cards().at(2)->setHovered(true);
+        ASSERT_TRUE(waitUntil([&] { return options->cards().at(2)->hoverProgress() == 1; }));
+        grab(QStringLiteral("options-grid-hovered"));
+
+        QuickDropRunningState running;
+        running.title = QStringLiteral("Convert Images");
+        running.subtitle = QStringLiteral("PNG");
+        running.symbol = QStringLiteral("photo.fill");
+        running.theme = ToolTheme::forToolID(convert.id);
+        running.job = &job;
+        shelf.show(ShelfStage::running(running), false);
+        auto* runningView = qobject_cast<DropShelfRunningView*>(stageView());
+        ASSERT_TRUE(runningView);
+        EXPECT_EQ(runningView->shownPercent(), QStringLiteral("13%"));
+        grab(QStringLiteral("running"));
+
+        QuickDropFailure failure;
+        failure.title = QStringLiteral("Quick Action Failed");
+        failure.message = QStringLiteral("No readable text found on selected pages.");
+        failure.theme = ToolTheme::forToolID(QStringLiteral("images.screenshot"));
+        failure.retrySession = *shelf.lastQuickSession();
+        shelf.show(ShelfStage::failed(failure), false);
+        auto* failedView = qobject_cast<DropShelfFailedView*>(stageView());
+        ASSERT_TRUE(failedView);
+        const QImage failed = grab(QStringLiteral("failed"));
+        const QRect symbol(failedView->mapTo(shelf.panel(), failedView->symbolRect().topLeft()),
+                           failedView->symbolRect().size());
+        int inked = 0;
+        for (int y = symbol.top(); y <= symbol.bottom(); ++y)
+            for (int x = symbol.left(); x <= symbol.right(); ++x) {
+                const QColor c = failed.pixelColor(x, y);
+                if (c.hsvSaturationF() < 0.5 || c.valueF() < 0.5)
+                    continue;
+                ++inked;
+                EXPECT_LE(hueDistance(c, 0), 15) << x << "," << y << " " << c.name().toStdString();
+            }
+        EXPECT_GT(inked, 40);
+
+        shelf.show(ShelfStage::completed(resultWithChips(true, png)), false);
+        ASSERT_TRUE(qobject_cast<DropShelfCompletedView*>(stageView())->isCompact());
+        grab(QStringLiteral("completed-compact-chips"));
+        shelf.show(ShelfStage::completed(resultWithChips(false, png)), false);
+        ASSERT_FALSE(qobject_cast<DropShelfCompletedView*>(stageView())->isCompact());
+        grab(QStringLiteral("completed-full-chips"));
+        shelf.hide(false);
+    }
+    theme.setAppearance(before);
+}
