@@ -80,8 +80,11 @@ TEST_F(DisplaysPage, RevertAndStatusBannersShowTogetherRevertFirstAndEachButtonA
     EXPECT_FALSE(page->revertBanner()->isVisibleTo(page.get()));
     EXPECT_FALSE(page->statusBanner()->isVisibleTo(page.get()));
 
-    const auto small = std::ranges::find(shown(monitor10).sliderOptions, 800, &DisplayResolutionOption::width);
-    ASSERT_TRUE(manager->applyMode(small->preferredMode, monitor10));
+    const auto& options = shown(monitor10).sliderOptions;
+    const auto small = std::ranges::find(options, 800, &DisplayResolutionOption::width);
+    ASSERT_NE(small, options.end());
+    const DisplayModeDescriptor target = small->preferredMode;
+    ASSERT_TRUE(manager->applyMode(target, monitor10));
     backend->beginFails = true;
     manager->turnOffDisplay(monitor2);
     backend->beginFails = false;
