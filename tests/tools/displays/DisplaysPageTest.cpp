@@ -85,9 +85,8 @@ TEST_F(DisplaysPage, RevertAndStatusBannersShowTogetherRevertFirstAndEachButtonA
     ASSERT_NE(small, options.end());
     const DisplayModeDescriptor target = small->preferredMode;
     ASSERT_TRUE(manager->applyMode(target, monitor10));
-    backend->beginFails = true;
-    manager->turnOffDisplay(monitor2);
-    backend->beginFails = false;
+    // A display no longer listed is refused with a note.
+    manager->turnOffDisplay(99);
     ASSERT_TRUE(manager->statusNote());
 
     EXPECT_TRUE(page->revertBanner()->isVisibleTo(page.get()));
