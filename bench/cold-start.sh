@@ -3,12 +3,14 @@
 # `flameshot gui` (its capture window). With --open-image both open a
 # 3840 × 2160 PNG instead: `brimora --tool images.screenshot shot.png` against
 # `ksnip shot.png` (its editor window). With --free-up-space:
-# `brimora --tool files.free-up-space` against `baobab` (its main window). Each run gets a fresh HOME, is timed
-# from spawn to the first map of that window, and is killed afterwards.
+# `brimora --tool files.free-up-space` against `baobab` (its main window). With --displays, on the dummy X
+# server with a second output switched on: `brimora --tool screen.displays` (two display cards) against
+# `arandr` (its main window). Each run gets a fresh HOME, is timed from spawn to the first map of that
+# window, and is killed afterwards.
 #
-#   bench/cold-start.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH] [--open-image | --free-up-space]
+#   bench/cold-start.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH] [--open-image | --free-up-space | --displays]
 #
-# Without DISPLAY it reruns itself under scripts/with-display.
+# Without DISPLAY it reruns itself under scripts/with-display (--dummy for --displays).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -29,6 +31,7 @@ while [ $# -gt 0 ]; do
     --brimora) brimora=$2; shift 2 ;;
     --open-image) peer=ksnip; shift ;;
     --free-up-space) peer=baobab; shift ;;
+    --displays) peer=arandr; shift ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -40,6 +43,9 @@ done
 [ -x "$brimora" ] || { echo "no executable at $brimora; build first (ninja -C build)" >&2; exit 2; }
 brimora=$(realpath "$brimora")
 
+if [ "$peer" = arandr ] && [ -z "${DISPLAY:-}" ]; then
+  exec "$repo_dir/scripts/with-display" --dummy bash "$(realpath "$0")" "${args[@]}"
+fi
 run_on_display "${args[@]}"
 need_tools "$peer" xdotool xev xmessage sed awk
 [ "$peer" != ksnip ] || need_tools convert
@@ -58,6 +64,15 @@ elif [ "$peer" = baobab ]; then
   brimora_args=(--tool files.free-up-space)
   peer_args=()
   peer_label=baobab
+elif [ "$peer" = arandr ]; then
+  need_tools xrandr
+  # A monitor beside the panel, so the page shows two display cards.
+  xrandr --addmode DUMMY1 1024x768 2>/dev/null || true
+  xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0 ||
+    { echo "--displays needs the dummy X server (scripts/with-display --dummy)" >&2; exit 2; }
+  brimora_args=(--tool screen.displays)
+  peer_args=()
+  peer_label=arandr
 fi
 
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
@@ -109,6 +124,11 @@ ksnip_mapped() {
 # The disk usage analyser's main window.
 baobab_mapped() {
   visible_windows "$1" --class 'baobab' | awk '$1 >= 400 && $2 >= 300 { ok = 1 } END { exit !ok }'
+}
+
+# The screen layout editor's main window.
+arandr_mapped() {
+  visible_windows "$1" --class '^arandr$' | awk '$1 >= 200 && $2 >= 150 { ok = 1 } END { exit !ok }'
 }
 
 polled_runs=()
@@ -180,6 +200,7 @@ read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
 what="cold start to mapped window"
 [ "$peer" != ksnip ] || what="cold start with a 3840×2160 PNG to mapped window"
 [ "$peer" != baobab ] || what="cold start of the Free Up Space page to mapped window"
+[ "$peer" != arandr ] || what="cold start of the Displays page (two displays) to mapped window"
 echo "$what, ms ($runs runs each, $warmup warm-up, fresh HOME per run)"
 printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
 printf '%-15s %9s %9s %9s %9s\n' brimora "$o_med" "$o_mean" "$o_min" "$o_max"

@@ -84,7 +84,6 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
             &AppNavigation::modalFlagDidChange);
     diagnostics_.subscribe();
     purgeCenter_.start();
-    DisplayManager::shared().start();
     handleArguments(launchArguments);
     scheduleUpdateCheck();
     decideFirstWindow();

@@ -4,6 +4,7 @@
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "tools/clipboard/ClipboardToolModule.h"
 #include "tools/disk/pages/FreeUpSpaceTool.h"
+#include "tools/displays/DisplaysToolModule.h"
 #include "tools/finder/FinderToolModule.h"
 #include "tools/images/pages/ConvertImagesTool.h"
 #include "tools/images/pages/OptimizeImagesTool.h"
@@ -26,4 +27,5 @@ void installRegisteredToolModules(ToolRegistry& registry)
     registry.install(std::make_shared<FinderToolModule>());
     registry.install(std::make_shared<PDFToolModule>());
     registry.install(std::make_shared<FreeUpSpaceTool>());
+    registry.install(std::make_shared<DisplaysToolModule>());
 }

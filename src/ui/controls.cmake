@@ -1,6 +1,7 @@
 # Sources of the ui/controls area, relative to src/ui.
 list(APPEND UI_SOURCES
   controls/AppIconImage.cpp
+  controls/ContinuousRange.cpp
   controls/DashedAreaBorder.cpp
   controls/KeycapBadge.cpp
   controls/PlainTextClipboard.cpp

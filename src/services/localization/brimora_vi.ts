@@ -5417,6 +5417,192 @@
     <message>
         <source>Try Again</source>
         <translation>Thử lại</translation>
+        <source>Displays</source>
+        <translation>Màn hình</translation>
+    </message>
+    <message>
+        <source>External display brightness, volume &amp; soft power controls.</source>
+        <translation>Điều khiển độ sáng, âm lượng và tắt mềm màn hình ngoài.</translation>
+    </message>
+    <message>
+        <source>Turned Off Displays</source>
+        <translation>Màn hình đã tắt</translation>
+    </message>
+    <message>
+        <source>Turned Off</source>
+        <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <source>Turn On Display</source>
+        <translation>Bật màn hình</translation>
+    </message>
+    <message>
+        <source>Keep %@ for %@?</source>
+        <translation>Giữ %@ cho %@?</translation>
+    </message>
+    <message>
+        <source>Reverting to previous resolution in %d seconds…</source>
+        <translation>Sẽ quay lại độ phân giải trước sau %d giây…</translation>
+    </message>
+    <message>
+        <source>Revert Now</source>
+        <translation>Hoàn tác ngay</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Giữ</translation>
+    </message>
+    <message>
+        <source>Keyboard Keys &amp; Shortcuts</source>
+        <translation>Phím bàn phím &amp; phím tắt</translation>
+    </message>
+    <message>
+        <source>Accessibility permission is required to intercept Brightness &amp; Volume keys.</source>
+        <translation>Cần quyền Trợ năng để bắt các phím Độ sáng &amp; Âm lượng.</translation>
+    </message>
+    <message>
+        <source>Sliders inside Brimora work immediately without Accessibility.</source>
+        <translation>Các thanh trượt trong Brimora hoạt động ngay mà không cần Trợ năng.</translation>
+    </message>
+    <message>
+        <source>Use Keyboard Brightness &amp; Volume Keys</source>
+        <translation>Dùng phím Độ sáng &amp; Âm lượng trên bàn phím</translation>
+    </message>
+    <message>
+        <source>Adjust whichever external display has the pointer (hold Alt+Shift for fine steps).</source>
+        <translation>Điều chỉnh màn hình ngoài đang có con trỏ (giữ Alt+Shift để chỉnh từng bước nhỏ).</translation>
+    </message>
+    <message>
+        <source>Toggle External Display Power</source>
+        <translation>Bật/tắt nguồn màn hình ngoài</translation>
+    </message>
+    <message>
+        <source>Turn off an external monitor cleanly without unplugging cables, or turn all displays back on.</source>
+        <translation>Tắt gọn một màn hình ngoài mà không cần rút cáp, hoặc bật lại mọi màn hình.</translation>
+    </message>
+    <message>
+        <source>Built-in</source>
+        <translation>Tích hợp</translation>
+    </message>
+    <message>
+        <source>System Backlight</source>
+        <translation>Đèn nền hệ thống</translation>
+    </message>
+    <message>
+        <source>DDC/CI Hardware</source>
+        <translation>Phần cứng DDC/CI</translation>
+    </message>
+    <message>
+        <source>Software Dimming</source>
+        <translation>Làm tối bằng phần mềm</translation>
+    </message>
+    <message>
+        <source> (HiDPI)</source>
+        <translation> (HiDPI)</translation>
+    </message>
+    <message>
+        <source> (LoDPI)</source>
+        <translation> (LoDPI)</translation>
+    </message>
+    <message>
+        <source>(Default)</source>
+        <translation>(Mặc định)</translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation>Chính</translation>
+    </message>
+    <message>
+        <source>Display Modes</source>
+        <translation>Chế độ hiển thị</translation>
+    </message>
+    <message>
+        <source>Sharp Text (HiDPI)</source>
+        <translation>Chữ sắc nét (HiDPI)</translation>
+    </message>
+    <message>
+        <source>Render sharper HiDPI-scaled text on 1080p/2K external monitors and auto-reapply on reconnect.</source>
+        <translation>Hiển thị chữ sắc nét hơn theo tỉ lệ HiDPI trên màn hình ngoài 1080p/2K và tự áp dụng lại khi kết nối lại.</translation>
+    </message>
+    <message>
+        <source>No alternate HiDPI modes exposed by the system for this display.</source>
+        <translation>Hệ thống không cung cấp chế độ HiDPI thay thế cho màn hình này.</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Độ phân giải</translation>
+    </message>
+    <message>
+        <source>Larger Text</source>
+        <translation>Chữ lớn hơn</translation>
+    </message>
+    <message>
+        <source>More Space</source>
+        <translation>Nhiều không gian hơn</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Độ sáng</translation>
+    </message>
+    <message>
+        <source>Software dimming active (screenshots &amp; screen recordings remain at full brightness).</source>
+        <translation>Đang làm tối bằng phần mềm (ảnh chụp &amp; bản ghi màn hình vẫn giữ độ sáng tối đa).</translation>
+    </message>
+    <message>
+        <source>Display Volume</source>
+        <translation>Âm lượng màn hình</translation>
+    </message>
+    <message>
+        <source>Muted</source>
+        <translation>Đã tắt tiếng</translation>
+    </message>
+    <message>
+        <source>Toggle Mute</source>
+        <translation>Bật/tắt tiếng</translation>
+    </message>
+    <message>
+        <source>Turn Off Display</source>
+        <translation>Tắt màn hình</translation>
+    </message>
+    <message>
+        <source>Disconnect this screen without unplugging cables. Automatically restored when quitting Brimora.</source>
+        <translation>Ngắt màn hình này mà không cần rút cáp. Tự khôi phục khi thoát Brimora.</translation>
+    </message>
+    <message>
+        <source>Disabled because at least one active screen must stay on.</source>
+        <translation>Bị tắt vì phải còn ít nhất một màn hình đang hoạt động.</translation>
+    </message>
+    <message>
+        <source>Turn Off</source>
+        <translation>Tắt</translation>
+    </message>
+    <message>
+        <source>Refresh Rate</source>
+        <translation>Tần số quét</translation>
+    </message>
+    <message>
+        <source>All Resolutions</source>
+        <translation>Mọi độ phân giải</translation>
+    </message>
+    <message>
+        <source>Reset to Default</source>
+        <translation>Đặt lại mặc định</translation>
+    </message>
+    <message>
+        <source>EXTERNAL DISPLAYS</source>
+        <translation>MÀN HÌNH NGOÀI</translation>
+    </message>
+    <message>
+        <source>Displays…</source>
+        <translation>Màn hình…</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Tắt tiếng</translation>
+    </message>
+    <message>
+        <source>Turn On</source>
+        <translation>Bật</translation>
     </message>
 </context>
 </TS>

@@ -79,6 +79,8 @@ public:
     bool isAccessibilityGranted() const { return accessibilityGranted_; }
     bool isMediaKeyTapActive() const { return mediaKeyTapActive_; }
     const std::optional<QString>& statusNote() const { return statusNote_; }
+    // The user has read the note.
+    void clearStatusNote() { setStatusNote(std::nullopt); }
 
     bool isStarted() const { return started_; }
     bool hasPowerHotKey() const { return powerHotKey_ != nullptr; }

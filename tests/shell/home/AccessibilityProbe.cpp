@@ -77,6 +77,27 @@ QString AccessibilityProbe::description(const Node& node) const
     return reply.isEmpty() ? QString() : reply.first().value<QDBusVariant>().variant().toString();
 }
 
+std::optional<AccessibilityProbe::Value> AccessibilityProbe::value(const Node& node) const
+{
+    if (!connected())
+        return std::nullopt;
+    auto property = [&](const QString& name) -> std::optional<double> {
+        const QList<QVariant> reply = call(*bus_, node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                           QStringLiteral("Get"), {QStringLiteral("org.a11y.atspi.Value"), name});
+        if (reply.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const double number = reply.first().value<QDBusVariant>().variant().toDouble(&ok);
+        return ok ? std::optional(number) : std::nullopt;
+    };
+    const auto minimum = property(QStringLiteral("MinimumValue"));
+    const auto maximum = property(QStringLiteral("MaximumValue"));
+    const auto current = property(QStringLiteral("CurrentValue"));
+    if (!minimum || !maximum || !current)
+        return std::nullopt;
+    return Value{*minimum, *maximum, *current};
+}
+
 std::optional<QRect> AccessibilityProbe::extents(const Node& node) const
 {
     if (!connected())

@@ -39,6 +39,14 @@ public:
     // What a screen reader says after the name: for a widget, its tooltip.
     QString description(const Node& node) const;
 
+    // A slider's or spin box's range and current value; none when the node has no value.
+    struct Value {
+        double minimum = 0;
+        double maximum = 0;
+        double current = 0;
+    };
+    std::optional<Value> value(const Node& node) const;
+
     // Where a node lies on the screen, in screen pixels.
     std::optional<QRect> extents(const Node& node) const;
 

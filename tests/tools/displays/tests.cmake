@@ -7,15 +7,17 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/displays/DisplayControlsTest.cpp
   tools/displays/DdcTest.cpp
   tools/displays/DisplayKeysAndAudioTest.cpp
-  tools/displays/DisplayBacklightTest.cpp)
+  tools/displays/DisplayBacklightTest.cpp
+  tools/displays/DisplaysPageTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   tools/displays/DummyOutputs.cpp
   tools/displays/DisplaysOnDummyTest.cpp
   tools/displays/DisplayKeysOnDummyTest.cpp
-  tools/displays/DisplayDdcKeysOnDummyTest.cpp)
+  tools/displays/DisplayDdcKeysOnDummyTest.cpp
+  tools/displays/DisplaysPageOnDummyTest.cpp)
 # RandR modes and gamma ramps need the dummy Xorg server, one fresh server per suite.
 foreach(suite DisplayListOnDummy DisplayModesOnDummy DisplayPowerOnDummy DisplayDimmingOnDummy DisplayKeysOnDummy
-      DisplayDdcKeysOnDummy)
+      DisplayDdcKeysOnDummy DisplaysPageOnDummy)
   add_test(NAME desktop.${suite}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display --dummy $<TARGET_FILE:brimora_desktop_tests> --gtest_filter=${suite}.*)
   set_tests_properties(desktop.${suite} PROPERTIES

@@ -28,22 +28,6 @@ std::optional<QString> unlockProblem(const QString& password)
 
 QString qualityPercentText(double quality) { return roundedValueText(quality, 100, QStringLiteral("%")); }
 
-QString roundedValueText(double value, double multiplier, const QString& unit)
-{
-    return QString::number(std::llround(value * multiplier)) + unit;
-}
-
-int ContinuousRange::position(double value) const
-{
-    const double clamped = std::clamp(value, minimum, maximum);
-    return int(std::lround((clamped - minimum) / (maximum - minimum) * steps));
-}
-
-double ContinuousRange::value(int position) const
-{
-    return std::clamp(minimum + double(position) / steps * (maximum - minimum), minimum, maximum);
-}
-
 QString dpiTitle(double dpi)
 {
     return QString::number(qint64(dpi)) + QStringLiteral(" DPI");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/ContinuousRange.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,23 +17,10 @@ std::optional<QString> protectProblem(const QString& userPassword, const QString
 // What stops "Unlock PDF", as its English text.
 std::optional<QString> unlockProblem(const QString& password);
 
-// A continuous slider over [minimum, maximum] on a fine whole-step range, so
-// any stored value shows where it lies.
-struct ContinuousRange {
-    double minimum = 0;
-    double maximum = 1;
-    static constexpr int steps = 10000;
-    int position(double value) const;
-    double value(int position) const;
-};
-
 // The export quality slider: 0.2 to 1.0.
 inline constexpr ContinuousRange qualityRange{0.2, 1.0};
 // round(quality × 100), halves away from zero, and "%".
 QString qualityPercentText(double quality);
-
-// value × multiplier rounded to a whole number, halves away from zero, then unit.
-QString roundedValueText(double value, double multiplier, const QString& unit);
 
 // "200 DPI": the value as a whole number.
 QString dpiTitle(double dpi);

@@ -343,7 +343,7 @@ void PDFStampPanel::addSlider(PDFStampSlider& slider, const QString& englishLabe
     title->setFixedWidth(82);
     row->addWidget(title);
     slider.slider = new QSlider(Qt::Horizontal, slider.row);
-    slider.slider->setRange(0, PDFPanelRules::ContinuousRange::steps);
+    slider.slider->setRange(0, ContinuousRange::steps);
     slider.slider->setAccessibleName(title->text());
     QPalette palette = slider.slider->palette();
     palette.setColor(QPalette::Highlight, PDFStudioPieces::theme().primary);
@@ -355,7 +355,7 @@ void PDFStampPanel::addSlider(PDFStampSlider& slider, const QString& englishLabe
     slider.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(slider.value);
     const auto field = slider.field;
-    const PDFPanelRules::ContinuousRange range = slider.range;
+    const ContinuousRange range = slider.range;
     connect(slider.slider, &QSlider::valueChanged, this, [this, field, range](int position) {
         // A stored value already at this position keeps its own precision.
         if (position != range.position(store_.stampOptions().*field))
@@ -485,7 +485,7 @@ void PDFStampPanel::refresh()
         const int position = slider->range.position(value);
         if (slider->slider->value() != position)
             slider->slider->setValue(position);
-        slider->value->setText(PDFPanelRules::roundedValueText(value, slider->multiplier, slider->unit));
+        slider->value->setText(roundedValueText(value, slider->multiplier, slider->unit));
     }
     angle_.row->setVisible(o.watermarkPosition == PDFWatermarkPosition::center
                            || o.watermarkPosition == PDFWatermarkPosition::tiled);

@@ -55,7 +55,7 @@ struct PDFStampSlider {
     QSlider* slider = nullptr;
     QLabel* value = nullptr;
     double PDFStampOptions::*field = nullptr;
-    PDFPanelRules::ContinuousRange range;
+    ContinuousRange range;
     // The value text: the value times this, rounded, then the unit.
     double multiplier = 1;
     QString unit;

@@ -134,7 +134,7 @@ void PDFToImagesPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* colum
     qualityTitle->setFixedWidth(60);
     quality->addWidget(qualityTitle);
     slider_ = new QSlider(Qt::Horizontal, qualityRow_);
-    slider_->setRange(0, PDFPanelRules::ContinuousRange::steps);
+    slider_->setRange(0, ContinuousRange::steps);
     slider_->setAccessibleName(qualityTitle->text());
     QPalette sliderPalette = slider_->palette();
     sliderPalette.setColor(QPalette::Highlight, theme.primary);

@@ -76,7 +76,7 @@ TEST(PDFPanelRules, QualityAndChipTexts)
     for (const auto& c : percents)
         EXPECT_EQ(PDFPanelRules::qualityPercentText(c.quality), c.percent) << c.quality;
     // Any stored value keeps its own place on the slider, and the ends hold.
-    const PDFPanelRules::ContinuousRange& quality = PDFPanelRules::qualityRange;
+    const ContinuousRange& quality = PDFPanelRules::qualityRange;
     EXPECT_NEAR(quality.value(quality.position(0.8812)), 0.8812, 0.0001);
     EXPECT_EQ(quality.position(0.05), quality.position(0.2));
     EXPECT_DOUBLE_EQ(quality.value(quality.position(1.0)), 1.0);

@@ -74,13 +74,13 @@ TEST(PDFPanelRules, SliderValueTextsRoundHalvesAwayFromZero)
         {34.5, 1, "°", "35°"},     {52, 1, " pt", "52 pt"},    {0.1, 100, "%", "10%"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PDFPanelRules::roundedValueText(c.value, c.multiplier, QString::fromUtf8(c.unit)),
+        EXPECT_EQ(roundedValueText(c.value, c.multiplier, QString::fromUtf8(c.unit)),
                   QString::fromUtf8(c.text))
             << c.value;
     // The slider's whole steps reach both ends and hold a value to well under a step of its text.
-    const PDFPanelRules::ContinuousRange angle{-60, 60};
+    const ContinuousRange angle{-60, 60};
     EXPECT_EQ(angle.position(-60), 0);
-    EXPECT_EQ(angle.position(60), PDFPanelRules::ContinuousRange::steps);
+    EXPECT_EQ(angle.position(60), ContinuousRange::steps);
     EXPECT_EQ(angle.position(-200), 0);
     EXPECT_NEAR(angle.value(angle.position(-34.5)), -34.5, 0.01);
 }
