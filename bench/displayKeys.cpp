@@ -18,7 +18,7 @@
 #include "platform/x11/X11HotKeySystem.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
 #include "services/purge/TimerPurgeScheduler.h"
-#include "tools/displays/AppleSiliconDDC.h"
+#include "tools/displays/DDCChannel.h"
 #include "tools/displays/DisplayManager.h"
 #include "tools/displays/DisplayOSDController.h"
 
@@ -132,7 +132,7 @@ int run(const QStringList& arguments)
     monitor.values = {{0x10, {100, 100}}, {0x62, {50, 100}}, {0x8D, {2, 2}}};
     drm.monitors[4] = &monitor;
     drm.addConnector(QStringLiteral("card0-HDMI-A-1"), 4, DummyOutputs::edidOf(QStringLiteral("DUMMY1")));
-    AppleSiliconDDC ddc(drm.root(), drm.opener());
+    DDCChannel ddc(drm.root(), drm.opener());
     DisplayHardware hardware;
     hardware.ddc = &ddc;
     hardware.keys = MediaKeyGrab::createX11();

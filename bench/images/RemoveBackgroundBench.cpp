@@ -89,11 +89,11 @@ int runOurs(const QString& mode, const QString& input, const QString& output)
     store.select(source);
     serveUntil([&] { return !store.isProcessingPreview(); });
     double ms = clock.nsecsElapsed() / 1e6;
-    if (store.cutoutCGImage().isNull())
+    if (store.cutoutImage().isNull())
         return 1;
     if (mode == QLatin1String("preview")) {
         QTextStream(stdout) << "op " << ms << "\n";
-        return BackgroundRemoval::writePNG(store.cutoutCGImage(), output) ? 0 : 1;
+        return BackgroundRemoval::writePNG(store.cutoutImage(), output) ? 0 : 1;
     }
     clock.restart();
     QFuture<RemoveBackgroundStore::CutoutResult> cutout = store.fullResolutionCutout(source, store.removal());

@@ -24,7 +24,7 @@ constexpr int bound = 1920;
 // Our side, in a process of its own: decode bounded, encode, write.
 int decodeAndWrite(const QString& input, const QString& output)
 {
-    const auto image = loadCGImage(input, bound);
+    const auto image = loadUprightImage(input, bound);
     if (!image)
         return 1;
     const auto bytes =
@@ -63,7 +63,7 @@ int boundedDecode(const QStringList& arguments)
     }
     out << "input: 12000 x 8000 JPEG, bounded to " << bound << " pixels, written as JPEG; " << runs
         << " runs, whole processes\n";
-    out << "ours (loadCGImage + smallestEncoding): " << QString::number(ours->ms, 'f', 1) << " ms, peak "
+    out << "ours (loadUprightImage + smallestEncoding): " << QString::number(ours->ms, 'f', 1) << " ms, peak "
         << QString::number(ours->peakMiB, 'f', 1) << " MiB\n";
     out << "peer (vipsthumbnail -s " << bound << "): " << QString::number(peer->ms, 'f', 1) << " ms, peak "
         << QString::number(peer->peakMiB, 'f', 1) << " MiB\n";

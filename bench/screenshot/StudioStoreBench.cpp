@@ -116,7 +116,7 @@ int runSpill(const QStringList& arguments)
     });
     QImage reloaded;
     const auto readMs = timed(runs, [&] {
-        const auto image = loadCGImage(spill);
+        const auto image = loadUprightImage(spill);
         reloaded = image ? *image : QImage();
         return image.has_value();
     });

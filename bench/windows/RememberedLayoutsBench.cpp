@@ -14,7 +14,7 @@
 #include "platform/Workspace.h"
 #include "platform/x11/X11WindowAccess.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowManager.h"
 
@@ -45,7 +45,7 @@ QString windowClass(int i) { return QStringLiteral("BenchMemory%1").arg(i); }
 QRectF startFrame(int i) { return QRectF(100 + 40 * i, 100 + 30 * i, 500, 350); }
 
 // Puts every window back where a run starts; false when one did not get there.
-bool resetWindows(const std::vector<AXWindow>& windows)
+bool resetWindows(const std::vector<ManagedWindow>& windows)
 {
     for (int i = 0; i < windowCount; ++i)
         setFrameDirect(startFrame(i), windows[i]);
@@ -99,7 +99,7 @@ int run(const QStringList& arguments)
     }
 
     std::vector<std::unique_ptr<QProcess>> fixtures;
-    std::vector<AXWindow> windows;
+    std::vector<ManagedWindow> windows;
     auto stopFixtures = [&] {
         for (auto& fixture : fixtures) {
             fixture->kill();
@@ -118,7 +118,7 @@ int run(const QStringList& arguments)
         fixtures.push_back(std::move(fixture));
     }
     for (int i = 0; i < windowCount; ++i) {
-        const AXWindow& w = windows[i];
+        const ManagedWindow& w = windows[i];
         if (!waitFor([&] {
                 const auto app = Workspace::shared().runningApplication(w.pid);
                 return app && app->bundleIdentifier == entryID(i) && windowsOf(w.pid).contains(w) && readFrame(w);
@@ -187,7 +187,7 @@ int run(const QStringList& arguments)
             stopFixtures();
             return 1;
         }
-        for (const AXWindow& w : windows)
+        for (const ManagedWindow& w : windows)
             access->watchConfigure(w.window);
         clock.restart();
         for (int i = 0; i < windowCount; ++i) {

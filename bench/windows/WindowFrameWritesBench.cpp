@@ -7,7 +7,7 @@
 #include "PeerTiming.h"
 
 #include "platform/x11/X11WindowAccess.h"
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/WindowCallCounters.h"
 
 #include <QCoreApplication>
@@ -46,7 +46,7 @@ int run(const QStringList& arguments)
         err << "the fixture window did not start\n";
         return 1;
     }
-    const AXWindow window{qint32(fixture.processId()), fixture.readLine().trimmed().toUInt()};
+    const ManagedWindow window{qint32(fixture.processId()), fixture.readLine().trimmed().toUInt()};
     QElapsedTimer wait;
     wait.start();
     while (!windowsOf(window.pid).contains(window) || !readFrame(window)) {

@@ -13,7 +13,7 @@
 #include "platform/x11/X11HotKeyKeymap.h"
 #include "platform/x11/X11WindowAccess.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowManager.h"
 
@@ -66,7 +66,7 @@ int run(const QStringList& arguments)
         err << "the fixture window did not start\n";
         return 1;
     }
-    const AXWindow window{qint32(fixture.processId()), fixture.readLine().trimmed().toUInt()};
+    const ManagedWindow window{qint32(fixture.processId()), fixture.readLine().trimmed().toUInt()};
     const QString id = QStringLiteral("0x%1").arg(window.window, 0, 16);
     if (!serveUntil([&] { return windowsOf(window.pid).contains(window) && readFrame(window); }, 10000)) {
         err << "the window manager did not take the fixture window\n";

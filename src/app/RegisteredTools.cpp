@@ -5,7 +5,7 @@
 #include "tools/clipboard/ClipboardToolModule.h"
 #include "tools/disk/pages/FreeUpSpaceTool.h"
 #include "tools/displays/DisplaysToolModule.h"
-#include "tools/finder/FinderToolModule.h"
+#include "tools/filemanager/FileManagerToolModule.h"
 #include "tools/images/pages/ConvertImagesTool.h"
 #include "tools/images/pages/OptimizeImagesTool.h"
 #include "tools/images/pages/RemoveBackgroundTool.h"
@@ -24,7 +24,7 @@ void installRegisteredToolModules(ToolRegistry& registry)
     registry.install(std::make_shared<OptimizeImagesTool>());
     registry.install(std::make_shared<RemoveBackgroundTool>());
     registry.install(std::make_shared<ClipboardToolModule>());
-    registry.install(std::make_shared<FinderToolModule>());
+    registry.install(std::make_shared<FileManagerToolModule>());
     registry.install(std::make_shared<PDFToolModule>());
     registry.install(std::make_shared<FreeUpSpaceTool>());
     registry.install(std::make_shared<DisplaysToolModule>());

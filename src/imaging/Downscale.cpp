@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-QImage downscaleCGImage(const QImage& image, int maxPixelSize)
+QImage downscaleImage(const QImage& image, int maxPixelSize)
 {
     const int longer = std::max(image.width(), image.height());
     if (image.isNull() || maxPixelSize <= 0 || longer <= maxPixelSize)

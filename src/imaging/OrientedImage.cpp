@@ -72,7 +72,7 @@ QImage orientedImage(const QImage& image, int orientation)
     }
 }
 
-std::expected<QImage, ImageConversion::Failure> makeOrientedCGImage(const ImageSource& source,
+std::expected<QImage, ImageConversion::Failure> makeOrientedImage(const ImageSource& source,
                                                                     std::optional<int> maxPixelSize)
 {
     const int bound = maxPixelSize.value_or(0) > 0 ? *maxPixelSize : 0;
@@ -87,19 +87,19 @@ std::expected<QImage, ImageConversion::Failure> makeOrientedCGImage(const ImageS
     return orientedImage(*image, orientation);
 }
 
-std::expected<QImage, ImageConversion::Failure> makeOrientedCGImage(const QByteArray& data,
+std::expected<QImage, ImageConversion::Failure> makeOrientedImage(const QByteArray& data,
                                                                     std::optional<int> maxPixelSize)
 {
-    return makeOrientedCGImage(ImageSource(data), maxPixelSize);
+    return makeOrientedImage(ImageSource(data), maxPixelSize);
 }
 
-std::expected<QImage, ImageLoadFailure> loadCGImage(const QString& path, std::optional<int> maxPixelSize,
+std::expected<QImage, ImageLoadFailure> loadUprightImage(const QString& path, std::optional<int> maxPixelSize,
                                                     FileStamp* stamp)
 {
     const auto source = ImageSource::open(path, stamp);
     if (!source || source->imageCount() < 1)
         return std::unexpected(BackgroundRemoval::Failure::unreadableImage);
-    auto image = makeOrientedCGImage(*source, maxPixelSize);
+    auto image = makeOrientedImage(*source, maxPixelSize);
     if (!image)
         return std::unexpected(image.error());
     return std::move(*image);

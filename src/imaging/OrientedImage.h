@@ -45,15 +45,15 @@ QImage orientedImage(const QImage& image, int orientation);
 
 // The first image, upright, bounded in size when a maximum is given. JPEG is
 // scaled in its decoder; other formats are scaled smoothly after decoding.
-std::expected<QImage, ImageConversion::Failure> makeOrientedCGImage(const ImageSource& source,
+std::expected<QImage, ImageConversion::Failure> makeOrientedImage(const ImageSource& source,
                                                                     std::optional<int> maxPixelSize = std::nullopt);
-std::expected<QImage, ImageConversion::Failure> makeOrientedCGImage(const QByteArray& data,
+std::expected<QImage, ImageConversion::Failure> makeOrientedImage(const QByteArray& data,
                                                                     std::optional<int> maxPixelSize = std::nullopt);
 
 // A missing, unreadable or empty file is BackgroundRemoval's unreadableImage; an
 // image that does not decode is ImageConversion's.
 using ImageLoadFailure = std::variant<ImageConversion::Failure, BackgroundRemoval::Failure>;
-std::expected<QImage, ImageLoadFailure> loadCGImage(const QString& path, std::optional<int> maxPixelSize = std::nullopt,
+std::expected<QImage, ImageLoadFailure> loadUprightImage(const QString& path, std::optional<int> maxPixelSize = std::nullopt,
                                                     FileStamp* stamp = nullptr);
 
 // The size the image shows at, from its header alone; nothing when unreadable.

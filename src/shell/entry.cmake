@@ -2,7 +2,7 @@
 list(APPEND SHELL_SOURCES
   entry/CloseMainWindows.cpp
   entry/DeepLink.cpp
-  entry/FinderQuickActionInstaller.cpp
+  entry/QuickActionInstaller.cpp
   entry/QuickActionFiles.cpp
   entry/QuickActionRequest.cpp
   entry/StatusItemImage.cpp

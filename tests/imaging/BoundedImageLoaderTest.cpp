@@ -85,23 +85,23 @@ TEST(BoundedImageLoader, AFifoIsRefusedWithoutWaitingForAWriter)
     EXPECT_EQ(result.result().error(), ImageLoadError::notRegularFile);
 }
 
-TEST(BoundedImageLoader, LoadCGImageReducesOnAskAndStampsTheFileItRead)
+TEST(BoundedImageLoader, LoadUprightImageReducesOnAskAndStampsTheFileItRead)
 {
     QTemporaryDir dir;
     const QString path = write(dir, QStringLiteral("big.png"), pngBytes({400, 100}));
     FileStamp read;
-    const auto full = loadCGImage(path, std::nullopt, &read);
+    const auto full = loadUprightImage(path, std::nullopt, &read);
     ASSERT_TRUE(full.has_value());
     EXPECT_EQ(full->size(), QSize(400, 100));
     EXPECT_EQ(FileStamp::of(path), read);
-    EXPECT_EQ(loadCGImage(path, 100)->size(), QSize(100, 25));
+    EXPECT_EQ(loadUprightImage(path, 100)->size(), QSize(100, 25));
 
     // Rewritten in place with other bytes, or replaced by another file: another stamp.
     write(dir, QStringLiteral("big.png"), pngBytes({401, 100}));
     EXPECT_NE(FileStamp::of(path), read);
     const QString other = write(dir, QStringLiteral("other.png"), pngBytes({400, 100}));
     FileStamp before;
-    ASSERT_TRUE(loadCGImage(other, std::nullopt, &before).has_value());
+    ASSERT_TRUE(loadUprightImage(other, std::nullopt, &before).has_value());
     ASSERT_TRUE(QFile::remove(path) && QFile::rename(other, path));
     EXPECT_EQ(FileStamp::of(path), before);
     EXPECT_NE(before, read);

@@ -59,7 +59,7 @@ TEST(OrientedImage, AStoredOrientationIsTurnedUprightAtAnySize)
     QTemporaryDir dir;
     const QString path = turnedJpeg(dir);
     for (const std::optional<int> noLimit : {std::optional<int>(), std::optional<int>(0), std::optional<int>(-5)}) {
-        const auto image = loadCGImage(path, noLimit);
+        const auto image = loadUprightImage(path, noLimit);
         ASSERT_TRUE(image.has_value());
         ASSERT_EQ(image->size(), QSize(300, 400));
         EXPECT_TRUE(isRed(image->pixel(225, 100)));
@@ -68,7 +68,7 @@ TEST(OrientedImage, AStoredOrientationIsTurnedUprightAtAnySize)
     }
     EXPECT_EQ(orientedPixelSize(path), QSize(300, 400));
 
-    const auto small = loadCGImage(path, 100);
+    const auto small = loadUprightImage(path, 100);
     ASSERT_TRUE(small.has_value());
     EXPECT_EQ(small->size(), QSize(75, 100));
     EXPECT_TRUE(isRed(small->pixel(56, 25)));
@@ -77,28 +77,28 @@ TEST(OrientedImage, AStoredOrientationIsTurnedUprightAtAnySize)
     // Bytes in memory decode exactly as the file does.
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto fromBytes = makeOrientedCGImage(file.readAll());
+    const auto fromBytes = makeOrientedImage(file.readAll());
     ASSERT_TRUE(fromBytes.has_value());
-    EXPECT_EQ(*fromBytes, *loadCGImage(path));
+    EXPECT_EQ(*fromBytes, *loadUprightImage(path));
 }
 
 TEST(OrientedImage, FilesThatAreNoImageAndImagesThatDoNotDecodeFailApart)
 {
     QTemporaryDir dir;
     const QString text = write(dir, QStringLiteral("x.png"), "just some words, not a picture");
-    EXPECT_EQ(loadCGImage(text).error(), ImageLoadFailure(BackgroundRemoval::Failure::unreadableImage));
+    EXPECT_EQ(loadUprightImage(text).error(), ImageLoadFailure(BackgroundRemoval::Failure::unreadableImage));
     EXPECT_FALSE(orientedPixelSize(text));
-    EXPECT_EQ(loadCGImage(dir.filePath(QStringLiteral("missing.png"))).error(),
+    EXPECT_EQ(loadUprightImage(dir.filePath(QStringLiteral("missing.png"))).error(),
               ImageLoadFailure(BackgroundRemoval::Failure::unreadableImage));
-    EXPECT_EQ(loadCGImage(dir.path()).error(), ImageLoadFailure(BackgroundRemoval::Failure::unreadableImage));
+    EXPECT_EQ(loadUprightImage(dir.path()).error(), ImageLoadFailure(BackgroundRemoval::Failure::unreadableImage));
 
     // A PNG whose pixel data is cut off is an image source that does not decode.
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::green);
     const QByteArray png = encoded(image, "PNG");
     const QString cut = write(dir, QStringLiteral("cut.png"), png.left(png.indexOf("IDAT") + 8));
-    EXPECT_EQ(loadCGImage(cut).error(), ImageLoadFailure(ImageConversion::Failure::unreadableImage));
-    EXPECT_NE(loadCGImage(cut).error(), ImageLoadFailure(BackgroundRemoval::Failure::unreadableImage));
+    EXPECT_EQ(loadUprightImage(cut).error(), ImageLoadFailure(ImageConversion::Failure::unreadableImage));
+    EXPECT_NE(loadUprightImage(cut).error(), ImageLoadFailure(BackgroundRemoval::Failure::unreadableImage));
 }
 
 TEST(OrientedImage, EveryOrientationMapsTheStoredCornersWhereExifPutsThem)
@@ -157,7 +157,7 @@ TEST(OrientedImage, TheTopLevelOrientationWinsOverTheTiffDictionary)
     ASSERT_TRUE(heic.has_value());
     const ImageSource source(*heic);
     ASSERT_EQ(source.properties()->tiff.value(QStringLiteral("Orientation")).toString(), QStringLiteral("6"));
-    EXPECT_EQ(makeOrientedCGImage(source)->size(), QSize(40, 20));
+    EXPECT_EQ(makeOrientedImage(source)->size(), QSize(40, 20));
 }
 
 TEST(OrientedImage, NormalizedPropertiesAreUprightAndSizedToTheImage)
@@ -178,7 +178,7 @@ TEST(OrientedImage, NormalizedPropertiesAreUprightAndSizedToTheImage)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const ImageSource turned(file.readAll());
     ASSERT_EQ(effectiveOrientation(*turned.properties()), 6);
-    const auto upright = makeOrientedCGImage(turned);
+    const auto upright = makeOrientedImage(turned);
     ASSERT_TRUE(upright.has_value());
     const ImageProperties written = normalizedImageProperties(turned, *upright);
     EXPECT_EQ(written.orientation, 1);
@@ -195,10 +195,10 @@ TEST(OrientedImage, ALargePhotoDecodesWholeOrBoundedInItsDecoder)
                                                QStringLiteral("lavfi"), QStringLiteral("-i"),
                                                QStringLiteral("testsrc2=s=12000x8000"), QStringLiteral("-frames:v"),
                                                QStringLiteral("1"), path}));
-    const auto full = loadCGImage(path);
+    const auto full = loadUprightImage(path);
     ASSERT_TRUE(full.has_value());
     EXPECT_EQ(full->size(), QSize(12000, 8000));
-    const auto bounded = loadCGImage(path, 1920);
+    const auto bounded = loadUprightImage(path, 1920);
     ASSERT_TRUE(bounded.has_value());
     EXPECT_EQ(bounded->size(), QSize(1920, 1280));
 }

@@ -12,7 +12,7 @@ const QStringList& ToolRegistry::order()
         QStringLiteral("video.convert-video"),      // VideoToolModule
         QStringLiteral("windows.window-manager"),   // WindowManagerTool
         QStringLiteral("files.clipboard-manager"),  // ClipboardToolModule
-        QStringLiteral("files.finder-cut-paste"),   // FinderToolModule
+        QStringLiteral("files.finder-cut-paste"),   // FileManagerToolModule
         QStringLiteral("files.free-up-space"),      // FreeUpSpaceTool
         QStringLiteral("files.pdf-studio"),         // PDFToolModule
     };

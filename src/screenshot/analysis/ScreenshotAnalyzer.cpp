@@ -33,7 +33,7 @@ Strips stripsOf(const QImage& image)
 QImage stripImage(const QImage& image, const QRect& tile, const Strips& strips, int maxPixels)
 {
     const QImage cut = strips.several() ? image.copy(tile) : image;
-    return cut.isNull() ? cut : downscaleCGImage(cut, maxPixels);
+    return cut.isNull() ? cut : downscaleImage(cut, maxPixels);
 }
 
 // Adds a strip's line unless it repeats one the strip before read in their

@@ -24,5 +24,5 @@ QImage DesktopPictureSystemSource::picture(const DesktopPictureRequest& request)
     const QImage root = X11DesktopPicture::readRootPicture(connection_, root_, request.deviceGeometry);
     if (root.isNull() || std::max(root.width(), root.height()) <= request.maxPixelSize)
         return root;
-    return downscaleCGImage(root, request.maxPixelSize);
+    return downscaleImage(root, request.maxPixelSize);
 }

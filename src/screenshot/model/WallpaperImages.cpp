@@ -26,7 +26,7 @@ std::expected<QImage, ImageLoadError> loadWallpaperThumbnail(const QString& path
         return image;
     if (std::max(image->width(), image->height()) <= maxPixelSize)
         return image;
-    return downscaleCGImage(*image, maxPixelSize);
+    return downscaleImage(*image, maxPixelSize);
 }
 
 namespace WallpaperImageCache {

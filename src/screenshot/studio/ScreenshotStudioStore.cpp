@@ -280,7 +280,7 @@ void ScreenshotStudioStore::loadHandedOverFile(const QUrl& url, const QUuid& rev
     const QString path = url.toLocalFile();
     auto decoded = QtConcurrent::task([path] {
                        DecodedFile file;
-                       if (auto image = loadCGImage(path, std::nullopt, &file.stamp))
+                       if (auto image = loadUprightImage(path, std::nullopt, &file.stamp))
                            file.image = *image;
                        return file;
                    })

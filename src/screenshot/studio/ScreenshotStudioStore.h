@@ -66,7 +66,7 @@ class ScreenshotStudioStore : public QObject {
                    autoSmartScanEnabledChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage WRITE setStatusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(bool didCopyExport READ didCopyExport WRITE setDidCopyExport NOTIFY didCopyExportChanged)
-    Q_PROPERTY(QImage renderedNSImage READ renderedNSImage NOTIFY renderedNSImageChanged)
+    Q_PROPERTY(QImage renderedImage READ renderedImage NOTIFY renderedImageChanged)
     Q_PROPERTY(QUuid sourceImageID READ sourceImageID NOTIFY sourceImageIDChanged)
     Q_PROPERTY(QUrl sourceBackingURL READ sourceBackingURL NOTIFY sourceBackingURLChanged)
 
@@ -158,7 +158,7 @@ public:
 
     // The live preview.
     const std::optional<ScreenshotRenderer::RenderOutput>& renderedOutput() const { return renderedOutput_; }
-    QImage renderedNSImage() const { return renderedOutput_ ? renderedOutput_->image : QImage(); }
+    QImage renderedImage() const { return renderedOutput_ ? renderedOutput_->image : QImage(); }
     int renderGeneration() const { return renderGeneration_; }
 
     // Identity and backing file of the source.
@@ -237,7 +237,7 @@ Q_SIGNALS:
     void statusMessageChanged();
     void didCopyExportChanged();
     void renderedOutputChanged();
-    void renderedNSImageChanged();
+    void renderedImageChanged();
     void sourceImageIDChanged();
     void sourceBackingURLChanged();
 

@@ -210,7 +210,7 @@ void ScreenshotStudioView::handleEmptyStateFiles(const QList<QUrl>& files)
 void ScreenshotStudioView::openDroppedFile(const QUrl& file)
 {
     auto decoding = QtConcurrent::task([path = file.toLocalFile()] {
-                        auto image = loadCGImage(path);
+                        auto image = loadUprightImage(path);
                         return image ? *image : QImage();
                     })
                         .withPriority(1)
@@ -228,7 +228,7 @@ bool ScreenshotStudioView::handleCanvasDrop(const QList<QUrl>& urls)
     if (files.isEmpty())
         return false;
     // Decoded here, so the drop is refused when the file is no image.
-    const auto image = loadCGImage(files.first().toLocalFile());
+    const auto image = loadUprightImage(files.first().toLocalFile());
     if (!image)
         return false;
     store_.loadImage(*image, QFileInfo(files.first().toLocalFile()).fileName(), files.first());

@@ -78,7 +78,7 @@ void ScreenshotStudioStore::setRenderedOutput(std::optional<ScreenshotRenderer::
         return;
     renderedOutput_ = std::move(output);
     Q_EMIT renderedOutputChanged();
-    Q_EMIT renderedNSImageChanged();
+    Q_EMIT renderedImageChanged();
 }
 
 void ScreenshotStudioStore::releasePreviewCaches()

@@ -95,7 +95,7 @@ void ScreenshotStudioStore::reloadSourceFromBacking(const QUrl& url, const QUuid
     reloadingImageID_ = imageID;
     auto decoded = QtConcurrent::task([path = url.toLocalFile(), expected = sourceBackingStamp_] {
                        Reloaded file;
-                       auto image = loadCGImage(path, std::nullopt, &file.stamp);
+                       auto image = loadUprightImage(path, std::nullopt, &file.stamp);
                        // A file changed since it was read is not this source any more.
                        if (image && expected && file.stamp == *expected)
                            file.image = *image;

@@ -711,7 +711,7 @@
     </message>
 </context>
 <context>
-    <name>FinderQuickActionInstaller</name>
+    <name>QuickActionInstaller</name>
     <message>
         <source>Could not create the folder %@.</source>
         <translation>Không thể tạo thư mục %@.</translation>

@@ -5,5 +5,5 @@ list(APPEND SERVICES_SOURCES
   theme/ThemeManager.cpp
   theme/ToolTheme.cpp
   theme/StudioThemeRoot.cpp
-  theme/AppleAccentColorPickerRow.cpp
+  theme/AccentColorPickerRow.cpp
   theme/PanelScheme.cpp)

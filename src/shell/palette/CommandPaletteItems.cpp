@@ -117,7 +117,7 @@ const QList<FixedRow>& fixedRows()
          screenshotTheme, Action::pinArea, capture(Action::pinArea, false)},
         {QStringLiteral("action.hide-desktop-icons"), BRIMORA_TEXT("Hide / Show Desktop Icons"),
          BRIMORA_TEXT("Instantly cover or reveal desktop icons without restarting the file manager"),
-         QStringLiteral("Hide Show Desktop Icons Clean Finder"), fixedSymbol(QStringLiteral("eye.slash")),
+         QStringLiteral("Hide Show Desktop Icons Clean File Manager"), fixedSymbol(QStringLiteral("eye.slash")),
          screenshotTheme, Action::toggleDesktopIcons, capture(Action::toggleDesktopIcons)},
         {QStringLiteral("action.capture-history"), BRIMORA_TEXT("Capture History"),
          BRIMORA_TEXT("Browse, pin, copy, or edit recent screenshots"),

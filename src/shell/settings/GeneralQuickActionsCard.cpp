@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-GeneralQuickActionsCard::GeneralQuickActionsCard(FinderQuickActionInstaller installer, ThemeManager& theme,
+GeneralQuickActionsCard::GeneralQuickActionsCard(QuickActionInstaller installer, ThemeManager& theme,
                                                  LocalizationCenter& l10n, QWidget* parent)
     : StudioCard(QString(), QStringLiteral("bolt.fill"), ToolTheme::accent().primary, 12, theme, parent),
       installer_(std::move(installer)), l10n_(l10n)

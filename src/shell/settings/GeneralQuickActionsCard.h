@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/entry/FinderQuickActionInstaller.h"
+#include "shell/entry/QuickActionInstaller.h"
 #include "ui/controls/StudioCard.h"
 
 #include <QFutureWatcher>
@@ -17,7 +17,7 @@ class StudioButton;
 class GeneralQuickActionsCard : public StudioCard {
     Q_OBJECT
 public:
-    GeneralQuickActionsCard(FinderQuickActionInstaller installer, ThemeManager& theme, LocalizationCenter& l10n,
+    GeneralQuickActionsCard(QuickActionInstaller installer, ThemeManager& theme, LocalizationCenter& l10n,
                             QWidget* parent = nullptr);
 
     void install();
@@ -39,7 +39,7 @@ private:
     void retranslate();
     void showStatus();
 
-    FinderQuickActionInstaller installer_;
+    QuickActionInstaller installer_;
     LocalizationCenter& l10n_;
     StudioButton* install_ = nullptr;
     StudioButton* reveal_ = nullptr;

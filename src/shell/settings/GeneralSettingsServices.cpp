@@ -17,7 +17,7 @@ GeneralSettingsServices GeneralSettingsServices::shared()
                 return chooseFolderWithDialog(parent, LocalizationCenter::shared().localized(
                                                           QStringLiteral("Choose Output Folder")));
             },
-            FinderQuickActionInstaller(), NetworkSpeedMonitorController::shared(), &BatteryMonitorController::shared()};
+            QuickActionInstaller(), NetworkSpeedMonitorController::shared(), &BatteryMonitorController::shared()};
 }
 
 std::optional<QString> GeneralSettingsServices::chooseFolderWithDialog(QWidget* parent, const QString& title)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/entry/FinderQuickActionInstaller.h"
+#include "shell/entry/QuickActionInstaller.h"
 
 #include <QString>
 
@@ -29,7 +29,7 @@ struct GeneralSettingsServices {
     LocalizationCenter& l10n;
     JobEngine& engine;
     FolderChooser chooseFolder;
-    FinderQuickActionInstaller installer;
+    QuickActionInstaller installer;
     NetworkSpeedMonitorController& networkMonitor;
     // None, or a machine without a battery: no battery card.
     BatteryMonitorController* batteryMonitor = nullptr;

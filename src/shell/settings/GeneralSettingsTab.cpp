@@ -4,7 +4,7 @@
 #include "app/core/DropShelfPosition.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
-#include "services/theme/AppleAccentColorPickerRow.h"
+#include "services/theme/AccentColorPickerRow.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
@@ -266,7 +266,7 @@ void GeneralSettingsTab::buildAppearance(StudioCard* card)
     textSizeChips_->setObjectName(QStringLiteral("textSizeChips"));
     chipRow(textSizeTitle_, textSizeChips_);
 
-    card->contentLayout()->addWidget(new AppleAccentColorPickerRow(theme, card));
+    card->contentLayout()->addWidget(new AccentColorPickerRow(theme, card));
 }
 
 void GeneralSettingsTab::buildLanguage(StudioCard* card)

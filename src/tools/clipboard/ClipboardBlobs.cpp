@@ -63,7 +63,7 @@ void removeUnreferencedBlobs(const QSet<QString>& keeping, const QString& folder
 
 std::optional<QByteArray> pngData(const QByteArray& data)
 {
-    auto image = makeOrientedCGImage(data);
+    auto image = makeOrientedImage(data);
     if (!image)
         return std::nullopt;
     QByteArray png;

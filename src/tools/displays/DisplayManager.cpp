@@ -10,7 +10,7 @@
 #include "platform/AudioOutputSource.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/MediaKeyGrab.h"
-#include "tools/displays/AppleSiliconDDC.h"
+#include "tools/displays/DDCChannel.h"
 #include "tools/displays/DisplayOSDController.h"
 #include "ui/permissions/PermissionBanner.h"
 #include "ui/permissions/PermissionRequests.h"
@@ -45,7 +45,7 @@ DisplayManager::DisplayManager(SettingsStore& settings, std::unique_ptr<DisplayB
                                DisplayHardware hardware, QObject* parent)
     : QObject(parent), settings_(settings), backend_(std::move(backend)), scheduler_(std::move(scheduler)),
       hotKeys_(hotKeys), backlight_(std::move(backlight)), accessibility_(std::move(accessibility)),
-      ddc_(hardware.ddc ? *hardware.ddc : AppleSiliconDDC::shared()),
+      ddc_(hardware.ddc ? *hardware.ddc : DDCChannel::shared()),
       audioRouter_(std::make_unique<ExternalAudioRouter>(std::move(hardware.audio))),
       dimmer_(std::make_unique<DisplaySoftwareDimmer>(*backend_)),
       osd_(std::make_unique<DisplayOSDController>(

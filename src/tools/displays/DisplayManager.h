@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-class AppleSiliconDDC;
+class DDCChannel;
 class AudioOutputSource;
 class DisplayOSDController;
 class GlobalHotKey;
@@ -32,7 +32,7 @@ class SettingsStore;
 // one serves; without an audio source or a key grab there is no routing of
 // the sound keys, and no key tap.
 struct DisplayHardware {
-    AppleSiliconDDC* ddc = nullptr;
+    DDCChannel* ddc = nullptr;
     std::shared_ptr<AudioOutputSource> audio;
     std::unique_ptr<MediaKeyGrab> keys;
 };
@@ -90,7 +90,7 @@ public:
     DisplaySoftwareDimmer& dimmer() { return *dimmer_; }
     DisplayOSDController& osd() { return *osd_; }
     DisplayMediaKeyTap& mediaKeyTap() { return *mediaKeyTap_; }
-    AppleSiliconDDC& ddc() { return ddc_; }
+    DDCChannel& ddc() { return ddc_; }
 
     void start();
     void stop();
@@ -210,7 +210,7 @@ private:
     PurgeScheduler::TaskID revertTask_ = 0;
     PurgeScheduler::TaskID reconfigDebounceTask_ = 0;
     std::optional<PreviousMode> pendingPreviousCGMode_;
-    AppleSiliconDDC& ddc_;
+    DDCChannel& ddc_;
     std::unique_ptr<ExternalAudioRouter> audioRouter_;
     std::unique_ptr<DisplaySoftwareDimmer> dimmer_;
     std::unique_ptr<DisplayOSDController> osd_;

@@ -2,7 +2,7 @@
 
 #include "platform/SettingsStore.h"
 #include "services/futures/ThenWhileAlive.h"
-#include "tools/displays/AppleSiliconDDC.h"
+#include "tools/displays/DDCChannel.h"
 #include "tools/displays/DisplayOSDController.h"
 
 #include <algorithm>

@@ -115,7 +115,7 @@ std::expected<void, JobError> rewriteImageWithoutMetadata(const ImageSource& sou
         if (const int pages = source.imageCount(); pages >= 2)
             return writeTiffPages(source, pages, destination, stopToken);
     }
-    const auto image = makeOrientedCGImage(source);
+    const auto image = makeOrientedImage(source);
     if (!image)
         return std::unexpected(imageFailure(image.error()));
     QFile file(destination);

@@ -20,7 +20,7 @@ public:
             access_ = std::make_unique<X11WindowAccess>(std::move(own));
     }
 
-    void apply(const AXWindow& window, const EasyMoveAXApplyQueue::Op& op) override
+    void apply(const ManagedWindow& window, const EasyMoveAXApplyQueue::Op& op) override
     {
         if (!access_)
             return;
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    void write(const AXWindow& window, const QRect& frame, X11WindowAccess::WriteParts parts)
+    void write(const ManagedWindow& window, const QRect& frame, X11WindowAccess::WriteParts parts)
     {
         WindowCallCounters::count(Call::axSetAttributeCalls);
         access_->moveResize(window.window, frame, parts);
@@ -65,7 +65,7 @@ private:
 // Without a window system there is nothing to write to.
 class NoWriter : public EasyMoveAXApplyQueue::Writer {
 public:
-    void apply(const AXWindow&, const EasyMoveAXApplyQueue::Op&) override {}
+    void apply(const ManagedWindow&, const EasyMoveAXApplyQueue::Op&) override {}
 };
 
 } // namespace
@@ -100,13 +100,13 @@ EasyMoveAXApplyQueue::Writer& EasyMoveAXApplyQueue::writer()
     return *writer_;
 }
 
-void EasyMoveAXApplyQueue::beginGesture(const AXWindow&)
+void EasyMoveAXApplyQueue::beginGesture(const ManagedWindow&)
 {
     std::lock_guard lock(lock_);
     pending_.reset();
 }
 
-void EasyMoveAXApplyQueue::submit(const AXWindow& window, const Op& op)
+void EasyMoveAXApplyQueue::submit(const ManagedWindow& window, const Op& op)
 {
     {
         std::lock_guard lock(lock_);
@@ -134,7 +134,7 @@ void EasyMoveAXApplyQueue::drain()
     }
 }
 
-void EasyMoveAXApplyQueue::finish(const AXWindow& window, const std::optional<QRectF>& finalFrame, QObject* receiver,
+void EasyMoveAXApplyQueue::finish(const ManagedWindow& window, const std::optional<QRectF>& finalFrame, QObject* receiver,
                                   std::function<void()> completion)
 {
     // A final frame replaces whatever waits. Without one the waiting write

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/WindowGeometry.h"
 
 #include <QObject>
@@ -32,7 +32,7 @@ public:
     class Writer {
     public:
         virtual ~Writer() = default;
-        virtual void apply(const AXWindow& window, const Op& op) = 0;
+        virtual void apply(const ManagedWindow& window, const Op& op) = 0;
     };
     using WriterFactory = std::function<std::unique_ptr<Writer>()>;
 
@@ -45,11 +45,11 @@ public:
 
     // Drops a write not yet started. X11 has no enhanced-interface switch, so
     // nothing else is needed before a gesture.
-    void beginGesture(const AXWindow& window);
-    void submit(const AXWindow& window, const Op& op);
+    void beginGesture(const ManagedWindow& window);
+    void submit(const ManagedWindow& window, const Op& op);
     // After every earlier write (a final frame drops the one still waiting):
     // writes the final frame when given and calls completion on receiver's thread.
-    void finish(const AXWindow& window, const std::optional<QRectF>& finalFrame, QObject* receiver = nullptr,
+    void finish(const ManagedWindow& window, const std::optional<QRectF>& finalFrame, QObject* receiver = nullptr,
                 std::function<void()> completion = {});
     // Tests: waits until every queued write ran.
     void waitForDone();
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<QThreadPool> queue_;
     std::mutex lock_;
     struct Pending {
-        AXWindow window;
+        ManagedWindow window;
         Op op;
     };
     std::optional<Pending> pending_;

@@ -29,7 +29,7 @@ EasyMoveResizeController::Environment EasyMoveResizeController::Environment::sys
     env.writer = EasyMoveAXApplyQueue::systemWriter();
     std::shared_ptr<SyntheticInput> input = SyntheticInput::create();
     env.postClick = [input](bool rightButton, const QPointF& at) { ::postClick(*input, rightButton, at); };
-    env.applySnap = [](const AXWindow& window, qint32 pid, WindowAction action, const QRectF& startFrame,
+    env.applySnap = [](const ManagedWindow& window, qint32 pid, WindowAction action, const QRectF& startFrame,
                        const QRectF& targetFrame) {
         WindowManager::shared().applySnap(window, pid, action, startFrame, targetFrame);
     };

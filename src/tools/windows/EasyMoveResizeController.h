@@ -41,7 +41,7 @@ public:
         EasyMoveAXApplyQueue::WriterFactory writer;
         // Posts a plain click; the controller lifts its grabs around it.
         std::function<void(bool rightButton, const QPointF& at)> postClick;
-        std::function<void(const AXWindow& window, qint32 pid, WindowAction action, const QRectF& startFrame,
+        std::function<void(const ManagedWindow& window, qint32 pid, WindowAction action, const QRectF& startFrame,
                            const QRectF& targetFrame)>
             applySnap;
         // A gesture wins over a remembered place waiting for the same process.
@@ -52,7 +52,7 @@ public:
     struct Session {
         EasyWindowGestureMode mode = EasyWindowGestureMode::move;
         bool rightButton = false;
-        AXWindow window;
+        ManagedWindow window;
         qint32 pid = 0;
         QPointF startPointer;
         int startModifiers = 0;

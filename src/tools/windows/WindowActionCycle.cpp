@@ -1,6 +1,6 @@
 #include "tools/windows/WindowActionCycle.h"
 
-std::optional<int> WindowActionCycle::cycleIndex(const std::optional<WindowActionCycle>& last, const AXWindow& window,
+std::optional<int> WindowActionCycle::cycleIndex(const std::optional<WindowActionCycle>& last, const ManagedWindow& window,
                                                  WindowAction action, double now)
 {
     if (!WindowActions::isFractional(action) || !last)
@@ -11,7 +11,7 @@ std::optional<int> WindowActionCycle::cycleIndex(const std::optional<WindowActio
     return (last->fractionIndex + 1) % count;
 }
 
-std::optional<WindowActionCycle> WindowActionCycle::after(const WindowActionTarget& target, const AXWindow& window,
+std::optional<WindowActionCycle> WindowActionCycle::after(const WindowActionTarget& target, const ManagedWindow& window,
                                                           WindowAction action, double now)
 {
     if (target.resetsCycle)

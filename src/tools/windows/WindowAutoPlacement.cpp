@@ -107,7 +107,7 @@ void WindowManager::autoApplyStep(qint32 pid, quint64 token)
 
 bool WindowManager::applyRule(const AppWindowRule& rule, qint32 pid)
 {
-    const auto placement = AXWindow::primaryResizableWindow(pid);
+    const auto placement = ManagedWindow::primaryResizableWindow(pid);
     if (!placement)
         return false;
     QList<RuleScreen> screens;

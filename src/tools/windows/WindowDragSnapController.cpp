@@ -33,7 +33,7 @@ WindowDragSnapController::Environment WindowDragSnapController::Environment::sys
                         std::function<void(const DragSnapPollResult&)> deliver) {
         poller->poll(request, receiver, std::move(deliver));
     };
-    env.applySnap = [](const AXWindow& window, std::optional<qint32> pid, WindowAction action,
+    env.applySnap = [](const ManagedWindow& window, std::optional<qint32> pid, WindowAction action,
                        const QRectF& startFrame, const QRectF& targetFrame) {
         WindowManager::shared().applySnap(window, pid, action, startFrame, targetFrame);
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/WindowAction.h"
 #include "tools/windows/WindowDragSnapPoll.h"
 #include "tools/windows/WindowSnapPreviewOverlayController.h"
@@ -48,7 +48,7 @@ public:
         std::function<void(const DragSnapPollRequest&, QObject* receiver,
                            std::function<void(const DragSnapPollResult&)> deliver)>
             poll;
-        std::function<void(const AXWindow& window, std::optional<qint32> pid, WindowAction action,
+        std::function<void(const ManagedWindow& window, std::optional<qint32> pid, WindowAction action,
                            const QRectF& startFrame, const QRectF& targetFrame)>
             applySnap;
         // Each call gives a fresh one; the system's polls share one thread.
@@ -80,7 +80,7 @@ public:
     quint64 dragGeneration() const { return dragGeneration_; }
     std::optional<WindowAction> activeAction() const { return activeAction_; }
     std::optional<QRectF> activeTargetRect() const { return activeTargetRect_; }
-    const std::optional<AXWindow>& trackedWindow() const { return trackedWindow_; }
+    const std::optional<ManagedWindow>& trackedWindow() const { return trackedWindow_; }
 
 protected:
     // Escape in Brimora's own windows, swallowed when it cancelled a snap.
@@ -106,7 +106,7 @@ private:
     bool suppressed_ = false;
 
     std::optional<qint32> trackedPID_;
-    std::optional<AXWindow> trackedWindow_;
+    std::optional<ManagedWindow> trackedWindow_;
     std::optional<QRectF> initialWindowFrame_;
     qint64 dragStartPasteboardCount_ = 0;
     double dragStartedAt_ = 0;

@@ -15,15 +15,15 @@ public:
         if (connection.connection)
             access_ = std::make_unique<X11WindowAccess>(std::move(connection));
     }
-    std::optional<AXWindow> focusedWindow(qint32 pid) override
+    std::optional<ManagedWindow> focusedWindow(qint32 pid) override
     {
-        return access_ ? AXWindow::focusedWindow(pid, *access_) : std::nullopt;
+        return access_ ? ManagedWindow::focusedWindow(pid, *access_) : std::nullopt;
     }
-    WindowFrameState readFrameAndState(const AXWindow& window) override
+    WindowFrameState readFrameAndState(const ManagedWindow& window) override
     {
         return access_ ? ::readFrameAndState(window, false, *access_) : WindowFrameState{};
     }
-    std::optional<QRectF> readFrame(const AXWindow& window) override
+    std::optional<QRectF> readFrame(const ManagedWindow& window) override
     {
         return access_ ? ::readFrame(window, *access_) : std::nullopt;
     }
@@ -44,7 +44,7 @@ DragSnapPollResult pollDragWindow(const DragSnapPollRequest& request, DragSnapWi
     const bool processChanged = request.trackedPID && *request.trackedPID != request.pid;
     bool noCurrentFrame = false;
     if (!(request.isWindowMoving && request.trackedWindow && !processChanged)) {
-        const std::optional<AXWindow> focused = reader.focusedWindow(request.pid);
+        const std::optional<ManagedWindow> focused = reader.focusedWindow(request.pid);
         if (focused && !(focused == request.trackedWindow && !processChanged)) {
             const WindowFrameState state = reader.readFrameAndState(*focused);
             const bool adoptable = !state.isFullScreen && !state.isMinimized && state.frame

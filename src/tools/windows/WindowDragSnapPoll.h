@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +17,7 @@ class X11WindowAccess;
 struct DragSnapPollRequest {
     qint32 pid = 0;
     std::optional<qint32> trackedPID;
-    std::optional<AXWindow> trackedWindow;
+    std::optional<ManagedWindow> trackedWindow;
     std::optional<QRectF> initialFrame;
     bool isWindowMoving = false;
     bool isDragging = false;
@@ -26,7 +26,7 @@ struct DragSnapPollRequest {
 
 struct DragSnapPollResult {
     qint32 pid = 0;
-    std::optional<AXWindow> trackedWindow;
+    std::optional<ManagedWindow> trackedWindow;
     std::optional<QRectF> initialFrame;
     std::optional<QRectF> currentFrame;
     bool isDragging = false;
@@ -37,9 +37,9 @@ struct DragSnapPollResult {
 class DragSnapWindowReader {
 public:
     virtual ~DragSnapWindowReader() = default;
-    virtual std::optional<AXWindow> focusedWindow(qint32 pid) = 0;
-    virtual WindowFrameState readFrameAndState(const AXWindow& window) = 0;
-    virtual std::optional<QRectF> readFrame(const AXWindow& window) = 0;
+    virtual std::optional<ManagedWindow> focusedWindow(qint32 pid) = 0;
+    virtual WindowFrameState readFrameAndState(const ManagedWindow& window) = 0;
+    virtual std::optional<QRectF> readFrame(const ManagedWindow& window) = 0;
 };
 
 // Finds or keeps the window to track and reads where it is now. A window is

@@ -36,7 +36,7 @@ bool isOwnTopLevel(xcb_window_t topLevel, std::optional<xcb_window_t> client)
 
 std::optional<WindowUnderPointer> resolved(xcb_window_t client, qint32 pid)
 {
-    const AXWindow window{pid, client};
+    const ManagedWindow window{pid, client};
     const std::optional<QRectF> frame = resizableFrame(window);
     if (!frame)
         return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -12,7 +12,7 @@ class SyntheticInput;
 
 // The movable window under the pointer, with its process and frame.
 struct WindowUnderPointer {
-    AXWindow window;
+    ManagedWindow window;
     qint32 pid = 0;
     QRectF frame;
 };

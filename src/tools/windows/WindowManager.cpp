@@ -253,7 +253,7 @@ void WindowManager::handleHotKey(WindowAction action)
         this, [this, action] { perform(action, false); }, Qt::QueuedConnection);
 }
 
-void WindowManager::applySnap(const AXWindow& window, std::optional<qint32> pid, WindowAction action,
+void WindowManager::applySnap(const ManagedWindow& window, std::optional<qint32> pid, WindowAction action,
                               const QRectF& startFrame, const QRectF& targetFrame)
 {
     if (pid)
@@ -267,7 +267,7 @@ void WindowManager::applySnap(const AXWindow& window, std::optional<qint32> pid,
                                targetFrame);
 }
 
-void WindowManager::reapplyFrameIfDrifted(const AXWindow& window, const QRectF& frame)
+void WindowManager::reapplyFrameIfDrifted(const ManagedWindow& window, const QRectF& frame)
 {
     const auto current = readFrame(window);
     if (current && largestDifference(*current, frame) > driftTolerance)
@@ -336,7 +336,7 @@ void WindowManager::perform(WindowAction action, bool fromToolPage)
     dropPendingPlacement(*pid);
     const QString cannotAccess = BRIMORA_TEXT("Could not access target window");
     const QString cannotAccessWhy = BRIMORA_TEXT("Full-screen, minimized, or system windows cannot be resized.");
-    const auto window = AXWindow::focusedWindow(*pid);
+    const auto window = ManagedWindow::focusedWindow(*pid);
     if (!window) {
         showFailure(fromToolPage, cannotAccess, cannotAccessWhy, 3);
         return;
@@ -367,7 +367,7 @@ void WindowManager::perform(WindowAction action, bool fromToolPage)
                            target->frame);
 }
 
-void WindowManager::restore(const AXWindow& window, const QRectF& current, const QList<QRectF>& screens,
+void WindowManager::restore(const ManagedWindow& window, const QRectF& current, const QList<QRectF>& screens,
                             bool fromToolPage)
 {
     lastCycle_.reset();

@@ -2,7 +2,7 @@
 
 #include "platform/Workspace.h"
 #include "services/hotkeys/GlobalHotKey.h"
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/AppWindowMemoryStore.h"
 #include "tools/windows/EasyMoveResizeController.h"
 #include "tools/windows/EasyMoveModifierPreset.h"
@@ -76,10 +76,10 @@ public:
     // Places a window let go in a snap zone: the frame before the drag is
     // remembered for restore, and the target written again shortly after
     // when the window drifted from it.
-    void applySnap(const AXWindow& window, std::optional<qint32> pid, WindowAction action, const QRectF& startFrame,
+    void applySnap(const ManagedWindow& window, std::optional<qint32> pid, WindowAction action, const QRectF& startFrame,
                    const QRectF& targetFrame);
     // Writes frame again when the window ended more than 6 px from it.
-    void reapplyFrameIfDrifted(const AXWindow& window, const QRectF& frame);
+    void reapplyFrameIfDrifted(const ManagedWindow& window, const QRectF& frame);
     WindowDragSnapController& dragSnapController() { return *dragSnapController_; }
     EasyMoveResizeController& easyMoveResizeController() { return *easyMoveResizeController_; }
     // Copies the easy move settings into its controller and lets it take or
@@ -193,7 +193,7 @@ private:
     bool isOwnBundleID(const std::optional<QString>& bundleID) const;
     // Saves the rule and announces what changed.
     void upsertRule(const AppWindowRule& rule);
-    void restore(const AXWindow& window, const QRectF& current, const QList<QRectF>& screens, bool fromToolPage);
+    void restore(const ManagedWindow& window, const QRectF& current, const QList<QRectF>& screens, bool fromToolPage);
     void applyDragSnapSetting();
 
     SettingsStore& store_;
@@ -212,7 +212,7 @@ private:
     QSet<WindowAction> conflictedActions_;
     std::optional<qint32> previousAppPID_;
     std::map<WindowAction, std::unique_ptr<GlobalHotKey>> hotKeys_;
-    RestoreMemory<AXWindow> restoreMemory_{40};
+    RestoreMemory<ManagedWindow> restoreMemory_{40};
     std::optional<WindowActionCycle> lastCycle_;
     std::optional<qint32> activePID_;
     std::unique_ptr<WindowDragSnapController> dragSnapController_;

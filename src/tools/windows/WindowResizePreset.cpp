@@ -1,7 +1,7 @@
 #include "tools/windows/WindowResizePreset.h"
 
 #include "framework/PermissionProbe.h"
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowGeometry.h"
 

@@ -18,7 +18,7 @@ TEST(Downscale, TheLongerSideBecomesTheLimit)
     for (const auto& c : cases) {
         QImage image(c.in, QImage::Format_RGB32);
         image.fill(Qt::gray);
-        const QImage scaled = downscaleCGImage(image, c.limit);
+        const QImage scaled = downscaleImage(image, c.limit);
         EXPECT_EQ(scaled.size(), c.out) << c.in.width() << "x" << c.in.height();
         EXPECT_EQ(scaled.format(), QImage::Format_RGBA8888_Premultiplied);
     }
@@ -28,8 +28,8 @@ TEST(Downscale, SmallEnoughImagesComeBackAsTheyAre)
 {
     QImage image(2400, 100, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    EXPECT_EQ(downscaleCGImage(image, 2400).cacheKey(), image.cacheKey());
-    EXPECT_TRUE(downscaleCGImage(QImage(), 10).isNull());
+    EXPECT_EQ(downscaleImage(image, 2400).cacheKey(), image.cacheKey());
+    EXPECT_TRUE(downscaleImage(QImage(), 10).isNull());
 }
 
 TEST(Downscale, FineDetailIsAveragedNotDropped)
@@ -39,7 +39,7 @@ TEST(Downscale, FineDetailIsAveragedNotDropped)
     for (int x = 0; x < 400; ++x)
         for (int y = 0; y < 10; ++y)
             stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    const QImage half = downscaleCGImage(stripes, 200);
+    const QImage half = downscaleImage(stripes, 200);
     ASSERT_EQ(half.size(), QSize(200, 5));
     EXPECT_NEAR(qRed(half.pixel(100, 2)), 128, 20);
 }

@@ -27,7 +27,7 @@ TEST_F(StudioPreview, ABurstOfChangesRendersOnceTheLastDocument)
     ASSERT_TRUE(renderSettles());
     EXPECT_EQ(published, 1);
     EXPECT_EQ(studio.renderedOutput()->canvasSize, ScreenshotRenderer::outputSize(studio.document(), {800, 600}));
-    EXPECT_EQ(studio.renderedNSImage().cacheKey(), studio.renderedOutput()->image.cacheKey());
+    EXPECT_EQ(studio.renderedImage().cacheKey(), studio.renderedOutput()->image.cacheKey());
 
     // A new selection draws its mark again without an undo step.
     ScreenshotDocument marked = studio.document();

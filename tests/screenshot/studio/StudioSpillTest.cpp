@@ -134,15 +134,15 @@ TEST_F(StudioSpill, SoftPurges)
     ScreenshotStudioStore& studio = makeStore();
     studio.loadImage(pattern(2000, 1000), QStringLiteral("2000×1000"));
     ASSERT_TRUE(renderSettles());
-    const QImage preview = studio.renderedNSImage();
+    const QImage preview = studio.renderedImage();
 
     purgeCenter.purge(PurgeLevel::soft(tool));
-    EXPECT_EQ(studio.renderedNSImage().cacheKey(), preview.cacheKey());
+    EXPECT_EQ(studio.renderedImage().cacheKey(), preview.cacheKey());
     EXPECT_FALSE(studio.previewSourceCG().isNull());
 
     purgeCenter.purge(PurgeLevel::soft(QStringLiteral("images.convert")));
     EXPECT_FALSE(studio.renderedOutput());
-    EXPECT_TRUE(studio.renderedNSImage().isNull());
+    EXPECT_TRUE(studio.renderedImage().isNull());
     EXPECT_TRUE(studio.previewSourceCG().isNull());
     EXPECT_FALSE(studio.sourceCG().isNull());
 

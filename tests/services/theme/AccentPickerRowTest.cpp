@@ -2,7 +2,7 @@
 // menu, and the colour chooser's answer.
 #include "services/theme/FakeSystemAppearance.h"
 #include "platform/SettingsStore.h"
-#include "services/theme/AppleAccentColorPickerRow.h"
+#include "services/theme/AccentColorPickerRow.h"
 #include "services/theme/ThemeManager.h"
 
 #include <QAbstractButton>
@@ -25,7 +25,7 @@ protected:
     FakeSystemAppearance desktop;
     QPalette savedPalette = QApplication::palette();
     ThemeManager theme{settings, desktop};
-    AppleAccentColorPickerRow row{theme};
+    AccentColorPickerRow row{theme};
 
     void SetUp() override
     {
@@ -111,14 +111,14 @@ TEST_F(AccentPickerRow, ChosenColourBecomesTheCustomAccent)
 TEST_F(AccentPickerRow, MenuImagesAreCachedExceptForOther)
 {
     const AccentColorRGBA custom{0.2, 0.3, 0.4, 1};
-    const QImage blue = AppleAccentColorPickerRow::menuSwatchImage(AppAccentColor::blue, custom);
-    EXPECT_EQ(blue.cacheKey(), AppleAccentColorPickerRow::menuSwatchImage(AppAccentColor::blue, custom).cacheKey());
+    const QImage blue = AccentColorPickerRow::menuSwatchImage(AppAccentColor::blue, custom);
+    EXPECT_EQ(blue.cacheKey(), AccentColorPickerRow::menuSwatchImage(AppAccentColor::blue, custom).cacheKey());
     EXPECT_EQ(blue.size() / blue.devicePixelRatio(), QSize(26, 14));
     // The centre is the menu tint of blue.
     EXPECT_EQ(blue.pixelColor(blue.width() / 2, blue.height() / 2), QColor(162, 206, 255));
 
-    const QImage first = AppleAccentColorPickerRow::menuSwatchImage(AppAccentColor::other, custom);
-    const QImage second = AppleAccentColorPickerRow::menuSwatchImage(AppAccentColor::other, {1, 1, 1, 1});
+    const QImage first = AccentColorPickerRow::menuSwatchImage(AppAccentColor::other, custom);
+    const QImage second = AccentColorPickerRow::menuSwatchImage(AppAccentColor::other, {1, 1, 1, 1});
     EXPECT_NE(first.cacheKey(), second.cacheKey());
     EXPECT_EQ(second.pixelColor(second.width() / 2, second.height() / 2), QColor(255, 255, 255));
     EXPECT_EQ(first.pixel(first.width() / 2, first.height() / 2), custom.lightenedForMenu().rgb());

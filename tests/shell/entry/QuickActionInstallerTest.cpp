@@ -1,7 +1,7 @@
 // The quick-action installer writing into a throw-away home, and the helper
 // script it installs run for real by the shell, as a file manager runs it.
 #include "shell/entry/DeepLink.h"
-#include "shell/entry/FinderQuickActionInstaller.h"
+#include "shell/entry/QuickActionInstaller.h"
 #include "shell/entry/QuickActionRequest.h"
 #include "support/Fixtures.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using Installer = FinderQuickActionInstaller;
+using Installer = QuickActionInstaller;
 
 QByteArray readAll(const QString& path)
 {
@@ -55,7 +55,7 @@ private:
     QByteArray saved_ = qgetenv("PATH");
 };
 
-class QuickActionInstaller : public ::testing::Test {
+class QuickActionInstallerTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     // A home whose path holds a space and a quote, as real homes can.
@@ -141,7 +141,7 @@ protected:
 
 } // namespace
 
-TEST_F(QuickActionInstaller, WritesEveryFileManagersEntryForTheSixActions)
+TEST_F(QuickActionInstallerTest, WritesEveryFileManagersEntryForTheSixActions)
 {
     {
         const ScopedPath path(binWithThunar() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
@@ -188,7 +188,7 @@ TEST_F(QuickActionInstaller, WritesEveryFileManagersEntryForTheSixActions)
     EXPECT_FALSE(thunarOptimize.contains(QStringLiteral("<video-files/>")));
 }
 
-TEST_F(QuickActionInstaller, WritesThunarsActionsOnlyWhereThunarIsInUse)
+TEST_F(QuickActionInstallerTest, WritesThunarsActionsOnlyWhereThunarIsInUse)
 {
     const QByteArray userAction = "<action><name>Mine</name><unique-id>1-1</unique-id><command>x %f</command></action>";
     struct Case {
@@ -219,7 +219,7 @@ TEST_F(QuickActionInstaller, WritesThunarsActionsOnlyWhereThunarIsInUse)
     EXPECT_TRUE(QFileInfo(nautilusScript(QStringLiteral("Brimora - Optimize Images"))).isExecutable());
 }
 
-TEST_F(QuickActionInstaller, RemovesTheOlderProductsEntriesAndKeepsEverythingElse)
+TEST_F(QuickActionInstallerTest, RemovesTheOlderProductsEntriesAndKeepsEverythingElse)
 {
     const QString scripts = installer.nautilusScriptsFolder();
     const QString nemo = installer.nemoActionsFolder();
@@ -260,7 +260,7 @@ TEST_F(QuickActionInstaller, RemovesTheOlderProductsEntriesAndKeepsEverythingEls
     EXPECT_EQ(uca.count("<unique-id>brimora-quick-action-"), 6);
 }
 
-TEST_F(QuickActionInstaller, ReplacesWhateverSitsAtAnActionsPathWithoutFollowingLinks)
+TEST_F(QuickActionInstallerTest, ReplacesWhateverSitsAtAnActionsPathWithoutFollowingLinks)
 {
     const QString pdfScript = nautilusScript(QStringLiteral("Brimora - PDF Studio"));
     writeAll(pdfScript, "not a script");
@@ -278,7 +278,7 @@ TEST_F(QuickActionInstaller, ReplacesWhateverSitsAtAnActionsPathWithoutFollowing
     EXPECT_EQ(readAll(usersFile), "keep me");
 }
 
-TEST_F(QuickActionInstaller, InstallingAgainGivesTheSameFiles)
+TEST_F(QuickActionInstallerTest, InstallingAgainGivesTheSameFiles)
 {
     ASSERT_EQ(installer.install(), 6);
     const auto first = snapshot();
@@ -286,7 +286,7 @@ TEST_F(QuickActionInstaller, InstallingAgainGivesTheSameFiles)
     EXPECT_EQ(snapshot(), first);
 }
 
-TEST_F(QuickActionInstaller, AFailureIsReportedAndWhatWasWrittenStays)
+TEST_F(QuickActionInstallerTest, AFailureIsReportedAndWhatWasWrittenStays)
 {
     struct Case {
         const char* what;
@@ -313,7 +313,7 @@ TEST_F(QuickActionInstaller, AFailureIsReportedAndWhatWasWrittenStays)
     }
 }
 
-TEST_F(QuickActionInstaller, FilesScriptRunFromTheFolderHandsTheAbsolutePathsToTheTool)
+TEST_F(QuickActionInstallerTest, FilesScriptRunFromTheFolderHandsTheAbsolutePathsToTheTool)
 {
     ASSERT_EQ(installer.install(), 6);
     const QString pictures = Fixtures::folder(home, QStringLiteral("my pictures"));
@@ -332,7 +332,7 @@ TEST_F(QuickActionInstaller, FilesScriptRunFromTheFolderHandsTheAbsolutePathsToT
     EXPECT_TRUE(QDir(queue).isEmpty()); // the reader took the request
 }
 
-TEST_F(QuickActionInstaller, HelperTakesLocationsAndFilesOwnListAndRefusesOtherTools)
+TEST_F(QuickActionInstallerTest, HelperTakesLocationsAndFilesOwnListAndRefusesOtherTools)
 {
     ASSERT_EQ(installer.install(), 6);
     const QString helper = installer.helperScriptPath();
@@ -367,7 +367,7 @@ TEST_F(QuickActionInstaller, HelperTakesLocationsAndFilesOwnListAndRefusesOtherT
     }
 }
 
-TEST_F(QuickActionInstaller, EverySelectedNameIsDataEvenUnderAHomeThatLooksLikeCode)
+TEST_F(QuickActionInstallerTest, EverySelectedNameIsDataEvenUnderAHomeThatLooksLikeCode)
 {
     // Shell syntax in the home and in the names must never run: a marker file
     // would appear in the working folder if any of it did.
@@ -399,7 +399,7 @@ TEST_F(QuickActionInstaller, EverySelectedNameIsDataEvenUnderAHomeThatLooksLikeC
     EXPECT_FALSE(QFileInfo::exists(hostileHome + QStringLiteral("/ran")));
 }
 
-TEST_F(QuickActionInstaller, ALinkedUcaFileIsMergedWhereItPointsAndStaysALink)
+TEST_F(QuickActionInstallerTest, ALinkedUcaFileIsMergedWhereItPointsAndStaysALink)
 {
     // uca.xml kept in the user's dotfiles and linked into place.
     const QString dotfiles = home + QStringLiteral("/dotfiles/uca.xml");

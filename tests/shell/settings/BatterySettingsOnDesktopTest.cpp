@@ -25,7 +25,7 @@ protected:
         window.reset();
         GeneralSettingsServices services{*lifecycle, theme, l10n, *engine,
                                          [](QWidget*) { return std::optional<QString>(); },
-                                         FinderQuickActionInstaller(home.path()), *networkMonitor, batteryMonitor.get()};
+                                         QuickActionInstaller(home.path()), *networkMonitor, batteryMonitor.get()};
         window = std::make_unique<SettingsWindow>(std::move(services));
         window->show();
         ASSERT_TRUE(waitUntil([&] { return x11.isViewable(quint32(window->winId())); }));

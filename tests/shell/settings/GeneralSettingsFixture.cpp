@@ -25,7 +25,7 @@ void GeneralSettingsFixture::TearDown()
     lifecycle.reset();
 }
 
-void GeneralSettingsFixture::openTab(FinderQuickActionInstaller installer)
+void GeneralSettingsFixture::openTab(QuickActionInstaller installer)
 {
     tab.reset();
     GeneralSettingsServices services{*lifecycle, theme, l10n, *engine,

@@ -43,7 +43,7 @@ protected:
 
     QString autostartFolder() const { return home.configHome() + QStringLiteral("/autostart"); }
     // The tab built afresh, as the window does when it opens.
-    void openTab(FinderQuickActionInstaller installer = FinderQuickActionInstaller());
+    void openTab(QuickActionInstaller installer = QuickActionInstaller());
     void makeBatteryMonitor();
 
     static QStringList selectedChips(const GeneralChipGroup* group);

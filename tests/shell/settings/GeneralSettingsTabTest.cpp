@@ -38,9 +38,9 @@ QStringList titles(const QList<StudioCard*>& cards)
 }
 
 // Everything the installer writes stays inside the test home.
-FinderQuickActionInstaller installerIn(const TempHome& home)
+QuickActionInstaller installerIn(const TempHome& home)
 {
-    FinderQuickActionInstaller installer(home.path(), home.dataHome(), home.configHome());
+    QuickActionInstaller installer(home.path(), home.dataHome(), home.configHome());
     installer.setProgramPath(QStringLiteral("/usr/bin/brimora"));
     installer.setQueueFolder(home.path() + QStringLiteral("/queue"));
     return installer;
@@ -254,7 +254,7 @@ TEST_F(GeneralSettings, InstallShowsHowItWent)
     EXPECT_TRUE(card->statusText().isEmpty());
     card->installButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !card->statusText().isEmpty(); }));
-    const int count = int(FinderQuickActionInstaller::actionSpecs().size());
+    const int count = int(QuickActionInstaller::actionSpecs().size());
     EXPECT_EQ(card->statusText(),
               QStringLiteral("Installed %1 quick actions for Files, Nemo, Thunar and Dolphin.").arg(count));
     EXPECT_GT(count, 0);
@@ -265,7 +265,7 @@ TEST_F(GeneralSettings, InstallShowsHowItWent)
     QFile blocker(broken.path() + QStringLiteral("/.local"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    FinderQuickActionInstaller failing(broken.path());
+    QuickActionInstaller failing(broken.path());
     failing.setQueueFolder(broken.path() + QStringLiteral("/queue"));
     openTab(failing);
     card = tab->quickActionsCard();

@@ -255,7 +255,7 @@ protected:
 TEST_F(PermissionsTabInWindow, SetupGuideClosesItsOwnWindowAndOpensOnboardingAtThePermissionsStep)
 {
     GeneralSettingsServices services{*lifecycle, theme, l10n, *engine, [](QWidget*) { return std::optional<QString>(); },
-                                     FinderQuickActionInstaller(home.path()), *networkMonitor};
+                                     QuickActionInstaller(home.path()), *networkMonitor};
     SettingsWindow window(std::move(services));
     ASSERT_EQ(window.tabs()->count(), 4);
     EXPECT_EQ(window.tabs()->tabText(2), QStringLiteral("Permissions"));

@@ -45,7 +45,7 @@ TEST_F(PermissionsSetupGuideInShell, GuideOpensAtThePermissionsStepOverTheStudio
 
     NetworkSpeedMonitorController networkMonitor({store, l10n, theme, MemoryPurgeCenter::shared()});
     GeneralSettingsServices services{lifecycle, theme, l10n, *engine,
-                                     [](QWidget*) { return std::optional<QString>(); }, FinderQuickActionInstaller(home.path()),
+                                     [](QWidget*) { return std::optional<QString>(); }, QuickActionInstaller(home.path()),
                                      networkMonitor};
     SettingsWindow settings(std::move(services));
     settings.permissionsTab()->setNavigation(navigation.get());

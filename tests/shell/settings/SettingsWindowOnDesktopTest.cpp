@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
         GeneralSettingsServices services{*lifecycle, theme, l10n, *engine,
                                          [](QWidget*) { return std::optional<QString>(); },
-                                         FinderQuickActionInstaller(home.path()), *networkMonitor};
+                                         QuickActionInstaller(home.path()), *networkMonitor};
         window = std::make_unique<SettingsWindow>(std::move(services));
         window->show();
         ASSERT_TRUE(waitUntil([&] { return x11.isViewable(id()); }));

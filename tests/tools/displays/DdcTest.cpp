@@ -1,7 +1,7 @@
 #include "FakeDisplayBackend.h"
 #include "SimulatedDdcMonitor.h"
 #include "support/TempHome.h"
-#include "tools/displays/AppleSiliconDDC.h"
+#include "tools/displays/DDCChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ protected:
     static constexpr quint32 display = 7;
     FakeDrmTree drm;
     SimulatedDdcMonitor monitor;
-    std::unique_ptr<AppleSiliconDDC> ddc;
+    std::unique_ptr<DDCChannel> ddc;
     QByteArray edid = makeEdid(0x10ac, 0xa0c4, 12345, "DELL U2415");
 
     void SetUp() override
@@ -28,7 +28,7 @@ protected:
         monitor.values = {{0x10, {30, 100}}, {0x62, {50, 100}}, {0x8D, {2, 2}}};
         drm.monitors[4] = &monitor;
         drm.addConnector(QStringLiteral("card0-HDMI-A-1"), 4, edid);
-        ddc = std::make_unique<AppleSiliconDDC>(drm.root(), drm.opener());
+        ddc = std::make_unique<DDCChannel>(drm.root(), drm.opener());
         ddc->setDisplays({{display, false, 0x10ac, 0xa0c4, 12345, {}}});
     }
     DDCCapabilitySnapshot probe(quint32 id = display, const QString& name = QStringLiteral("DELL U2415"))
@@ -178,23 +178,23 @@ TEST_F(DdcTest, MatchesIdenticalMonitorsOneEachAndALoneMonitorWhateverItsScore)
     FakeDrmTree lone;
     lone.monitors[4] = &monitor;
     lone.addConnector(QStringLiteral("card1-DP-1"), 4, QByteArray());
-    ddc = std::make_unique<AppleSiliconDDC>(lone.root(), lone.opener());
+    ddc = std::make_unique<DDCChannel>(lone.root(), lone.opener());
     ddc->setDisplays({{9, false, 1, 2, 3, {}}, {10, true}});
     EXPECT_TRUE(probe(9, QStringLiteral("Other")).supportsBrightness);
 }
 
 TEST(DdcMatching, ScoresEachAgreement)
 {
-    AppleSiliconDDC::ExternalAVCandidate c;
+    DDCChannel::ExternalAVCandidate c;
     c.productID = 0xa0c4;
     c.manufacturerNumeric = 0x10ac;
     c.serialNumber = 12345;
     c.alphanumericSerial = QStringLiteral("abc123");
     c.productName = QStringLiteral("DELL U2415");
     const DDCDisplayFacts d{1, false, 0x10ac, 0xa0c4, 12345, QStringLiteral("ABC123")};
-    EXPECT_EQ(AppleSiliconDDC::score(c, d, QStringLiteral("dell u2415 (2)")), 10 + 6 + 8 + 8 + 5);
-    EXPECT_EQ(AppleSiliconDDC::score(c, d, QStringLiteral("u2415")), 37);
-    EXPECT_EQ(AppleSiliconDDC::score(c, {1, false, 0x10ac, 1, 0, {}}, QStringLiteral("Monitor")), 6);
+    EXPECT_EQ(DDCChannel::score(c, d, QStringLiteral("dell u2415 (2)")), 10 + 6 + 8 + 8 + 5);
+    EXPECT_EQ(DDCChannel::score(c, d, QStringLiteral("u2415")), 37);
+    EXPECT_EQ(DDCChannel::score(c, {1, false, 0x10ac, 1, 0, {}}, QStringLiteral("Monitor")), 6);
 }
 
 TEST(DdcConnectors, ListsConnectedExternalConnectorsWithABus)

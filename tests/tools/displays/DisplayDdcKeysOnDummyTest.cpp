@@ -10,7 +10,7 @@
 #include "services/purge/TimerPurgeScheduler.h"
 #include "support/PrivatePulseServer.h"
 #include "support/TempHome.h"
-#include "tools/displays/AppleSiliconDDC.h"
+#include "tools/displays/DDCChannel.h"
 #include "tools/displays/DisplayManager.h"
 
 #include <QProcess>
@@ -33,7 +33,7 @@ protected:
     GlobalHotKeyRegistry registry{std::make_unique<FakeHotKeySystem>()};
     FakeDrmTree drm;
     SimulatedDdcMonitor monitor;
-    std::unique_ptr<AppleSiliconDDC> ddc;
+    std::unique_ptr<DDCChannel> ddc;
     std::unique_ptr<PrivatePulseServer> pulse;
     std::unique_ptr<DisplayManager> manager;
 
@@ -55,7 +55,7 @@ protected:
         monitor.values = {{0x10, {30, 100}}, {0x62, {50, 100}}, {0x8D, {2, 2}}};
         drm.monitors[4] = &monitor;
         drm.addConnector(QStringLiteral("card0-HDMI-A-1"), 4, edid);
-        ddc = std::make_unique<AppleSiliconDDC>(drm.root(), drm.opener());
+        ddc = std::make_unique<DDCChannel>(drm.root(), drm.opener());
         DisplayHardware hardware;
         hardware.ddc = ddc.get();
         hardware.audio = AudioOutputSource::createPulse();

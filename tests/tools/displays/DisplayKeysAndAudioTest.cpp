@@ -1,7 +1,7 @@
 #include "DisplayManagerFixture.h"
 #include "SimulatedDdcMonitor.h"
 #include "support/TempHome.h"
-#include "tools/displays/AppleSiliconDDC.h"
+#include "tools/displays/DDCChannel.h"
 #include "tools/displays/DisplayOSDController.h"
 
 #include <cmath>
@@ -151,7 +151,7 @@ class DisplayDdcLevels : public DisplayManagerTest {
 protected:
     FakeDrmTree drm;
     SimulatedDdcMonitor monitor;
-    std::unique_ptr<AppleSiliconDDC> ddc;
+    std::unique_ptr<DDCChannel> ddc;
     std::shared_ptr<FakeAudioOutput> audio = std::make_shared<FakeAudioOutput>();
 
     void SetUp() override
@@ -162,7 +162,7 @@ protected:
         monitor.values = {{0x10, {30, 100}}, {0x62, {50, 100}}, {0x8D, {2, 2}}};
         drm.monitors[4] = &monitor;
         drm.addConnector(QStringLiteral("card0-DP-1"), 4, backend->find(monitor10)->edid);
-        ddc = std::make_unique<AppleSiliconDDC>(drm.root(), drm.opener());
+        ddc = std::make_unique<DDCChannel>(drm.root(), drm.opener());
         audio->output = AudioOutputDescription{QStringLiteral("Monitor 10")};
         DisplayHardware hardware;
         hardware.ddc = ddc.get();

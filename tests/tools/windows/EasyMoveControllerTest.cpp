@@ -51,7 +51,7 @@ public:
         QList<EasyMoveAXApplyQueue::Op> ops;
     };
     explicit RecordingWriter(std::shared_ptr<Log> log) : log_(std::move(log)) {}
-    void apply(const AXWindow&, const EasyMoveAXApplyQueue::Op& op) override
+    void apply(const ManagedWindow&, const EasyMoveAXApplyQueue::Op& op) override
     {
         std::lock_guard lock(log_->mutex);
         log_->ops.append(op);
@@ -72,7 +72,7 @@ protected:
         env.windowUnderPointer = [this](const QPointF& p) -> std::optional<WindowUnderPointer> {
             if (!frame.contains(p))
                 return std::nullopt;
-            return WindowUnderPointer{AXWindow{77, 4242}, 77, frame};
+            return WindowUnderPointer{ManagedWindow{77, 4242}, 77, frame};
         };
         env.screens = [] { return QList<X11ScreenArea>{}; };
         env.makeGrab = [this] { return std::make_unique<RecordingGrab>(grabLog); };

@@ -94,7 +94,7 @@ public:
         QList<EasyMoveAXApplyQueue::Op> writes;
     };
     explicit SlowWriter(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
-    void apply(const AXWindow&, const EasyMoveAXApplyQueue::Op& op) override
+    void apply(const ManagedWindow&, const EasyMoveAXApplyQueue::Op& op) override
     {
         std::unique_lock lock(shared_->mutex);
         shared_->writes.append(op);
@@ -120,7 +120,7 @@ TEST(EasyMoveAXApplyQueue, SubmitsDuringASlowWriteCoalesceAndTheFinalFrameComesL
 {
     auto shared = std::make_shared<SlowWriter::Shared>();
     EasyMoveAXApplyQueue queue([shared] { return std::make_unique<SlowWriter>(shared); });
-    const AXWindow window{1, 42};
+    const ManagedWindow window{1, 42};
     queue.beginGesture(window);
     queue.submit(window, positionAt(0));
     {

@@ -3,7 +3,7 @@
 #include "platform/x11/X11WindowAccess.h"
 #include "recording/overlay/AreaSelectionPrinters.h"
 #include "recording/overlay/OtherApplication.h"
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowCallCounters.h"
 #include "tools/windows/WindowListSnapshotCache.h"
@@ -44,7 +44,7 @@ protected:
 
     FixtureWindow fixture{{QStringLiteral("--class"), QStringLiteral("WindowAccessFixture")}};
     quint32 id = 0;
-    AXWindow window;
+    ManagedWindow window;
 };
 
 } // namespace
@@ -57,16 +57,16 @@ TEST_F(WindowAccessOnDesktop, FrameAndStateReadsMatchTheServerAndMinimisedWindow
     EXPECT_EQ(state.frame, frame);
     EXPECT_EQ(state.subrole, standardWindowSubrole);
     EXPECT_FALSE(state.isMinimized);
-    EXPECT_EQ(AXWindow::focusedWindow(fixture.pid()), window);
+    EXPECT_EQ(ManagedWindow::focusedWindow(fixture.pid()), window);
 
     desktop::xdotool({QStringLiteral("windowminimize"), desktop::hex(id)});
     ASSERT_TRUE(waitUntil([&] { return window.readFrameAndState(false).isMinimized && !isViewable(id); }));
     EXPECT_FALSE(resizableFrame(window));
-    EXPECT_FALSE(AXWindow::primaryResizableWindow(fixture.pid()));
+    EXPECT_FALSE(ManagedWindow::primaryResizableWindow(fixture.pid()));
     unminimizeFirstWindow(fixture.pid());
     EXPECT_TRUE(waitUntil([&] { return isViewable(id) && !window.readFrameAndState(false).isMinimized; }));
-    EXPECT_TRUE(waitUntil([&] { return AXWindow::primaryResizableWindow(fixture.pid()).has_value(); }));
-    EXPECT_EQ(AXWindow::primaryResizableWindow(fixture.pid())->window, window);
+    EXPECT_TRUE(waitUntil([&] { return ManagedWindow::primaryResizableWindow(fixture.pid()).has_value(); }));
+    EXPECT_EQ(ManagedWindow::primaryResizableWindow(fixture.pid())->window, window);
 }
 
 TEST_F(WindowAccessOnDesktop, SetFramePlacesTheOuterFrameExactlyAlsoFromMaximised)

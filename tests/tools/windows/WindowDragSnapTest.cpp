@@ -14,13 +14,13 @@
 namespace {
 
 constexpr qint32 pid = 4242;
-const AXWindow window{pid, 0x600001};
+const ManagedWindow window{pid, 0x600001};
 const QRectF start(300, 200, 640, 480);
 const QRect screen(0, 0, 1920, 1080);
 const QRect visible(0, 30, 1920, 1050);
 
 struct Snap {
-    AXWindow window;
+    ManagedWindow window;
     WindowAction action;
     QRectF startFrame;
     QRectF target;
@@ -50,7 +50,7 @@ public: // the table's cases drive the fixture
             requests.append(request);
             delivers.append(std::move(deliver));
         };
-        env.applySnap = [this](const AXWindow& w, std::optional<qint32>, WindowAction action, const QRectF& from,
+        env.applySnap = [this](const ManagedWindow& w, std::optional<qint32>, WindowAction action, const QRectF& from,
                                const QRectF& to) { snaps.append({w, action, from, to}); };
         controller = std::make_unique<WindowDragSnapController>(env);
     }

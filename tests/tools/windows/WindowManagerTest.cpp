@@ -156,7 +156,7 @@ TEST_F(WindowManagerTest, TracksThePreviousApplicationButNeverItself)
 QList<int> pressFractions(WindowAction action, const QList<double>& gaps, QRectF frame = {333, 222, 700, 500})
 {
     const QList<QRectF> screens{{0, 0, 1920, 1080}};
-    const AXWindow window{1, 77};
+    const ManagedWindow window{1, 77};
     std::optional<WindowActionCycle> last;
     QList<int> fractions;
     double now = 100;
@@ -182,10 +182,10 @@ TEST(WindowActionCycleTest, PressesWithinFiveSecondsWalkTheFractionsAndAPauseSta
     EXPECT_EQ(pressFractions(WindowAction::leftHalf, {0, 1, 5.0}), (QList<int>{0, 1, 2}));
     EXPECT_EQ(pressFractions(WindowAction::leftHalf, {0, 1, 5.0, 5.0}), (QList<int>{0, 1, 2, 3}));
 
-    const AXWindow window{1, 77}, other{1, 78};
+    const ManagedWindow window{1, 77}, other{1, 78};
     const WindowActionCycle last{window, WindowAction::leftHalf, 3, 10};
     struct Case {
-        AXWindow window;
+        ManagedWindow window;
         WindowAction action;
         double now;
         std::optional<int> expected;

@@ -6,7 +6,7 @@
 #include "platform/Workspace.h"
 #include "recording/overlay/OtherApplication.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/OuterFrame.h"
 #include "tools/windows/WindowManager.h"
 #include "ui/ToastFixture.h"
@@ -224,7 +224,7 @@ TEST_F(WindowMemoryOnDesktop, PositionAllPlacesEveryRunningApplicationAndARuleRo
     std::optional<qint32> pid;
     ASSERT_TRUE(waitUntil([&] { return (pid = runningPID(QStringLiteral("memory-fixture-a"))).has_value(); }));
     launched.append(*pid);
-    const QList<AXWindow> windows = windowsOf(*pid);
+    const QList<ManagedWindow> windows = windowsOf(*pid);
     ASSERT_FALSE(windows.isEmpty());
     EXPECT_TRUE(frameBecomes(windows.first().window, leftHalf())) << ::testing::PrintToString(outerFrame(windows.first().window));
 }

@@ -1,6 +1,6 @@
 #include "platform/SettingsStore.h"
 #include "services/localization/LocalizationCenter.h"
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 #include "tools/windows/RestoreMemory.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowAction.h"

@@ -292,7 +292,7 @@ std::expected<Artifact, JobError> removeBackground(const Settings& settings, con
     } releaseScratch;
     if (context.isCancelled())
         return std::unexpected(JobError::cancelled());
-    const auto image = loadCGImage(input.toLocalFile());
+    const auto image = loadUprightImage(input.toLocalFile());
     if (!image)
         return std::unexpected(failure(Failure::unreadableImage));
     context.reportProgress(0.35);

@@ -84,7 +84,7 @@ std::expected<Artifact, JobError> convertImage(const ImageConversion& conversion
     const auto source = ImageSource::open(path);
     if (!source || source->imageCount() < 1)
         return std::unexpected(failure(ImageConversion::Failure::unreadableImage));
-    const auto image = makeOrientedCGImage(*source, maxPixelSize);
+    const auto image = makeOrientedImage(*source, maxPixelSize);
     if (!image)
         return std::unexpected(failure(image.error()));
     if (format == Format::webp && (image->width() > kMaxWebPSide || image->height() > kMaxWebPSide))

@@ -138,7 +138,7 @@ std::expected<QByteArray, ImageConversion::Failure> encodeForOptimization(const 
     const auto source = ImageSource::open(inputPath);
     if (!source || source->imageCount() < 1)
         return std::unexpected(ImageConversion::Failure::unreadableImage);
-    const auto image = makeOrientedCGImage(*source);
+    const auto image = makeOrientedImage(*source);
     if (!image)
         return std::unexpected(image.error());
     const ImageProperties properties = removeMetadata ? ImageProperties{} : normalizedImageProperties(*source, *image);

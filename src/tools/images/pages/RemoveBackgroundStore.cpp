@@ -48,8 +48,8 @@ QString shortestDecimal(double value)
 QImage displayImage(const RemoveBackgroundStore::PreviewSource& source)
 {
     if (!source.isFile())
-        return downscaleCGImage(source.image, RemoveBackgroundStore::previewMaxPixelSize);
-    const auto loaded = loadCGImage(filePath(source.url), RemoveBackgroundStore::previewMaxPixelSize);
+        return downscaleImage(source.image, RemoveBackgroundStore::previewMaxPixelSize);
+    const auto loaded = loadUprightImage(filePath(source.url), RemoveBackgroundStore::previewMaxPixelSize);
     return loaded ? *loaded : QImage();
 }
 
@@ -538,14 +538,14 @@ RemoveBackgroundStore::computeCutout(const PreviewSource& source, const std::opt
     } else {
         if (source.isFile()) {
             const QString path = filePath(source.url);
-            auto loaded = loadCGImage(path, previewMaxPixelSize);
+            auto loaded = loadUprightImage(path, previewMaxPixelSize);
             if (!loaded)
                 return std::unexpected(unreadableImage());
             computed.previewImage = std::move(*loaded);
             computed.fullSize = orientedPixelSize(path).value_or(computed.previewImage.size());
         } else {
             computed.fullSize = source.image.size();
-            computed.previewImage = downscaleCGImage(source.image, previewMaxPixelSize);
+            computed.previewImage = downscaleImage(source.image, previewMaxPixelSize);
         }
         computed.isFullResolution =
             std::max(computed.fullSize.width(), computed.fullSize.height()) <= previewMaxPixelSize;
@@ -598,7 +598,7 @@ RemoveBackgroundStore::CutoutResult RemoveBackgroundStore::renderFullResolution(
     } releaseScratch{segmenter};
     QImage image = source.image;
     if (source.isFile()) {
-        auto loaded = loadCGImage(filePath(source.url));
+        auto loaded = loadUprightImage(filePath(source.url));
         if (!loaded)
             return std::unexpected(unreadableImage());
         image = std::move(*loaded);

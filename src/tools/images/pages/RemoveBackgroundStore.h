@@ -103,7 +103,7 @@ public:
     // Only stores the settings; the page refreshes the preview on removalChanged.
     void setRemoval(const BackgroundRemoval::Settings& removal);
     const QImage& originalPreview() const { return originalPreview_; }
-    const QImage& cutoutCGImage() const { return cutoutCGImage_; }
+    const QImage& cutoutImage() const { return cutoutCGImage_; }
     const QImage& cutoutPreview() const { return cutoutCGImage_; }
     const std::optional<QSize>& fullSourceSize() const { return fullSourceSize_; }
     const std::optional<QSize>& previewSourceSize() const { return previewSourceSize_; }
@@ -152,7 +152,7 @@ Q_SIGNALS:
     void activeSourceChanged();
     void lastClipboardSourceChanged();
     void removalChanged(const BackgroundRemoval::Settings& from, const BackgroundRemoval::Settings& to);
-    // originalPreview, cutoutCGImage, fullSourceSize, previewSourceSize, previewIsFullResolution
+    // originalPreview, cutoutImage, fullSourceSize, previewSourceSize, previewIsFullResolution
     void previewChanged();
     void isProcessingPreviewChanged();
     void isExportingChanged();

@@ -122,7 +122,7 @@ void PDFStudioStore::resetStampPreview()
     cancel(stampLogoTask_);
     setStampBasePageImage({});
     setStampCompositeImage({});
-    setStampLogoCGImage({});
+    setStampLogoImage({});
     stampLoadedKey_.reset();
 }
 

@@ -73,7 +73,7 @@ class PDFStudioStore : public QObject {
     Q_PROPERTY(qint64 stampPreviewPageIndex READ stampPreviewPageIndex WRITE setStampPreviewPageIndex NOTIFY stampPreviewPageIndexChanged)
     Q_PROPERTY(QImage stampBasePageImage READ stampBasePageImage WRITE setStampBasePageImage NOTIFY stampBasePageImageChanged)
     Q_PROPERTY(QSizeF stampBasePageSizePt READ stampBasePageSizePt WRITE setStampBasePageSizePt NOTIFY stampBasePageSizePtChanged)
-    Q_PROPERTY(QImage stampLogoCGImage READ stampLogoCGImage WRITE setStampLogoCGImage NOTIFY stampLogoCGImageChanged)
+    Q_PROPERTY(QImage stampLogoImage READ stampLogoImage WRITE setStampLogoImage NOTIFY stampLogoImageChanged)
     Q_PROPERTY(QImage stampCompositeImage READ stampCompositeImage WRITE setStampCompositeImage NOTIFY stampCompositeImageChanged)
     Q_PROPERTY(bool stampPreviewFailed READ stampPreviewFailed WRITE setStampPreviewFailed NOTIFY stampPreviewFailedChanged)
     Q_PROPERTY(QString ocrRangeText READ ocrRangeText WRITE setOcrRangeText NOTIFY ocrRangeTextChanged)
@@ -173,8 +173,8 @@ public:
     void setStampBasePageImage(const QImage& value);
     const QSizeF& stampBasePageSizePt() const { return stampBasePageSizePt_; }
     void setStampBasePageSizePt(const QSizeF& value);
-    const QImage& stampLogoCGImage() const { return stampLogoCGImage_; }
-    void setStampLogoCGImage(const QImage& value);
+    const QImage& stampLogoImage() const { return stampLogoImage_; }
+    void setStampLogoImage(const QImage& value);
     const QImage& stampCompositeImage() const { return stampCompositeImage_; }
     void setStampCompositeImage(const QImage& value);
     const bool& stampPreviewFailed() const { return stampPreviewFailed_; }
@@ -279,7 +279,7 @@ Q_SIGNALS:
     void stampPreviewPageIndexChanged();
     void stampBasePageImageChanged();
     void stampBasePageSizePtChanged();
-    void stampLogoCGImageChanged();
+    void stampLogoImageChanged();
     void stampCompositeImageChanged();
     void stampPreviewFailedChanged();
     void ocrRangeTextChanged();
@@ -365,7 +365,7 @@ private:
     qint64 stampPreviewPageIndex_{0};
     QImage stampBasePageImage_{};
     QSizeF stampBasePageSizePt_{0, 0};
-    QImage stampLogoCGImage_{};
+    QImage stampLogoImage_{};
     QImage stampCompositeImage_{};
     bool stampPreviewFailed_{false};
     QString ocrRangeText_{};

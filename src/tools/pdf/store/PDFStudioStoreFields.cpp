@@ -256,12 +256,12 @@ void PDFStudioStore::setStampBasePageSizePt(const QSizeF& value)
     Q_EMIT stampBasePageSizePtChanged();
 }
 
-void PDFStudioStore::setStampLogoCGImage(const QImage& value)
+void PDFStudioStore::setStampLogoImage(const QImage& value)
 {
-    if (stampLogoCGImage_.cacheKey() == value.cacheKey())
+    if (stampLogoImage_.cacheKey() == value.cacheKey())
         return;
-    stampLogoCGImage_ = value;
-    Q_EMIT stampLogoCGImageChanged();
+    stampLogoImage_ = value;
+    Q_EMIT stampLogoImageChanged();
 }
 
 void PDFStudioStore::setStampCompositeImage(const QImage& value)

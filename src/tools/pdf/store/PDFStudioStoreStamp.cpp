@@ -30,7 +30,7 @@ void PDFStudioStore::prepareStampPreview()
         refreshStampPreview(file, index);
     else if (!stampBasePageImage_.isNull() && stampCompositeImage_.isNull())
         recompositeStampPreview();
-    if (stampOptions_.watermarkImageURL && stampLogoCGImage_.isNull())
+    if (stampOptions_.watermarkImageURL && stampLogoImage_.isNull())
         reloadStampLogo(stampOptions_.watermarkImageURL);
 }
 
@@ -87,7 +87,7 @@ void PDFStudioStore::renderStampPreviewImage(const Task& task)
     const qint64 pageIndex = stampPreviewPageIndex_;
     const qint64 pageCount = activePDF_ ? std::max<qint64>(1, activePDF_->pageCount) : 1;
     const PDFStampOptions options = stampOptions_;
-    const std::optional<QImage> logo = stampLogoCGImage_.isNull() ? std::nullopt : std::optional(stampLogoCGImage_);
+    const std::optional<QImage> logo = stampLogoImage_.isNull() ? std::nullopt : std::optional(stampLogoImage_);
     const CancelToken token = task.token;
     // Outer absent: cancelled. Changes within the delay draw only once.
     auto draw = QtConcurrent::run([=]() -> std::optional<std::optional<QImage>> {
@@ -112,7 +112,7 @@ void PDFStudioStore::reloadStampLogo(const std::optional<QUrl>& url)
 {
     cancel(stampLogoTask_);
     if (!url) {
-        setStampLogoCGImage({});
+        setStampLogoImage({});
         recompositeStampPreview();
         return;
     }
@@ -127,7 +127,7 @@ void PDFStudioStore::loadStampLogoImage(const QUrl& url, const Task& task)
     thenWhileAlive(decode, this, [this, url, task](const std::optional<QImage>& logo) {
         if (task.token->load() || stampOptions_.watermarkImageURL != url)
             return;
-        setStampLogoCGImage(logo.value_or(QImage()));
+        setStampLogoImage(logo.value_or(QImage()));
         recompositeStampPreview();
     });
 }

@@ -53,7 +53,7 @@ protected:
     }
     bool previewShown()
     {
-        return waitUntil([&] { return !rb->isProcessingPreview() && !rb->cutoutCGImage().isNull(); });
+        return waitUntil([&] { return !rb->isProcessingPreview() && !rb->cutoutImage().isNull(); });
     }
     static void setClipboardPNG(const QImage& image)
     {
@@ -94,7 +94,7 @@ TEST_F(RemoveBackgroundStoreTest, PreviewsAtFullSizeUpTo1200PixelsAndSavesFromTh
         EXPECT_EQ(rb->previewSourceSize(), c.preview);
         EXPECT_EQ(rb->fullSourceSize(), QSize(c.width, c.height));
         EXPECT_EQ(rb->previewIsFullResolution(), c.fullResolution);
-        EXPECT_EQ(rb->cutoutCGImage().size(), c.preview);
+        EXPECT_EQ(rb->cutoutImage().size(), c.preview);
 
         const auto cutout = fullCutout();
         ASSERT_TRUE(cutout.has_value());
@@ -109,26 +109,26 @@ TEST_F(RemoveBackgroundStoreTest, SettingsChangesReuseTheExtraction)
 {
     rb->select(Source::file(picture(QStringLiteral("photo.png"), 1000, 750)));
     ASSERT_TRUE(previewShown());
-    EXPECT_EQ(qAlpha(rb->cutoutCGImage().pixel(5, 5)), 0);
+    EXPECT_EQ(qAlpha(rb->cutoutImage().pixel(5, 5)), 0);
 
     rb->setRemoval({true, BackgroundFill::white, 18});
     rb->refreshPreview(false);
     ASSERT_TRUE(waitUntil([&] { return !rb->isProcessingPreview(); }));
     // The disc (radius 0.2 of the width) centred: 400 × 400 of 1000 × 750.
-    EXPECT_EQ(rb->cutoutCGImage().size(), QSize(400, 400));
-    EXPECT_EQ(qAlpha(rb->cutoutCGImage().pixel(2, 2)), 255);
+    EXPECT_EQ(rb->cutoutImage().size(), QSize(400, 400));
+    EXPECT_EQ(qAlpha(rb->cutoutImage().pixel(2, 2)), 255);
 
     rb->setRemoval({false, BackgroundFill::blurred, 30});
     rb->refreshPreview(true);
     EXPECT_TRUE(rb->isProcessingPreview());
     ASSERT_TRUE(waitUntil([&] { return !rb->isProcessingPreview(); }));
-    EXPECT_EQ(rb->cutoutCGImage().size(), QSize(1000, 750));
+    EXPECT_EQ(rb->cutoutImage().size(), QSize(1000, 750));
     EXPECT_EQ(disc->runs, 1);
 
     // The preview was made at full size: saving with its settings takes it as it is.
     const auto cutout = fullCutout();
     ASSERT_TRUE(cutout.has_value());
-    EXPECT_EQ(*cutout, rb->cutoutCGImage());
+    EXPECT_EQ(*cutout, rb->cutoutImage());
     EXPECT_EQ(disc->runs, 1);
 }
 
@@ -187,11 +187,11 @@ TEST_F(RemoveBackgroundStoreTest, PurgesFreeThePreviewOnlyWhenThePageIsNotInUse)
     ASSERT_TRUE(rb->lastClipboardSource().has_value());
 
     center.purge(PurgeLevel::soft(self));
-    EXPECT_FALSE(rb->cutoutCGImage().isNull());
+    EXPECT_FALSE(rb->cutoutImage().isNull());
 
     // Another page: the preview goes, the sources stay, and showing the page again brings it back.
     center.purge(PurgeLevel::soft(other));
-    EXPECT_TRUE(rb->cutoutCGImage().isNull());
+    EXPECT_TRUE(rb->cutoutImage().isNull());
     EXPECT_TRUE(rb->originalPreview().isNull());
     EXPECT_EQ(rb->fullSourceSize(), std::nullopt);
     EXPECT_TRUE(rb->activeSource().has_value());
@@ -202,7 +202,7 @@ TEST_F(RemoveBackgroundStoreTest, PurgesFreeThePreviewOnlyWhenThePageIsNotInUse)
 
     // The Studio not in use: the clipboard image goes too.
     center.purge(PurgeLevel::aggressive());
-    EXPECT_TRUE(rb->cutoutCGImage().isNull());
+    EXPECT_TRUE(rb->cutoutImage().isNull());
     EXPECT_FALSE(rb->lastClipboardSource().has_value());
 }
 
@@ -349,7 +349,7 @@ TEST_F(RemoveBackgroundStoreTest, ShowsWhyAPreviewFailed)
         rb->select(Source::file(c.file));
         ASSERT_TRUE(waitUntil([&] { return !rb->isProcessingPreview(); }));
         EXPECT_EQ(rb->previewError(), c.error);
-        EXPECT_TRUE(rb->cutoutCGImage().isNull());
+        EXPECT_TRUE(rb->cutoutImage().isNull());
         EXPECT_EQ(!rb->originalPreview().isNull(), c.original);
     }
 }

@@ -65,7 +65,7 @@ TEST_F(PDFStampPreview, LogoClearedBeforeItLoadedLeavesNoLogo)
     options.watermarkImageURL.reset();
     store->setStampOptions(options);
     store->reloadStampLogo(std::nullopt);
-    EXPECT_TRUE(holdsFor(300, [&] { return store->stampLogoCGImage().isNull(); }));
+    EXPECT_TRUE(holdsFor(300, [&] { return store->stampLogoImage().isNull(); }));
 }
 
 TEST_F(PDFStampPreview, LockedFileGetsNoPreviewAndIndexIsPulledBack)

@@ -1,4 +1,4 @@
-#include "shell/entry/FinderQuickActionInstaller.h"
+#include "shell/entry/QuickActionInstaller.h"
 
 #include "framework/ApplicationDataFolder.h"
 #include "framework/ContentType.h"
@@ -93,9 +93,9 @@ bool isSafeToolID(const QString& id)
     return true;
 }
 
-FinderQuickActionInstaller::ActionSpec makeSpec(const char* name, const char* toolID, QStringList fileTypes)
+QuickActionInstaller::ActionSpec makeSpec(const char* name, const char* toolID, QStringList fileTypes)
 {
-    FinderQuickActionInstaller::ActionSpec spec{QString::fromLatin1(name), QString::fromLatin1(toolID),
+    QuickActionInstaller::ActionSpec spec{QString::fromLatin1(name), QString::fromLatin1(toolID),
                                                 std::move(fileTypes), {}};
     for (const QString& identifier : spec.fileTypes) {
         if (const auto type = ContentType::fromIdentifier(identifier))
@@ -107,7 +107,7 @@ FinderQuickActionInstaller::ActionSpec makeSpec(const char* name, const char* to
 
 } // namespace
 
-const QList<FinderQuickActionInstaller::ActionSpec>& FinderQuickActionInstaller::actionSpecs()
+const QList<QuickActionInstaller::ActionSpec>& QuickActionInstaller::actionSpecs()
 {
     static const QList<ActionSpec> specs{
         makeSpec("Brimora - Remove Background", "images.remove-background", {QStringLiteral("public.image")}),
@@ -121,7 +121,7 @@ const QList<FinderQuickActionInstaller::ActionSpec>& FinderQuickActionInstaller:
     return specs;
 }
 
-FinderQuickActionInstaller::FinderQuickActionInstaller(QString homeFolder, QString dataHome, QString configHome)
+QuickActionInstaller::QuickActionInstaller(QString homeFolder, QString dataHome, QString configHome)
 {
     const bool homeGiven = !homeFolder.isEmpty();
     home_ = homeGiven ? QDir::cleanPath(homeFolder) : QDir::homePath();
@@ -140,19 +140,19 @@ FinderQuickActionInstaller::FinderQuickActionInstaller(QString homeFolder, QStri
         configHome_ = environmentFolder("XDG_CONFIG_HOME", home_ + QStringLiteral("/.config"));
 }
 
-QString FinderQuickActionInstaller::brimoraDataFolder() const
+QString QuickActionInstaller::brimoraDataFolder() const
 {
     return dataHomeGiven_ ? dataHome_ + QStringLiteral("/Brimora") : applicationDataFolder();
 }
 
-QString FinderQuickActionInstaller::resolvedQueueFolder() const
+QString QuickActionInstaller::resolvedQueueFolder() const
 {
     if (!queueFolder_.isEmpty())
         return queueFolder_;
     return dataHomeGiven_ ? brimoraDataFolder() + QStringLiteral("/QuickActionQueue") : quickActionQueueFolder();
 }
 
-QString FinderQuickActionInstaller::resolvedProgramPath() const
+QString QuickActionInstaller::resolvedProgramPath() const
 {
     if (!programPath_.isEmpty())
         return programPath_;
@@ -163,16 +163,16 @@ QString FinderQuickActionInstaller::resolvedProgramPath() const
     return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
 }
 
-QString FinderQuickActionInstaller::helperScriptPath() const { return brimoraDataFolder() + QLatin1Char('/') + kHelperName; }
-QString FinderQuickActionInstaller::nautilusScriptsFolder() const { return dataHome_ + QStringLiteral("/nautilus/scripts"); }
-QString FinderQuickActionInstaller::nemoActionsFolder() const { return dataHome_ + QStringLiteral("/nemo/actions"); }
-QString FinderQuickActionInstaller::dolphinServiceMenusFolder() const
+QString QuickActionInstaller::helperScriptPath() const { return brimoraDataFolder() + QLatin1Char('/') + kHelperName; }
+QString QuickActionInstaller::nautilusScriptsFolder() const { return dataHome_ + QStringLiteral("/nautilus/scripts"); }
+QString QuickActionInstaller::nemoActionsFolder() const { return dataHome_ + QStringLiteral("/nemo/actions"); }
+QString QuickActionInstaller::dolphinServiceMenusFolder() const
 {
     return dataHome_ + QStringLiteral("/kio/servicemenus");
 }
-QString FinderQuickActionInstaller::thunarActionsFile() const { return configHome_ + QStringLiteral("/Thunar/uca.xml"); }
+QString QuickActionInstaller::thunarActionsFile() const { return configHome_ + QStringLiteral("/Thunar/uca.xml"); }
 
-std::expected<int, QString> FinderQuickActionInstaller::install() const
+std::expected<int, QString> QuickActionInstaller::install() const
 {
     const QList<ActionSpec>& specs = actionSpecs();
     QStringList toolIDs;
@@ -269,7 +269,7 @@ std::expected<int, QString> FinderQuickActionInstaller::install() const
     return int(specs.size());
 }
 
-QString FinderQuickActionInstaller::servicesFolder() const
+QString QuickActionInstaller::servicesFolder() const
 {
     const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper().split(QLatin1Char(':'));
     if (desktops.contains(QStringLiteral("KDE")))
@@ -281,7 +281,7 @@ QString FinderQuickActionInstaller::servicesFolder() const
     return nautilusScriptsFolder();
 }
 
-void FinderQuickActionInstaller::revealServicesFolder() const
+void QuickActionInstaller::revealServicesFolder() const
 {
     const QString folder = servicesFolder();
     QDir().mkpath(folder);

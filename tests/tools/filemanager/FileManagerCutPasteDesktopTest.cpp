@@ -1,8 +1,8 @@
 // Cut and paste with PCManFM on a real desktop: cuts it marks are tracked and
 // ended, an old cut turns into a copy, and the letter keys of the keyboard
 // layouts. The tests never read PCManFM's GNOME list: it takes that as the paste.
-#include "tools/finder/FinderCutPaste.h"
-#include "tools/finder/FinderCutPasteView.h"
+#include "tools/filemanager/FileManagerCutPaste.h"
+#include "tools/filemanager/FileManagerCutPasteView.h"
 
 #include "platform/SettingsStore.h"
 #include "platform/x11/X11LayoutKeyCodes.h"
@@ -78,7 +78,7 @@ protected:
     QTemporaryDir dir;
     SettingsStore settings{dir.filePath(QStringLiteral("settings.conf"))};
     QDateTime now = QDateTime::currentDateTimeUtc();
-    FinderCutPaste service{FinderCutPaste::Services{
+    FileManagerCutPaste service{FileManagerCutPaste::Services{
         .settings = &settings, .clock = [this] { return now; }, .trusted = [] { return true; }}};
     QString src = dir.filePath(QStringLiteral("src"));
     QString dst = dir.filePath(QStringLiteral("dst"));
@@ -114,10 +114,10 @@ protected:
 
 TEST_F(FileManagerCutPaste, CtrlXThenCtrlVMovesAndTheCutEnds)
 {
-    FinderCutPasteView view(StudioPageContext::shared(), service);
+    FileManagerCutPasteView view(StudioPageContext::shared(), service);
     ASSERT_TRUE(cut());
     EXPECT_TRUE(clipboardTargets().contains(QStringLiteral("application/x-kde-cutselection")));
-    EXPECT_EQ(view.status().dot, FinderStatus::Dot::orange);
+    EXPECT_EQ(view.status().dot, FileManagerStatus::Dot::orange);
     EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("Cut pending")));
 
     ASSERT_TRUE(paste());
@@ -181,7 +181,7 @@ TEST_F(FileManagerCutPaste, SwitchingOffDropsAPendingCut)
     service.setEnabled(false);
     EXPECT_FALSE(service.cutPending());
     EXPECT_FALSE(service.isTapActive());
-    EXPECT_FALSE(settings.boolValue(FinderCutPaste::enabledKey, true));
+    EXPECT_FALSE(settings.boolValue(FileManagerCutPaste::enabledKey, true));
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/displays/AppleSiliconDDC.h"
+#include "tools/displays/DDCChannel.h"
 
 #include "tools/displays/SerialWorkQueue.h"
 
@@ -27,31 +27,31 @@ bool containsIgnoringCase(const QString& haystack, const QString& needle)
 
 } // namespace
 
-AppleSiliconDDC::AppleSiliconDDC(QString drmRoot, DdcBusOpener opener)
+DDCChannel::DDCChannel(QString drmRoot, DdcBusOpener opener)
     : drmRoot_(std::move(drmRoot)), opener_(std::move(opener)),
       queue_(std::make_unique<SerialWorkQueue>("com.brimora.ddc"))
 {
 }
 
-AppleSiliconDDC::~AppleSiliconDDC()
+DDCChannel::~DDCChannel()
 {
     // The thread goes first: its items use the maps below.
     queue_.reset();
 }
 
-AppleSiliconDDC& AppleSiliconDDC::shared()
+DDCChannel& DDCChannel::shared()
 {
-    static AppleSiliconDDC instance(QStringLiteral("/sys/class/drm"), openI2cDevBus);
+    static DDCChannel instance(QStringLiteral("/sys/class/drm"), openI2cDevBus);
     return instance;
 }
 
-void AppleSiliconDDC::setDisplays(std::vector<DDCDisplayFacts> displays)
+void DDCChannel::setDisplays(std::vector<DDCDisplayFacts> displays)
 {
     std::lock_guard lock(displaysMutex_);
     displays_ = std::move(displays);
 }
 
-DDCDisplayFacts AppleSiliconDDC::factsOf(quint32 displayID)
+DDCDisplayFacts DDCChannel::factsOf(quint32 displayID)
 {
     std::lock_guard lock(displaysMutex_);
     for (const auto& d : displays_) {
@@ -61,7 +61,7 @@ DDCDisplayFacts AppleSiliconDDC::factsOf(quint32 displayID)
     return {displayID};
 }
 
-QFuture<DDCCapabilitySnapshot> AppleSiliconDDC::probeCapabilities(quint32 displayID, const QString& knownName)
+QFuture<DDCCapabilitySnapshot> DDCChannel::probeCapabilities(quint32 displayID, const QString& knownName)
 {
     auto promise = std::make_shared<QPromise<DDCCapabilitySnapshot>>();
     QFuture<DDCCapabilitySnapshot> future = promise->future();
@@ -73,7 +73,7 @@ QFuture<DDCCapabilitySnapshot> AppleSiliconDDC::probeCapabilities(quint32 displa
     return future;
 }
 
-void AppleSiliconDDC::scheduleWrite(quint32 displayID, const QString& knownName, DDCControl control, quint16 value)
+void DDCChannel::scheduleWrite(quint32 displayID, const QString& knownName, DDCControl control, quint16 value)
 {
     queue_->post([this, displayID, knownName, control, value] {
         const WriteKey key{displayID, quint8(control)};
@@ -85,7 +85,7 @@ void AppleSiliconDDC::scheduleWrite(quint32 displayID, const QString& knownName,
     });
 }
 
-void AppleSiliconDDC::sendPending(WriteKey key, quint16 createdWith, const QString& knownName)
+void DDCChannel::sendPending(WriteKey key, quint16 createdWith, const QString& knownName)
 {
     quint16 value = createdWith;
     if (auto it = pendingWrites_.find(key); it != pendingWrites_.end()) {
@@ -96,7 +96,7 @@ void AppleSiliconDDC::sendPending(WriteKey key, quint16 createdWith, const QStri
         writeVCP(key.vcp, value, *bus);
 }
 
-void AppleSiliconDDC::invalidateServiceCache()
+void DDCChannel::invalidateServiceCache()
 {
     queue_->post([this] {
         serviceByDisplayID_.clear();
@@ -104,7 +104,7 @@ void AppleSiliconDDC::invalidateServiceCache()
     });
 }
 
-std::optional<VCPReading> AppleSiliconDDC::readVCP(quint8 vcp, DdcBus& bus)
+std::optional<VCPReading> DDCChannel::readVCP(quint8 vcp, DdcBus& bus)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0)
@@ -121,7 +121,7 @@ std::optional<VCPReading> AppleSiliconDDC::readVCP(quint8 vcp, DdcBus& bus)
     return std::nullopt;
 }
 
-void AppleSiliconDDC::writeVCP(quint8 vcp, quint16 value, DdcBus& bus)
+void DDCChannel::writeVCP(quint8 vcp, quint16 value, DdcBus& bus)
 {
     // Monitors drop set requests now and then and never confirm them, so each
     // is sent twice.
@@ -131,7 +131,7 @@ void AppleSiliconDDC::writeVCP(quint8 vcp, quint16 value, DdcBus& bus)
     bus.write(frame);
 }
 
-DDCCapabilitySnapshot AppleSiliconDDC::probe(quint32 displayID, const QString& knownName)
+DDCCapabilitySnapshot DDCChannel::probe(quint32 displayID, const QString& knownName)
 {
     DDCCapabilitySnapshot snapshot = defaultSnapshot();
     const auto bus = service(displayID, knownName);
@@ -153,7 +153,7 @@ DDCCapabilitySnapshot AppleSiliconDDC::probe(quint32 displayID, const QString& k
     return snapshot;
 }
 
-std::vector<AppleSiliconDDC::ExternalAVCandidate> AppleSiliconDDC::externalAVCandidates()
+std::vector<DDCChannel::ExternalAVCandidate> DDCChannel::externalAVCandidates()
 {
     std::vector<ExternalAVCandidate> candidates;
     for (const DdcConnector& connector : listDdcConnectors(drmRoot_)) {
@@ -175,7 +175,7 @@ std::vector<AppleSiliconDDC::ExternalAVCandidate> AppleSiliconDDC::externalAVCan
     return candidates;
 }
 
-int AppleSiliconDDC::score(const ExternalAVCandidate& c, const DDCDisplayFacts& d, const QString& knownName)
+int DDCChannel::score(const ExternalAVCandidate& c, const DDCDisplayFacts& d, const QString& knownName)
 {
     int total = 0;
     if (c.productID && *c.productID == d.model)
@@ -193,7 +193,7 @@ int AppleSiliconDDC::score(const ExternalAVCandidate& c, const DDCDisplayFacts& 
     return total;
 }
 
-std::shared_ptr<DdcBus> AppleSiliconDDC::service(quint32 displayID, const QString& knownName)
+std::shared_ptr<DdcBus> DDCChannel::service(quint32 displayID, const QString& knownName)
 {
     if (auto it = serviceByDisplayID_.find(displayID); it != serviceByDisplayID_.end())
         return it->second;

@@ -1,4 +1,4 @@
-#include "tools/finder/FileManagerCut.h"
+#include "tools/filemanager/FileManagerCut.h"
 
 #include "tools/clipboard/ClipboardMimeData.h"
 

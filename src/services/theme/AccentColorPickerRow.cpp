@@ -1,4 +1,4 @@
-#include "services/theme/AppleAccentColorPickerRow.h"
+#include "services/theme/AccentColorPickerRow.h"
 
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
@@ -104,12 +104,12 @@ QHash<AppAccentColor, QImage>& menuImageCache()
 
 } // namespace
 
-AppleAccentColorPickerRow::AppleAccentColorPickerRow(QWidget* parent)
-    : AppleAccentColorPickerRow(ThemeManager::shared(), parent)
+AccentColorPickerRow::AccentColorPickerRow(QWidget* parent)
+    : AccentColorPickerRow(ThemeManager::shared(), parent)
 {
 }
 
-AppleAccentColorPickerRow::AppleAccentColorPickerRow(ThemeManager& theme, QWidget* parent)
+AccentColorPickerRow::AccentColorPickerRow(ThemeManager& theme, QWidget* parent)
     : QWidget(parent), theme_(theme)
 {
     auto* column = new QVBoxLayout(this);
@@ -169,26 +169,26 @@ AppleAccentColorPickerRow::AppleAccentColorPickerRow(ThemeManager& theme, QWidge
     colorButton_ = new QToolButton(customLine_);
     colorButton_->setObjectName(QStringLiteral("customColorButton"));
     colorButton_->setFixedSize(38, 22);
-    connect(colorButton_, &QToolButton::clicked, this, &AppleAccentColorPickerRow::openColorDialog);
+    connect(colorButton_, &QToolButton::clicked, this, &AccentColorPickerRow::openColorDialog);
     custom->addWidget(colorButton_);
     column->addWidget(customLine_);
 
-    connect(&theme_, &ThemeManager::themeChanged, this, &AppleAccentColorPickerRow::syncToTheme);
+    connect(&theme_, &ThemeManager::themeChanged, this, &AccentColorPickerRow::syncToTheme);
     connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this,
-            &AppleAccentColorPickerRow::retranslate);
+            &AccentColorPickerRow::retranslate);
     retranslate();
 }
 
-void AppleAccentColorPickerRow::selectAccent(AppAccentColor accent) { theme_.setAccentColor(accent); }
+void AccentColorPickerRow::selectAccent(AppAccentColor accent) { theme_.setAccentColor(accent); }
 
-void AppleAccentColorPickerRow::setCustomColor(const QColor& color)
+void AccentColorPickerRow::setCustomColor(const QColor& color)
 {
     theme_.setCustomAccentRGBA(AccentColorRGBA::fromColor(color));
     if (theme_.accentColor() != AppAccentColor::other)
         theme_.setAccentColor(AppAccentColor::other);
 }
 
-QImage AppleAccentColorPickerRow::menuSwatchImage(AppAccentColor accent, const AccentColorRGBA& custom)
+QImage AccentColorPickerRow::menuSwatchImage(AppAccentColor accent, const AccentColorRGBA& custom)
 {
     auto& cache = menuImageCache();
     if (accent != AppAccentColor::other) {
@@ -222,7 +222,7 @@ QImage AppleAccentColorPickerRow::menuSwatchImage(AppAccentColor accent, const A
     return image;
 }
 
-void AppleAccentColorPickerRow::changeEvent(QEvent* event)
+void AccentColorPickerRow::changeEvent(QEvent* event)
 {
     // The base font follows the user's size, so the styled labels follow too.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
@@ -230,7 +230,7 @@ void AppleAccentColorPickerRow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void AppleAccentColorPickerRow::retranslate()
+void AccentColorPickerRow::retranslate()
 {
     title_->setText(localized(QStringLiteral("Accent Color")));
     customTitle_->setText(localized(QStringLiteral("Custom Color")));
@@ -247,7 +247,7 @@ void AppleAccentColorPickerRow::retranslate()
     syncToTheme();
 }
 
-void AppleAccentColorPickerRow::rebuildMenu()
+void AccentColorPickerRow::rebuildMenu()
 {
     // Rebuilt only when the language or the custom colour changed.
     const QString identity = QStringLiteral("accent-menu-") + toString(LocalizationCenter::shared().effectiveLanguage())
@@ -262,7 +262,7 @@ void AppleAccentColorPickerRow::rebuildMenu()
                        accentTitle(accent), toString(accent));
 }
 
-void AppleAccentColorPickerRow::syncToTheme()
+void AccentColorPickerRow::syncToTheme()
 {
     const double scale = theme_.fontScale();
     title_->setFont(studioFont(StudioTextStyle::rowTitle, scale));
@@ -278,7 +278,7 @@ void AppleAccentColorPickerRow::syncToTheme()
         swatch->update();
 }
 
-void AppleAccentColorPickerRow::updateCustomLine()
+void AccentColorPickerRow::updateCustomLine()
 {
     const bool custom = theme_.accentColor() == AppAccentColor::other;
     divider_->setVisible(custom);
@@ -308,14 +308,14 @@ void AppleAccentColorPickerRow::updateCustomLine()
             .arg(css(chosen), css(dark ? rgb(255, 255, 255, 0.24) : rgb(0, 0, 0, 0.18))));
 }
 
-void AppleAccentColorPickerRow::openColorDialog()
+void AccentColorPickerRow::openColorDialog()
 {
     if (!colorDialog_) {
         colorDialog_ = new QColorDialog(this);
         colorDialog_->setObjectName(QStringLiteral("customColorDialog"));
         colorDialog_->setAttribute(Qt::WA_DeleteOnClose);
         colorDialog_->setOption(QColorDialog::ShowAlphaChannel, false);
-        connect(colorDialog_, &QColorDialog::colorSelected, this, &AppleAccentColorPickerRow::setCustomColor);
+        connect(colorDialog_, &QColorDialog::colorSelected, this, &AccentColorPickerRow::setCustomColor);
     }
     QColor current = theme_.customAccentRGBA().color();
     current.setAlphaF(1.0f);

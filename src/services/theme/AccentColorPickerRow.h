@@ -15,11 +15,11 @@ class ThemeManager;
 
 // The accent line of the General settings: a swatch per fixed accent, a menu of
 // all accents, and, for the custom accent, its hex text and a colour chooser.
-class AppleAccentColorPickerRow : public QWidget {
+class AccentColorPickerRow : public QWidget {
     Q_OBJECT
 public:
-    explicit AppleAccentColorPickerRow(QWidget* parent = nullptr);
-    explicit AppleAccentColorPickerRow(ThemeManager& theme, QWidget* parent = nullptr);
+    explicit AccentColorPickerRow(QWidget* parent = nullptr);
+    explicit AccentColorPickerRow(ThemeManager& theme, QWidget* parent = nullptr);
 
     void selectAccent(AppAccentColor accent);
     // The chooser's answer: becomes the custom colour, and the accent turns to `other`.

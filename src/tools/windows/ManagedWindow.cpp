@@ -1,4 +1,4 @@
-#include "tools/windows/AXWindow.h"
+#include "tools/windows/ManagedWindow.h"
 
 #include "platform/x11/X11WindowAccess.h"
 #include "tools/windows/WindowCallCounters.h"
@@ -27,29 +27,29 @@ WindowFrameState frameState(const X11WindowAccess::FrameState& s)
     if (s.frame)
         state.frame = QRectF(*s.frame);
     if (s.ordinary)
-        state.subrole = *s.ordinary ? standardWindowSubrole : QStringLiteral("AXUnknown");
+        state.subrole = *s.ordinary ? standardWindowSubrole : QStringLiteral("unknown");
     return state;
 }
 
-std::vector<xcb_window_t> ids(const QList<AXWindow>& windows)
+std::vector<xcb_window_t> ids(const QList<ManagedWindow>& windows)
 {
     std::vector<xcb_window_t> list;
-    for (const AXWindow& w : windows)
+    for (const ManagedWindow& w : windows)
         list.push_back(w.window);
     return list;
 }
 
 } // namespace
 
-QList<AXWindow> windowsOf(qint32 pid)
+QList<ManagedWindow> windowsOf(qint32 pid)
 {
     X11WindowAccess* a = access();
-    return a ? windowsOf(pid, *a) : QList<AXWindow>();
+    return a ? windowsOf(pid, *a) : QList<ManagedWindow>();
 }
 
-QList<AXWindow> windowsOf(qint32 pid, X11WindowAccess& a)
+QList<ManagedWindow> windowsOf(qint32 pid, X11WindowAccess& a)
 {
-    QList<AXWindow> windows;
+    QList<ManagedWindow> windows;
     if (pid <= 0)
         return windows;
     // Finding a process's windows stands in for making its application element.
@@ -63,20 +63,20 @@ QList<AXWindow> windowsOf(qint32 pid, X11WindowAccess& a)
     return windows;
 }
 
-std::optional<AXWindow> AXWindow::focusedWindow(qint32 pid)
+std::optional<ManagedWindow> ManagedWindow::focusedWindow(qint32 pid)
 {
     X11WindowAccess* a = access();
     return a ? focusedWindow(pid, *a) : std::nullopt;
 }
 
-std::optional<AXWindow> AXWindow::focusedWindow(qint32 pid, X11WindowAccess& a)
+std::optional<ManagedWindow> ManagedWindow::focusedWindow(qint32 pid, X11WindowAccess& a)
 {
-    const QList<AXWindow> windows = windowsOf(pid, a);
+    const QList<ManagedWindow> windows = windowsOf(pid, a);
     if (windows.isEmpty())
         return std::nullopt;
     WindowCallCounters::count(Call::axCopyAttributeCalls);
     if (const auto active = a.activeWindow()) {
-        for (const AXWindow& w : windows) {
+        for (const ManagedWindow& w : windows) {
             if (w.window == *active)
                 return w;
         }
@@ -85,32 +85,32 @@ std::optional<AXWindow> AXWindow::focusedWindow(qint32 pid, X11WindowAccess& a)
     return windows.front();
 }
 
-WindowFrameState AXWindow::readFrameAndState(bool detailed) const
+WindowFrameState ManagedWindow::readFrameAndState(bool detailed) const
 {
     X11WindowAccess* a = access();
     return a ? ::readFrameAndState(*this, detailed, *a) : WindowFrameState{};
 }
 
-WindowFrameState readFrameAndState(const AXWindow& window, bool detailed, X11WindowAccess& a)
+WindowFrameState readFrameAndState(const ManagedWindow& window, bool detailed, X11WindowAccess& a)
 {
     WindowCallCounters::count(Call::axCopyAttributeCalls);
     return frameState(a.readStates({window.window}, detailed).front());
 }
 
-std::optional<QRectF> readFrame(const AXWindow& window)
+std::optional<QRectF> readFrame(const ManagedWindow& window)
 {
     X11WindowAccess* a = access();
     return a ? readFrame(window, *a) : std::nullopt;
 }
 
-std::optional<QRectF> readFrame(const AXWindow& window, X11WindowAccess& a)
+std::optional<QRectF> readFrame(const ManagedWindow& window, X11WindowAccess& a)
 {
     WindowCallCounters::count(Call::axCopyAttributeCalls);
     const auto frame = a.readFrame(window.window);
     return frame ? std::optional<QRectF>(QRectF(*frame)) : std::nullopt;
 }
 
-std::optional<QRectF> resizableFrame(const AXWindow& window)
+std::optional<QRectF> resizableFrame(const ManagedWindow& window)
 {
     const WindowFrameState state = window.readFrameAndState(true);
     if (state.isFullScreen || state.isMinimized || !state.frame)
@@ -137,21 +137,21 @@ QList<QRectF> windowServerRects(qint32 pid)
     return rects;
 }
 
-std::optional<AXWindow::Placement> AXWindow::primaryResizableWindow(qint32 pid)
+std::optional<ManagedWindow::Placement> ManagedWindow::primaryResizableWindow(qint32 pid)
 {
     const QList<QRectF> serverRects = windowServerRects(pid);
-    const QList<AXWindow> windows = windowsOf(pid);
+    const QList<ManagedWindow> windows = windowsOf(pid);
     if (windows.isEmpty())
         return std::nullopt;
-    QList<AXWindow> candidates;
+    QList<ManagedWindow> candidates;
     if (const auto focused = focusedWindow(pid))
         candidates.append(*focused);
     candidates.append(windows.front());
     candidates.append(windows);
 
-    QSet<AXWindow> seen;
+    QSet<ManagedWindow> seen;
     std::optional<Placement> fallback;
-    for (const AXWindow& candidate : candidates) {
+    for (const ManagedWindow& candidate : candidates) {
         if (seen.contains(candidate))
             continue;
         seen.insert(candidate);
@@ -179,12 +179,12 @@ double windowMatchScore(const QRectF& frame, const QRectF& hint, bool titleMatch
 
 bool isWindowMatch(double bestScore) { return bestScore <= matchLimit; }
 
-std::optional<AXWindow> windowMatching(qint32 pid, const std::optional<QString>& titleHint, int maxCount,
+std::optional<ManagedWindow> windowMatching(qint32 pid, const std::optional<QString>& titleHint, int maxCount,
                                        const QRectF& frameHint, bool fallbackToFocused)
 {
-    const QList<AXWindow> windows = windowsOf(pid).mid(0, std::max(0, maxCount));
+    const QList<ManagedWindow> windows = windowsOf(pid).mid(0, std::max(0, maxCount));
     const QString hintTitle = titleHint.value_or(QString()).trimmed();
-    std::optional<AXWindow> best;
+    std::optional<ManagedWindow> best;
     double bestScore = 0;
     if (!windows.isEmpty()) {
         WindowCallCounters::count(Call::axCopyAttributeCalls);
@@ -208,7 +208,7 @@ std::optional<AXWindow> windowMatching(qint32 pid, const std::optional<QString>&
     }
     if (best && isWindowMatch(bestScore))
         return best;
-    return fallbackToFocused ? AXWindow::focusedWindow(pid) : std::nullopt;
+    return fallbackToFocused ? ManagedWindow::focusedWindow(pid) : std::nullopt;
 }
 
 int frameWriteKind(const std::optional<QRectF>& current, const QRectF& target, double tolerance, double axisTolerance)
@@ -235,7 +235,7 @@ bool setEnhancedUserInterface(bool, qint32)
 
 namespace {
 
-void write(const QRectF& frame, const AXWindow& window, int kind)
+void write(const QRectF& frame, const ManagedWindow& window, int kind)
 {
     if (!access() || kind == 0)
         return;
@@ -247,7 +247,7 @@ void write(const QRectF& frame, const AXWindow& window, int kind)
 
 } // namespace
 
-void AXWindow::setFrame(const QRectF& target, const std::optional<QRectF>& knownCurrent) const
+void ManagedWindow::setFrame(const QRectF& target, const std::optional<QRectF>& knownCurrent) const
 {
     const int kind = frameWriteKind(knownCurrent, target, 2, 1);
     if (kind == 0)
@@ -258,7 +258,7 @@ void AXWindow::setFrame(const QRectF& target, const std::optional<QRectF>& known
         setEnhancedUserInterface(true, pid);
 }
 
-bool AXWindow::waitForFrame(const QRectF& frame, std::chrono::milliseconds timeout) const
+bool ManagedWindow::waitForFrame(const QRectF& frame, std::chrono::milliseconds timeout) const
 {
     if (!access())
         return false;
@@ -267,13 +267,13 @@ bool AXWindow::waitForFrame(const QRectF& frame, std::chrono::milliseconds timeo
     return access()->waitForConfigure(window, timeout, frame.toRect());
 }
 
-void setFrameDirect(const QRectF& frame, const AXWindow& window) { write(frame, window, 3); }
+void setFrameDirect(const QRectF& frame, const ManagedWindow& window) { write(frame, window, 3); }
 
 void unminimizeFirstWindow(qint32 pid)
 {
-    if (AXWindow::primaryResizableWindow(pid))
+    if (ManagedWindow::primaryResizableWindow(pid))
         return;
-    const QList<AXWindow> windows = windowsOf(pid);
+    const QList<ManagedWindow> windows = windowsOf(pid);
     if (windows.isEmpty())
         return;
     WindowCallCounters::count(Call::axCopyAttributeCalls);

@@ -4,7 +4,7 @@
 
 // Cut and paste in the file manager as one tool of the Studio: its
 // description, its page, and the start of the cut tracking at launch.
-class FinderToolModule : public ToolModule {
+class FileManagerToolModule : public ToolModule {
 public:
     static inline const QString toolID = QStringLiteral("files.finder-cut-paste");
     static const ToolManifest& staticManifest();

@@ -11,7 +11,7 @@
 // a tool. Every entry runs one helper script that writes the selection into a
 // request of the quick-action queue and opens the deep link naming the tool.
 // Nothing here changes which application opens a type of file.
-class FinderQuickActionInstaller {
+class QuickActionInstaller {
 public:
     struct ActionSpec {
         QString name;
@@ -23,7 +23,7 @@ public:
 
     // Empty arguments mean the user's folders from the environment; a given home
     // alone puts the data and config folders at their usual places inside it.
-    explicit FinderQuickActionInstaller(QString homeFolder = {}, QString dataHome = {}, QString configHome = {});
+    explicit QuickActionInstaller(QString homeFolder = {}, QString dataHome = {}, QString configHome = {});
 
     // The program the actions start (default: this process's executable) and the
     // queue folder they write into (default: the application's own).

@@ -1,8 +1,8 @@
 // The cut marks file managers put on the clipboard, the page's status line,
 // and the page's checks of the grant while it is missing.
-#include "tools/finder/FileManagerCut.h"
-#include "tools/finder/FinderCutPaste.h"
-#include "tools/finder/FinderCutPasteView.h"
+#include "tools/filemanager/FileManagerCut.h"
+#include "tools/filemanager/FileManagerCutPaste.h"
+#include "tools/filemanager/FileManagerCutPasteView.h"
 
 #include "platform/SettingsStore.h"
 #include "shell/settings/ScriptedPermissionProbe.h"
@@ -61,7 +61,7 @@ TEST(FileManagerCut, MarksOfCutFiles)
 
 TEST(FileManagerCut, StatusLineFollowsSwitchObserverAndCut)
 {
-    using Dot = FinderStatus::Dot;
+    using Dot = FileManagerStatus::Dot;
     EXPECT_EQ(finderStatus(false, true, true).dot, Dot::secondary);
     EXPECT_TRUE(finderStatus(false, true, true).text.startsWith(QStringLiteral("Paused")));
     EXPECT_EQ(finderStatus(true, false, true).dot, Dot::orange);
@@ -74,33 +74,33 @@ TEST(FileManagerCut, StatusLineFollowsSwitchObserverAndCut)
 
 namespace {
 
-class FinderCutPastePage : public ::testing::Test {
+class FileManagerCutPastePage : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     SettingsStore settings{dir.filePath(QStringLiteral("settings.conf"))};
     std::shared_ptr<ScriptedPermissionProbe> probe = ScriptedPermissionProbe::install();
     // Trust comes from the shared probe, as in the program.
-    FinderCutPaste service{FinderCutPaste::Services{.settings = &settings}};
+    FileManagerCutPaste service{FileManagerCutPaste::Services{.settings = &settings}};
 
-    ~FinderCutPastePage() override { ScriptedPermissionProbe::uninstall(); }
+    ~FileManagerCutPastePage() override { ScriptedPermissionProbe::uninstall(); }
 };
 
 } // namespace
 
-TEST_F(FinderCutPastePage, AGrantGivenWhileThePageShowsMakesItReadyAndTheSwitchPauses)
+TEST_F(FileManagerCutPastePage, AGrantGivenWhileThePageShowsMakesItReadyAndTheSwitchPauses)
 {
     service.startTap();
     ASSERT_FALSE(service.isTapActive());
-    FinderCutPasteView view(StudioPageContext::shared(), service);
+    FileManagerCutPasteView view(StudioPageContext::shared(), service);
     view.resize(900, 500);
     view.show();
-    EXPECT_EQ(view.status().dot, FinderStatus::Dot::orange);
+    EXPECT_EQ(view.status().dot, FileManagerStatus::Dot::orange);
     EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("Accessibility permission required")));
 
     QElapsedTimer shown;
     shown.start();
     // A check of the grant refused in the meantime changes nothing.
-    const int refusedChecksMs = FinderCutPasteView::pollIntervalMs * 5 / 4;
+    const int refusedChecksMs = FileManagerCutPasteView::pollIntervalMs * 5 / 4;
     ASSERT_TRUE(waitUntil([&] { return shown.elapsed() >= refusedChecksMs; }, refusedChecksMs + 1000));
     EXPECT_FALSE(service.isTapActive());
     probe->answer(Permission::accessibility, PermissionStatus::granted);
@@ -108,13 +108,13 @@ TEST_F(FinderCutPastePage, AGrantGivenWhileThePageShowsMakesItReadyAndTheSwitchP
     granted.start();
     ASSERT_TRUE(waitUntil([&] { return service.isTapActive(); }, 4000));
     EXPECT_LE(granted.elapsed(), 2000);
-    EXPECT_EQ(view.status().dot, FinderStatus::Dot::green);
+    EXPECT_EQ(view.status().dot, FileManagerStatus::Dot::green);
     EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("Ready")));
 
     view.enabledSwitch()->click();
     EXPECT_FALSE(service.isEnabled());
     EXPECT_FALSE(service.isTapActive());
-    EXPECT_FALSE(settings.boolValue(FinderCutPaste::enabledKey, true));
-    EXPECT_EQ(view.status().dot, FinderStatus::Dot::secondary);
+    EXPECT_FALSE(settings.boolValue(FileManagerCutPaste::enabledKey, true));
+    EXPECT_EQ(view.status().dot, FileManagerStatus::Dot::secondary);
     EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("Paused")));
 }

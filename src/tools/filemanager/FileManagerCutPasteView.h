@@ -8,37 +8,37 @@
 #include <QString>
 #include <QWidget>
 
-class FinderCutPaste;
+class FileManagerCutPaste;
 class QLabel;
 class QTimer;
 class StudioSwitch;
 
 // The status line of the page: its dot and English text, in the order the
 // switch, the observer and a pending cut decide.
-struct FinderStatus {
+struct FileManagerStatus {
     enum class Dot { secondary, orange, green };
     Dot dot;
     QString text;
-    friend bool operator==(const FinderStatus&, const FinderStatus&) = default;
+    friend bool operator==(const FileManagerStatus&, const FileManagerStatus&) = default;
 };
-FinderStatus finderStatus(bool enabled, bool tapActive, bool cutPending);
+FileManagerStatus finderStatus(bool enabled, bool tapActive, bool cutPending);
 
 // The cut-and-paste page: a header card with the switch and the live status,
 // the three workflow steps and a note on text editing. While the switch is on
 // and the observer is not active, it checks the grant again every 1.5 s, 20
 // times at most, so a grant given meanwhile takes effect.
-class FinderCutPasteView : public QWidget {
+class FileManagerCutPasteView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int pollIntervalMs = 1500;
     static constexpr int maxPolls = 20;
 
-    FinderCutPasteView(StudioPageContext context, FinderCutPaste& service, QWidget* parent = nullptr);
-    ~FinderCutPasteView() override;
+    FileManagerCutPasteView(StudioPageContext context, FileManagerCutPaste& service, QWidget* parent = nullptr);
+    ~FileManagerCutPasteView() override;
 
     StudioSwitch* enabledSwitch() const { return switch_; }
     QLabel* statusLabel() const { return status_; }
-    FinderStatus status() const;
+    FileManagerStatus status() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,7 +52,7 @@ private:
     void pollTick();
 
     StudioPageContext context_;
-    FinderCutPaste& service_;
+    FileManagerCutPaste& service_;
     NewestRequest probes_;
     QTimer* poll_ = nullptr;
     int polls_ = 0;

@@ -1,12 +1,12 @@
-#include "tools/finder/FinderToolModule.h"
+#include "tools/filemanager/FileManagerToolModule.h"
 
 #include "services/localization/LocalizationCenter.h"
-#include "tools/finder/FinderCutPaste.h"
-#include "tools/finder/FinderCutPasteView.h"
+#include "tools/filemanager/FileManagerCutPaste.h"
+#include "tools/filemanager/FileManagerCutPasteView.h"
 #include "ui/pages/ToolPage.h"
 #include "ui/permissions/PermissionBanner.h"
 
-const ToolManifest& FinderToolModule::staticManifest()
+const ToolManifest& FileManagerToolModule::staticManifest()
 {
     static const ToolManifest manifest{
         .id = toolID,
@@ -23,16 +23,16 @@ const ToolManifest& FinderToolModule::staticManifest()
     return manifest;
 }
 
-std::unique_ptr<QWidget> FinderToolModule::makeMainView() const
+std::unique_ptr<QWidget> FileManagerToolModule::makeMainView() const
 {
     const StudioPageContext context = StudioPageContext::shared();
     return std::make_unique<ToolPage>(staticManifest(),
-                                      std::make_unique<FinderCutPasteView>(context, FinderCutPaste::shared()), context);
+                                      std::make_unique<FileManagerCutPasteView>(context, FileManagerCutPaste::shared()), context);
 }
 
-void FinderToolModule::start()
+void FileManagerToolModule::start()
 {
-    FinderCutPaste& service = FinderCutPaste::shared();
+    FileManagerCutPaste& service = FileManagerCutPaste::shared();
     // The permission banner sits below the tools, so it gets the refresh handed to it.
     PermissionBanner::setAccessibilityRefreshHook(PermissionBanner::AccessibilityDependent::fileManagerCutPaste,
                                                   &service, [&service] { service.refreshTapState(); });

@@ -18,7 +18,7 @@ class SettingsStore;
 // service watches the clipboard for that mark, ends a cut at any other change,
 // and turns a cut older than five minutes into a copy so a late paste copies.
 // It reads and changes no key. GUI thread.
-class FinderCutPaste : public QObject {
+class FileManagerCutPaste : public QObject {
     Q_OBJECT
 public:
     static constexpr double cutTTL = 300.0;
@@ -32,10 +32,10 @@ public:
         std::function<bool()> trusted;
     };
 
-    explicit FinderCutPaste(Services services, QObject* parent = nullptr);
-    ~FinderCutPaste() override;
+    explicit FileManagerCutPaste(Services services, QObject* parent = nullptr);
+    ~FileManagerCutPaste() override;
 
-    static FinderCutPaste& shared();
+    static FileManagerCutPaste& shared();
 
     bool isEnabled() const { return isEnabled_; }
     void setEnabled(bool enabled);

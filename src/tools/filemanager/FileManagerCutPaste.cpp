@@ -1,11 +1,11 @@
-#include "tools/finder/FinderCutPaste.h"
+#include "tools/filemanager/FileManagerCutPaste.h"
 
 #include "framework/PermissionProbe.h"
 #include "platform/Pasteboard.h"
 #include "platform/SettingsStore.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "tools/clipboard/ClipboardMimeData.h"
-#include "tools/finder/FileManagerCut.h"
+#include "tools/filemanager/FileManagerCut.h"
 
 #include <QTimer>
 
@@ -23,7 +23,7 @@ std::optional<QByteArray> dataOf(const PasteboardRead& read, const QString& type
 
 } // namespace
 
-FinderCutPaste::FinderCutPaste(Services services, QObject* parent)
+FileManagerCutPaste::FileManagerCutPaste(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services))
 {
     if (!services_.pasteboard)
@@ -40,15 +40,15 @@ FinderCutPaste::FinderCutPaste(Services services, QObject* parent)
     connect(expiry_, &QTimer::timeout, this, [this] { expireStaleCut(services_.pasteboard->changeCount()); });
 }
 
-FinderCutPaste::~FinderCutPaste() = default;
+FileManagerCutPaste::~FileManagerCutPaste() = default;
 
-FinderCutPaste& FinderCutPaste::shared()
+FileManagerCutPaste& FileManagerCutPaste::shared()
 {
-    static FinderCutPaste* service = new FinderCutPaste(Services{});
+    static FileManagerCutPaste* service = new FileManagerCutPaste(Services{});
     return *service;
 }
 
-void FinderCutPaste::setEnabled(bool enabled)
+void FileManagerCutPaste::setEnabled(bool enabled)
 {
     isEnabled_ = enabled;
     services_.settings->setBool(enabledKey, enabled);
@@ -59,7 +59,7 @@ void FinderCutPaste::setEnabled(bool enabled)
         stopTap();
 }
 
-void FinderCutPaste::setTapActive(bool active)
+void FileManagerCutPaste::setTapActive(bool active)
 {
     if (isTapActive_ == active)
         return;
@@ -67,18 +67,18 @@ void FinderCutPaste::setTapActive(bool active)
     Q_EMIT changed();
 }
 
-void FinderCutPaste::startTap()
+void FileManagerCutPaste::startTap()
 {
     if (!isEnabled_ || !services_.trusted()) {
         setTapActive(false);
         return;
     }
     if (!observer_)
-        observer_ = connect(services_.pasteboard, &Pasteboard::changed, this, &FinderCutPaste::clipboardChanged);
+        observer_ = connect(services_.pasteboard, &Pasteboard::changed, this, &FileManagerCutPaste::clipboardChanged);
     setTapActive(true);
 }
 
-void FinderCutPaste::stopTap()
+void FileManagerCutPaste::stopTap()
 {
     disconnect(observer_);
     observer_ = {};
@@ -89,9 +89,9 @@ void FinderCutPaste::stopTap()
     setTapActive(false);
 }
 
-void FinderCutPaste::refreshTapState() { refreshTapState(isEnabled_ && services_.trusted()); }
+void FileManagerCutPaste::refreshTapState() { refreshTapState(isEnabled_ && services_.trusted()); }
 
-void FinderCutPaste::refreshTapState(bool trusted)
+void FileManagerCutPaste::refreshTapState(bool trusted)
 {
     expireStaleCut(services_.pasteboard->changeCount());
     if (isEnabled_ && trusted) {
@@ -104,7 +104,7 @@ void FinderCutPaste::refreshTapState(bool trusted)
     }
 }
 
-void FinderCutPaste::clipboardChanged()
+void FileManagerCutPaste::clipboardChanged()
 {
     const qint64 count = services_.pasteboard->changeCount();
     // Whatever the new contents are, the cut before them is over.
@@ -112,7 +112,7 @@ void FinderCutPaste::clipboardChanged()
     readCut(count);
 }
 
-void FinderCutPaste::readCut(qint64 changeCount)
+void FileManagerCutPaste::readCut(qint64 changeCount)
 {
     delete reads_;
     reads_ = new QObject(this);
@@ -149,7 +149,7 @@ void FinderCutPaste::readCut(qint64 changeCount)
     });
 }
 
-void FinderCutPaste::recordCut(qint64 changeCount, const QList<QUrl>& files)
+void FileManagerCutPaste::recordCut(qint64 changeCount, const QList<QUrl>& files)
 {
     cutChange_ = changeCount;
     cutFiles_ = files;
@@ -158,7 +158,7 @@ void FinderCutPaste::recordCut(qint64 changeCount, const QList<QUrl>& files)
     Q_EMIT changed();
 }
 
-void FinderCutPaste::scheduleExpiry()
+void FileManagerCutPaste::scheduleExpiry()
 {
     if (!cutTimestamp_)
         return;
@@ -167,7 +167,7 @@ void FinderCutPaste::scheduleExpiry()
     expiry_->start(int(std::clamp<qint64>(left + 1, 0, qint64(cutTTL * 1000) + 1)));
 }
 
-void FinderCutPaste::expireStaleCut(qint64 changeCount)
+void FileManagerCutPaste::expireStaleCut(qint64 changeCount)
 {
     if (!cutPending())
         return;
@@ -184,7 +184,7 @@ void FinderCutPaste::expireStaleCut(qint64 changeCount)
     resetCut();
 }
 
-void FinderCutPaste::resetCut()
+void FileManagerCutPaste::resetCut()
 {
     expiry_->stop();
     cutChange_.reset();

@@ -17,24 +17,24 @@ struct WindowFrameState {
     bool isFullScreen = false;
     bool isMinimized = false;
     std::optional<QRectF> frame;
-    // The detailed read only: "AXStandardWindow" for an ordinary window.
+    // The detailed read only: "standard" for an ordinary window, else "unknown".
     std::optional<QString> subrole;
 };
 
-inline const QString standardWindowSubrole = QStringLiteral("AXStandardWindow");
+inline const QString standardWindowSubrole = QStringLiteral("standard");
 
 // One top-level window of another program: its process and its client window.
 // Equal when the windows are.
-struct AXWindow {
+struct ManagedWindow {
     qint32 pid = 0;
     xcb_window_t window = XCB_NONE;
 
-    friend bool operator==(const AXWindow& a, const AXWindow& b) { return a.window == b.window; }
+    friend bool operator==(const ManagedWindow& a, const ManagedWindow& b) { return a.window == b.window; }
 
     // The active window when the process owns it, else its topmost client.
-    static std::optional<AXWindow> focusedWindow(qint32 pid);
+    static std::optional<ManagedWindow> focusedWindow(qint32 pid);
     // The same through an access of the caller's own (a thread of its own has one).
-    static std::optional<AXWindow> focusedWindow(qint32 pid, X11WindowAccess& access);
+    static std::optional<ManagedWindow> focusedWindow(qint32 pid, X11WindowAccess& access);
     // The window the remembered places and presets act on, with its frame: the
     // first resizable candidate that the window list also shows, else the
     // first resizable one.
@@ -49,22 +49,22 @@ struct AXWindow {
     bool waitForFrame(const QRectF& frame, std::chrono::milliseconds timeout = std::chrono::milliseconds(300)) const;
 };
 
-struct AXWindow::Placement {
-    AXWindow window;
+struct ManagedWindow::Placement {
+    ManagedWindow window;
     QRectF frame;
 };
 
-inline size_t qHash(const AXWindow& w, size_t seed = 0) { return ::qHash(w.window, seed); }
+inline size_t qHash(const ManagedWindow& w, size_t seed = 0) { return ::qHash(w.window, seed); }
 
 // The process's client windows, front to back.
-QList<AXWindow> windowsOf(qint32 pid);
-QList<AXWindow> windowsOf(qint32 pid, X11WindowAccess& access);
-std::optional<QRectF> readFrame(const AXWindow& window);
-std::optional<QRectF> readFrame(const AXWindow& window, X11WindowAccess& access);
-WindowFrameState readFrameAndState(const AXWindow& window, bool detailed, X11WindowAccess& access);
+QList<ManagedWindow> windowsOf(qint32 pid);
+QList<ManagedWindow> windowsOf(qint32 pid, X11WindowAccess& access);
+std::optional<QRectF> readFrame(const ManagedWindow& window);
+std::optional<QRectF> readFrame(const ManagedWindow& window, X11WindowAccess& access);
+WindowFrameState readFrameAndState(const ManagedWindow& window, bool detailed, X11WindowAccess& access);
 // The frame of a window that can be moved and resized: ordinary, neither full
 // screen nor minimised, at least 320 × 200, its size not fixed.
-std::optional<QRectF> resizableFrame(const AXWindow& window);
+std::optional<QRectF> resizableFrame(const ManagedWindow& window);
 // The process's on-screen standard windows from the window-list snapshot.
 QList<QRectF> windowServerRects(qint32 pid);
 // The listed window (the first maxCount) closest to the frame hint, a matching
@@ -72,13 +72,13 @@ QList<QRectF> windowServerRects(qint32 pid);
 // A listed window's distance from the hints; a best score above 120 is no match.
 double windowMatchScore(const QRectF& frame, const QRectF& frameHint, bool titleMatches);
 bool isWindowMatch(double bestScore);
-std::optional<AXWindow> windowMatching(qint32 pid, const std::optional<QString>& titleHint, int maxCount,
+std::optional<ManagedWindow> windowMatching(qint32 pid, const std::optional<QString>& titleHint, int maxCount,
                                        const QRectF& frameHint, bool fallbackToFocused);
 // 0 nothing to write, 1 position, 2 size, 3 both.
 int frameWriteKind(const std::optional<QRectF>& current, const QRectF& target, double tolerance,
                    double axisTolerance);
 // X11 has no enhanced-interface switch: nothing is written, the answer is false.
 bool setEnhancedUserInterface(bool wanted, qint32 pid);
-void setFrameDirect(const QRectF& frame, const AXWindow& window);
+void setFrameDirect(const QRectF& frame, const ManagedWindow& window);
 // Brings back one minimised ordinary window when the process has no usable one.
 void unminimizeFirstWindow(qint32 pid);

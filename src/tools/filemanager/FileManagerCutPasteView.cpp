@@ -1,11 +1,11 @@
-#include "tools/finder/FinderCutPasteView.h"
+#include "tools/filemanager/FileManagerCutPasteView.h"
 
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
-#include "tools/finder/FinderCutPaste.h"
-#include "tools/finder/FinderToolModule.h"
+#include "tools/filemanager/FileManagerCutPaste.h"
+#include "tools/filemanager/FileManagerToolModule.h"
 #include "ui/controls/KeycapBadge.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioSwitch.h"
@@ -87,9 +87,9 @@ QLabel* textLabel(QWidget* parent, StudioTextStyle style, double scale, bool sec
 
 } // namespace
 
-FinderStatus finderStatus(bool enabled, bool tapActive, bool cutPending)
+FileManagerStatus finderStatus(bool enabled, bool tapActive, bool cutPending)
 {
-    using Dot = FinderStatus::Dot;
+    using Dot = FileManagerStatus::Dot;
     if (!enabled)
         return {Dot::secondary, BRIMORA_TEXT("Paused — Ctrl+X / Ctrl+V in the file manager still move files; cuts are "
                                              "not tracked or expired.")};
@@ -101,16 +101,16 @@ FinderStatus finderStatus(bool enabled, bool tapActive, bool cutPending)
     return {Dot::green, BRIMORA_TEXT("Ready in background; a cut left for 5 minutes becomes a copy.")};
 }
 
-FinderCutPasteView::FinderCutPasteView(StudioPageContext context, FinderCutPaste& service, QWidget* parent)
+FileManagerCutPasteView::FileManagerCutPasteView(StudioPageContext context, FileManagerCutPaste& service, QWidget* parent)
     : QWidget(parent), context_(std::move(context)), service_(service)
 {
     poll_ = new QTimer(this);
     poll_->setInterval(pollIntervalMs);
-    connect(poll_, &QTimer::timeout, this, &FinderCutPasteView::pollTick);
+    connect(poll_, &QTimer::timeout, this, &FileManagerCutPasteView::pollTick);
     build();
-    connect(&service_, &FinderCutPaste::changed, this, &FinderCutPasteView::applyState);
-    connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &FinderCutPasteView::applyTexts);
-    connect(&context_.theme, &ThemeManager::themeChanged, this, &FinderCutPasteView::applyState);
+    connect(&service_, &FileManagerCutPaste::changed, this, &FileManagerCutPasteView::applyState);
+    connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &FileManagerCutPasteView::applyTexts);
+    connect(&context_.theme, &ThemeManager::themeChanged, this, &FileManagerCutPasteView::applyState);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())
             refresh();
@@ -118,11 +118,11 @@ FinderCutPasteView::FinderCutPasteView(StudioPageContext context, FinderCutPaste
     applyTexts();
 }
 
-FinderCutPasteView::~FinderCutPasteView() = default;
+FileManagerCutPasteView::~FileManagerCutPasteView() = default;
 
-void FinderCutPasteView::build()
+void FileManagerCutPasteView::build()
 {
-    const ToolTheme theme = ToolTheme::forToolID(FinderToolModule::toolID);
+    const ToolTheme theme = ToolTheme::forToolID(FileManagerToolModule::toolID);
     const double scale = context_.theme.fontScale();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -203,12 +203,12 @@ void FinderCutPasteView::build()
     layout->addStretch(1);
 }
 
-FinderStatus FinderCutPasteView::status() const
+FileManagerStatus FileManagerCutPasteView::status() const
 {
     return finderStatus(service_.isEnabled(), service_.isTapActive(), service_.cutPending());
 }
 
-void FinderCutPasteView::applyTexts()
+void FileManagerCutPasteView::applyTexts()
 {
     LocalizationCenter& l10n = context_.l10n;
     title_->setText(l10n.localized(BRIMORA_TEXT("Track Cut & Paste (Ctrl+X / Ctrl+V) in the file manager")));
@@ -221,15 +221,15 @@ void FinderCutPasteView::applyTexts()
     applyState();
 }
 
-void FinderCutPasteView::applyState()
+void FileManagerCutPasteView::applyState()
 {
-    const FinderStatus now = status();
+    const FileManagerStatus now = status();
     status_->setText(context_.l10n.localized(now.text));
     const ColorScheme scheme = context_.theme.preferredColorScheme();
     QColor color = palette().color(QPalette::PlaceholderText);
-    if (now.dot == FinderStatus::Dot::orange)
+    if (now.dot == FileManagerStatus::Dot::orange)
         color = StatusColors::orange(scheme);
-    else if (now.dot == FinderStatus::Dot::green)
+    else if (now.dot == FileManagerStatus::Dot::green)
         color = StatusColors::green(scheme);
     static_cast<StatusDot*>(dot_)->setColor(color);
     {
@@ -248,13 +248,13 @@ void FinderCutPasteView::applyState()
     }
 }
 
-void FinderCutPasteView::showEvent(QShowEvent* event)
+void FileManagerCutPasteView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refresh();
 }
 
-void FinderCutPasteView::refresh()
+void FileManagerCutPasteView::refresh()
 {
     thenIfNewest(PermissionRequests::probe({Permission::accessibility}), this, probes_,
                  [this](const PermissionStatuses& statuses) {
@@ -262,7 +262,7 @@ void FinderCutPasteView::refresh()
                  });
 }
 
-void FinderCutPasteView::pollTick()
+void FileManagerCutPasteView::pollTick()
 {
     if (++polls_ >= maxPolls)
         poll_->stop();

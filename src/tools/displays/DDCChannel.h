@@ -28,7 +28,7 @@ struct DDCDisplayFacts {
 // DDC/CI to external monitors over the I2C bus of their DRM connector. All bus
 // traffic, every matching and the three maps below live on one thread,
 // "com.brimora.ddc", so no two transactions overlap and the delays hold.
-class AppleSiliconDDC {
+class DDCChannel {
 public:
     static constexpr int writeCoalescingMs = 35;
     static constexpr int replyDelayMs = 40;
@@ -51,9 +51,9 @@ public:
         std::optional<QString> alphanumericSerial;
     };
 
-    AppleSiliconDDC(QString drmRoot, DdcBusOpener opener);
-    ~AppleSiliconDDC();
-    static AppleSiliconDDC& shared();
+    DDCChannel(QString drmRoot, DdcBusOpener opener);
+    ~DDCChannel();
+    static DDCChannel& shared();
 
     // The active displays as the display manager last listed them.
     void setDisplays(std::vector<DDCDisplayFacts> displays);
