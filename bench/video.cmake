@@ -1,3 +1,4 @@
 # Video engine benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES video/SubtitleFilesBench.cpp video/VideoBackgroundBench.cpp)
+list(APPEND BRIMORA_BENCH_SOURCES video/SubtitleFilesBench.cpp video/VideoBackgroundBench.cpp
+  video/PrivacyMasksBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_engine)
