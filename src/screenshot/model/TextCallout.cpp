@@ -11,9 +11,6 @@
 
 namespace ScreenshotRenderer {
 
-namespace {
-
-// The device text is measured against: 72 dpi like the canvas, so metrics match the drawing.
 const QImage& measuringDevice()
 {
     static const QImage device = [] {
@@ -24,6 +21,8 @@ const QImage& measuringDevice()
     }();
     return device;
 }
+
+namespace {
 
 bool hasBoldStyle(const QString& family)
 {

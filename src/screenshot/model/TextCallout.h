@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 
@@ -12,6 +13,9 @@ namespace ScreenshotRenderer {
 // The bold interface font at a size in canvas pixels; DejaVu Sans Bold when the
 // desktop names no font we have. Canvases are 72 dpi, so points are pixels.
 QFont boldInterfaceFont(double pixelSize);
+// The device text is measured against: 72 dpi like the canvas, so a font made
+// for it (QFont(font, &measuringDevice())) measures and draws in canvas pixels.
+const QImage& measuringDevice();
 
 struct TextCalloutLayout {
     QString text;

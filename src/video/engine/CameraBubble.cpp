@@ -2,6 +2,7 @@
 
 #include "imaging/GaussianBlur.h"
 #include "video/engine/CameraPersonSegmenter.h"
+#include "video/engine/PixelMixing.h"
 
 #include <QPainter>
 
@@ -25,17 +26,6 @@ QImage clearImage(QSize size)
     return image;
 }
 
-int mix(int input, int background, int mask)
-{
-    return (input * mask + background * (255 - mask) + 127) / 255;
-}
-
-QRgb mixed(QRgb top, QRgb under, int mask)
-{
-    return qRgba(mix(qRed(top), qRed(under), mask), mix(qGreen(top), qGreen(under), mask),
-                 mix(qBlue(top), qBlue(under), mask), mix(qAlpha(top), qAlpha(under), mask));
-}
-
 // Input where the mask (its red channel: mattes are grey) is full, background
 // where it is empty; all three cover the same pixels.
 QImage blendWithMask(const QImage& input, const QImage& background, const QImage& mask)
@@ -48,7 +38,7 @@ QImage blendWithMask(const QImage& input, const QImage& background, const QImage
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
             const int a = qRed(m[x]);
-            line[x] = mixed(in[x], back[x], a);
+            line[x] = mixedPixel(in[x], back[x], a);
         }
     }
     return out;
@@ -89,7 +79,7 @@ QImage blendWithAlphaMask(const QImage& canvas, const PlacedImage& bubble, const
                 continue;
             const int bx = x - inCanvas.x();
             const QRgb top = b && bx >= 0 && bx < bubble.image.width() ? b[bx] : 0;
-            line[x] = mixed(top, line[x], a);
+            line[x] = mixedPixel(top, line[x], a);
         }
     }
     return out;

@@ -119,6 +119,27 @@ QString formatSubtitleTimestamp(double seconds, const QString& separator)
         .arg(t % 1000, 3, 10, QLatin1Char('0'));
 }
 
+QString formatTenthsTimecode(double seconds)
+{
+    double rounded = std::round(std::max(seconds, 0.0) * 10);
+    constexpr double largest = 9.0e15;
+    if (!std::isfinite(rounded))
+        rounded = 0;
+    const qint64 tenths = qint64(std::min(rounded, largest));
+    const qint64 wholeSeconds = tenths / 10;
+    const QLatin1Char zero('0');
+    if (tenths < 36000)
+        return QStringLiteral("%1:%2.%3")
+            .arg(wholeSeconds / 60, 2, 10, zero)
+            .arg(wholeSeconds % 60, 2, 10, zero)
+            .arg(tenths % 10);
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(wholeSeconds / 3600)
+        .arg((wholeSeconds % 3600) / 60, 2, 10, zero)
+        .arg(wholeSeconds % 60, 2, 10, zero)
+        .arg(tenths % 10);
+}
+
 QString makeWebVTT(const QList<CaptionCue>& cues, double trimStart, std::optional<double> trimEnd, double speed)
 {
     return webVTT(retimeCaptionCues(cues, trimStart, trimEnd, speed));

@@ -31,6 +31,10 @@ QList<CaptionCue> retimeCaptionCues(const QList<CaptionCue>& cues, double trimSt
 // "HH:MM:SS<separator>mmm", hours unbounded; negative and non-finite seconds give zero.
 QString formatSubtitleTimestamp(double seconds, const QString& separator);
 
+// "MM:SS.t" below an hour, "H:MM:SS.t" from one on, to the nearest tenth;
+// negative and non-finite seconds give "00:00.0".
+QString formatTenthsTimecode(double seconds);
+
 QString makeWebVTT(const QList<CaptionCue>& cues, double trimStart, std::optional<double> trimEnd, double speed);
 
 QString subtitleDocument(const QList<CaptionCue>& cues, SubtitleExportFormat format, double trimStart,

@@ -98,6 +98,17 @@ TEST(CaptionSubtitles, TimestampsRoundHalfAwayAndClampAtZero)
             << seconds;
 }
 
+TEST(CaptionSubtitles, TenthsTimecodeGainsHoursOnlyFromOneHour)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::tuple<double, const char*> cases[] = {
+        {3599.96, "1:00:00.0"}, {59.94, "00:59.9"}, {754.25, "12:34.3"},
+        {36125.4, "10:02:05.4"}, {-2, "00:00.0"}, {std::nan(""), "00:00.0"}, {inf, "00:00.0"}, {-inf, "00:00.0"},
+    };
+    for (const auto& [seconds, expected] : cases)
+        EXPECT_EQ(formatTenthsTimecode(seconds), QString::fromLatin1(expected)) << seconds;
+}
+
 TEST(CaptionSubtitles, ReplaceIgnoresCaseAndKeepsIdentityAndTimes)
 {
     const QList<CaptionCue> cues = {cue(1, 2, QStringLiteral("Teh cat, TEH dog"))};

@@ -6,7 +6,10 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/engine/EditProjectTest.cpp
   video/engine/CompositeCacheTest.cpp
   video/engine/SceneArtworkTest.cpp
-  video/engine/CameraBubbleTest.cpp)
+  video/engine/CameraBubbleTest.cpp
+  video/engine/CanvasLayoutTest.cpp
+  video/engine/OverlayImagesTest.cpp
+  video/engine/PrivacyMasksTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the video engine yet.
