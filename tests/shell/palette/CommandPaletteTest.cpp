@@ -313,7 +313,7 @@ TEST(CommandPalette, OnboardingRowSetsStepThenPresentationThenShows)
 TEST(CommandPalette, RunningAppsRowOpensTheFreeUpSpaceToolOnItsRunningAppsTab)
 {
     PaletteFixture f;
-    const CommandPaletteItem& row = itemWithID(f.palette->allItems(), QStringLiteral("action.open-running-apps"));
+    const CommandPaletteItem row = itemWithID(f.palette->allItems(), QStringLiteral("action.open-running-apps"));
     EXPECT_EQ(row.title, QStringLiteral("Running Apps & RAM"));
     EXPECT_EQ(row.symbol, QStringLiteral("memorychip.fill"));
     EXPECT_EQ(row.theme, ToolTheme::forToolID(FreeUpSpaceStore::toolID));
