@@ -33,10 +33,10 @@ struct Fixture {
     QStringList arguments;
 };
 
-const Fixture alpha{"Alpha", "fixture-alpha", {QStringLiteral("--child-mib"), QStringLiteral("200"),
+const Fixture fixtureAlpha{"Alpha", "fixture-alpha", {QStringLiteral("--child-mib"), QStringLiteral("200"),
                                                QStringLiteral("--close-on-request")}};
-const Fixture beta{"Beta", "fixture-beta-qz", {QStringLiteral("--close-on-request")}};
-const Fixture gamma{"Gamma", "fixture-gamma", {QStringLiteral("--ignore-close")}};
+const Fixture fixtureBeta{"Beta", "fixture-beta-qz", {QStringLiteral("--close-on-request")}};
+const Fixture fixtureGamma{"Gamma", "fixture-gamma", {QStringLiteral("--ignore-close")}};
 
 class RunningAppsTabOnDesktop : public ::testing::Test {
 protected:
@@ -48,7 +48,7 @@ protected:
 
     void SetUp() override
     {
-        for (const Fixture* fixture : {&alpha, &beta, &gamma})
+        for (const Fixture* fixture : {&fixtureAlpha, &fixtureBeta, &fixtureGamma})
             writeFile(applicationsFolder() + QLatin1Char('/') + QLatin1String(fixture->id) + QStringLiteral(".desktop"),
                       "[Desktop Entry]\nType=Application\nName=Fixture " + QByteArray(fixture->name)
                           + "\nExec=brimora_fixture_window\nStartupWMClass=Fixture" + QByteArray(fixture->name) + "\n");
@@ -116,7 +116,7 @@ protected:
 
 TEST_F(RunningAppsTabOnDesktop, ListsFiltersProtectsAndQuitsFixtureApps)
 {
-    auto a = start(alpha), b = start(beta), g = start(gamma);
+    auto a = start(fixtureAlpha), b = start(fixtureBeta), g = start(fixtureGamma);
     ASSERT_TRUE(refreshed());
     ASSERT_TRUE(row(*a) && row(*b) && row(*g));
 
@@ -128,7 +128,7 @@ TEST_F(RunningAppsTabOnDesktop, ListsFiltersProtectsAndQuitsFixtureApps)
     }
     EXPECT_GT(row(*a)->app().memoryBytes, 200u * 1024 * 1024);
     EXPECT_EQ(shownOrder({a.get(), b.get(), g.get()}).first(), a->pid());
-    EXPECT_EQ(row(*b)->identifierLabel()->text(), QLatin1String(beta.id));
+    EXPECT_EQ(row(*b)->identifierLabel()->text(), QString::fromLatin1(fixtureBeta.id));
     QComboBox* sort = batch().sortMenu();
     EXPECT_EQ(sort->currentText(), QStringLiteral("Most RAM"));
     QTest::keyClick(sort, Qt::Key_Down);
@@ -152,12 +152,12 @@ TEST_F(RunningAppsTabOnDesktop, ListsFiltersProtectsAndQuitsFixtureApps)
     // 2. Shields write the sorted keys and add chips; a chip's cross and Clear All take them away.
     click(row(*g)->shieldButton());
     click(row(*b)->shieldButton());
-    EXPECT_EQ(storedKeys(), (QJsonArray{QLatin1String(beta.id), QLatin1String(gamma.id)}));
+    EXPECT_EQ(storedKeys(), (QJsonArray{QString::fromLatin1(fixtureBeta.id), QString::fromLatin1(fixtureGamma.id)}));
     EXPECT_EQ(chipNames(), (QStringList{"Fixture Beta", "Fixture Gamma"}));
     EXPECT_TRUE(row(*b)->shieldButton()->shownProtected());
     EXPECT_TRUE(row(*b)->badgeTexts().contains(QStringLiteral("Protected")));
     click(page->protectedAppsCard()->chips().first()->removeButton());
-    EXPECT_EQ(storedKeys(), QJsonArray{QLatin1String(gamma.id)});
+    EXPECT_EQ(storedKeys(), QJsonArray{QString::fromLatin1(fixtureGamma.id)});
     EXPECT_EQ(chipNames(), QStringList{"Fixture Gamma"});
     EXPECT_FALSE(row(*b)->shieldButton()->shownProtected());
     click(page->protectedAppsCard()->clearAllButton());
@@ -195,8 +195,8 @@ TEST_F(RunningAppsTabOnDesktop, ListsFiltersProtectsAndQuitsFixtureApps)
 
     // 4. One row at a time: Quit closes; with Alt, Force Quit ends at once.
     holdAlt(false);
-    b = start(beta);
-    g = start(gamma);
+    b = start(fixtureBeta);
+    g = start(fixtureGamma);
     ASSERT_TRUE(refreshed());
     ASSERT_TRUE(row(*b) && row(*g));
     EXPECT_EQ(row(*b)->quitButton()->text(), QStringLiteral("Quit"));
