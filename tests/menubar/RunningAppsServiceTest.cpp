@@ -98,6 +98,14 @@ TEST(RunningAppsService, QuitCandidatesLeaveOutSystemProtectedKeyedAndExcludedAp
     EXPECT_EQ(pids(unprotectedRunningApps(list, keys)), (QList<qint32>{1, 3, 5}));
     EXPECT_EQ(pids(RunningAppsPolicy::quitCandidates(list, keys, 3)), (QList<qint32>{1, 5}));
     EXPECT_EQ(pids(RunningAppsPolicy::quitCandidates(list, {}, std::nullopt)), (QList<qint32>{1, 3, 4, 5}));
+
+    // The key is the path when there is no id, so a protected name alone spares nothing;
+    // a system-protected app goes whatever the set holds.
+    const QList<RunningAppInfo> edge{app(6, "Tool", std::nullopt, QUrl::fromLocalFile(QStringLiteral("/opt/tool"))),
+                                     app(7, "Panel", QStringLiteral("tint2"), {}, true)};
+    EXPECT_EQ(pids(unprotectedRunningApps(edge, {QStringLiteral("Tool")})), QList<qint32>{6});
+    EXPECT_EQ(pids(unprotectedRunningApps(edge, {QStringLiteral("/opt/tool")})), QList<qint32>{});
+    EXPECT_TRUE(unprotectedRunningApps({}, keys).isEmpty());
 }
 
 // A /proc of status files only, with the process table given by hand.

@@ -5295,6 +5295,8 @@
     <message>
         <source>Location and other metadata are removed from PNG and JPEG images before they are sent; your own files are not changed.</source>
         <translation>Vị trí và siêu dữ liệu khác được xóa khỏi ảnh PNG và JPEG trước khi gửi; tệp của bạn không bị thay đổi.</translation>
+    </message>
+    <message>
         <source>%d file(s) ready</source>
         <translation>%d tệp đã sẵn sàng</translation>
     </message>
@@ -5417,6 +5419,8 @@
     <message>
         <source>Try Again</source>
         <translation>Thử lại</translation>
+    </message>
+    <message>
         <source>Displays</source>
         <translation>Màn hình</translation>
     </message>
@@ -5603,6 +5607,98 @@
     <message>
         <source>Turn On</source>
         <translation>Bật</translation>
+    </message>
+    <message>
+        <source>System Memory (RAM)</source>
+        <translation>Bộ nhớ hệ thống (RAM)</translation>
+    </message>
+    <message>
+        <source>Calculating memory usage…</source>
+        <translation>Đang tính mức dùng bộ nhớ…</translation>
+    </message>
+    <message>
+        <source>%@ used of %@</source>
+        <translation>Đã dùng %@ trên %@</translation>
+    </message>
+    <message>
+        <source>App %@ · Wired %@ · Compressed %@</source>
+        <translation>Ứng dụng %@ · Cố định %@ · Nén %@</translation>
+    </message>
+    <message>
+        <source>Refresh Apps</source>
+        <translation>Làm mới ứng dụng</translation>
+    </message>
+    <message>
+        <source>Quit All (%d)</source>
+        <translation>Thoát tất cả (%d)</translation>
+    </message>
+    <message>
+        <source>Force Quit All (%d)</source>
+        <translation>Buộc thoát tất cả (%d)</translation>
+    </message>
+    <message>
+        <source>Quit Others (%d)</source>
+        <translation>Thoát ứng dụng khác (%d)</translation>
+    </message>
+    <message>
+        <source>Force Quit Others (%d)</source>
+        <translation>Buộc thoát ứng dụng khác (%d)</translation>
+    </message>
+    <message>
+        <source>Background Apps</source>
+        <translation>Ứng dụng chạy nền</translation>
+    </message>
+    <message>
+        <source>Filter running apps…</source>
+        <translation>Lọc ứng dụng đang chạy…</translation>
+    </message>
+    <message>
+        <source>Most RAM</source>
+        <translation>Tốn RAM nhất</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Tên</translation>
+    </message>
+    <message>
+        <source>%d running apps</source>
+        <translation>%d ứng dụng đang chạy</translation>
+    </message>
+    <message>
+        <source>Apps RAM: %@</source>
+        <translation>RAM ứng dụng: %@</translation>
+    </message>
+    <message>
+        <source>No running apps match your filter.</source>
+        <translation>Không có ứng dụng đang chạy nào khớp bộ lọc.</translation>
+    </message>
+    <message>
+        <source>Active App</source>
+        <translation>Ứng dụng đang dùng</translation>
+    </message>
+    <message>
+        <source>Background App</source>
+        <translation>Ứng dụng nền</translation>
+    </message>
+    <message>
+        <source>Protected</source>
+        <translation>Được bảo vệ</translation>
+    </message>
+    <message>
+        <source>Protected Apps</source>
+        <translation>Ứng dụng được bảo vệ</translation>
+    </message>
+    <message>
+        <source>Brimora and desktop components are always protected.</source>
+        <translation>Brimora và các thành phần của màn hình nền luôn được bảo vệ.</translation>
+    </message>
+    <message>
+        <source>Click the shield icon on any app above to keep it open when quitting all apps.</source>
+        <translation>Nhấn biểu tượng khiên ở một ứng dụng bên trên để giữ nó mở khi thoát tất cả ứng dụng.</translation>
+    </message>
+    <message>
+        <source>Inspect per-app memory usage, protect apps, or force quit frozen apps</source>
+        <translation>Xem bộ nhớ từng ứng dụng dùng, bảo vệ ứng dụng hoặc buộc thoát ứng dụng bị treo</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/clipboard/ClipboardManager.h"
+#include "tools/disk/store/FreeUpSpaceStore.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
@@ -203,6 +204,14 @@ const QList<FixedRow>& fixedRows()
          QStringLiteral("Quit Others Background Apps Free RAM Memory"),
          fixedSymbol(QStringLiteral("rectangle.stack.badge.minus")), freeUpSpaceTheme, std::nullopt,
          [](const Services& s) { (void)s.runningApps.bulkQuit(RunningAppsManager::BulkQuitMode::others, false, true); }},
+        {QStringLiteral("action.open-running-apps"), BRIMORA_TEXT("Running Apps & RAM"),
+         BRIMORA_TEXT("Inspect per-app memory usage, protect apps, or force quit frozen apps"),
+         QStringLiteral("Running Apps RAM Memory Monitor Force Quit"), fixedSymbol(QStringLiteral("memorychip.fill")),
+         freeUpSpaceTheme, std::nullopt,
+         [](const Services& s) {
+             s.freeUpSpaceStore().setTab(FreeUpSpaceStore::Tab::runningApps);
+             s.navigation.openTool(FreeUpSpaceStore::toolID, {}, QStringLiteral("Running Apps & RAM"));
+         }},
         {QStringLiteral("action.battery-status"), BRIMORA_TEXT("Check Battery Health & Power"),
          BRIMORA_TEXT("View live battery percentage, health, cycles, wattage & temperature"),
          QStringLiteral("Battery Health Power Watts Temperature Cycles Pin"),

@@ -9,6 +9,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/clipboard/ClipboardManager.h"
+#include "tools/disk/store/FreeUpSpaceStore.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
@@ -64,4 +65,9 @@ BugReportManager& CommandPaletteServices::bugReportManager() const
 ScreenDropShelfController& CommandPaletteServices::dropShelfController() const
 {
     return dropShelf ? *dropShelf : ScreenDropShelfController::shared();
+}
+
+FreeUpSpaceStore& CommandPaletteServices::freeUpSpaceStore() const
+{
+    return freeUpSpace ? *freeUpSpace : FreeUpSpaceStore::shared();
 }

@@ -5,6 +5,7 @@ class BatteryMonitorController;
 class BugReportManager;
 class ClipboardManager;
 class ColorPickerController;
+class FreeUpSpaceStore;
 class QuickScratchpadController;
 class QRCodeController;
 class KeepAwakeController;
@@ -37,6 +38,7 @@ struct CommandPaletteServices {
     QRCodeController* qrCode = nullptr;
     BugReportManager* bugReporter = nullptr;
     ScreenDropShelfController* dropShelf = nullptr;
+    FreeUpSpaceStore* freeUpSpace = nullptr;
 
     KeepAwakeController& keepAwakeController() const;
     ColorPickerController& colorPickerController() const;
@@ -47,6 +49,7 @@ struct CommandPaletteServices {
     QRCodeController& qrCodeController() const;
     BugReportManager& bugReportManager() const;
     ScreenDropShelfController& dropShelfController() const;
+    FreeUpSpaceStore& freeUpSpaceStore() const;
 
     static CommandPaletteServices shared();
 };

@@ -27,8 +27,8 @@ const QStringList fixedIDs{"action.history",           "action.all-in-one-captur
                            "action.quick-scratchpad",  "action.qr-code",
                            "action.theme",             "action.text-size",          "action.language",
                            "action.onboarding",        "action.drop-shelf-preview", "action.toggle-network-speed",
-                           "action.quit-all-apps",     "action.quit-other-apps",    "action.battery-status",
-                           "action.bug-report"};
+                           "action.quit-all-apps",     "action.quit-other-apps",    "action.open-running-apps",
+                           "action.battery-status",    "action.bug-report"};
 
 const CommandPaletteItem& itemWithID(const QList<CommandPaletteItem>& items, const QString& id)
 {
@@ -308,6 +308,23 @@ TEST(CommandPalette, OnboardingRowSetsStepThenPresentationThenShows)
     EXPECT_EQ(f.lifecycle.onboardingInitialStep(), 0);
     EXPECT_NE(f.lifecycle.onboardingPresentationID(), before);
     EXPECT_TRUE(f.lifecycle.showOnboarding());
+}
+
+TEST(CommandPalette, RunningAppsRowOpensTheFreeUpSpaceToolOnItsRunningAppsTab)
+{
+    PaletteFixture f;
+    const CommandPaletteItem row = itemWithID(f.palette->allItems(), QStringLiteral("action.open-running-apps"));
+    EXPECT_EQ(row.title, QStringLiteral("Running Apps & RAM"));
+    EXPECT_EQ(row.symbol, QStringLiteral("memorychip.fill"));
+    EXPECT_EQ(row.theme, ToolTheme::forToolID(FreeUpSpaceStore::toolID));
+    f.setQuery(QStringLiteral("force quit"));
+    EXPECT_EQ(f.shownIDs(), QStringList{QStringLiteral("action.open-running-apps")});
+
+    row.run();
+    EXPECT_EQ(f.freeUpSpace.tab(), FreeUpSpaceStore::Tab::runningApps);
+    EXPECT_EQ(f.navigation.selection(), SidebarSelection::tool(FreeUpSpaceStore::toolID));
+    EXPECT_EQ(f.navigation.preferredSubtabByTool().value(FreeUpSpaceStore::toolID), QStringLiteral("Running Apps & RAM"));
+    EXPECT_TRUE(f.navigation.initialFilesByTool().value(FreeUpSpaceStore::toolID).isEmpty());
 }
 
 TEST(CommandPalette, BatteryRowShowsTheStatusOrThatThereIsNoBattery)

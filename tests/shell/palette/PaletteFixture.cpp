@@ -71,6 +71,7 @@ CommandPaletteServices PaletteFixture::services()
                                     colorPicker.get(), &clipboard, scratchpad.get(), qrCode.get()};
     services.bugReporter = bugReporter.get();
     services.dropShelf = dropShelf;
+    services.freeUpSpace = &freeUpSpace;
     return services;
 }
 

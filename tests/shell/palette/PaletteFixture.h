@@ -13,6 +13,7 @@
 #include "shell/palette/CommandPaletteModal.h"
 #include "support/OwnRunningApps.h"
 #include "support/ViewServices.h"
+#include "tools/disk/store/FreeUpSpaceStore.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/KeepAwakeController.h"
@@ -48,6 +49,7 @@ struct PaletteFixture {
     ScreenshotShortcutController shortcuts{view.store};
     NetworkSpeedMonitorController networkMonitor{{view.store, view.l10n, view.theme, MemoryPurgeCenter::shared()}};
     OwnRunningApps runningApps{view};
+    FreeUpSpaceStore freeUpSpace{{runningApps.toasts, MemoryPurgeCenter::shared(), navigation, view.l10n}};
     // No battery unless a test adds one to the tree before it makes batteryMonitor afresh.
     FakePowerSupplies powerSupplies;
     std::unique_ptr<BatteryDataProvider> batteryProvider;

@@ -4,6 +4,7 @@
 
 #include "framework/ByteCountFormatter.h"
 #include "shell/window/SidebarToolRow.h"
+#include "support/OwnRunningApps.h"
 #include "tools/disk/pages/CleanupFindingCard.h"
 #include "tools/disk/pages/CleanupTabView.h"
 #include "tools/disk/pages/DiskToolView.h"
@@ -184,9 +185,10 @@ struct PageFixture {
     Qt::KeyboardModifiers live = Qt::NoModifier;
     int refreshes = 0;
     int resets = 0;
+    OwnRunningApps runningApps{f.toasts};
     DiskToolView page{{f.store, f.toasts.theme, f.toasts.l10n, f.navigation, [this] { ++refreshes; },
                        [this] { ++resets; }, [this] { return live; },
-                       [] { return QtFuture::makeReadyFuture(PermissionStatuses{}); }}};
+                       [] { return QtFuture::makeReadyFuture(PermissionStatuses{}); }, &runningApps.manager}};
 
     PageFixture()
     {

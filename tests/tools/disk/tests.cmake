@@ -14,6 +14,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/disk/FreeUpSpaceExplorerTest.cpp
   tools/disk/FreeUpSpacePageTest.cpp
   tools/disk/TreemapCanvasTest.cpp
-  tools/disk/SpaceExplorerTabTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/disk/FreeUpSpaceDesktopTest.cpp tools/disk/CleanupHome.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES FreeUpSpaceOnDesktop SpaceExplorerOnDesktop)
+  tools/disk/SpaceExplorerTabTest.cpp
+  tools/disk/RunningAppsTabTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/disk/FreeUpSpaceDesktopTest.cpp tools/disk/CleanupHome.cpp
+  tools/disk/RunningAppsTabDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES FreeUpSpaceOnDesktop SpaceExplorerOnDesktop RunningAppsTabOnDesktop)

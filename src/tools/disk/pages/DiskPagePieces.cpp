@@ -1,10 +1,16 @@
 #include "tools/disk/pages/DiskPagePieces.h"
 
 #include "platform/linux/FileManagerReveal.h"
+#include "services/theme/ThemeManager.h"
+#include "tools/disk/pages/DiskUsageBar.h"
+#include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioControlColors.h"
+#include "ui/controls/ToolIconBadge.h"
 #include "ui/permissions/PermissionRequests.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace DiskPagePieces {
 
@@ -49,6 +55,32 @@ void setCapsuleColor(QLabel* capsule, const QColor& color, double fillOpacity)
     capsule->setProperty("capsuleColor", color);
 }
 
+UsageHeader usageHeader(StudioCard& card, const QString& symbol, const ToolTheme& theme, ThemeManager& themeManager)
+{
+    const double scale = themeManager.fontScale();
+    QVBoxLayout* content = card.contentLayout();
+    content->setSpacing(8);
+    UsageHeader header;
+    header.top = new QHBoxLayout;
+    header.top->setSpacing(12);
+    header.top->addWidget(new ToolIconBadge(symbol, theme, 36, false, themeManager, &card));
+    header.lines = new QVBoxLayout;
+    header.lines->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    header.title = label(&card, studioFont(StudioTextStyle::cardTitle, scale), StudioControlColors::primaryOf(card));
+    titleRow->addWidget(header.title);
+    header.percent = capsule(&card, studioFont(StudioTextStyle::micro, scale, QFont::DemiBold, {}, true), 0.14);
+    titleRow->addWidget(header.percent);
+    titleRow->addStretch(1);
+    header.lines->addLayout(titleRow);
+    header.top->addLayout(header.lines);
+    header.top->addStretch(1);
+    content->addLayout(header.top);
+    header.bar = new DiskUsageBar(theme, 10, &card);
+    content->addWidget(header.bar);
+    return header;
+}
 
 } // namespace DiskPagePieces
 

@@ -7,8 +7,14 @@
 #include <QString>
 #include <QUrl>
 
+class DiskUsageBar;
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
+class StudioCard;
+class ThemeManager;
+struct ToolTheme;
 
 // Small pieces the Free Up Space page's cards share.
 namespace DiskPagePieces {
@@ -20,6 +26,18 @@ void setLabelColor(QLabel* label, const QColor& color);
 QLabel* capsule(QWidget* parent, const QFont& font, double fillOpacity, double horizontalPadding = 7,
                 double verticalPadding = 2);
 void setCapsuleColor(QLabel* capsule, const QColor& color, double fillOpacity);
+
+// The body of a usage card (the volume's, the memory's): the symbol's badge, a
+// title with the percentage capsule beside it over the caller's lines, a
+// stretch the caller may put a button after, and the usage bar below.
+struct UsageHeader {
+    QHBoxLayout* top = nullptr;
+    QVBoxLayout* lines = nullptr;
+    QLabel* title = nullptr;
+    QLabel* percent = nullptr;
+    DiskUsageBar* bar = nullptr;
+};
+UsageHeader usageHeader(StudioCard& card, const QString& symbol, const ToolTheme& theme, ThemeManager& themeManager);
 
 } // namespace DiskPagePieces
 

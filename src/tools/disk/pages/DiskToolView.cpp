@@ -9,13 +9,17 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/disk/pages/CleanupTabView.h"
+#include "tools/disk/pages/DiskMemoryCard.h"
 #include "tools/disk/pages/DiskPagePieces.h"
 #include "tools/disk/pages/DiskVolumeCard.h"
+#include "tools/disk/pages/ProtectedAppsCard.h"
+#include "tools/disk/pages/RunningAppsListCard.h"
 #include "tools/disk/pages/SpaceExplorerTab.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioChipButton.h"
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioSymbolView.h"
+#include "ui/pages/HistorySearchField.h"
 #include "ui/pages/PlainSymbolButton.h"
 #include "ui/permissions/PermissionRequests.h"
 
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -104,6 +109,9 @@ void DiskToolView::build()
     volumeCard_ = new DiskVolumeCard(theme_, themeManager, services_.l10n, this);
     connect(volumeCard_, &DiskVolumeCard::emptyTrashRequested, this, &DiskToolView::requestEmptyTrash);
     layout->addWidget(volumeCard_);
+    memoryCard_ = new DiskMemoryCard(theme_, themeManager, services_.l10n, this);
+    connect(memoryCard_, &DiskMemoryCard::refreshRequested, this, [this] { runningApps().refresh(false); });
+    layout->addWidget(memoryCard_);
 
     auto* chipsBox = new QWidget(this);
     auto* chips = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, chipsBox);
@@ -143,9 +151,28 @@ void DiskToolView::build()
     explorerTab_ = new SpaceExplorerTab(*this, store_, theme_, themeManager, services_.l10n, this);
     explorerTab_->setObjectName(QStringLiteral("explorerTab"));
     layout->addWidget(explorerTab_);
-    // The running applications fill this when they are built.
     runningAppsTab_ = tabContainer(this);
     runningAppsTab_->setObjectName(QStringLiteral("runningAppsTab"));
+    batchQuitCard_ = new BatchQuitCard(theme_, themeManager, services_.l10n, runningAppsTab_);
+    connect(batchQuitCard_, &BatchQuitCard::batchQuitRequested, this, &DiskToolView::requestBatchQuit);
+    connect(batchQuitCard_, &BatchQuitCard::forceQuitConfirmed, this, &DiskToolView::confirmForceQuit);
+    connect(batchQuitCard_, &BatchQuitCard::forceQuitCancelled, this, &DiskToolView::cancelForceQuit);
+    connect(batchQuitCard_, &BatchQuitCard::showBackgroundAppsToggled, this,
+            [this](bool show) { runningApps().setShowBackgroundApps(show); });
+    connect(batchQuitCard_, &BatchQuitCard::sortOrderChosen, this,
+            [this](RunningAppsPolicy::SortOrder order) { runningApps().setSortOrder(order); });
+    connect(batchQuitCard_, &BatchQuitCard::queryChanged, this, &DiskToolView::setAppSearchQuery);
+    runningAppsTab_->layout()->addWidget(batchQuitCard_);
+    runningAppsList_ = new RunningAppsListCard(theme_, themeManager, services_.l10n, runningAppsTab_);
+    // By value: the row that sent it may be replaced while the call runs.
+    connect(runningAppsList_, &RunningAppsListCard::protectionToggled, this,
+            [this](RunningAppInfo app) { toggleProtection(app); });
+    connect(runningAppsList_, &RunningAppsListCard::quitRequested, this, [this](RunningAppInfo app) { quitApp(app); });
+    runningAppsTab_->layout()->addWidget(runningAppsList_);
+    protectedAppsCard_ = new ProtectedAppsCard(theme_, themeManager, services_.l10n, runningAppsTab_);
+    connect(protectedAppsCard_, &ProtectedAppsCard::unprotectRequested, this, &DiskToolView::unprotect);
+    connect(protectedAppsCard_, &ProtectedAppsCard::clearAllRequested, this, &DiskToolView::clearProtectedApps);
+    runningAppsTab_->layout()->addWidget(protectedAppsCard_);
     layout->addWidget(runningAppsTab_);
     layout->addStretch(1);
 }
@@ -161,6 +188,9 @@ void DiskToolView::applyTexts()
     runningAppsTab_->setAccessibleName(l10n.localized(FreeUpSpaceStore::toString(Tab::runningApps)));
     bannerClose_->setAccessibleName(l10n.localized(QStringLiteral("Dismiss")));
     volumeCard_->applyTexts();
+    memoryCard_->applyTexts();
+    batchQuitCard_->applyTexts();
+    protectedAppsCard_->applyTexts();
     cleanupTab_->applyTexts();
     explorerTab_->applyTexts();
     refresh();
@@ -170,8 +200,9 @@ void DiskToolView::refresh()
 {
     const Tab tab = store_.tab();
     const bool running = tab == Tab::runningApps;
-    // The memory card takes the header's place on the running-apps tab once it exists.
+    // The memory card takes the header's place on the running-apps tab.
     volumeCard_->setVisible(!running && store_.volumeSpace().has_value());
+    memoryCard_->setVisible(running);
     if (store_.volumeSpace())
         volumeCard_->setVolume(*store_.volumeSpace());
     volumeCard_->setBusy(store_.isBusy());
@@ -185,6 +216,8 @@ void DiskToolView::refresh()
     runningAppsTab_->setVisible(running);
     cleanupTab_->refresh();
     reactToStoreChanges();
+    if (running)
+        refreshRunningAppsTab();
     explorerTab_->refresh();
     refreshDialogTexts();
 }
@@ -242,7 +275,7 @@ void DiskToolView::refreshRunningApps()
     if (services_.refreshRunningApps)
         services_.refreshRunningApps();
     else
-        RunningAppsManager::shared().refresh(false);
+        runningApps().refresh(false);
 }
 
 void DiskToolView::resetRunningApps()
@@ -250,7 +283,139 @@ void DiskToolView::resetRunningApps()
     if (services_.resetRunningApps)
         services_.resetRunningApps();
     else
-        RunningAppsManager::shared().resetState();
+        runningApps().resetState();
+}
+
+RunningAppsManager& DiskToolView::runningApps()
+{
+    if (runningApps_)
+        return *runningApps_;
+    // Taken on first use, so pages that never show the tab leave the service unmade.
+    runningApps_ = services_.runningApps ? services_.runningApps : &RunningAppsManager::shared();
+    for (const auto signal : {&RunningAppsManager::appsChanged, &RunningAppsManager::memorySnapshotChanged,
+                              &RunningAppsManager::isRefreshingChanged, &RunningAppsManager::protectedKeysChanged,
+                              &RunningAppsManager::protectedDisplayNamesChanged,
+                              &RunningAppsManager::showBackgroundAppsChanged, &RunningAppsManager::sortOrderChanged})
+        connect(runningApps_, signal, this, [this] {
+            if (store_.tab() == Tab::runningApps)
+                refreshRunningAppsTab();
+        });
+    return *runningApps_;
+}
+
+QList<RunningAppInfo> DiskToolView::filteredRunningApps()
+{
+    const QString query = appSearchQuery_.trimmed();
+    return query.isEmpty() ? runningApps().apps() : filterRunningApps(runningApps().apps(), query);
+}
+
+void DiskToolView::setAppSearchQuery(const QString& query)
+{
+    appSearchQuery_ = query;
+    if (batchQuitCard_->filterField()->text() != query)
+        batchQuitCard_->filterField()->setText(query);
+    refreshRunningAppsTab();
+}
+
+void DiskToolView::setPendingForceQuitMode(const std::optional<ForceQuitBatchMode>& mode)
+{
+    pendingForceQuitMode_ = mode;
+    if (store_.tab() == Tab::runningApps)
+        refreshRunningAppsTab();
+}
+
+void DiskToolView::refreshRunningAppsTab()
+{
+    RunningAppsManager& apps = runningApps();
+    // The service has no figures before its first refresh; read them now.
+    const std::optional<SystemMemorySnapshot> snapshot =
+        apps.memorySnapshot() ? apps.memorySnapshot() : SystemMemorySnapshot::current();
+    memoryCard_->setState(snapshot, apps.isRefreshing());
+
+    const QList<RunningAppInfo> unprotected = unprotectedRunningApps(apps.apps(), apps.protectedKeys());
+    const QList<RunningAppInfo> others = apps.quitOthersCandidates(apps.apps());
+    batchQuitCard_->setState({int(unprotected.size()), int(others.size()), isOptionPressed_, pendingForceQuitMode_,
+                              apps.showBackgroundApps(), apps.sortOrder()});
+
+    RunningAppsListCard::State list;
+    list.filtered = filteredRunningApps();
+    for (const RunningAppInfo& app : std::as_const(list.filtered)) {
+        list.totalMemory += app.memoryBytes;
+        list.maxMemory = std::max(list.maxMemory, app.memoryBytes);
+    }
+    list.query = appSearchQuery_;
+    list.isRefreshing = apps.isRefreshing();
+    list.force = forceRequested();
+    list.isProtected = [&apps](const RunningAppInfo& app) { return apps.isProtected(app); };
+    list.icon = [&apps](const RunningAppInfo& app) { return apps.icon(app); };
+    runningAppsList_->setState(list);
+
+    protectedAppsCard_->setState(apps.protectedKeys(), apps.protectedDisplayNames());
+}
+
+Qt::KeyboardModifiers DiskToolView::liveModifiers() const
+{
+    return services_.liveModifiers ? services_.liveModifiers() : QGuiApplication::queryKeyboardModifiers();
+}
+
+bool DiskToolView::forceRequested() const
+{
+    // The tracked state misses an Alt pressed while another window had the keyboard.
+    return isOptionPressed_ || liveModifiers().testFlag(Qt::AltModifier);
+}
+
+void DiskToolView::requestBatchQuit(ForceQuitBatchMode mode)
+{
+    if (!forceRequested()) {
+        (void)runningApps().bulkQuit(mode == ForceQuitBatchMode::all ? RunningAppsManager::BulkQuitMode::all
+                                                                     : RunningAppsManager::BulkQuitMode::others,
+                                     false, true);
+        return;
+    }
+    setPendingForceQuitMode(mode);
+}
+
+void DiskToolView::confirmForceQuit(ForceQuitBatchMode mode)
+{
+    (void)runningApps().bulkQuit(mode == ForceQuitBatchMode::all ? RunningAppsManager::BulkQuitMode::all
+                                                                 : RunningAppsManager::BulkQuitMode::others,
+                                 true, true);
+    setPendingForceQuitMode(std::nullopt);
+}
+
+void DiskToolView::cancelForceQuit() { setPendingForceQuitMode(std::nullopt); }
+
+void DiskToolView::toggleProtection(const RunningAppInfo& app)
+{
+    if (app.isSystemProtected)
+        return;
+    const QString key = RunningAppsPolicy::protectionKey(app);
+    runningApps().setProtected(!runningApps().protectedKeys().contains(key), key, app.name);
+}
+
+void DiskToolView::quitApp(const RunningAppInfo& app) { (void)runningApps().quit(app, forceRequested()); }
+
+void DiskToolView::clearProtectedApps()
+{
+    runningApps().setProtectedKeys({});
+    runningApps().persistProtectedApps();
+}
+
+void DiskToolView::unprotect(const QString& key)
+{
+    QSet<QString> keys = runningApps().protectedKeys();
+    keys.remove(key);
+    runningApps().setProtectedKeys(std::move(keys));
+    runningApps().persistProtectedApps();
+}
+
+void DiskToolView::setOptionPressed(bool pressed)
+{
+    if (pressed == isOptionPressed_)
+        return;
+    isOptionPressed_ = pressed;
+    if (store_.tab() == Tab::runningApps && runningApps_)
+        refreshRunningAppsTab();
 }
 
 std::optional<QUuid> DiskToolView::navigationRevision() const
@@ -315,7 +480,7 @@ void DiskToolView::hideEvent(QHideEvent* event)
     if (event->spontaneous())
         return;
     setOptionMonitor(false);
-    pendingForceQuitMode_.reset();
+    setPendingForceQuitMode(std::nullopt);
 }
 
 void DiskToolView::handleApplicationStateChanged(Qt::ApplicationState state)
@@ -323,13 +488,12 @@ void DiskToolView::handleApplicationStateChanged(Qt::ApplicationState state)
     if (state == Qt::ApplicationActive) {
         // Alt may have been pressed or let go while another window had the keyboard.
         if (optionMonitorOn_)
-            isOptionPressed_ = services_.liveModifiers ? bool(services_.liveModifiers() & Qt::AltModifier)
-                                                       : bool(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+            setOptionPressed(liveModifiers().testFlag(Qt::AltModifier));
         if (isVisible())
             probeFullDiskAccess();
     } else {
         // Alt+Tab leaves with Alt still down, and its release goes to another window.
-        isOptionPressed_ = false;
+        setOptionPressed(false);
     }
 }
 
@@ -347,9 +511,7 @@ void DiskToolView::probeFullDiskAccess()
 void DiskToolView::setOptionMonitor(bool on)
 {
     if (on) {
-        const Qt::KeyboardModifiers now =
-            services_.liveModifiers ? services_.liveModifiers() : QGuiApplication::queryKeyboardModifiers();
-        isOptionPressed_ = now.testFlag(Qt::AltModifier);
+        setOptionPressed(liveModifiers().testFlag(Qt::AltModifier));
         if (optionMonitorOn_)
             return;
         qApp->installEventFilter(this);
@@ -360,7 +522,7 @@ void DiskToolView::setOptionMonitor(bool on)
         qApp->removeEventFilter(this);
         optionMonitorOn_ = false;
     }
-    isOptionPressed_ = false;
+    setOptionPressed(false);
 }
 
 bool DiskToolView::eventFilter(QObject* watched, QEvent* event)
@@ -369,9 +531,9 @@ bool DiskToolView::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         // The Alt key's own events carry the state from before them.
         if (key->key() == Qt::Key_Alt)
-            isOptionPressed_ = event->type() == QEvent::KeyPress;
+            setOptionPressed(event->type() == QEvent::KeyPress);
         else
-            isOptionPressed_ = key->modifiers().testFlag(Qt::AltModifier);
+            setOptionPressed(key->modifiers().testFlag(Qt::AltModifier));
     }
     return QWidget::eventFilter(watched, event);
 }

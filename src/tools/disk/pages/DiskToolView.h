@@ -1,8 +1,10 @@
 #pragma once
 
 #include "framework/PermissionProbe.h"
+#include "menubar/RunningAppInfo.h"
 #include "services/theme/ToolTheme.h"
 #include "tools/disk/DiskNode.h"
+#include "tools/disk/pages/BatchQuitCard.h"
 #include "tools/disk/store/FreeUpSpaceStore.h"
 
 #include <QFuture>
@@ -15,24 +17,30 @@
 
 class AppNavigation;
 class CleanupTabView;
+class DiskMemoryCard;
 class DiskVolumeCard;
 class LocalizationCenter;
 class QAbstractButton;
 class QLabel;
 class QMessageBox;
+class ProtectedAppsCard;
+class RunningAppsListCard;
+class RunningAppsManager;
 class SpaceExplorerTab;
 class StudioCard;
 class StudioChipButton;
 class ThemeManager;
 
-// The Free Up Space page: the volume card, one chip per tab, the store's status
-// line as a dismissible banner and the chosen tab's content; it asks before the
-// store cleans, empties the Trash or trashes an explorer item. All tool data is
-// the shared store's; the page keeps only view state.
+// The Free Up Space page: the volume card (the memory card on the running-apps
+// tab), one chip per tab, the store's status line as a dismissible banner and
+// the chosen tab's content; it asks before the store cleans, empties the Trash,
+// trashes an explorer item or force quits a batch of applications. All tool
+// data is the shared store's and the running-apps service's; the page keeps
+// only view state.
 class DiskToolView : public QWidget {
     Q_OBJECT
 public:
-    enum class ForceQuitBatchMode { all, others };
+    using ForceQuitBatchMode = BatchQuitCard::Mode;
 
     struct Services {
         FreeUpSpaceStore& store;
@@ -46,6 +54,8 @@ public:
         std::function<Qt::KeyboardModifiers()> liveModifiers = {};
         // Probes Full Disk Access off the GUI thread; none: the shared probe.
         std::function<QFuture<PermissionStatuses>()> probeFullDiskAccess = {};
+        // The running-apps service the tab shows; none: the shared one.
+        RunningAppsManager* runningApps = nullptr;
     };
 
     explicit DiskToolView(Services services, QWidget* parent = nullptr);
@@ -73,8 +83,24 @@ public:
     bool isOptionPressed() const { return isOptionPressed_; }
     bool isOptionMonitorOn() const { return optionMonitorOn_; }
     const std::optional<ForceQuitBatchMode>& pendingForceQuitMode() const { return pendingForceQuitMode_; }
-    void setPendingForceQuitMode(const std::optional<ForceQuitBatchMode>& mode) { pendingForceQuitMode_ = mode; }
+    void setPendingForceQuitMode(const std::optional<ForceQuitBatchMode>& mode);
     const ToolTheme& theme() const { return theme_; }
+    const QString& appSearchQuery() const { return appSearchQuery_; }
+    void setAppSearchQuery(const QString& query);
+
+    // The running-apps tab.
+    RunningAppsManager& runningApps();
+    // The service's apps, or those matching the trimmed query when it holds anything.
+    QList<RunningAppInfo> filteredRunningApps();
+    // A batch button: quits at once, or with Alt held asks first.
+    void requestBatchQuit(ForceQuitBatchMode mode);
+    void confirmForceQuit(ForceQuitBatchMode mode);
+    void cancelForceQuit();
+    void toggleProtection(const RunningAppInfo& app);
+    // Quits, or force quits while Alt is held, without asking.
+    void quitApp(const RunningAppInfo& app);
+    void clearProtectedApps();
+    void unprotect(const QString& key);
 
     // Pieces.
     DiskVolumeCard* volumeCard() const { return volumeCard_; }
@@ -85,6 +111,10 @@ public:
     CleanupTabView* cleanupTab() const { return cleanupTab_; }
     SpaceExplorerTab* explorerTab() const { return explorerTab_; }
     QWidget* runningAppsTab() const { return runningAppsTab_; }
+    DiskMemoryCard* memoryCard() const { return memoryCard_; }
+    BatchQuitCard* batchQuitCard() const { return batchQuitCard_; }
+    RunningAppsListCard* runningAppsList() const { return runningAppsList_; }
+    ProtectedAppsCard* protectedAppsCard() const { return protectedAppsCard_; }
     // The confirmation showing now, if any.
     QMessageBox* openDialog() const;
 
@@ -106,6 +136,10 @@ private:
     void probeFullDiskAccess();
     void refreshRunningApps();
     void resetRunningApps();
+    void refreshRunningAppsTab();
+    void setOptionPressed(bool pressed);
+    Qt::KeyboardModifiers liveModifiers() const;
+    bool forceRequested() const;
     QMessageBox* makeDialog(const QString& title, const QString& message);
     void refreshDialogTexts();
 
@@ -121,6 +155,8 @@ private:
     bool isOptionPressed_ = false;
     bool optionMonitorOn_ = false;
     std::optional<ForceQuitBatchMode> pendingForceQuitMode_;
+    QString appSearchQuery_;
+    RunningAppsManager* runningApps_ = nullptr;
 
     // What the change reactions compare against.
     FreeUpSpaceStore::Tab lastTab_;
@@ -137,6 +173,10 @@ private:
     CleanupTabView* cleanupTab_ = nullptr;
     SpaceExplorerTab* explorerTab_ = nullptr;
     QWidget* runningAppsTab_ = nullptr;
+    DiskMemoryCard* memoryCard_ = nullptr;
+    BatchQuitCard* batchQuitCard_ = nullptr;
+    RunningAppsListCard* runningAppsList_ = nullptr;
+    ProtectedAppsCard* protectedAppsCard_ = nullptr;
     QPointer<QMessageBox> cleanDialog_;
     QPointer<QMessageBox> emptyTrashDialog_;
     QPointer<QMessageBox> trashNodeDialog_;

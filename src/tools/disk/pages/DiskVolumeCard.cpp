@@ -8,7 +8,6 @@
 #include "tools/disk/pages/DiskUsageBar.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioControlColors.h"
-#include "ui/controls/ToolIconBadge.h"
 #include "ui/pages/StatusColors.h"
 
 #include <QEvent>
@@ -22,42 +21,23 @@ DiskVolumeCard::DiskVolumeCard(ToolTheme theme, ThemeManager& themeManager, Loca
     , themeManager_(themeManager)
     , l10n_(l10n)
 {
-    const double scale = themeManager_.fontScale();
-    QVBoxLayout* content = contentLayout();
-    content->setSpacing(8);
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(12);
-    badge_ = new ToolIconBadge(QStringLiteral("internaldrive.fill"), theme_, 36, false, themeManager_, this);
-    top->addWidget(badge_);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setSpacing(8);
-    name_ = DiskPagePieces::label(this, studioFont(StudioTextStyle::cardTitle, scale),
-                                  StudioControlColors::primaryOf(*this));
+    const DiskPagePieces::UsageHeader header =
+        DiskPagePieces::usageHeader(*this, QStringLiteral("internaldrive.fill"), theme_, themeManager_);
+    name_ = header.title;
     name_->setObjectName(QStringLiteral("volumeName"));
-    nameRow->addWidget(name_);
-    percent_ = DiskPagePieces::capsule(this, studioFont(StudioTextStyle::micro, scale, QFont::DemiBold, {}, true), 0.14);
+    percent_ = header.percent;
     percent_->setObjectName(QStringLiteral("volumePercent"));
-    nameRow->addWidget(percent_);
-    nameRow->addStretch(1);
-    texts->addLayout(nameRow);
-    available_ = DiskPagePieces::label(this, studioFont(StudioTextStyle::caption, scale, {}, {}, true));
+    available_ = DiskPagePieces::label(
+        this, studioFont(StudioTextStyle::caption, themeManager_.fontScale(), {}, {}, true));
     available_->setObjectName(QStringLiteral("volumeAvailable"));
-    texts->addWidget(available_);
-    top->addLayout(texts);
-    top->addStretch(1);
+    header.lines->addWidget(available_);
     emptyTrash_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, StatusColors::orange(colorScheme()), false},
                                    themeManager_, this);
     emptyTrash_->setObjectName(QStringLiteral("emptyTrash"));
     emptyTrash_->setControlSize(StudioControlSize::small);
     connect(emptyTrash_, &QAbstractButton::clicked, this, &DiskVolumeCard::emptyTrashRequested);
-    top->addWidget(emptyTrash_);
-    content->addLayout(top);
-
-    bar_ = new DiskUsageBar(theme_, 10, this);
-    content->addWidget(bar_);
+    header.top->addWidget(emptyTrash_);
+    bar_ = header.bar;
     applyTexts();
 }
 

@@ -9,7 +9,6 @@ class LocalizationCenter;
 class QLabel;
 class StudioButton;
 class ThemeManager;
-class ToolIconBadge;
 
 // The page's header card on the clean-up and Space Explorer tabs: the measured
 // volume's name, how full it is, what is available, the usage bar and the
@@ -45,7 +44,6 @@ private:
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
     VolumeSpace volume_;
-    ToolIconBadge* badge_ = nullptr;
     QLabel* name_ = nullptr;
     QLabel* percent_ = nullptr;
     QLabel* available_ = nullptr;
