@@ -69,6 +69,7 @@ constexpr Row rows[] = {
     {"display", "video-display-symbolic"},
     {"display.2", "video-joined-displays-symbolic"},
     {"doc.fill", "text-x-generic-symbolic"},
+    {"doc.on.clipboard", "edit-paste-symbolic"},
     {"doc.on.clipboard.fill", "edit-paste-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
     {"doc.on.doc.fill", "edit-copy-symbolic"},
