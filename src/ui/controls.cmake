@@ -8,6 +8,7 @@ list(APPEND UI_SOURCES
   controls/QueuedFileChip.cpp
   controls/QueuedFilesCard.cpp
   controls/ShortcutSettingsRows.cpp
+  controls/SpinnerSpokes.cpp
   controls/RoundedSurface.cpp
   controls/RoundedWindowMask.cpp
   controls/StudioActionTile.cpp
@@ -21,4 +22,5 @@ list(APPEND UI_SOURCES
   controls/StudioSwitch.cpp
   controls/StudioSymbolView.cpp
   controls/StudioToggleRow.cpp
+  controls/ToolButtonSymbol.cpp
   controls/WindowDrag.cpp)

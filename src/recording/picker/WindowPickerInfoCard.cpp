@@ -211,6 +211,7 @@ void WindowPickerInfoCard::rebuild()
     auto* recordNow = new StudioButton(localized(QStringLiteral("Record Now")), StudioPrimaryButtonStyle{theme_, false},
                                        content_);
     recordNow->setObjectName(QStringLiteral("WindowPickerRecordNow"));
+    recordNow->setSymbol(QStringLiteral("record.circle.fill"));
     auto* select = new StudioButton(localized(QStringLiteral("Select")),
                                     StudioSecondaryButtonStyle{false, theme_.primary, false}, content_);
     select->setObjectName(QStringLiteral("WindowPickerSelect"));

@@ -107,6 +107,7 @@ void RecordScreenView::buildControls(QWidget* parent)
     stop_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme, false}, context_.theme, parent);
     connect(stop_, &QAbstractButton::clicked, &store_, &RecordingSessionStore::stopIfRecording);
     start_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme, false}, context_.theme, parent);
+    start_->setSymbol(QStringLiteral("record.circle.fill"));
     connect(start_, &QAbstractButton::clicked, &store_, &RecordingSessionStore::startIfIdle);
     for (StudioButton* button : {pause_, stop_, start_})
         button->setControlSize(StudioControlSize::large);
@@ -121,6 +122,7 @@ void RecordScreenView::buildControls(QWidget* parent)
     openVideo_ = secondary(parent, context_.theme);
     connect(openVideo_, &QAbstractButton::clicked, this, &RecordScreenView::openVideoInStudio);
     folder_ = secondary(parent, context_.theme);
+    folder_->setSymbol(QStringLiteral("folder"));
     connect(folder_, &QAbstractButton::clicked, this, &RecordScreenView::openRecordingsFolder);
     for (StudioButton* button : {pause_, stop_, start_, nativeHUD_, openVideo_, folder_})
         parent->layout()->addWidget(button);

@@ -15,6 +15,7 @@
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioIconButton.h"
 #include "ui/controls/StudioSymbolView.h"
+#include "ui/controls/ToolButtonSymbol.h"
 #include "ui/pages/CapsuleLabel.h"
 
 #include <QComboBox>
@@ -199,6 +200,7 @@ QWidget* RecordingSourcesSection::buildWindowControls(QWidget* parent, ThemeMana
 
     pickOnScreen_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager, box);
     pickOnScreen_->setControlSize(StudioControlSize::small);
+    pickOnScreen_->setSymbol(QStringLiteral("macwindow.and.cursorarrow"));
     pickOnScreen_->setProperty("englishText", QStringLiteral("Pick on Screen"));
     labels_.append(pickOnScreen_);
     connect(pickOnScreen_, &QAbstractButton::clicked, this, [this] {
@@ -209,7 +211,7 @@ QWidget* RecordingSourcesSection::buildWindowControls(QWidget* parent, ThemeMana
 
     resizeMenu_ = new QToolButton(box);
     resizeMenu_->setPopupMode(QToolButton::InstantPopup);
-    resizeMenu_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setToolButtonSymbol(resizeMenu_, QStringLiteral("arrow.up.left.and.arrow.down.right"));
     resizeMenu_->setAutoRaise(true);
     resizeMenu_->setProperty("englishText", QStringLiteral("Resize"));
     labels_.append(resizeMenu_);

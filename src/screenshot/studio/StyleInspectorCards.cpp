@@ -211,9 +211,11 @@ QWidget* ScreenshotStyleInspector::buildExportCard()
     const QColor studioAccent = ToolTheme::accent().primary;
     copyAndClose_ = button(BRIMORA_TEXT("Copy & Close (Ctrl+Enter)"), true, theme_.primary, true,
                            StudioControlSize::regular, card);
+    copyAndClose_->setSymbol(QStringLiteral("doc.on.doc.fill"));
     connect(copyAndClose_, &QAbstractButton::clicked, this, call(&Callbacks::onCopyAndClose));
     column->addWidget(copyAndClose_);
     copy_ = button(BRIMORA_TEXT("Copy Image"), false, theme_.primary, true, StudioControlSize::regular, card);
+    copy_->setSymbol(QStringLiteral("doc.on.doc"));
     connect(copy_, &QAbstractButton::clicked, this, call(&Callbacks::onCopy));
     column->addWidget(copy_);
     auto* saves = new QHBoxLayout;
@@ -226,6 +228,7 @@ QWidget* ScreenshotStyleInspector::buildExportCard()
     saves->addWidget(saveJPEG_, 1);
     column->addLayout(saves);
     pin_ = button(BRIMORA_TEXT("Pin to Screen"), false, theme_.primary, true, StudioControlSize::small, card);
+    pin_->setSymbol(QStringLiteral("pin.fill"));
     connect(pin_, &QAbstractButton::clicked, this, call(&Callbacks::onPinToScreen));
     column->addWidget(pin_);
     removeBackground_ =
@@ -245,6 +248,7 @@ void ScreenshotStyleInspector::setDidCopyExport(bool copied)
 {
     didCopyExport_ = copied;
     copy_->setStyle(StudioSecondaryButtonStyle{copied, copied ? copiedGreen : theme_.primary, true});
+    copy_->setSymbol(copied ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("doc.on.doc"));
     refreshTexts();
 }
 

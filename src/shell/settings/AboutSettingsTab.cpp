@@ -95,14 +95,17 @@ AboutSettingsTab::AboutSettingsTab(ThemeManager& themeManager, LocalizationCente
                                         this);
     checkForUpdates_->setObjectName(QStringLiteral("aboutCheckForUpdates"));
     checkForUpdates_->setControlSize(StudioControlSize::small);
+    checkForUpdates_->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"));
     connect(checkForUpdates_, &QAbstractButton::clicked, this, &AboutSettingsTab::checkForUpdates);
     website_ = new StudioButton(QString(), linkStyle, themeManager_, this);
     website_->setObjectName(QStringLiteral("aboutWebsite"));
     website_->setControlSize(StudioControlSize::small);
+    website_->setSymbol(QStringLiteral("safari"));
     connect(website_, &QAbstractButton::clicked, this, &AboutSettingsTab::openWebsite);
     licenses_ = new StudioButton(QString(), linkStyle, themeManager_, this);
     licenses_->setObjectName(QStringLiteral("aboutLicenses"));
     licenses_->setControlSize(StudioControlSize::small);
+    licenses_->setSymbol(QStringLiteral("doc.plaintext"));
     connect(licenses_, &QAbstractButton::clicked, this, &AboutSettingsTab::showThirdPartyLicenses);
     website_->setEnabled(!websiteURL().isEmpty());
     links->addStretch(1);

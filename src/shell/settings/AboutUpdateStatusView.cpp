@@ -110,6 +110,7 @@ AboutUpdateStatusView::AboutUpdateStatusView(UpdateChecker& checker, ThemeManage
     download_ = new StudioButton(QString(), StudioPrimaryButtonStyle{ToolTheme::accent(), false}, themeManager_, card_);
     download_->setObjectName(QStringLiteral("updateDownload"));
     download_->setControlSize(StudioControlSize::small);
+    download_->setSymbol(QStringLiteral("arrow.down.doc"));
     connect(download_, &QAbstractButton::clicked, &checker_, &UpdateChecker::downloadAvailableUpdate);
     cardColumn->addWidget(download_, 0, Qt::AlignHCenter);
     downloadStatus_ = plainLabel(card_, QStringLiteral("updateDownloadStatus"));
@@ -159,6 +160,8 @@ void AboutUpdateStatusView::applyDownload()
 {
     const bool downloading = checker_.isDownloadingUpdate();
     download_->setEnabled(!downloading);
+    // The spinner stands in the symbol's place while the download runs.
+    download_->setShowsSpinner(downloading);
     download_->setText(l10n_.localized(downloading ? QStringLiteral("Downloading update…")
                                                    : QStringLiteral("Download & Verify Update…")));
     const auto message = checker_.downloadStatusMessage();

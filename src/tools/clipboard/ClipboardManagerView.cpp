@@ -92,11 +92,13 @@ ClipboardManagerView::ClipboardManagerView(ClipboardManager& manager, QWidget* p
     openPopup_ = new StudioButton(localizedText(BRIMORA_TEXT("Open Floating Popup")),
                                   StudioPrimaryButtonStyle{theme_, false}, header);
     openPopup_->setObjectName(QStringLiteral("openFloatingPopup"));
+    openPopup_->setSymbol(QStringLiteral("macwindow.badge.plus"));
     connect(openPopup_, &QAbstractButton::clicked, &manager_, [this] { manager_.showPopup(); });
     headerFlow->addWidget(openPopup_);
     clear_ = new StudioButton(localizedText(BRIMORA_TEXT("Clear History")),
                               StudioSecondaryButtonStyle{false, QColor(255, 59, 48), false}, header);
     clear_->setObjectName(QStringLiteral("clearHistory"));
+    clear_->setSymbol(QStringLiteral("trash"));
     connect(clear_, &QAbstractButton::clicked, &manager_, [this] { manager_.clearHistory(); });
     headerFlow->addWidget(clear_);
     history->contentLayout()->addWidget(header);

@@ -10,31 +10,6 @@
 
 #include <functional>
 
-// A small capsule button of the smart actions: a symbol (optional) and a title
-// in the secondary button style at the mini size.
-class ClipboardPillButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    ClipboardPillButton(const QString& title, const QString& symbol, const QColor& accent, QWidget* parent = nullptr);
-
-    QString title() const { return title_; }
-    QString symbol() const { return symbol_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    QFont labelFont() const;
-    QString title_;
-    QString symbol_;
-    QColor accent_;
-    bool hovered_ = false;
-};
-
 // The wrapping row of an entry's smart actions. Holds no state: each pill
 // calls one of the callbacks.
 class ClipboardSmartPillsBar : public QWidget {

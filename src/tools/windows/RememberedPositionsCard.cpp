@@ -86,6 +86,7 @@ RememberedPositionsCard::RememberedPositionsCard(WindowManager& manager, ToolThe
     applyAll_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, theme_.primary, false}, this);
     applyAll_->setObjectName(QStringLiteral("RememberedPositions.applyAll"));
     applyAll_->setControlSize(StudioControlSize::small);
+    applyAll_->setSymbol(QStringLiteral("wand.and.stars"));
     connect(applyAll_, &QAbstractButton::clicked, this, [this] { manager_.applyAllSavedLayouts(); });
     header->addWidget(applyAll_);
     autoRestore_ = new StudioSwitch(theme_.primary, this);

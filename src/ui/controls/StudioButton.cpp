@@ -4,12 +4,15 @@
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ButtonTitle.h"
 #include "ui/controls/RoundedSurface.h"
+#include "ui/controls/SpinnerSpokes.h"
 #include "ui/controls/StudioControlColors.h"
+#include "ui/icons/StudioIcons.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 
@@ -49,6 +52,12 @@ StudioButton::StudioButton(const QString& text,
     shadow_ = new QGraphicsDropShadowEffect(this);
     shadow_->setOffset(0, 1);
     setGraphicsEffect(shadow_);
+    spinnerTimer_ = new QTimer(this);
+    spinnerTimer_->setInterval(SpinnerSpokes::interval);
+    connect(spinnerTimer_, &QTimer::timeout, this, [this] {
+        spinnerStep_ = (spinnerStep_ + 1) % SpinnerSpokes::count;
+        update();
+    });
     // The accent and the font size live in the theme; light or dark in the palette.
     connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioButton::refresh);
     refresh();
@@ -83,6 +92,41 @@ void StudioButton::setStyle(const StudioSecondaryButtonStyle& style)
 bool StudioButton::fullWidth() const
 {
     return std::visit([](const auto& style) { return style.fullWidth; }, style_);
+}
+
+void StudioButton::setSymbol(const QString& symbol)
+{
+    if (symbol_ == symbol)
+        return;
+    symbol_ = symbol;
+    updateGeometry();
+    update();
+}
+
+void StudioButton::setShowsSpinner(bool shows)
+{
+    if (showsSpinner_ == shows)
+        return;
+    showsSpinner_ = shows;
+    syncSpinnerTimer();
+    updateGeometry();
+    update();
+}
+
+void StudioButton::syncSpinnerTimer()
+{
+    if (showsSpinner_ && isVisible())
+        spinnerTimer_->start();
+    else
+        spinnerTimer_->stop();
+}
+
+double StudioButton::leadingWidth() const
+{
+    if (!hasLeadingMark())
+        return 0;
+    const StudioButtonSymbolMetrics symbol = studioButtonSymbolMetrics(controlSize_, themeManager_.fontScale());
+    return symbol.side + (text().isEmpty() ? 0 : symbol.spacing);
 }
 
 void StudioButton::setControlSize(StudioControlSize size)
@@ -134,7 +178,7 @@ QSize StudioButton::sizeHint() const
 {
     const StudioButtonMetrics metrics = studioButtonMetrics(controlSize_);
     const QFontMetricsF font(labelFont());
-    return {int(std::ceil(font.horizontalAdvance(text()) + 2 * metrics.horizontalPadding)),
+    return {int(std::ceil(leadingWidth() + font.horizontalAdvance(text()) + 2 * metrics.horizontalPadding)),
             int(std::ceil(font.height() + 2 * metrics.verticalPadding))};
 }
 
@@ -144,7 +188,7 @@ QSize StudioButton::minimumSizeHint() const
         return sizeHint();
     // A full-width button may be narrower than its label, which is then truncated.
     const StudioButtonMetrics metrics = studioButtonMetrics(controlSize_);
-    return {int(std::ceil(2 * metrics.horizontalPadding)), sizeHint().height()};
+    return {int(std::ceil(leadingWidth() + 2 * metrics.horizontalPadding)), sizeHint().height()};
 }
 
 void StudioButton::refresh()
@@ -189,6 +233,18 @@ void StudioButton::changeEvent(QEvent* event)
     QAbstractButton::changeEvent(event);
 }
 
+void StudioButton::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    syncSpinnerTimer();
+}
+
+void StudioButton::hideEvent(QHideEvent* event)
+{
+    QAbstractButton::hideEvent(event);
+    syncSpinnerTimer();
+}
+
 void StudioButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -206,6 +262,24 @@ void StudioButton::paintEvent(QPaintEvent*)
     p.setFont(font);
     p.setPen(foregroundColor());
     const QRectF label = box.adjusted(metrics.horizontalPadding, 0, -metrics.horizontalPadding, 0);
-    const QString shown = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, label.width());
-    p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    const QFontMetricsF fontMetrics(font);
+    if (!hasLeadingMark()) {
+        const QString shown = fontMetrics.elidedText(text(), Qt::ElideRight, label.width());
+        p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shown);
+        return;
+    }
+    // The mark and the title are centred as one; a narrow button truncates the title, never the mark.
+    const double leading = leadingWidth();
+    const QString shown = fontMetrics.elidedText(text(), Qt::ElideRight, std::max(0.0, label.width() - leading));
+    const double contentWidth = leading + fontMetrics.horizontalAdvance(shown);
+    const double left = label.left() + std::max(0.0, (label.width() - contentWidth) / 2);
+    const double side = studioButtonSymbolMetrics(controlSize_, themeManager_.fontScale()).side;
+    const QRectF mark(left, box.center().y() - side / 2, side, side);
+    if (showsSpinner_)
+        SpinnerSpokes::paint(p, mark, foregroundColor(), spinnerStep_);
+    else
+        StudioIcons::paint(p, mark, symbol_, foregroundColor());
+    if (!shown.isEmpty())
+        p.drawText(QRectF(left + leading, box.top(), label.right() - left - leading, box.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }

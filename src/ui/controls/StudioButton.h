@@ -9,14 +9,19 @@
 
 class ThemeManager;
 class QGraphicsDropShadowEffect;
+class QTimer;
 
 // A text button drawn by one of the two Studio button styles at a control size.
 // Light or dark comes from the button's own palette, the text size from the
 // user's font size; it repaints when the theme changes. A full-width button
 // expands horizontally and truncates its label; any other is exactly as wide as
-// its label and padding.
+// its label and padding. The label may lead with a symbol of the icon table,
+// tinted like the title, or with a turning spinner in its place; the
+// accessible name stays the title.
 class StudioButton : public QAbstractButton {
     Q_OBJECT
+    Q_PROPERTY(QString symbol READ symbol WRITE setSymbol)
+    Q_PROPERTY(bool showsSpinner READ showsSpinner WRITE setShowsSpinner)
 public:
     StudioButton(const QString& text, const StudioPrimaryButtonStyle& style, QWidget* parent = nullptr);
     StudioButton(const QString& text, const StudioSecondaryButtonStyle& style, QWidget* parent = nullptr);
@@ -43,6 +48,14 @@ public:
     }
     bool fullWidth() const;
 
+    // A symbol name of StudioIcons; empty for none.
+    QString symbol() const { return symbol_; }
+    void setSymbol(const QString& symbol);
+    // An indeterminate spinner stands where the symbol would (work in progress).
+    bool showsSpinner() const { return showsSpinner_; }
+    void setShowsSpinner(bool shows);
+    int spinnerStep() const { return spinnerStep_; }
+
     void setControlSize(StudioControlSize size);
     StudioControlSize controlSize() const { return controlSize_; }
 
@@ -64,12 +77,18 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     StudioButton(const QString& text, std::variant<StudioPrimaryButtonStyle, StudioSecondaryButtonStyle> style,
                  ThemeManager& themeManager, QWidget* parent);
     void refresh();
     void setHovered(bool hovered);
+    bool hasLeadingMark() const { return showsSpinner_ || !symbol_.isEmpty(); }
+    // The width the leading mark and its gap to the title take.
+    double leadingWidth() const;
+    void syncSpinnerTimer();
 
     std::variant<StudioPrimaryButtonStyle, StudioSecondaryButtonStyle> style_;
     StudioControlSize controlSize_ = StudioControlSize::regular;
@@ -77,4 +96,8 @@ private:
     QGraphicsDropShadowEffect* shadow_ = nullptr;
     bool isHovered_ = false;
     QString title_;
+    QString symbol_;
+    bool showsSpinner_ = false;
+    int spinnerStep_ = 0;
+    QTimer* spinnerTimer_ = nullptr;
 };

@@ -21,6 +21,18 @@ double studioButtonFontSize(StudioControlSize size, double fontScale)
     return studioFontSize(studioButtonMetrics(size).baseFontSize, fontScale);
 }
 
+StudioButtonSymbolMetrics studioButtonSymbolMetrics(StudioControlSize size, double fontScale)
+{
+    double spacing = 6;
+    switch (size) {
+    case StudioControlSize::mini: spacing = 4; break;
+    case StudioControlSize::small: spacing = 5; break;
+    case StudioControlSize::regular: spacing = 6; break;
+    case StudioControlSize::large: spacing = 7; break;
+    }
+    return {studioButtonFontSize(size, fontScale), spacing};
+}
+
 bool StudioPrimaryButtonStyle::usesAccentTheme() const { return theme == ToolTheme::accent(); }
 
 QColor StudioPrimaryButtonStyle::fillColor(const ThemeManager& themeManager, ColorScheme scheme) const

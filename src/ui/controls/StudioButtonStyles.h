@@ -24,6 +24,17 @@ StudioButtonMetrics studioButtonMetrics(StudioControlSize size);
 // The label's size: base × scale in half points, at least 8.5.
 double studioButtonFontSize(StudioControlSize size, double fontScale);
 
+// A leading symbol is as tall as the label's font size, so it follows the
+// user's font size; the gap to the title grows with the control size.
+struct StudioButtonSymbolMetrics {
+    double side = 14;
+    double spacing = 6;
+
+    friend bool operator==(const StudioButtonSymbolMetrics&, const StudioButtonSymbolMetrics&) = default;
+};
+
+StudioButtonSymbolMetrics studioButtonSymbolMetrics(StudioControlSize size, double fontScale);
+
 // The filled call-to-action button in the tool's colour; the accent theme draws the user's accent.
 struct StudioPrimaryButtonStyle {
     ToolTheme theme = ToolTheme::accent();

@@ -15,6 +15,7 @@ class ThemeManager;
 // accent). The corner radius stays 6 whatever the size.
 class StudioIconButton : public QAbstractButton {
     Q_OBJECT
+    Q_PROPERTY(QString symbol READ symbol WRITE setSymbol)
 public:
     StudioIconButton(QString symbol, double size, bool isActive, QColor accent, std::optional<QString> helpText,
                      QWidget* parent = nullptr);

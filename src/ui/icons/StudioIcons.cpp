@@ -81,6 +81,7 @@ constexpr Row rows[] = {
     {"display.trianglebadge.exclamationmark", "dialog-warning-symbolic"},
     {"doc", "text-x-generic-symbolic"},
     {"doc.fill", "text-x-generic-symbolic"},
+    {"doc.on.clipboard", "edit-paste-symbolic"},
     {"doc.on.clipboard.fill", "edit-paste-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
     {"doc.on.doc.fill", "edit-copy-symbolic"},

@@ -1,18 +1,17 @@
 #include "ui/pages/MiniSpinner.h"
 
-#include "ui/controls/ColorOpacity.h"
+#include "ui/controls/SpinnerSpokes.h"
 #include "ui/controls/StudioControlColors.h"
 
 #include <QPainter>
-#include <QtMath>
 
 MiniSpinner::MiniSpinner(QWidget* parent)
     : QWidget(parent)
 {
     setFixedSize(sizeHint());
-    timer_.setInterval(90);
+    timer_.setInterval(SpinnerSpokes::interval);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        step_ = (step_ + 1) % spokes;
+        step_ = (step_ + 1) % SpinnerSpokes::count;
         update();
     });
 }
@@ -32,17 +31,5 @@ void MiniSpinner::hideEvent(QHideEvent* event)
 void MiniSpinner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = StudioControlColors::primaryOf(*this);
-    const QPointF centre = QRectF(rect()).center();
-    const double outer = std::min(width(), height()) / 2.0 - 0.75;
-    const double inner = outer * 0.45;
-    for (int i = 0; i < spokes; ++i) {
-        // The spoke at the current step is darkest; the ones behind it fade.
-        const int age = (step_ - i + spokes) % spokes;
-        p.setPen(QPen(withAlpha(ink, 0.85 - 0.09 * age), 1.5, Qt::SolidLine, Qt::RoundCap));
-        const double angle = 2 * M_PI * i / spokes - M_PI / 2;
-        const QPointF dir(std::cos(angle), std::sin(angle));
-        p.drawLine(centre + dir * inner, centre + dir * outer);
-    }
+    SpinnerSpokes::paint(p, QRectF(rect()), StudioControlColors::primaryOf(*this), step_);
 }

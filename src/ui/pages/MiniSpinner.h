@@ -19,7 +19,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    static constexpr int spokes = 8;
     QTimer timer_;
     int step_ = 0;
 };

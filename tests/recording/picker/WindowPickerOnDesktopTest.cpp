@@ -8,6 +8,7 @@
 #include "recording/picker/WindowPickerInfoCard.h"
 #include "recording/picker/WindowPickerOverlay.h"
 #include "recording/picker/WindowPickerOverlayView.h"
+#include "support/ReviewPictures.h"
 #include "support/X11Probe.h"
 #include "ui/toast/StudioToastController.h"
 #include "ui/toast/StudioToastView.h"
@@ -158,6 +159,11 @@ TEST_F(WindowPickerOnDesktop, APresetResizesTheHoveredWindowAndThePillFollows)
     // Under openbox input control is granted, so the presets show.
     QAbstractButton* hd = button(QStringLiteral("16:9 HD"));
     ASSERT_NE(hd, nullptr) << "no resize presets";
+    // Only "Record Now" leads with a symbol.
+    EXPECT_EQ(button(QStringLiteral("Record Now"))->property("symbol").toString(), QStringLiteral("record.circle.fill"));
+    EXPECT_EQ(button(QStringLiteral("Select"))->property("symbol").toString(), QString());
+    EXPECT_EQ(hd->property("symbol").toString(), QString());
+    EXPECT_TRUE(saveReviewPicture(*card(), QStringLiteral("recording"), QStringLiteral("window-picker-card.png")));
     click(hd->mapToGlobal(hd->rect().center()));
     EXPECT_TRUE(waitUntil([&] { return outerFrame(upper).size() == QSize(1280, 720); }))
         << outerFrame(upper).width() << "x" << outerFrame(upper).height();

@@ -153,6 +153,9 @@ TEST_F(RecordScreenPageOnDesktop, TheSourcesListTheDisplayAWindowAndADraggedArea
     EXPECT_EQ(items(sources().displayPicker()).value(0),
               QStringLiteral("Display 1 (%1×%2)").arg(screen.width()).arg(screen.height()));
     EXPECT_TRUE(sources().displayPicker()->isVisible());
+    EXPECT_EQ(view->startButton()->symbol(), QStringLiteral("record.circle.fill"));
+    EXPECT_EQ(view->recordingsFolderButton()->symbol(), QStringLiteral("folder"));
+    EXPECT_EQ(view->openVideoButton()->symbol(), QString());
     shoot(QStringLiteral("idle"));
 
     // The window source: another client's window listed by its label, the Resize menu with a selection.
@@ -170,6 +173,10 @@ TEST_F(RecordScreenPageOnDesktop, TheSourcesListTheDisplayAWindowAndADraggedArea
     EXPECT_EQ(sources().windowPicker()->currentText(), otherListed()->label());
     EXPECT_TRUE(sources().resizeMenu()->isVisible());
     EXPECT_EQ(sources().resizeMenu()->menu()->actions().first()->text(), QStringLiteral("16:9 (1280×720)"));
+    EXPECT_EQ(sources().resizeMenu()->property("symbol").toString(), QStringLiteral("arrow.up.left.and.arrow.down.right"));
+    EXPECT_FALSE(sources().resizeMenu()->icon().isNull());
+    EXPECT_EQ(sources().pickOnScreenButton()->symbol(), QStringLiteral("macwindow.and.cursorarrow"));
+    shoot(QStringLiteral("window"));
 
     // The area source: a dragged area, then a second selection ended by Escape.
     tiles[2]->click();

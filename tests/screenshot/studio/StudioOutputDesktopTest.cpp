@@ -4,6 +4,7 @@
 #include "StudioOutputFixture.h"
 
 #include "screenshot/capture/PinnedScreenshotPanel.h"
+#include "support/ReviewPictures.h"
 #include "support/X11Probe.h"
 #include "ui/controls/StudioButton.h"
 
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -108,6 +110,7 @@ TEST_F(StudioOutputOnDesktop, CopyImageReachesAnotherProgramAndTheButtonConfirms
     const QSize final = finalSize();
     ASSERT_TRUE(runs([&] { page->copyStyledImage(); }));
     EXPECT_EQ(inspector().copyButton()->text(), QStringLiteral("Copied!"));
+    EXPECT_EQ(inspector().copyButton()->symbol(), QStringLiteral("checkmark.circle.fill"));
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied styled screenshot (%1×%2) to clipboard.")
                                           .arg(final.width())
                                           .arg(final.height()));
@@ -115,6 +118,24 @@ TEST_F(StudioOutputOnDesktop, CopyImageReachesAnotherProgramAndTheButtonConfirms
     ASSERT_TRUE(png);
     EXPECT_EQ(pngSize(*png), final);
     EXPECT_TRUE(waitUntil([&] { return inspector().copyButton()->text() == QStringLiteral("Copy Image"); }, 3000));
+    EXPECT_EQ(inspector().copyButton()->symbol(), QStringLiteral("doc.on.doc"));
+}
+
+TEST_F(StudioOutputOnDesktop, TheExportButtonsLeadWithTheirSymbols)
+{
+    makeLoadedPage({900, 600});
+    page->resize(1200, 800);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const ScreenshotStyleInspector& card = inspector();
+    // Save and the hand-off to Remove Background carry none.
+    const std::pair<StudioButton*, const char*> expected[] = {
+        {card.copyAndCloseButton(), "doc.on.doc.fill"}, {card.copyButton(), "doc.on.doc"},
+        {card.savePNGButton(), ""},                     {card.saveJPEGButton(), ""},
+        {card.pinButton(), "pin.fill"},                 {card.removeBackgroundButton(), ""}};
+    for (const auto& [button, symbol] : expected)
+        EXPECT_EQ(button->symbol(), QLatin1String(symbol)) << button->text().toStdString();
+    EXPECT_TRUE(saveReviewPicture(*page, QStringLiteral("screenshot"), QStringLiteral("studio-export-symbols.png")));
 }
 
 TEST_F(StudioOutputOnDesktop, PinToScreenFloatsTheStyledOutputAboveOtherWindows)

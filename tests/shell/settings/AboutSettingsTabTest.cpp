@@ -1,5 +1,6 @@
 // The About tab over a diagnostics folder of the test's own.
 #include "platform/linux/FileManagerReveal.h"
+#include "support/ReviewPictures.h"
 #include "services/diagnostics/LinuxDiagnosticPayloadSource.h"
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/notices/ThirdPartyLicensesSheet.h"
@@ -149,6 +150,10 @@ TEST_F(AboutSettingsTabTest, LinksOpenTheSupportPageAndTheLicenceSheet)
 {
     auto tab = makeTab();
     tab->show();
+    EXPECT_EQ(tab->checkForUpdatesButton()->property("symbol").toString(), QStringLiteral("arrow.triangle.2.circlepath"));
+    EXPECT_EQ(tab->websiteButton()->property("symbol").toString(), QStringLiteral("safari"));
+    EXPECT_EQ(tab->licensesButton()->property("symbol").toString(), QStringLiteral("doc.plaintext"));
+    EXPECT_TRUE(saveReviewPicture(*tab, QStringLiteral("settings"), QStringLiteral("about-links.png")));
     QTest::mouseClick(tab->websiteButton(), Qt::LeftButton);
     ASSERT_EQ(openedPages.size(), 1);
     EXPECT_EQ(openedPages.first(), QUrl(QStringLiteral("https://brimora.example/brimora")));
@@ -271,13 +276,18 @@ TEST_F(AboutUpdateCard, TheDownloadButtonWaitsWhileItWorksThenShowsWhereTheInsta
     ASSERT_TRUE(waitUntil([&] { return status->card()->isVisible(); }, 20000));
     EXPECT_FALSE(status->releaseNotesLabel()->isVisible()) << "no notes in either language";
 
+    EXPECT_EQ(status->downloadButton()->symbol(), QStringLiteral("arrow.down.doc"));
+    EXPECT_FALSE(status->downloadButton()->showsSpinner());
     QTest::mouseClick(status->downloadButton(), Qt::LeftButton);
     EXPECT_FALSE(status->downloadButton()->isEnabled());
     EXPECT_EQ(status->downloadButton()->text(), QStringLiteral("Downloading update…"));
+    EXPECT_TRUE(status->downloadButton()->showsSpinner());
+    EXPECT_TRUE(saveReviewPicture(*tab, QStringLiteral("settings"), QStringLiteral("about-downloading.png")));
     EXPECT_EQ(accessibleName(status->downloadButton()), QStringLiteral("Downloading update…"));
     EXPECT_EQ(status->downloadStatusLabel()->text(), QStringLiteral("Downloading and verifying installer…"));
     ASSERT_TRUE(waitUntil([&] { return status->downloadButton()->isEnabled(); }, 30000));
     EXPECT_EQ(status->downloadButton()->text(), QStringLiteral("Download & Verify Update…"));
+    EXPECT_FALSE(status->downloadButton()->showsSpinner());
     EXPECT_EQ(status->downloadStatusLabel()->text(),
               QStringLiteral("Verified installer saved to Brimora-1.4.3-build121-amd64.deb"));
 }

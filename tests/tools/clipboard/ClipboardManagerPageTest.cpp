@@ -203,6 +203,8 @@ TEST_F(ClipboardPage, CardsCountsCopyAndClear)
         << "the copied mark goes after about 1.5 s";
 
     EXPECT_TRUE(page.clearHistoryButton()->isEnabled());
+    EXPECT_EQ(page.clearHistoryButton()->symbol(), QStringLiteral("trash"));
+    EXPECT_EQ(page.openPopupButton()->symbol(), QStringLiteral("macwindow.badge.plus"));
     page.clearHistoryButton()->click();
     ASSERT_EQ(page.cards().size(), 1);
     EXPECT_TRUE(page.cards()[0]->entry().isPinned);

@@ -155,6 +155,9 @@ TEST_F(ClipboardPopup, CleanLinkPillCopiesTheCleanLinkAsTheNewestEntry)
     EXPECT_EQ(bar->pills()[0].title, QStringLiteral("Clean Link (-1)"));
     EXPECT_EQ(bar->pills()[1].kind, ClipboardSmartPill::Kind::openLink);
     EXPECT_EQ(bar->button(ClipboardSmartPill::Kind::caseMenu), nullptr);
+    // The pills lead with their symbols.
+    EXPECT_EQ(bar->button(ClipboardSmartPill::Kind::cleanLink)->property("symbol").toString(), QStringLiteral("sparkles"));
+    EXPECT_EQ(bar->button(ClipboardSmartPill::Kind::openLink)->property("symbol").toString(), QStringLiteral("safari"));
     QTest::mouseClick(bar->button(ClipboardSmartPill::Kind::cleanLink), Qt::LeftButton);
     EXPECT_EQ(pasteboard.text(), QStringLiteral("https://example.com/?x=1"));
     EXPECT_EQ(*manager->history().entries[0].content.asText(), QStringLiteral("https://example.com/?x=1"));

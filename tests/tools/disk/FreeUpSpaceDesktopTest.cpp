@@ -449,6 +449,8 @@ TEST_F(SpaceExplorerOnDesktop, TheTreemapFollowsThePointerAndOpensWhatIsClicked)
     ASSERT_TRUE(waitUntil([&] { return f.store.pathStack().size() == 2; }));
     ExplorerTreemapCard* card = page.explorerTab()->treemapCard();
     ASSERT_NE(card->backButton(), nullptr);
+    EXPECT_EQ(card->backButton()->property("symbol").toString(), QStringLiteral("chevron.left"));
+    EXPECT_EQ(card->backButton()->accessibleName(), QStringLiteral("Back"));
     EXPECT_EQ(card->crumbs().size(), 2);
     EXPECT_EQ(page.explorerTab()->folderRows().size(), 25);
     EXPECT_EQ(page.explorerTab()->folderFooter()->text(), QStringLiteral("+ 1 more items"));

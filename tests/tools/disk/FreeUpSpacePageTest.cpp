@@ -1,6 +1,7 @@
 // The Free Up Space page's pieces, headless: the finding card's long lists, the
 // volume card's level, the page's Alt tracking and the sidebar row's spinner.
 #include "tools/disk/StoreFixture.h"
+#include "support/ReviewPictures.h"
 
 #include "framework/ByteCountFormatter.h"
 #include "shell/window/SidebarToolRow.h"
@@ -254,6 +255,9 @@ TEST(DiskToolView, TheCleanUpConfirmationNamesBothFiguresAndCancelRemovesNothing
     ASSERT_GT(permanent, 0);
     const ByteCountFormatter& bytes = sharedByteCountFormatter();
     EXPECT_EQ(p.page.cleanupTab()->cleanButton()->text(), QStringLiteral("Clean Up (%1)").arg(bytes.string(total)));
+    EXPECT_EQ(p.page.cleanupTab()->scanButton()->symbol(), QStringLiteral("magnifyingglass"));
+    EXPECT_EQ(p.page.cleanupTab()->cleanButton()->symbol(), QStringLiteral("trash.fill"));
+    EXPECT_TRUE(saveReviewPicture(p.page, QStringLiteral("disk"), QStringLiteral("free-up-space-symbols.png")));
     QTest::mouseClick(p.page.cleanupTab()->cleanButton(), Qt::LeftButton);
     QMessageBox* box = p.page.openDialog();
     ASSERT_NE(box, nullptr);

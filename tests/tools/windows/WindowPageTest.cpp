@@ -26,6 +26,7 @@
 #include "ui/pages/ElidedLabel.h"
 #include "ui/pages/PlainSymbolButton.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -222,7 +223,13 @@ TEST_F(WindowPageTest, PageShowsSixteenTilesInOrderAndTheEasyMoveChoicesFollowTh
         EXPECT_EQ(page.tiles()[i]->action(), action);
         EXPECT_EQ(page.tiles()[i]->titleLabel()->text(), WindowActions::title(action));
         EXPECT_EQ(page.tiles()[i]->recorder()->shortcut()->modifiers, superAlt);
+        const auto* play = page.tiles()[i]->findChild<QAbstractButton*>(QStringLiteral("WindowActionTile.apply"));
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play->property("symbol").toString(), QStringLiteral("play.fill"));
     }
+    const auto* applyAll = page.findChild<QAbstractButton*>(QStringLiteral("RememberedPositions.applyAll"));
+    ASSERT_NE(applyAll, nullptr);
+    EXPECT_EQ(applyAll->property("symbol").toString(), QStringLiteral("wand.and.stars"));
     // Two columns: the second tile beside the first, the third below it.
     page.resize(900, 1600);
     settle();

@@ -35,12 +35,14 @@ CleanupTabView::CleanupTabView(FreeUpSpaceStore& store, ToolTheme theme, ThemeMa
     scan_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme_, false}, themeManager_, flowBox);
     scan_->setObjectName(QStringLiteral("scanButton"));
     scan_->setControlSize(StudioControlSize::large);
+    scan_->setSymbol(QStringLiteral("magnifyingglass"));
     connect(scan_, &QAbstractButton::clicked, this, [this] { store_.startCleanupScan(true); });
     flow->addWidget(scan_);
     clean_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, StatusColors::red(ColorScheme::light), false},
                               themeManager_, flowBox);
     clean_->setObjectName(QStringLiteral("cleanButton"));
     clean_->setControlSize(StudioControlSize::large);
+    clean_->setSymbol(QStringLiteral("trash.fill"));
     connect(clean_, &QAbstractButton::clicked, this, &CleanupTabView::cleanRequested);
     flow->addWidget(clean_);
 

@@ -184,14 +184,8 @@ void ExplorerTreemapCard::rebuildCrumbs()
         auto* back = new StudioButton(QString(), StudioSecondaryButtonStyle{false, theme_.primary, false},
                                       themeManager_, crumbBox_);
         back->setControlSize(StudioControlSize::small);
-        // The symbol sits on the bordered button; the name is for assistive technologies.
-        auto* chevron = new StudioSymbolView(QStringLiteral("chevron.left"),
-                                             studioFont(StudioTextStyle::caption, scale).pixelSize(), back);
-        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-        back->setMinimumWidth(back->sizeHint().height() + 8);
-        auto* centre = new QHBoxLayout(back);
-        centre->setContentsMargins(0, 0, 0, 0);
-        centre->addWidget(chevron, 0, Qt::AlignCenter);
+        back->setSymbol(QStringLiteral("chevron.left"));
+        // No title to read out: the name is for assistive technologies.
         back->setAccessibleName(l10n_.localized(QStringLiteral("Back")));
         connect(back, &QAbstractButton::clicked, this, [this] {
             if (callbacks_.goUpOneLevel)

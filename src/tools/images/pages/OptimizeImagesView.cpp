@@ -236,7 +236,7 @@ void OptimizeImagesView::refresh()
                                       {qint64(store_.files().size())}));
     const OptimizeStartLabel label = optimizeStartLabel(optimization.mode, store_.files().size(), l10n);
     startButton_->setText(label.text);
-    startSymbol_ = label.symbol;
+    startButton_->setSymbol(label.symbol);
     startButton_->setEnabled(!store_.files().isEmpty());
 }
 

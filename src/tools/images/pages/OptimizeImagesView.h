@@ -38,7 +38,6 @@ public:
     void startBatch();
 
     StudioButton* startButton() const { return startButton_; }
-    QString startButtonSymbol() const { return startSymbol_; }
     QueuedFilesCard* queuedFilesCard() const { return queued_; }
     DropZone* dropZone() const { return dropZone_; }
     const QList<StudioActionTile*>& modeTiles() const { return tiles_; }
@@ -79,6 +78,5 @@ private:
     QLabel* metadataLabel_ = nullptr;
     QLabel* metadataNote_ = nullptr;
     StudioButton* startButton_ = nullptr;
-    QString startSymbol_;
     MediaStatusBannerCard* banner_ = nullptr;
 };

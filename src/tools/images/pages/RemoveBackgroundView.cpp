@@ -142,6 +142,7 @@ QWidget* RemoveBackgroundView::buildStartRow()
     startPaste_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, theme.primary, false}, context_.theme,
                                    buttonRow);
     startPaste_->setControlSize(StudioControlSize::regular);
+    startPaste_->setSymbol(QStringLiteral("doc.on.clipboard"));
     connect(startPaste_, &QAbstractButton::clicked, &store_, &RemoveBackgroundStore::pasteFromClipboard);
     buttons->addWidget(startPaste_);
     buttons->addStretch(1);
@@ -161,6 +162,7 @@ QWidget* RemoveBackgroundView::buildWorkRow()
     workPaste_ = new StudioButton(QString(), StudioSecondaryButtonStyle{true, theme.primary, false}, context_.theme,
                                   workRow_);
     workPaste_->setControlSize(StudioControlSize::small);
+    workPaste_->setSymbol(QStringLiteral("doc.on.clipboard"));
     connect(workPaste_, &QAbstractButton::clicked, &store_, &RemoveBackgroundStore::pasteFromClipboard);
     layout->addWidget(workPaste_);
     clearButton_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false},
@@ -271,12 +273,14 @@ StudioCard* RemoveBackgroundView::buildPreviewCard()
     connect(copyButton_, &QAbstractButton::clicked, this, &RemoveBackgroundView::copyCutout);
     actions->addWidget(copyButton_);
     saveButton_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme, false}, context_.theme, actionRow_);
+    saveButton_->setSymbol(QStringLiteral("square.and.arrow.down"));
     connect(saveButton_, &QAbstractButton::clicked, this, [this] {
         if (const auto& source = store_.activeSource())
             saveCutout(source->suggestedFileName());
     });
     actions->addWidget(saveButton_);
     exportAllButton_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme, false}, context_.theme, actionRow_);
+    exportAllButton_->setSymbol(QStringLiteral("wand.and.stars"));
     connect(exportAllButton_, &QAbstractButton::clicked, this, &RemoveBackgroundView::exportAllCutouts);
     actions->addWidget(exportAllButton_);
     content->addWidget(actionRow_);
@@ -383,6 +387,7 @@ void RemoveBackgroundView::refresh()
                                 : l10n.localized(QStringLiteral("Copy Cutout")));
     const QColor copyAccent = copied ? StatusColors::green(context_.theme.preferredColorScheme()) : kOrange;
     copyButton_->setStyle(StudioSecondaryButtonStyle{copied, copyAccent, false});
+    copyButton_->setSymbol(copied ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("doc.on.doc"));
     const bool canExport = !cutout.isNull() && !processing && !store_.isExporting();
     copyButton_->setEnabled(canExport);
     saveButton_->setEnabled(canExport);

@@ -200,6 +200,7 @@ void PDFProtectPanel::refresh()
     lockChip_->setSelected(!unlockMode);
     unlockChip_->setSelected(unlockMode);
     show_->setText(context_.l10n.localized(store_.showPasswords() ? QStringLiteral("Hide") : QStringLiteral("Show")));
+    show_->setSymbol(store_.showPasswords() ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
     lockForm_->setVisible(!unlockMode);
     protect_->setVisible(!unlockMode);
     unlockForm_->setVisible(unlockMode);

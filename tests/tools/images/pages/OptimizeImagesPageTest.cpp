@@ -1,4 +1,5 @@
 #include "OptimizeImagesPageFixture.h"
+#include "support/ReviewPictures.h"
 
 using OptimizeImagesPageOnDesktop = OptimizeImagesPageFixture;
 using Mode = ImageOptimization::Mode;
@@ -16,7 +17,8 @@ TEST_F(OptimizeImagesPageOnDesktop, ABatchOfOptimalFilesWritesNothingAndSaysSo)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ASSERT_EQ(store.files(), inputs);
     EXPECT_EQ(page.startButton()->text(), QStringLiteral("Optimize 3 Image(s)"));
-    EXPECT_EQ(page.startButtonSymbol(), QStringLiteral("sparkles"));
+    EXPECT_EQ(page.startButton()->symbol(), QStringLiteral("sparkles"));
+    EXPECT_TRUE(saveReviewPicture(page, QStringLiteral("images"), QStringLiteral("optimize-images-symbols.png")));
 
     QTest::mouseClick(page.startButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.lastStatusBanner().has_value(); }, 30000));
@@ -59,7 +61,7 @@ TEST_F(OptimizeImagesPageOnDesktop, StripOnlyReportsAFileWithoutMetadata)
     QTest::mouseClick(page.modeTiles()[2], Qt::LeftButton);
     ASSERT_EQ(store.optimization().mode, Mode::stripMetadataOnly);
     EXPECT_EQ(page.startButton()->text(), QStringLiteral("Strip Metadata from 1 Image(s)"));
-    EXPECT_EQ(page.startButtonSymbol(), QStringLiteral("shield.lefthalf.filled"));
+    EXPECT_EQ(page.startButton()->symbol(), QStringLiteral("shield.lefthalf.filled"));
 
     QTest::mouseClick(page.startButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.lastStatusBanner().has_value(); }, 30000));

@@ -5,6 +5,7 @@
 #include "tools/images/pages/RemoveBackgroundTool.h"
 #include "tools/images/pages/RemoveBackgroundView.h"
 #include "ui/controls/StudioButton.h"
+#include "support/ReviewPictures.h"
 #include "ui/pages/PagesFixture.h"
 
 #include <QDir>
@@ -179,4 +180,24 @@ TEST_F(RemoveBackgroundPageOnDesktop, ExportAllRunsOneBatchOverTheListedFiles)
     EXPECT_EQ(QDir(pictures()).entryList({QStringLiteral("*-nobg.png")}, QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("a-nobg.png"), QStringLiteral("b-nobg.png"), QStringLiteral("c-nobg.png")}));
     EXPECT_EQ(QImage(pictures() + QStringLiteral("/c-nobg.png")).size(), QSize(300, 400));
+}
+
+TEST_F(RemoveBackgroundPageOnDesktop, TheActionButtonsLeadWithTheirSymbols)
+{
+    showWithPreview({photo(QStringLiteral("a.png"), {400, 300}), photo(QStringLiteral("b.png"), {300, 400})});
+    ASSERT_TRUE(page->exportAllButton()->isVisible());
+    const std::pair<StudioButton*, const char*> expected[] = {{page->pasteButton(), "doc.on.clipboard"},
+                                                              {page->copyButton(), "doc.on.doc"},
+                                                              {page->saveButton(), "square.and.arrow.down"},
+                                                              {page->exportAllButton(), "wand.and.stars"}};
+    for (const auto& [button, symbol] : expected)
+        EXPECT_EQ(button->symbol(), QLatin1String(symbol)) << button->text().toStdString();
+    EXPECT_TRUE(saveReviewPicture(*page, QStringLiteral("images"), QStringLiteral("remove-background-symbols.png")));
+
+    // The copy's confirmation swaps the symbol with the title, and back.
+    QTest::mouseClick(page->copyButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store->copiedFeedback(); }, 20000));
+    EXPECT_EQ(page->copyButton()->symbol(), QStringLiteral("checkmark.circle.fill"));
+    ASSERT_TRUE(waitUntil([&] { return !store->copiedFeedback(); }, 5000));
+    EXPECT_EQ(page->copyButton()->symbol(), QStringLiteral("doc.on.doc"));
 }

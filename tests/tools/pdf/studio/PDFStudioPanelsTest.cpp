@@ -1,4 +1,5 @@
 #include "PDFStudioPageFixture.h"
+#include "support/ReviewPictures.h"
 
 #include "framework/ByteCountFormatter.h"
 #include "tools/pdf/studio/PDFCompressPanel.h"
@@ -216,10 +217,13 @@ TEST_F(PDFStudioPanels, ProtectChecksTheFormAndWritesAProtectedCopy)
     // Show turns the entries to plain text with the same text; Hide back.
     QTest::mouseClick(panel->showButton(), Qt::LeftButton);
     EXPECT_EQ(panel->showButton()->text(), QStringLiteral("Hide"));
+    EXPECT_EQ(panel->showButton()->symbol(), QStringLiteral("eye.slash"));
     EXPECT_EQ(panel->userPasswordField()->field()->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(panel->ownerPasswordField()->field()->echoMode(), QLineEdit::Normal);
     QTest::mouseClick(panel->showButton(), Qt::LeftButton);
     EXPECT_EQ(panel->showButton()->text(), QStringLiteral("Show"));
+    EXPECT_EQ(panel->showButton()->symbol(), QStringLiteral("eye"));
+    EXPECT_TRUE(saveReviewPicture(*page, QStringLiteral("pdf"), QStringLiteral("protect-panel-symbols.png")));
     EXPECT_EQ(panel->userPasswordField()->field()->echoMode(), QLineEdit::Password);
 
     // The user password alone, printing off.
