@@ -73,7 +73,7 @@ private:
     QString window_;
 };
 
-class FileManagerCutPaste : public ::testing::Test {
+class FileManagerCutPasteOnDesktop : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     SettingsStore settings{dir.filePath(QStringLiteral("settings.conf"))};
@@ -112,7 +112,7 @@ protected:
 
 } // namespace
 
-TEST_F(FileManagerCutPaste, CtrlXThenCtrlVMovesAndTheCutEnds)
+TEST_F(FileManagerCutPasteOnDesktop, CtrlXThenCtrlVMovesAndTheCutEnds)
 {
     FileManagerCutPasteView view(StudioPageContext::shared(), service);
     ASSERT_TRUE(cut());
@@ -126,7 +126,7 @@ TEST_F(FileManagerCutPaste, CtrlXThenCtrlVMovesAndTheCutEnds)
     EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("Ready")));
 }
 
-TEST_F(FileManagerCutPaste, ACutOlderThanFiveMinutesBecomesACopy)
+TEST_F(FileManagerCutPasteOnDesktop, ACutOlderThanFiveMinutesBecomesACopy)
 {
     ASSERT_TRUE(cut());
     now = now.addSecs(301);
@@ -142,7 +142,7 @@ TEST_F(FileManagerCutPaste, ACutOlderThanFiveMinutesBecomesACopy)
     EXPECT_TRUE(srcWindow->has(QStringLiteral("a.txt"))) << "copied, not moved";
 }
 
-TEST_F(FileManagerCutPaste, ACopiedTextEndsTheCutAndStaysWhenTheCutWouldHaveExpired)
+TEST_F(FileManagerCutPasteOnDesktop, ACopiedTextEndsTheCutAndStaysWhenTheCutWouldHaveExpired)
 {
     ASSERT_TRUE(cut());
     runServing(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")}, "some text");
@@ -153,7 +153,7 @@ TEST_F(FileManagerCutPaste, ACopiedTextEndsTheCutAndStaysWhenTheCutWouldHaveExpi
               QByteArray("some text"));
 }
 
-TEST_F(FileManagerCutPaste, TextCutsAndCopiesEndNoMove)
+TEST_F(FileManagerCutPasteOnDesktop, TextCutsAndCopiesEndNoMove)
 {
     // Renaming: F2 opens PCManFM's dialog, where Ctrl+X cuts text.
     ASSERT_TRUE(srcWindow->keys({QStringLiteral("ctrl+a"), QStringLiteral("F2")}));
@@ -175,7 +175,7 @@ TEST_F(FileManagerCutPaste, TextCutsAndCopiesEndNoMove)
     EXPECT_TRUE(srcWindow->has(QStringLiteral("a.txt"))) << "copied, not moved";
 }
 
-TEST_F(FileManagerCutPaste, SwitchingOffDropsAPendingCut)
+TEST_F(FileManagerCutPasteOnDesktop, SwitchingOffDropsAPendingCut)
 {
     ASSERT_TRUE(cut());
     service.setEnabled(false);

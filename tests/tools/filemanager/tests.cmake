@@ -3,4 +3,4 @@
 list(APPEND BRIMORA_TEST_DEPS brimora_tools_filemanager)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES tools/filemanager/FileManagerCutPasteTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/filemanager/FileManagerCutPasteDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES FileManagerCutPaste LayoutKeyCodes)
+list(APPEND BRIMORA_DESKTOP_SUITES FileManagerCutPasteOnDesktop LayoutKeyCodes)
