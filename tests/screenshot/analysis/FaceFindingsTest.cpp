@@ -1,7 +1,6 @@
 #include "screenshot/analysis/CascadeFaceDetector.h"
 #include "screenshot/analysis/ScreenshotAnalyzer.h"
 #include "screenshot/analysis/TextFixture.h"
-#include "support/RequiredTestData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -131,8 +130,7 @@ TEST(FaceFindings, TheCascadeModelFindsARealFace)
     // A public-domain NASA portrait from Debian's python3-skimage, unpacked by
     // scripts/fetch-test-data next to the test programs.
     const QString photo = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-data/astronaut.png");
-    if (!QFileInfo::exists(photo))
-        BRIMORA_SKIP_WITHOUT_TEST_DATA("no face photo: run scripts/fetch-test-data for " << photo.toStdString());
+    ASSERT_TRUE(QFileInfo::exists(photo)) << "no face photo: run scripts/fetch-test-data for " << photo.toStdString();
     ASSERT_TRUE(QFileInfo::exists(CascadeFaceDetector::defaultModelPath())) << "opencv-data is missing";
     const QImage image(photo);
     ASSERT_FALSE(image.isNull());

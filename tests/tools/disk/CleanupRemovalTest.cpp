@@ -5,6 +5,7 @@
 #include "tools/disk/Mounted.h"
 
 #include "support/AsOtherUser.h"
+#include "support/OwnMountNamespace.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +184,8 @@ TEST(CleanupRemoval, ReadOnlySubtreeOfTheUserIsRemoved)
 
 TEST(CleanupRemoval, MountPointInsideAnItemIsLeftAndReported)
 {
+    if (reranInOwnMountNamespace())
+        return;
     struct MountCase {
         const char* name;
         const char* source; // relative to home, or a file system name
@@ -195,8 +198,7 @@ TEST(CleanupRemoval, MountPointInsideAnItemIsLeftAndReported)
                             "fallocate -l 4K outside/precious"));
         const QString source = c.type ? QString::fromLatin1(c.source) : home.path() + "/" + c.source;
         const Mounted mounted(home.cache() + "/item/mnt", QFile::encodeName(source).constData(), c.type, c.flags);
-        if (!mounted.ok())
-            GTEST_SKIP() << "mounting needs root: " << std::strerror(errno);
+        ASSERT_TRUE(mounted.ok()) << c.name << ": " << std::strerror(errno);
         ASSERT_TRUE(home.sh("fallocate -l 4K cache/item/mnt/on-mount"));
         const CleanupCategory caches = home.category("app-caches");
         const CleanupFinding finding = CleanupEngine::scan(caches, scanTime);

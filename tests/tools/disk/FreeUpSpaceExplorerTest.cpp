@@ -2,6 +2,7 @@
 #include "tools/disk/StoreFixture.h"
 
 #include "support/AsOtherUser.h"
+#include "support/OwnMountNamespace.h"
 #include "platform/TrashMove.h"
 #include "tools/disk/CleanupEngine.h"
 #include "tools/disk/Mounted.h"
@@ -245,12 +246,13 @@ TEST(FreeUpSpaceTrash, AnUnusableDataHomeNeverMakesAnotherFolderTheTrash)
 
 TEST(FreeUpSpaceTrash, AnItemTrashedOnAnotherVolumeIsEmptiedToo)
 {
+    if (reranInOwnMountNamespace())
+        return;
     StoreFixture f;
     ASSERT_TRUE(f.home.sh("mkdir -p volume"));
     const QString volume = f.home.path() + "/volume";
     const Mounted mounted(volume, "none", "tmpfs", 0);
-    if (!mounted.ok())
-        GTEST_SKIP() << "mounting needs root: " << std::strerror(errno);
+    ASSERT_TRUE(mounted.ok()) << "mounting a tmpfs: " << std::strerror(errno);
     ASSERT_TRUE(f.home.sh("mkdir -p volume/sub && fallocate -l 8K volume/sub/big.iso"));
 
     ASSERT_EQ(CleanupEngine::moveToTrash(volume, volume + "/sub/big.iso"), QString());

@@ -5,6 +5,7 @@
 #include "tools/disk/SpaceExplorerEngine.h"
 
 #include "support/AsOtherUser.h"
+#include "support/OwnMountNamespace.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,27 +159,12 @@ TEST(SpaceExplorerScan, MeasuresADepthTwoTreeAsFindDoes)
                            "exact.bin: " + QString::number(2560 * block)}));
 }
 
-// The test runs again in a mount namespace of its own, so its mounts never
-// reach the machine's; a normal user gets a user namespace too, in which it may
-// mount (and where permission bits do not hold, so only the mounts are checked).
+// In a mount namespace of its own (and for a normal user a user namespace,
+// where permission bits do not hold, so only the mounts are checked).
 TEST(SpaceExplorerScan, LeavesOtherFileSystemsOut)
 {
-    if (!qEnvironmentVariableIsSet("BRIMORA_MOUNT_NAMESPACE")) {
-        QProcess inside;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("BRIMORA_MOUNT_NAMESPACE"), QStringLiteral("1"));
-        inside.setProcessEnvironment(environment);
-        inside.setProcessChannelMode(QProcess::MergedChannels);
-        inside.start(QStringLiteral("unshare"),
-                     {::geteuid() == 0 ? QStringLiteral("-m") : QStringLiteral("-rm"),
-                      QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                      QStringLiteral("--gtest_filter=SpaceExplorerScan.LeavesOtherFileSystemsOut")});
-        ASSERT_TRUE(inside.waitForFinished(120000));
-        const QByteArray output = inside.readAll();
-        EXPECT_EQ(inside.exitCode(), 0) << output.constData();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    if (reranInOwnMountNamespace())
         return;
-    }
     CleanupHome home;
     ASSERT_TRUE(home.sh(QString::fromLatin1(generatedTree)));
     Mounts mounts;

@@ -3,7 +3,6 @@
 #include "video/engine/CameraBubble.h"
 #include "video/engine/CameraPersonSegmenter.h"
 #include "video/engine/SelfieSegmentationModel.h"
-#include "support/RequiredTestData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -224,11 +223,9 @@ TEST_F(CameraBubble, DegenerateBubbleLeavesTheCanvas)
 TEST(SelfieSegmentationModel, FindsTheAstronaut)
 {
     const QString photo = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-data/astronaut.png");
-    if (!QFileInfo::exists(photo))
-        BRIMORA_SKIP_WITHOUT_TEST_DATA("no photo: run scripts/fetch-test-data for " << photo.toStdString());
+    ASSERT_TRUE(QFileInfo::exists(photo)) << "no photo: run scripts/fetch-test-data for " << photo.toStdString();
     const QString models = SelfieSegmentationModel::installedModelsFolder();
-    if (!QFileInfo::exists(models + QStringLiteral("/selfie_segmentation.onnx")))
-        BRIMORA_SKIP_WITHOUT_TEST_DATA("no models: run scripts/install-models for " << models.toStdString());
+    ASSERT_TRUE(QFileInfo::exists(models + QStringLiteral("/selfie_segmentation.onnx"))) << "no models: run scripts/install-models for " << models.toStdString();
 
     const QImage frame = QImage(photo).scaled(512, 512).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     CameraSegmentationSession session(std::make_shared<SelfieSegmentationModel>(models));

@@ -3,7 +3,6 @@
 #include "tools/images/engine/BackgroundRemoval.h"
 #include "tools/images/engine/DiscSegmenter.h"
 #include "tools/images/engine/ISNetSegmenter.h"
-#include "support/RequiredTestData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,10 +166,8 @@ TEST_F(BackgroundRemovalEngine, InstalledModelCutsOutTheAstronaut)
 {
     const QString models = ISNetSegmenter::installedModelsFolder();
     const QString photoPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-data/astronaut.png");
-    if (!QFileInfo::exists(models + QStringLiteral("/isnet.onnx")))
-        BRIMORA_SKIP_WITHOUT_TEST_DATA("no background model: run scripts/install-models");
-    if (!QFileInfo::exists(photoPath))
-        BRIMORA_SKIP_WITHOUT_TEST_DATA("no photo: run scripts/fetch-test-data");
+    ASSERT_TRUE(QFileInfo::exists(models + QStringLiteral("/isnet.onnx"))) << "no background model: run scripts/install-models";
+    ASSERT_TRUE(QFileInfo::exists(photoPath)) << "no photo: run scripts/fetch-test-data";
     auto isnet = std::make_shared<ISNetSegmenter>(models);
     setSharedSegmenter(isnet);
     QFile::copy(photoPath, picture(QStringLiteral("astronaut.png")));
