@@ -100,6 +100,23 @@ void readExif(const Exiv2::ExifData& exif, ImageProperties& properties)
         QStringLiteral("ImageDescription"), QStringLiteral("HostComputer"), QStringLiteral("DocumentName"),
         QStringLiteral("Orientation"),    QStringLiteral("XResolution"),  QStringLiteral("YResolution"),
         QStringLiteral("ResolutionUnit"), QStringLiteral("Compression")};
+    // How the pixels are laid out and where the other directories are; XMP and
+    // IPTC packets are read on their own.
+    static const QSet<QString> layoutTags{
+        QStringLiteral("NewSubfileType"), QStringLiteral("SubfileType"), QStringLiteral("ImageWidth"),
+        QStringLiteral("ImageLength"), QStringLiteral("BitsPerSample"), QStringLiteral("PhotometricInterpretation"),
+        QStringLiteral("Thresholding"), QStringLiteral("FillOrder"), QStringLiteral("StripOffsets"),
+        QStringLiteral("SamplesPerPixel"), QStringLiteral("RowsPerStrip"), QStringLiteral("StripByteCounts"),
+        QStringLiteral("PlanarConfiguration"), QStringLiteral("TransferFunction"), QStringLiteral("Predictor"),
+        QStringLiteral("WhitePoint"), QStringLiteral("PrimaryChromaticities"), QStringLiteral("ColorMap"),
+        QStringLiteral("TileWidth"), QStringLiteral("TileLength"), QStringLiteral("TileOffsets"),
+        QStringLiteral("TileByteCounts"), QStringLiteral("SubIFDs"), QStringLiteral("ExtraSamples"),
+        QStringLiteral("SampleFormat"), QStringLiteral("SMinSampleValue"), QStringLiteral("SMaxSampleValue"),
+        QStringLiteral("JPEGInterchangeFormat"), QStringLiteral("JPEGInterchangeFormatLength"),
+        QStringLiteral("YCbCrCoefficients"), QStringLiteral("YCbCrSubSampling"), QStringLiteral("YCbCrPositioning"),
+        QStringLiteral("ReferenceBlackWhite"), QStringLiteral("ExifTag"), QStringLiteral("GPSTag"),
+        QStringLiteral("InterColorProfile"), QStringLiteral("XMLPacket"), QStringLiteral("IPTCNAA"),
+        QStringLiteral("PageNumber")};
     for (const Exiv2::Exifdatum& datum : exif) {
         const std::string group = datum.groupName();
         const QString name = fromStd(datum.tagName());
@@ -112,6 +129,8 @@ void readExif(const Exiv2::ExifData& exif, ImageProperties& properties)
         } else if (group == "Image") {
             if (tiffTags.contains(name))
                 properties.tiff.insert(name, valueOf(datum.value()));
+            else if (!layoutTags.contains(name))
+                properties.otherImageTags.append(datum.tag());
         } else if (Exiv2::ExifTags::isMakerGroup(group)
                    && (name.contains(QLatin1String("Lens"), Qt::CaseInsensitive)
                        || name.contains(QLatin1String("Serial"), Qt::CaseInsensitive))) {

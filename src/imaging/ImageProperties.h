@@ -33,6 +33,9 @@ struct ImageProperties {
     // Only the descriptive IFD0 tags and the structural ones named beside them;
     // tags about the pixel layout or the file structure are left out.
     QVariantMap tiff;
+    // The numbers of the other IFD0 tags that are not about the pixel layout:
+    // GeoTIFF's place on Earth, a scanner's or editor's private tags.
+    QList<quint16> otherImageTags;
     // Text chunks other than the XMP packet, compressed ones inflated.
     QVariantMap png;
     QList<XmpTag> xmpTags;

@@ -5,6 +5,7 @@
 #include "tools/metadata/MetadataByteScan.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace {
@@ -114,6 +115,12 @@ void auditProperties(const ImageProperties& properties, AuditState& state)
         state.itemCount += properties.exifAux.size();
     }
     auditTiff(properties.tiff, state);
+    // GeoTIFF's pixel scale, tie points, transformation and key directory place the picture on Earth.
+    static constexpr std::array<quint16, 6> geoTiffTags{0x830e, 0x8482, 0x85d8, 0x87af, 0x87b0, 0x87b1};
+    for (const quint16 tag : properties.otherImageTags) {
+        ++state.itemCount;
+        state.add(std::ranges::find(geoTiffTags, tag) != geoTiffTags.end() ? MetadataCategory::gps : MetadataCategory::exif);
+    }
     auditPng(properties.png, state);
     auditXmp(properties.xmpTags, state);
 }

@@ -95,6 +95,9 @@ TEST(ImageMetadataAudit, TagsInEachFormat)
         {"jpg", {digitalCapture}, {C::xmp, C::c2pa}},
         {"tiff", {QStringLiteral("-Software=Painter"), QStringLiteral("-ImageDescription=a quiet lake")},
          {C::comments, C::deviceAndSoftware}},
+        // GeoTIFF's tie point and pixel scale place the picture on Earth.
+        {"tiff", {QStringLiteral("-ModelTiePoint=0 0 0 13.4 52.5 0"), QStringLiteral("-PixelScale=0.001 0.001 0")},
+         {C::gps}},
         {"png", {QStringLiteral("-PNG:Author=Ann"), QStringLiteral("-PNG:Comment=hello")},
          {C::comments, C::authorAndTitle}},
         {"webp", {QStringLiteral("-XMP-dc:Title=T"), QStringLiteral("-Make=Cam")}, {C::xmp, C::deviceAndSoftware}},
