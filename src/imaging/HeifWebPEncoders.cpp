@@ -19,6 +19,24 @@ heif_error appendHeif(heif_context*, const void* data, size_t size, void* userda
     return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
 }
 
+using MuxHandle = std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)>;
+
+MuxHandle openMux(const QByteArray& webp)
+{
+    const WebPData image{reinterpret_cast<const uint8_t*>(webp.constData()), size_t(webp.size())};
+    return MuxHandle(WebPMuxCreate(&image, 1), WebPMuxDelete);
+}
+
+std::optional<QByteArray> assembled(WebPMux* mux)
+{
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    std::unique_ptr<WebPData, decltype(&WebPDataClear)> owned(&assembled, WebPDataClear);
+    if (WebPMuxAssemble(mux, &assembled) != WEBP_MUX_OK)
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size));
+}
+
 } // namespace
 
 std::optional<QByteArray> encodeHEIC(const QImage& image, std::optional<int> quality, const QByteArray& exif,
@@ -114,17 +132,22 @@ std::optional<QByteArray> encodeWebP(const QImage& image, std::optional<int> qua
 
 std::optional<QByteArray> withWebPColorProfile(const QByteArray& webp, const QByteArray& iccProfile)
 {
-    const WebPData image{reinterpret_cast<const uint8_t*>(webp.constData()), size_t(webp.size())};
-    std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> mux(WebPMuxCreate(&image, 1), WebPMuxDelete);
+    const MuxHandle mux = openMux(webp);
     if (!mux)
         return std::nullopt;
     const WebPData profile{reinterpret_cast<const uint8_t*>(iccProfile.constData()), size_t(iccProfile.size())};
     if (WebPMuxSetChunk(mux.get(), "ICCP", &profile, 1) != WEBP_MUX_OK)
         return std::nullopt;
-    WebPData assembled;
-    WebPDataInit(&assembled);
-    std::unique_ptr<WebPData, decltype(&WebPDataClear)> owned(&assembled, WebPDataClear);
-    if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
+    return assembled(mux.get());
+}
+
+std::optional<QByteArray> withoutWebPMetadata(const QByteArray& webp)
+{
+    const MuxHandle mux = openMux(webp);
+    if (!mux)
         return std::nullopt;
-    return QByteArray(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size));
+    bool removed = false;
+    for (const char* chunk : {"EXIF", "XMP "})
+        removed = WebPMuxDeleteChunk(mux.get(), chunk) == WEBP_MUX_OK || removed;
+    return removed ? assembled(mux.get()) : webp;
 }

@@ -50,3 +50,7 @@ std::optional<QByteArray> encodeWebP(const QImage& image, std::optional<int> qua
 // The WebP bytes with the ICC profile as their colour chunk (libwebp's encoder
 // has no place for one); nothing when the muxer refuses the bytes.
 std::optional<QByteArray> withWebPColorProfile(const QByteArray& webp, const QByteArray& iccProfile);
+// The WebP bytes, still or animated, without their EXIF and XMP chunks (the colour
+// profile stays); the input itself when it has neither, nothing when the muxer
+// refuses the bytes.
+std::optional<QByteArray> withoutWebPMetadata(const QByteArray& webp);

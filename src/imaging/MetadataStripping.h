@@ -32,8 +32,11 @@ bool isJPEGSegmentForRendering(uchar marker, QByteArrayView payload, bool dropCo
 // `from` (stuffed zeros and restart markers are part of it); the size when none.
 qint64 jpegEntropyDataEnd(QByteArrayView data, qint64 from);
 
-// By extension ("png", "jpg", "jpeg" in any letter case): the stripped bytes when
-// something was removed, else the input unchanged.
+// By extension ("png", "jpg", "jpeg", "gif", "webp" in any letter case): the
+// stripped bytes when something was removed, else the input unchanged (so also
+// when the bytes cannot be read). A GIF keeps its frames, timing and loop count
+// (it is copied record by record, so its bytes may change with nothing removed),
+// a WebP its animation and colour profile.
 QByteArray stripEmbeddedMetadata(const QByteArray& data, const QString& fileExtension,
                                  bool dropAncillaryChunks = false, bool dropColorProfile = false);
 

@@ -5293,8 +5293,8 @@
         <translation>Không thể mở tệp ảnh: %@</translation>
     </message>
     <message>
-        <source>Location and other metadata are removed from PNG and JPEG images before they are sent; your own files are not changed.</source>
-        <translation>Vị trí và siêu dữ liệu khác được xóa khỏi ảnh PNG và JPEG trước khi gửi; tệp của bạn không bị thay đổi.</translation>
+        <source>Location and other metadata are removed from images before they are sent; your own files are not changed.</source>
+        <translation>Vị trí và siêu dữ liệu khác được xóa khỏi ảnh trước khi gửi; tệp của bạn không bị thay đổi.</translation>
     </message>
     <message>
         <source>%d file(s) ready</source>

@@ -96,11 +96,8 @@ void BugReportManager::addAttachment(const QString& fileName, const QByteArray& 
         return;
     }
     // What the camera or editor embedded (a place, a device, a name) stays with the user.
-    QByteArray sent = data;
-    if (*type == QLatin1String("image/png"))
-        sent = stripEmbeddedMetadata(data, QStringLiteral("png"));
-    else if (*type == QLatin1String("image/jpeg"))
-        sent = stripEmbeddedMetadata(data, QStringLiteral("jpg"));
+    // Every accepted type is "image/<extension>".
+    const QByteArray sent = stripEmbeddedMetadata(data, type->sliced(type->indexOf(QLatin1Char('/')) + 1));
     BugReportDraft draft = draft_;
     draft.attachments.append({QUuid::createUuid(), fileName, *type, sent});
     setDraft(draft);

@@ -174,8 +174,8 @@ QWidget* BugReportPanelContent::buildForm()
     shots->contentLayout()->addWidget(warning);
     auto* stripped = plainLabel(shots, true);
     stripped->setObjectName(QStringLiteral("metadataNote"));
-    fixed(stripped, BRIMORA_TEXT("Location and other metadata are removed from PNG and JPEG images before they are "
-                                 "sent; your own files are not changed."));
+    fixed(stripped, BRIMORA_TEXT("Location and other metadata are removed from images before they are sent; your "
+                                 "own files are not changed."));
     shots->contentLayout()->addWidget(stripped);
     stack->addWidget(shots);
 

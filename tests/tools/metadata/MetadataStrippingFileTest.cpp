@@ -1,6 +1,8 @@
 #include "ImageFiles.h"
 #include "imaging/MetadataStripping.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,4 +83,43 @@ TEST(MetadataStrippingFiles, InPlaceRewritesOnlyWhatItCanImprove)
     const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     stripEmbeddedMetadataInPlace(fifo, QStringLiteral("png"));
+}
+
+// The text goes; what the picture shows stays: size, every frame and its delay.
+TEST(MetadataStrippingFiles, AnimatedGIFAndWebPLoseTheirTextOnly)
+{
+    QTemporaryDir dir;
+    const QString frame = dir.filePath(QStringLiteral("frame.png"));
+    ASSERT_TRUE(painted().save(frame, "PNG"));
+    const QString gif = dir.filePath(QStringLiteral("a.gif"));
+    const ToolRun made = run(QStringLiteral("convert"), {QStringLiteral("-delay"), QStringLiteral("30"), frame,
+                                                         QStringLiteral("-negate"), frame, QStringLiteral("-loop"),
+                                                         QStringLiteral("0"), gif});
+    ASSERT_TRUE(made.finished && made.exitCode == 0) << made.output.toStdString();
+    const QString webp = dir.filePath(QStringLiteral("b.webp"));
+    ASSERT_TRUE(painted().save(webp, "WEBP"));
+    ASSERT_TRUE(exiftool(gif, {QStringLiteral("-Comment=secret place"), QStringLiteral("-XMP-dc:Creator=Ann Secret")}));
+    ASSERT_TRUE(exiftool(webp, {QStringLiteral("-XMP-dc:Creator=Ann Secret"), QStringLiteral("-Make=SecretCam")}));
+
+    for (const QString& path : {gif, webp}) {
+        const QByteArray tagged = readAll(path);
+        ASSERT_TRUE(tagged.contains("Secret") || tagged.contains("secret")) << path.toStdString();
+        const QByteArray stripped = stripEmbeddedMetadata(tagged, QFileInfo(path).suffix());
+        EXPECT_FALSE(stripped.contains("ecret")) << path.toStdString();
+        const QString out = dir.filePath(QStringLiteral("out.") + QFileInfo(path).suffix());
+        ASSERT_TRUE(writeAll(out, stripped));
+        QImageReader before(path), after(out);
+        EXPECT_EQ(after.imageCount(), before.imageCount()) << path.toStdString();
+        EXPECT_EQ(after.size(), before.size()) << path.toStdString();
+        EXPECT_EQ(after.read(), before.read()) << path.toStdString();
+        EXPECT_EQ(after.nextImageDelay(), before.nextImageDelay()) << path.toStdString();
+        EXPECT_EQ(after.loopCount(), before.loopCount()) << path.toStdString();
+        // Nothing left to take: the same bytes come back.
+        EXPECT_TRUE(stripEmbeddedMetadata(stripped, QFileInfo(path).suffix()) == stripped) << path.toStdString();
+    }
+    EXPECT_EQ(QImageReader(gif).imageCount(), 2);
+    // Bytes that are no GIF or WebP come back as they are.
+    EXPECT_TRUE(stripEmbeddedMetadata("GIF89a broken", QStringLiteral("gif")) == "GIF89a broken");
+    const QByteArray brokenWebP("RIFF\0\0\0\0WEBPbroken", 18);
+    EXPECT_TRUE(stripEmbeddedMetadata(brokenWebP, QStringLiteral("webp")) == brokenWebP);
 }
