@@ -40,11 +40,13 @@ bool compressPage(const PDFDocument& document, qint64 index, PDFCompressionPrese
 std::expected<Artifact, JobError> compress(const QUrl& input, PDFCompressionPreset preset,
                                            const QString& alreadyOptimalFormat, const JobContext& context)
 {
-    auto document = PDFDocument::openForCopying(input);
-    if (!document)
-        return std::unexpected(document.error().jobError());
+    auto opened = PDFDocument::openForCopying(input);
+    if (!opened)
+        return std::unexpected(opened.error().jobError());
+    const auto document = std::make_shared<PDFDocument>(std::move(*opened));
     const qint64 n = document->pageCount();
     PDFOutputDocument output;
+    output.keepRestrictionsOf(document);
     for (qint64 i = 0; i < n; ++i) {
         if (context.isCancelled())
             return std::unexpected(JobError::cancelled());

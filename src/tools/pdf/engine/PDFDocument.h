@@ -66,6 +66,9 @@ public:
     // source must stay open until write().
     bool appendCopy(const std::shared_ptr<PDFDocument>& source, qint64 pageIndex, qint64 rotationDelta);
     bool appendImagePage(const PDFImagePage& page);
+    // A source whose pages went in redrawn as images: its owner restrictions carry
+    // over as a copied page's do. The source must stay open until write().
+    void keepRestrictionsOf(const std::shared_ptr<PDFDocument>& source);
     // The first page's crop box turned by its rotation; nothing when empty.
     std::optional<QSizeF> firstPageDisplaySize() const;
     // Writes the whole file to path (which exists and is ours); false when

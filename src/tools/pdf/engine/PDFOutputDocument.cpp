@@ -130,9 +130,14 @@ bool PDFOutputDocument::appendCopy(const std::shared_ptr<PDFDocument>& source, q
     } catch (const std::exception&) {
         return false;
     }
+    keepRestrictionsOf(source);
+    return true;
+}
+
+void PDFOutputDocument::keepRestrictionsOf(const std::shared_ptr<PDFDocument>& source)
+{
     if (std::find(d_->sources.begin(), d_->sources.end(), source) == d_->sources.end())
         d_->sources.push_back(source);
-    return true;
 }
 
 namespace {

@@ -78,6 +78,25 @@ TEST_F(PDFCompression, PagesBecomeOneUprightJPEGEachAtThePresetsResolution)
     EXPECT_EQ(again->url, url("x-compressed-2.pdf"));
 }
 
+TEST_F(PDFCompression, AnOwnerRestrictedInputKeepsItsRestrictions)
+{
+    writeNoisyPDF(file("x.pdf"), 2);
+    ASSERT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"),
+                                                QStringLiteral("256"), QStringLiteral("--print=none"),
+                                                QStringLiteral("--"), file("x.pdf"), file("restricted.pdf")}),
+              0);
+    const auto artifact =
+        PDFEngine::compress(url("restricted.pdf"), PDFCompressionPreset::balanced, alreadyOptimal, context());
+    ASSERT_TRUE(artifact) << artifact.error().userFacingMessage().toStdString();
+    const QString out = file("restricted-compressed.pdf");
+    ASSERT_LT(QFile(out).size(), QFile(file("restricted.pdf")).size()) << "the redrawn copy, not the input, is checked";
+    const QString shown = run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), out});
+    EXPECT_TRUE(shown.contains(QStringLiteral("print low resolution: not allowed"))) << shown.toStdString();
+    EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--decrypt"), QStringLiteral("--password=owner"), out,
+                                                file("lifted.pdf")}),
+              0);
+}
+
 TEST_F(PDFCompression, AFileThatWouldGrowIsCopiedUnchangedAndLargePagesAreCapped)
 {
     writePDF(file("text.pdf"), QList<QSizeF>(10, letter));
