@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -29,6 +30,25 @@ bool isExportedStream(const AVStream* stream)
     const AVMediaType type = stream->codecpar->codec_type;
     return (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
            || type == AVMEDIA_TYPE_AUDIO;
+}
+
+std::optional<double> lastPacketEnd(AVFormatContext* input)
+{
+    const double start = input->start_time == AV_NOPTS_VALUE ? 0.0 : double(input->start_time) / AV_TIME_BASE;
+    std::optional<double> end;
+    FFmpeg::Packet packet = FFmpeg::makePacket();
+    while (av_read_frame(input, packet.get()) >= 0) {
+        const AVStream* stream = input->streams[packet->stream_index];
+        const int64_t shown = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (shown != AV_NOPTS_VALUE) {
+            const double at = double(shown + std::max<int64_t>(packet->duration, 0)) * av_q2d(stream->time_base);
+            end = std::max(end.value_or(at), at);
+        }
+        av_packet_unref(packet.get());
+    }
+    if (!end || *end - start <= 0)
+        return std::nullopt;
+    return *end - start;
 }
 
 QByteArray fileProtocolURL(const QString& path) { return QByteArrayLiteral("file:") + QFile::encodeName(path); }
