@@ -14,8 +14,8 @@ namespace {
 
 // Containers of movies people have; not playlists, concatenation lists or image sequences.
 constexpr char kMovieDemuxers[] = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf";
-constexpr char kMovieAndAudioDemuxers[] =
-    "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf,mp3,wav,aac,flac,ogg";
+// Plain sound files, for readers that must tell them from movies.
+constexpr char kAudioDemuxers[] = "mp3,wav,aac,flac,ogg";
 
 // Content the demuxers cannot make sense of is "not a movie"; anything else keeps FFmpeg's cause.
 MovieExportError readFailure(int averror)
@@ -81,9 +81,11 @@ std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& pa
         if (result < 0)
             return std::unexpected(readFailure(result));
     }
-    const char* known = options.acceptAudioFiles ? kMovieAndAudioDemuxers : kMovieDemuxers;
-    const char* allowed = options.demuxers ? options.demuxers : known;
-    if (!format || av_match_list(format->name, known, ',') <= 0
+    QByteArray known(kMovieDemuxers);
+    if (options.acceptAudioFiles)
+        known += QByteArrayLiteral(",") + kAudioDemuxers;
+    const char* allowed = options.demuxers ? options.demuxers : known.constData();
+    if (!format || av_match_list(format->name, known.constData(), ',') <= 0
         || av_match_list(format->name, allowed, ',') <= 0)
         return std::unexpected(MovieExportError::notAMovie());
 
