@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,25 +41,6 @@ std::optional<double> streamDuration(const AVStream* stream)
     if (!isTime(stream->duration))
         return std::nullopt;
     return double(stream->duration) * av_q2d(stream->time_base);
-}
-
-// The end of the last packet, for files whose headers say nothing of their length.
-std::optional<double> lastPacketEnd(AVFormatContext* input)
-{
-    const double start = input->start_time == AV_NOPTS_VALUE ? 0.0 : double(input->start_time) / AV_TIME_BASE;
-    std::optional<double> end;
-    FFmpeg::Packet packet = FFmpeg::makePacket();
-    while (av_read_frame(input, packet.get()) >= 0) {
-        const AVStream* stream = input->streams[packet->stream_index];
-        const int64_t shown = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (shown != AV_NOPTS_VALUE) {
-            const double seconds = double(shown + std::max<int64_t>(packet->duration, 0)) * av_q2d(stream->time_base)
-                                   - start;
-            end = std::max(end.value_or(0.0), seconds);
-        }
-        av_packet_unref(packet.get());
-    }
-    return end && *end > 0 ? end : std::nullopt;
 }
 
 } // namespace

@@ -7,14 +7,15 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
 
 // Containers of movies people have; not playlists, concatenation lists or image sequences.
 constexpr char kMovieDemuxers[] = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf";
-constexpr char kMovieAndAudioDemuxers[] =
-    "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf,mp3,wav,aac,flac,ogg";
+// Plain sound files, for readers that must tell them from movies.
+constexpr char kAudioDemuxers[] = "mp3,wav,aac,flac,ogg";
 
 // Content the demuxers cannot make sense of is "not a movie"; anything else keeps FFmpeg's cause.
 MovieExportError readFailure(int averror)
@@ -29,6 +30,25 @@ bool isExportedStream(const AVStream* stream)
     const AVMediaType type = stream->codecpar->codec_type;
     return (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
            || type == AVMEDIA_TYPE_AUDIO;
+}
+
+std::optional<double> lastPacketEnd(AVFormatContext* input)
+{
+    const double start = input->start_time == AV_NOPTS_VALUE ? 0.0 : double(input->start_time) / AV_TIME_BASE;
+    std::optional<double> end;
+    FFmpeg::Packet packet = FFmpeg::makePacket();
+    while (av_read_frame(input, packet.get()) >= 0) {
+        const AVStream* stream = input->streams[packet->stream_index];
+        const int64_t shown = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (shown != AV_NOPTS_VALUE) {
+            const double at = double(shown + std::max<int64_t>(packet->duration, 0)) * av_q2d(stream->time_base);
+            end = std::max(end.value_or(at), at);
+        }
+        av_packet_unref(packet.get());
+    }
+    if (!end || *end - start <= 0)
+        return std::nullopt;
+    return *end - start;
 }
 
 QByteArray fileProtocolURL(const QString& path) { return QByteArrayLiteral("file:") + QFile::encodeName(path); }
@@ -61,9 +81,11 @@ std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& pa
         if (result < 0)
             return std::unexpected(readFailure(result));
     }
-    const char* known = options.acceptAudioFiles ? kMovieAndAudioDemuxers : kMovieDemuxers;
-    const char* allowed = options.demuxers ? options.demuxers : known;
-    if (!format || av_match_list(format->name, known, ',') <= 0
+    QByteArray known(kMovieDemuxers);
+    if (options.acceptAudioFiles)
+        known += QByteArrayLiteral(",") + kAudioDemuxers;
+    const char* allowed = options.demuxers ? options.demuxers : known.constData();
+    if (!format || av_match_list(format->name, known.constData(), ',') <= 0
         || av_match_list(format->name, allowed, ',') <= 0)
         return std::unexpected(MovieExportError::notAMovie());
 

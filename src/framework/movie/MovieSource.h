@@ -4,6 +4,7 @@
 #include "framework/movie/MovieExportError.h"
 
 #include <expected>
+#include <optional>
 
 // Opens a movie file for reading. The content is probed, but only the movie
 // demuxers we expect are accepted, and the library may open nothing but plain
@@ -23,6 +24,11 @@ std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& pa
 
 // The streams an export carries: pictures (not cover art) and sound.
 bool isExportedStream(const AVStream* stream);
+
+// Where the last packet read from here on ends, in seconds from the container's
+// start; for files whose headers say nothing of their length. Reads the input to
+// its end; nothing when no packet is timed or none ends after the start.
+std::optional<double> lastPacketEnd(AVFormatContext* input);
 
 // FFmpeg's "file:" URL of a path, so no part of a name is read as a protocol.
 QByteArray fileProtocolURL(const QString& path);

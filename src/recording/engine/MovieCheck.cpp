@@ -3,8 +3,6 @@
 #include "framework/movie/FFmpegHandles.h"
 #include "framework/movie/MovieSource.h"
 
-#include <algorithm>
-
 namespace {
 
 // Packets read while looking for the first decodable picture; a movie that
@@ -41,27 +39,6 @@ bool decodesAPicture(AVFormatContext* input, int streamIndex)
     return false;
 }
 
-// The latest end of any packet, measured from the container's start.
-std::optional<double> lastPacketEnd(AVFormatContext* input)
-{
-    if (av_seek_frame(input, -1, 0, AVSEEK_FLAG_BACKWARD) < 0)
-        return std::nullopt;
-    const double start = input->start_time != AV_NOPTS_VALUE ? double(input->start_time) / AV_TIME_BASE : 0.0;
-    std::optional<double> end;
-    FFmpeg::Packet packet = FFmpeg::makePacket();
-    while (av_read_frame(input, packet.get()) >= 0) {
-        const AVStream* stream = input->streams[packet->stream_index];
-        if (packet->pts != AV_NOPTS_VALUE) {
-            const double at = double(packet->pts + std::max<int64_t>(packet->duration, 0)) * av_q2d(stream->time_base);
-            end = std::max(end.value_or(at), at);
-        }
-        av_packet_unref(packet.get());
-    }
-    if (!end)
-        return std::nullopt;
-    return std::max(0.0, *end - start);
-}
-
 } // namespace
 
 MovieCheck checkMovie(const QString& path)
@@ -76,7 +53,7 @@ MovieCheck checkMovie(const QString& path)
         check.isPlayable = decodesAPicture(context, video);
     if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
         check.duration = double(context->duration) / AV_TIME_BASE;
-    else
+    else if (av_seek_frame(context, -1, 0, AVSEEK_FLAG_BACKWARD) >= 0) // the picture check read some packets
         check.duration = lastPacketEnd(context);
     return check;
 }

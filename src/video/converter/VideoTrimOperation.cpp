@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -18,11 +19,13 @@ double mediaTime(double seconds) { return double(std::llround(seconds * kTimesca
 struct ExportChoice {
     MovieExportPreset preset;
     MovieFileType type;
+    // The session the choice was read from, when it is the one to export with.
+    std::unique_ptr<MovieExportSession> session;
 };
 
 ExportChoice reencodeChoice(const VideoTrimOperation& trim)
 {
-    return {exportPreset(trim.codec, VideoOperation::Resolution::original), movieFileType(trim.format)};
+    return {exportPreset(trim.codec, VideoOperation::Resolution::original), movieFileType(trim.format), nullptr};
 }
 
 // Copying wins whenever a container takes the source's streams as they are: the
@@ -31,16 +34,16 @@ ExportChoice exportChoice(const VideoTrimOperation& trim, const QString& path)
 {
     if (trim.mode == VideoTrimMode::reencode)
         return reencodeChoice(trim);
-    const auto probe = MovieExportSession::make(path, MovieExportPreset::passthrough);
+    auto probe = MovieExportSession::make(path, MovieExportPreset::passthrough);
     if (!probe)
         return reencodeChoice(trim);
     const bool isMOV = QFileInfo(path).suffix().compare(QLatin1String("mov"), Qt::CaseInsensitive) == 0;
     const MovieFileType preferred = isMOV ? MovieFileType::mov : movieFileType(trim.format);
     const QList<MovieFileType>& supported = (*probe)->supportedFileTypes();
-    if (supported.contains(preferred))
-        return {MovieExportPreset::passthrough, preferred};
-    if (supported.contains(MovieFileType::mov))
-        return {MovieExportPreset::passthrough, MovieFileType::mov};
+    for (const MovieFileType type : {preferred, MovieFileType::mov}) {
+        if (supported.contains(type))
+            return {MovieExportPreset::passthrough, type, std::move(*probe)};
+    }
     return reencodeChoice(trim);
 }
 
@@ -86,7 +89,7 @@ std::expected<Artifact, JobError> VideoTrimOperation::trimVideo(const QUrl& inpu
         return std::unexpected(started.error());
     const QString& path = started->asset.path;
     const MovieTimeRange cut = cutRange(started->asset.duration);
-    const ExportChoice choice = exportChoice(*this, path);
+    ExportChoice choice = exportChoice(*this, path);
     auto output = context.makeOutput(input, kTrimSuffix, fileExtension(choice.type));
     if (!output)
         return std::unexpected(output.error());
@@ -100,11 +103,15 @@ std::expected<Artifact, JobError> VideoTrimOperation::trimVideo(const QUrl& inpu
         if (context.isCancelled())
             return std::unexpected(JobError::cancelled());
     } else {
-        auto session = MovieExportSession::make(path, choice.preset);
-        if (!session)
-            return std::unexpected(JobError::failure(VideoOperation::Failure::unsupportedPreset()));
-        (*session)->setTimeRange(cut);
-        if (auto exported = exportVideo(**session, *output, input, kTrimSuffix, choice.type, stripMetadata, context);
+        if (!choice.session) {
+            auto made = MovieExportSession::make(path, choice.preset);
+            if (!made)
+                return std::unexpected(JobError::failure(VideoOperation::Failure::unsupportedPreset()));
+            choice.session = std::move(*made);
+        }
+        MovieExportSession& session = *choice.session;
+        session.setTimeRange(cut);
+        if (auto exported = exportVideo(session, *output, input, kTrimSuffix, choice.type, stripMetadata, context);
             !exported)
             return std::unexpected(exported.error());
     }

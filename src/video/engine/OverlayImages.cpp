@@ -168,9 +168,7 @@ std::optional<PlacedImage> captionOverlayImage(const CaptionCue& cue, const Vide
     const QString text = cue.text.trimmed();
     if (text.isEmpty() || !isPositive(canvasWidth) || !isPositive(canvasHeight))
         return std::nullopt;
-    VideoCaptionStyle keyed = style;
-    keyed.burnIn = true;
-    const CaptionCacheKey key{cue.id, text, keyed, int(std::min(std::round(canvasWidth), 1e9)),
+    const CaptionCacheKey key{cue.id, text, style, int(std::min(std::round(canvasWidth), 1e9)),
                               int(std::min(std::round(canvasHeight), 1e9))};
     return StaticCompositeCache::shared().captionImage(key, [&] {
         return renderCaptionImage(text, canvasWidth, canvasHeight, style.fontSize, style.backgroundOpacity);

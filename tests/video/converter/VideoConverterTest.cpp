@@ -357,5 +357,6 @@ TEST_F(VideoConverter, APlaylistDressedAsAMovieIsNeitherConvertedNorCut)
         EXPECT_FALSE(trim.trimVideo(url(playlist.fileName()), context()));
     }
     EXPECT_EQ(files(), before);
-    EXPECT_FALSE(server.waitForNewConnection(200));
+    // A connection made during the runs would already wait in the listen queue.
+    EXPECT_FALSE(server.waitForNewConnection(0));
 }
