@@ -40,13 +40,10 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
-// The top folder of the mount that holds the open folder: the deepest mount
-// point above its current path on the same device.
-std::optional<QString> volumeTopOf(int folder, dev_t device)
+// The top folder of the mount that holds the folder at `where` on `device`: the
+// deepest mount point above that path on the same device.
+std::optional<QString> volumeTopOf(const QString& where, dev_t device)
 {
-    const QString where = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(folder)).symLinkTarget();
-    if (where.isEmpty())
-        return std::nullopt;
     QString best;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const QString top = volume.rootPath();
@@ -166,13 +163,13 @@ int moveToTrashAt(int parent, const char* name, const QString& originalPath)
     struct stat folder {};
     if (::fstat(parent, &folder) != 0)
         return errno;
-    const auto top = volumeTopOf(parent, folder.st_dev);
+    const QString where = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(parent)).symLinkTarget();
+    const auto top = where.isEmpty() ? std::nullopt : volumeTopOf(where, folder.st_dev);
     if (!top)
         return EXDEV;
     QString volumeTrash;
     if (const int error = volumeTrashFolder(*top, &volumeTrash); error != 0)
         return error;
-    const QString where = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(parent)).symLinkTarget();
     const QString relative = QDir(*top).relativeFilePath(where + QLatin1Char('/') + QFile::decodeName(name));
     return moveInto(volumeTrash, parent, name, originalPath, relative);
 }

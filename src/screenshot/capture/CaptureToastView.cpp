@@ -1,6 +1,5 @@
 #include "screenshot/capture/CaptureToastView.h"
 
-#include "screenshot/capture/CaptureToastSymbolButton.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
@@ -98,15 +97,15 @@ void CaptureToastView::build()
             buttons->addWidget(savePNG_);
         }
         if (content_.offersPin) {
-            pin_ = new CaptureToastSymbolButton(QStringLiteral("pin.fill"), QString(), StudioSecondaryButtonStyle{},
-                                                themeManager_, this);
+            pin_ = new StudioButton(QString(), StudioSecondaryButtonStyle{}, themeManager_, this);
+            pin_->setSymbol(QStringLiteral("pin.fill"));
             connect(pin_, &QAbstractButton::clicked, this, [this] {
                 if (callbacks_.onPin)
                     callbacks_.onPin();
             });
             buttons->addWidget(pin_);
         }
-        for (StudioButton* button : {edit_, savePNG_, static_cast<StudioButton*>(pin_)}) {
+        for (StudioButton* button : {edit_, savePNG_, pin_}) {
             if (button)
                 button->setControlSize(StudioControlSize::mini);
         }

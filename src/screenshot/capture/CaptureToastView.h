@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class CaptureToastSymbolButton;
 class LineLimitedLabel;
 class LocalizationCenter;
 class StudioButton;
@@ -55,7 +54,7 @@ public:
 
     StudioButton* editButton() const { return edit_; }
     StudioButton* savePNGButton() const { return savePNG_; }
-    CaptureToastSymbolButton* pinButton() const { return pin_; }
+    StudioButton* pinButton() const { return pin_; }
     QPushButton* closeButton() const { return close_; }
     LineLimitedLabel* subtitleLabel() const { return subtitle_; }
 
@@ -88,6 +87,6 @@ private:
     LineLimitedLabel* subtitle_ = nullptr;
     StudioButton* edit_ = nullptr;
     StudioButton* savePNG_ = nullptr;
-    CaptureToastSymbolButton* pin_ = nullptr;
+    StudioButton* pin_ = nullptr;
     QPushButton* close_ = nullptr;
 };

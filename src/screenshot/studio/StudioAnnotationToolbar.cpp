@@ -1,6 +1,5 @@
 #include "screenshot/studio/StudioAnnotationToolbar.h"
 
-#include "screenshot/capture/CaptureToastSymbolButton.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "screenshot/studio/StudioToolbarControls.h"
@@ -158,8 +157,8 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     for (QCheckBox* toggle : {curved_, pill_})
         toggle->setFont(studioFont(StudioTextStyle::caption, themeManager_.fontScale()));
 
-    editText_ = new CaptureToastSymbolButton(QStringLiteral("pencil"), QString(),
-                                             StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, bar);
+    editText_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, bar);
+    editText_->setSymbol(QStringLiteral("pencil"));
     editText_->setControlSize(StudioControlSize::mini);
     connect(editText_, &QAbstractButton::clicked, this, [this] {
         if (const auto selected = page_.selectedAnnotation(); selected && selected->kind == Kind::text)
@@ -178,15 +177,16 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     connect(delete_, &QAbstractButton::clicked, this, [this] { page_.deleteAnnotation(store_.selectedAnnotationID()); });
     flow->addWidget(delete_);
 
-    findPrivateInfo_ = new CaptureToastSymbolButton(QStringLiteral("shield.lefthalf.filled"), QString(),
-                                                    StudioSecondaryButtonStyle{false, StudioTools::orange(), false},
-                                                    themeManager_, bar);
+    findPrivateInfo_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, StudioTools::orange(), false},
+                                        themeManager_, bar);
+    findPrivateInfo_->setSymbol(QStringLiteral("shield.lefthalf.filled"));
     findPrivateInfo_->setControlSize(StudioControlSize::small);
     connect(findPrivateInfo_, &QAbstractButton::clicked, this, [this] { page_.findPrivateInfo(); });
     flow->addWidget(findPrivateInfo_);
     // Shown as it is in every language.
-    ocr_ = new CaptureToastSymbolButton(QStringLiteral("doc.text.viewfinder"), QStringLiteral("OCR"),
-                                        StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, bar);
+    ocr_ = new StudioButton(QStringLiteral("OCR"), StudioSecondaryButtonStyle{false, theme_.primary, false},
+                            themeManager_, bar);
+    ocr_->setSymbol(QStringLiteral("doc.text.viewfinder"));
     ocr_->setControlSize(StudioControlSize::small);
     connect(ocr_, &QAbstractButton::clicked, this, [this] { page_.showRecognizedText(); });
     flow->addWidget(ocr_);

@@ -2,7 +2,6 @@
 
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 #include "screenshot/capture/CaptureHistoryStore.h"
-#include "screenshot/capture/CaptureToastSymbolButton.h"
 #include "screenshot/capture/LastCaptureAreaStore.h"
 #include "screenshot/capture/ScreenCaptures.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
@@ -12,6 +11,7 @@
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/StudioActionTile.h"
+#include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioFlowLayout.h"
 
 #include <QGridLayout>
@@ -100,7 +100,8 @@ double StudioCaptureSection::minimumTileWidth(double fontScale) { return std::ma
 StudioButton* StudioCaptureSection::addButton(QWidget* parent, const QString& symbol, const QString& title,
                                               const QString& tooltip, std::function<void()> action)
 {
-    auto* button = new CaptureToastSymbolButton(symbol, title, plainStyle(theme_.primary), themeManager_, parent);
+    auto* button = new StudioButton(title, plainStyle(theme_.primary), themeManager_, parent);
+    button->setSymbol(symbol);
     button->setControlSize(StudioControlSize::small);
     connect(button, &QAbstractButton::clicked, this, std::move(action));
     buttons_.append({button, title, tooltip});

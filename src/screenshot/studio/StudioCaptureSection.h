@@ -9,7 +9,6 @@
 
 class AllInOneCaptureHUDController;
 class CaptureHistoryStore;
-class CaptureToastSymbolButton;
 class LocalizationCenter;
 class QGridLayout;
 class QLineEdit;

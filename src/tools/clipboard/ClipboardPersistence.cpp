@@ -174,11 +174,14 @@ void ClipboardManager::finishLoad()
         return;
     load_.waitForFinished();
     loaded_ = true;
-    const bool merging = !history_.entries.isEmpty();
-    if (const auto& entries = load_.result())
-        applyLoadedEntries(*entries);
+    // Let go of the future: it would hold a second copy of the history for the app's life.
+    std::optional<QList<ClipboardEntry>> stored = load_.result();
+    load_ = {};
+    const bool merging = stored && !history_.entries.isEmpty();
+    if (stored)
+        applyLoadedEntries(std::move(*stored));
     // What arrived meanwhile and the stored entries it joined are saved together.
-    if (persistAfterLoad_ || (merging && load_.result()))
+    if (persistAfterLoad_ || merging)
         persistNow();
     persistAfterLoad_ = false;
 }

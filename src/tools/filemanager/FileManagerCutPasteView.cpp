@@ -87,7 +87,7 @@ QLabel* textLabel(QWidget* parent, StudioTextStyle style, double scale, bool sec
 
 } // namespace
 
-FileManagerStatus finderStatus(bool enabled, bool tapActive, bool cutPending)
+FileManagerStatus fileManagerStatus(bool enabled, bool tapActive, bool cutPending)
 {
     using Dot = FileManagerStatus::Dot;
     if (!enabled)
@@ -205,7 +205,7 @@ void FileManagerCutPasteView::build()
 
 FileManagerStatus FileManagerCutPasteView::status() const
 {
-    return finderStatus(service_.isEnabled(), service_.isTapActive(), service_.cutPending());
+    return fileManagerStatus(service_.isEnabled(), service_.isTapActive(), service_.cutPending());
 }
 
 void FileManagerCutPasteView::applyTexts()

@@ -21,7 +21,7 @@ struct FileManagerStatus {
     QString text;
     friend bool operator==(const FileManagerStatus&, const FileManagerStatus&) = default;
 };
-FileManagerStatus finderStatus(bool enabled, bool tapActive, bool cutPending);
+FileManagerStatus fileManagerStatus(bool enabled, bool tapActive, bool cutPending);
 
 // The cut-and-paste page: a header card with the switch and the live status,
 // the three workflow steps and a note on text editing. While the switch is on

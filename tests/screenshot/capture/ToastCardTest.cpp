@@ -6,7 +6,6 @@
 #include "screenshot/capture/CaptureToastController.h"
 #include "screenshot/capture/CaptureToastLayout.h"
 #include "screenshot/capture/CaptureToastPanel.h"
-#include "screenshot/capture/CaptureToastSymbolButton.h"
 #include "screenshot/capture/CaptureToastView.h"
 #include "support/ViewServices.h"
 #include "ui/controls/LineLimitedLabel.h"

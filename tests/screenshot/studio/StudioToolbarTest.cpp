@@ -3,7 +3,6 @@
 // option writes, of Clear Annotations, Delete and of text commits.
 #include "StudioAnnotatingFixture.h"
 
-#include "screenshot/capture/CaptureToastSymbolButton.h"
 #include "screenshot/studio/StudioAnnotationToolbar.h"
 #include "screenshot/studio/StudioCalloutPrompt.h"
 #include "screenshot/studio/StudioToolbarControls.h"
@@ -51,9 +50,7 @@ TEST_F(StudioAnnotating, EverySymbolOfTheToolbarHasADrawing)
     QStringList symbols{bar.undoButton()->symbol(), bar.redoButton()->symbol(), bar.clearButton()->symbol()};
     for (const Kind kind : ScreenshotAnnotation::allToolKinds)
         symbols.append(StudioTools::symbol(kind));
-    const auto* editText = qobject_cast<CaptureToastSymbolButton*>(bar.editTextButton());
-    ASSERT_NE(editText, nullptr);
-    symbols.append(editText->symbol());
+    symbols.append(bar.editTextButton()->symbol());
     for (const QString& symbol : symbols)
         EXPECT_FALSE(StudioIcons::image(symbol, 24, Qt::black, false).isNull()) << symbol.toStdString();
 }

@@ -62,14 +62,14 @@ TEST(FileManagerCut, MarksOfCutFiles)
 TEST(FileManagerCut, StatusLineFollowsSwitchObserverAndCut)
 {
     using Dot = FileManagerStatus::Dot;
-    EXPECT_EQ(finderStatus(false, true, true).dot, Dot::secondary);
-    EXPECT_TRUE(finderStatus(false, true, true).text.startsWith(QStringLiteral("Paused")));
-    EXPECT_EQ(finderStatus(true, false, true).dot, Dot::orange);
-    EXPECT_TRUE(finderStatus(true, false, true).text.startsWith(QStringLiteral("Accessibility permission required")));
-    EXPECT_EQ(finderStatus(true, true, true).dot, Dot::orange);
-    EXPECT_TRUE(finderStatus(true, true, true).text.startsWith(QStringLiteral("Cut pending")));
-    EXPECT_EQ(finderStatus(true, true, false).dot, Dot::green);
-    EXPECT_TRUE(finderStatus(true, true, false).text.startsWith(QStringLiteral("Ready")));
+    EXPECT_EQ(fileManagerStatus(false, true, true).dot, Dot::secondary);
+    EXPECT_TRUE(fileManagerStatus(false, true, true).text.startsWith(QStringLiteral("Paused")));
+    EXPECT_EQ(fileManagerStatus(true, false, true).dot, Dot::orange);
+    EXPECT_TRUE(fileManagerStatus(true, false, true).text.startsWith(QStringLiteral("Accessibility permission required")));
+    EXPECT_EQ(fileManagerStatus(true, true, true).dot, Dot::orange);
+    EXPECT_TRUE(fileManagerStatus(true, true, true).text.startsWith(QStringLiteral("Cut pending")));
+    EXPECT_EQ(fileManagerStatus(true, true, false).dot, Dot::green);
+    EXPECT_TRUE(fileManagerStatus(true, true, false).text.startsWith(QStringLiteral("Ready")));
 }
 
 namespace {

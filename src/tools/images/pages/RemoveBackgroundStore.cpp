@@ -332,7 +332,7 @@ void RemoveBackgroundStore::setExporting(bool on)
 void RemoveBackgroundStore::clearPreviewFields()
 {
     originalPreview_ = {};
-    cutoutCGImage_ = {};
+    cutoutImage_ = {};
     fullSourceSize_.reset();
     previewSourceSize_.reset();
     previewIsFullResolution_ = false;
@@ -351,7 +351,7 @@ void RemoveBackgroundStore::handleInitialFiles(const QList<QUrl>& files, const s
             return;
         }
     }
-    if (activeSource_ && cutoutCGImage_.isNull() && !previewError_ && !isProcessingPreview_)
+    if (activeSource_ && cutoutImage_.isNull() && !previewError_ && !isProcessingPreview_)
         refreshPreview(false);
 }
 
@@ -448,7 +448,7 @@ void RemoveBackgroundStore::refreshPreview(bool debounced)
     setCopiedFeedback(false);
     if (!activeSource_) {
         originalPreview_ = {};
-        cutoutCGImage_ = {};
+        cutoutImage_ = {};
         Q_EMIT previewChanged();
         setPreviewError(std::nullopt);
         setProcessingPreview(false);
@@ -504,7 +504,7 @@ void RemoveBackgroundStore::startPreviewComputation(quint64 serial, const Previe
             if (result.error().isCancellation())
                 return;
             originalPreview_ = outcome.fallbackOriginal;
-            cutoutCGImage_ = {};
+            cutoutImage_ = {};
             Q_EMIT previewChanged();
             setPreviewError(result.error().userFacingMessage());
             return;
@@ -514,7 +514,7 @@ void RemoveBackgroundStore::startPreviewComputation(quint64 serial, const Previe
         previewSourceSize_ = result->previewImage.size();
         previewIsFullResolution_ = result->isFullResolution;
         originalPreview_ = result->previewImage;
-        cutoutCGImage_ = result->cutout;
+        cutoutImage_ = result->cutout;
         renderedRemoval_ = removal;
         Q_EMIT previewChanged();
         setPreviewError(std::nullopt);
@@ -571,9 +571,9 @@ QFuture<RemoveBackgroundStore::CutoutResult>
 RemoveBackgroundStore::fullResolutionCutout(const PreviewSource& source, const Settings& removal,
                                             std::stop_token stop)
 {
-    if (cache_ && cache_->key == source.cacheKey() && cache_->isFullResolution && !cutoutCGImage_.isNull()) {
+    if (cache_ && cache_->key == source.cacheKey() && cache_->isFullResolution && !cutoutImage_.isNull()) {
         if (removal == renderedRemoval_)
-            return QtFuture::makeReadyFuture(CutoutResult(cutoutCGImage_));
+            return QtFuture::makeReadyFuture(CutoutResult(cutoutImage_));
         // The preview was made with other settings: the extraction still holds.
         return QtConcurrent::run([subject = cache_->subject, removal, stop] {
             return CutoutResult(BackgroundRemoval::render(removal, *subject, stop));

@@ -103,8 +103,7 @@ public:
     // Only stores the settings; the page refreshes the preview on removalChanged.
     void setRemoval(const BackgroundRemoval::Settings& removal);
     const QImage& originalPreview() const { return originalPreview_; }
-    const QImage& cutoutImage() const { return cutoutCGImage_; }
-    const QImage& cutoutPreview() const { return cutoutCGImage_; }
+    const QImage& cutoutImage() const { return cutoutImage_; }
     const std::optional<QSize>& fullSourceSize() const { return fullSourceSize_; }
     const std::optional<QSize>& previewSourceSize() const { return previewSourceSize_; }
     bool previewIsFullResolution() const { return previewIsFullResolution_; }
@@ -200,7 +199,7 @@ private:
     std::optional<PreviewSource> lastClipboardSource_;
     BackgroundRemoval::Settings removal_;
     QImage originalPreview_;
-    QImage cutoutCGImage_;
+    QImage cutoutImage_;
     std::optional<QSize> fullSourceSize_;
     std::optional<QSize> previewSourceSize_;
     bool previewIsFullResolution_ = false;
@@ -216,7 +215,7 @@ private:
     std::optional<CutoutCache> cache_;
     std::unique_ptr<PreviewTask> previewTask_;
     quint64 previewSerial_ = 0;
-    // The settings cutoutCGImage_ was rendered with.
+    // The settings cutoutImage_ was rendered with.
     BackgroundRemoval::Settings renderedRemoval_;
     std::optional<std::stop_source> exportTask_;
     quint64 clipboardNoticeSerial_ = 0;

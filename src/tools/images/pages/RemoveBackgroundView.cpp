@@ -369,7 +369,7 @@ void RemoveBackgroundView::refresh()
     else
         originalBox_->setPlaceholder(QString(), QString(), processing);
 
-    const QImage& cutout = store_.cutoutPreview();
+    const QImage& cutout = store_.cutoutImage();
     cutoutBox_->setCheckerboard(removal.backgroundFill == BackgroundFill::transparent);
     cutoutBox_->setImage(cutout, processing ? 0.65 : 1.0);
     if (!cutout.isNull())

@@ -33,7 +33,6 @@ std::function<bool(double)> writeProgress(const JobContext& context)
     };
 }
 
-// The input's whole document written anew by configure into output suffix.
 // Decrypted bytes are for the owner alone: 0600, or the source's own mode when
 // that is stricter. Set while the file is still empty.
 bool keepPrivate(const QString& path, const QUrl& input)
@@ -45,6 +44,8 @@ bool keepPrivate(const QString& path, const QUrl& input)
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+// The input's whole document written anew by configure into output suffix;
+// a decrypted one is kept private.
 std::expected<Artifact, JobError> rewrite(PDFDocument& document, const QUrl& input, const JobContext& context,
                                           const QString& suffix, const QString& writeMessage,
                                           const std::function<void(QPDFWriter&)>& configure, bool decrypted = false)

@@ -52,12 +52,10 @@ void writeOutlinedPDF(const QString& path, const QString& prefix, int pages)
 }
 
 // "title@page" for each outline entry, depth first, kids indented by two spaces.
-QStringList outline(const QString& pdf, const QString& password = {})
+QStringList outline(const QString& pdf)
 {
-    QStringList arguments{QStringLiteral("--json"), QStringLiteral("--json-key=outlines")};
-    if (!password.isEmpty())
-        arguments << QStringLiteral("--password=") + password;
-    const QJsonDocument json = QJsonDocument::fromJson(run(QStringLiteral("qpdf"), arguments << pdf).toUtf8());
+    const QStringList arguments{QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf};
+    const QJsonDocument json = QJsonDocument::fromJson(run(QStringLiteral("qpdf"), arguments).toUtf8());
     QStringList entries;
     std::function<void(const QJsonArray&, const QString&)> walk = [&](const QJsonArray& items, const QString& indent) {
         for (const QJsonValue& value : items) {
