@@ -267,11 +267,9 @@ QWidget* DisplayCardView::buildPowerSection()
     texts->addWidget(powerText_);
     line->addLayout(texts, 1);
     line->addSpacing(8);
-    auto* symbol = new StudioSymbolView(QStringLiteral("power"), 12, power_);
-    symbols_ << symbol;
-    line->addWidget(symbol);
     turnOff_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false}, power_);
     turnOff_->setControlSize(StudioControlSize::small);
+    turnOff_->setSymbol(QStringLiteral("power"));
     connect(turnOff_, &QAbstractButton::clicked, this, [this] { manager_.turnOffDisplay(display_.id); });
     line->addWidget(turnOff_);
     return power_;
@@ -453,8 +451,8 @@ void DisplayCardView::applyTexts()
     setTextColor(dimmingNote_, secondaryColor);
     dimmingNote_->setText(l10n_.localized(
         QStringLiteral("Software dimming active (screenshots & screen recordings remain at full brightness).")));
-    for (QWidget* symbol : std::as_const(symbols_))
-        static_cast<StudioSymbolView*>(symbol)->setColor(secondaryColor);
+    for (StudioSymbolView* symbol : std::as_const(symbols_))
+        symbol->setColor(secondaryColor);
 
     volumeTitle_->setFont(customFont(13.5, QFont::Medium));
     volumeTitle_->setText(l10n_.localized(QStringLiteral("Display Volume")));

@@ -12,6 +12,7 @@ class QSlider;
 class QToolButton;
 class StudioButton;
 class StudioIconButton;
+class StudioSymbolView;
 class StudioToggleRow;
 class ToolIconBadge;
 
@@ -124,5 +125,5 @@ private:
     QLabel* powerTitle_ = nullptr;
     QLabel* powerText_ = nullptr;
     StudioButton* turnOff_ = nullptr;
-    QList<QWidget*> symbols_;
+    QList<StudioSymbolView*> symbols_;
 };
