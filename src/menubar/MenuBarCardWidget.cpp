@@ -11,7 +11,7 @@
 #include <cmath>
 
 MenuBarCardWidget::MenuBarCardWidget(QWidget* parent)
-    : QWidget(parent), preferredWidth_(std::round(double(menuBarPanelWidth)) - 2 * menuBarPanelPadding)
+    : QWidget(parent), preferredWidth_(menuBarPanelMetrics(AppFontSize::medium).innerWidth)
 {
     card_.cornerRadius = 10;
     card_.borderWidth = 0.75;
