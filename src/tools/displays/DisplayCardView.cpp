@@ -10,7 +10,6 @@
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/controls/ToolIconBadge.h"
-#include "ui/icons/StudioIcons.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -413,11 +412,7 @@ void DisplayCardView::applyTexts()
     defaultMark_->setText(l10n_.localized(QStringLiteral("(Default)")));
 
     const int menuSide = int(std::lround(studioFontSize(16, ThemeManager::shared().fontScale())));
-    const qreal ratio = devicePixelRatioF();
-    QImage ellipsis = StudioIcons::image(QStringLiteral("ellipsis.circle"), int(std::lround(menuSide * ratio)),
-                                         secondaryColor);
-    ellipsis.setDevicePixelRatio(ratio);
-    menuButton_->setIcon(QIcon(QPixmap::fromImage(ellipsis)));
+    menuButton_->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), secondaryColor, menuSide, devicePixelRatioF()));
     menuButton_->setIconSize(QSize(menuSide, menuSide));
     menuButton_->setAccessibleName(l10n_.localized(QStringLiteral("Display Modes")));
 

@@ -6,14 +6,14 @@
 #include "services/theme/ToolTheme.h"
 #include "tools/displays/DisplayManager.h"
 #include "tools/displays/DisplayViewParts.h"
+#include "ui/controls/ColorOpacity.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioSymbolView.h"
-#include "ui/icons/StudioIcons.h"
+#include "ui/pages/TintedPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,28 +39,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(path, fill_(*this));
+        paintRoundedPanel(painter, QRectF(rect()), 8, fill_(*this));
     }
 
 private:
     std::function<QColor(const QWidget&)> fill_;
 };
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
-QIcon symbolIcon(const QString& symbol, const QColor& color, int side, qreal ratio)
-{
-    QImage image = StudioIcons::image(symbol, int(std::lround(side * ratio)), color);
-    image.setDevicePixelRatio(ratio);
-    return QIcon(QPixmap::fromImage(image));
-}
 
 QToolButton* plainButton(QWidget* parent)
 {
