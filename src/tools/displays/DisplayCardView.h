@@ -77,7 +77,10 @@ private:
     QWidget* buildPowerSection();
     void syncDrafts();
     void applyDisplay();
+    // Fonts, colours and fixed texts: on a new language or theme.
     void applyTexts();
+    // What reads the display's state: on every update of it.
+    void applyDisplayTexts();
     void applyResolutionValue();
     int roundedSliderIndex() const;
     void rebuildModeMenu();
