@@ -9,6 +9,7 @@
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioSymbolView.h"
+#include "ui/pages/ElidedLabel.h"
 #include "ui/pages/TintedPanel.h"
 
 #include <QHBoxLayout>
@@ -151,7 +152,7 @@ MenuBarExternalDisplaysSection::DisplayRow MenuBarExternalDisplaysSection::makeR
     auto* symbol = new StudioSymbolView(QStringLiteral("display"), 12, r.row);
     symbol->setObjectName(QStringLiteral("displaySymbol"));
     title->addWidget(symbol);
-    r.name = label(r.row);
+    r.name = new ElidedLabel(r.row);
     r.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->addWidget(r.name, 1);
     r.hiDPI = new QToolButton(r.row);
@@ -215,7 +216,7 @@ void MenuBarExternalDisplaysSection::updateRow(DisplayRow& r, quint32 id)
     r.row->findChild<StudioSymbolView*>(QStringLiteral("displaySymbol"))->setColor(tint.primary);
     r.row->findChild<StudioSymbolView*>(QStringLiteral("sunSymbol"))->setColor(secondaryColor);
     r.name->setFont(studioFont(StudioTextStyle::caption, scale(), QFont::DemiBold));
-    r.name->setText(r.name->fontMetrics().elidedText(d.name, Qt::ElideRight, std::max(r.name->width(), 60)));
+    r.name->setText(d.name);
     r.name->setToolTip(d.name);
     r.name->setAccessibleName(d.name);
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 class DisplayManager;
+class ElidedLabel;
 class LocalizationCenter;
 class QLabel;
 class QSlider;
@@ -29,7 +30,7 @@ public:
 
     struct DisplayRow {
         QWidget* row = nullptr;
-        QLabel* name = nullptr;
+        ElidedLabel* name = nullptr;
         QToolButton* hiDPI = nullptr;
         QToolButton* power = nullptr;
         QSlider* brightness = nullptr;
