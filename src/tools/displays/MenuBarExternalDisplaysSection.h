@@ -49,6 +49,9 @@ public:
 
 private:
     DisplayRow makeRow(quint32 id);
+    // Fonts, colours and fixed texts of a row: once made and on a new language or theme.
+    void styleRow(DisplayRow& row);
+    // What reads the display's state.
     void updateRow(DisplayRow& row, quint32 id);
     void applyDisplays();
     void applyTurnedOff();

@@ -374,3 +374,18 @@ TEST_F(MenuBarDisplaysSection, ANameIsWholeOnceItsRowHasRoom)
     EXPECT_EQ(label->shownText(), name);
     EXPECT_EQ(label->toolTip(), name);
 }
+
+TEST_F(MenuBarDisplaysSection, RowsMadeBeforeALanguageChangeFollowIt)
+{
+    addStandardDisplays();
+    started();
+    MenuBarExternalDisplaysSection section({}, *manager, LocalizationCenter::shared());
+    ASSERT_FALSE(section.displayRows().isEmpty());
+    LocalizationCenter::shared().setLanguage(AppLanguage::vietnamese);
+    const auto row = section.displayRows()[0];
+    const QString power = row.power->accessibleName(), mute = row.mute->accessibleName();
+    LocalizationCenter::shared().setLanguage(AppLanguage::english);
+    EXPECT_EQ(power, QStringLiteral("Tắt màn hình"));
+    EXPECT_EQ(mute, QStringLiteral("Bật/tắt tiếng"));
+    EXPECT_EQ(section.displayRows()[0].power->accessibleName(), QStringLiteral("Turn Off Display"));
+}
