@@ -47,11 +47,8 @@ void MenuBarBatteryCardWidget::update(const MenuBarBatteryRenderModel& model, do
 {
     onRefresh_ = std::move(onRefresh);
     onOpenSettings_ = std::move(onOpenSettings);
-    const bool keyChanged = !lastRenderedKey_ || !(*lastRenderedKey_ == model.key);
-    applyUpdate(keyChanged, fontScale, isDark, preferredWidth, [&] {
-        model_ = model;
-        lastRenderedKey_ = model.key;
-    });
+    const bool keyChanged = !model_ || !(model_->key == model.key);
+    applyUpdate(keyChanged, fontScale, isDark, preferredWidth, [&] { model_ = model; });
 }
 
 void MenuBarBatteryCardWidget::renderModel()

@@ -59,7 +59,6 @@ private:
     std::optional<MenuBarBatteryRenderModel> model_;
     std::function<void()> onRefresh_ = [] {};
     std::function<void()> onOpenSettings_ = [] {};
-    std::optional<MenuBarBatteryRenderKey> lastRenderedKey_;
 
     MenuBarCardImage headerIcon_;
     MenuBarCardLabel headerTitle_ = makeCardLabel(false, false, true);

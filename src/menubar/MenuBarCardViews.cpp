@@ -14,8 +14,11 @@
 
 double menuBarCardWidth(double fontScale)
 {
-    const double factor = fontScale < 0.94 ? 0.96 : fontScale > 1.07 ? 1.09 : 1.0;
-    return std::round(menuBarPanelWidth * factor) - 2 * menuBarPanelPadding;
+    // The scale picks the font size whose panel the card fills.
+    const AppFontSize size = fontScale < 0.94 ? AppFontSize::small
+        : fontScale > 1.07                    ? AppFontSize::large
+                                              : AppFontSize::medium;
+    return menuBarPanelMetrics(size).innerWidth;
 }
 
 namespace {

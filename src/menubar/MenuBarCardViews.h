@@ -14,8 +14,8 @@ class MenuBarBatteryCardWidget;
 class MenuBarRunningAppsCardWidget;
 class QVariantAnimation;
 
-// A card's width at a Studio font scale: the panel's base width, 4 % narrower
-// below 0.94 and 9 % wider above 1.07, to the nearest point, less the panel's padding.
+// A card's width at a Studio font scale: the panel's inner width at the small
+// font size below 0.94, at the large one above 1.07, else at the medium one.
 double menuBarCardWidth(double fontScale);
 
 // State a view reads and writes but its module owns.

@@ -11,7 +11,7 @@
 #include <cmath>
 
 MenuBarCardWidget::MenuBarCardWidget(QWidget* parent)
-    : QWidget(parent), preferredWidth_(std::round(double(menuBarPanelWidth)) - 2 * menuBarPanelPadding)
+    : QWidget(parent), preferredWidth_(menuBarPanelMetrics(AppFontSize::medium).innerWidth)
 {
     card_.cornerRadius = 10;
     card_.borderWidth = 0.75;
@@ -23,12 +23,10 @@ void MenuBarCardWidget::applyUpdate(bool keyChanged, double fontScale, bool isDa
 {
     const double oldWidth = preferredWidth_;
     preferredWidth_ = preferredWidth;
-    if (keyChanged || fontScale != lastRenderedScale_ || !lastRenderedIsDark_ || *lastRenderedIsDark_ != isDark) {
+    if (keyChanged || renderCount_ == 0 || fontScale != fontScale_ || isDark != isDark_) {
         storeModel();
         fontScale_ = fontScale;
         isDark_ = isDark;
-        lastRenderedScale_ = fontScale;
-        lastRenderedIsDark_ = isDark;
         ++renderCount_;
         const MenuBarCardColors colors(isDark);
         card_.color = colors.cardBackground;

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 // What the drawn tray cards share: the rule that skips a render when nothing it
@@ -31,7 +30,7 @@ public:
 protected:
     // Renders when the key changed, the scale differs from the last render or
     // the appearance does (or none was rendered yet): storeModel keeps the new
-    // model and key first. Otherwise only a width change of more than half a
+    // model first. Otherwise only a width change of more than half a
     // point relays the card out.
     void applyUpdate(bool keyChanged, double fontScale, bool isDark, double preferredWidth,
                      const std::function<void()>& storeModel);
@@ -55,8 +54,6 @@ private:
     double fontScale_ = 1;
     bool isDark_ = true;
     double preferredWidth_;
-    double lastRenderedScale_ = -1;
-    std::optional<bool> lastRenderedIsDark_;
     bool needsLayout_ = false;
     bool layoutPosted_ = false;
     int renderCount_ = 0;

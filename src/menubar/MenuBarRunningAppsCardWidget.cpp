@@ -83,11 +83,8 @@ void MenuBarRunningAppsCardWidget::update(const MenuBarRunningAppsRenderModel& m
 {
     // The actions are replaced even when nothing is drawn again: buttons read them at click time.
     actions_ = std::move(actions);
-    const bool keyChanged = !lastRenderedKey_ || !(*lastRenderedKey_ == model.key);
-    applyUpdate(keyChanged, fontScale, isDark, preferredWidth, [&] {
-        model_ = model;
-        lastRenderedKey_ = model.key;
-    });
+    const bool keyChanged = !model_ || !(model_->key == model.key);
+    applyUpdate(keyChanged, fontScale, isDark, preferredWidth, [&] { model_ = model; });
 }
 
 void MenuBarRunningAppsCardWidget::renderModel()

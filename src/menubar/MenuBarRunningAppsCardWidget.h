@@ -69,7 +69,6 @@ private:
 
     std::optional<MenuBarRunningAppsRenderModel> model_;
     Actions actions_;
-    std::optional<MenuBarRunningAppsRenderKey> lastRenderedKey_;
 
     MenuBarCardImage headerIcon_;
     MenuBarCardLabel headerTitle_;

@@ -12,7 +12,7 @@ namespace cards {
 
 constexpr quint64 GiB = 1024ull * 1024 * 1024;
 
-inline RunningAppInfo app(qint32 pid, quint64 memory, bool frontmost = false)
+inline RunningAppInfo app(qint32 pid, quint64 memory = 100, bool frontmost = false)
 {
     RunningAppInfo info;
     info.pid = pid;

@@ -1,5 +1,6 @@
 // The running-apps and battery card models: every text, count and tone the
 // cards draw, the 16-model caches and their purge.
+#include "CardFixtures.h"
 #include "framework/ByteCountFormatter.h"
 #include "menubar/MenuBarBatteryRenderModel.h"
 #include "menubar/MenuBarRunningAppsRenderModel.h"
@@ -12,18 +13,8 @@
 
 namespace {
 
-constexpr quint64 GiB = 1024ull * 1024 * 1024;
-
-RunningAppInfo app(qint32 pid, quint64 memory = 100, bool frontmost = false)
-{
-    RunningAppInfo info;
-    info.pid = pid;
-    info.name = QStringLiteral("App %1").arg(pid);
-    info.bundleIdentifier = QStringLiteral("org.example.app%1").arg(pid);
-    info.memoryBytes = memory;
-    info.isFrontmost = frontmost;
-    return info;
-}
+using cards::app;
+using cards::GiB;
 
 QList<RunningAppInfo> apps(int count)
 {

@@ -10,7 +10,6 @@
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/controls/ToolIconBadge.h"
-#include "ui/icons/StudioIcons.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -267,11 +266,9 @@ QWidget* DisplayCardView::buildPowerSection()
     texts->addWidget(powerText_);
     line->addLayout(texts, 1);
     line->addSpacing(8);
-    auto* symbol = new StudioSymbolView(QStringLiteral("power"), 12, power_);
-    symbols_ << symbol;
-    line->addWidget(symbol);
     turnOff_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false}, power_);
     turnOff_->setControlSize(StudioControlSize::small);
+    turnOff_->setSymbol(QStringLiteral("power"));
     connect(turnOff_, &QAbstractButton::clicked, this, [this] { manager_.turnOffDisplay(display_.id); });
     line->addWidget(turnOff_);
     return power_;
@@ -369,7 +366,7 @@ void DisplayCardView::applyDisplay()
 
     power_->setVisible(!display_.isBuiltIn && manager_.isSoftPowerAvailable());
     turnOff_->setEnabled(canSoftDisable_);
-    applyTexts();
+    applyDisplayTexts();
 }
 
 void DisplayCardView::applyResolutionValue()
@@ -392,7 +389,6 @@ void DisplayCardView::applyTexts()
 
     name_->setFont(customFont(15, QFont::DemiBold));
     modeBadge_->setFont(customFont(10.5, QFont::DemiBold));
-    modeBadge_->setText(l10n_.localized(brightnessModeLabel(display_)));
     if (dark) {
         QColor fill = theme_.primary;
         fill.setAlphaF(0.2);
@@ -409,26 +405,17 @@ void DisplayCardView::applyTexts()
     modeText_->setFont(customFont(12, QFont::Normal));
     setTextColor(modeText_, secondaryColor);
     dpi_->setFont(customFont(10.5, QFont::DemiBold));
-    setTextColor(dpi_, display_.currentMode && display_.currentMode->isHiDPI ? green(*this) : secondaryColor);
     defaultMark_->setFont(customFont(11, QFont::Normal));
     setTextColor(defaultMark_, secondaryColor);
     defaultMark_->setText(l10n_.localized(QStringLiteral("(Default)")));
 
     const int menuSide = int(std::lround(studioFontSize(16, ThemeManager::shared().fontScale())));
-    const qreal ratio = devicePixelRatioF();
-    QImage ellipsis = StudioIcons::image(QStringLiteral("ellipsis.circle"), int(std::lround(menuSide * ratio)),
-                                         secondaryColor);
-    ellipsis.setDevicePixelRatio(ratio);
-    menuButton_->setIcon(QIcon(QPixmap::fromImage(ellipsis)));
+    menuButton_->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), secondaryColor, menuSide, devicePixelRatioF()));
     menuButton_->setIconSize(QSize(menuSide, menuSide));
     menuButton_->setAccessibleName(l10n_.localized(QStringLiteral("Display Modes")));
 
     hiDPI_->setAccent(theme_.primary);
     hiDPI_->setTitle(l10n_.localized(QStringLiteral("Sharp Text (HiDPI)")));
-    hiDPI_->setSubtitle(l10n_.localized(
-        display_.hasAnyHiDPIModes
-            ? QStringLiteral("Render sharper HiDPI-scaled text on 1080p/2K external monitors and auto-reapply on reconnect.")
-            : QStringLiteral("No alternate HiDPI modes exposed by the system for this display.")));
 
     resolutionTitle_->setFont(customFont(13.5, QFont::Medium));
     resolutionTitle_->setText(l10n_.localized(QStringLiteral("Resolution")));
@@ -440,40 +427,52 @@ void DisplayCardView::applyTexts()
     }
     largerText_->setText(l10n_.localized(QStringLiteral("Larger Text")));
     moreSpace_->setText(l10n_.localized(QStringLiteral("More Space")));
-    resolutionSlider_->setAccessibleName(display_.name + QStringLiteral(" · ") + l10n_.localized(QStringLiteral("Resolution")));
-    applyResolutionValue();
 
     brightnessTitle_->setFont(customFont(13.5, QFont::Medium));
     brightnessTitle_->setText(l10n_.localized(QStringLiteral("Brightness")));
     brightnessPercent_->setFont(customFont(12, QFont::DemiBold, StudioFontDesign::monospaced));
     setTextColor(brightnessPercent_, secondaryColor);
-    brightnessPercent_->setText(percentText(brightnessDraft_));
-    brightnessSlider_->setAccessibleName(display_.name + QStringLiteral(" · ") + l10n_.localized(QStringLiteral("Brightness")));
     dimmingNote_->setFont(customFont(11.5, QFont::Normal));
     setTextColor(dimmingNote_, secondaryColor);
     dimmingNote_->setText(l10n_.localized(
         QStringLiteral("Software dimming active (screenshots & screen recordings remain at full brightness).")));
-    for (QWidget* symbol : std::as_const(symbols_))
-        static_cast<StudioSymbolView*>(symbol)->setColor(secondaryColor);
+    for (StudioSymbolView* symbol : std::as_const(symbols_))
+        symbol->setColor(secondaryColor);
 
     volumeTitle_->setFont(customFont(13.5, QFont::Medium));
     volumeTitle_->setText(l10n_.localized(QStringLiteral("Display Volume")));
     volumeValue_->setFont(customFont(12, QFont::DemiBold, StudioFontDesign::monospaced));
     setTextColor(volumeValue_, secondaryColor);
-    volumeValue_->setText(display_.isMuted ? l10n_.localized(QStringLiteral("Muted")) : percentText(volumeDraft_));
     mute_->setAccent(theme_.primary);
     mute_->setHelpText(l10n_.localized(QStringLiteral("Toggle Mute")));
-    volumeSlider_->setAccessibleName(display_.name + QStringLiteral(" · ") + l10n_.localized(QStringLiteral("Display Volume")));
 
     powerTitle_->setFont(customFont(13.5, QFont::Medium));
     powerTitle_->setText(l10n_.localized(QStringLiteral("Turn Off Display")));
     powerText_->setFont(customFont(11.5, QFont::Normal));
     setTextColor(powerText_, secondaryColor);
+    turnOff_->setText(l10n_.localized(QStringLiteral("Turn Off")));
+    applyDisplayTexts();
+}
+
+void DisplayCardView::applyDisplayTexts()
+{
+    modeBadge_->setText(l10n_.localized(brightnessModeLabel(display_)));
+    setTextColor(dpi_, display_.currentMode && display_.currentMode->isHiDPI ? green(*this) : secondary(*this));
+    hiDPI_->setSubtitle(l10n_.localized(
+        display_.hasAnyHiDPIModes
+            ? QStringLiteral("Render sharper HiDPI-scaled text on 1080p/2K external monitors and auto-reapply on reconnect.")
+            : QStringLiteral("No alternate HiDPI modes exposed by the system for this display.")));
+    const QString named = display_.name + QStringLiteral(" · ");
+    resolutionSlider_->setAccessibleName(named + l10n_.localized(QStringLiteral("Resolution")));
+    applyResolutionValue();
+    brightnessPercent_->setText(percentText(brightnessDraft_));
+    brightnessSlider_->setAccessibleName(named + l10n_.localized(QStringLiteral("Brightness")));
+    volumeValue_->setText(display_.isMuted ? l10n_.localized(QStringLiteral("Muted")) : percentText(volumeDraft_));
+    volumeSlider_->setAccessibleName(named + l10n_.localized(QStringLiteral("Display Volume")));
     powerText_->setText(l10n_.localized(
         canSoftDisable_ ? QStringLiteral("Disconnect this screen without unplugging cables. Automatically restored "
                                          "when quitting Brimora.")
                         : QStringLiteral("Disabled because at least one active screen must stay on.")));
-    turnOff_->setText(l10n_.localized(QStringLiteral("Turn Off")));
 }
 
 QMenu* DisplayCardView::modeMenu()

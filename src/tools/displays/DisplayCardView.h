@@ -12,6 +12,7 @@ class QSlider;
 class QToolButton;
 class StudioButton;
 class StudioIconButton;
+class StudioSymbolView;
 class StudioToggleRow;
 class ToolIconBadge;
 
@@ -76,7 +77,10 @@ private:
     QWidget* buildPowerSection();
     void syncDrafts();
     void applyDisplay();
+    // Fonts, colours and fixed texts: on a new language or theme.
     void applyTexts();
+    // What reads the display's state: on every update of it.
+    void applyDisplayTexts();
     void applyResolutionValue();
     int roundedSliderIndex() const;
     void rebuildModeMenu();
@@ -124,5 +128,5 @@ private:
     QLabel* powerTitle_ = nullptr;
     QLabel* powerText_ = nullptr;
     StudioButton* turnOff_ = nullptr;
-    QList<QWidget*> symbols_;
+    QList<StudioSymbolView*> symbols_;
 };

@@ -2,11 +2,15 @@
 
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/StudioControlColors.h"
+#include "ui/icons/StudioIcons.h"
 #include "ui/pages/StatusColors.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPixmap>
 #include <QSlider>
+
+#include <cmath>
 
 namespace DisplayViewParts {
 
@@ -60,6 +64,13 @@ void retire(QWidget* widget)
     widget->hide();
     widget->setObjectName(QString());
     widget->deleteLater();
+}
+
+QIcon symbolIcon(const QString& symbol, const QColor& color, int side, qreal ratio)
+{
+    QImage image = StudioIcons::image(symbol, int(std::lround(side * ratio)), color);
+    image.setDevicePixelRatio(ratio);
+    return QIcon(QPixmap::fromImage(image));
 }
 
 QFrame* divider(QWidget* parent)

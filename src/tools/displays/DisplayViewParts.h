@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class QFrame;
@@ -34,6 +35,8 @@ void setCapsule(QLabel* label, const QColor& text, const QColor& fill, int horiz
 // Takes a widget off the screen now and deletes it once control returns to
 // the event loop: it may be the sender of the click being handled.
 void retire(QWidget* widget);
+// A symbol of the icon table as a button icon of side points at the device pixel ratio.
+QIcon symbolIcon(const QString& symbol, const QColor& color, int side, qreal ratio);
 // A hairline between sections.
 QFrame* divider(QWidget* parent);
 

@@ -6,14 +6,15 @@
 #include "services/theme/ToolTheme.h"
 #include "tools/displays/DisplayManager.h"
 #include "tools/displays/DisplayViewParts.h"
+#include "ui/controls/ColorOpacity.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioSymbolView.h"
-#include "ui/icons/StudioIcons.h"
+#include "ui/pages/ElidedLabel.h"
+#include "ui/pages/TintedPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +30,8 @@ const QString toolID = QStringLiteral("screen.displays");
 
 ToolTheme theme() { return ToolTheme::forToolID(toolID); }
 double scale() { return ThemeManager::shared().fontScale(); }
+// Symbols of the rows are as tall as the caption text.
+int captionSide() { return int(std::lround(studioFontSize(::baseSize(StudioTextStyle::caption), scale()))); }
 
 // A row on a rounded fill of radius 8, padded by 8.
 class SectionRow : public QWidget {
@@ -39,28 +42,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(path, fill_(*this));
+        paintRoundedPanel(painter, QRectF(rect()), 8, fill_(*this));
     }
 
 private:
     std::function<QColor(const QWidget&)> fill_;
 };
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
-QIcon symbolIcon(const QString& symbol, const QColor& color, int side, qreal ratio)
-{
-    QImage image = StudioIcons::image(symbol, int(std::lround(side * ratio)), color);
-    image.setDevicePixelRatio(ratio);
-    return QIcon(QPixmap::fromImage(image));
-}
 
 QToolButton* plainButton(QWidget* parent)
 {
@@ -167,7 +154,7 @@ MenuBarExternalDisplaysSection::DisplayRow MenuBarExternalDisplaysSection::makeR
     auto* symbol = new StudioSymbolView(QStringLiteral("display"), 12, r.row);
     symbol->setObjectName(QStringLiteral("displaySymbol"));
     title->addWidget(symbol);
-    r.name = label(r.row);
+    r.name = new ElidedLabel(r.row);
     r.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->addWidget(r.name, 1);
     r.hiDPI = new QToolButton(r.row);
@@ -212,7 +199,36 @@ MenuBarExternalDisplaysSection::DisplayRow MenuBarExternalDisplaysSection::makeR
     r.volumeValue = percentLabel(r.volumeLine);
     volume->addWidget(r.volumeValue);
     stack->addWidget(r.volumeLine);
+    styleRow(r);
     return r;
+}
+
+void MenuBarExternalDisplaysSection::styleRow(DisplayRow& r)
+{
+    const ToolTheme tint = theme();
+    const QColor secondaryColor = secondary(*this);
+    const int side = captionSide();
+
+    r.row->findChild<StudioSymbolView*>(QStringLiteral("displaySymbol"))->setColor(tint.primary);
+    r.row->findChild<StudioSymbolView*>(QStringLiteral("sunSymbol"))->setColor(secondaryColor);
+    r.name->setFont(studioFont(StudioTextStyle::caption, scale(), QFont::DemiBold));
+    r.hiDPI->setFont(studioFont(StudioTextStyle::micro, scale(), QFont::Bold));
+
+    r.power->setIcon(symbolIcon(QStringLiteral("power"), secondaryColor, side, devicePixelRatioF()));
+    r.power->setIconSize(QSize(side, side));
+    r.power->setToolTip(l10n_.localized(QStringLiteral("Turn Off Display")));
+    r.power->setAccessibleName(l10n_.localized(QStringLiteral("Turn Off Display")));
+
+    QPalette sliderTint = r.brightness->palette();
+    sliderTint.setColor(QPalette::Highlight, tint.primary);
+    r.brightness->setPalette(sliderTint);
+    r.volume->setPalette(sliderTint);
+    for (QLabel* value : {r.brightnessPercent, r.volumeValue}) {
+        value->setFont(studioFont(StudioTextStyle::mono, scale(), std::nullopt, std::nullopt, true));
+        setTextColor(value, secondaryColor);
+    }
+    r.mute->setIconSize(QSize(side, side));
+    r.mute->setAccessibleName(l10n_.localized(QStringLiteral("Toggle Mute")));
 }
 
 void MenuBarExternalDisplaysSection::updateRow(DisplayRow& r, quint32 id)
@@ -222,54 +238,36 @@ void MenuBarExternalDisplaysSection::updateRow(DisplayRow& r, quint32 id)
     if (found == displays.end())
         return;
     const ManagedDisplay& d = *found;
-    const ToolTheme tint = theme();
-    const QColor secondaryColor = secondary(*this);
-    const int captionSide = int(std::lround(studioFontSize(::baseSize(StudioTextStyle::caption), scale())));
-    const qreal ratio = devicePixelRatioF();
 
     r.row->setAccessibleName(d.name);
-    r.row->findChild<StudioSymbolView*>(QStringLiteral("displaySymbol"))->setColor(tint.primary);
-    r.row->findChild<StudioSymbolView*>(QStringLiteral("sunSymbol"))->setColor(secondaryColor);
-    r.name->setFont(studioFont(StudioTextStyle::caption, scale(), QFont::DemiBold));
-    r.name->setText(r.name->fontMetrics().elidedText(d.name, Qt::ElideRight, std::max(r.name->width(), 60)));
+    r.name->setText(d.name);
     r.name->setToolTip(d.name);
     r.name->setAccessibleName(d.name);
 
+    // A slider being dragged updates every row at each step: restyle only what changed.
     const bool isHiDPI = d.currentMode && d.currentMode->isHiDPI;
     r.hiDPI->setVisible(d.hasAnyHiDPIModes);
-    r.hiDPI->setFont(studioFont(StudioTextStyle::micro, scale(), QFont::Bold));
-    r.hiDPI->setStyleSheet(
+    const QString sheet =
         QStringLiteral("QToolButton { color: %1; background-color: %2; border: none; border-radius: 8px; "
                        "padding: 2px 6px; }")
-            .arg((isHiDPI ? QColor(Qt::white) : secondaryColor).name(QColor::HexArgb),
-                 (isHiDPI ? tint.primary : withAlpha(palette().color(QPalette::WindowText), 0.08)).name(QColor::HexArgb)));
+            .arg((isHiDPI ? QColor(Qt::white) : secondary(*this)).name(QColor::HexArgb),
+                 (isHiDPI ? theme().primary : withAlpha(palette().color(QPalette::WindowText), 0.08)).name(QColor::HexArgb));
+    if (r.hiDPI->styleSheet() != sheet)
+        r.hiDPI->setStyleSheet(sheet);
 
     r.power->setVisible(manager_.isSoftPowerAvailable() && displays.size() > 1);
-    r.power->setIcon(symbolIcon(QStringLiteral("power"), secondaryColor, captionSide, ratio));
-    r.power->setIconSize(QSize(captionSide, captionSide));
-    r.power->setToolTip(l10n_.localized(QStringLiteral("Turn Off Display")));
-    r.power->setAccessibleName(l10n_.localized(QStringLiteral("Turn Off Display")));
 
     {
         const QSignalBlocker quiet(r.brightness);
         r.brightness->setValue(levelRange.position(d.brightness));
     }
     r.brightness->setAccessibleName(d.name + QStringLiteral(" · ") + l10n_.localized(QStringLiteral("Brightness")));
-    QPalette sliderTint = r.brightness->palette();
-    sliderTint.setColor(QPalette::Highlight, tint.primary);
-    r.brightness->setPalette(sliderTint);
-    r.volume->setPalette(sliderTint);
-    for (QLabel* value : {r.brightnessPercent, r.volumeValue}) {
-        value->setFont(studioFont(StudioTextStyle::mono, scale(), std::nullopt, std::nullopt, true));
-        setTextColor(value, secondaryColor);
-    }
     r.brightnessPercent->setText(percentText(d.brightness));
 
     r.volumeLine->setVisible(d.supportsDDCVolume);
+    // The symbol images are cached: drawing the icon again at each step costs little.
     r.mute->setIcon(symbolIcon(d.isMuted ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.wave.2.fill"),
-                               d.isMuted ? orange(*this) : secondaryColor, captionSide, ratio));
-    r.mute->setIconSize(QSize(captionSide, captionSide));
-    r.mute->setAccessibleName(l10n_.localized(QStringLiteral("Toggle Mute")));
+                               d.isMuted ? orange(*this) : secondary(*this), captionSide(), devicePixelRatioF()));
     {
         const QSignalBlocker quiet(r.volume);
         r.volume->setValue(levelRange.position(d.volume));
@@ -314,14 +312,13 @@ void MenuBarExternalDisplaysSection::applyTurnedOff()
     }
     offRows_.clear();
     const ToolTheme tint = theme();
-    const int captionSide = int(std::lround(studioFontSize(::baseSize(StudioTextStyle::caption), scale())));
     for (const SoftDisabledDisplayRecord& record : manager_.softDisabledDisplays()) {
         auto* row = new SectionRow([](const QWidget& w) { return withAlpha(orange(w), 0.1); }, content_);
         row->setAccessibleName(record.name);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 8, 8, 8);
         line->setSpacing(8);
-        auto* symbol = new StudioSymbolView(QStringLiteral("display.trianglebadge.exclamationmark"), captionSide, row);
+        auto* symbol = new StudioSymbolView(QStringLiteral("display.trianglebadge.exclamationmark"), captionSide(), row);
         symbol->setColor(orange(*this));
         line->addWidget(symbol);
         QLabel* name = label(row);
@@ -351,6 +348,8 @@ void MenuBarExternalDisplaysSection::applyTexts()
     displaysButton_->setFont(studioFont(StudioTextStyle::caption, scale(), QFont::DemiBold));
     displaysButton_->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; border: none; }").arg(theme().primary.name(QColor::HexArgb)));
+    for (DisplayRow& row : rows_)
+        styleRow(row);
     applyDisplays();
     applyTurnedOff();
 }

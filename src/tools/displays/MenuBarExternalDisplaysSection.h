@@ -6,6 +6,7 @@
 #include <functional>
 
 class DisplayManager;
+class ElidedLabel;
 class LocalizationCenter;
 class QLabel;
 class QSlider;
@@ -29,7 +30,7 @@ public:
 
     struct DisplayRow {
         QWidget* row = nullptr;
-        QLabel* name = nullptr;
+        ElidedLabel* name = nullptr;
         QToolButton* hiDPI = nullptr;
         QToolButton* power = nullptr;
         QSlider* brightness = nullptr;
@@ -48,6 +49,9 @@ public:
 
 private:
     DisplayRow makeRow(quint32 id);
+    // Fonts, colours and fixed texts of a row: once made and on a new language or theme.
+    void styleRow(DisplayRow& row);
+    // What reads the display's state.
     void updateRow(DisplayRow& row, quint32 id);
     void applyDisplays();
     void applyTurnedOff();

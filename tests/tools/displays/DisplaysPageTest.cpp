@@ -13,10 +13,12 @@
 #include "ui/controls/StudioIconButton.h"
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/controls/ToolIconBadge.h"
+#include "ui/pages/ElidedLabel.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -352,4 +354,38 @@ TEST_F(MenuBarDisplaysSection, ShowsOnlyWithExternalOrTurnedOffDisplaysAndItsPow
     EXPECT_EQ(section.displaysButton()->text(), QStringLiteral("Displays…"));
     section.displaysButton()->click();
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MenuBarDisplaysSection, ANameIsWholeOnceItsRowHasRoom)
+{
+    // The longest name a monitor reports (13 characters) in wide letters.
+    const QString name = QStringLiteral("WWWWWWWWWWWWW");
+    backend->add(monitor10, QStringLiteral("DP-1"), makeEdid(0x10ac, 7, 1001, name.toLatin1().constData()), 0,
+                 {FakeDisplayBackend::mode(110, 1024, 768)});
+    started();
+    MenuBarExternalDisplaysSection section({}, *manager, LocalizationCenter::shared());
+    ASSERT_EQ(section.displayRows().size(), 1);
+    const ElidedLabel* label = section.displayRows()[0].name;
+    ASSERT_GT(label->fontMetrics().horizontalAdvance(name), label->width()) << "wider than a label before its first layout";
+    section.resize(420, section.sizeHint().height());
+    section.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&section));
+    ASSERT_GE(label->width(), label->fontMetrics().horizontalAdvance(name));
+    EXPECT_EQ(label->shownText(), name);
+    EXPECT_EQ(label->toolTip(), name);
+}
+
+TEST_F(MenuBarDisplaysSection, RowsMadeBeforeALanguageChangeFollowIt)
+{
+    addStandardDisplays();
+    started();
+    MenuBarExternalDisplaysSection section({}, *manager, LocalizationCenter::shared());
+    ASSERT_FALSE(section.displayRows().isEmpty());
+    LocalizationCenter::shared().setLanguage(AppLanguage::vietnamese);
+    const auto row = section.displayRows()[0];
+    const QString power = row.power->accessibleName(), mute = row.mute->accessibleName();
+    LocalizationCenter::shared().setLanguage(AppLanguage::english);
+    EXPECT_EQ(power, QStringLiteral("Tắt màn hình"));
+    EXPECT_EQ(mute, QStringLiteral("Bật/tắt tiếng"));
+    EXPECT_EQ(section.displayRows()[0].power->accessibleName(), QStringLiteral("Turn Off Display"));
 }
