@@ -1,10 +1,6 @@
 #include "imaging/MetadataStripping.h"
 
 #include "imaging/BigEndian.h"
-#include "imaging/GifCopy.h"
-#include "imaging/ImageEncoders.h"
-
-#include <QBuffer>
 
 #include <algorithm>
 #include <array>
@@ -29,16 +25,6 @@ bool isRemovablePNGChunk(QByteArrayView type, bool dropAncillaryChunks, bool dro
         }
     }
     return dropColorProfile && type == QByteArrayView("iCCP", 4);
-}
-
-// The copy keeps the palette indices as they are, so it shows the same pixels.
-std::optional<QByteArray> gifWithoutMetadata(const QByteArray& gif)
-{
-    QBuffer copy;
-    copy.open(QIODevice::WriteOnly);
-    if (!copyGifWithoutMetadata(gif, copy))
-        return std::nullopt;
-    return copy.data();
 }
 
 } // namespace
@@ -183,10 +169,6 @@ QByteArray stripEmbeddedMetadata(const QByteArray& data, const QString& fileExte
         stripped = stripPNGChunks(data, dropAncillaryChunks, dropColorProfile);
     else if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
         stripped = stripJPEGSegments(data, dropColorProfile);
-    else if (extension == QLatin1String("webp"))
-        return withoutWebPMetadata(data).value_or(data);
-    else if (extension == QLatin1String("gif"))
-        return gifWithoutMetadata(data).value_or(data);
     if (stripped && stripped->removedCount > 0)
         return std::move(stripped->data);
     return data;

@@ -32,13 +32,16 @@ bool isJPEGSegmentForRendering(uchar marker, QByteArrayView payload, bool dropCo
 // `from` (stuffed zeros and restart markers are part of it); the size when none.
 qint64 jpegEntropyDataEnd(QByteArrayView data, qint64 from);
 
-// By extension ("png", "jpg", "jpeg", "gif", "webp" in any letter case): the
-// stripped bytes when something was removed, else the input unchanged (so also
-// when the bytes cannot be read). A GIF keeps its frames, timing and loop count
-// (it is copied record by record, so its bytes may change with nothing removed),
-// a WebP its animation and colour profile.
+// By extension ("png", "jpg", "jpeg" in any letter case): the stripped bytes when
+// something was removed, else the input unchanged.
 QByteArray stripEmbeddedMetadata(const QByteArray& data, const QString& fileExtension,
                                  bool dropAncillaryChunks = false, bool dropColorProfile = false);
+
+// The same for "gif" and "webp" too, through the image libraries (the parsers
+// above need none): a GIF keeps its frames, timing and loop count (it is copied
+// record by record, so its bytes may change with nothing removed), a WebP its
+// animation and colour profile. Bytes that cannot be read come back unchanged.
+QByteArray stripImageMetadata(const QByteArray& data, const QString& fileExtension);
 
 // Strips the file's own bytes and replaces it atomically when they changed; any
 // read or write problem leaves the file as it was.

@@ -1,7 +1,23 @@
+#include "imaging/GifCopy.h"
+#include "imaging/ImageEncoders.h"
 #include "imaging/MetadataStripping.h"
 #include "imaging/RegularFile.h"
 
+#include <QBuffer>
 #include <QSaveFile>
+
+QByteArray stripImageMetadata(const QByteArray& data, const QString& fileExtension)
+{
+    const QString extension = fileExtension.toLower();
+    if (extension == QLatin1String("webp"))
+        return withoutWebPMetadata(data).value_or(data);
+    if (extension == QLatin1String("gif")) {
+        QBuffer copy;
+        copy.open(QIODevice::WriteOnly);
+        return copyGifWithoutMetadata(data, copy) ? copy.data() : data;
+    }
+    return stripEmbeddedMetadata(data, extension);
+}
 
 void stripEmbeddedMetadataInPlace(const QString& path, const QString& fileExtension)
 {

@@ -97,7 +97,7 @@ void BugReportManager::addAttachment(const QString& fileName, const QByteArray& 
     }
     // What the camera or editor embedded (a place, a device, a name) stays with the user.
     // Every accepted type is "image/<extension>".
-    const QByteArray sent = stripEmbeddedMetadata(data, type->sliced(type->indexOf(QLatin1Char('/')) + 1));
+    const QByteArray sent = stripImageMetadata(data, type->sliced(type->indexOf(QLatin1Char('/')) + 1));
     BugReportDraft draft = draft_;
     draft.attachments.append({QUuid::createUuid(), fileName, *type, sent});
     setDraft(draft);

@@ -104,7 +104,7 @@ TEST(MetadataStrippingFiles, AnimatedGIFAndWebPLoseTheirTextOnly)
     for (const QString& path : {gif, webp}) {
         const QByteArray tagged = readAll(path);
         ASSERT_TRUE(tagged.contains("Secret") || tagged.contains("secret")) << path.toStdString();
-        const QByteArray stripped = stripEmbeddedMetadata(tagged, QFileInfo(path).suffix());
+        const QByteArray stripped = stripImageMetadata(tagged, QFileInfo(path).suffix());
         EXPECT_FALSE(stripped.contains("ecret")) << path.toStdString();
         const QString out = dir.filePath(QStringLiteral("out.") + QFileInfo(path).suffix());
         ASSERT_TRUE(writeAll(out, stripped));
@@ -115,11 +115,11 @@ TEST(MetadataStrippingFiles, AnimatedGIFAndWebPLoseTheirTextOnly)
         EXPECT_EQ(after.nextImageDelay(), before.nextImageDelay()) << path.toStdString();
         EXPECT_EQ(after.loopCount(), before.loopCount()) << path.toStdString();
         // Nothing left to take: the same bytes come back.
-        EXPECT_TRUE(stripEmbeddedMetadata(stripped, QFileInfo(path).suffix()) == stripped) << path.toStdString();
+        EXPECT_TRUE(stripImageMetadata(stripped, QFileInfo(path).suffix()) == stripped) << path.toStdString();
     }
     EXPECT_EQ(QImageReader(gif).imageCount(), 2);
     // Bytes that are no GIF or WebP come back as they are.
-    EXPECT_TRUE(stripEmbeddedMetadata("GIF89a broken", QStringLiteral("gif")) == "GIF89a broken");
+    EXPECT_TRUE(stripImageMetadata("GIF89a broken", QStringLiteral("gif")) == "GIF89a broken");
     const QByteArray brokenWebP("RIFF\0\0\0\0WEBPbroken", 18);
-    EXPECT_TRUE(stripEmbeddedMetadata(brokenWebP, QStringLiteral("webp")) == brokenWebP);
+    EXPECT_TRUE(stripImageMetadata(brokenWebP, QStringLiteral("webp")) == brokenWebP);
 }
