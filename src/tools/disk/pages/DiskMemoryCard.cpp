@@ -48,6 +48,7 @@ DiskMemoryCard::DiskMemoryCard(ToolTheme theme, ThemeManager& themeManager, Loca
     refresh_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager, this);
     refresh_->setObjectName(QStringLiteral("refreshApps"));
     refresh_->setControlSize(StudioControlSize::small);
+    refresh_->setSymbol(QStringLiteral("arrow.clockwise"));
     connect(refresh_, &QAbstractButton::clicked, this, &DiskMemoryCard::refreshRequested);
     header.top->addWidget(refresh_);
     bar_ = header.bar;
