@@ -365,30 +365,13 @@ void ShelfText::setMaximumLines(int lines)
 
 void ShelfText::setElideMode(Qt::TextElideMode mode) { elide_ = mode; }
 
-void ShelfText::setMinimumScale(double scale) { minimumScale_ = std::clamp(scale, 0.1, 1.0); }
-
-QFont ShelfText::fittedFont(double width) const
-{
-    QFont f = font();
-    if (minimumScale_ >= 1 || maximumLines_ > 1 || width <= 0)
-        return f;
-    const double natural = QFontMetricsF(f).horizontalAdvance(text_);
-    if (natural <= width)
-        return f;
-    const double share = std::max(minimumScale_, width / natural);
-    f.setPointSizeF(f.pointSizeF() * share);
-    return f;
-}
-
 QStringList ShelfText::linesForWidth(double width) const
 {
     if (text_.isEmpty() || width <= 0)
         return {};
-    const QFont f = fittedFont(width);
-    const QFontMetricsF metrics(f);
     if (maximumLines_ == 1)
-        return {metrics.elidedText(text_, elide_, width)};
-    return limitedLines(text_, f, width, maximumLines_);
+        return {QFontMetricsF(font()).elidedText(text_, elide_, width)};
+    return limitedLines(text_, font(), width, maximumLines_);
 }
 
 QSize ShelfText::sizeHint() const
@@ -410,8 +393,7 @@ void ShelfText::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QFont f = fittedFont(width());
-    p.setFont(f);
+    p.setFont(font());
     switch (tone_) {
     case Tone::primary:
         p.setPen(StudioControlColors::primaryOf(*this));
@@ -423,7 +405,7 @@ void ShelfText::paintEvent(QPaintEvent*)
         p.setPen(color_);
         break;
     }
-    const QFontMetricsF metrics(f);
+    const QFontMetricsF metrics(font());
     const QStringList lines = linesForWidth(width());
     if (maximumLines_ == 1 && !lines.isEmpty()) {
         p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.first());
