@@ -6,6 +6,7 @@
 #include "BenchRegistry.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
+#include "Waiting.h"
 
 #include "app/core/AppNavigation.h"
 #include "menubar/RunningAppsManager.h"
@@ -19,7 +20,6 @@
 #include "ui/controls/StudioButton.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
@@ -34,17 +34,6 @@ using namespace peertiming;
 namespace {
 
 constexpr int windowCount = 50;
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 int run(const QStringList& arguments)
 {
@@ -76,7 +65,7 @@ int run(const QStringList& arguments)
             window->waitForFinished(10000);
         }
     });
-    const bool shown = waitFor([&] {
+    const bool shown = serveUntil([&] {
         for (const auto& window : windows)
             if (!Workspace::shared().runningApplication(qint32(window->processId())))
                 return false;
@@ -104,7 +93,7 @@ int run(const QStringList& arguments)
         const auto connection = QObject::connect(&manager, &RunningAppsManager::appsChanged, &page,
                                                  [&] { published = true; });
         refresh->click();
-        const bool done = waitFor([&] { return published && !manager.isRefreshing(); }, 30000);
+        const bool done = serveUntil([&] { return published && !manager.isRefreshing(); }, 30000);
         QObject::disconnect(connection);
         page.repaint();
         listed = page.runningAppsList()->rows().size();

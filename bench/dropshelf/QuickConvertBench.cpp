@@ -5,6 +5,7 @@
 #include "BenchRegistry.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
+#include "Waiting.h"
 #include "../images/PhotoLike.h"
 
 #include "app/core/AppLifecyclePreferences.h"
@@ -97,8 +98,7 @@ int run(const QStringList& arguments)
         shelf.presentToolQuickOptions(registry.module(QStringLiteral("images.convert"))->manifest(), files);
         const QuickDropOption webp = shelf.stage().session()->mode.options()->first();
         webp.action();
-        while (shelf.stage().kind() == ShelfStage::Kind::running)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        serveUntil([&] { return shelf.stage().kind() != ShelfStage::Kind::running; }, 600000);
         const bool completed = shelf.stage().kind() == ShelfStage::Kind::completed
                             && shelf.stage().result()->artifacts.size() == fileCount;
         QStringList written;

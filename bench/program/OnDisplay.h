@@ -6,6 +6,26 @@
 #include <QTextStream>
 
 #include <optional>
+#include <utility>
+
+// Runs this benchmark again in a child with the given environment added; gives
+// its exit code.
+inline int rerunWith(const QString& name, const QStringList& arguments,
+                     const QList<std::pair<QString, QString>>& additions)
+{
+    QProcess self;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [key, value] : additions)
+        environment.insert(key, value);
+    self.setProcessEnvironment(environment);
+    self.setProcessChannelMode(QProcess::ForwardedChannels);
+    self.start(QCoreApplication::applicationFilePath(), QStringList{name} + arguments);
+    self.waitForFinished(-1);
+    return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
+}
+
+// What tells brimora-bench to start with a widget application.
+inline std::pair<QString, QString> widgetsVariable() { return {QStringLiteral("BRIMORA_BENCH_WIDGETS"), QStringLiteral("1")}; }
 
 // brimora-bench starts offscreen; a benchmark that reads the X display runs
 // itself again with Qt on xcb (and with widgets when asked). Gives that run's
@@ -20,16 +40,10 @@ inline std::optional<int> rerunOnDisplay(const QString& name, const QStringList&
                             << "\n";
         return 2;
     }
-    QProcess self;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QList<std::pair<QString, QString>> additions{{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}};
     if (widgets)
-        environment.insert(QStringLiteral("BRIMORA_BENCH_WIDGETS"), QStringLiteral("1"));
-    self.setProcessEnvironment(environment);
-    self.setProcessChannelMode(QProcess::ForwardedChannels);
-    self.start(QCoreApplication::applicationFilePath(), QStringList{name} + arguments);
-    self.waitForFinished(-1);
-    return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
+        additions << widgetsVariable();
+    return rerunWith(name, arguments, additions);
 }
 
 // A benchmark of widgets runs itself again with a widget application (still
@@ -38,12 +52,5 @@ inline std::optional<int> rerunWithWidgets(const QString& name, const QStringLis
 {
     if (QCoreApplication::instance()->inherits("QApplication"))
         return std::nullopt;
-    QProcess self;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("BRIMORA_BENCH_WIDGETS"), QStringLiteral("1"));
-    self.setProcessEnvironment(environment);
-    self.setProcessChannelMode(QProcess::ForwardedChannels);
-    self.start(QCoreApplication::applicationFilePath(), QStringList{name} + arguments);
-    self.waitForFinished(-1);
-    return self.exitStatus() == QProcess::NormalExit ? self.exitCode() : 1;
+    return rerunWith(name, arguments, {widgetsVariable()});
 }

@@ -49,13 +49,6 @@ QList<QUrl> imageURLs(const QList<QUrl>& urls)
     return filesWhoseType(urls, [](const ContentType& type) { return type.conforms(ContentType::image()); });
 }
 
-QList<QUrl> pdfOrImageURLs(const QList<QUrl>& urls)
-{
-    return filesWhoseType(urls, [](const ContentType& type) {
-        return type.conforms(ContentType::pdf()) || type.conforms(ContentType::image());
-    });
-}
-
 QList<Artifact> fileArtifacts(const QList<Artifact>& outputs)
 {
     QList<Artifact> files;

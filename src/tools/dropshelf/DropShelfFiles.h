@@ -16,8 +16,6 @@ bool containsNonAudioFile(const QList<QUrl>& urls);
 void removeMissingFiles(QList<QUrl>& urls);
 // The images of a list, in order; files without a type are left out.
 QList<QUrl> imageURLs(const QList<QUrl>& urls);
-// The PDFs and images of a list, in order.
-QList<QUrl> pdfOrImageURLs(const QList<QUrl>& urls);
 // The outputs that name a file, in order.
 QList<Artifact> fileArtifacts(const QList<Artifact>& outputs);
 // "N file(s) ready" in the language in force.

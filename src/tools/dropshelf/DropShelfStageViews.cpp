@@ -61,12 +61,23 @@ StudioButton* makeButton(const QString& key, StudioControlSize size, QWidget* pa
     return button;
 }
 
-StudioIconButton* makeCloseButton(QWidget* parent)
+// A click on the button hides the shelf.
+template <typename Button>
+Button* hidingShelf(Button* button, QPointer<ScreenDropShelfController> controller)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button, [controller] {
+        if (controller)
+            controller->hide(true);
+    });
+    return button;
+}
+
+StudioIconButton* makeCloseButton(QWidget* parent, QPointer<ScreenDropShelfController> controller)
 {
     auto* button = new StudioIconButton(QStringLiteral("xmark"), 22, false, appDefaultPrimary,
                                         localized(BRIMORA_TEXT("Close")), parent);
     button->setObjectName(QStringLiteral("stageClose"));
-    return button;
+    return hidingShelf(button, std::move(controller));
 }
 
 // A symbol of the icon table at a text size, in a colour.
@@ -354,30 +365,13 @@ void ShelfText::setMaximumLines(int lines)
 
 void ShelfText::setElideMode(Qt::TextElideMode mode) { elide_ = mode; }
 
-void ShelfText::setMinimumScale(double scale) { minimumScale_ = std::clamp(scale, 0.1, 1.0); }
-
-QFont ShelfText::fittedFont(double width) const
-{
-    QFont f = font();
-    if (minimumScale_ >= 1 || maximumLines_ > 1 || width <= 0)
-        return f;
-    const double natural = QFontMetricsF(f).horizontalAdvance(text_);
-    if (natural <= width)
-        return f;
-    const double share = std::max(minimumScale_, width / natural);
-    f.setPointSizeF(f.pointSizeF() * share);
-    return f;
-}
-
 QStringList ShelfText::linesForWidth(double width) const
 {
     if (text_.isEmpty() || width <= 0)
         return {};
-    const QFont f = fittedFont(width);
-    const QFontMetricsF metrics(f);
     if (maximumLines_ == 1)
-        return {metrics.elidedText(text_, elide_, width)};
-    return limitedLines(text_, f, width, maximumLines_);
+        return {QFontMetricsF(font()).elidedText(text_, elide_, width)};
+    return limitedLines(text_, font(), width, maximumLines_);
 }
 
 QSize ShelfText::sizeHint() const
@@ -399,8 +393,7 @@ void ShelfText::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QFont f = fittedFont(width());
-    p.setFont(f);
+    p.setFont(font());
     switch (tone_) {
     case Tone::primary:
         p.setPen(StudioControlColors::primaryOf(*this));
@@ -412,7 +405,7 @@ void ShelfText::paintEvent(QPaintEvent*)
         p.setPen(color_);
         break;
     }
-    const QFontMetricsF metrics(f);
+    const QFontMetricsF metrics(font());
     const QStringList lines = linesForWidth(width());
     if (maximumLines_ == 1 && !lines.isEmpty()) {
         p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.first());
@@ -579,11 +572,7 @@ DropShelfQuickOptionsView::DropShelfQuickOptionsView(QuickDropSession session, S
             open();
     });
     header->addWidget(openInStudio_);
-    StudioIconButton* close = makeCloseButton(this);
-    connect(close, &StudioIconButton::clicked, this, [this] {
-        if (controller_)
-            controller_->hide(true);
-    });
+    StudioIconButton* close = makeCloseButton(this, controller_);
     header->addWidget(close);
     column->addLayout(header);
 
@@ -737,11 +726,7 @@ DropShelfRunningView::DropShelfRunningView(QuickDropRunningState state, ScreenDr
         if (Job* job = state_.job)
             job->cancel();
     });
-    close_ = makeButton(BRIMORA_TEXT("Close"), StudioControlSize::mini, this);
-    connect(close_, &StudioButton::clicked, this, [this] {
-        if (controller_)
-            controller_->hide(true);
-    });
+    close_ = hidingShelf(makeButton(BRIMORA_TEXT("Close"), StudioControlSize::mini, this), controller_);
     footer->addWidget(cancel_);
     footer->addWidget(close_);
     column->addLayout(footer);
@@ -785,11 +770,7 @@ DropShelfFailedView::DropShelfFailedView(QuickDropFailure failure, ScreenDropShe
     message->setMaximumLines(2);
     titles->addWidget(message);
     header->addLayout(titles, 1);
-    StudioIconButton* close = makeCloseButton(this);
-    connect(close, &StudioIconButton::clicked, this, [this] {
-        if (controller_)
-            controller_->hide(true);
-    });
+    StudioIconButton* close = makeCloseButton(this, controller_);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
     column->addStretch(1);
@@ -815,12 +796,7 @@ DropShelfFailedView::DropShelfFailedView(QuickDropFailure failure, ScreenDropShe
     });
     footer->addWidget(openInStudio_);
     footer->addStretch(1);
-    StudioButton* closeButton = makeButton(BRIMORA_TEXT("Close"), StudioControlSize::small, this);
-    connect(closeButton, &StudioButton::clicked, this, [this] {
-        if (controller_)
-            controller_->hide(true);
-    });
-    footer->addWidget(closeButton);
+    footer->addWidget(hidingShelf(makeButton(BRIMORA_TEXT("Close"), StudioControlSize::small, this), controller_));
     column->addLayout(footer);
 }
 
@@ -974,11 +950,7 @@ void DropShelfCompletedView::buildFull()
     });
     buttons_.insert(result_.openInStudioTitleKey, open);
     header->addWidget(open, 0, Qt::AlignVCenter);
-    StudioIconButton* close = makeCloseButton(this);
-    connect(close, &StudioIconButton::clicked, this, [this] {
-        if (controller_)
-            controller_->hide(true);
-    });
+    StudioIconButton* close = makeCloseButton(this, controller_);
     header->addWidget(close, 0, Qt::AlignVCenter);
     column->addLayout(header);
 

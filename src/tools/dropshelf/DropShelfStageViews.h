@@ -29,8 +29,6 @@ public:
     void setMaximumLines(int lines);
     // How a single line is cut.
     void setElideMode(Qt::TextElideMode mode);
-    // A single line first shrinks down to this share of its size.
-    void setMinimumScale(double scale);
     QStringList linesForWidth(double width) const;
 
     QSize sizeHint() const override;
@@ -42,14 +40,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont fittedFont(double width) const;
-
     QString text_;
     Tone tone_;
     QColor color_;
     int maximumLines_ = 1;
     Qt::TextElideMode elide_ = Qt::ElideRight;
-    double minimumScale_ = 1;
 };
 
 // One option of a quick-options list as a clickable card.

@@ -262,21 +262,14 @@ void ScreenDropShelfController::startOCRCopyJob(const QuickActionContext& contex
     QuickJobDisplay display{localized(BRIMORA_TEXT("Screenshots & OCR")), localized(BRIMORA_TEXT("Vietnamese + English")),
                             QStringLiteral("text.viewfinder"), context.theme, QStringLiteral("images.screenshot"),
                             context.previousSession, context.openInStudio, {}};
-    display.resultBuilder = [self = QPointer(this), context, noText, summary](const Job& job)
+    display.resultBuilder = [self = QPointer(this), context, noText, summary, shown = display](const Job& job)
         -> std::optional<QuickDropResult> {
         if (!self)
             return std::nullopt;
         const QStringList texts = artifactTexts(job.outputs());
         const QString text = texts.isEmpty() ? QString() : texts.first().trimmed();
         if (text.isEmpty()) {
-            QuickDropFailure failure;
-            failure.title = localized(BRIMORA_TEXT("Quick Action Failed"));
-            failure.message = noText;
-            failure.symbol = QStringLiteral("text.viewfinder");
-            failure.theme = context.theme;
-            failure.retrySession = context.previousSession;
-            failure.openInStudio = context.openInStudio;
-            self->show(ShelfStage::failed(std::move(failure)), false);
+            self->showQuickFailure(noText, shown);
             return std::nullopt;
         }
         QuickDropResult result = baseResult(context, {});

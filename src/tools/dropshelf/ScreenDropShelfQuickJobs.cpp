@@ -273,15 +273,11 @@ void ScreenDropShelfController::saveResultText(const QString& text, const std::o
     const QUrl base = sourceURL ? *sourceURL
                                 : QUrl::fromLocalFile(QDir(engine.outputLocations().desktop)
                                                           .filePath(QStringLiteral("Brimora-OCR.pdf")));
-    const auto fail = [&](const QString& message) {
-        QuickDropFailure failure;
-        failure.title = localized(BRIMORA_TEXT("Quick Action Failed"));
-        failure.message = message;
-        failure.symbol = symbol;
-        failure.theme = theme;
-        failure.openInStudio = openInStudio;
-        show(ShelfStage::failed(std::move(failure)), false);
-    };
+    QuickJobDisplay shown;
+    shown.symbol = symbol;
+    shown.theme = theme;
+    shown.openInStudio = openInStudio;
+    const auto fail = [&](const QString& message) { showQuickFailure(message, shown); };
 
     const QString folder = engine.outputPolicy().outputDirectory(base, engine.outputLocations());
     std::expected<PendingOutput, JobError> pending = PendingOutput::create(

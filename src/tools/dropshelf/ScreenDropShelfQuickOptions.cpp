@@ -180,17 +180,7 @@ void ScreenDropShelfController::showQuickOptions(const QString& titleKey, const 
 
 void ScreenDropShelfController::presentToolQuickOptions(const ToolManifest& manifest, const QList<QUrl>& files)
 {
-    QList<QUrl> selection;
-    if (manifest.id == pdfStudioID()) {
-        selection = pdfOrImageURLs(files);
-    } else {
-        selection = existingFileURLs(files);
-        if (!manifest.accepts.isEmpty())
-            selection = acceptedURLs(manifest, selection);
-    }
-    if (selection.isEmpty())
-        selection = files;
-
+    const QList<QUrl> selection = filesToOpen(manifest, files);
     const ToolTheme theme = ToolTheme::forToolID(manifest.id);
     const QString summary = dropShelfFileSummary(selection);
     const auto opener = [this, manifest, selection](std::optional<QString> subtab) {

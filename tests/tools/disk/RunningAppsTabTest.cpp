@@ -182,11 +182,15 @@ TEST(BatchQuitCard, AltTurnsTheButtonsIntoForceQuitAndTheStripCountsItsOwnScope)
     card.setState({3, 2, false, std::nullopt, false, RunningAppsPolicy::SortOrder::memory});
     EXPECT_EQ(card.quitAllButton()->text(), QStringLiteral("Quit All (3)"));
     EXPECT_EQ(card.quitOthersButton()->text(), QStringLiteral("Quit Others (2)"));
+    EXPECT_EQ(card.quitAllButton()->symbol(), QStringLiteral("power.circle.fill"));
+    EXPECT_EQ(card.quitOthersButton()->symbol(), QStringLiteral("rectangle.stack.badge.minus"));
     EXPECT_FALSE(card.confirmationStrip()->isVisible());
 
     card.setState({3, 2, true, BatchQuitCard::Mode::others, false, RunningAppsPolicy::SortOrder::memory});
     EXPECT_EQ(card.quitAllButton()->text(), QStringLiteral("Force Quit All (3)"));
     EXPECT_EQ(card.quitOthersButton()->text(), QStringLiteral("Force Quit Others (2)"));
+    EXPECT_EQ(card.quitAllButton()->symbol(), QStringLiteral("bolt.circle.fill"));
+    EXPECT_EQ(card.quitOthersButton()->symbol(), QStringLiteral("bolt.circle"));
     EXPECT_EQ(card.quitAllButton()->primaryStyle()->theme.primary, StatusColors::red(card.colorScheme()));
     ASSERT_TRUE(card.confirmationStrip()->isVisible());
     EXPECT_EQ(card.confirmationText()->text(), QStringLiteral("Force quit 2 apps? Unsaved work may be lost."));

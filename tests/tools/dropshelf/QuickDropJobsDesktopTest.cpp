@@ -65,7 +65,9 @@ protected:
     {
         OtherClientDrag drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"), uriList(files)});
         drag.moveTo(QPoint(900, 500));
-        if (!waitUntil([&] { return onScreen() && tile(tileID); }, 5000))
+        // The source owns the drag selection only once its drag loop runs, which may
+        // come after those steps; the shelf looks again at the next motion, as a hand gives.
+        if (!drag.hoverUntil(QPoint(900, 500), [&] { return onScreen() && tile(tileID); }))
             return false;
         if (firstTileIDs)
             for (const DropShelfAction& action : shelf->actions())

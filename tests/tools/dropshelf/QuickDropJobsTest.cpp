@@ -156,8 +156,8 @@ TEST_F(QuickDropJobs, AStaleCompletionToastsAndAStaleCancellationStaysSilent)
     second.open();
     ASSERT_TRUE(finished(stale) && finished(cancelled) && finished(active));
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
+    // Each finisher has shown its toast, if any, by the time it lets go of its job.
     ASSERT_TRUE(waitUntil([&] { return shelf->runningObservers().isEmpty(); }));
-    QTest::qWait(20);
     EXPECT_EQ(toasts.size(), 1);
     EXPECT_EQ(shelf->stage().result()->title, QStringLiteral("Complete"));
     EXPECT_EQ(shelf->stage().result()->summary, QStringLiteral("c-out.txt"));

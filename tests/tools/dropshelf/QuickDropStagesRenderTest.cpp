@@ -11,10 +11,13 @@
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ScreenDropShelfView.h"
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,7 +71,12 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         const auto grab = [&](const QString& name) {
             ScreenDropShelfPanel* panel = shelf.panel();
             panel->setPalette(theme.themePalette());
-            QTest::qWait(250);
+            // The panel slides and grows to the stage's frame before it is drawn.
+            EXPECT_TRUE(waitUntil([&] {
+                const auto running = [](const QAbstractAnimation* a) { return a->state() == QAbstractAnimation::Running; };
+                const QList<QAbstractAnimation*> moves = panel->findChildren<QAbstractAnimation*>(Qt::FindDirectChildrenOnly);
+                return std::none_of(moves.begin(), moves.end(), running);
+            }));
             const QImage image = panel->grab().toImage();
             EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3.png").arg(folder, name, scheme)));
             return image;

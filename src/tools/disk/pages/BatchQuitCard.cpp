@@ -175,11 +175,13 @@ void BatchQuitCard::refresh()
     quitAll_->setText(formatText(
         l10n_.localized(force ? QStringLiteral("Force Quit All (%d)") : QStringLiteral("Quit All (%d)")),
         {qint64(state_.unprotectedCount)}));
+    quitAll_->setSymbol(force ? QStringLiteral("bolt.circle.fill") : QStringLiteral("power.circle.fill"));
     quitAll_->setStyle(StudioPrimaryButtonStyle{force ? forceTheme(scheme) : theme_, false});
     quitAll_->setEnabled(state_.unprotectedCount > 0);
     quitOthers_->setText(formatText(
         l10n_.localized(force ? QStringLiteral("Force Quit Others (%d)") : QStringLiteral("Quit Others (%d)")),
         {qint64(state_.quitOthersCount)}));
+    quitOthers_->setSymbol(force ? QStringLiteral("bolt.circle") : QStringLiteral("rectangle.stack.badge.minus"));
     quitOthers_->setStyle(StudioSecondaryButtonStyle{false, force ? StatusColors::red(scheme) : theme_.primary, false});
     quitOthers_->setEnabled(state_.quitOthersCount > 0);
     background_->setChecked(state_.showBackgroundApps);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menubar/RunningAppsManager.h"
 #include "menubar/RunningAppsPolicy.h"
 #include "services/theme/ToolTheme.h"
 #include "ui/controls/StudioCard.h"
@@ -20,7 +21,8 @@ class ThemeManager;
 class BatchQuitCard : public StudioCard {
     Q_OBJECT
 public:
-    enum class Mode { all, others };
+    // Which apps a batch quit covers, as the service names them.
+    using Mode = RunningAppsManager::BulkQuitMode;
 
     struct State {
         int unprotectedCount = 0;

@@ -15,17 +15,6 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <limits>
-
-namespace {
-
-// The memory formatter reads its count as a signed one.
-QString memoryText(quint64 bytes)
-{
-    return formatMemoryByteCount(std::min<quint64>(bytes, quint64(std::numeric_limits<qint64>::max())));
-}
-
-} // namespace
 
 DiskMemoryCard::DiskMemoryCard(ToolTheme theme, ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent)
     : StudioCard(std::nullopt, std::nullopt, theme.primary, 12, themeManager, parent)
@@ -48,6 +37,7 @@ DiskMemoryCard::DiskMemoryCard(ToolTheme theme, ThemeManager& themeManager, Loca
     refresh_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager, this);
     refresh_->setObjectName(QStringLiteral("refreshApps"));
     refresh_->setControlSize(StudioControlSize::small);
+    refresh_->setSymbol(QStringLiteral("arrow.clockwise"));
     connect(refresh_, &QAbstractButton::clicked, this, &DiskMemoryCard::refreshRequested);
     header.top->addWidget(refresh_);
     bar_ = header.bar;
@@ -88,10 +78,10 @@ void DiskMemoryCard::refresh()
     DiskPagePieces::setCapsuleColor(percent_, levelColor(), 0.14);
     if (snapshot_) {
         used_->setText(formatText(l10n_.localized(QStringLiteral("%@ used of %@")),
-                                  {memoryText(snapshot_->usedBytes), memoryText(snapshot_->totalBytes)}));
+                                  {formatMemoryByteCount(snapshot_->usedBytes), formatMemoryByteCount(snapshot_->totalBytes)}));
         breakdown_->setText(formatText(l10n_.localized(QStringLiteral("App %@ · Wired %@ · Compressed %@")),
-                                       {memoryText(snapshot_->appBytes), memoryText(snapshot_->wiredBytes),
-                                        memoryText(snapshot_->compressedBytes)}));
+                                       {formatMemoryByteCount(snapshot_->appBytes), formatMemoryByteCount(snapshot_->wiredBytes),
+                                        formatMemoryByteCount(snapshot_->compressedBytes)}));
     } else {
         used_->setText(l10n_.localized(QStringLiteral("Calculating memory usage…")));
     }

@@ -367,9 +367,7 @@ bool DiskToolView::forceRequested() const
 void DiskToolView::requestBatchQuit(ForceQuitBatchMode mode)
 {
     if (!forceRequested()) {
-        (void)runningApps().bulkQuit(mode == ForceQuitBatchMode::all ? RunningAppsManager::BulkQuitMode::all
-                                                                     : RunningAppsManager::BulkQuitMode::others,
-                                     false, true);
+        (void)runningApps().bulkQuit(mode, false, true);
         return;
     }
     setPendingForceQuitMode(mode);
@@ -377,9 +375,7 @@ void DiskToolView::requestBatchQuit(ForceQuitBatchMode mode)
 
 void DiskToolView::confirmForceQuit(ForceQuitBatchMode mode)
 {
-    (void)runningApps().bulkQuit(mode == ForceQuitBatchMode::all ? RunningAppsManager::BulkQuitMode::all
-                                                                 : RunningAppsManager::BulkQuitMode::others,
-                                 true, true);
+    (void)runningApps().bulkQuit(mode, true, true);
     setPendingForceQuitMode(std::nullopt);
 }
 

@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -167,10 +166,7 @@ void RunningAppRow::setState(const RunningAppInfo& app, quint64 maxMemory, bool 
     identifier_->setText(app.bundleIdentifier.value_or(QString()));
 
     bar_->setState(AppMemoryBar::fraction(app.memoryBytes, maxMemory), app.memoryBytes, isProtected);
-    memory_->setText(app.memoryBytes == 0
-                         ? QStringLiteral("—")
-                         : formatMemoryByteCount(std::min<quint64>(app.memoryBytes,
-                                                                   quint64(std::numeric_limits<qint64>::max()))));
+    memory_->setText(app.memoryBytes == 0 ? QStringLiteral("—") : formatMemoryByteCount(app.memoryBytes));
     shield_->setProtected(isProtected);
     const QString help = l10n_.localized(isProtected ? QStringLiteral("Remove from Protected Apps")
                                                      : QStringLiteral("Protect from Quit All"));

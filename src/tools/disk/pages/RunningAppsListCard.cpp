@@ -15,8 +15,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <limits>
 #include <utility>
 
 QList<RunningAppInfo> filterRunningApps(const QList<RunningAppInfo>& apps, const QString& query)
@@ -81,7 +79,7 @@ void RunningAppsListCard::setState(const State& state)
     total_->setVisible(state.totalMemory != 0);
     total_->setText(formatText(
         l10n_.localized(QStringLiteral("Apps RAM: %@")),
-        {formatMemoryByteCount(std::min<quint64>(state.totalMemory, quint64(std::numeric_limits<qint64>::max())))}));
+        {formatMemoryByteCount(state.totalMemory)}));
 
     // Rows keep their widget by process id across refreshes.
     QHash<qint32, RunningAppRow*> previous = std::exchange(rowsByPID_, {});
