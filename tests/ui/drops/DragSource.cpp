@@ -4,7 +4,7 @@
 //
 //   brimora_drag_source --at X,Y [--text MIME TEXT] [--utf16 MIME TEXT] [--file MIME PATH] ...
 //
-// Prints "ready" once shown, "dragging" when the drag starts, "action N" when
+// Prints "ready" once shown, "dragging" once the drag has started, "action N" when
 // the target's answer changes, and "result N" (the Qt::DropAction) at the end.
 // It keeps serving the dragged data until its standard input is closed.
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <unistd.h>
@@ -46,7 +47,9 @@ protected:
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
         connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) { say("action " + QByteArray::number(int(action))); });
-        say("dragging");
+        // Said from inside exec's loop: the drag owns the selection and the pointer by then,
+        // so pointer motion the test sends next is seen as part of the drag.
+        QTimer::singleShot(0, this, [] { say("dragging"); });
         const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         // Qt ends the drag as soon as the drop is sent; the target still has to
         // read the data, so the process lives on until the test closes its input.
