@@ -2,7 +2,10 @@
 #include "SimulatedDdcMonitor.h"
 #include "support/TempHome.h"
 #include "tools/displays/DDCChannel.h"
+#include "platform/FloatingPanelSystem.h"
 #include "tools/displays/DisplayOSDController.h"
+
+#include <QElapsedTimer>
 
 #include <cmath>
 
@@ -100,6 +103,24 @@ TEST(OnScreenIndicator, FillsSegmentsAndSitsAboveTheBottom)
     // A small screen keeps at least 84 px, measured from the bottom of what panels leave free.
     const DisplayOSDController::ScreenFrames small{QRect(0, 0, 400, 300), QRect(0, 0, 400, 276)};
     EXPECT_EQ(DisplayOSDController::placement(small, QSize(200, 114)), QPoint(100, 78));
+}
+
+// The indicator stays its full time after the last show, a show while it is up
+// starts that time again, and then it goes on its own.
+TEST(OnScreenIndicator, HidesItselfItsTimeAfterTheLastShow)
+{
+    DisplayOSDController osd({}, nullptr);
+    osd.show(1, QStringLiteral("Dell U2720Q"), QStringLiteral("sun.max.fill"), false, 0.5);
+    ASSERT_TRUE(osd.isShown());
+    QElapsedTimer first;
+    first.start();
+    ASSERT_TRUE(waitUntil([&] { return first.elapsed() >= DisplayOSDController::hideDelayMs / 2; }));
+    osd.show(1, QStringLiteral("Dell U2720Q"), QStringLiteral("sun.max.fill"), false, 0.4375);
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    ASSERT_TRUE(waitUntil([&] { return !osd.isShown(); }, 10000));
+    // A precise timer never fires early.
+    EXPECT_GE(sinceLast.elapsed(), DisplayOSDController::hideDelayMs);
 }
 
 TEST(MediaKeyRouting, ResolvesOnlyWhatItCanServe)

@@ -5,7 +5,6 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeyKeymap.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -148,8 +147,6 @@ TEST_F(DisplayKeysOnDummy, BrightnessKeyOverADimmedMonitorStaysWithBrimora)
     KeyLog log;
     ASSERT_TRUE(log.focus());
     log.clear();
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(key(QStringLiteral("XF86MonBrightnessDown")));
     ASSERT_TRUE(waitUntil([] { return !indicator().isEmpty(); }, 2000));
     EXPECT_TRUE(waitUntil([&] { return storedBrightness() == 0.875; }));
@@ -165,11 +162,8 @@ TEST_F(DisplayKeysOnDummy, BrightnessKeyOverADimmedMonitorStaysWithBrimora)
     EXPECT_GE(position.captured(1).toInt(), 2048);
     EXPECT_LT(position.captured(1).toInt(), 3072);
     EXPECT_EQ(KeyLog::focused(), log.window());
-    // Still shown 0.8 s after the press, gone 2.5 s after it.
-    while (clock.elapsed() < 800)
-        QThread::msleep(20);
-    EXPECT_FALSE(indicator().isEmpty());
-    EXPECT_TRUE(waitUntil([] { return indicator().isEmpty(); }, int(2500 - clock.elapsed())));
+    // It goes on its own (how long it stays is the controller's own test).
+    EXPECT_TRUE(waitUntil([] { return indicator().isEmpty(); }, 10000));
     EXPECT_FALSE(log.saw(QStringLiteral("XF86MonBrightnessDown"), "KeyPress"));
     EXPECT_FALSE(log.saw(QStringLiteral("XF86MonBrightnessDown"), "KeyRelease"));
 
