@@ -93,9 +93,9 @@ protected:
         return *engine;
     }
 
-    static bool finished(const Job* job)
+    static bool finished(const Job* job, int timeoutMs = 10000)
     {
-        return waitUntil([&] { return !job->state().isRunning() && !job->hasTask(); });
+        return waitUntil([&] { return !job->state().isRunning() && !job->hasTask(); }, timeoutMs);
     }
 
     QByteArray historyFile()

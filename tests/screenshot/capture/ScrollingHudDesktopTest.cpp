@@ -155,9 +155,12 @@ TEST_F(ScrollingHudOnDesktop, HudNeverTakesTheFocusAndMovesByItsBackground)
     EXPECT_TRUE(holdsFor(500, [&] { return page.inFront(); }));
     EXPECT_EQ(page.presses(1), clicks);
 
-    // So does a click on a button.
+    // So does a click on a button. Its place is taken from where the server has
+    // the window: Qt's own record of it can lag behind on a busy machine (it was
+    // seen at the origin), which put the click on the root window.
     ScrollingCaptureHUDButton* autoScroll = hud->view()->autoScrollButton();
-    movePointer(device(autoScroll->mapToGlobal(autoScroll->rect().center())));
+    movePointer(geometryOnRoot(panel).topLeft() + device(autoScroll->mapTo(hud.get(), autoScroll->rect().center())));
+    ASSERT_TRUE(waitUntil([&] { return autoScroll->underMouse(); })) << "the pointer is not over the button";
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(holdsFor(500, [&] { return page.inFront(); }));
 

@@ -8,6 +8,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTimer>
+#include <QWaitCondition>
 
 namespace {
 
@@ -78,44 +79,113 @@ TestCertificates TestCertificates::make(const QString& folder, const QString& ca
     return made;
 }
 
+// The listening socket and its connections, made, served and ended on this thread.
+class LoopbackHttpsServer::Host : public QThread {
+public:
+    Host(LoopbackHttpsServer& owner, const TestCertificates& certificates)
+        : owner_(owner), certificate_(certificates.certificate), key_(certificates.key)
+    {
+    }
+
+    // The port, once listening (0 when it could not listen).
+    quint16 startListening()
+    {
+        QMutexLocker lock(&mutex_);
+        start();
+        while (!ready_)
+            started_.wait(&mutex_);
+        return port_;
+    }
+
+protected:
+    void run() override
+    {
+        QSslServer server;
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificate_);
+        tls.setPrivateKey(key_);
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server.setSslConfiguration(tls);
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [this, &server] {
+            while (server.hasPendingConnections()) {
+                auto* socket = static_cast<QSslSocket*>(server.nextPendingConnection());
+                socket->setParent(&server);
+                owner_.serve(socket);
+            }
+        });
+        const bool listening = server.listen(QHostAddress::LocalHost, 0);
+        {
+            QMutexLocker lock(&mutex_);
+            port_ = listening ? server.serverPort() : 0;
+            ready_ = true;
+            started_.wakeAll();
+        }
+        if (listening)
+            exec();
+    }
+
+private:
+    LoopbackHttpsServer& owner_;
+    QSslCertificate certificate_;
+    QSslKey key_;
+    QMutex mutex_;
+    QWaitCondition started_;
+    bool ready_ = false;
+    quint16 port_ = 0;
+};
+
 LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificates& certificates, QObject* parent)
-    : QObject(parent), server_(std::make_unique<QSslServer>())
+    : QObject(parent), host_(std::make_unique<Host>(*this, certificates))
 {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(certificates.certificate);
-    tls.setPrivateKey(certificates.key);
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    server_->setSslConfiguration(tls);
-    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
-        while (server_->hasPendingConnections())
-            serve(static_cast<QSslSocket*>(server_->nextPendingConnection()));
-    });
     clock_.start();
-    server_->listen(QHostAddress::LocalHost, 0);
+    port_ = host_->startListening();
 }
 
-LoopbackHttpsServer::~LoopbackHttpsServer() = default;
+LoopbackHttpsServer::~LoopbackHttpsServer()
+{
+    host_->quit();
+    host_->wait();
+}
 
-bool LoopbackHttpsServer::isListening() const { return server_->isListening(); }
+bool LoopbackHttpsServer::isListening() const { return port_ != 0; }
 
-quint16 LoopbackHttpsServer::port() const { return server_->serverPort(); }
+quint16 LoopbackHttpsServer::port() const { return port_; }
 
 QString LoopbackHttpsServer::url(const QString& path) const
 {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(port()).arg(path);
 }
 
+void LoopbackHttpsServer::setAnswer(const QString& path, Answer answer)
+{
+    QMutexLocker lock(&mutex_);
+    answers_.insert(path, std::move(answer));
+}
+
+QList<LoopbackHttpsServer::Request> LoopbackHttpsServer::requests() const
+{
+    QMutexLocker lock(&mutex_);
+    return requests_;
+}
+
 int LoopbackHttpsServer::requestCount(const QString& path) const
 {
+    QMutexLocker lock(&mutex_);
     return int(std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.path == path; }));
 }
 
+void LoopbackHttpsServer::clearRequests()
+{
+    QMutexLocker lock(&mutex_);
+    requests_.clear();
+}
+
+// On the host's thread.
 void LoopbackHttpsServer::serve(QSslSocket* socket)
 {
-    socket->setParent(this);
-    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QIODevice::readyRead, this, [this, socket, buffer] {
+    QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer] {
         buffer->append(socket->readAll());
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0)
@@ -123,8 +193,12 @@ void LoopbackHttpsServer::serve(QSslSocket* socket)
         const QList<QByteArray> line = buffer->left(buffer->indexOf("\r\n")).split(' ');
         buffer->clear();
         const QString path = line.size() >= 2 ? QString::fromLatin1(line[1]) : QString();
-        requests_.append({path, clock_.elapsed()});
-        const Answer answer = answers_.value(path, Answer{404, QByteArray("missing")});
+        Answer answer{404, QByteArray("missing")};
+        {
+            QMutexLocker lock(&mutex_);
+            requests_.append({path, clock_.elapsed()});
+            answer = answers_.value(path, answer);
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";

@@ -4,14 +4,13 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
+#include <QThread>
 
-#include <memory>
-
-class QSslServer;
 class QSslSocket;
 
 // A test CA and a server certificate for 127.0.0.1 that it signed, made with
@@ -30,7 +29,9 @@ struct TestCertificates {
 
 // An HTTPS server on 127.0.0.1 only, with a fixed answer per path. Every
 // request is logged with the time since the server started. HTTP/1.1, one
-// request per connection.
+// request per connection. It serves from a thread of its own, so it answers
+// however long the test's thread is busy (reading a program's accessibility
+// tree takes seconds on a loaded machine, longer than a client waits).
 class LoopbackHttpsServer : public QObject {
     Q_OBJECT
 public:
@@ -53,16 +54,19 @@ public:
     // https://127.0.0.1:PORT + path
     QString url(const QString& path) const;
 
-    void setAnswer(const QString& path, Answer answer) { answers_.insert(path, std::move(answer)); }
-    const QList<Request>& requests() const { return requests_; }
+    void setAnswer(const QString& path, Answer answer);
+    QList<Request> requests() const;
     int requestCount(const QString& path) const;
-    void clearRequests() { requests_.clear(); }
+    void clearRequests();
     qint64 elapsedMs() const { return clock_.elapsed(); }
 
 private:
+    class Host;
     void serve(QSslSocket* socket);
 
-    std::unique_ptr<QSslServer> server_;
+    std::unique_ptr<Host> host_;
+    quint16 port_ = 0;
+    mutable QMutex mutex_;
     QHash<QString, Answer> answers_;
     QList<Request> requests_;
     QElapsedTimer clock_;

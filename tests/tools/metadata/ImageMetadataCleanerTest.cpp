@@ -103,10 +103,12 @@ QImage frame(int index)
 }
 
 // Frames painted by Qt, put together by ImageMagick's convert: settings before
-// the frames, operators after them.
+// the frames, operators after them. Without dithering: the frames have fewer
+// than 256 colours, and convert's dithering costs nearly a second of CPU per
+// frame (over a minute for twelve frames on a busy machine).
 bool animation(const QString& path, int count, const QStringList& settings, const QStringList& operators = {})
 {
-    QStringList arguments = settings;
+    QStringList arguments = QStringList{QStringLiteral("+dither")} + settings;
     for (int i = 0; i < count; ++i) {
         const QString name = path + QStringLiteral(".%1.png").arg(i);
         if (!frame(i).save(name, "PNG"))

@@ -32,7 +32,8 @@ protected:
                                         result = file;
                                     },
                                     limits);
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 30000)) << path.toStdString();
+        // The download ends by its own total time limit; the margin is for decoding and writing.
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, limits.totalTimeoutMs + 30000)) << path.toStdString();
         QCoreApplication::processEvents();
         EXPECT_EQ(calls, 1);
         return result.value_or(std::nullopt);
@@ -107,10 +108,15 @@ TEST_F(BrowserImageDownloadTest, TheLimitCountsBytesReadSoExactlyTheLimitPasses)
     const QByteArray png = encodedImage("PNG");
     server.route(QStringLiteral("/exact.png"), {200, {}, png, 50'000'000, false});
     server.route(QStringLiteral("/over.png"), {200, {}, png, 50'000'001, false});
-    const auto file = download(QStringLiteral("/exact.png"));
+    // Only the byte limit is under test: 50 MB from a server on this same thread
+    // can outlast the usual 12 s on a busy machine, so the time limits are wide.
+    BrowserImageDownload::Limits bytesOnly;
+    bytesOnly.idleTimeoutMs = 120'000;
+    bytesOnly.totalTimeoutMs = 120'000;
+    const auto file = download(QStringLiteral("/exact.png"), std::nullopt, bytesOnly);
     ASSERT_TRUE(file);
     EXPECT_EQ(QFileInfo(file->toLocalFile()).size(), 50'000'000);
-    EXPECT_FALSE(download(QStringLiteral("/over.png")));
+    EXPECT_FALSE(download(QStringLiteral("/over.png"), std::nullopt, bytesOnly));
 }
 
 TEST_F(BrowserImageDownloadTest, RedirectsAreFollowedWithoutCarryingCookies)

@@ -88,13 +88,14 @@ protected:
         return page;
     }
 
-    // The newest job once it has ended.
+    // The newest job once it has ended. Rendering a dozen pages takes over ten
+    // seconds on a busy machine, so the bound is wide.
     Job* lastJobFinished()
     {
         if (engine->jobs().isEmpty())
             return nullptr;
         Job* job = engine->jobs().first();
-        return finished(job) ? job : nullptr;
+        return finished(job, 120000) ? job : nullptr;
     }
 
     // Files of the home folder whose names match the pattern.

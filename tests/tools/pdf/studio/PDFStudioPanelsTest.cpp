@@ -318,7 +318,7 @@ TEST_F(PDFStudioPanels, PDFToImagesExportsTheChosenPages)
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->dropZone(), nullptr);
     store->loadSingleFile(x);
-    ASSERT_TRUE(waitUntil([&] { return panel->settingsCard() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return fileCardShown(panel, page.get()) && panel->settingsCard() != nullptr; }, 20000));
     EXPECT_EQ(panel->rangeField()->totalLabel()->text(), QStringLiteral("Total: 12 pages"));
 
     // A new store: PNG and 200 DPI, no quality row; JPEG shows it at 88%.
