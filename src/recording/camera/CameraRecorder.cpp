@@ -249,6 +249,14 @@ void CameraRecorder::captureOutput(const CameraFrame& frame)
         isRecordingArmed_ = false;
 }
 
+void CameraRecorder::waitUntilWritten()
+{
+    // The writer's thread never takes this lock, and holding it keeps the writer alive.
+    std::lock_guard sample(sampleLock_);
+    if (writer_)
+        writer_->waitUntilWritten();
+}
+
 // Under sampleLock_, once captureOutput found the writer ready.
 void CameraRecorder::append(const MediaSample& sample)
 {

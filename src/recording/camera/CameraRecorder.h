@@ -45,6 +45,10 @@ public:
     // Ends the camera and removes the movie it began.
     QFuture<void> cancel();
 
+    // Returns once every frame taken so far is in the movie: a camera faster
+    // than real time waits on it, since a busy writer drops frames.
+    void waitUntilWritten();
+
     // Host time of the first frame written, on the pause-free clock.
     std::optional<double> firstRecordedHostTime() const;
 

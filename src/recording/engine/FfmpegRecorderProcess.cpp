@@ -1,5 +1,14 @@
 #include "recording/engine/FfmpegRecorderProcess.h"
 
+#include "recording/engine/MovieCheck.h"
+
+namespace {
+
+// What ffmpeg exits with after a SIGTERM, once it has finished the file anyway.
+constexpr int kExitAfterSignal = 255;
+
+} // namespace
+
 QStringList FfmpegRecorderProcess::arguments(const QString& display, const QString& outputPath)
 {
     return {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
@@ -23,8 +32,10 @@ FfmpegRecorderProcess::FfmpegRecorderProcess(QString program, QString display, Q
     terminateTimer_.setSingleShot(true);
     terminateTimer_.setInterval(stopGraceMs);
     connect(&terminateTimer_, &QTimer::timeout, this, [this] {
-        if (isRunning())
+        if (isRunning()) {
+            terminated_ = true;
             process_.terminate();
+        }
     });
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -32,6 +43,12 @@ FfmpegRecorderProcess::FfmpegRecorderProcess(QString program, QString display, Q
     });
     connect(&process_, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
         terminateTimer_.stop();
+        // On a busy machine the encoder may still be finishing when the grace
+        // runs out; ffmpeg completes the file on SIGTERM too, and one that
+        // plays is the recording the user stopped, not a cancelled one.
+        if (terminated_ && status == QProcess::NormalExit && exitCode == kExitAfterSignal
+            && checkMovie(outputPath_).isPlayable)
+            exitCode = 0;
         Q_EMIT finished(exitCode, status == QProcess::NormalExit);
     });
 }

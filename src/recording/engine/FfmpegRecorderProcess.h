@@ -9,7 +9,8 @@
 // The fallback recorder: the `ffmpeg` command grabbing the whole X display at
 // 30 frames a second, pointer included, into an H.264 movie without sound.
 // It runs until stopped: "q" on its standard input lets it finish the file
-// and exit 0; one that has not ended 5 s later gets SIGTERM. GUI thread.
+// and exit 0; one that has not ended 5 s later gets SIGTERM, and a file that
+// then plays counts as finished. GUI thread.
 class FfmpegRecorderProcess : public QObject {
     Q_OBJECT
 public:
@@ -38,4 +39,5 @@ private:
     QString outputPath_;
     QProcess process_;
     QTimer terminateTimer_;
+    bool terminated_ = false;
 };

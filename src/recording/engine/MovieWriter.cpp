@@ -173,9 +173,16 @@ public:
                 return true;
             queue_.push_back({track, sample});
             ++queued_[int(track)];
+            ++taken_;
         }
         wake_.notify_one();
         return true;
+    }
+
+    void waitUntilWritten() const
+    {
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [this] { return encoded_ == taken_ || status_ != Status::writing || cancelled_; });
     }
 
     Status status() const
@@ -210,6 +217,7 @@ public:
                 status_ = Status::cancelled;
         }
         wake_.notify_all();
+        written_.notify_all();
         if (thread_.joinable())
             thread_.join();
         closeFile();
@@ -307,12 +315,17 @@ private:
             const MediaTime start = sessionStart_;
             const bool writing = status_ == Status::writing;
             lock.unlock();
-            if (!writing || !start.isValid())
-                continue;
-            const int error = item.track == Track::video ? writeVideo(item.sample, start)
-                                                         : writeAudio(lane(item.track), item.sample, start);
-            if (error < 0)
-                fail(error);
+            if (writing && start.isValid()) {
+                const int error = item.track == Track::video ? writeVideo(item.sample, start)
+                                                             : writeAudio(lane(item.track), item.sample, start);
+                if (error < 0)
+                    fail(error);
+            }
+            {
+                std::lock_guard guard(mutex_);
+                ++encoded_;
+            }
+            written_.notify_all();
         }
     }
 
@@ -371,12 +384,14 @@ private:
         qint64 stamp = av_rescale_rnd(at.value, kAudioRate, at.timescale, AV_ROUND_NEAR_INF);
         qint64 skip = 0;
         if (lane.framePts < 0) {
-            // Sound from before the first frame is not part of the movie.
+            // Sound from before the first frame is not part of the movie; sound
+            // that begins later gets silence before it, so the track starts with
+            // the movie and no player can play it early.
             if (stamp < 0) {
                 skip = -stamp;
                 stamp = 0;
             }
-            lane.framePts = stamp;
+            lane.framePts = 0;
         }
         const qint64 end = lane.framePts + av_audio_fifo_size(lane.fifo.get());
         if (stamp > end + kAudioSlackSamples) {
@@ -521,6 +536,10 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    mutable std::condition_variable written_;
+    // Samples queued, and those the thread has since done with.
+    qint64 taken_ = 0;
+    qint64 encoded_ = 0;
     std::deque<Item> queue_;
     std::array<int, 3> queued_{};
     MediaTime sessionStart_;
@@ -546,6 +565,7 @@ bool MovieWriter::hasTrack(Track track) const { return worker_->hasTrack(track);
 void MovieWriter::startSession(const MediaTime& at) { worker_->startSession(at); }
 bool MovieWriter::isReadyForMoreMediaData(Track track) const { return worker_->isReady(track); }
 bool MovieWriter::append(Track track, const MediaSample& sample) { return worker_->append(track, sample); }
+void MovieWriter::waitUntilWritten() const { worker_->waitUntilWritten(); }
 MovieWriter::Status MovieWriter::status() const { return worker_->status(); }
 std::optional<RecorderError> MovieWriter::error() const { return worker_->error(); }
 void MovieWriter::finish() { worker_->finish(); }

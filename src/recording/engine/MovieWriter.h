@@ -42,6 +42,9 @@ public:
     bool isReadyForMoreMediaData(Track track) const;
     // False when the writer no longer takes samples (it failed or finished).
     bool append(Track track, const MediaSample& sample);
+    // Returns once every sample taken so far is encoded, or the writer stopped
+    // writing: what a source that is not real time waits on between samples.
+    void waitUntilWritten() const;
     Status status() const;
     std::optional<RecorderError> error() const;
 

@@ -45,6 +45,14 @@ std::optional<double> ScreenRecorder::firstVideoFrameHostTime() const
     return firstVideoFrameHostTime_;
 }
 
+void ScreenRecorder::waitUntilWritten()
+{
+    // The writer's thread never takes this lock, and holding it keeps the writer alive.
+    std::lock_guard guard(sampleLock_);
+    if (writer_)
+        writer_->waitUntilWritten();
+}
+
 bool ScreenRecorder::createdOutput() const
 {
     std::lock_guard guard(stopLock_);

@@ -71,6 +71,10 @@ public:
     // second call returns nothing at once.
     StopResult stop();
 
+    // Returns once every sample handed over so far is in the movie: sources
+    // faster than real time wait on it, since a busy writer drops samples.
+    void waitUntilWritten();
+
     // The host time of the first frame written, after the pause shift.
     std::optional<double> firstVideoFrameHostTime() const;
     // Whether start() created the output file: a file that already had the

@@ -1,12 +1,9 @@
 // The camera recorder fed by cameras the test controls: the warm-up gate,
-// what reaches the movie and what a stop leaves behind; then a real-time
-// drawn camera through a whole recording, with and without a pause.
+// what reaches the movie and what a stop leaves behind; then a drawn 720p
+// camera through a whole recording, with and without a pause.
 #include "recording/camera/CameraRecorder.h"
-#include "recording/camera/SyntheticCamera.h"
 #include "recording/engine/MovieDecoding.h"
-#include "recording/engine/TestInputs.h"
 
-#include "platform/HostClock.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -16,8 +13,6 @@
 
 #include <atomic>
 #include <cerrno>
-
-using namespace recordingtest;
 
 namespace {
 
@@ -37,6 +32,10 @@ public:
     {
         QImage image(size_, QImage::Format_RGB32);
         image.fill(colour);
+        deliver(hostSeconds, image);
+    }
+    void deliver(double hostSeconds, const QImage& image)
+    {
         ASSERT_TRUE(onFrame) << "no camera is running";
         onFrame(CameraFrame{image, hostSeconds});
     }
@@ -273,64 +272,67 @@ TEST(CameraRecorder, CancelRemovesTheMovieItBegan)
     EXPECT_FALSE(rig.recorder->firstRecordedHostTime());
 }
 
-// A real-time 1280 × 720 camera at 30 fps, recorded for 5 s; paused for 2 s
-// in the middle when asked. Returns the movie's length.
-double recordDrawnCamera(const QString& path, bool pauseInMiddle, std::optional<double>& firstHostTime)
+// A 1280 × 720 camera at 30 fps on the rig's clock, recorded for 5 s and
+// paused for 2 s in the middle when asked. Each frame waits for the one
+// before it to be written, so however busy the machine is none is dropped
+// and the pause falls between the same two frames. Returns the movie's length.
+double recordDrawnCamera(Rig& rig, bool pauseInMiddle, std::optional<double>& firstHostTime)
 {
     QImage pattern(1280, 720, QImage::Format_RGB32);
-    auto cameras = std::make_shared<SyntheticCameraSystem>(
-        QList<DeviceInfo>{{QStringLiteral("synthetic"), QStringLiteral("Synthetic")}}, pattern.size(), 30.0,
-        [pattern](qint64 index) mutable {
-            pattern.fill(QColor::fromHsv(int(index * 7 % 360), 160, 200));
-            QPainter(&pattern).fillRect(int(index * 8 % 1200), 300, 80, 80, Qt::white);
-            return pattern.copy();
-        });
-    auto recorder = std::make_shared<CameraRecorder>(cameras);
-    EXPECT_TRUE(recorder->warmUpPreviewAsync(std::nullopt).result());
-    sleepUntilHost(hostSeconds() + 0.5);
-    auto pauses = std::make_shared<PauseClock>();
-    EXPECT_TRUE(recorder->beginRecording(path, pauses).result());
-    const double start = hostSeconds();
-    if (pauseInMiddle) {
-        sleepUntilHost(start + 1.5);
-        pauses->pause();
-        sleepUntilHost(start + 3.5);
-        pauses->resume();
+    const auto deliver = [&](qint64 index) {
+        pattern.fill(QColor::fromHsv(int(index * 7 % 360), 160, 200));
+        QPainter(&pattern).fillRect(int(index * 8 % 1200), 300, 80, 80, Qt::white);
+        rig.cameras->deliver(rig.now, pattern.copy());
+        rig.recorder->waitUntilWritten();
+    };
+    EXPECT_TRUE(rig.warmUp());
+    // Enough preview frames to warm the camera up: the first frame after arming is written.
+    for (qint64 index = 0; index < 10; ++index) {
+        rig.now += 1.0 / 30;
+        deliver(index);
     }
-    sleepUntilHost(start + 5.0);
-    EXPECT_EQ(recorder->stop().result(), path);
-    firstHostTime = recorder->firstRecordedHostTime();
+    auto pauses = std::make_shared<PauseClock>([&rig] { return rig.now; });
+    EXPECT_TRUE(rig.recorder->beginRecording(rig.path, pauses).result());
+    const double start = rig.now + 1.0 / 30;
+    for (qint64 index = 0; index < 150; ++index) {
+        rig.now = start + double(index) / 30;
+        if (pauseInMiddle && index == 45)
+            pauses->pause();
+        if (pauseInMiddle && index == 105)
+            pauses->resume();
+        deliver(10 + index);
+    }
+    EXPECT_EQ(rig.stop(), rig.path);
+    firstHostTime = rig.recorder->firstRecordedHostTime();
     if (firstHostTime) {
-        // The first frame came within a frame of arming.
-        EXPECT_GE(*firstHostTime, start - 0.05);
-        EXPECT_LT(*firstHostTime, start + 0.1);
+        EXPECT_NEAR(*firstHostTime, start, 1e-6);
     }
-    return probe(QStringLiteral("format=duration"), path).section(QLatin1Char('='), 1).toDouble();
+    return probe(QStringLiteral("format=duration"), rig.path).section(QLatin1Char('='), 1).toDouble();
 }
 
-TEST(CameraRecorder, RecordsARealTimeCameraAndLeavesPausesOut)
+TEST(CameraRecorder, RecordsA720pCameraAndLeavesPausesOut)
 {
-    QTemporaryDir dir;
-    const QString plain = dir.filePath(QStringLiteral("plain-camera.mov"));
-    const QString paused = dir.filePath(QStringLiteral("paused-camera.mov"));
+    Rig plain(QSize(1280, 720));
+    Rig paused(QSize(1280, 720));
     std::optional<double> plainFirst;
     std::optional<double> pausedFirst;
     const double plainLength = recordDrawnCamera(plain, false, plainFirst);
     const double pausedLength = recordDrawnCamera(paused, true, pausedFirst);
     EXPECT_TRUE(plainFirst);
     EXPECT_TRUE(pausedFirst);
-    EXPECT_NEAR(plainLength, 5.0, 0.15);
-    EXPECT_NEAR(plainLength - pausedLength, 2.0, 0.1);
+    EXPECT_NEAR(plainLength, 5.0, 0.05);
+    EXPECT_NEAR(plainLength - pausedLength, 2.0, 0.05);
+    EXPECT_EQ(MovieDecoding::videoFrames(paused.path).size(), 90);
 
-    EXPECT_EQ(probe(QStringLiteral("stream=codec_type,codec_name,width,height,has_b_frames"), plain),
+    EXPECT_EQ(probe(QStringLiteral("stream=codec_type,codec_name,width,height,has_b_frames"), plain.path),
               QStringLiteral("codec_name=h264\ncodec_type=video\nwidth=1280\nheight=720\nhas_b_frames=0"));
     // Key frames at most 60 frames apart.
     const QStringList keys = MovieDecoding::ffprobe({QStringLiteral("-select_streams"), QStringLiteral("v:0"),
                                                      QStringLiteral("-show_entries"), QStringLiteral("frame=key_frame"),
                                                      QStringLiteral("-of"), QStringLiteral("csv=p=0")},
-                                                    plain)
+                                                    plain.path)
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GT(keys.size(), 120);
+    ASSERT_EQ(keys.size(), 150);
     int sinceKey = 0;
     int longest = 0;
     for (const QString& key : keys) {

@@ -31,9 +31,13 @@ TEST(ScreenRecorder, PauseLeavesNoGapAndKeepsTracksInStep)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Recording.mov"));
-    auto inputs = std::make_shared<TestInputs>();
-    const double origin = hostSeconds() + 0.3;
-    inputs->origin = origin;
+    // The test hands every frame and buffer over itself and the pause clock
+    // reads the time of the last one, so the pause falls exactly between
+    // samples however busy the machine is. The sound begins 0.25 s after the
+    // first frame, as a sound server that is slow to start has it.
+    auto inputs = std::make_shared<HandFedInputs>();
+    const double origin = inputs->origin;
+    inputs->soundOrigin = origin + 0.25;
     // The marks: a white frame and a tone burst at one host time after the
     // resume, and red frames and a tone well inside the pause.
     const double mark = origin + 7.0;
@@ -49,7 +53,7 @@ TEST(ScreenRecorder, PauseLeavesNoGapAndKeepsTracksInStep)
         return insidePause(at) ? 0.5f * float(std::sin(2 * M_PI * 700 * at)) : 0.0f;
     };
 
-    auto clock = std::make_shared<PauseClock>();
+    auto clock = std::make_shared<PauseClock>([inputs] { return inputs->now; });
     ScreenRecorder recorder(clock, inputs);
     ScreenRecorder::StartRequest request;
     request.source = ScreenRecorder::Source::display(1);
@@ -63,11 +67,14 @@ TEST(ScreenRecorder, PauseLeavesNoGapAndKeepsTracksInStep)
     EXPECT_EQ(*started, QRect(0, 0, 320, 240));
     EXPECT_EQ(told, QRect(0, 0, 320, 240));
 
-    sleepUntilHost(origin + 3.0);
+    // Each sample waits for the one before it to be written: a writer that
+    // is behind drops what it cannot take, as it must for a real-time source.
+    const auto written = [&recorder] { recorder.waitUntilWritten(); };
+    inputs->runUntil(origin + 3.0, written);
     clock->pause();
-    sleepUntilHost(origin + 6.0);
+    inputs->runUntil(origin + 6.0, written);
     clock->resume();
-    sleepUntilHost(origin + 10.0);
+    inputs->runUntil(origin + 10.0, written);
     const ScreenRecorder::StopResult result = recorder.stop();
     ASSERT_FALSE(result.error) << result.error->description.toStdString();
     ASSERT_EQ(result.path, path);

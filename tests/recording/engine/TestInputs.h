@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <vector>
 #include <time.h>
 
 namespace recordingtest {
@@ -78,26 +79,33 @@ private:
     PacedThread paced_;
 };
 
+// The index-th 10 ms buffer of 48 kHz sound from a stream that begins at
+// `origin`, its sample values chosen by a function of host time.
+inline AudioChunk soundChunk(int channels, double origin, qint64 index, const std::function<float(double)>& valueAt)
+{
+    AudioChunk chunk;
+    chunk.channels = channels;
+    chunk.sampleRate = 48000;
+    chunk.frames = 480;
+    chunk.firstFrame = index * 480;
+    chunk.hostSecondsAtStreamStart = origin;
+    chunk.samples.resize(480 * channels * qsizetype(sizeof(float)));
+    auto* out = reinterpret_cast<float*>(chunk.samples.data());
+    for (int i = 0; i < 480; ++i) {
+        const float value = valueAt(origin + double(chunk.firstFrame + i) / 48000);
+        for (int c = 0; c < channels; ++c)
+            out[i * channels + c] = value;
+    }
+    return chunk;
+}
+
 // 10 ms buffers of 48 kHz sound whose sample value a function of host time chooses.
 class TestAudioStream : public AudioCaptureStream {
 public:
     TestAudioStream(int channels, double origin, std::function<float(double)> valueAt, ChunkHandler onChunk)
     {
         paced_.start(origin + 0.01, 0.01, [=](qint64 k, double) {
-            AudioChunk chunk;
-            chunk.channels = channels;
-            chunk.sampleRate = 48000;
-            chunk.frames = 480;
-            chunk.firstFrame = k * 480;
-            chunk.hostSecondsAtStreamStart = origin;
-            chunk.samples.resize(480 * channels * qsizetype(sizeof(float)));
-            auto* out = reinterpret_cast<float*>(chunk.samples.data());
-            for (int i = 0; i < 480; ++i) {
-                const float value = valueAt(origin + double(k * 480 + i) / 48000);
-                for (int c = 0; c < channels; ++c)
-                    out[i * channels + c] = value;
-            }
-            onChunk(chunk);
+            onChunk(soundChunk(channels, origin, k, valueAt));
             return true;
         });
     }
@@ -133,6 +141,96 @@ public:
         }
         return std::make_unique<TestAudioStream>(channels, origin, soundAt, std::move(onChunk));
     }
+};
+
+// The same display, with frames and sound the test hands over itself, on its
+// own thread and in the order of their host times: what reaches the recorder
+// when depends on the timeline alone, never on how busy the machine is.
+class HandFedInputs : public TestInputs {
+public:
+    // Where the sound streams begin; they may start after the first frame.
+    double soundOrigin = origin;
+    // The host time of what was handed over last: the pause clock reads it.
+    double now = origin;
+
+    std::unique_ptr<ScreenStream> openScreen(const ScreenStreamRequest& request) override
+    {
+        size_ = request.outputSize;
+        return std::make_unique<Stream>(this);
+    }
+    std::unique_ptr<AudioCaptureStream> openAudio(AudioCaptureStream::Source, const QString&, int channels,
+                                                  AudioCaptureStream::ChunkHandler onChunk, QString* error) override
+    {
+        if (!soundAt) {
+            *error = QStringLiteral("No sound server is running.");
+            return nullptr;
+        }
+        sounds_.push_back({channels, std::move(onChunk), 0});
+        return std::make_unique<SilentStream>();
+    }
+
+    // Hands over every frame (30 a second from `origin`) and 10 ms buffer of
+    // sound (each when its last sample is in) due before `until`, calling
+    // `settle` after each.
+    void runUntil(double until, const std::function<void()>& settle)
+    {
+        for (;;) {
+            const double frameAt = origin + double(nextFrame_) / 30;
+            SoundFeed* sound = nullptr;
+            double soundDue = until;
+            for (SoundFeed& feed : sounds_) {
+                const double due = soundOrigin + double(feed.next + 1) / 100;
+                if (due < soundDue) {
+                    soundDue = due;
+                    sound = &feed;
+                }
+            }
+            if (frameAt >= until && !sound)
+                return;
+            if (frameAt <= soundDue && frameAt < until) {
+                now = frameAt;
+                QImage image(size_, QImage::Format_RGB32);
+                image.fill(colourAt(frameAt));
+                onFrame_(ScreenFrame{image, frameAt, true});
+                ++nextFrame_;
+            } else {
+                now = soundDue;
+                deliver(*sound);
+            }
+            settle();
+        }
+    }
+
+private:
+    struct SoundFeed {
+        int channels;
+        AudioCaptureStream::ChunkHandler onChunk;
+        qint64 next;
+    };
+    struct Stream : ScreenStream {
+        explicit Stream(HandFedInputs* owner) : owner(owner) {}
+        bool start(FrameHandler onFrame, StopHandler, QString*) override
+        {
+            owner->onFrame_ = std::move(onFrame);
+            return true;
+        }
+        void stop() override {}
+        HandFedInputs* owner;
+    };
+    struct SilentStream : AudioCaptureStream {
+        void stop() override {}
+    };
+
+    void deliver(SoundFeed& sound)
+    {
+        sound.onChunk(soundChunk(sound.channels, soundOrigin, sound.next, soundAt));
+        ++sound.next;
+    }
+
+    QSize size_;
+    ScreenStream::FrameHandler onFrame_;
+    std::vector<SoundFeed> sounds_;
+    qint64 nextFrame_ = 0;
 };
 
 } // namespace recordingtest

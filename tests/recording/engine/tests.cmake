@@ -7,7 +7,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   recording/engine/ScreenRecorderTest.cpp
   recording/engine/RecordingMetadataTest.cpp
   recording/engine/PointerEventRecorderTest.cpp
-  recording/engine/MovieCheckTest.cpp)
+  recording/engine/MovieCheckTest.cpp
+  recording/engine/FfmpegRecorderProcessTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   recording/engine/MovieDecoding.cpp
   recording/engine/RecordingOnDesktopTest.cpp

@@ -159,16 +159,29 @@ TEST_F(RecordingStartStopOnDesktop, TheHotKeyCountsDownRecordsAClickAndSavesInto
     RecordingSessionStore& s = launch();
     ASSERT_EQ(s.options().countdownSeconds, 3);
 
+    // The count is timed by the phase, from when it begins to when it hands
+    // over: starting the recorder after it takes as long as the machine makes
+    // it, and so does showing the bubble, so neither is part of the count.
+    QElapsedTimer counting;
+    std::optional<qint64> countedMs;
+    QObject whileCounting;
+    QObject::connect(&s, &RecordingSessionStore::phaseChanged, &whileCounting, [&] {
+        if (s.phase() == Phase::countingDown)
+            counting.start();
+        else if (counting.isValid() && !countedMs)
+            countedMs = counting.elapsed();
+    });
     ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
     ASSERT_TRUE(waitUntil([&] { return shown<CountdownBubble>() && x11.isViewable(quint32(shown<CountdownBubble>()->winId())); }));
     const quint32 countdown = quint32(shown<CountdownBubble>()->winId());
-    QElapsedTimer sinceCountdown;
-    sinceCountdown.start();
     EXPECT_EQ(s.statusMessage(), QStringLiteral("Starting in 3s…"));
-    ASSERT_TRUE(waitUntil([&] { return hudMapped(); }, 15000));
-    const qint64 countedMs = sinceCountdown.elapsed();
-    EXPECT_GE(countedMs, 2800);
-    EXPECT_LE(countedMs, 6000);
+    // The recorder's start (sound server, X, encoders) stretches on a busy machine.
+    ASSERT_TRUE(waitUntil([&] { return hudMapped(); }, 30000));
+    ASSERT_TRUE(countedMs);
+    // Three seconds: coarse timers may fire a little early, and the upper
+    // bound only catches a count that runs slow, with room for a busy event loop.
+    EXPECT_GE(*countedMs, 2800);
+    EXPECT_LE(*countedMs, 6000);
     EXPECT_FALSE(x11.isViewable(countdown));
     ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
     ASSERT_EQ(movies().size(), 1);
@@ -343,7 +356,8 @@ TEST_F(RecordingStartStopOnDesktop, TheFfmpegRecorderRunsUntilStoppedAndBlocksTh
         << "a second fallback recording does not start";
 
     s.stopNativeHUDRecording();
-    ASSERT_TRUE(waitUntil([&] { return !s.isHUDRecording(); }, 15000));
+    // ffmpeg encodes every frame it holds before it exits, which a busy machine makes slow.
+    ASSERT_TRUE(waitUntil([&] { return !s.isHUDRecording(); }, 60000));
     EXPECT_EQ(s.statusMessage(), QStringLiteral("Saved recording: %1").arg(name));
     const QString path = moviePath(name);
     EXPECT_EQ(streams(path), QStringLiteral("h264|video"));
