@@ -9,6 +9,7 @@
 #include "tools/images/engine/ImageConversionEngine.h"
 #include "tools/images/engine/WebPEncoderSupport.h"
 #include "tools/images/pages/ConvertImagesStore.h"
+#include "ui/controls/AccentHighlight.h"
 #include "ui/controls/QueuedFilesCard.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
@@ -123,9 +124,7 @@ void ConvertImagesView::build()
     qualityLayout->addWidget(qualityCaption_);
     qualitySlider_ = new QSlider(Qt::Horizontal, qualityRow_);
     qualitySlider_->setRange(kQualitySteps / 10, kQualitySteps);
-    QPalette sliderPalette = qualitySlider_->palette();
-    sliderPalette.setColor(QPalette::Highlight, theme.primary);
-    qualitySlider_->setPalette(sliderPalette);
+    tintHighlight(*qualitySlider_, theme.primary, context_.theme);
     connect(qualitySlider_, &QSlider::valueChanged, this, [this](int value) {
         ImageConversion conversion = store_.conversion();
         conversion.quality = double(value) / kQualitySteps;

@@ -8,6 +8,7 @@
 #include "services/theme/ToolTheme.h"
 #include "tools/images/pages/AdaptiveTileGrid.h"
 #include "tools/images/pages/OptimizeImagesStore.h"
+#include "ui/controls/AccentHighlight.h"
 #include "ui/controls/QueuedFilesCard.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
@@ -140,9 +141,7 @@ QWidget* OptimizeImagesView::buildEngineColumn(StudioCard* card)
     qualityLayout->addWidget(qualityCaption_);
     qualitySlider_ = new QSlider(Qt::Horizontal, qualityRow_);
     qualitySlider_->setRange(int(std::lround(minimumQuality * qualitySteps)), int(std::lround(maximumQuality * qualitySteps)));
-    QPalette sliderPalette = qualitySlider_->palette();
-    sliderPalette.setColor(QPalette::Highlight, theme.primary);
-    qualitySlider_->setPalette(sliderPalette);
+    tintHighlight(*qualitySlider_, theme.primary, context_.theme);
     connect(qualitySlider_, &QSlider::valueChanged, this, [this](int value) {
         ImageOptimization optimization = store_.optimization();
         optimization.quality = double(value) / qualitySteps;
