@@ -1,5 +1,6 @@
 // The scratchpad's controller, notes file, panel and view, headless: the file
 // on a real disk, the shortcut on a stand-in for the desktop's grabs.
+#include "services/theme/SchemeContrast.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QuickScratchpadPanel.h"
 #include "tools/utilities/QuickScratchpadView.h"
@@ -228,6 +229,35 @@ TEST_F(QuickScratchpad, TheViewShowsResultsTotalsAndCopies)
     controller->togglePanel();
     ASSERT_TRUE(viewOf(*controller));
     EXPECT_EQ(viewOf(*controller)->editor()->toPlainText(), QStringLiteral("kept"));
+}
+
+TEST_F(QuickScratchpad, CopyButtonTitlesStandOutOnTheirFillsInBothSchemes)
+{
+    const auto controller = scratchpad();
+    for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+        view.theme.setAppearance(appearance);
+        controller->togglePanel();
+        QuickScratchpadView* pad = viewOf(*controller);
+        ASSERT_TRUE(pad);
+        controller->setText(QStringLiteral("2 + 2\n3 * 3"));
+        ASSERT_TRUE(pad->showsTotal());
+        for (StudioButton* button : {pad->copyTotalButton(), pad->copyAllButton()}) {
+            // What shows behind the button: each translucent surface over the one below, down to the card.
+            QColor behind = pad->palette().color(QPalette::Window);
+            QList<const QWidget*> chain;
+            for (const QWidget* w = button->parentWidget(); w && w != pad; w = w->parentWidget())
+                chain.prepend(w);
+            for (const QWidget* w : chain)
+                if (w->autoFillBackground())
+                    behind = composited(w->palette().color(QPalette::Window), behind);
+            const QColor fill = composited(button->fillColor(), behind);
+            EXPECT_GE(contrastRatio(button->foregroundColor(), fill), 3.0)
+                << button->title().toStdString() << (appearance == AppAppearance::dark ? " dark " : " light ")
+                << button->foregroundColor().name().toStdString() << " on " << fill.name().toStdString();
+        }
+        controller->togglePanel();
+        ASSERT_FALSE(controller->panel());
+    }
 }
 
 TEST_F(QuickScratchpad, EscapeClosesAndTheColumnFollowsTheTextSize)
