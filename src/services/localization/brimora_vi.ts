@@ -5701,4 +5701,55 @@
         <translation>Xem bộ nhớ từng ứng dụng dùng, bảo vệ ứng dụng hoặc buộc thoát ứng dụng bị treo</translation>
     </message>
 </context>
+<context>
+    <name>Counts</name>
+    <message numerus="yes">
+        <source>%n item(s) — %@</source>
+        <translation>
+            <numerusform>%n mục — %@</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s)</source>
+        <translation>
+            <numerusform>%n mục</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) ready</source>
+        <translation>
+            <numerusform>%n tệp đã sẵn sàng</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page(s)</source>
+        <translation>
+            <numerusform>%n trang</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Merge PDF (%n page(s))</source>
+        <translation>
+            <numerusform>Gộp PDF (%n trang)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) queued</source>
+        <translation>
+            <numerusform>%n ảnh trong hàng chờ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Convert %n Image(s) to %@</source>
+        <translation>
+            <numerusform>Chuyển %n ảnh sang %@</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) selected</source>
+        <translation>
+            <numerusform>Đã chọn %n ảnh</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -1,6 +1,7 @@
 #include "tools/images/pages/ConvertImagesView.h"
 
 #include "app/core/AppNavigation.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -248,10 +249,9 @@ void ConvertImagesView::refresh()
     const bool sizeInvalid = store_.enableResize() && !store_.effectiveMaxPixelSize();
     resizeWarning_->setVisible(sizeInvalid);
     queued_->setVisible(!store_.files().isEmpty());
-    queued_->setCountLabel(formatText(l10n.localized(QStringLiteral("%d image(s) queued")),
-                                      {qint64(store_.files().size())}));
-    convertButton_->setText(formatText(l10n.localized(QStringLiteral("Convert %d Image(s) to %@")),
-                                       {qint64(store_.files().size()), displayName(conversion.format)}));
+    queued_->setCountLabel(countText(l10n, QStringLiteral("%n image(s) queued"), store_.files().size()));
+    convertButton_->setText(formatText(countText(l10n, QStringLiteral("Convert %n Image(s) to %@"), store_.files().size()),
+                                       {displayName(conversion.format)}));
     convertButton_->setEnabled(!store_.files().isEmpty() && !sizeInvalid);
 }
 

@@ -1,6 +1,7 @@
 #include "tools/images/pages/OptimizeImagesView.h"
 
 #include "app/core/AppNavigation.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -231,8 +232,7 @@ void OptimizeImagesView::refresh()
     metadataNote_->setVisible(stripOnly || optimization.removeMetadata);
 
     queued_->setVisible(!store_.files().isEmpty());
-    queued_->setCountLabel(formatText(l10n.localized(QStringLiteral("%d image(s) selected")),
-                                      {qint64(store_.files().size())}));
+    queued_->setCountLabel(countText(l10n, QStringLiteral("%n image(s) selected"), store_.files().size()));
     const OptimizeStartLabel label = optimizeStartLabel(optimization.mode, store_.files().size(), l10n);
     startButton_->setText(label.text);
     startButton_->setSymbol(label.symbol);

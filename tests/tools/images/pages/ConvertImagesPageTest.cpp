@@ -19,7 +19,7 @@ TEST_F(ConvertImagesPageOnDesktop, ConvertsHandedOverFilesAndReportsWhatWasRemov
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ASSERT_EQ(store.files(), (QList<QUrl>{QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}));
-    EXPECT_EQ(page.convertButton()->text(), QStringLiteral("Convert 2 Image(s) to JPEG"));
+    EXPECT_EQ(page.convertButton()->text(), QStringLiteral("Convert 2 Images to JPEG"));
     ASSERT_TRUE(page.convertButton()->isEnabled());
 
     QTest::mouseClick(page.convertButton(), Qt::LeftButton);
@@ -37,7 +37,7 @@ TEST_F(ConvertImagesPageOnDesktop, ConvertsHandedOverFilesAndReportsWhatWasRemov
     const QJsonArray history = QJsonDocument::fromJson(historyFile()).array();
     ASSERT_FALSE(history.isEmpty());
     const QJsonObject job = history.first().toObject();
-    EXPECT_EQ(job.value(QStringLiteral("title")).toString(), QStringLiteral("Convert 2 Image(s) to JPEG"));
+    EXPECT_EQ(job.value(QStringLiteral("title")).toString(), QStringLiteral("Convert 2 Images to JPEG"));
     EXPECT_EQ(job.value(QStringLiteral("toolID")).toString(), QStringLiteral("images.convert"));
     EXPECT_TRUE(job.value(QStringLiteral("state")).toObject().contains(QStringLiteral("completed")))
         << QJsonDocument(job).toJson().toStdString();
