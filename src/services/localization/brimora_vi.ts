@@ -1900,7 +1900,7 @@
     </message>
     <message>
         <source>Space Explorer Scan Complete</source>
-        <translation>Đã quét Space Explorer xong</translation>
+        <translation>Đã quét xong Khám phá dung lượng</translation>
     </message>
     <message>
         <source>%d files scanned</source>
@@ -2981,7 +2981,7 @@
     </message>
     <message>
         <source>Space Explorer</source>
-        <translation>Space Explorer</translation>
+        <translation>Khám phá dung lượng</translation>
     </message>
     <message>
         <source>Running Apps &amp; RAM</source>
