@@ -5025,8 +5025,8 @@
         <translation>Nhập nội dung hình mờ, chọn ảnh logo hoặc bật Số trang.</translation>
     </message>
     <message>
-        <source>The background removal model is not installed. Run scripts/install-models.</source>
-        <translation>Chưa cài mô hình xóa phông nền. Hãy chạy scripts/install-models.</translation>
+        <source>Background removal needs its AI model, which is not installed. Run Brimora&apos;s set-up command again (scripts/run in the Brimora folder) to add it.</source>
+        <translation>Xóa phông nền cần mô hình AI nhưng mô hình này chưa được cài. Hãy chạy lại lệnh cài đặt của Brimora (scripts/run trong thư mục Brimora) để thêm mô hình.</translation>
     </message>
     <message>
         <source>QR Code (Generate &amp; Scan)</source>
