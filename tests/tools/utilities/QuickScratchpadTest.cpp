@@ -6,6 +6,7 @@
 #include "tools/utilities/QuickScratchpadView.h"
 #include "tools/utilities/UtilitiesFixture.h"
 
+#include "support/ReviewPictures.h"
 #include "support/TempHome.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioIconButton.h"
@@ -234,7 +235,12 @@ TEST_F(QuickScratchpad, TheViewShowsResultsTotalsAndCopies)
 TEST_F(QuickScratchpad, CopyButtonTitlesStandOutOnTheirFillsInBothSchemes)
 {
     const auto controller = scratchpad();
-    for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+    const std::pair<AppLanguage, AppAppearance> looks[] = {{AppLanguage::english, AppAppearance::light},
+                                                           {AppLanguage::english, AppAppearance::dark},
+                                                           {AppLanguage::vietnamese, AppAppearance::light},
+                                                           {AppLanguage::vietnamese, AppAppearance::dark}};
+    for (const auto& [language, appearance] : looks) {
+        view.l10n.setLanguage(language);
         view.theme.setAppearance(appearance);
         controller->togglePanel();
         QuickScratchpadView* pad = viewOf(*controller);
@@ -255,9 +261,14 @@ TEST_F(QuickScratchpad, CopyButtonTitlesStandOutOnTheirFillsInBothSchemes)
                 << button->title().toStdString() << (appearance == AppAppearance::dark ? " dark " : " light ")
                 << button->foregroundColor().name().toStdString() << " on " << fill.name().toStdString();
         }
+        const QString name = QStringLiteral("scratchpad-%1-%2.png")
+                                 .arg(language == AppLanguage::english ? "en" : "vi",
+                                      appearance == AppAppearance::light ? "light" : "dark");
+        EXPECT_TRUE(saveReviewPicture(*pad, QStringLiteral("first-use"), name));
         controller->togglePanel();
         ASSERT_FALSE(controller->panel());
     }
+    view.l10n.setLanguage(AppLanguage::english);
 }
 
 TEST_F(QuickScratchpad, EscapeClosesAndTheColumnFollowsTheTextSize)
