@@ -9,6 +9,9 @@
 #include "shell/window/StudioWindow.h"
 #include "ui/toast/StudioToastController.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 BrimoraApp::BrimoraApp(AppNavigation& navigation, QObject* parent) : QObject(parent), navigation_(navigation)
 {
     // Every window, including those made later, takes the theme from the application.
@@ -44,6 +47,12 @@ void BrimoraApp::showSettingsWindow()
 {
     if (!settings_)
         settings_ = std::make_unique<SettingsWindow>();
+    // A window that is not up yet opens in the middle of the Studio's screen, not at its corner.
+    if (!settings_->isVisible()) {
+        QScreen* screen = studio_ && studio_->isVisible() ? studio_->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            settings_->placeCentred(screen->availableGeometry());
+    }
     settings_->show();
     settings_->raise();
     settings_->activateWindow();

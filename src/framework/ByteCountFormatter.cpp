@@ -8,7 +8,7 @@
 QString ByteCountFormatter::string(qint64 byteCount) const
 {
     if (byteCount == 0)
-        return QStringLiteral("Zero KB");
+        return QStringLiteral("0 KB");
     const QString sign = byteCount < 0 ? QStringLiteral("-") : QString();
     const double magnitude = std::fabs(double(byteCount));
     if (magnitude < 1000)

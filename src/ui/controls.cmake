@@ -17,6 +17,7 @@ list(APPEND UI_SOURCES
   controls/StudioCard.cpp
   controls/StudioChipButton.cpp
   controls/StudioControlColors.cpp
+  controls/AccentHighlight.cpp
   controls/StudioFlowLayout.cpp
   controls/StudioIconButton.cpp
   controls/StudioSwitch.cpp

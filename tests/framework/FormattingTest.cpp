@@ -7,7 +7,7 @@
 TEST(ByteCountFormatter, WritesDecimalFileSizes)
 {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "Zero KB"},          {1, "1 byte"},          {532, "532 bytes"},      {999, "999 bytes"},
+        {0, "0 KB"},             {1, "1 byte"},          {532, "532 bytes"},      {999, "999 bytes"},
         {1000, "1 KB"},          {1499, "1 KB"},         {1500, "2 KB"},          {12'345, "12 KB"},
         {999'499, "999 KB"},     {999'999, "1 MB"},      {1'500'000, "1.5 MB"},   {2'000'000, "2 MB"},
         {25'000'000, "25 MB"},   {1'234'567'890, "1.23 GB"}, {1'000'000'000'000, "1 TB"}, {-2'500'000, "-2.5 MB"},

@@ -74,13 +74,20 @@ StudioCaptureSection::StudioCaptureSection(ScreenshotStudioView& page, Screensho
     });
     connect(&store_, &ScreenshotStudioStore::exportFileNameChanged, this, [this] {
         if (exportName_->text() != store_.exportFileName())
-            exportName_->setText(store_.exportFileName());
+            showExportName();
     });
     connect(&history_, &CaptureHistoryStore::itemsChanged, this, &StudioCaptureSection::applyTexts);
     connect(&captureBar_, &AllInOneCaptureHUDController::timerDelayChanged, this, &StudioCaptureSection::applyTimer);
     bindLocalizedTexts(this, [this] { applyTexts(); });
-    exportName_->setText(store_.exportFileName());
+    showExportName();
     applyForm();
+}
+
+void StudioCaptureSection::showExportName()
+{
+    exportName_->setText(store_.exportFileName());
+    // A name longer than the field shows its start, not its last letters.
+    exportName_->setCursorPosition(0);
 }
 
 QString StudioCaptureSection::timerLabel(CaptureTimerDelay delay)

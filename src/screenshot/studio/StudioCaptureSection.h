@@ -58,6 +58,7 @@ private:
     QToolButton* makeTimerMenu(QWidget* parent);
     StudioButton* addButton(QWidget* parent, const QString& symbol, const QString& title, const QString& tooltip,
                             std::function<void()> action);
+    void showExportName();
     void applyForm();
     void applyTexts();
     void applyTimer();

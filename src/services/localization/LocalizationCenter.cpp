@@ -39,14 +39,28 @@ QHash<QString, QString> readVietnameseTable(const QString& path)
         return table;
     QXmlStreamReader xml(&file);
     QString source;
+    bool numerus = false;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QLatin1String("source")) {
+        if (xml.name() == QLatin1String("message")) {
+            numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+        } else if (xml.name() == QLatin1String("source")) {
             source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
             const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-            const QString text = xml.readElementText();
+            // Vietnamese has one plural form: a counted text's row holds it as its only numerus form.
+            QString text;
+            if (numerus) {
+                while (xml.readNextStartElement()) {
+                    if (text.isEmpty() && xml.name() == QLatin1String("numerusform"))
+                        text = xml.readElementText();
+                    else
+                        xml.skipCurrentElement();
+                }
+            } else {
+                text = xml.readElementText();
+            }
             if (!unfinished && !text.isEmpty() && !source.isEmpty())
                 table.insert(source, text);
             source.clear();

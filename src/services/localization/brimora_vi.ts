@@ -1900,7 +1900,7 @@
     </message>
     <message>
         <source>Space Explorer Scan Complete</source>
-        <translation>Đã quét Space Explorer xong</translation>
+        <translation>Đã quét xong Khám phá dung lượng</translation>
     </message>
     <message>
         <source>%d files scanned</source>
@@ -2981,7 +2981,7 @@
     </message>
     <message>
         <source>Space Explorer</source>
-        <translation>Space Explorer</translation>
+        <translation>Khám phá dung lượng</translation>
     </message>
     <message>
         <source>Running Apps &amp; RAM</source>
@@ -5025,8 +5025,8 @@
         <translation>Nhập nội dung hình mờ, chọn ảnh logo hoặc bật Số trang.</translation>
     </message>
     <message>
-        <source>The background removal model is not installed. Run scripts/install-models.</source>
-        <translation>Chưa cài mô hình xóa phông nền. Hãy chạy scripts/install-models.</translation>
+        <source>Background removal needs its AI model, which is not installed. Run Brimora&apos;s set-up command again (scripts/run in the Brimora folder) to add it.</source>
+        <translation>Xóa phông nền cần mô hình AI nhưng mô hình này chưa được cài. Hãy chạy lại lệnh cài đặt của Brimora (scripts/run trong thư mục Brimora) để thêm mô hình.</translation>
     </message>
     <message>
         <source>QR Code (Generate &amp; Scan)</source>
@@ -5699,6 +5699,57 @@
     <message>
         <source>Inspect per-app memory usage, protect apps, or force quit frozen apps</source>
         <translation>Xem bộ nhớ từng ứng dụng dùng, bảo vệ ứng dụng hoặc buộc thoát ứng dụng bị treo</translation>
+    </message>
+</context>
+<context>
+    <name>Counts</name>
+    <message numerus="yes">
+        <source>%n item(s) — %@</source>
+        <translation>
+            <numerusform>%n mục — %@</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s)</source>
+        <translation>
+            <numerusform>%n mục</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) ready</source>
+        <translation>
+            <numerusform>%n tệp đã sẵn sàng</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page(s)</source>
+        <translation>
+            <numerusform>%n trang</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Merge PDF (%n page(s))</source>
+        <translation>
+            <numerusform>Gộp PDF (%n trang)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) queued</source>
+        <translation>
+            <numerusform>%n ảnh trong hàng chờ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Convert %n Image(s) to %@</source>
+        <translation>
+            <numerusform>Chuyển %n ảnh sang %@</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) selected</source>
+        <translation>
+            <numerusform>Đã chọn %n ảnh</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

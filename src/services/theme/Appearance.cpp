@@ -1,4 +1,5 @@
 #include "services/theme/Appearance.h"
+#include "services/theme/SchemeContrast.h"
 
 #include <QHashFunctions>
 #include <QJsonDocument>
@@ -156,6 +157,30 @@ std::optional<AccentColorRGBA> AccentColorRGBA::fromJson(const QByteArray& json)
 size_t qHash(const AccentColorRGBA& rgba, size_t seed)
 {
     return qHashMulti(seed, rgba.red, rgba.green, rgba.blue, rgba.alpha);
+}
+
+double relativeLuminance(const QColor& color)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = color.toRgb();
+    return luminanceOf(linear(rgb.redF()), linear(rgb.greenF()), linear(rgb.blueF()));
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor composited(const QColor& top, const QColor& bottom)
+{
+    const QColor t = top.toRgb(), b = bottom.toRgb();
+    const double at = t.alphaF(), ab = b.alphaF() * (1 - at), alpha = at + ab;
+    if (alpha <= 0)
+        return QColor(0, 0, 0, 0);
+    const auto mix = [at, ab, alpha](double tc, double bc) { return float((at * tc + ab * bc) / alpha); };
+    return QColor::fromRgbF(mix(t.redF(), b.redF()), mix(t.greenF(), b.greenF()), mix(t.blueF(), b.blueF()),
+                            float(alpha));
 }
 
 QColor accentPlaceholderColor() { return rgb255(59, 130, 247); }

@@ -3,8 +3,12 @@
 #include "platform/SettingsStore.h"
 #include "platform/linux/PortalAppearance.h"
 #include "platform/linux/SystemAppearanceSource.h"
+#include "services/theme/SchemeContrast.h"
 
 #include <QApplication>
+#include <QList>
+
+#include <algorithm>
 #include <QWidget>
 
 namespace {
@@ -178,8 +182,45 @@ QColor ThemeManager::accentForegroundColor() const { return ::accentForegroundCo
 QColor ThemeManager::resolvingAccentPlaceholder(const QColor& color, ColorScheme scheme, bool legible) const
 {
     if (!isAccentPlaceholder(color))
-        return color;
+        return followingScheme(color, scheme);
     return legible ? legibleAccentColorFor(scheme) : accentColorFor(scheme);
+}
+
+QList<QColor> schemeSurfaces(ColorScheme scheme)
+{
+    const QColor window = schemePalette(scheme).color(QPalette::Window);
+    // Cards: white in light; in dark, white at 0.055 over the window.
+    if (scheme == ColorScheme::light)
+        return {window, QColor(Qt::white)};
+    return {window, composited(QColor::fromRgbF(1, 1, 1, 0.055f), window)};
+}
+
+QColor followingScheme(const QColor& color, ColorScheme scheme)
+{
+    // Translucent colours are tints over something else.
+    if (!color.isValid() || color.alpha() != 255)
+        return color;
+    const QList<QColor> surfaces = schemeSurfaces(scheme);
+    const auto standsOut = [&surfaces](const QColor& c) {
+        return std::ranges::all_of(surfaces, [&c](const QColor& s) { return contrastRatio(c, s) >= minimumSchemeContrast; });
+    };
+    // Pale colours are fills on the light scheme (a light badge carries a dark symbol).
+    const bool paleFill = scheme == ColorScheme::light && relativeLuminance(color) > 0.4;
+    if (paleFill || standsOut(color))
+        return color;
+    float hue = 0, saturation = 0, lightness = 0, alpha = 1;
+    color.toHsl().getHslF(&hue, &saturation, &lightness, &alpha);
+    // On dark, a colour as dark as the light scheme's text takes the other side of the scale;
+    // then each scheme moves it away from its surfaces until it stands out.
+    const float step = scheme == ColorScheme::dark ? 0.02f : -0.02f;
+    if (scheme == ColorScheme::dark)
+        lightness = 1 - lightness;
+    QColor moved = QColor::fromHslF(hue, saturation, lightness).toRgb();
+    while (!standsOut(moved) && lightness > 0 && lightness < 1) {
+        lightness = std::clamp(lightness + step, 0.0f, 1.0f);
+        moved = QColor::fromHslF(hue, saturation, lightness).toRgb();
+    }
+    return moved;
 }
 
 QColor ThemeManager::systemAccentColor() const

@@ -1,6 +1,7 @@
 #include "shell/home/HomePermissionCard.h"
 
 #include "app/core/AppLifecyclePreferences.h"
+#include "app/core/ToolRegistry.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -107,7 +108,7 @@ QString HomePermissionCard::shownSubtitle() const { return subtitle_->text(); }
 void HomePermissionCard::applyTexts()
 {
     title_->setText(formatText(l10n_.localized(QStringLiteral("Grant Screen Recording & Accessibility to unlock all %d tools")),
-                               {qint64(statedToolCount)}));
+                               {qint64(ToolRegistry::order().size())}));
     subtitle_->setText(l10n_.localized(
         QStringLiteral("Everything runs 100% locally on this computer. Follow the quick setup guide anytime.")));
     button_->setText(l10n_.localized(QStringLiteral("Open Setup & Permissions Guide")));

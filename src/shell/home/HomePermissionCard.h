@@ -20,9 +20,6 @@ public:
     HomePermissionCard(AppLifecyclePreferences& lifecycle, ThemeManager& themeManager, LocalizationCenter& l10n,
                        QWidget* parent = nullptr);
 
-    // The card names the suite's tool count, not the registry's.
-    static constexpr int statedToolCount = 15;
-
     bool missingCorePermissions() const { return missingCorePermissions_; }
     // Probes screen access, then input control only when screen access is
     // held, off the GUI thread; the card follows once the answer is back.

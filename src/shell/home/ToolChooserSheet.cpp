@@ -2,6 +2,7 @@
 
 #include "app/core/AppNavigation.h"
 #include "app/core/FileRouting.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -75,7 +76,7 @@ void ToolChooserSheet::setContent(const QList<QUrl>& files, const QList<ToolMani
 QString ToolChooserSheet::itemsLine() const
 {
     const QString firstName = files_.isEmpty() ? QString() : files_.first().fileName();
-    return formatText(l10n_.localized(QStringLiteral("%d item(s) — %@")), {qint64(files_.size()), firstName});
+    return formatText(countText(l10n_, QStringLiteral("%n item(s) — %@"), files_.size()), {firstName});
 }
 
 std::optional<QString> ToolChooserSheet::shownSummary(const ToolManifest& manifest) const

@@ -42,6 +42,16 @@ QColor cardMaterial(ColorScheme scheme)
     return scheme == ColorScheme::dark ? QColor(44, 44, 47, 247) : QColor(248, 248, 250, 247);
 }
 
+// A nested layout keeps its measures until it is told itself: a resized list would
+// leave the card as tall as before, the search row stretched into the gap.
+void invalidateTree(QLayout* layout)
+{
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* child = layout->itemAt(i)->layout())
+            invalidateTree(child);
+    layout->invalidate();
+}
+
 QColor cardBorder(ColorScheme scheme)
 {
     return scheme == ColorScheme::dark ? withAlpha(Qt::white, 0.16) : withAlpha(Qt::black, 0.14);
@@ -214,7 +224,7 @@ void CommandPaletteModal::relayout()
 {
     const int listHeight = listLayout_->sizeHint().height();
     results_->setFixedHeight(std::min(listHeight, maximumResultsHeight));
-    card_->layout()->invalidate();
+    invalidateTree(card_->layout());
     const int cardHeight = card_->layout()->sizeHint().height();
     card_->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
     card_->layout()->activate();

@@ -1,5 +1,6 @@
 #include "shell/settings/AboutSettingsTab.h"
 
+#include "app/core/ToolRegistry.h"
 #include "platform/linux/FileManagerReveal.h"
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/localization/LocalizationCenter.h"
@@ -184,7 +185,7 @@ void AboutSettingsTab::applyTexts()
             "All %d Brimora tools process files locally on this computer using X11, FFmpeg, Poppler, Tesseract & "
             "PulseAudio. No analytics or tracking: the network is used only for signed update checks, optional bug "
             "reports, and when you run the network monitor's public-address or ping check.")),
-        {qint64(statedToolCount)}));
+        {qint64(ToolRegistry::order().size())}));
     checkForUpdates_->setText(l10n_.localized(QStringLiteral("Check for Updates")));
     website_->setText(l10n_.localized(QStringLiteral("Website & Support")));
     licenses_->setText(l10n_.localized(QStringLiteral("Third-Party Licenses")));

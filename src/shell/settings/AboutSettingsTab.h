@@ -36,8 +36,6 @@ public:
     static constexpr int statementMaximumWidth = 500;
     static constexpr int linkSpacing = 10;
     static constexpr int diagnosticsSpacing = 8;
-    // The statement names the suite's tool count, not the registry's.
-    static constexpr int statedToolCount = 15;
 
     // The product's page, as the update checker knows it; empty in a build
     // without an update server.

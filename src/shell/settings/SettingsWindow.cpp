@@ -55,6 +55,15 @@ QColor SettingsWindow::windowBackground(bool dark)
     return dark ? QColor::fromRgbF(0.145f, 0.145f, 0.152f) : QColor::fromRgbF(0.949f, 0.949f, 0.961f);
 }
 
+void SettingsWindow::placeCentred(const QRect& availableArea)
+{
+    // Before the first show the frame is not known yet: the window's own size stands for it.
+    const QSize frame = isVisible() ? frameGeometry().size() : size();
+    QRect placed(QPoint(0, 0), frame);
+    placed.moveCenter(availableArea.center());
+    move(placed.topLeft());
+}
+
 void SettingsWindow::applyBackground()
 {
     // Every tab lies on this colour: the pages themselves paint nothing.

@@ -27,6 +27,8 @@ public:
 
     // The background for the effective colour scheme.
     static QColor windowBackground(bool dark);
+    // Puts the window, frame included, in the middle of a screen's free area.
+    void placeCentred(const QRect& availableArea);
 
     QTabWidget* tabs() const { return tabs_; }
     GeneralSettingsTab* generalTab() const { return general_; }

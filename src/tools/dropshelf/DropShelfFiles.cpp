@@ -1,6 +1,7 @@
 #include "tools/dropshelf/DropShelfFiles.h"
 
 #include "framework/ContentType.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 
@@ -28,7 +29,7 @@ QString dropShelfFileSummary(const QList<QUrl>& urls)
 {
     if (urls.size() == 1)
         return QFileInfo(urls.first().path()).fileName();
-    return formatText(localized(BRIMORA_TEXT("%d item(s)")), {qint64(urls.size())});
+    return countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n item(s)"), urls.size());
 }
 
 bool containsNonAudioFile(const QList<QUrl>& urls)
@@ -60,5 +61,5 @@ QList<Artifact> fileArtifacts(const QList<Artifact>& outputs)
 
 QString filesReadySummary(qsizetype count)
 {
-    return formatText(localized(BRIMORA_TEXT("%d file(s) ready")), {qint64(count)});
+    return countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n file(s) ready"), count);
 }

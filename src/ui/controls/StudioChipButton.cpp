@@ -1,5 +1,6 @@
 #include "ui/controls/StudioChipButton.h"
 
+#include "services/theme/SchemeContrast.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ButtonTitle.h"
@@ -77,21 +78,21 @@ QColor StudioChipButton::selectedFill() const
     const bool dark = colorScheme() == ColorScheme::dark;
     if (usesAccentTheme())
         return withAlpha(themeManager_.accentColorFor(colorScheme()), dark ? 0.24 : 0.13);
-    return dark ? withAlpha(theme_.primary, 0.2) : theme_.pastelLight;
+    return dark ? withAlpha(followingScheme(theme_.primary, ColorScheme::dark), 0.2) : theme_.pastelLight;
 }
 
 QColor StudioChipButton::selectedTextColor() const
 {
     if (usesAccentTheme())
         return themeManager_.legibleAccentColorFor(colorScheme());
-    return colorScheme() == ColorScheme::dark ? theme_.pastelDark : theme_.primary;
+    return colorScheme() == ColorScheme::dark ? theme_.pastelDark : followingScheme(theme_.primary, ColorScheme::light);
 }
 
 QColor StudioChipButton::selectedStroke() const
 {
     if (usesAccentTheme())
         return withAlpha(themeManager_.accentColorFor(colorScheme()), 0.45);
-    return withAlpha(theme_.primary, 0.42);
+    return withAlpha(followingScheme(theme_.primary, colorScheme()), 0.42);
 }
 
 QColor StudioChipButton::fillColor() const

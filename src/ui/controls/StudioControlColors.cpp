@@ -1,5 +1,6 @@
 #include "ui/controls/StudioControlColors.h"
 
+#include "services/theme/SchemeContrast.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
 
@@ -9,7 +10,19 @@ namespace StudioControlColors {
 
 ColorScheme colorSchemeOf(const QWidget& widget)
 {
-    return widget.palette().color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
+    // A translucent window colour is a tint: what shows is the tint over the nearest
+    // ancestor surface of another colour.
+    QColor shown = widget.palette().color(QPalette::Window);
+    QColor tint = shown;
+    for (const QWidget* ancestor = widget.parentWidget(); ancestor && shown.alpha() != 255;
+         ancestor = ancestor->parentWidget()) {
+        const QColor below = ancestor->palette().color(QPalette::Window);
+        if (below == tint)
+            continue;
+        tint = below;
+        shown = composited(shown, below);
+    }
+    return shown.lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
 }
 
 QColor primaryOf(const QWidget& widget) { return widget.palette().color(QPalette::Active, QPalette::WindowText); }

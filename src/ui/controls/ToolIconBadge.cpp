@@ -1,8 +1,10 @@
 #include "ui/controls/ToolIconBadge.h"
 
+#include "services/theme/SchemeContrast.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
+#include "ui/controls/StudioControlColors.h"
 #include "ui/icons/StudioIcons.h"
 
 #include <QEvent>
@@ -64,7 +66,7 @@ QSize ToolIconBadge::sizeHint() const
 
 ColorScheme ToolIconBadge::colorScheme() const
 {
-    return palette().color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
+    return StudioControlColors::colorSchemeOf(*this);
 }
 
 QColor ToolIconBadge::fillColor() const
@@ -74,7 +76,12 @@ QColor ToolIconBadge::fillColor() const
 
 QColor ToolIconBadge::iconColor() const
 {
-    return themeManager_.resolvingAccentPlaceholder(theme_.badgeIcon, colorScheme(), false);
+    const QColor icon = themeManager_.resolvingAccentPlaceholder(theme_.badgeIcon, colorScheme(), false);
+    // A fill that followed the scheme to the light side would hide a white symbol: it takes the dark window colour.
+    const QColor fill = fillColor();
+    if (contrastRatio(icon, fill) >= minimumSchemeContrast)
+        return icon;
+    return schemeSurfaces(ColorScheme::dark).front();
 }
 
 QColor ToolIconBadge::outlineColor(bool onAccentSelection, ColorScheme scheme)

@@ -154,6 +154,7 @@ constexpr Row rows[] = {
     {"person.crop.rectangle", "avatar-default-symbolic"},
     {"person.crop.rectangle.badge.plus", "avatar-default-symbolic"},
     {"photo", "image-x-generic-symbolic"},
+    {"photo.badge.arrow.down", "image-x-generic-symbolic"},
     {"photo.badge.exclamationmark", "image-missing-symbolic"},
     {"photo.fill", "image-x-generic-symbolic"},
     {"photo.on.rectangle.angled", "preferences-desktop-wallpaper-symbolic"},

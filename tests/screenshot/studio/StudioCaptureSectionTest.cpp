@@ -82,6 +82,10 @@ TEST_F(StudioCaptureSectionTest, HistoryCountNameFieldAndAutoDetect)
     store->loadImage(pattern(300, 200), QStringLiteral("shot.png"));
     QLineEdit* name = section().exportNameField();
     EXPECT_EQ(name->text(), store->exportFileName());
+    // A long name shows from its first letter.
+    store->setExportFileName(QStringLiteral("Brimora-Screenshot-2026-12-15-at-13.04.18"));
+    EXPECT_EQ(name->text(), store->exportFileName());
+    EXPECT_EQ(name->cursorPosition(), 0);
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Report"));

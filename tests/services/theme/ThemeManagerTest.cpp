@@ -193,7 +193,10 @@ TEST_F(ThemeManagerSystem, PlaceholderResolvesToTheUsersAccent)
     EXPECT_EQ(theme.resolvingAccentPlaceholder(placeholder, ColorScheme::dark, false), QColor(255, 198, 0));
     const QColor halfPlaceholder(59, 130, 247, 128);
     EXPECT_EQ(theme.resolvingAccentPlaceholder(halfPlaceholder, ColorScheme::light, false), halfPlaceholder);
-    EXPECT_EQ(theme.resolvingAccentPlaceholder(QColor(1, 2, 3), ColorScheme::dark, true), QColor(1, 2, 3));
+    EXPECT_EQ(theme.resolvingAccentPlaceholder(QColor(220, 62, 86), ColorScheme::dark, true), QColor(220, 62, 86));
+    // Any other colour as the scheme shows it: near-black, the light scheme's text colour, is light on dark.
+    EXPECT_GT(theme.resolvingAccentPlaceholder(QColor(1, 2, 3), ColorScheme::dark, true).lightnessF(), 0.9);
+    EXPECT_EQ(theme.resolvingAccentPlaceholder(QColor(1, 2, 3), ColorScheme::light, true), QColor(1, 2, 3));
     EXPECT_EQ(theme.accentForegroundColor(), QColor::fromRgbF(0.11f, 0.11f, 0.12f));
 }
 

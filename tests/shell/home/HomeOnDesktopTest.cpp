@@ -83,7 +83,7 @@ TEST_F(HomeOnDesktop, FilesSeveralToolsTakeBringTheChooserAndAChoiceClosesIt)
     // No stand-in takes both, so every one that takes either, in registry order.
     EXPECT_EQ(*buttons, (QStringList{"Cancel", "images.convert", "images.optimize", "files.pdf-studio"}));
     const auto header = AccessibilityProbe::find(*tree, [](const AccessibilityProbe::Node& n) {
-        return n.showing && n.name == QStringLiteral("2 item(s) — a.png");
+        return n.showing && n.name == QStringLiteral("2 items — a.png");
     });
     EXPECT_EQ(header.size(), 1);
 

@@ -150,7 +150,7 @@ TEST_F(ToolChooser, SheetShowsTheCountAndFirstNameAndOneTilePerCandidate)
     sheet.show();
     EXPECT_EQ(sheet.width(), 450);
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Choose a tool for your files"));
-    EXPECT_EQ(sheet.itemsLine(), QStringLiteral("3 item(s) — first.png"));
+    EXPECT_EQ(sheet.itemsLine(), QStringLiteral("3 items — first.png"));
     EXPECT_EQ(sheet.cancelButton()->text(), QStringLiteral("Cancel"));
     QStringList shown;
     for (StudioActionTile* tile : sheet.tiles())
@@ -170,5 +170,5 @@ TEST_F(ToolChooser, SheetShowsTheCountAndFirstNameAndOneTilePerCandidate)
     sheet.setContent({}, {nav.candidateManifests().last()});
     ASSERT_EQ(sheet.tiles().size(), 1);
     EXPECT_EQ(sheet.tiles().first()->title(), QStringLiteral("Convert Images"));
-    EXPECT_EQ(sheet.itemsLine(), QStringLiteral("0 item(s) — "));
+    EXPECT_EQ(sheet.itemsLine(), QStringLiteral("0 items — "));
 }

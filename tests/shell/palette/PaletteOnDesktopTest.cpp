@@ -3,6 +3,7 @@
 // through the X server. What the palette did is read from outside: the window's
 // pixels (the backdrop dims the whole window) and the settings the rows change.
 #include "support/BrimoraProcess.h"
+#include "support/ReviewPictures.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
 
@@ -115,4 +116,31 @@ TEST_F(PaletteOnDesktop, TypedTextNarrowsArrowsClampReturnRunsEscapeCloses)
     EXPECT_TRUE(paletteGone());
     EXPECT_EQ(setting(QStringLiteral("brimora.appearance")), QStringLiteral("system"));
     EXPECT_EQ(setting(QStringLiteral("brimora.fontSize")), QStringLiteral("large"));
+}
+
+TEST_F(PaletteOnDesktop, NarrowedToAFewRowsTheCardShrinksAndLeavesNothingBehind)
+{
+    keys({"ctrl+k"});
+    ASSERT_TRUE(paletteShown());
+    const QString file = home.path() + QStringLiteral("/palette.png");
+    const auto grab = [&]() -> QImage {
+        if (BrimoraProcess::runProgram(home, QStringLiteral("import"), {"-window", hex(studio), file}).exitCode != 0)
+            return {};
+        return QImage(file);
+    };
+    type(QStringLiteral("qr"));
+    // Below the shrunk card, where the full list was, only the backdrop shows: as dark as the far corner.
+    QImage shot;
+    EXPECT_TRUE(waitUntil([&] {
+        shot = grab();
+        if (shot.isNull())
+            return false;
+        const int corner = qGray(shot.pixel(shot.width() - 12, shot.height() - 12));
+        const int below = qGray(shot.pixel(shot.width() / 2 + 100, shot.height() / 2 + 150));
+        return std::abs(below - corner) <= 12;
+    })) << "stale rows under the palette";
+    if (!shot.isNull())
+        shot.save(reviewFolder(QStringLiteral("first-use")) + QStringLiteral("/palette-qr-light.png"));
+    keys({"Escape"});
+    EXPECT_TRUE(paletteGone());
 }

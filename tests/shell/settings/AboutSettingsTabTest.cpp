@@ -188,7 +188,7 @@ TEST_F(AboutSettingsTabTest, TheVersionFallsBackAndTheStatementIsShownWhole)
     auto tab = makeTab();
     EXPECT_EQ(tab->titleLabel()->text(), QStringLiteral("Brimora Studio"));
     QLabel* statement = tab->statementLabel();
-    EXPECT_TRUE(statement->text().startsWith(QStringLiteral("All 15 Brimora tools process files locally")));
+    EXPECT_TRUE(statement->text().startsWith(QStringLiteral("All 12 Brimora tools process files locally")));
     // Every wrapped line of the statement fits, at its capped width.
     tab->show();
     EXPECT_LE(statement->width(), AboutSettingsTab::statementMaximumWidth);

@@ -94,6 +94,22 @@ TEST_F(SettingsWindowOnDesktop, TheWindowManagerKeepsTheSizeLimits)
     EXPECT_EQ(resizedTo(900, 700), QSize(900, 700)) << "free between the limits";
 }
 
+TEST_F(SettingsWindowOnDesktop, OpensInTheMiddleOfTheScreen)
+{
+    window->hide();
+    ASSERT_TRUE(waitUntil([&] { return !x11.isViewable(id()); }));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    window->placeCentred(area);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return x11.isViewable(id()); }));
+    // The window manager adds its frame around the placed window: half a title bar of slack.
+    EXPECT_TRUE(waitUntil([&] {
+        const QPoint off = window->frameGeometry().center() - area.center();
+        return std::abs(off.x()) <= 16 && std::abs(off.y()) <= 16;
+    })) << "centre " << window->frameGeometry().center().x() << "," << window->frameGeometry().center().y()
+        << " in " << area.width() << "x" << area.height();
+}
+
 TEST_F(SettingsWindowOnDesktop, TabBackgroundInLightAndDarkWithPicturesOfEveryTab)
 {
     struct Look {

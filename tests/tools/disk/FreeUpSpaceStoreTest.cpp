@@ -75,6 +75,27 @@ TEST(FreeUpSpaceStore, CleanupScanPublishesTheCatalogueWithTheDefaultSelectionAn
     EXPECT_EQ(f.lastToast()->actionTitle, QStringLiteral("View Results"));
 }
 
+TEST(FreeUpSpaceStore, StatusLinesAndTabTitlesBuiltAtRunTimeAreInVietnamese)
+{
+    StoreFixture f;
+    f.toasts.l10n.setLanguage(AppLanguage::vietnamese);
+    // An empty home: nothing found, the size the formatter writes for zero.
+    f.store.startCleanupScan(true);
+    ASSERT_TRUE(waitUntil([&] { return !f.store.isScanning() && !f.toastTokens.isEmpty(); }));
+    EXPECT_EQ(f.store.statusMessage(), QStringLiteral("Tìm thấy 0 KB trong 7 danh mục."));
+    ASSERT_NE(f.lastToast(), nullptr);
+    EXPECT_EQ(f.lastToast()->title, QStringLiteral("Đã quét dọn dẹp xong"));
+    const struct {
+        FreeUpSpaceStore::Tab tab;
+        const char* title;
+    } tabs[] = {{FreeUpSpaceStore::Tab::cleanup, "Giải phóng dung lượng"},
+                {FreeUpSpaceStore::Tab::explorer, "Khám phá dung lượng"},
+                {FreeUpSpaceStore::Tab::runningApps, "Ứng dụng đang chạy & RAM"}};
+    for (const auto& row : tabs)
+        EXPECT_EQ(f.toasts.l10n.localized(FreeUpSpaceStore::toString(row.tab)), QString::fromUtf8(row.title));
+    f.toasts.l10n.setLanguage(AppLanguage::english);
+}
+
 TEST(FreeUpSpaceStore, ToastOffersNoActionWhileTheUserLooksAndTheActionOpensTheTab)
 {
     StoreFixture f;

@@ -37,7 +37,7 @@ TEST_F(DropShelfDragOnDesktop, TwoImagesBringUpTheTilesWithoutTheFocusAndAReleas
             << panelGeometry().width() << "x" << panelGeometry().height();
         EXPECT_EQ(x11.title(panelWindow()), QStringLiteral("Brimora Quick Drop"));
         EXPECT_EQ(shelf->actions().size(), 6);
-        EXPECT_EQ(shelf->draggedFileSummary(), QStringLiteral("2 item(s)"));
+        EXPECT_EQ(shelf->draggedFileSummary(), QStringLiteral("2 items"));
         EXPECT_EQ(focusWindow(), focusBefore);
         drag.moveTo(QPoint(900, 900));
         drag.release();

@@ -206,7 +206,7 @@ TEST(ShelfRecords, TilesAndSummaries)
     const QUrl photo = QUrl::fromLocalFile(dir.filePath(QStringLiteral("photo.jpg")));
     const QUrl film = QUrl::fromLocalFile(dir.filePath(QStringLiteral("film.mp4")));
     EXPECT_EQ(dropShelfFileSummary({photo}), QStringLiteral("photo.jpg"));
-    EXPECT_EQ(dropShelfFileSummary({}), QStringLiteral("0 item(s)"));
+    EXPECT_EQ(dropShelfFileSummary({}), QStringLiteral("0 items"));
     EXPECT_FALSE(containsNonAudioFile({}));
     EXPECT_FALSE(containsNonAudioFile({song, song}));
     EXPECT_TRUE(containsNonAudioFile({song, film}));

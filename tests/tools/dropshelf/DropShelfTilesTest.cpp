@@ -171,7 +171,7 @@ TEST_F(DropShelfTiles, CopyingFilesFillsTheClipboardAndShowsAShortResult)
     ASSERT_EQ(shelf->stage().kind(), ShelfStage::Kind::completed);
     const QuickDropResult& result = *shelf->stage().result();
     EXPECT_EQ(result.title, QStringLiteral("Copied to Clipboard"));
-    EXPECT_EQ(result.summary, QStringLiteral("2 item(s)"));
+    EXPECT_EQ(result.summary, QStringLiteral("2 items"));
     ASSERT_EQ(result.artifacts.size(), 2);
     EXPECT_EQ(result.artifacts[0].contentType, ContentType(QStringLiteral("image/png")));
     // No extension gives no type.

@@ -148,7 +148,7 @@ TEST_F(QuickDropJobs, AStaleCompletionToastsAndAStaleCancellationStaysSilent)
     first.open();
     ASSERT_TRUE(waitUntil([&] { return toasts.size() == 1; }));
     EXPECT_EQ(toasts[0].title, QStringLiteral("First"));
-    EXPECT_EQ(toasts[0].subtitle, QStringLiteral("1 file(s) ready"));
+    EXPECT_EQ(toasts[0].subtitle, QStringLiteral("1 file ready"));
     EXPECT_EQ(toasts[0].options.actionTitle, QStringLiteral("Open in Studio"));
     EXPECT_EQ(toasts[0].options.duration, 5);
 
@@ -255,7 +255,7 @@ TEST_F(QuickDropJobs, ConvertingThreeImagesOfWhichOneFailsReportsTwo)
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
     const QuickDropResult& result = *shelf->stage().result();
     EXPECT_EQ(result.title, QStringLiteral("Converted 2 image(s)"));
-    EXPECT_EQ(result.summary, QStringLiteral("2 file(s) ready"));
+    EXPECT_EQ(result.summary, QStringLiteral("2 files ready"));
     EXPECT_TRUE(QFileInfo::exists(shelfFixture.dir.filePath(QStringLiteral("a.jpeg"))));
     EXPECT_TRUE(QFileInfo::exists(shelfFixture.dir.filePath(QStringLiteral("c.jpeg"))));
     EXPECT_EQ(shelf->repeatMemory().preset(QuickDropFileCategory::image, 1)->kind, QuickDropPresetKind::imageConvertJPEG);

@@ -1,10 +1,12 @@
 // The scratchpad's controller, notes file, panel and view, headless: the file
 // on a real disk, the shortcut on a stand-in for the desktop's grabs.
+#include "services/theme/SchemeContrast.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QuickScratchpadPanel.h"
 #include "tools/utilities/QuickScratchpadView.h"
 #include "tools/utilities/UtilitiesFixture.h"
 
+#include "support/ReviewPictures.h"
 #include "support/TempHome.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioIconButton.h"
@@ -228,6 +230,45 @@ TEST_F(QuickScratchpad, TheViewShowsResultsTotalsAndCopies)
     controller->togglePanel();
     ASSERT_TRUE(viewOf(*controller));
     EXPECT_EQ(viewOf(*controller)->editor()->toPlainText(), QStringLiteral("kept"));
+}
+
+TEST_F(QuickScratchpad, CopyButtonTitlesStandOutOnTheirFillsInBothSchemes)
+{
+    const auto controller = scratchpad();
+    const std::pair<AppLanguage, AppAppearance> looks[] = {{AppLanguage::english, AppAppearance::light},
+                                                           {AppLanguage::english, AppAppearance::dark},
+                                                           {AppLanguage::vietnamese, AppAppearance::light},
+                                                           {AppLanguage::vietnamese, AppAppearance::dark}};
+    for (const auto& [language, appearance] : looks) {
+        view.l10n.setLanguage(language);
+        view.theme.setAppearance(appearance);
+        controller->togglePanel();
+        QuickScratchpadView* pad = viewOf(*controller);
+        ASSERT_TRUE(pad);
+        controller->setText(QStringLiteral("2 + 2\n3 * 3"));
+        ASSERT_TRUE(pad->showsTotal());
+        for (StudioButton* button : {pad->copyTotalButton(), pad->copyAllButton()}) {
+            // What shows behind the button: each translucent surface over the one below, down to the card.
+            QColor behind = pad->palette().color(QPalette::Window);
+            QList<const QWidget*> chain;
+            for (const QWidget* w = button->parentWidget(); w && w != pad; w = w->parentWidget())
+                chain.prepend(w);
+            for (const QWidget* w : chain)
+                if (w->autoFillBackground())
+                    behind = composited(w->palette().color(QPalette::Window), behind);
+            const QColor fill = composited(button->fillColor(), behind);
+            EXPECT_GE(contrastRatio(button->foregroundColor(), fill), 3.0)
+                << button->title().toStdString() << (appearance == AppAppearance::dark ? " dark " : " light ")
+                << button->foregroundColor().name().toStdString() << " on " << fill.name().toStdString();
+        }
+        const QString name = QStringLiteral("scratchpad-%1-%2.png")
+                                 .arg(language == AppLanguage::english ? "en" : "vi",
+                                      appearance == AppAppearance::light ? "light" : "dark");
+        EXPECT_TRUE(saveReviewPicture(*pad, QStringLiteral("first-use"), name));
+        controller->togglePanel();
+        ASSERT_FALSE(controller->panel());
+    }
+    view.l10n.setLanguage(AppLanguage::english);
 }
 
 TEST_F(QuickScratchpad, EscapeClosesAndTheColumnFollowsTheTextSize)

@@ -1,6 +1,7 @@
 #include "tools/disk/pages/CleanupFindingCard.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
@@ -143,7 +144,7 @@ void CleanupFindingCard::rebuildHeader()
     flow->addWidget(removal);
 
     count_ = DiskPagePieces::label(flowBox, studioFont(StudioTextStyle::micro, scale));
-    count_->setText(formatText(l10n_.localized(QStringLiteral("%d items")), {qint64(finding_.items.size())}));
+    count_->setText(countText(l10n_, QStringLiteral("%n item(s)"), finding_.items.size()));
     flow->addWidget(count_);
 
     protected_ = nullptr;

@@ -26,7 +26,7 @@ QString ISNetSegmenter::installedModelsFolder()
 
 QString ISNetSegmenter::notInstalledMessage()
 {
-    return QStringLiteral("The background removal model is not installed. Run scripts/install-models.");
+    return QStringLiteral("Background removal needs its AI model, which is not installed. Run Brimora's set-up command again (scripts/run in the Brimora folder) to add it.");
 }
 
 std::expected<SubjectMask, JobError> ISNetSegmenter::segment(const QImage& image)

@@ -1,6 +1,7 @@
 #include "tools/images/pages/ConvertImagesStore.h"
 
 #include "framework/jobs/JobEngine.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/images/engine/ImageConversionEngine.h"
@@ -92,8 +93,8 @@ Job* ConvertImagesStore::startBatch(const QList<QUrl>& files, JobEngine& engine,
     snapshot.maxPixelSize = effectiveMaxPixelSize();
     auto tracker = std::make_shared<MetadataCleanBatchTracker>();
     setLastStatusBanner(std::nullopt);
-    const QString title = formatText(l10n.localized(QStringLiteral("Convert %d Image(s) to %@")),
-                                     {qint64(files.size()), displayName(snapshot.format)});
+    const QString title = formatText(countText(l10n, QStringLiteral("Convert %n Image(s) to %@"), files.size()),
+                                     {displayName(snapshot.format)});
     Job* job = engine.submitBatch(
         title, QString::fromLatin1(toolID), files, [](const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); },
         std::nullopt, std::nullopt, true,

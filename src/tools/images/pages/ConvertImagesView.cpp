@@ -1,6 +1,7 @@
 #include "tools/images/pages/ConvertImagesView.h"
 
 #include "app/core/AppNavigation.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -9,6 +10,7 @@
 #include "tools/images/engine/ImageConversionEngine.h"
 #include "tools/images/engine/WebPEncoderSupport.h"
 #include "tools/images/pages/ConvertImagesStore.h"
+#include "ui/controls/AccentHighlight.h"
 #include "ui/controls/QueuedFilesCard.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
@@ -123,9 +125,7 @@ void ConvertImagesView::build()
     qualityLayout->addWidget(qualityCaption_);
     qualitySlider_ = new QSlider(Qt::Horizontal, qualityRow_);
     qualitySlider_->setRange(kQualitySteps / 10, kQualitySteps);
-    QPalette sliderPalette = qualitySlider_->palette();
-    sliderPalette.setColor(QPalette::Highlight, theme.primary);
-    qualitySlider_->setPalette(sliderPalette);
+    tintHighlight(*qualitySlider_, theme.primary, context_.theme);
     connect(qualitySlider_, &QSlider::valueChanged, this, [this](int value) {
         ImageConversion conversion = store_.conversion();
         conversion.quality = double(value) / kQualitySteps;
@@ -249,10 +249,9 @@ void ConvertImagesView::refresh()
     const bool sizeInvalid = store_.enableResize() && !store_.effectiveMaxPixelSize();
     resizeWarning_->setVisible(sizeInvalid);
     queued_->setVisible(!store_.files().isEmpty());
-    queued_->setCountLabel(formatText(l10n.localized(QStringLiteral("%d image(s) queued")),
-                                      {qint64(store_.files().size())}));
-    convertButton_->setText(formatText(l10n.localized(QStringLiteral("Convert %d Image(s) to %@")),
-                                       {qint64(store_.files().size()), displayName(conversion.format)}));
+    queued_->setCountLabel(countText(l10n, QStringLiteral("%n image(s) queued"), store_.files().size()));
+    convertButton_->setText(formatText(countText(l10n, QStringLiteral("Convert %n Image(s) to %@"), store_.files().size()),
+                                       {displayName(conversion.format)}));
     convertButton_->setEnabled(!store_.files().isEmpty() && !sizeInvalid);
 }
 

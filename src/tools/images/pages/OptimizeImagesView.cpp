@@ -1,6 +1,7 @@
 #include "tools/images/pages/OptimizeImagesView.h"
 
 #include "app/core/AppNavigation.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -8,6 +9,7 @@
 #include "services/theme/ToolTheme.h"
 #include "tools/images/pages/AdaptiveTileGrid.h"
 #include "tools/images/pages/OptimizeImagesStore.h"
+#include "ui/controls/AccentHighlight.h"
 #include "ui/controls/QueuedFilesCard.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
@@ -140,9 +142,7 @@ QWidget* OptimizeImagesView::buildEngineColumn(StudioCard* card)
     qualityLayout->addWidget(qualityCaption_);
     qualitySlider_ = new QSlider(Qt::Horizontal, qualityRow_);
     qualitySlider_->setRange(int(std::lround(minimumQuality * qualitySteps)), int(std::lround(maximumQuality * qualitySteps)));
-    QPalette sliderPalette = qualitySlider_->palette();
-    sliderPalette.setColor(QPalette::Highlight, theme.primary);
-    qualitySlider_->setPalette(sliderPalette);
+    tintHighlight(*qualitySlider_, theme.primary, context_.theme);
     connect(qualitySlider_, &QSlider::valueChanged, this, [this](int value) {
         ImageOptimization optimization = store_.optimization();
         optimization.quality = double(value) / qualitySteps;
@@ -232,8 +232,7 @@ void OptimizeImagesView::refresh()
     metadataNote_->setVisible(stripOnly || optimization.removeMetadata);
 
     queued_->setVisible(!store_.files().isEmpty());
-    queued_->setCountLabel(formatText(l10n.localized(QStringLiteral("%d image(s) selected")),
-                                      {qint64(store_.files().size())}));
+    queued_->setCountLabel(countText(l10n, QStringLiteral("%n image(s) selected"), store_.files().size()));
     const OptimizeStartLabel label = optimizeStartLabel(optimization.mode, store_.files().size(), l10n);
     startButton_->setText(label.text);
     startButton_->setSymbol(label.symbol);

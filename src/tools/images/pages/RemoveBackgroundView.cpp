@@ -8,6 +8,7 @@
 #include "services/theme/ToolTheme.h"
 #include "tools/images/pages/CutoutPaneBox.h"
 #include "tools/images/pages/ImagePagePieces.h"
+#include "ui/controls/AccentHighlight.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioChipButton.h"
@@ -228,9 +229,7 @@ StudioCard* RemoveBackgroundView::buildOptionsCard()
     blurSlider_ = new QSlider(Qt::Horizontal, blurRow_);
     blurSlider_->setRange(int(kBlurMinimum), int(kBlurMaximum));
     blurSlider_->setSingleStep(1);
-    QPalette sliderPalette = blurSlider_->palette();
-    sliderPalette.setColor(QPalette::Highlight, theme.primary);
-    blurSlider_->setPalette(sliderPalette);
+    tintHighlight(*blurSlider_, theme.primary, context_.theme);
     connect(blurSlider_, &QSlider::valueChanged, this,
             [this](int value) { changeSettings([value](BackgroundRemoval::Settings& s) { s.blurRadius = value; }); });
     blur->addWidget(blurSlider_, 1);

@@ -1,5 +1,6 @@
 #include "tools/pdf/studio/PDFImagesToPDFPanel.h"
 
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -121,7 +122,7 @@ void PDFImagesToPDFPanel::refresh()
         rebuildDropZone();
     const qint64 count = items.size();
     list_->setItems(items);
-    list_->setHeading(formatText(context_.l10n.localized(QStringLiteral("%d image(s) queued")), {count}));
+    list_->setHeading(countText(context_.l10n, QStringLiteral("%n image(s) queued"), count));
     list_->setVisible(!items.isEmpty());
     for (const auto& [preset, chip] : sizes_)
         chip->setSelected(preset == store_.pageSizePreset());

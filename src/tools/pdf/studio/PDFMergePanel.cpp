@@ -1,5 +1,6 @@
 #include "tools/pdf/studio/PDFMergePanel.h"
 
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
@@ -62,10 +63,10 @@ void PDFMergePanel::refresh()
         rebuildDropZone();
     const qint64 total = pageTotal(items);
     list_->setItems(items);
-    list_->setHeading(formatText(context_.l10n.localized(QStringLiteral("%d item(s) · %d pages")),
-                               {qint64(items.size()), total}));
+    list_->setHeading(countText(context_.l10n, QStringLiteral("%n item(s)"), items.size()) + QStringLiteral(" · ")
+                      + countText(context_.l10n, QStringLiteral("%n page(s)"), total));
     list_->setVisible(!items.isEmpty());
-    merge_->setText(formatText(context_.l10n.localized(QStringLiteral("Merge PDF (%d pages)")), {total}));
+    merge_->setText(countText(context_.l10n, QStringLiteral("Merge PDF (%n page(s))"), total));
     merge_->setVisible(!items.isEmpty());
     merge_->setEnabled(items.size() >= 2);
 }

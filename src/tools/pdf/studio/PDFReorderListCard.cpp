@@ -1,6 +1,7 @@
 #include "tools/pdf/studio/PDFReorderListCard.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -179,7 +180,7 @@ void PDFReorderListCard::rebuildRows()
             };
             look.padding = QMarginsF(6, 2, 6, 2);
             auto* pages = new CapsuleLabel(
-                QString(), formatText(l10n_.localized(QStringLiteral("%d pages")), {item.pageCount}), look, row);
+                QString(), countText(l10n_, QStringLiteral("%n page(s)"), item.pageCount), look, row);
             pages->setFont(studioFont(StudioTextStyle::micro, scale, std::nullopt, std::nullopt, true));
             pages->setAccessibleName(pages->text());
             line->addWidget(pages);

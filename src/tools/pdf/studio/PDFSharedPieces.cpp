@@ -1,6 +1,7 @@
 #include "tools/pdf/studio/PDFSharedPieces.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -110,7 +111,7 @@ QString detailText(const PDFFileInfo& file, const LocalizationCenter& l10n)
     const QString size = sharedByteCountFormatter().string(file.fileSize);
     if (file.isLocked && file.pageCount < 1)
         return size;
-    return formatText(l10n.localized(QStringLiteral("%d pages")), {file.pageCount}) + QStringLiteral("  ·  ") + size;
+    return countText(l10n, QStringLiteral("%n page(s)"), file.pageCount) + QStringLiteral("  ·  ") + size;
 }
 
 void openFirstDroppedFile(PDFStudioStore& store, const QList<QUrl>& urls)

@@ -25,12 +25,21 @@ void PDFTabGrid::addCell(QWidget* cell)
     place();
 }
 
-int PDFTabGrid::columnCount() const
+double PDFTabGrid::cellMinimum() const
 {
-    return adaptiveGridColumns(width(), PDFStudioGrid::tabMinimum(themeManager_.fontScale()), PDFStudioGrid::tabMaximum,
-                               PDFStudioGrid::tabSpacing)
-        .count;
+    double minimum = PDFStudioGrid::tabMinimum(themeManager_.fontScale());
+    for (const QWidget* cell : cells_)
+        minimum = std::max(minimum, double(cell->sizeHint().width()));
+    return minimum;
 }
+
+PDFGridColumns PDFTabGrid::columnsFor(double width) const
+{
+    const double minimum = cellMinimum();
+    return adaptiveGridColumns(width, minimum, std::max(minimum, PDFStudioGrid::tabMaximum), PDFStudioGrid::tabSpacing);
+}
+
+int PDFTabGrid::columnCount() const { return columnsFor(width()).count; }
 
 int PDFTabGrid::rowHeight() const
 {
@@ -44,9 +53,7 @@ int PDFTabGrid::heightForWidth(int width) const
 {
     if (cells_.isEmpty())
         return 0;
-    const int columns = adaptiveGridColumns(width, PDFStudioGrid::tabMinimum(themeManager_.fontScale()),
-                                            PDFStudioGrid::tabMaximum, PDFStudioGrid::tabSpacing)
-                            .count;
+    const int columns = columnsFor(width).count;
     const int rows = int((cells_.size() + columns - 1) / columns);
     return int(std::ceil(rows * rowHeight() + (rows - 1) * PDFStudioGrid::tabRowSpacing));
 }
@@ -60,7 +67,7 @@ QSize PDFTabGrid::sizeHint() const
 
 QSize PDFTabGrid::minimumSizeHint() const
 {
-    const int width = int(std::ceil(PDFStudioGrid::tabMinimum(themeManager_.fontScale())));
+    const int width = int(std::ceil(cellMinimum()));
     return QSize(width, heightForWidth(width));
 }
 
@@ -72,8 +79,7 @@ void PDFTabGrid::resizeEvent(QResizeEvent* event)
 
 void PDFTabGrid::place()
 {
-    const PDFGridColumns columns = adaptiveGridColumns(width(), PDFStudioGrid::tabMinimum(themeManager_.fontScale()),
-                                                       PDFStudioGrid::tabMaximum, PDFStudioGrid::tabSpacing);
+    const PDFGridColumns columns = columnsFor(width());
     const QList<double> offsets = gridColumnOffsets(columns, PDFStudioGrid::tabSpacing);
     const int height = rowHeight();
     for (qsizetype i = 0; i < cells_.size(); ++i) {

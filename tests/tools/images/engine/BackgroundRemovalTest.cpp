@@ -203,6 +203,6 @@ TEST_F(BackgroundRemovalEngine, MissingModelFailsWithTheInstallHint)
     const auto result = cutOut(savedPhoto(QStringLiteral("photo.jpg"), 300, 200));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().userFacingMessage(),
-              QStringLiteral("The background removal model is not installed. Run scripts/install-models."));
+              QStringLiteral("Background removal needs its AI model, which is not installed. Run Brimora's set-up command again (scripts/run in the Brimora folder) to add it."));
     EXPECT_TRUE(outputs().isEmpty());
 }

@@ -1,5 +1,11 @@
 #include "ConvertImagesPageFixture.h"
 
+#include "services/theme/SchemeContrast.h"
+#include "support/ReviewPictures.h"
+#include "tools/images/pages/ConvertImagesTool.h"
+#include "ui/controls/ToolIconBadge.h"
+#include "ui/pages/ToolPage.h"
+
 using ConvertImagesPageOnDesktop = ConvertImagesPageFixture;
 
 TEST_F(ConvertImagesPageOnDesktop, ConvertsHandedOverFilesAndReportsWhatWasRemoved)
@@ -13,7 +19,7 @@ TEST_F(ConvertImagesPageOnDesktop, ConvertsHandedOverFilesAndReportsWhatWasRemov
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ASSERT_EQ(store.files(), (QList<QUrl>{QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}));
-    EXPECT_EQ(page.convertButton()->text(), QStringLiteral("Convert 2 Image(s) to JPEG"));
+    EXPECT_EQ(page.convertButton()->text(), QStringLiteral("Convert 2 Images to JPEG"));
     ASSERT_TRUE(page.convertButton()->isEnabled());
 
     QTest::mouseClick(page.convertButton(), Qt::LeftButton);
@@ -31,7 +37,7 @@ TEST_F(ConvertImagesPageOnDesktop, ConvertsHandedOverFilesAndReportsWhatWasRemov
     const QJsonArray history = QJsonDocument::fromJson(historyFile()).array();
     ASSERT_FALSE(history.isEmpty());
     const QJsonObject job = history.first().toObject();
-    EXPECT_EQ(job.value(QStringLiteral("title")).toString(), QStringLiteral("Convert 2 Image(s) to JPEG"));
+    EXPECT_EQ(job.value(QStringLiteral("title")).toString(), QStringLiteral("Convert 2 Images to JPEG"));
     EXPECT_EQ(job.value(QStringLiteral("toolID")).toString(), QStringLiteral("images.convert"));
     EXPECT_TRUE(job.value(QStringLiteral("state")).toObject().contains(QStringLiteral("completed")))
         << QJsonDocument(job).toJson().toStdString();
@@ -41,3 +47,36 @@ TEST_F(ConvertImagesPageOnDesktop, ConvertsHandedOverFilesAndReportsWhatWasRemov
     EXPECT_FALSE(store.lastStatusBanner());
 }
 
+
+// The converter's colour is the scheme's text colour: light on the dark scheme,
+// so its badge, selected chip and switches show on every scheme.
+TEST_F(ConvertImagesPageOnDesktop, TheToolColourFollowsTheSchemeInBothLanguages)
+{
+    ToolPage page(ConvertImagesTool::staticManifest(), std::make_unique<ConvertImagesView>(context(), store), context());
+    page.resize(860, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* view = page.findChild<ConvertImagesView*>();
+    ASSERT_TRUE(view);
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
+        l10n.setLanguage(language);
+        for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+            paint(page, appearance);
+            QCoreApplication::processEvents();
+            const QColor window = page.palette().color(QPalette::Window);
+            const auto badges = page.findChildren<ToolIconBadge*>();
+            ASSERT_FALSE(badges.isEmpty());
+            for (const ToolIconBadge* badge : badges) {
+                EXPECT_GE(contrastRatio(badge->iconColor(), badge->fillColor()), 3.0);
+                EXPECT_GE(contrastRatio(badge->fillColor(), window), 3.0) << "the badge shows on the page";
+            }
+            ASSERT_TRUE(view->stripSwitch()->isChecked()) << "metadata is stripped by default";
+            EXPECT_GE(contrastRatio(view->stripSwitch()->trackColor(), window), 3.0);
+            const QString name = QStringLiteral("convert-images-%1-%2.png")
+                                     .arg(language == AppLanguage::english ? "en" : "vi",
+                                          appearance == AppAppearance::light ? "light" : "dark");
+            EXPECT_TRUE(saveReviewPicture(page, QStringLiteral("first-use"), name));
+        }
+    }
+    l10n.setLanguage(AppLanguage::english);
+}

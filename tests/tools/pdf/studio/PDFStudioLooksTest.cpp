@@ -1,5 +1,7 @@
 #include "PDFStudioPageFixture.h"
 
+#include "support/ReviewPictures.h"
+
 #include "tools/pdf/studio/PDFOrganizePanel.h"
 #include "tools/pdf/studio/PDFPageGrid.h"
 #include "tools/pdf/studio/PDFStudioLayout.h"
@@ -96,6 +98,37 @@ TEST(PDFPageCardRules, TurnedPagesShrinkAndNameTheirAngle)
 }
 
 using PDFStudioLooks = PDFStudioPageFixture;
+
+TEST_F(PDFStudioLooks, TabTitlesAreWholeAndTabsEquallyWideInBothLanguages)
+{
+    // The page's width in the Studio at its default size, and in a 1440 px wide window.
+    for (const int width : {820, 1160}) {
+        const auto page = showPage(QSize(width, 700));
+        for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
+            l10n.setLanguage(language);
+            QCoreApplication::processEvents();
+            int tabWidth = 0;
+            for (const PDFStudioTab tab : allPDFStudioTabs()) {
+                PDFWorkflowTabButton* button = page->tabButton(tab);
+                EXPECT_GE(button->width(), button->sizeHint().width())
+                    << width << " " << button->text().toStdString() << " is cut";
+                if (tabWidth == 0)
+                    tabWidth = button->width();
+                EXPECT_EQ(button->width(), tabWidth) << button->text().toStdString();
+            }
+            if (width != 820)
+                continue;
+            for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+                paint(*page, appearance);
+                const QString name = QStringLiteral("pdf-tabs-%1-%2.png")
+                                         .arg(language == AppLanguage::english ? "en" : "vi",
+                                              appearance == AppAppearance::light ? "light" : "dark");
+                EXPECT_TRUE(saveReviewPicture(*page, QStringLiteral("first-use"), name));
+            }
+        }
+        l10n.setLanguage(AppLanguage::english);
+    }
+}
 
 TEST_F(PDFStudioLooks, TheSelectedTabIsTheToolGradientAndTheSelectedCardHasThePrimaryBorder)
 {

@@ -47,7 +47,7 @@ TEST_F(PDFStudioPage, HandedOverFilesMergeInListOrder)
     ASSERT_TRUE(waitUntil([&] { return store->mergeItems().size() == 3; }, 20000));
     EXPECT_EQ(rowNames(*merge->listCard()),
               (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("photo.png")}));
-    EXPECT_EQ(merge->listCard()->heading(), QStringLiteral("3 item(s) · 14 pages"));
+    EXPECT_EQ(merge->listCard()->heading(), QStringLiteral("3 items · 14 pages"));
     EXPECT_EQ(merge->mergeButton()->text(), QStringLiteral("Merge PDF (14 pages)"));
     EXPECT_TRUE(merge->mergeButton()->isEnabled());
 

@@ -409,7 +409,7 @@ TEST_F(PDFStudioPanels, ImagesToPDFKeepsTheListOrder)
     ASSERT_TRUE(waitUntil([&] { return store->imageItems().size() == 3; }, 20000));
     EXPECT_EQ(pdfFileURLs(store->imageItems()), (QList<QUrl>{wide, tall, square}));
     EXPECT_TRUE(panel->isDropZoneCompact());
-    EXPECT_EQ(panel->listCard()->heading(), QStringLiteral("3 image(s) queued"));
+    EXPECT_EQ(panel->listCard()->heading(), QStringLiteral("3 images queued"));
     EXPECT_EQ(panel->createButton()->text(), QStringLiteral("Create PDF from 3 Image(s)"));
 
     // The last image moved up once; a margin that is no preset selects no chip.
