@@ -5701,4 +5701,35 @@
         <translation>Xem bộ nhớ từng ứng dụng dùng, bảo vệ ứng dụng hoặc buộc thoát ứng dụng bị treo</translation>
     </message>
 </context>
+<context>
+    <name>Recording sound and sources</name>
+    <message>
+        <source>System audio could not be recorded: %@</source>
+        <translation>Không ghi được âm thanh hệ thống: %@</translation>
+    </message>
+    <message>
+        <source>No sound server is running.</source>
+        <translation>Không có máy chủ âm thanh nào đang chạy.</translation>
+    </message>
+    <message>
+        <source>The sound server did not answer.</source>
+        <translation>Máy chủ âm thanh không phản hồi.</translation>
+    </message>
+    <message>
+        <source>The sound server has no output to record.</source>
+        <translation>Máy chủ âm thanh không có đầu ra nào để ghi.</translation>
+    </message>
+    <message>
+        <source>The sound stream could not be opened.</source>
+        <translation>Không mở được luồng âm thanh.</translation>
+    </message>
+    <message>
+        <source>The sound server&apos;s connection could not be made.</source>
+        <translation>Không kết nối được với máy chủ âm thanh.</translation>
+    </message>
+    <message>
+        <source>The sound source is not available.</source>
+        <translation>Nguồn âm thanh không khả dụng.</translation>
+    </message>
+</context>
 </TS>
