@@ -275,7 +275,7 @@ void RecordingSessionStore::takeUpRecorderStart(const std::shared_ptr<StartRun>&
         const RecorderError error = started.error();
         thenWhileAlive(stopRecording(error), this, [this, run, error] {
             // The description is shown as the recorder gave it.
-            setStatusText(formatText(localized(QStringLiteral("Screen capture error: %@. Try the ffmpeg Recorder!")),
+            setStatusText(formatText(localized(QStringLiteral("Screen capture error: %@. Try the Compatibility Recorder!")),
                                      {error.description}));
             endStart(run);
         });
