@@ -113,9 +113,9 @@ NetworkSpeedStatusView::Layout NetworkSpeedStatusView::layout(const QRectF& boun
     Layout result{statusFont(), {}};
     // A comfortable size is worth dropping "/s" or the unit letter for; below
     // it, the texts are kept as whole as the readable sizes allow.
-    const auto tryLines = [&](const QList<std::pair<QString, bool>>& texts, int smallest) {
+    const auto tryLines = [&](const QList<std::pair<QString, bool>>& texts, int smallest, int firstLevel = 0) {
         for (const int lowest : {std::max(comfortablePixels, smallest), smallest}) {
-            for (int level = 0; level <= 2; ++level) {
+            for (int level = firstLevel; level <= 2; ++level) {
                 for (int pixels = largestPixels; pixels >= lowest; --pixels) {
                     QList<Line> lines;
                     for (const auto& [text, isUpload] : texts)
@@ -135,7 +135,8 @@ NetworkSpeedStatusView::Layout NetworkSpeedStatusView::layout(const QRectF& boun
         return result;
     const std::pair<QString, bool> larger
         = uploadIsLarger_ ? std::pair(uploadText_, true) : std::pair(downloadText_, false);
-    if (tryLines({larger}, smallestReadablePixels) || tryLines({larger}, 1))
+    // Past the readable sizes only the shortest form is worth shrinking.
+    if (tryLines({larger}, smallestReadablePixels) || tryLines({larger}, 1, 2))
         return result;
     return {statusFont(), {}};
 }
