@@ -42,6 +42,9 @@ public:
     virtual QList<WorkspaceApplication> runningApplications() = 0;
     virtual std::optional<WorkspaceApplication> runningApplication(qint32 pid) = 0;
     virtual std::optional<qint32> frontmostApplicationPID() = 0;
+    // The local process that holds the clipboard now; none when nobody does or
+    // it cannot be told (by default).
+    virtual std::optional<qint32> clipboardOwnerPID() { return std::nullopt; }
     // Processes holding one of the desktop's own roles right now: the window
     // manager, the system tray host, the compositing manager.
     virtual QSet<qint32> desktopComponentPIDs() = 0;

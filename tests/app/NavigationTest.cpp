@@ -106,6 +106,33 @@ TEST_F(Navigation, SeveralMatchingToolsWaitForAChoice)
     EXPECT_TRUE(nav->candidateManifests().isEmpty());
 }
 
+TEST_F(Navigation, TheOpenPageTakesFilesItAcceptsWithoutAChoice)
+{
+    const QString png = file(Fixtures::png, "a.png");
+    const QString convert = QStringLiteral("images.convert");
+    nav->openTool(convert);
+    nav->routeFiles({url(png)});
+    EXPECT_EQ(nav->selection(), SidebarSelection::tool(convert));
+    EXPECT_EQ(nav->initialFilesByTool().value(convert), QList<QUrl>{url(png)});
+    EXPECT_TRUE(nav->pendingDroppedFiles().isEmpty()) << "no chooser over the open page";
+
+    // A page that does not take them, or a Studio out of sight, still offers the choice.
+    const struct {
+        const char* openTool;
+        bool windowVisible;
+    } cases[] = {{"files.pdf-studio", true}, {"images.convert", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.openTool);
+        nav->openTool(QString::fromLatin1(c.openTool));
+        nav->setMainWindowVisible(c.windowVisible);
+        nav->routeFiles({url(png)});
+        EXPECT_EQ(nav->pendingDroppedFiles(), QList<QUrl>{url(png)});
+        EXPECT_EQ(ids(nav->candidateManifests()), (QStringList{"images.convert", "images.optimize"}));
+        nav->clearPendingDrop();
+        nav->setMainWindowVisible(true);
+    }
+}
+
 TEST_F(Navigation, APreferredToolWinsAndAnUnknownOneIsIgnored)
 {
     const QString png = file(Fixtures::png, "a.png");

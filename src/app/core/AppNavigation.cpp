@@ -208,6 +208,15 @@ void AppNavigation::routeFiles(const QList<QUrl>& files, const std::optional<QSt
         openTool(matches.first().id, filesToOpen(matches.first(), normalized));
         return;
     }
+    // The page the user has open is the one they mean, when it takes the files.
+    if (matches.size() > 1 && isMainWindowVisible_ && selection_.kind == SidebarSelection::Kind::tool) {
+        const auto open = std::find_if(matches.cbegin(), matches.cend(),
+                                       [&](const ToolManifest& m) { return m.id == selection_.toolID; });
+        if (open != matches.cend()) {
+            openTool(open->id, filesToOpen(*open, normalized));
+            return;
+        }
+    }
     if (matches.size() > 1) {
         pendingDroppedFiles_ = normalized;
         candidateManifests_ = matches;

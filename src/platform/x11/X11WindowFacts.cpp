@@ -71,6 +71,14 @@ std::optional<xcb_window_t> X11WindowFacts::activeWindow()
     return std::nullopt;
 }
 
+std::optional<xcb_window_t> X11WindowFacts::selectionOwner(const char* selection)
+{
+    auto reply = X11::reply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom(selection)), nullptr));
+    if (!reply || reply->owner == XCB_NONE)
+        return std::nullopt;
+    return reply->owner;
+}
+
 QHash<xcb_window_t, qint32> X11WindowFacts::processes(const std::vector<xcb_window_t>& windows)
 {
     QHash<xcb_window_t, qint32> pids;

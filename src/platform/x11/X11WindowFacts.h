@@ -31,6 +31,8 @@ public:
     // _NET_CLIENT_LIST of every screen.
     std::vector<xcb_window_t> clientList();
     std::optional<xcb_window_t> activeWindow();
+    // The window that owns the selection of this name; none when nobody does.
+    std::optional<xcb_window_t> selectionOwner(const char* selection);
     // The local process of each window that has one (see X11Workspace).
     QHash<xcb_window_t, qint32> processes(const std::vector<xcb_window_t>& windows);
     std::vector<Window> describe(const std::vector<xcb_window_t>& windows);

@@ -211,6 +211,19 @@ std::optional<qint32> X11Workspace::frontmostApplicationPID()
     return pid;
 }
 
+std::optional<qint32> X11Workspace::clipboardOwnerPID()
+{
+    QMutexLocker lock(&mutex_);
+    std::optional<qint32> pid;
+    if (const auto owner = facts_->selectionOwner("CLIPBOARD")) {
+        const auto pids = facts_->processes({*owner});
+        if (pids.contains(*owner))
+            pid = pids.value(*owner);
+    }
+    processEvents();
+    return pid;
+}
+
 QSet<qint32> X11Workspace::desktopComponentPIDs()
 {
     QMutexLocker lock(&mutex_);

@@ -14,7 +14,7 @@ RecorderError RecorderError::recorderKit(Code code)
         "Selected window is no longer available.",
         "Failed to configure video writer input.",
         "The movie writer failed to start writing.",
-        "No video frames were captured. Check that the X display can be recorded, or use the ffmpeg Recorder.",
+        "No video frames were captured. Check that the X display can be recorded, or use the Compatibility Recorder.",
         "Recording writer failed unexpectedly.",
     };
     return {QStringLiteral("RecorderKit"), int(code), QString::fromUtf8(texts[int(code)])};

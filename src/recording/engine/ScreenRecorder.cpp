@@ -108,14 +108,20 @@ std::expected<QRect, RecorderError> ScreenRecorder::start(const StartRequest& re
         return std::unexpected(resolved.error());
 
     // A sound stream that cannot be opened never fails the start: without
-    // system sound there is no such track; a silent microphone leaves its track empty.
+    // system sound there is no such track, and the reason is kept for the
+    // user; a silent microphone leaves its track empty.
     auto chunkHandler = [this](MovieWriter::Track track) {
         return [this, track](const AudioChunk& chunk) { handleAudio(track, chunk); };
     };
     QString ignored;
-    if (request.captureSystemAudio)
+    systemAudioProblem_.reset();
+    if (request.captureSystemAudio) {
+        QString why;
         systemAudio_ = inputs_->openAudio(AudioCaptureStream::Source::systemAudio, QString(), 2,
-                                          chunkHandler(MovieWriter::Track::systemAudio), &ignored);
+                                          chunkHandler(MovieWriter::Track::systemAudio), &why);
+        if (!systemAudio_)
+            systemAudioProblem_ = why.isEmpty() ? QStringLiteral("The sound stream could not be opened.") : why;
+    }
 
     auto writer = MovieWriter::create({request.outputPath, resolved->pixels, systemAudio_ != nullptr,
                                        request.microphoneDeviceID.has_value()});

@@ -77,6 +77,9 @@ public:
 
     // The host time of the first frame written, after the pause shift.
     std::optional<double> firstVideoFrameHostTime() const;
+    // Why system sound was asked for and is not recorded; none when it is or
+    // was not asked for. Set by start().
+    const std::optional<QString>& systemAudioProblem() const { return systemAudioProblem_; }
     // Whether start() created the output file: a file that already had the
     // name is someone else's and never this recording's to remove.
     bool createdOutput() const;
@@ -116,4 +119,5 @@ private:
     bool stopInFlight_ = false;
     std::optional<double> firstVideoFrameHostTime_;
     bool createdOutput_ = false;
+    std::optional<QString> systemAudioProblem_;
 };

@@ -96,10 +96,22 @@ private:
         step_.stop();
         input_.stop();
         OverlayWindows::hideAndSync({bubble_.get()});
+        if (!ranOut)
+            return answer(false);
+        // Without a compositor the windows beneath keep the bubble's pixels
+        // until they repaint, ours once this loop takes up their expose
+        // events: what comes next would capture the bubble it just took away.
+        QTimer::singleShot(repaintAllowanceMs, this, [this] { answer(true); });
+    }
+
+    void answer(bool ranOut)
+    {
         promise_.addResult(ranOut);
         promise_.finish();
         deleteLater();
     }
+
+    static constexpr int repaintAllowanceMs = 150;
 
     int remaining_;
     int stepsShown_ = 0;

@@ -112,7 +112,7 @@ void RecordScreenView::buildControls(QWidget* parent)
     for (StudioButton* button : {pause_, stop_, start_})
         button->setControlSize(StudioControlSize::large);
     nativeHUD_ = secondary(parent, context_.theme);
-    // The ffmpeg Recorder has no controls of its own: while it runs, this control stops it.
+    // The Compatibility Recorder has no controls of its own: while it runs, this control stops it.
     connect(nativeHUD_, &QAbstractButton::clicked, this, [this] {
         if (store_.isHUDRecording())
             store_.stopNativeHUDRecording();
@@ -143,8 +143,8 @@ void RecordScreenView::refreshControls()
     pause_->setText(l10n.localized(store_.isPaused() ? QStringLiteral("Resume") : QStringLiteral("Pause")));
     stop_->setText(formatText(l10n.localized(QStringLiteral("%@ (%ds)")),
                               {l10n.localized(QStringLiteral("Stop Recording")), qint64(store_.elapsedSeconds())}));
-    nativeHUD_->setText(l10n.localized(store_.isHUDRecording() ? QStringLiteral("Stop ffmpeg Recorder")
-                                                               : QStringLiteral("ffmpeg Recorder")));
+    nativeHUD_->setText(l10n.localized(store_.isHUDRecording() ? QStringLiteral("Stop Compatibility Recorder")
+                                                               : QStringLiteral("Compatibility Recorder")));
     nativeHUD_->setEnabled(store_.isHUDRecording() || idle);
     status_->setVisible(store_.statusMessage().has_value());
     status_->setText(store_.statusMessage().value_or(QString()));

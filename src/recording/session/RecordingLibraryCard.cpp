@@ -173,8 +173,9 @@ QWidget* RecordingLibraryCard::makeRow(const RecordingLibraryItem& item)
     line->addSpacing(4);
 
     const QUrl url = item.url;
-    auto* edit = new StudioButton(localized(QStringLiteral("Edit")),
-                                  StudioSecondaryButtonStyle{true, pageTheme().primary, false}, row);
+    // Plain like Play: the page's red title on a red tint, and on the previewed
+    // row's red fill, hardly reads in either scheme.
+    auto* edit = new StudioButton(localized(QStringLiteral("Edit")), StudioSecondaryButtonStyle{}, row);
     edit->setControlSize(StudioControlSize::mini);
     connect(edit, &QAbstractButton::clicked, this, [this, url] { store_.editRecording(url); });
     auto* play = new StudioButton(localized(QStringLiteral("Play")), StudioSecondaryButtonStyle{}, row);

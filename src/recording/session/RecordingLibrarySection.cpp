@@ -6,6 +6,8 @@
 
 #include <QBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int libraryWidth = 300;
@@ -32,8 +34,22 @@ bool RecordingLibrarySection::showsPreview(const RecordingSessionStore& store)
     return store.selectedVideoURL() && store.player();
 }
 
+void RecordingLibrarySection::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(arrangeWhenShown_, false))
+        arrange();
+}
+
 void RecordingLibrarySection::arrange()
 {
+    // Not in a window that is hidden, closing ones among them: closing hides
+    // the preview, which lets its player go, and cards made anew then would
+    // be made inside a window on its way out. It is done once shown again.
+    if (arranged_ && window()->testAttribute(Qt::WA_WState_Created) && window()->isHidden()) {
+        arrangeWhenShown_ = true;
+        return;
+    }
     const bool withPreview = showsPreview(store_);
     const bool sideBySide = withPreview && !store_.libraryItems().isEmpty();
     if (arranged_ && sideBySide == sideBySide_ && withPreview == bool(preview_))

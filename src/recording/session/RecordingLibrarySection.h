@@ -23,6 +23,9 @@ public:
 
     static bool showsPreview(const RecordingSessionStore& store);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void arrange();
 
@@ -33,4 +36,5 @@ private:
     QPointer<RecordingLibraryCard> library_;
     bool sideBySide_ = false;
     bool arranged_ = false;
+    bool arrangeWhenShown_ = false;
 };

@@ -15,7 +15,7 @@ void RecordingSessionStore::startNativeHUDRecording()
     releasePlayer();
     const QUrl output = newRecordingURL(now());
     setHUDRecording(true);
-    setStatusMessage(BRIMORA_TEXT("Recording the whole screen with the ffmpeg Recorder until you stop it in Brimora…"));
+    setStatusMessage(BRIMORA_TEXT("Recording the whole screen with the Compatibility Recorder until you stop it in Brimora…"));
     hudRecorder_ = std::make_unique<FfmpegRecorderProcess>(services_.ffmpegProgram, services_.xDisplay,
                                                            output.toLocalFile());
     connect(hudRecorder_.get(), &FfmpegRecorderProcess::failedToStart, this,
@@ -39,7 +39,7 @@ void RecordingSessionStore::reportNativeHUDFailure(const QString& description)
     if (hudRecorder_)
         hudRecorder_.release()->deleteLater();
     setHUDRecording(false);
-    setStatusText(formatText(localized(QStringLiteral("Could not start the ffmpeg Recorder: %@")), {description}));
+    setStatusText(formatText(localized(QStringLiteral("Could not start the Compatibility Recorder: %@")), {description}));
 }
 
 void RecordingSessionStore::finishNativeHUDRecording(int exitCode, bool exitedNormally, const QUrl& outputURL)
@@ -49,7 +49,7 @@ void RecordingSessionStore::finishNativeHUDRecording(int exitCode, bool exitedNo
     setHUDRecording(false);
     // Anything but a clean exit with a file is a cancelled recording; a file it left stays.
     if (exitCode != 0 || !exitedNormally || !QFileInfo::exists(outputURL.toLocalFile())) {
-        setStatusMessage(BRIMORA_TEXT("ffmpeg Recorder recording cancelled."));
+        setStatusMessage(BRIMORA_TEXT("Compatibility Recorder recording cancelled."));
         return;
     }
     setStatusText(formatText(localized(QStringLiteral("Saved recording: %@")),

@@ -275,7 +275,7 @@ void RecordingSessionStore::takeUpRecorderStart(const std::shared_ptr<StartRun>&
         const RecorderError error = started.error();
         thenWhileAlive(stopRecording(error), this, [this, run, error] {
             // The description is shown as the recorder gave it.
-            setStatusText(formatText(localized(QStringLiteral("Screen capture error: %@. Try the ffmpeg Recorder!")),
+            setStatusText(formatText(localized(QStringLiteral("Screen capture error: %@. Try the Compatibility Recorder!")),
                                      {error.description}));
             endStart(run);
         });
@@ -284,12 +284,29 @@ void RecordingSessionStore::takeUpRecorderStart(const std::shared_ptr<StartRun>&
     setPhase(Phase::recording);
     setPaused(false);
     setElapsedSeconds(0);
-    setStatusText(formatText(localized(QStringLiteral("Recording to %@…")), {QFileInfo(run->outputURL.toLocalFile()).fileName()}));
+    QString status = formatText(localized(QStringLiteral("Recording to %@…")), {QFileInfo(run->outputURL.toLocalFile()).fileName()});
+    systemAudioProblem_ = recorder_ ? recorder_->systemAudioProblem() : std::nullopt;
+    if (systemAudioProblem_) {
+        // The recording goes on with video only; the user hears why at once and reads it on the page.
+        const QString problem = systemAudioNote();
+        status += QLatin1Char(' ') + problem;
+        StudioToastOptions toast;
+        toast.duration = cameraToastSeconds;
+        toasts().show(problem, std::nullopt, QStringLiteral("speaker.slash.fill"),
+                      ToolTheme::forToolID(recordScreenToolID), toast);
+    }
+    setStatusText(status);
     timer_ = std::make_unique<QTimer>();
     timer_->setInterval(1000);
     connect(timer_.get(), &QTimer::timeout, this, &RecordingSessionStore::tick);
     timer_->start();
     endStart(run);
+}
+
+QString RecordingSessionStore::systemAudioNote() const
+{
+    return formatText(localized(QStringLiteral("System audio could not be recorded: %@")),
+                      {localized(systemAudioProblem_.value_or(QString()))});
 }
 
 void RecordingSessionStore::abandonStart(const std::shared_ptr<StartRun>& run)

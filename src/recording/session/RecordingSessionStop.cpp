@@ -161,8 +161,11 @@ void RecordingSessionStore::finishRecording(const std::shared_ptr<StopRun>& run,
             setStatusText(formatText(localized(QStringLiteral("Recording stopped early (%@). Saved partial video: %@")),
                                      {localized(run->failure->description), fileNameOf(movie)}));
         } else {
-            setStatusText(formatText(localized(QStringLiteral("Saved %@ (%d clicks tracked).")),
-                                     {fileNameOf(movie), qint64(run->samples.clicks.size())}));
+            QString status = formatText(localized(QStringLiteral("Saved %@ (%d clicks tracked).")),
+                                        {fileNameOf(movie), qint64(run->samples.clicks.size())});
+            if (systemAudioProblem_)
+                status += QLatin1Char(' ') + systemAudioNote();
+            setStatusText(status);
         }
         presentSavedMovie(movie);
         run->done.finish();

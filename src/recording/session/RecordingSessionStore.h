@@ -263,6 +263,8 @@ private:
     bool isCurrent(const StartRun& run) const;
     // A stop overtook the start: take down what it showed and end it, phase untouched.
     void abandonStart(const std::shared_ptr<StartRun>& run);
+    // "System audio could not be recorded: …" with the reason, in the current language.
+    QString systemAudioNote() const;
     void endStart(const std::shared_ptr<StartRun>& run);
     void reportCameraSkipped(const RecorderError& error);
     void startPointerRecorder(const QRect& captureRect, const std::shared_ptr<PauseClock>& clock, bool recordPointer,
@@ -314,6 +316,8 @@ private:
     std::shared_ptr<PointerEventRecorder> pointerRecorder_;
     std::optional<QUrl> currentRecordingURL_;
     QString currentCameraFilename_;
+    // Why the recording under way has no system sound though it was asked for.
+    std::optional<QString> systemAudioProblem_;
     bool currentCursorHiddenInVideo_ = false;
     bool didPushDesktopHideForRecording_ = false;
     std::unique_ptr<QTimer> timer_;

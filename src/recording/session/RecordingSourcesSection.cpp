@@ -175,7 +175,7 @@ QWidget* RecordingSourcesSection::buildDisplayControls(QWidget* parent, ThemeMan
     listed->addWidget(displayPicker_);
     layout->addWidget(displayListed_);
     noDisplays_ = textLabel(box, fontScale_, std::nullopt,
-                            QStringLiteral("Could not list displays; use Custom Area or the ffmpeg Recorder."),
+                            QStringLiteral("Could not list displays; use Custom Area or the Compatibility Recorder."),
                             labels_);
     noDisplays_->setWordWrap(true);
     layout->addWidget(noDisplays_);

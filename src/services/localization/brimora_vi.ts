@@ -1558,8 +1558,8 @@
         <translation>Trình ghi phim không thể bắt đầu ghi.</translation>
     </message>
     <message>
-        <source>No video frames were captured. Check that the X display can be recorded, or use the ffmpeg Recorder.</source>
-        <translation>Không ghi được khung hình nào. Hãy kiểm tra xem màn hình X có ghi được không, hoặc dùng ffmpeg Recorder.</translation>
+        <source>No video frames were captured. Check that the X display can be recorded, or use the Compatibility Recorder.</source>
+        <translation>Không ghi được khung hình nào. Hãy kiểm tra xem màn hình X có ghi được không, hoặc dùng Trình ghi tương thích.</translation>
     </message>
     <message>
         <source>Recording writer failed unexpectedly.</source>
@@ -4334,8 +4334,8 @@
         <translation>Đã hủy ghi trong lúc đếm ngược.</translation>
     </message>
     <message>
-        <source>Screen capture error: %@. Try the ffmpeg Recorder!</source>
-        <translation>Lỗi ghi màn hình: %@. Hãy thử ffmpeg Recorder!</translation>
+        <source>Screen capture error: %@. Try the Compatibility Recorder!</source>
+        <translation>Lỗi ghi màn hình: %@. Hãy thử Trình ghi tương thích!</translation>
     </message>
     <message>
         <source>Recording to %@…</source>
@@ -4354,16 +4354,16 @@
         <translation>Ghi màn hình — %@</translation>
     </message>
     <message>
-        <source>Recording the whole screen with the ffmpeg Recorder until you stop it in Brimora…</source>
-        <translation>Đang ghi toàn màn hình bằng ffmpeg Recorder cho đến khi bạn dừng trong Brimora…</translation>
+        <source>Recording the whole screen with the Compatibility Recorder until you stop it in Brimora…</source>
+        <translation>Đang ghi toàn màn hình bằng Trình ghi tương thích cho đến khi bạn dừng trong Brimora…</translation>
     </message>
     <message>
-        <source>Could not start the ffmpeg Recorder: %@</source>
-        <translation>Không thể khởi động ffmpeg Recorder: %@</translation>
+        <source>Could not start the Compatibility Recorder: %@</source>
+        <translation>Không thể khởi động Trình ghi tương thích: %@</translation>
     </message>
     <message>
-        <source>ffmpeg Recorder recording cancelled.</source>
-        <translation>Đã hủy bản ghi của ffmpeg Recorder.</translation>
+        <source>Compatibility Recorder recording cancelled.</source>
+        <translation>Đã hủy bản ghi của Trình ghi tương thích.</translation>
     </message>
     <message>
         <source>Saved recording: %@</source>
@@ -4605,8 +4605,8 @@
         <translation>Kéo chọn vùng</translation>
     </message>
     <message>
-        <source>Could not list displays; use Custom Area or the ffmpeg Recorder.</source>
-        <translation>Không liệt kê được màn hình; hãy dùng Vùng tùy chọn hoặc ffmpeg Recorder.</translation>
+        <source>Could not list displays; use Custom Area or the Compatibility Recorder.</source>
+        <translation>Không liệt kê được màn hình; hãy dùng Vùng tùy chọn hoặc Trình ghi tương thích.</translation>
     </message>
     <message>
         <source>Pick on Screen</source>
@@ -4685,12 +4685,12 @@
         <translation>Bắt đầu ghi Studio</translation>
     </message>
     <message>
-        <source>ffmpeg Recorder</source>
-        <translation>ffmpeg Recorder</translation>
+        <source>Compatibility Recorder</source>
+        <translation>Trình ghi tương thích</translation>
     </message>
     <message>
-        <source>Stop ffmpeg Recorder</source>
-        <translation>Dừng ffmpeg Recorder</translation>
+        <source>Stop Compatibility Recorder</source>
+        <translation>Dừng Trình ghi tương thích</translation>
     </message>
     <message>
         <source>Open Video in Studio…</source>
@@ -5750,6 +5750,37 @@
         <translation>
             <numerusform>Đã chọn %n ảnh</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>Recording sound and sources</name>
+    <message>
+        <source>System audio could not be recorded: %@</source>
+        <translation>Không ghi được âm thanh hệ thống: %@</translation>
+    </message>
+    <message>
+        <source>No sound server is running.</source>
+        <translation>Không có máy chủ âm thanh nào đang chạy.</translation>
+    </message>
+    <message>
+        <source>The sound server did not answer.</source>
+        <translation>Máy chủ âm thanh không phản hồi.</translation>
+    </message>
+    <message>
+        <source>The sound server has no output to record.</source>
+        <translation>Máy chủ âm thanh không có đầu ra nào để ghi.</translation>
+    </message>
+    <message>
+        <source>The sound stream could not be opened.</source>
+        <translation>Không mở được luồng âm thanh.</translation>
+    </message>
+    <message>
+        <source>The sound server&apos;s connection could not be made.</source>
+        <translation>Không kết nối được với máy chủ âm thanh.</translation>
+    </message>
+    <message>
+        <source>The sound source is not available.</source>
+        <translation>Nguồn âm thanh không khả dụng.</translation>
     </message>
 </context>
 </TS>

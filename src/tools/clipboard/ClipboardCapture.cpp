@@ -133,12 +133,23 @@ void ClipboardManager::startCheck(qint64 count, const std::optional<QString>& so
     context->changeCount = count;
     context->sourceBundleID = sourceBundleID;
     context->application = unknownApplication;
-    if (const auto pid = workspace_.frontmostApplicationPID()) {
-        if (const auto app = workspace_.runningApplication(*pid)) {
+    const std::optional<qint32> front = workspace_.frontmostApplicationPID();
+    if (front) {
+        if (const auto app = workspace_.runningApplication(*front)) {
             context->frontBundleID = app->bundleIdentifier;
             if (!app->localizedName.isEmpty())
                 context->application = app->localizedName;
         }
+    }
+    // The application in front made the copy only when nothing says otherwise:
+    // a program without a window (xclip) copies while another is in front, and
+    // is not named after it, least of all after Brimora.
+    const std::optional<qint32> owner = workspace_.clipboardOwnerPID();
+    if (owner && owner != front) {
+        const auto app = workspace_.runningApplication(*owner);
+        context->application = app && !app->localizedName.isEmpty() ? app->localizedName : unknownApplication;
+    } else if (!owner && front == qint32(QCoreApplication::applicationPid())) {
+        context->application = unknownApplication;
     }
     for (const IgnoredAppRule& rule : customIgnoredApps_)
         context->customBundleIDs.insert(rule.bundleID);

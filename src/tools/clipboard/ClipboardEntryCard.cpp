@@ -114,14 +114,11 @@ ClipboardEntryCard::ClipboardEntryCard(const ClipboardEntry& entry, bool isCopie
         detailLine->addWidget(capsule);
         details << badge;
     }
-    const QString application =
-        entry_.application == QStringLiteral("Unknown") ? l10n.localized(BRIMORA_TEXT("Unknown")) : entry_.application;
-    const QString when = l10n.relativeDateString(entry_.date, QDateTime::currentDateTimeUtc());
-    details << application << when;
-    auto* rest = new QLabel(QStringLiteral("· %1 · %2").arg(application, when), this);
-    rest->setFont(studioFont(StudioTextStyle::micro, fontScale()));
-    rest->setForegroundRole(QPalette::PlaceholderText);
-    detailLine->addWidget(rest);
+    detailsBeforeWhen_ = details;
+    when_ = new QLabel(whenLine(&details), this);
+    when_->setFont(studioFont(StudioTextStyle::micro, fontScale()));
+    when_->setForegroundRole(QPalette::PlaceholderText);
+    detailLine->addWidget(when_);
     detailLine->addStretch(1);
     texts->addLayout(detailLine);
     detail_ = details.join(QStringLiteral(" · "));
@@ -206,4 +203,29 @@ QWidget* ClipboardEntryCard::makePreview(const ToolTheme& theme, const QString& 
     }
     previewKind_ = QStringLiteral("doc.plaintext");
     return new ToolIconBadge(QStringLiteral("doc.plaintext"), theme, 34, false, this);
+}
+
+QString ClipboardEntryCard::whenLine(QStringList* details) const
+{
+    const LocalizationCenter& l10n = LocalizationCenter::shared();
+    const QString application =
+        entry_.application == QStringLiteral("Unknown") ? l10n.localized(BRIMORA_TEXT("Unknown")) : entry_.application;
+    const QString when = l10n.relativeDateString(entry_.date, QDateTime::currentDateTimeUtc());
+    if (details)
+        *details << application << when;
+    return QStringLiteral("· %1 · %2").arg(application, when);
+}
+
+QString ClipboardEntryCard::whenLineText() const { return when_ ? when_->text() : QString(); }
+
+void ClipboardEntryCard::refreshWhen()
+{
+    if (!when_)
+        return;
+    QStringList details = detailsBeforeWhen_;
+    const QString line = whenLine(&details);
+    if (line == when_->text())
+        return;
+    when_->setText(line);
+    detail_ = details.join(QStringLiteral(" · "));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class ClipboardSmartPillsBar;
+class QLabel;
 class LineLimitedLabel;
 class StudioButton;
 class StudioIconButton;
@@ -42,6 +43,10 @@ public:
     QString previewKind() const { return previewKind_; }
     QString titleText() const;
     QString detailText() const { return detail_; }
+    // The "· application · when" line as it reads now; only "when" moves with time.
+    QString whenLineText() const;
+    // Brings "when" up to the current time.
+    void refreshWhen();
     ClipboardSmartPillsBar* pillsBar() const { return pills_; }
     QWidget* copiedBadge() const { return copiedBadge_; }
     StudioButton* plainButton() const { return plainButton_; }
@@ -53,6 +58,7 @@ public:
 
 private:
     QWidget* makePreview(const ToolTheme& theme, const QString& blobsFolder);
+    QString whenLine(QStringList* details) const;
 
     ClipboardEntry entry_;
     bool isCopied_;
@@ -60,6 +66,8 @@ private:
     QString previewKind_;
     QString detail_;
     LineLimitedLabel* title_ = nullptr;
+    QLabel* when_ = nullptr;
+    QStringList detailsBeforeWhen_;
     ClipboardSmartPillsBar* pills_ = nullptr;
     QWidget* copiedBadge_ = nullptr;
     StudioButton* plainButton_ = nullptr;

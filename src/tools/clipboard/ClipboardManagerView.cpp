@@ -62,6 +62,12 @@ ClipboardManagerView::ClipboardManagerView(ClipboardManager& manager, QWidget* p
     clearStatus_.setSingleShot(true);
     clearStatus_.setInterval(statusLifetimeMs);
     connect(&clearStatus_, &QTimer::timeout, this, [this] { setStatus(std::nullopt); });
+    // The finest step a relative time takes is a second.
+    refreshWhen_.setInterval(1000);
+    connect(&refreshWhen_, &QTimer::timeout, this, [this] {
+        for (ClipboardEntryCard* card : cards())
+            card->refreshWhen();
+    });
 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -224,11 +230,15 @@ void ClipboardManagerView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     manager_.start();
+    for (ClipboardEntryCard* card : cards())
+        card->refreshWhen();
+    refreshWhen_.start();
 }
 
 void ClipboardManagerView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    refreshWhen_.stop();
     if (clearCopied_.isActive()) {
         clearCopied_.stop();
         copiedID_.reset();

@@ -83,6 +83,8 @@ private:
     std::optional<QUuid> runningOCRID_;
     std::optional<QString> smartStatusMessage_;
     QTimer clearStatus_;
+    // Moves each card's "when" on while the page shows, as the popup's do on each paint.
+    QTimer refreshWhen_;
 
     QVBoxLayout* column_ = nullptr;
     HistorySearchField* search_ = nullptr;

@@ -219,7 +219,8 @@ void NetworkSpeedMonitorController::refreshStatusView()
         return;
     const QString separator = networkDecimalSeparator(services_.l10n);
     const bool changed = statusView_->update(formatNetworkRate(lastUploadBps_, unit_, separator),
-                                             formatNetworkRate(lastDownloadBps_, unit_, separator), colorTheme_);
+                                             formatNetworkRate(lastDownloadBps_, unit_, separator), colorTheme_,
+                                             lastUploadBps_, lastDownloadBps_);
     const bool dark = panelIsDark();
     if (!changed && dark == statusViewDark_)
         return;

@@ -441,5 +441,11 @@ void WindowManager::appDidTerminate(qint32 pid)
     WindowListSnapshotCache::shared().invalidate();
     if (activePID_ == pid)
         activePID_.reset();
+    // The page stops naming an application that is gone. Its process stays the
+    // target, so an action on it says the window cannot be reached.
+    if (previousAppPID_ == pid && previousAppName_) {
+        previousAppName_.reset();
+        Q_EMIT previousAppNameChanged();
+    }
     dropPendingPlacement(pid);
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace ImageSaveDialog {
 
@@ -18,9 +19,16 @@ std::optional<QString> customOutputFolder(const JobEngine& engine)
 
 std::optional<QString> customOutputFolder() { return customOutputFolder(JobEngine::shared()); }
 
+QString defaultFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
 QString proposedPath(const QString& fileName, const std::optional<QString>& folder)
 {
-    return folder ? QDir(*folder).filePath(fileName) : fileName;
+    // A bare name would start the dialog in whatever folder the process was started from.
+    return QDir(folder.value_or(defaultFolder())).filePath(fileName);
 }
 
 std::optional<QString> choose(QWidget* parent, const QString& proposedPath, bool asJPEG)

@@ -15,7 +15,10 @@ namespace ImageSaveDialog {
 std::optional<QString> customOutputFolder(const JobEngine& engine);
 std::optional<QString> customOutputFolder();
 
-// The proposed path: the file name inside the custom folder, else the name alone.
+// Where a save starts without a custom folder: Pictures, else home.
+QString defaultFolder();
+
+// The proposed path: the file name inside the custom folder, else inside the default folder.
 QString proposedPath(const QString& fileName, const std::optional<QString>& folder);
 
 // A modal save dialog with the one name filter of the format (PNG or JPEG), its

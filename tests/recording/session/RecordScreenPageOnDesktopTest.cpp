@@ -15,7 +15,9 @@
 #include "recording/session/RecordingOptionsSection.h"
 #include "recording/session/RecordingSourcesSection.h"
 #include "recording/session/RecordingStoreFixture.h"
+#include "framework/movie/MovieFixtures.h"
 #include "support/PrivatePulseServer.h"
+#include "support/ReviewInEveryLook.h"
 #include "support/X11Probe.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
@@ -28,10 +30,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
+
+#include <cmath>
 
 using namespace desktop;
 
@@ -351,12 +357,12 @@ TEST_F(RecordScreenPageOnDesktop, TheDevicesBoxShowsTheServersMicrophoneAndTheCa
 TEST_F(RecordScreenPageOnDesktop, TheFfmpegRecorderControlStartsAndStopsTheFallback)
 {
     showPage();
-    EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("ffmpeg Recorder"));
+    EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("Compatibility Recorder"));
     view->nativeHUDButton()->click();
     ASSERT_TRUE(waitUntil([&] { return store->isHUDRecording(); }));
     EXPECT_FALSE(view->startButton()->isEnabled());
     EXPECT_TRUE(view->nativeHUDButton()->isEnabled());
-    EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("Stop ffmpeg Recorder"));
+    EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("Stop Compatibility Recorder"));
     // Long enough for ffmpeg to have grabbed frames; it holds small ones in its buffer until it finishes.
     ASSERT_TRUE(holdsFor(2500, [&] { return store->isHUDRecording(); }));
     ASSERT_EQ(movies().size(), 1);
@@ -365,4 +371,82 @@ TEST_F(RecordScreenPageOnDesktop, TheFfmpegRecorderControlStartsAndStopsTheFallb
     ASSERT_TRUE(waitUntil([&] { return !store->isHUDRecording(); }, 15000));
     EXPECT_TRUE(view->startButton()->isEnabled());
     EXPECT_EQ(view->statusLine()->text(), QStringLiteral("Saved recording: %1").arg(movies().first()));
+}
+
+namespace {
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How well a button's title reads on its fill, as painted: the fill is the
+// colour most of its middle row has, the title the pixel that stands out most.
+double titleContrast(QWidget& button)
+{
+    const QImage image = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int x = 0; x < image.width(); ++x)
+        ++counts[image.pixel(x, image.height() / 2)];
+    QRgb fill = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(fill))
+            fill = it.key();
+    double best = 1;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+        for (int x = image.width() / 5; x < image.width() * 4 / 5; ++x)
+            best = std::max(best, contrast(QColor(fill), QColor(image.pixel(x, y))));
+    return best;
+}
+
+} // namespace
+
+TEST_F(RecordScreenPageOnDesktop, ALibraryRowsEditReadsInBothLooksAndTheFallbackIsNamedForWhatItDoes)
+{
+    ASSERT_TRUE(QDir().mkpath(place.recordings()));
+    const QString movie = place.recordings() + QStringLiteral("/Recording-2026-01-31-140509.mov");
+    MovieFixtures::make(movie, 1, 320, 240);
+    ASSERT_TRUE(QFileInfo::exists(movie));
+    showPage();
+    ASSERT_TRUE(waitUntil([&] {
+        RecordingLibraryCard* library = view->library()->libraryCard();
+        return library && library->rows().size() == 1;
+    }));
+    // The previewed recording's row is tinted with the page's red. The rows are
+    // made anew when the library changes, so the buttons are looked up each time.
+    const auto edits = [&] {
+        QList<StudioButton*> found;
+        if (RecordingLibraryCard* card = view->library()->libraryCard())
+            for (QWidget* row : card->rows())
+                for (StudioButton* button : row->findChildren<StudioButton*>())
+                    if (button->text() == QStringLiteral("Edit"))
+                        found.append(button);
+        return found;
+    };
+    for (AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+        views.theme.setAppearance(appearance);
+        page->setPalette(views.theme.themePalette());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(edits().size(), 1);
+        for (StudioButton* edit : edits())
+            EXPECT_GE(titleContrast(*edit), 3.0) << toString(appearance).toStdString();
+    }
+    EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("Compatibility Recorder"));
+    const QStringList written = saveReviewInEveryLook(views.theme, views.l10n, QStringLiteral("first-use"),
+                                                      QStringLiteral("record-screen-library"), [&]() -> QWidget& {
+                                                          // The page's sections read the shared texts.
+                                                          LocalizationCenter::shared().setLanguage(views.l10n.language());
+                                                          return *page;
+                                                      });
+    LocalizationCenter::shared().setLanguage(AppLanguage::english);
+    EXPECT_EQ(written.size(), 4);
+    closePage();
 }

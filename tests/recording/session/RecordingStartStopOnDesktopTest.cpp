@@ -17,6 +17,7 @@
 #include "recording/session/RecordingStoreFixture.h"
 #include "support/PrivatePulseServer.h"
 #include "support/X11Probe.h"
+#include "ui/toast/StudioToastView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPalette>
+#include <QScopeGuard>
+#include <QScreen>
 
 #include <atomic>
 #include <thread>
@@ -298,7 +302,7 @@ TEST_F(RecordingStartStopOnDesktop, AWindowThatGoesAwayLeavesAPartialMovieAndOne
         << s.statusMessage().value_or(QString()).toStdString();
     ASSERT_TRUE(idleAgain());
     EXPECT_EQ(s.statusMessage(),
-              QStringLiteral("Screen capture error: Selected window is no longer available.. Try the ffmpeg Recorder!"));
+              QStringLiteral("Screen capture error: Selected window is no longer available.. Try the Compatibility Recorder!"));
     EXPECT_EQ(movies(), QStringList{name});
     EXPECT_EQ(jobs().size(), 1);
     EXPECT_FALSE(hudMapped());
@@ -345,7 +349,7 @@ TEST_F(RecordingStartStopOnDesktop, TheFfmpegRecorderRunsUntilStoppedAndBlocksTh
     s.startNativeHUDRecording();
     EXPECT_TRUE(s.isHUDRecording());
     EXPECT_EQ(s.statusMessage(),
-              QStringLiteral("Recording the whole screen with the ffmpeg Recorder until you stop it in Brimora…"));
+              QStringLiteral("Recording the whole screen with the Compatibility Recorder until you stop it in Brimora…"));
     ASSERT_TRUE(waitUntil([&] { return movies().size() == 1 && QFileInfo(moviePath(movies().first())).size() > 0; }));
     const QString name = movies().first();
 
@@ -374,8 +378,8 @@ TEST_F(RecordingStartStopOnDesktop, AFfmpegRecorderThatCannotRunOrFailsIsReporte
         QString status;
     };
     const QList<Case> cases{
-        {"/nonexistent/ffmpeg", QStringLiteral("Could not start the ffmpeg Recorder: ")},
-        {"/bin/false", QStringLiteral("ffmpeg Recorder recording cancelled.")},
+        {"/nonexistent/ffmpeg", QStringLiteral("Could not start the Compatibility Recorder: ")},
+        {"/bin/false", QStringLiteral("Compatibility Recorder recording cancelled.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -518,13 +522,94 @@ TEST_F(RecordingStartStopOnDesktop, AFileThatTookTheNameMeanwhileIsLeftAlone)
     s.startIfIdle();
     ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Screen capture error")); }));
     ASSERT_TRUE(idleAgain());
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Screen capture error: File exists. Try the ffmpeg Recorder!"));
+    EXPECT_EQ(s.statusMessage(), QStringLiteral("Screen capture error: File exists. Try the Compatibility Recorder!"));
     QFile file(taken);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("someone else's movie"));
     EXPECT_FALSE(QFileInfo::exists(RecordingMetadata::sidecarPath(taken)));
     EXPECT_TRUE(jobs().isEmpty());
     EXPECT_FALSE(hudMapped());
+}
+
+TEST_F(RecordingStartStopOnDesktop, TheFirstFrameShowsWhatWasBeneathTheCountdown)
+{
+    // One of our own windows beneath the bubble: it repaints only when this
+    // process gets round to it, so a frame taken at once would keep the bubble.
+    const QColor backdrop(240, 0, 200);
+    QWidget beneath;
+    beneath.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    QPalette palette;
+    palette.setColor(QPalette::Window, backdrop);
+    beneath.setPalette(palette);
+    beneath.setAutoFillBackground(true);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect centre(QPoint(), QSize(400, 400));
+    centre.moveCenter(screen->availableGeometry().center());
+    beneath.setGeometry(centre);
+    beneath.show();
+    ASSERT_TRUE(waitUntil([&] {
+        return x11.isViewable(quint32(beneath.winId()))
+               && screen->grabWindow(0, centre.center().x(), centre.center().y(), 1, 1).toImage().pixelColor(0, 0) == backdrop;
+    }));
+
+    movePointer(QPoint(5, 5));
+    RecordingSessionStore& s = launch();
+    RecordingSessionStore::Options options = s.options();
+    options.countdownSeconds = 1;
+    options.includeSystemAudio = false;
+    s.setOptions(options);
+    s.startIfIdle();
+    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }, 15000));
+    ASSERT_TRUE(holdsFor(1500, [&] { return s.phase() == Phase::recording; }));
+    s.stopIfRecording();
+    ASSERT_TRUE(idleAgain());
+    ASSERT_EQ(movies().size(), 1);
+    const QList<MovieDecoding::Frame> frames = MovieDecoding::videoFrames(moviePath(movies().first()));
+    ASSERT_FALSE(frames.isEmpty());
+    const QImage first = frames.first().image;
+    // The movie may be scaled; the bubble's square (170 px) at the screen's middle, in movie pixels.
+    const double scale = double(first.width()) / screen->geometry().width();
+    const QRect bubble(QPoint(int((centre.center().x() - 85) * scale), int((centre.center().y() - 85) * scale)),
+                       QSize(int(170 * scale), int(170 * scale)));
+    int unlike = 0;
+    for (int y = bubble.top(); y <= bubble.bottom(); y += 2) {
+        for (int x = bubble.left(); x <= bubble.right(); x += 2) {
+            const QColor c = first.pixelColor(x, y);
+            if (std::abs(c.red() - backdrop.red()) + std::abs(c.green() - backdrop.green())
+                    + std::abs(c.blue() - backdrop.blue()) > 60)
+                ++unlike;
+        }
+    }
+    EXPECT_EQ(unlike, 0) << "pixels of the countdown in the first frame";
+}
+
+TEST_F(RecordingStartStopOnDesktop, SystemAudioWithoutASoundServerRecordsVideoAndSaysSo)
+{
+    // No sound server where the recorder looks for one.
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + place.home.path().toUtf8() + "/no-such-sound-server");
+    const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", server); });
+
+    RecordingSessionStore& s = launch();
+    RecordingSessionStore::Options options = s.options();
+    options.countdownSeconds = 0;
+    options.includeSystemAudio = true;
+    s.setOptions(options);
+    s.startIfIdle();
+    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
+    ASSERT_EQ(movies().size(), 1);
+    const QString name = movies().first();
+    const QString problem = QStringLiteral("System audio could not be recorded: No sound server is running.");
+    EXPECT_EQ(s.statusMessage(), QStringLiteral("Recording to %1… %2").arg(name, problem));
+    ASSERT_TRUE(waitUntil([&] { return toasts.view() != nullptr; }));
+    EXPECT_EQ(toasts.view()->content().title, problem);
+
+    ASSERT_TRUE(holdsFor(1500, [&] { return s.phase() == Phase::recording; }));
+    s.stopIfRecording();
+    ASSERT_TRUE(idleAgain());
+    ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Saved ")); }));
+    EXPECT_EQ(s.statusMessage(), QStringLiteral("Saved %1 (0 clicks tracked). %2").arg(name, problem));
+    EXPECT_EQ(streams(moviePath(name)).trimmed(), QStringLiteral("h264|video")) << streams(moviePath(name)).toStdString();
 }
 
 } // namespace

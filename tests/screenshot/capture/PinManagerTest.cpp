@@ -9,6 +9,7 @@
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
 #include "ui/drops/DropStaging.h"
+#include "ui/pages/ImageSaveDialog.h"
 #include "ui/toast/StudioToastController.h"
 #include "ui/toast/StudioToastView.h"
 
@@ -228,7 +229,7 @@ TEST_F(PinManager, SavePNGWritesTheChosenFileAndReportsAFailedWrite)
     customFolder.reset();
     chosenPath.reset();
     manager->savePinAsPNG(image, std::nullopt, panel);
-    EXPECT_EQ(proposedPath, QStringLiteral("Pinned-Screenshot.png"));
+    EXPECT_EQ(proposedPath, QDir(ImageSaveDialog::defaultFolder()).filePath(QStringLiteral("Pinned-Screenshot.png")));
 
     // A folder that is a file cannot take the picture.
     chosenPath = home.writeFile(QStringLiteral("not-a-folder"), "x") + QStringLiteral("/pin.png");

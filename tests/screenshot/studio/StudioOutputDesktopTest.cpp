@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -99,6 +100,45 @@ TEST_F(StudioOutputOnDesktop, ReturnInTheSaveDialogWritesTheProposedFileIntoTheO
     EXPECT_TRUE(recorded.contains(QStringLiteral("Save PNG — Brimora-Screenshot.png"))) << recorded.toStdString();
     EXPECT_TRUE(recorded.contains(QStringLiteral("images.screenshot")));
     EXPECT_TRUE(recorded.contains(QStringLiteral("%1×%2").arg(final.width()).arg(final.height())));
+}
+
+TEST_F(StudioOutputOnDesktop, WithoutAnOutputFolderTheSaveDialogStartsInPictures)
+{
+    // A fresh home with its Pictures folder, and a working folder elsewhere.
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString savedWorking = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        QDir::setCurrent(savedWorking);
+    });
+    const QString pictures = home.path() + QStringLiteral("/Pictures");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const QString working = home.path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(working));
+    ASSERT_TRUE(QDir::setCurrent(working));
+
+    realDialog = true;
+    makeLoadedPage({1000, 640});
+    page->show();
+    QString startedIn;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !startedIn.isEmpty())
+            return;
+        startedIn = dialog->directory().absolutePath();
+        saveReviewPicture(*dialog, QStringLiteral("first-use"), QStringLiteral("screenshot-studio-save-dialog.png"));
+        dialog->reject();
+    });
+    watcher.start(100);
+    // The dialog runs its own loop; a cancelled save reports nothing.
+    page->saveStyledImage(false);
+    EXPECT_EQ(startedIn, pictures);
+    EXPECT_FALSE(QFileInfo::exists(pictures + QStringLiteral("/Brimora-Screenshot.png"))) << "cancelled";
 }
 
 TEST_F(StudioOutputOnDesktop, CopyImageReachesAnotherProgramAndTheButtonConfirmsBriefly)

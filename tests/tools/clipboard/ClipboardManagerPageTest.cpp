@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "services/hotkeys/ShortcutRecorder.h"
+#include "support/ReviewInEveryLook.h"
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
 #include "tools/clipboard/KeptPasteboard.h"
@@ -209,6 +210,32 @@ TEST_F(ClipboardPage, CardsCountsCopyAndClear)
     ASSERT_EQ(page.cards().size(), 1);
     EXPECT_TRUE(page.cards()[0]->entry().isPinned);
     EXPECT_FALSE(page.clearHistoryButton()->isEnabled()) << "only pinned entries remain";
+}
+
+TEST_F(ClipboardPage, TheCardsTimesMoveOnWhileThePageShows)
+{
+    fill({QStringLiteral("alpha")});
+    ClipboardManagerView page(*manager);
+    page.resize(700, 600);
+    page.show();
+    ASSERT_EQ(page.cards().size(), 1);
+    ClipboardEntryCard* card = page.cards().first();
+    const QString first = card->whenLineText();
+    ASSERT_TRUE(first.startsWith(QStringLiteral("· Editor · "))) << first.toStdString();
+    // Relative times step by the second; well within a few the line reads later.
+    EXPECT_TRUE(waitUntil([&] { return card->whenLineText() != first; }, 5000)) << first.toStdString();
+    EXPECT_TRUE(card->detailText().endsWith(card->whenLineText().section(QStringLiteral(" · "), -1)));
+
+    std::unique_ptr<ClipboardManagerView> shot;
+    const QStringList written = saveReviewInEveryLook(
+        ThemeManager::shared(), LocalizationCenter::shared(), QStringLiteral("first-use"),
+        QStringLiteral("clipboard-manager-page"), [&]() -> QWidget& {
+            shot = std::make_unique<ClipboardManagerView>(*manager);
+            shot->resize(900, 700);
+            shot->show();
+            return *shot;
+        });
+    EXPECT_EQ(written.size(), 4);
 }
 
 TEST_F(ClipboardPage, FilterSearchAndEmptyStates)

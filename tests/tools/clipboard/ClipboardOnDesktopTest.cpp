@@ -22,7 +22,9 @@
 #include "ui/controls/StudioSwitch.h"
 #include "ui/pages/CapsuleLabel.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -118,6 +120,44 @@ TEST_F(ClipboardOnDesktop, ATrackingLinkIsCleanedOnTheClipboardAndRecordedOnce)
     EXPECT_EQ(modeOf(ClipboardFolders::historyFile(folder())), 0600);
     // Our own rewrite is not recorded as a copy of its own.
     EXPECT_TRUE(holdsFor(1600, [&] { return manager->history().entries.size() == 1; }));
+}
+
+TEST_F(ClipboardOnDesktop, ACopyByAProgramWithoutAWindowIsNotNamedAfterTheOneInFront)
+{
+    // A window of ours in front, as when the Studio is open.
+    QWidget ownWindow;
+    ownWindow.setWindowTitle(QStringLiteral("brimora-window"));
+    ownWindow.resize(200, 100);
+    ownWindow.show();
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(ownWindow.winId())});
+    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
+    // In front, and known to the workspace by its window.
+    std::optional<WorkspaceApplication> ours;
+    ASSERT_TRUE(waitUntil([&] {
+        if (Workspace::shared().frontmostApplicationPID() != ownPID)
+            return false;
+        ours = Workspace::shared().runningApplication(ownPID);
+        return ours && !ours->localizedName.isEmpty();
+    }));
+
+    auto manager = startManager();
+    const auto applicationOf = [&](const QString& text) {
+        for (const ClipboardEntry& entry : manager->history().entries) {
+            if (entry.content.asText() && *entry.content.asText() == text)
+                return std::optional(entry.application);
+        }
+        return std::optional<QString>();
+    };
+    const QString byXclip = QStringLiteral("copied by xclip");
+    xclipCopy(byXclip.toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return applicationOf(byXclip).has_value(); }));
+    EXPECT_EQ(applicationOf(byXclip), QStringLiteral("Unknown"));
+
+    // A copy the window in front makes itself keeps its name.
+    const QString byUs = QStringLiteral("copied by the window in front");
+    QGuiApplication::clipboard()->setText(byUs);
+    ASSERT_TRUE(waitUntil([&] { return applicationOf(byUs).has_value(); }));
+    EXPECT_EQ(applicationOf(byUs), ours->localizedName);
 }
 
 TEST_F(ClipboardOnDesktop, ACopiedPNGBecomesOneBlob)

@@ -6,6 +6,7 @@
 #include "framework/ByteCountFormatter.h"
 #include "shell/window/SidebarToolRow.h"
 #include "support/OwnRunningApps.h"
+#include "support/ReviewInEveryLook.h"
 #include "tools/disk/pages/CleanupFindingCard.h"
 #include "tools/disk/pages/CleanupTabView.h"
 #include "tools/disk/pages/DiskToolView.h"
@@ -275,6 +276,26 @@ TEST(DiskToolView, TheCleanUpConfirmationNamesBothFiguresAndCancelRemovesNothing
     QTest::mouseClick(p.page.statusDismissButton(), Qt::LeftButton);
     EXPECT_FALSE(p.f.store.statusMessage().has_value());
     EXPECT_FALSE(p.page.statusBanner()->isVisible());
+}
+
+TEST(DiskToolView, AStatusMessageStaysOnItsTab)
+{
+    PageFixture p;
+    p.f.store.setStatusMessage(QStringLiteral("Moved 2 KB to Trash"));
+    ASSERT_TRUE(p.page.statusBanner()->isVisible());
+    // Reselecting the tab shown keeps it; another tab does not show it, nor does coming back.
+    p.page.selectTab(FreeUpSpaceStore::Tab::cleanup);
+    EXPECT_TRUE(p.page.statusBanner()->isVisible());
+    for (const auto tab : {FreeUpSpaceStore::Tab::explorer, FreeUpSpaceStore::Tab::runningApps,
+                           FreeUpSpaceStore::Tab::cleanup}) {
+        p.page.selectTab(tab);
+        EXPECT_FALSE(p.page.statusBanner()->isVisible()) << FreeUpSpaceStore::toString(tab).toStdString();
+        EXPECT_FALSE(p.f.store.statusMessage().has_value());
+    }
+    EXPECT_EQ(saveReviewInEveryLook(p.f.toasts.theme, p.f.toasts.l10n, QStringLiteral("first-use"),
+                                    QStringLiteral("free-up-space-cleanup-tab"), [&]() -> QWidget& { return p.page; })
+                  .size(),
+              4);
 }
 
 TEST(DiskToolView, TheMoveToTrashDialogForgetsItsNodeWhenDismissedOrWhenTheScanGoes)

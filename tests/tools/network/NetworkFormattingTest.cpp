@@ -7,6 +7,7 @@
 #include "tools/network/NetworkStatusDrawing.h"
 
 #include "platform/SettingsStore.h"
+#include "support/ReviewPictures.h"
 #include "support/ViewServices.h"
 
 #include <QImage>
@@ -166,6 +167,90 @@ TEST(NetworkSpeedStatusView, UpdateReportsOnlyRealChangesAndDrawsInTheThemeColou
     EXPECT_TRUE(hasColour(0, 12, upload)) << "upload on the first line";
     EXPECT_FALSE(hasColour(0, 10, download));
     EXPECT_TRUE(hasColour(12, 24, download)) << "download on the second line";
+}
+
+TEST(NetworkSpeedStatusView, EveryGlyphLiesInsideTheIconAtEachTraySize)
+{
+    const struct {
+        const char* upload;
+        const char* download;
+        double uploadRate;
+        double downloadRate;
+    } rates[] = {
+        {"0B/s", "0B/s", 0, 0},
+        {"1.9KB/s", "0B/s", 1950, 0},
+        {"1023B/s", "12.3MB/s", 1023, 12.9e6},
+        {"999Kb/s", "1,50Gb/s", 125e3, 187e6},
+    };
+    for (const int side : {16, 22, 24, 32, 48}) {
+        for (const auto& rate : rates) {
+            SCOPED_TRACE(testing::Message() << side << " px, " << rate.upload << " / " << rate.download);
+            NetworkSpeedStatusView view;
+            view.update(QString::fromUtf8(rate.upload), QString::fromUtf8(rate.download),
+                        NetworkColorTheme::amberEmerald, rate.uploadRate, rate.downloadRate);
+            // Drawn unclipped into a larger canvas: ink outside the icon's square is a cut glyph.
+            constexpr int around = 12;
+            QImage canvas(side + 2 * around, side + 2 * around, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            {
+                QPainter painter(&canvas);
+                painter.translate(around, around);
+                view.draw(painter, QRectF(0, 0, side, side), true);
+            }
+            int outside = 0;
+            int inside = 0;
+            for (int y = 0; y < canvas.height(); ++y)
+                for (int x = 0; x < canvas.width(); ++x) {
+                    if (qAlpha(canvas.pixel(x, y)) == 0)
+                        continue;
+                    const bool in = x >= around && x < around + side && y >= around && y < around + side;
+                    (in ? inside : outside)++;
+                }
+            EXPECT_EQ(outside, 0);
+            EXPECT_GT(inside, 0);
+
+            const NetworkSpeedStatusView::Layout laid = view.layout(QRectF(0, 0, side, side));
+            ASSERT_FALSE(laid.lines.isEmpty());
+            // Each shown text is the rate, perhaps without "/s" and its unit letter, never cut mid-number.
+            for (const auto& line : laid.lines) {
+                const QString whole = QString::fromUtf8(line.isUpload ? rate.upload : rate.download);
+                QString number = whole;
+                while (!number.isEmpty() && !number.back().isDigit())
+                    number.chop(1);
+                EXPECT_TRUE(whole.startsWith(line.text) && line.text.startsWith(number)) << line.text.toStdString();
+            }
+            // The rates a new user sees at the usual 22 px show both; any pair does from 32 px.
+            const bool everyday = &rate - rates < 2;
+            if (side >= 32 || (side >= 22 && everyday)) {
+                EXPECT_EQ(laid.lines.size(), 2) << "both rates";
+                EXPECT_GE(laid.font.pixelSize(), 7) << "readable";
+            }
+            if (laid.lines.size() == 1)
+                EXPECT_EQ(laid.lines.first().isUpload, rate.uploadRate > rate.downloadRate) << "the larger rate alone";
+        }
+    }
+
+    // For a person: each rate pair at each size, on a dark and a light panel, four times larger.
+    for (const bool dark : {true, false}) {
+        QImage strip(4 * (16 + 22 + 24 + 32 + 48 + 5 * 8), 4 * 48 * int(std::size(rates)), QImage::Format_RGB32);
+        strip.fill(dark ? QColor(40, 40, 44) : QColor(236, 236, 236));
+        QPainter painter(&strip);
+        painter.scale(4, 4);
+        for (int row = 0; row < int(std::size(rates)); ++row) {
+            NetworkSpeedStatusView view;
+            view.update(QString::fromUtf8(rates[row].upload), QString::fromUtf8(rates[row].download),
+                        NetworkColorTheme::amberEmerald, rates[row].uploadRate, rates[row].downloadRate);
+            int x = 4;
+            for (const int side : {16, 22, 24, 32, 48}) {
+                painter.drawPixmap(x, row * 48, view.icon(dark).pixmap(QSize(side, side)));
+                x += side + 8;
+            }
+        }
+        painter.end();
+        EXPECT_TRUE(strip.save(reviewFolder(QStringLiteral("first-use"))
+                               + (dark ? QStringLiteral("/network-tray-icon-dark.png")
+                                       : QStringLiteral("/network-tray-icon-light.png"))));
+    }
 }
 
 TEST(NetworkSettings, StoredValuesReadWithTheirFallbacks)

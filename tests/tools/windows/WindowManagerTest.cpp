@@ -4,8 +4,10 @@
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
 #include "tools/windows/WindowActionCycle.h"
 #include "tools/windows/WindowManager.h"
+#include "tools/windows/WindowPageTexts.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -147,8 +149,16 @@ TEST_F(WindowManagerTest, TracksThePreviousApplicationButNeverItself)
     Q_EMIT workspace.applicationDidActivate(qint32(QCoreApplication::applicationPid()));
     EXPECT_EQ(manager->previousAppPID(), 4242);
     EXPECT_EQ(manager->previousAppName(), QStringLiteral("App 4242"));
+    QSignalSpy renamed(manager.get(), &WindowManager::previousAppNameChanged);
+    Q_EMIT workspace.applicationDidTerminate(4343);
+    EXPECT_EQ(manager->previousAppName(), QStringLiteral("App 4242")) << "another application ended";
     Q_EMIT workspace.applicationDidTerminate(4242);
     EXPECT_EQ(manager->previousAppPID(), 4242);
+    EXPECT_EQ(manager->previousAppName(), std::nullopt) << "the page names no application that is gone";
+    EXPECT_EQ(renamed.size(), 1);
+    EXPECT_EQ(WindowPageTexts::shortcutsHeaderLine(manager->previousAppName()),
+              QStringLiteral("Shortcuts act on the app you used before Brimora. Repeat a half or corner shortcut to "
+                             "cycle 1/4, 1/3, 1/2, 2/3, and 3/4."));
 }
 
 // Presses of one action, each a given time after the one before, on a window

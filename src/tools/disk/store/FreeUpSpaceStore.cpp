@@ -152,6 +152,9 @@ QUrl FreeUpSpaceStore::homeURL() { return QUrl::fromLocalFile(QDir::homePath());
 
 void FreeUpSpaceStore::setTab(Tab tab)
 {
+    // A message tells of what was done on its tab; it does not follow the user to another.
+    if (tab != tab_)
+        statusMessage_.reset();
     tab_ = tab;
     Q_EMIT changed();
 }
