@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <fcntl.h>
@@ -24,6 +25,8 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
+    // Another owner closes it from now on.
+    void release() { fd_ = -1; }
 
 private:
     int fd_;
@@ -59,6 +62,18 @@ std::expected<OpenedFile, ImageLoadError> openRegularFile(const QString& path, q
 }
 
 } // namespace
+
+std::expected<std::unique_ptr<QFile>, ImageLoadError> openRegularFileForReading(const QString& path)
+{
+    auto opened = openRegularFile(path, std::numeric_limits<qint64>::max());
+    if (!opened)
+        return std::unexpected(opened.error());
+    auto file = std::make_unique<QFile>();
+    if (!file->open(opened->fd->get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return std::unexpected(ImageLoadError::unreadable);
+    opened->fd->release();
+    return file;
+}
 
 std::optional<FileStamp> FileStamp::of(const QString& path)
 {

@@ -3,9 +3,11 @@
 #include "imaging/BoundedImageLoader.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <expected>
+#include <memory>
 
 // Regular files only: the open never blocks on a FIFO and the type is checked on
 // the opened descriptor, so a swap after a path check changes nothing.
@@ -14,6 +16,10 @@
 // stamp of the file as it was opened.
 std::expected<QByteArray, ImageLoadError> readRegularFile(const QString& path, qint64 maxBytes,
                                                           FileStamp* stamp = nullptr);
+
+// The regular file opened for reading, for a reader that reads it bit by bit
+// rather than whole; the descriptor closes with the object.
+std::expected<std::unique_ptr<QFile>, ImageLoadError> openRegularFileForReading(const QString& path);
 
 // A read-only mapping of a regular file, released with the object.
 class MappedFile {

@@ -11,13 +11,9 @@
 #include <qpdf/QPDFExc.hh>
 
 #include <cmath>
-
-namespace {
-
-// PDFs are read whole; QByteArray holds at most about 2 GB.
-constexpr qint64 maxPDFBytes = 2000LL * 1024 * 1024;
-
-} // namespace
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 qint64 normalizedRotation(qint64 degrees)
 {
@@ -32,12 +28,12 @@ PDFDocument::~PDFDocument() = default;
 
 std::optional<PDFDocument> PDFDocument::open(const QString& path)
 {
-    auto bytes = readRegularFile(path, maxPDFBytes);
-    if (!bytes)
+    auto file = openRegularFileForReading(path);
+    if (!file)
         return std::nullopt;
     auto d = std::make_unique<Private>();
-    d->bytes = std::move(*bytes);
-    d->poppler = Poppler::Document::loadFromData(d->bytes);
+    d->file = std::move(*file);
+    d->poppler = Poppler::Document::load(d->file.get());
     if (!d->poppler)
         return std::nullopt;
     // Smooth edges and text, on white, and the page's own content only.
@@ -133,9 +129,19 @@ PDFDocument::Private::Opening PDFDocument::Private::openWithPassword(const std::
     pages.clear();
     qpdfFailed = true;
     try {
+        // An open of its own on the same file: poppler's reads move the first one's offset.
+        const QByteArray reopened = "/proc/self/fd/" + QByteArray::number(file->handle());
+        const int fd = ::open(reopened.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return Opening::failed;
+        FILE* stream = ::fdopen(fd, "rb");
+        if (!stream) {
+            ::close(fd);
+            return Opening::failed;
+        }
         auto document = std::make_unique<QPDF>();
         document->setSuppressWarnings(true);
-        document->processMemoryFile(description.c_str(), bytes.constData(), size_t(bytes.size()), password.c_str());
+        document->processFile(description.c_str(), stream, true, password.c_str());
         // Attributes a page takes from the page tree travel with the page when it is copied.
         document->pushInheritedAttributesToPage();
         pages = document->getAllPages();

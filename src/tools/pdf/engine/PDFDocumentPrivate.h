@@ -5,6 +5,7 @@
 #include "tools/pdf/engine/PDFDocument.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QSizeF>
 #include <QString>
 
@@ -23,16 +24,18 @@ class PDFDocument::Private {
 public:
     ~Private();
 
-    // The same bytes parsed for copying, on first use; null when that fails.
+    // The same file parsed for copying, on first use; null when that fails.
     QPDF* qpdfDocument();
 
     enum class Opening { opened, wrongPassword, failed };
-    // Parses the bytes anew with password, which qpdf tries as the user and
+    // Parses the file anew with password, which qpdf tries as the user and
     // as the owner password; qpdfDocument() then gives that parse.
     Opening openWithPassword(const std::string& password);
     QPDFAcroFormDocumentHelper* formHelper();
 
-    QByteArray bytes; // both parsers read from these
+    // Both parsers read the one file opened here, bit by bit as they need it,
+    // so a file replaced or renamed after the open changes nothing they see.
+    std::unique_ptr<QFile> file;
     std::string description;
     std::unique_ptr<Poppler::Document> poppler;
     std::unique_ptr<QPDF> qpdf;

@@ -1,5 +1,6 @@
 #include "PDFFixtures.h"
 
+#include "tools/pdf/engine/PDFDocument.h"
 #include "tools/pdf/engine/PDFEngine.h"
 #include "tools/pdf/engine/PDFScratchFile.h"
 
@@ -121,6 +122,48 @@ TEST_F(PDFInspection, ImagesLoadUprightWithinTheLimit)
 
     EXPECT_EQ(PDFEngine::loadImage(url("portrait.jpg"), 5000)->size(), QSize(3000, 4000));
     EXPECT_FALSE(PDFEngine::loadImage(url("missing.jpg"), 1200));
+}
+
+// A PDF of 2.5 GB whose bulk is an unused stream, written as a hole so it
+// takes no disk: the readers must jump to what they need, never read it all.
+TEST_F(PDFInspection, AFileOverTwoGigabytesIsReadOnlyWhereNeeded)
+{
+    const qint64 holeBytes = 2'500'000'000;
+    QFile pdf(file("big.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    QList<qint64> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets << pdf.pos();
+        pdf.write(QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n");
+    };
+    pdf.write("%PDF-1.7\n");
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    offsets << pdf.pos();
+    pdf.write("4 0 obj\n<< /Length " + QByteArray::number(holeBytes) + " >>\nstream\n");
+    ASSERT_TRUE(pdf.seek(pdf.pos() + holeBytes));
+    pdf.write("\nendstream\nendobj\n");
+    const qint64 xref = pdf.pos();
+    pdf.write("xref\n0 5\n0000000000 65535 f \n");
+    for (const qint64 offset : offsets)
+        pdf.write(QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n");
+    pdf.write("trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+    pdf.close();
+    ASSERT_GT(QFileInfo(file("big.pdf")).size(), holeBytes);
+
+    const auto document = PDFDocument::open(file("big.pdf"));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->pageCount(), 1);
+    EXPECT_EQ(document->displaySize(0), QSizeF(612, 792));
+    EXPECT_TRUE(document->renderPage(0, 1, 100));
+
+    // Copying its page reads the page, not the stream beside it.
+    writePDF(file("plain.pdf"), {letter});
+    const auto merged = PDFEngine::merge({url("plain.pdf"), url("big.pdf")}, context());
+    ASSERT_TRUE(merged) << merged.error().userFacingMessage().toStdString();
+    EXPECT_EQ(pageCount(file("plain-merged.pdf")), 2);
+    EXPECT_LT(QFileInfo(file("plain-merged.pdf")).size(), 100'000);
 }
 
 TEST(PDFScratch, FilesAreOursAloneAndGoWithTheirHolder)
