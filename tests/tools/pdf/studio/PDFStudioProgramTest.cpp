@@ -111,7 +111,7 @@ TEST_F(PDFStudioProgramOnDesktop, CommandLineFilesMergeInTheirOrder)
 
     BrimoraProcess app(home);
     app.start({QStringLiteral("--tool"), QStringLiteral("files.pdf-studio"), a, b, photo});
-    const QString title = QStringLiteral("3 item(s) · 14 pages");
+    const QString title = QStringLiteral("3 items · 14 pages");
     const QString button = QStringLiteral("Merge PDF (14 pages)");
     std::optional<AccessibilityProbe::Node> tree;
     ASSERT_TRUE(waitUntil([&] {
