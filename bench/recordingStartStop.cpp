@@ -2,7 +2,7 @@
 // hot key (Alt+Shift+R, sent through XTest, countdown off) until the movie on
 // disk holds its first frame, and the same key again until the movie is
 // finished and saved; side by side with `ffmpeg -f x11grab` (the arguments of
-// the ffmpeg Recorder) started as a process and stopped with "q" on its
+// the Compatibility Recorder) started as a process and stopped with "q" on its
 // standard input, timed over the same stretches. Both record without sound,
 // while a window of changing noise fills the display: on a still or flat
 // desktop the frames are so small that a writer's buffer can hold the first
