@@ -119,13 +119,17 @@ TEST_F(ToolChooser, FilesGoneBeforeTheChoiceAreLeftOutOrAllPassedWhenNoneIsLeft)
     openChosenTool(nav, *convert);
     EXPECT_EQ(nav.initialFilesByTool().value(convert->id), QList<QUrl>{second});
 
+    // From a fresh start: with the page open, the files would go straight to it.
+    f.makeNavigation(4500);
+    AppNavigation& fresh = *f.navigation;
     f.png(QStringLiteral("a.png"));
-    nav.routeFiles({first, second});
+    fresh.routeFiles({first, second});
+    ASSERT_TRUE(manifestTitled(fresh.candidateManifests(), QStringLiteral("Convert Images")));
     ASSERT_TRUE(QFile::remove(first.toLocalFile()));
     ASSERT_TRUE(QFile::remove(second.toLocalFile()));
-    openChosenTool(nav, *convert);
+    openChosenTool(fresh, *convert);
     // The tool says on its own page what it cannot read.
-    EXPECT_EQ(nav.initialFilesByTool().value(convert->id), (QList<QUrl>{first, second}));
+    EXPECT_EQ(fresh.initialFilesByTool().value(convert->id), (QList<QUrl>{first, second}));
 }
 
 TEST_F(ToolChooser, CancelForgetsTheFilesAndTheSameDropBringsTheChoiceBack)
