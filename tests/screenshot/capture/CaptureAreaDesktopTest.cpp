@@ -63,8 +63,10 @@ TEST_F(CaptureAreaOnDesktop, DraggedAreaLeavesTheToastOutAndIsTakenAgainAfterARe
         QWidget* panel = CaptureToastController::shared().panel();
         if (!panel || !panel->isVisible() || !panel->windowHandle()->isExposed())
             return false;
-        unchanged = panel->frameGeometry() == toast ? unchanged + 1 : 0;
-        toast = panel->frameGeometry();
+        // Its own geometry: the frame geometry of a frameless window waits on the
+        // window manager's frame extents, which can come late on a busy machine.
+        unchanged = panel->geometry() == toast ? unchanged + 1 : 0;
+        toast = panel->geometry();
         return toast.width() >= 100 && toast.height() >= 40 && unchanged >= 5;
     })) << "the capture toast did not settle at a real size: " << toast.width() << " x " << toast.height();
     PatternWindow backdrop(toast.adjusted(-60, -50, 20, 10).intersected(QGuiApplication::primaryScreen()->geometry()),
