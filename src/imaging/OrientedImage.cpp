@@ -118,6 +118,16 @@ std::optional<QSize> orientedPixelSize(const QString& path)
     return orientation >= 5 && orientation <= 8 ? stored.transposed() : stored;
 }
 
+qint64 decodedImageBytes(const QUrl& input)
+{
+    // Decoded as 32-bit pixels, with one working copy beside it (a format
+    // change, a scaled or cut-out result) while the item runs.
+    constexpr qint64 bytesPerPixel = 4;
+    constexpr qint64 copies = 2;
+    const auto size = input.isLocalFile() ? orientedPixelSize(input.toLocalFile()) : std::nullopt;
+    return size ? qint64(size->width()) * size->height() * bytesPerPixel * copies : 0;
+}
+
 ImageProperties normalizedImageProperties(const ImageSource& source, const QImage& image)
 {
     ImageProperties properties = source.properties().value_or(ImageProperties{});

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 
 #include <expected>
 #include <optional>
@@ -58,6 +59,9 @@ std::expected<QImage, ImageLoadFailure> loadUprightImage(const QString& path, st
 
 // The size the image shows at, from its header alone; nothing when unreadable.
 std::optional<QSize> orientedPixelSize(const QString& path);
+// What working on the file's image holds in memory, from its header; 0 when
+// it is not an image that decodes.
+qint64 decodedImageBytes(const QUrl& input);
 
 // The properties to write beside an image decoded upright from the source:
 // orientation 1 and the image's own pixel size; everything else as read.

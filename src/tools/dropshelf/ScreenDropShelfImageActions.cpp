@@ -4,6 +4,8 @@
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "framework/jobs/ItemMemoryBudget.h"
+#include "imaging/OrientedImage.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/dropshelf/DropShelfFiles.h"
@@ -158,7 +160,7 @@ void ScreenDropShelfController::startImageConvertJob(ImageConversion::Format for
         return makeImageConvertResult(job.outputs(), tracker->totals(), context);
     };
     startQuickBatchJob(display, display.title + QStringLiteral(" → ") + label, context.inputs, std::nullopt,
-                       [tracker, format](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
+                       withMemoryBudget(decodedImageBytes, [tracker, format](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            // Read first: the output no longer carries what the input did.
                            const MetadataAuditReport report = auditImageMetadata(input.toLocalFile());
                            ImageConversion conversion;
@@ -170,7 +172,7 @@ void ScreenDropShelfController::startImageConvertJob(ImageConversion::Format for
                                return std::unexpected(artifact.error());
                            tracker->recordCleaned(report.categories, report.itemCount, 0, artifact->url);
                            return QList<Artifact>{*artifact};
-                       });
+                       }));
 }
 
 void ScreenDropShelfController::startImageOptimizeJob(ImageOptimization::Mode mode, double quality,
@@ -188,7 +190,7 @@ void ScreenDropShelfController::startImageOptimizeJob(ImageOptimization::Mode mo
         return result;
     };
     startQuickBatchJob(display, display.title + QStringLiteral(" · ") + display.subtitle, context.inputs, false,
-                       [tracker, mode, quality](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
+                       withMemoryBudget(decodedImageBytes, [tracker, mode, quality](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            ImageOptimization optimization;
                            optimization.mode = mode;
                            optimization.quality = quality;
@@ -199,7 +201,7 @@ void ScreenDropShelfController::startImageOptimizeJob(ImageOptimization::Mode mo
                                return std::unexpected(result.error());
                            tracker->record(result->batchRecord());
                            return QList<Artifact>{result->artifact};
-                       });
+                       }));
 }
 
 void ScreenDropShelfController::startMetadataStripJob(bool videos, const QuickActionContext& context,
@@ -221,15 +223,16 @@ void ScreenDropShelfController::startMetadataStripJob(bool videos, const QuickAc
             self->jobEngine().revealInFinder(totals.createdURLs, false);
         return result;
     };
+    JobEngine::PerItem clean = [tracker, videos](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
+        std::expected<MetadataCleanResult, JobError> result =
+            videos ? cleanVideoMetadata(input, job) : cleanImageMetadata(input, job);
+        if (!result)
+            return std::unexpected(result.error());
+        tracker->record(*result);
+        return QList<Artifact>{result->artifact};
+    };
     startQuickBatchJob(display, display.title + QStringLiteral(" · ") + subtitle, bound.inputs, false,
-                       [tracker, videos](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
-                           std::expected<MetadataCleanResult, JobError> result =
-                               videos ? cleanVideoMetadata(input, job) : cleanImageMetadata(input, job);
-                           if (!result)
-                               return std::unexpected(result.error());
-                           tracker->record(*result);
-                           return QList<Artifact>{result->artifact};
-                       });
+                       videos ? std::move(clean) : withMemoryBudget(decodedImageBytes, std::move(clean)));
 }
 
 void ScreenDropShelfController::startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill fill,
@@ -241,7 +244,7 @@ void ScreenDropShelfController::startBackgroundRemovalJob(BackgroundRemoval::Bac
                                   QStringLiteral("images.remove-background"), context.previousSession,
                                   context.openInStudio, {}};
     startQuickBatchJob(display, display.title + QStringLiteral(" · ") + label, context.inputs, std::nullopt,
-                       [fill](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
+                       withMemoryBudget(decodedImageBytes, [fill](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            BackgroundRemoval::Settings settings;
                            settings.cropToSubject = false;
                            settings.backgroundFill = fill;
@@ -251,7 +254,7 @@ void ScreenDropShelfController::startBackgroundRemovalJob(BackgroundRemoval::Bac
                            if (!artifact)
                                return std::unexpected(artifact.error());
                            return QList<Artifact>{*artifact};
-                       });
+                       }));
 }
 
 void ScreenDropShelfController::startOCRCopyJob(const QuickActionContext& context)

@@ -5,6 +5,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   framework/jobs/ProgressThrottleTest.cpp
   framework/jobs/JobEngineTest.cpp
   framework/jobs/BatchJobTest.cpp
+  framework/jobs/ItemMemoryBudgetTest.cpp
   framework/jobs/JobHistoryTest.cpp
   framework/jobs/FileManagerRevealTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES

@@ -1,6 +1,8 @@
 #include "tools/images/pages/ConvertImagesStore.h"
 
 #include "framework/jobs/JobEngine.h"
+#include "framework/jobs/ItemMemoryBudget.h"
+#include "imaging/OrientedImage.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -98,7 +100,7 @@ Job* ConvertImagesStore::startBatch(const QList<QUrl>& files, JobEngine& engine,
     Job* job = engine.submitBatch(
         title, QString::fromLatin1(toolID), files, [](const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); },
         std::nullopt, std::nullopt, true,
-        [snapshot, tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+        withMemoryBudget(decodedImageBytes, [snapshot, tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
             const MetadataAuditReport audit =
                 snapshot.keepMetadata ? MetadataAuditReport::empty() : auditImageMetadata(input.toLocalFile());
             auto artifact = convertImage(snapshot, input, context);
@@ -107,7 +109,7 @@ Job* ConvertImagesStore::startBatch(const QList<QUrl>& files, JobEngine& engine,
             if (!snapshot.keepMetadata)
                 tracker->recordCleaned(audit.categories, audit.itemCount, 0, artifact->url);
             return QList<Artifact>{*artifact};
-        });
+        }));
     if (job && !snapshot.keepMetadata)
         presentBatchResult(job, tracker, files.size(), l10n);
     return job;

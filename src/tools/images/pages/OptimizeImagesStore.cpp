@@ -1,7 +1,9 @@
 #include "tools/images/pages/OptimizeImagesStore.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "framework/jobs/ItemMemoryBudget.h"
 #include "framework/jobs/JobEngine.h"
+#include "imaging/OrientedImage.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "ui/toast/StudioToastController.h"
@@ -161,13 +163,13 @@ Job* OptimizeImagesStore::startBatch(JobEngine& engine, const LocalizationCenter
     Job* job = engine.submitBatch(
         title, QString::fromLatin1(toolID), files,
         [](const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); }, std::nullopt, false, true,
-        [settings, tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+        withMemoryBudget(decodedImageBytes, [settings, tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
             auto result = settings.optimize(input, context);
             if (!result)
                 return std::unexpected(result.error());
             tracker->record(result->batchRecord());
             return QList<Artifact>{result->artifact};
-        });
+        }));
     if (job)
         presentBatchResult(job, tracker, settings.mode == ImageOptimization::Mode::stripMetadataOnly, engine, l10n);
     return job;

@@ -2,6 +2,8 @@
 #include "tools/images/pages/RemoveBackgroundView.h"
 
 #include "framework/jobs/JobEngine.h"
+#include "framework/jobs/ItemMemoryBudget.h"
+#include "imaging/OrientedImage.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -165,10 +167,10 @@ void RemoveBackgroundView::exportAllCutouts()
     context_.engine.submitBatch(
         formatText(context_.l10n.localized(QStringLiteral("Remove background from %d image(s)")), {qint64(files.size())}),
         QString::fromLatin1(RemoveBackgroundStore::toolID), files, [](const QUrl& input) { return input.fileName(); },
-        std::nullopt, std::nullopt, true, [removal](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+        std::nullopt, std::nullopt, true, withMemoryBudget(decodedImageBytes, [removal](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
             auto artifact = BackgroundRemoval::removeBackground(removal, input, context);
             if (!artifact)
                 return std::unexpected(artifact.error());
             return QList<Artifact>{*artifact};
-        });
+        }));
 }

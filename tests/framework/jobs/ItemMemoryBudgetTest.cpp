@@ -1,0 +1,122 @@
+#include "JobEngineFixture.h"
+
+#include "framework/jobs/ItemMemoryBudget.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using MemoryBudget = JobEngineFixture;
+
+// Input n of a batch of count items is named "<cost>-<n>-<count>" and costs that many bytes.
+qint64 costOf(const QUrl& input) { return input.fileName().section(QLatin1Char('-'), 0, 0).toLongLong(); }
+int itemsAfter(const QUrl& input)
+{
+    const QString name = input.fileName();
+    return name.section(QLatin1Char('-'), 2, 2).toInt() - name.section(QLatin1Char('-'), 1, 1).toInt() - 1;
+}
+
+QList<QUrl> items(qint64 cost, int count)
+{
+    QList<QUrl> inputs;
+    for (int n = 0; n < count; ++n)
+        inputs.append(QUrl::fromLocalFile(QStringLiteral("/items/%1-%2-%3").arg(cost).arg(n).arg(count)));
+    return inputs;
+}
+
+// What the running items hold between them. An item stays in until another
+// item waits for room or no other batch has an item left to start, so the
+// batches crowd the budget; an item that got in beside others past it is noted.
+struct Occupancy {
+    ItemMemoryBudget& budget;
+    int total = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    qint64 held = 0;
+    int started = 0;
+    int overcommitted = 0;
+    int stuck = 0;
+
+    JobEngine::PerItem item()
+    {
+        return [this](const QUrl& input, const JobContext&) -> JobEngine::WorkResult {
+            const qint64 cost = costOf(input);
+            std::unique_lock lock(mutex);
+            held += cost;
+            ++started;
+            if (held > budget.capacity() && held != cost)
+                ++overcommitted;
+            changed.notify_all();
+            const auto crowded = [&] {
+                return budget.waitingCount() > 0 || total - started == itemsAfter(input) || held > budget.capacity();
+            };
+            // A new waiter is seen by polling the budget. Generous: the peers
+            // only need a turn of the event loop to arrive.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!crowded() && std::chrono::steady_clock::now() < deadline)
+                changed.wait_for(lock, std::chrono::milliseconds(2));
+            if (!crowded())
+                ++stuck;
+            held -= cost;
+            changed.notify_all();
+            return QList<Artifact>{};
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(MemoryBudget, BatchesTogetherNeverHoldMoreThanTheBudgetAndAnOversizedItemRunsAlone)
+{
+    startEngine();
+    ItemMemoryBudget budget(100);
+    const QList<QList<QUrl>> batches = {items(40, 3), items(40, 3), items(60, 3), items(150, 2), items(30, 3)};
+    Occupancy occupancy{budget};
+    for (const auto& batch : batches)
+        occupancy.total += int(batch.size());
+
+    QList<Job*> jobs;
+    for (const auto& batch : batches)
+        jobs.append(engine->submitBatch(QStringLiteral("Batch"), QStringLiteral("images.convert"), batch,
+                                        withMemoryBudget(costOf, occupancy.item(), budget)));
+    for (Job* job : jobs) {
+        ASSERT_TRUE(finished(job, 60000));
+        EXPECT_EQ(job->state(), Job::State::completed());
+    }
+    EXPECT_EQ(occupancy.started, occupancy.total);
+    EXPECT_EQ(occupancy.overcommitted, 0);
+    EXPECT_EQ(occupancy.stuck, 0);
+    EXPECT_EQ(budget.waitingCount(), 0);
+}
+
+TEST_F(MemoryBudget, CancellingAJobThatWaitsForRoomEndsItsWait)
+{
+    startEngine();
+    ItemMemoryBudget budget(100);
+    Gate gate;
+    Job* holder = engine->submitBatch(QStringLiteral("Big"), QStringLiteral("images.convert"), items(100, 1),
+                                      withMemoryBudget(costOf, [&](const QUrl&, const JobContext&) -> JobEngine::WorkResult {
+                                          gate.pass();
+                                          return QList<Artifact>{};
+                                      }, budget));
+    ASSERT_TRUE(gate.waitEntered());
+    bool ran = false;
+    Job* waiter = engine->submitBatch(QStringLiteral("Small"), QStringLiteral("images.convert"), items(10, 2),
+                                      withMemoryBudget(costOf, [&](const QUrl&, const JobContext&) -> JobEngine::WorkResult {
+                                          ran = true;
+                                          return QList<Artifact>{};
+                                      }, budget));
+    ASSERT_TRUE(waitUntil([&] { return budget.waitingCount() == 1; }));
+
+    waiter->cancel();
+    ASSERT_TRUE(finished(waiter));
+    EXPECT_EQ(waiter->state(), Job::State::cancelled());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(budget.waitingCount(), 0);
+    EXPECT_TRUE(holder->state().isRunning());
+
+    gate.open();
+    ASSERT_TRUE(finished(holder));
+    EXPECT_EQ(holder->state(), Job::State::completed());
+}
