@@ -124,8 +124,14 @@ qint64 decodedImageBytes(const QUrl& input)
     // change, a scaled or cut-out result) while the item runs.
     constexpr qint64 bytesPerPixel = 4;
     constexpr qint64 copies = 2;
-    const auto size = input.isLocalFile() ? orientedPixelSize(input.toLocalFile()) : std::nullopt;
-    return size ? qint64(size->width()) * size->height() * bytesPerPixel * copies : 0;
+    if (!input.isLocalFile())
+        return 0;
+    // The header alone where Qt reads the format (turning does not change the
+    // count); the whole file only for the formats it does not.
+    QSize size = QImageReader(input.toLocalFile()).size();
+    if (!size.isValid())
+        size = orientedPixelSize(input.toLocalFile()).value_or(QSize());
+    return size.isValid() ? qint64(size.width()) * size.height() * bytesPerPixel * copies : 0;
 }
 
 ImageProperties normalizedImageProperties(const ImageSource& source, const QImage& image)
