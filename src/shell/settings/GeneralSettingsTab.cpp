@@ -72,9 +72,8 @@ GeneralSettingsTab::GeneralSettingsTab(GeneralSettingsServices services, QWidget
 
     scroll_ = makeSettingsScrollArea(this, QStringLiteral("generalScroll"));
 
-    column_ = new QWidget;
+    column_ = makeSettingsColumn();
     column_->setObjectName(QStringLiteral("generalColumn"));
-    column_->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(column_);
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(10);

@@ -39,8 +39,7 @@ PermissionsSettingsTabView::PermissionsSettingsTabView(AppLifecyclePreferences& 
 
     scroll_ = makeSettingsScrollArea(this, QStringLiteral("permissionsScroll"));
 
-    auto* column = new QWidget;
-    column->setAutoFillBackground(false);
+    QWidget* column = makeSettingsColumn();
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(10);

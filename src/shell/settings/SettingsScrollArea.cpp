@@ -3,6 +3,27 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+
+class SettingsColumn final : public QWidget {
+public:
+    QSize minimumSizeHint() const override
+    {
+        const QSize least = QWidget::minimumSizeHint();
+        // The scroll area asks heightForWidth for the height.
+        return hasHeightForWidth() ? QSize(least.width(), 0) : least;
+    }
+};
+
+} // namespace
+
+QWidget* makeSettingsColumn()
+{
+    auto* column = new SettingsColumn;
+    column->setAutoFillBackground(false);
+    return column;
+}
+
 QScrollArea* makeSettingsScrollArea(QWidget* tab, const QString& objectName)
 {
     auto* scroll = new QScrollArea(tab);

@@ -15,6 +15,8 @@
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/pages/ElidedLabel.h"
 
+#include "support/ReviewInEveryLook.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -74,6 +76,28 @@ TEST_F(GeneralSettings, CardsFollowInOrderAndScrollOnlyWhenTooShort)
 
     l10n.setLanguage(AppLanguage::vietnamese);
     EXPECT_EQ(cards[4]->title(), QStringLiteral("Ngôn ngữ")) << "titles follow the language";
+}
+
+TEST_F(GeneralSettings, TheColumnIsAsTallAsItsCardsWithNothingToScrollIntoBelowThem)
+{
+    openTab();
+    QScrollArea* scroll = tab->scrollArea();
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
+        l10n.setLanguage(language);
+        QCoreApplication::processEvents();
+        QWidget* column = scroll->widget();
+        int bottom = 0;
+        for (const StudioCard* card : tab->cards())
+            bottom = std::max(bottom, card->mapTo(column, QPoint(0, card->height())).y());
+        // Taller than the window: it ends with the column's margin below the last row.
+        ASSERT_GT(bottom, scroll->viewport()->height()) << "the default size scrolls";
+        EXPECT_EQ(column->height(), bottom + 16) << int(language);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), column->height() - scroll->viewport()->height());
+    }
+    const QStringList written = saveReviewInEveryLook(theme, l10n, QStringLiteral("first-use"),
+                                                      QStringLiteral("settings-general"),
+                                                      [&]() -> QWidget& { return *tab; });
+    EXPECT_EQ(written.size(), 4);
 }
 
 TEST_F(GeneralSettings, ExactlyOnePositionChipIsSelectedAndATapStoresIt)
