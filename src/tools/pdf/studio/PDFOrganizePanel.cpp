@@ -90,6 +90,8 @@ void PDFOrganizePanel::rebuild()
     lockedCard_ = head.lockedCard;
     if (!file || locked)
         return;
+    // Here the pages are edited: the card counts what is left of them.
+    fileCard_->countEditedPages(context_.l10n);
     buildEditor(column);
     refresh();
 }

@@ -270,6 +270,18 @@ PDFFileCard::PDFFileCard(const PDFFileInfo& file, ToolTheme theme, PDFStudioStor
     row->addWidget(choose_);
 }
 
+void PDFFileCard::countEditedPages(const LocalizationCenter& l10n)
+{
+    const auto show = [this, &l10n] {
+        PDFFileInfo shown = file_;
+        if (!store_.pages().isEmpty() && store_.activePDF() && store_.activePDF()->url == file_.url)
+            shown.pageCount = store_.pages().size();
+        detail_->setText(PDFStudioPieces::detailText(shown, l10n));
+    };
+    connect(&store_, &PDFStudioStore::pagesChanged, this, show);
+    show();
+}
+
 void PDFFileCard::chooseAnotherPDF()
 {
     const std::optional<QUrl> chosen = picker_ ? picker_->chooseFile(this, {ContentType::pdf()}) : std::nullopt;

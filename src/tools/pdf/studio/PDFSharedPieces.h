@@ -121,6 +121,9 @@ public:
     QLabel* detailLabel() const { return detail_; }
     StudioButton* chooseButton() const { return choose_; }
     void chooseAnotherPDF();
+    // Counts the pages left in the studio's page list of this file, as they
+    // are deleted or restored, in place of the file's own count.
+    void countEditedPages(const LocalizationCenter& l10n);
 
 private:
     PDFFileInfo file_;

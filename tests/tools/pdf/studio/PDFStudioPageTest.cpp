@@ -16,6 +16,8 @@
 #include "ui/pages/StatusColors.h"
 #include "ui/drops/DropZone.h"
 
+#include "support/ReviewInEveryLook.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -335,4 +337,32 @@ TEST_F(PDFStudioPage, StampPreviewStepsThroughPagesAndPasswordFieldsFollowShowPa
     store->setShowPasswords(false);
     EXPECT_EQ(field.field()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(field.field()->text(), QStringLiteral("s3cret"));
+}
+
+TEST_F(PDFStudioPage, TheFileCardCountsThePagesLeftAfterADeleteAndAReset)
+{
+    const QUrl report = pdf(QStringLiteral("three.pdf"), 3);
+    store->setTab(PDFStudioTab::organize);
+    const auto page = showPage(QSize(820, 700));
+    store->loadSingleFile(report);
+    ASSERT_TRUE(waitUntil([&] { return store->pages().size() == 3; }, 20000));
+    auto* organize = qobject_cast<PDFOrganizePanel*>(page->panel());
+    ASSERT_TRUE(waitUntil([&] { return organize->grid() != nullptr && organize->fileCard() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingThumbnails() && !store->thumbnails().isEmpty(); }, 20000));
+    const auto detail = [&] { return organize->fileCard()->detailLabel()->text(); };
+    EXPECT_TRUE(detail().startsWith(QStringLiteral("3 pages"))) << detail().toStdString();
+
+    PDFPageGridView* grid = organize->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      PDFPageThumbnailCard::partRect(grid->cardRect(0), Part::remove).center().toPoint());
+    ASSERT_EQ(store->pages().size(), 2);
+    EXPECT_TRUE(detail().startsWith(QStringLiteral("2 pages"))) << detail().toStdString();
+    const QStringList written = saveReviewInEveryLook(theme, l10n, QStringLiteral("first-use"),
+                                                      QStringLiteral("pdf-organize-after-delete"),
+                                                      [&]() -> QWidget& { return *page; });
+    EXPECT_EQ(written.size(), 4);
+
+    // Undone: every page back, and the count with them.
+    store->resetPageOrder();
+    EXPECT_TRUE(detail().startsWith(QStringLiteral("3 pages"))) << detail().toStdString();
 }
