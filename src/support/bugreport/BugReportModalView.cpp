@@ -92,6 +92,12 @@ BugReportModalView::BugReportModalView(BugReportPanelContent::Services services,
     hostLayout->addWidget(content_);
     scroll_->setWidget(host);
     column->addWidget(scroll_, 1);
+    // Cancel and Submit stay whole below the fields, however short the window.
+    QWidget* footer = content_->formFooter();
+    footer->setParent(card_);
+    footer->layout()->setContentsMargins(16, 10, 16, 14);
+    column->addWidget(footer);
+    footer->setVisible(!content_->showsSuccess());
     connect(&l10n, &LocalizationCenter::effectiveLanguageChanged, this, [this, &l10n] {
         title_->setText(l10n.localized(BRIMORA_TEXT("Report a Beta Bug")));
         close_->setText(l10n.localized(BRIMORA_TEXT("Close")));
@@ -103,7 +109,8 @@ void BugReportModalView::close() { reporter_.setShowReportModal(false); }
 void BugReportModalView::placeCard()
 {
     const int width = std::min(cardWidth, std::max(0, this->width() - 2 * cardMargin));
-    const int wanted = content_->sizeHint().height() + 32 + 60;
+    const QWidget* footer = content_->formFooter();
+    const int wanted = content_->sizeHint().height() + 32 + 60 + (footer->isHidden() ? 0 : footer->sizeHint().height());
     const int height = std::min({cardMaximumHeight, wanted, std::max(0, this->height() - 2 * cardMargin)});
     card_->setGeometry(QRect(QPoint((this->width() - width) / 2, (this->height() - height) / 2), QSize(width, height)));
 }

@@ -179,26 +179,33 @@ QWidget* BugReportPanelContent::buildForm()
     shots->contentLayout()->addWidget(stripped);
     stack->addWidget(shots);
 
-    error_ = plainLabel(form, true);
+    // The message and the form's buttons stay in sight below the scrolling
+    // fields: the sheet places them (formFooter).
+    footer_ = new QWidget(this);
+    footer_->setObjectName(QStringLiteral("formFooter"));
+    auto* footerColumn = new QVBoxLayout(footer_);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    footerColumn->setSpacing(8);
+    error_ = plainLabel(footer_, true);
     error_->setObjectName(QStringLiteral("error"));
     QPalette errorPalette = error_->palette();
     errorPalette.setColor(QPalette::WindowText, StatusColors::red(theme.preferredColorScheme()));
     error_->setPalette(errorPalette);
-    stack->addWidget(error_);
+    footerColumn->addWidget(error_);
     auto* buttons = new QHBoxLayout;
-    cancel_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, blue}, theme, form);
+    cancel_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, blue}, theme, footer_);
     cancel_->setObjectName(QStringLiteral("cancel"));
     connect(cancel_, &QAbstractButton::clicked, this, [this] {
         if (services_.close)
             services_.close();
     });
-    submit_ = new StudioButton(QString(), StudioPrimaryButtonStyle{ToolTheme::bugReport(), false}, theme, form);
+    submit_ = new StudioButton(QString(), StudioPrimaryButtonStyle{ToolTheme::bugReport(), false}, theme, footer_);
     submit_->setObjectName(QStringLiteral("submit"));
     connect(submit_, &QAbstractButton::clicked, this, &BugReportPanelContent::submitReport);
     buttons->addWidget(cancel_);
     buttons->addStretch(1);
     buttons->addWidget(submit_);
-    stack->addLayout(buttons);
+    footerColumn->addLayout(buttons);
     stack->addStretch(1);
     return form;
 }
@@ -340,6 +347,7 @@ void BugReportPanelContent::syncOutcome()
     error_->setText(message.value_or(QString()));
     error_->setVisible(message.has_value());
     pages_->setCurrentWidget(reporter.submittedReportCode() ? success_ : form_);
+    footer_->setVisible(!reporter.submittedReportCode());
     code_->setText(reporter.submittedReportCode().value_or(QString()));
     remaining_->setVisible(reporter.remainingToday().has_value());
     if (reporter.remainingToday())

@@ -52,6 +52,9 @@ public:
     StudioButton* cancelButton() const { return cancel_; }
     StudioButton* submitButton() const { return submit_; }
     QLabel* errorLabel() const { return error_; }
+    // The form's message and its Cancel and Submit buttons, shown with the
+    // form; whoever shows the content lays it out below it.
+    QWidget* formFooter() const { return footer_; }
     QLabel* contextLabel() const { return context_; }
     QList<QLabel*> chipLabels() const;
     bool showsSuccess() const;
@@ -87,6 +90,7 @@ private:
     StudioButton* choose_ = nullptr;
     QHBoxLayout* chips_ = nullptr;
     QLabel* chipHint_ = nullptr;
+    QWidget* footer_ = nullptr;
     QLabel* error_ = nullptr;
     StudioButton* cancel_ = nullptr;
     StudioButton* submit_ = nullptr;

@@ -209,13 +209,14 @@ QWidget* NetworkPopoverDetails::buildApps(QWidget* popover)
     layout->setSpacing(6);
     QHBoxLayout* header = networkRow(6);
     appsTitle_ = plainLabel(card);
+    // Beside the scan button a long title takes a second line.
+    appsTitle_->setWordWrap(true);
     scanSpinner_ = new MiniSpinner(card);
     scan_ = checkStyleButton(theme_, card);
     scan_->setObjectName(QStringLiteral("scanTopApps"));
     connect(scan_, &StudioButton::clicked, this,
             [this] { monitor_.startDiagnostic(NetworkSpeedMonitorController::Diagnostic::topApps); });
-    header->addWidget(appsTitle_);
-    header->addStretch(1);
+    header->addWidget(appsTitle_, 1);
     header->addWidget(scanSpinner_);
     header->addWidget(scan_);
     layout->addLayout(header);

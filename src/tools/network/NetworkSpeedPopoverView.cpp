@@ -195,18 +195,29 @@ void NetworkSpeedPopoverView::render()
     for (QLabel* label : {historyCaption_, legend_, sessionCaption_})
         setNetworkTextColor(label, secondary);
     details_->render();
+    fitHeight();
+}
+
+void NetworkSpeedPopoverView::fitHeight()
+{
+    // The wrapped notes take as many lines as the fixed width leaves them;
+    // the window's own size hint does not count those lines.
+    QLayout* column = layout();
+    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width())
+                                                   : column->totalSizeHint().height();
+    resize(width(), std::max(height, minimumHeight()));
 }
 
 void NetworkSpeedPopoverView::showBelow(const QRect& anchor)
 {
     anchor_ = anchor;
-    adjustSize();
+    fitHeight();
     QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     const QRect full = screen ? screen->geometry() : available;
-    const QSize size = sizeHint().expandedTo(minimumSize());
+    const QSize size = this->size();
     int x = anchor.center().x() - size.width() / 2;
     x = std::clamp(x, full.left(), std::max(full.left(), full.right() + 1 - size.width()));
     int y = anchor.bottom() + 1 + 4;
@@ -225,6 +236,15 @@ QString NetworkSpeedPopoverView::downloadText() const { return downloadTile_->va
 QString NetworkSpeedPopoverView::sessionTxText() const { return txTotal_->text(); }
 QString NetworkSpeedPopoverView::sessionRxText() const { return rxTotal_->text(); }
 QString NetworkSpeedPopoverView::legendText() const { return legend_->text(); }
+
+bool NetworkSpeedPopoverView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A text that changes its line count asks for a new layout: the height follows.
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return handled;
+}
 
 void NetworkSpeedPopoverView::closeEvent(QCloseEvent* event)
 {

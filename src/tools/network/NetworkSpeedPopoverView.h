@@ -50,6 +50,7 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -59,6 +60,7 @@ private:
     QWidget* buildHistory();
     QWidget* buildSession();
     void render();
+    void fitHeight();
     void applyFonts();
 
     NetworkSpeedMonitorController& monitor_;

@@ -5,7 +5,9 @@
 #include "tools/network/NetworkSpeedPopoverView.h"
 
 #include "services/purge/MemoryPurgeCenter.h"
+#include "support/ReviewInEveryLook.h"
 #include "support/TempHome.h"
+#include "support/WholeTexts.h"
 #include "support/ViewServices.h"
 
 #include <QTemporaryDir>
@@ -111,4 +113,29 @@ TEST_F(NetworkPopover, ResetEmptiesTotalsAndGraphAndClosingClearsTheHistories)
     monitor.applySample(later);
     EXPECT_EQ(monitor.sessionTxBytes(), 1536u);
     EXPECT_EQ(monitor.statusView()->uploadText(), QStringLiteral("1.50KB/s")) << "the icon still follows";
+}
+
+TEST_F(NetworkPopover, ThePrivacyNoteShowsWholeInBothLanguages)
+{
+    NetworkSpeedPopoverView* popover = monitor.popover();
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
+        view.l10n.setLanguage(language);
+        QCoreApplication::processEvents();
+        const QString note = language == AppLanguage::english
+                                 ? QStringLiteral("Public IP (%1) and Ping (%2) only connect when you click Check.")
+                                       .arg(monitor.publicAddressHost(), monitor.pingTarget())
+                                 : view.l10n.localized(QStringLiteral("Public IP (%1) and Ping (%2) only connect when "
+                                                                      "you click Check.")
+                                                           .arg(monitor.publicAddressHost(), monitor.pingTarget()));
+        const auto labels = popover->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == note; }))
+            << note.toStdString();
+        // The popover takes its new height as its layout settles.
+        waitUntil([&] { return cutTexts(*popover).isEmpty(); });
+        EXPECT_EQ(cutTexts(*popover), QStringList()) << int(language);
+    }
+    const QStringList written = saveReviewInEveryLook(view.theme, view.l10n, QStringLiteral("first-use"),
+                                                      QStringLiteral("network-popover"),
+                                                      [&]() -> QWidget& { return *monitor.popover(); });
+    EXPECT_EQ(written.size(), 4);
 }
