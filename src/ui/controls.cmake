@@ -11,6 +11,7 @@ list(APPEND UI_SOURCES
   controls/SpinnerSpokes.cpp
   controls/RoundedSurface.cpp
   controls/RoundedWindowMask.cpp
+  controls/FittedText.cpp
   controls/StudioActionTile.cpp
   controls/StudioButton.cpp
   controls/StudioButtonStyles.cpp

@@ -7,10 +7,10 @@
 
 #include <QWidget>
 
-TestTool::TestTool(QString id, QList<ContentType> accepts)
+TestTool::TestTool(QString id, QList<ContentType> accepts, QString title)
 {
     manifest_.id = std::move(id);
-    manifest_.title = manifest_.id;
+    manifest_.title = title.isEmpty() ? manifest_.id : std::move(title);
     manifest_.accepts = std::move(accepts);
 }
 

@@ -11,7 +11,8 @@
 // A stand-in tool with a real id, the types it accepts, and a count of starts.
 class TestTool : public ToolModule {
 public:
-    TestTool(QString id, QList<ContentType> accepts);
+    // Titled by its id unless given the title it ships with.
+    TestTool(QString id, QList<ContentType> accepts, QString title = {});
     const ToolManifest& manifest() const override { return manifest_; }
     std::unique_ptr<QWidget> makeMainView() const override;
     void start() override;

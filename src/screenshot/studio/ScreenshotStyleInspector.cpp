@@ -90,7 +90,8 @@ QWidget* ScreenshotStyleInspector::buildBackgroundCard()
         texts_.append({button, StyleInspectorRules::toString(tab)});
         connect(button, &QAbstractButton::clicked, this, [this, tab] { selectFillTab(tab); });
         tabs_.append(button);
-        tabRow->addWidget(button, 1);
+        // Even shares where the titles allow; a longer title takes the room it needs.
+        tabRow->addWidget(button);
     }
     column->addLayout(tabRow);
 

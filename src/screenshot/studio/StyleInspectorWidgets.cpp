@@ -40,6 +40,13 @@ void FillTabButton::setSelected(bool selected)
     update();
 }
 
+FittedText FillTabButton::shownTitle() const
+{
+    const QFont font = studioCustomFont(tabFontSize, isSelected_ ? QFont::DemiBold : QFont::Medium,
+                                        StudioFontDesign::standard, false, 1);
+    return FittedText::fit(text(), font, std::max(0.0, width() - 2 * tabPaddingX), 1, tabMinimumScale);
+}
+
 QSize FillTabButton::sizeHint() const
 {
     QFont font = studioCustomFont(tabFontSize, QFont::DemiBold, StudioFontDesign::standard, false, 1);
@@ -60,18 +67,9 @@ void FillTabButton::paintEvent(QPaintEvent*)
     shape.addRoundedRect(QRectF(rect()), tabRadius, tabRadius);
     painter.fillPath(shape, isSelected_ ? accent_ : withAlpha(primary, scheme == ColorScheme::dark ? 0.06 : 0.045));
 
-    QFont font = studioCustomFont(tabFontSize, isSelected_ ? QFont::DemiBold : QFont::Medium,
-                                  StudioFontDesign::standard, false, 1);
-    const QRectF room = QRectF(rect()).adjusted(tabPaddingX, 0, -tabPaddingX, 0);
-    const double natural = QFontMetricsF(font).horizontalAdvance(text());
-    if (natural > room.width() && natural > 0) {
-        const double scale = std::max(tabMinimumScale, room.width() / natural);
-        setLogicalPixelSize(font, tabFontSize * scale);
-    }
-    painter.setFont(font);
+    const FittedText title = shownTitle();
     painter.setPen(isSelected_ ? QColor(Qt::white) : StudioControlColors::secondaryOf(*this));
-    painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine,
-                     QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(room.width())));
+    title.draw(painter, QRectF(rect()).adjusted(tabPaddingX, 0, -tabPaddingX, 0), Qt::AlignHCenter);
 }
 
 StyleSwatchButton::StyleSwatchButton(Shape shape, QColor accent, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screenshot/model/ScreenshotStyle.h"
+#include "ui/controls/FittedText.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -16,6 +17,8 @@ public:
 
     bool isSelected() const { return isSelected_; }
     void setSelected(bool selected);
+    // The title as laid out at the tab's width now.
+    FittedText shownTitle() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -211,6 +211,9 @@ QWidget* HomeView::buildQuickStartCard()
         connect(clipboard, &ClipboardManager::shortcutsChanged, this, &HomeView::applyTexts);
     tiles->addWidget(clipboardTile_);
     quickStartTiles_.append(clipboardTile_);
+    // Titles that wrap make a tile taller; the row keeps its tiles one height.
+    for (StudioActionTile* tile : quickStartTiles_)
+        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     card->contentLayout()->addLayout(tiles);
     return card;
 }

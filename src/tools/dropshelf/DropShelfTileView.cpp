@@ -5,6 +5,7 @@
 #include "services/theme/ThemeManager.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/FittedText.h"
 #include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/ToolIconBadge.h"
@@ -19,6 +20,28 @@
 
 namespace {
 
+// The across layout's texts, one size on every tile: a title on up to two lines
+// and the line under it.
+QFont acrossTitleFont(double scale)
+{
+    return studioCustomFont(12.5, QFont::DemiBold, StudioFontDesign::standard, false, scale);
+}
+
+QFont acrossLineFont(double scale)
+{
+    return studioCustomFont(10.5, QFont::DemiBold, StudioFontDesign::standard, false, scale);
+}
+
+constexpr int acrossTitleLines = 2;
+constexpr double acrossTextInset = 8;
+
+// The badge, the title's two lines and the line under it, 6 apart.
+double acrossStackHeight(double badge, double scale)
+{
+    return badge + 6 + FittedText::heightOf(acrossTitleFont(scale), acrossTitleLines) + 6
+         + QFontMetricsF(acrossLineFont(scale)).height();
+}
+
 // The spring settles well within this; the animation runs its whole length.
 constexpr double springSeconds = 0.45;
 
@@ -31,23 +54,6 @@ QColor mixed(const QColor& a, const QColor& b, double t)
                             float(std::clamp(lerp(a.greenF(), b.greenF()), 0.0, 1.0)),
                             float(std::clamp(lerp(a.blueF(), b.blueF()), 0.0, 1.0)),
                             float(std::clamp(lerp(a.alphaF(), b.alphaF()), 0.0, 1.0)));
-}
-
-// The largest font down to minimumFactor of its size that fits the width.
-QFont shrunkToFit(QFont font, const QString& text, double width, double minimumFactor)
-{
-    const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
-    for (double factor = 1.0; factor > minimumFactor; factor -= 0.02) {
-        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
-            return font;
-        QFont smaller = font;
-        if (font.pixelSize() > 0)
-            smaller.setPixelSize(std::max(1, int(std::lround(size * (factor - 0.02)))));
-        else
-            smaller.setPointSizeF(size * (factor - 0.02));
-        font = smaller;
-    }
-    return font;
 }
 
 void drawLine(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& color,
@@ -184,6 +190,45 @@ QString DropShelfTileView::secondLine() const
     return horizontal_ ? QStringLiteral(" ") : localized(BRIMORA_TEXT("Drop onto a tool"));
 }
 
+// The across titles may shrink this far, all together, before one is cut.
+constexpr double acrossTitleMinimumScale = 0.8;
+
+FittedText DropShelfTileView::fittedTitle(const QString& title, double textWidth) const
+{
+    const double scale = controller_ ? controller_->fontScale() : 1.0;
+    if (horizontal_)
+        return FittedText::fit(title, FittedText::scaled(acrossTitleFont(scale), titleScale_), textWidth,
+                               acrossTitleLines);
+    return FittedText::fit(title, studioCustomFont(13, QFont::DemiBold, StudioFontDesign::standard, false, scale),
+                           textWidth, 1);
+}
+
+double DropShelfTileView::titleWidth() const
+{
+    const double width = contentsRect().width();
+    return horizontal_ ? width - 2 * acrossTextInset : std::max(0.0, width - 10 - badge_->width() - 10 - 4);
+}
+
+FittedText DropShelfTileView::shownTitle() const { return fittedTitle(localized(action_.title()), titleWidth()); }
+
+double DropShelfTileView::fittingTitleScale() const
+{
+    if (!horizontal_)
+        return 1.0;
+    const double scale = controller_ ? controller_->fontScale() : 1.0;
+    return FittedText::fit(localized(action_.title()), acrossTitleFont(scale), titleWidth(), acrossTitleLines,
+                           acrossTitleMinimumScale)
+        .scale();
+}
+
+void DropShelfTileView::setTitleScale(double scale)
+{
+    if (titleScale_ == scale)
+        return;
+    titleScale_ = scale;
+    update();
+}
+
 QColor DropShelfTileView::primary() const
 {
     return ThemeManager::shared().resolvingAccentPlaceholder(action_.theme().primary,
@@ -199,12 +244,7 @@ void DropShelfTileView::resizeEvent(QResizeEvent*)
     const QPointF centre = QRectF(box).center();
     QPointF at;
     if (horizontal_) {
-        const double scaleFont = controller_ ? controller_->fontScale() : 1.0;
-        const double title = QFontMetricsF(studioCustomFont(12.5, QFont::DemiBold, StudioFontDesign::standard, false,
-                                                            scaleFont)).height();
-        const double line = QFontMetricsF(studioCustomFont(10.5, QFont::DemiBold, StudioFontDesign::standard, false,
-                                                           scaleFont)).height();
-        const double stack = badge_->height() + 6 + title + 6 + line;
+        const double stack = acrossStackHeight(badge_->height(), controller_ ? controller_->fontScale() : 1.0);
         at = QPointF(box.left() + (box.width() - badge_->width()) / 2.0, box.top() + (box.height() - stack) / 2.0);
     } else {
         at = QPointF(box.left() + 10, box.top() + (box.height() - badge_->height()) / 2.0);
@@ -258,20 +298,18 @@ void DropShelfTileView::paintEvent(QPaintEvent*)
                        theme});
 
     if (horizontal_) {
-        const QFont titleFont = studioCustomFont(12.5, QFont::DemiBold, StudioFontDesign::standard, false, fontScale);
-        const QFont lineFont = studioCustomFont(10.5, QFont::DemiBold, StudioFontDesign::standard, false, fontScale);
-        const double textWidth = boxWidth - 16;
-        // Laid out unscaled; the painter scales them with the tile.
-        const double stackTop = (boxHeight - (badge_->height() + 6 + QFontMetricsF(titleFont).height() + 6
-                                             + QFontMetricsF(lineFont).height()))
-                              / 2.0;
+        const double textWidth = boxWidth - 2 * acrossTextInset;
+        // Laid out unscaled; the painter scales them with the tile. A short title
+        // sits in the middle of its two lines' room, so badges and lines stay level.
+        const double stackTop = (boxHeight - acrossStackHeight(badge_->height(), fontScale)) / 2.0;
         const double titleTop = stackTop + badge_->height() + 6;
-        const QFont fitted = shrunkToFit(titleFont, title, textWidth, 0.82);
-        drawLine(p, QRectF(8, titleTop, textWidth, QFontMetricsF(fitted).height()), title, fitted, label,
-                 Qt::AlignHCenter | Qt::AlignVCenter);
-        const double lineTop = titleTop + QFontMetricsF(titleFont).height() + 6;
-        const QFont lineFitted = shrunkToFit(lineFont, second, textWidth, 0.8);
-        drawLine(p, QRectF(8, lineTop, textWidth, QFontMetricsF(lineFitted).height()), second, lineFitted,
+        const double titleRoom = FittedText::heightOf(acrossTitleFont(fontScale), acrossTitleLines);
+        p.setPen(label);
+        fittedTitle(title, textWidth).draw(p, QRectF(acrossTextInset, titleTop, textWidth, titleRoom),
+                                           Qt::AlignHCenter);
+        const QFont lineFont = acrossLineFont(fontScale);
+        const double lineTop = titleTop + titleRoom + 6;
+        drawLine(p, QRectF(acrossTextInset, lineTop, textWidth, QFontMetricsF(lineFont).height()), second, lineFont,
                  targeted_ ? theme : secondary, Qt::AlignHCenter | Qt::AlignVCenter);
         double right = boxWidth - 6;
         for (auto it = badges.rbegin(); it != badges.rend(); ++it) {

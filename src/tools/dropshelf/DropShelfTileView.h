@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/dropshelf/DropShelfAction.h"
+#include "ui/controls/FittedText.h"
 
 #include <QMargins>
 #include <QPointer>
@@ -31,6 +32,12 @@ public:
     bool isTargeted() const { return targeted_; }
     // The second line as shown now.
     QString secondLine() const;
+    // The title as laid out at the tile's width now (before any badges beside it).
+    FittedText shownTitle() const;
+    // Across the top, all tiles show their titles at one size: the view asks each
+    // how far its title must shrink and gives them all the least of these.
+    double fittingTitleScale() const;
+    void setTitleScale(double scale);
     StudioFileDropReceiver* dropReceiver() const { return receiver_; }
 
     // Room around a tile's box for its targeted growth: the view gives the
@@ -47,6 +54,8 @@ private:
     void setTargeted(bool targeted);
     void updateClickAction();
     QColor primary() const;
+    FittedText fittedTitle(const QString& title, double textWidth) const;
+    double titleWidth() const;
 
     DropShelfAction action_;
     bool horizontal_;
@@ -57,4 +66,5 @@ private:
     bool targeted_ = false;
     // 0 untargeted, 1 targeted; the spring may overshoot.
     double progress_ = 0;
+    double titleScale_ = 1.0;
 };

@@ -232,6 +232,12 @@ void ScreenDropShelfView::layoutContent()
         tiles_[i]->setGeometry(slot.marginsAdded(room));
         tiles_[i]->raise();
     }
+    // One title size on every tile: the size the longest title needs.
+    double titleScale = 1.0;
+    for (const DropShelfTileView* tile : tiles_)
+        titleScale = std::min(titleScale, tile->fittingTitleScale());
+    for (DropShelfTileView* tile : tiles_)
+        tile->setTitleScale(titleScale);
 }
 
 void ScreenDropShelfView::resizeEvent(QResizeEvent*) { layoutContent(); }

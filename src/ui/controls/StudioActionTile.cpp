@@ -91,12 +91,47 @@ QColor StudioActionTile::borderColor() const
     return StudioControlColors::surfaceBorder(colorScheme());
 }
 
-double StudioActionTile::naturalHeight() const
+namespace {
+// A title or subtitle may shrink this far before it is cut.
+constexpr double minimumTextScale = 0.85;
+}
+
+double StudioActionTile::textWidth(double width) const
 {
+    return std::max(0.0, width - 2 * horizontalPadding - badgeSize - spacing);
+}
+
+// Two lines each, unless a fixed height has no room for them.
+int StudioActionTile::lineLimit() const
+{
+    if (!fixedHeight_)
+        return 2;
     const double scale = themeManager_.fontScale();
-    double texts = QFontMetricsF(studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold)).height();
+    double twoLines = FittedText::heightOf(studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold), 2);
     if (subtitle_)
-        texts += textSpacing + QFontMetricsF(studioFont(StudioTextStyle::subtitle, scale)).height();
+        twoLines += textSpacing + FittedText::heightOf(studioFont(StudioTextStyle::subtitle, scale), 2);
+    return twoLines + 2 * verticalPadding <= *fixedHeight_ ? 2 : 1;
+}
+
+FittedText StudioActionTile::fittedTitle(double width) const
+{
+    return FittedText::fit(text(), studioFont(StudioTextStyle::rowTitle, themeManager_.fontScale(), QFont::DemiBold),
+                           textWidth(width), lineLimit(), minimumTextScale);
+}
+
+std::optional<FittedText> StudioActionTile::fittedSubtitle(double width) const
+{
+    if (!subtitle_)
+        return std::nullopt;
+    return FittedText::fit(*subtitle_, studioFont(StudioTextStyle::subtitle, themeManager_.fontScale()),
+                           textWidth(width), lineLimit(), minimumTextScale);
+}
+
+double StudioActionTile::naturalHeight(double width) const
+{
+    double texts = fittedTitle(width).height();
+    if (const auto subtitle = fittedSubtitle(width))
+        texts += textSpacing + subtitle->height();
     return std::max(badgeSize, texts) + 2 * verticalPadding;
 }
 
@@ -110,8 +145,13 @@ QSize StudioActionTile::sizeHint() const
         texts = std::max(texts, subtitle.horizontalAdvance(*subtitle_));
     }
     const double width = 2 * horizontalPadding + badgeSize + spacing + texts;
-    const double height = fixedHeight_ ? *fixedHeight_ : naturalHeight();
+    const double height = fixedHeight_ ? *fixedHeight_ : naturalHeight(std::ceil(width));
     return {int(std::ceil(width)), int(std::ceil(height))};
+}
+
+int StudioActionTile::heightForWidth(int width) const
+{
+    return fixedHeight_ ? int(std::lround(*fixedHeight_)) : int(std::ceil(naturalHeight(width)));
 }
 
 QSize StudioActionTile::minimumSizeHint() const
@@ -164,26 +204,20 @@ void StudioActionTile::paintEvent(QPaintEvent*)
     RoundedSurface::fill(p, box, cornerRadius, {StudioControlColors::surfaceFill(scheme), accentFill(), hoverFill()});
     RoundedSurface::strokeInside(p, box, cornerRadius, borderColor(), 1);
 
-    const double scale = themeManager_.fontScale();
-    const QFont titleFont = studioFont(StudioTextStyle::rowTitle, scale, QFont::DemiBold);
-    const QFont subtitleFont = studioFont(StudioTextStyle::subtitle, scale);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QFontMetricsF subtitleMetrics(subtitleFont);
     const double x = horizontalPadding + badgeSize + spacing;
-    const double available = std::max(0.0, box.width() - x - horizontalPadding);
-    double stack = titleMetrics.height();
-    if (subtitle_)
-        stack += textSpacing + subtitleMetrics.height();
+    const double available = textWidth(box.width());
+    const FittedText title = fittedTitle(box.width());
+    const std::optional<FittedText> subtitle = fittedSubtitle(box.width());
+    double stack = title.height();
+    if (subtitle)
+        stack += textSpacing + subtitle->height();
     double y = (box.height() - stack) / 2.0;
 
-    p.setFont(titleFont);
     p.setPen(StudioControlColors::primaryOf(*this));
-    p.drawText(QPointF(x, y + titleMetrics.ascent()), titleMetrics.elidedText(text(), Qt::ElideRight, available));
-    if (subtitle_) {
-        y += titleMetrics.height() + textSpacing;
-        p.setFont(subtitleFont);
+    title.draw(p, QRectF(x, y, available, title.height()), Qt::AlignLeft);
+    if (subtitle) {
+        y += title.height() + textSpacing;
         p.setPen(StudioControlColors::secondaryOf(*this));
-        p.drawText(QPointF(x, y + subtitleMetrics.ascent()),
-                   subtitleMetrics.elidedText(*subtitle_, Qt::ElideRight, available));
+        subtitle->draw(p, QRectF(x, y, available, subtitle->height()), Qt::AlignLeft);
     }
 }

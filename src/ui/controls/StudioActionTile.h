@@ -2,6 +2,7 @@
 
 #include "services/theme/Appearance.h"
 #include "services/theme/ToolTheme.h"
+#include "ui/controls/FittedText.h"
 
 #include <QAbstractButton>
 
@@ -11,7 +12,7 @@ class ThemeManager;
 class ToolIconBadge;
 
 // A full-width clickable row: the tool's badge, a title and an optional subtitle,
-// each on one line. The active tile is tinted with the user's accent; an inactive
+// each wrapped to at most two lines (shrunk a little before either is cut). The active tile is tinted with the user's accent; an inactive
 // one shows a faint fill while hovered. clicked() is its action.
 class StudioActionTile : public QAbstractButton {
     Q_OBJECT
@@ -47,8 +48,14 @@ public:
     QColor hoverFill() const;
     QColor borderColor() const;
 
+    // The title and subtitle as laid out at the tile's width now.
+    FittedText shownTitle() const { return fittedTitle(width()); }
+    std::optional<FittedText> shownSubtitle() const { return fittedSubtitle(width()); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return !fixedHeight_; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,7 +66,11 @@ protected:
 
 private:
     void refresh();
-    double naturalHeight() const;
+    double naturalHeight(double width) const;
+    double textWidth(double width) const;
+    int lineLimit() const;
+    FittedText fittedTitle(double width) const;
+    std::optional<FittedText> fittedSubtitle(double width) const;
 
     std::optional<QString> subtitle_;
     bool isActive_;

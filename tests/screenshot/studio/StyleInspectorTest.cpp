@@ -5,6 +5,7 @@
 
 #include "screenshot/studio/StyleInspectorRules.h"
 #include "screenshot/studio/StyleInspectorWidgets.h"
+#include "support/ReviewInEveryLook.h"
 #include "ui/controls/StudioButton.h"
 
 #include <QColorDialog>
@@ -239,4 +240,24 @@ TEST_F(StyleInspector, TheCopyButtonConfirmsWhileTheFlagIsUp)
     store->setDidCopyExport(false);
     EXPECT_EQ(inspector().copyButton()->text(), QStringLiteral("Copy Image"));
     EXPECT_FALSE(inspector().copyButton()->secondaryStyle()->isActive);
+}
+
+TEST_F(StyleInspector, BackgroundTabTitlesAreWholeAtTheDefaultWindowSizeInBothLanguages)
+{
+    makeLoadedPage();
+    // The page's width in the Studio at its default size.
+    page->resize(820, 700);
+    page->show();
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
+        view.l10n.setLanguage(language);
+        QCoreApplication::processEvents();
+        for (const FillTab tab : StyleInspectorRules::allFillTabs) {
+            const FillTabButton* button = inspector().tabButton(tab);
+            EXPECT_TRUE(button->shownTitle().whole()) << button->text().toStdString() << " is cut at " << button->width();
+        }
+    }
+    const QStringList written =
+        saveReviewInEveryLook(view.theme, view.l10n, QStringLiteral("first-use"), QStringLiteral("style-inspector"),
+                              [&]() -> QWidget& { return inspector(); });
+    EXPECT_EQ(written.size(), 4);
 }

@@ -8,6 +8,7 @@
 #include "shell/home/HomeView.h"
 #include "shell/home/ToolChooserSheet.h"
 #include "shell/home/UniversalDropArea.h"
+#include "support/ReviewInEveryLook.h"
 #include "support/TempHome.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
@@ -137,6 +138,33 @@ TEST_F(Home, QuickStartsOnlyForToolsThatExist)
     EXPECT_EQ(removeBackground->subtitle(), QStringLiteral("Vision AI 1-Click"));
     QTest::mouseClick(removeBackground, Qt::LeftButton);
     EXPECT_EQ(f.navigation->selection(), SidebarSelection::tool(QStringLiteral("images.remove-background")));
+}
+
+TEST_F(Home, QuickStartTitlesAndSubtitlesAreWholeAtTheDefaultWindowSizeInBothLanguages)
+{
+    installTwelveTools(f.registry, {QStringLiteral("images.remove-background")});
+    auto home = makeHome();
+    // The page's width in the Studio at its default size.
+    home->resize(820, 700);
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
+        f.services.l10n.setLanguage(language);
+        QCoreApplication::processEvents();
+        int height = 0;
+        for (StudioActionTile* tile : home->quickStartTiles()) {
+            const FittedText title = tile->shownTitle();
+            EXPECT_TRUE(title.whole()) << tile->title().toStdString() << " is cut at " << tile->width();
+            ASSERT_TRUE(tile->shownSubtitle());
+            EXPECT_TRUE(tile->shownSubtitle()->whole()) << tile->subtitle()->toStdString() << " is cut";
+            // The wrapped lines have the room they need, and the row keeps one height.
+            EXPECT_GE(tile->height(), tile->heightForWidth(tile->width())) << tile->title().toStdString();
+            if (height == 0)
+                height = tile->height();
+            EXPECT_EQ(tile->height(), height) << tile->title().toStdString();
+        }
+    }
+    const QStringList written = saveReviewInEveryLook(f.services.theme, f.services.l10n, QStringLiteral("first-use"),
+                                                      QStringLiteral("home"), [&]() -> QWidget& { return *home; });
+    EXPECT_EQ(written.size(), 4);
 }
 
 TEST(HomeQuickStart, CaptureSubtitleNamesTheStoredShortcutOrTheDefault)

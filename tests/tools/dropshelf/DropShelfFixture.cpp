@@ -1,6 +1,10 @@
 #include "tools/dropshelf/DropShelfFixture.h"
 
+#include "screenshot/capture/ScreenshotToolModule.h"
 #include "tools/disk/pages/FreeUpSpaceTool.h"
+#include "tools/images/pages/ConvertImagesTool.h"
+#include "tools/images/pages/OptimizeImagesTool.h"
+#include "tools/images/pages/RemoveBackgroundTool.h"
 #include "tools/pdf/studio/PDFToolModule.h"
 
 #include <QDir>
@@ -11,13 +15,15 @@
 void installDropShelfTestTools(ToolRegistry& registry)
 {
     const auto type = [](const char* mime) { return ContentType(QLatin1String(mime)); };
-    registry.install(std::make_shared<TestTool>(QStringLiteral("images.convert"), QList{ContentType::image()}));
-    registry.install(
-        std::make_shared<TestTool>(QStringLiteral("images.remove-background"), QList{ContentType::image()}));
-    registry.install(std::make_shared<TestTool>(QStringLiteral("images.screenshot"), QList{ContentType::image()}));
-    registry.install(std::make_shared<TestTool>(
-        QStringLiteral("images.optimize"),
-        QList{type("image/png"), type("image/jpeg"), type("image/heic"), type("image/tiff")}));
+    // The tiles show the titles the tools ship with.
+    const auto tool = [](const ToolManifest& shipped, QList<ContentType> accepts) {
+        return std::make_shared<TestTool>(shipped.id, std::move(accepts), shipped.title);
+    };
+    registry.install(tool(ConvertImagesTool::staticManifest(), {ContentType::image()}));
+    registry.install(tool(RemoveBackgroundTool::staticManifest(), {ContentType::image()}));
+    registry.install(tool(ScreenshotToolModule::staticManifest(), {ContentType::image()}));
+    registry.install(tool(OptimizeImagesTool::staticManifest(),
+                          {type("image/png"), type("image/jpeg"), type("image/heic"), type("image/tiff")}));
     registry.install(std::make_shared<TestTool>(QStringLiteral("video.convert-video"),
                                                 QList{ContentType::movie(), ContentType::audio()}));
     registry.install(std::make_shared<PDFToolModule>());

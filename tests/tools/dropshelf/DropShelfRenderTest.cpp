@@ -1,8 +1,11 @@
 // Renders the drop targets at the top and at a side, light and dark, one tile
-// under a drag (<build dir>/review/dropshelf/), and probes the borders.
+// under a drag (<build dir>/review/dropshelf/), and probes the borders; and the
+// tiles' titles in both languages (<build dir>/review/first-use/).
 #include "tools/dropshelf/DropShelfFixture.h"
 
+#include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "support/ReviewPictures.h"
 #include "support/TempHome.h"
 #include "tools/dropshelf/DropShelfTileView.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
@@ -124,5 +127,55 @@ TEST(DropShelfRender, BothLayoutsInBothSchemesWithATargetedTile)
             shelf.hide(false);
         }
     }
+    theme.setAppearance(before);
+}
+
+TEST(DropShelfRender, TileTitlesAreWholeInOneFontSizeInBothLanguages)
+{
+    DropShelfFixture fixture;
+    ScreenDropShelfController shelf(fixture.services());
+    ThemeManager& theme = ThemeManager::shared();
+    LocalizationCenter& l10n = LocalizationCenter::shared();
+    const AppAppearance before = theme.appearance();
+    const QList<QUrl> pngs = {fixture.image(QStringLiteral("a.png")), fixture.image(QStringLiteral("b.png"))};
+
+    for (const DropShelfPosition position : {DropShelfPosition::topCenter, DropShelfPosition::rightEdge}) {
+        const bool side = position == DropShelfPosition::rightEdge;
+        fixture.lifecycle.setScreenDropShelfPosition(position);
+        for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
+            SCOPED_TRACE(std::string(side ? "side " : "top ") + (language == AppLanguage::english ? "en" : "vi"));
+            l10n.setLanguage(language);
+            shelf.setActions(shelf.tileList(pngs));
+            shelf.setDraggedFileSummary(QStringLiteral("2 item(s)"));
+            shelf.showDropTargets(false);
+            ScreenDropShelfPanel* panel = shelf.panel();
+            ASSERT_TRUE(panel);
+            auto* view = qobject_cast<ScreenDropShelfView*>(panel->contentView());
+            ASSERT_TRUE(view);
+            ASSERT_TRUE(waitUntil([&] { return view->tiles().size() == 6 && view->tiles().first()->isHorizontal() != side; }));
+            QCoreApplication::processEvents();
+            const QFont first = view->tiles().first()->shownTitle().font();
+            for (const DropShelfTileView* tile : view->tiles()) {
+                const FittedText title = tile->shownTitle();
+                EXPECT_TRUE(title.whole()) << title.lines().join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(title.font().pointSizeF(), first.pointSizeF()) << title.lines().join(QLatin1Char(' ')).toStdString();
+                EXPECT_EQ(title.font().pixelSize(), first.pixelSize());
+            }
+            for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+                theme.setAppearance(appearance);
+                panel->setPalette(theme.themePalette());
+                QCoreApplication::processEvents();
+                const QString name = QStringLiteral("drop-shelf-%1-%2-%3.png")
+                                         .arg(side ? QStringLiteral("side") : QStringLiteral("top"),
+                                              appearance == AppAppearance::light ? QStringLiteral("light")
+                                                                                 : QStringLiteral("dark"),
+                                              language == AppLanguage::english ? QStringLiteral("en")
+                                                                               : QStringLiteral("vi"));
+                EXPECT_TRUE(saveReviewPicture(*panel, QStringLiteral("first-use"), name));
+            }
+            shelf.hide(false);
+        }
+    }
+    l10n.setLanguage(AppLanguage::english);
     theme.setAppearance(before);
 }
