@@ -54,7 +54,12 @@ function(brimora_pch_base)
   endif()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/brimora_pch.cpp CONTENT "")
   add_library(brimora_pch STATIC ${CMAKE_BINARY_DIR}/brimora_pch.cpp)
-  target_link_libraries(brimora_pch PRIVATE Qt6::Widgets)
+  # Only the widget headers' folders: Qt6::Widgets would also define
+  # QT_WIDGETS_LIB, and the compiler drops a PCH built with a macro the
+  # library using it does not define.
+  target_link_libraries(brimora_pch PRIVATE Qt6::Core)
+  target_include_directories(brimora_pch SYSTEM PRIVATE
+    $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
   set_target_properties(brimora_pch PROPERTIES AUTOMOC OFF)
   target_precompile_headers(brimora_pch PRIVATE ${BRIMORA_PCH_HEADERS})
   brimora_target_defaults(brimora_pch)
