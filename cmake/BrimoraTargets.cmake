@@ -1,17 +1,43 @@
 # One static library per area. Every area library shares the same warnings and
 # one set of precompiled Qt headers, built once in brimora_pch: a PCH per area
-# would cost a compile and some 150 MB of disk for each.
+# would cost a compile and some 150 MB of disk for each. Most sources draw
+# widgets or images, so the widget headers are in it too: parsed once, they
+# spare each of those sources some 100,000 lines.
 set(BRIMORA_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
-  <QtCore/QHash> <QtCore/QUrl> <QtCore/QDir> <QtCore/QFileInfo>
-  <QtCore/QTimer> <QtCore/QUuid> <QtCore/QPointer> <optional> <memory>
-  <functional> <vector>)
+  <QtCore/QHash> <QtCore/QSet> <QtCore/QUrl> <QtCore/QDir> <QtCore/QFile>
+  <QtCore/QFileInfo> <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QTimer>
+  <QtCore/QUuid> <QtCore/QPointer> <QtCore/QFuture>
+  <QtGui/QColor> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath>
+  <QtGui/QFontMetricsF> <QtGui/QGuiApplication> <QtGui/QScreen>
+  <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout>
+  <optional> <memory> <functional> <vector>)
 
-# Tests may write plain string literals; the program may not.
+# What the test programs add: the test frameworks and the fixtures' Qt headers.
+set(BRIMORA_TEST_PCH_HEADERS ${BRIMORA_PCH_HEADERS}
+  <gtest/gtest.h> <QtTest/QTest> <QtTest/QSignalSpy> <QtCore/QTemporaryDir>
+  <QtCore/QProcess> <QtCore/QElapsedTimer> <QtCore/QJsonDocument> <QtCore/QJsonObject>
+  <QtCore/QJsonArray> <QtCore/QMimeData> <QtGui/QClipboard> <QtWidgets/QApplication>
+  <QtWidgets/QLineEdit>
+  "${PROJECT_SOURCE_DIR}/tests/support/Printers.h")
+
+# Tests may write plain string literals; the program may not. Every test source
+# sees Printers.h. The two test programs take it with the test frameworks from
+# one set of precompiled headers (built for the unit tests, reused by the desktop
+# tests); a forced include ahead of those would make the compiler drop them.
 function(brimora_test_defaults target)
+  cmake_parse_arguments(ARG "PRECOMPILED" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
-  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/Printers.h)
+  if(ARG_PRECOMPILED AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    if(target STREQUAL "brimora_unit_tests")
+      target_precompile_headers(${target} PRIVATE ${BRIMORA_TEST_PCH_HEADERS})
+    else()
+      target_precompile_headers(${target} REUSE_FROM brimora_unit_tests)
+    endif()
+  else()
+    target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/Printers.h)
+  endif()
 endfunction()
 
 # -pthread everywhere: several system libraries' flags bring it (and its
@@ -28,7 +54,12 @@ function(brimora_pch_base)
   endif()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/brimora_pch.cpp CONTENT "")
   add_library(brimora_pch STATIC ${CMAKE_BINARY_DIR}/brimora_pch.cpp)
+  # Only the widget headers' folders: Qt6::Widgets would also define
+  # QT_WIDGETS_LIB, and the compiler drops a PCH built with a macro the
+  # library using it does not define.
   target_link_libraries(brimora_pch PRIVATE Qt6::Core)
+  target_include_directories(brimora_pch SYSTEM PRIVATE
+    $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
   set_target_properties(brimora_pch PROPERTIES AUTOMOC OFF)
   target_precompile_headers(brimora_pch PRIVATE ${BRIMORA_PCH_HEADERS})
   brimora_target_defaults(brimora_pch)
