@@ -440,13 +440,17 @@ TEST_F(RecordScreenPageOnDesktop, ALibraryRowsEditReadsInBothLooksAndTheFallback
             EXPECT_GE(titleContrast(*edit), 3.0) << toString(appearance).toStdString();
     }
     EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("Compatibility Recorder"));
+    // Every section reads the page's language, not the shared one.
+    const auto pageInItsLanguage = [&]() -> QWidget& {
+        const bool english = views.l10n.language() == AppLanguage::english;
+        EXPECT_EQ(edits().size(), english ? 1 : 0);
+        EXPECT_EQ(option(Option::systemAudio)->text() == QStringLiteral("System Audio"), english);
+        const QString title = view->library()->libraryCard()->card()->title().value_or(QString());
+        EXPECT_EQ(title.startsWith(QStringLiteral("Recordings Library")), english) << title.toStdString();
+        return *page;
+    };
     const QStringList written = saveReviewInEveryLook(views.theme, views.l10n, QStringLiteral("first-use"),
-                                                      QStringLiteral("record-screen-library"), [&]() -> QWidget& {
-                                                          // The page's sections read the shared texts.
-                                                          LocalizationCenter::shared().setLanguage(views.l10n.language());
-                                                          return *page;
-                                                      });
-    LocalizationCenter::shared().setLanguage(AppLanguage::english);
+                                                      QStringLiteral("record-screen-library"), pageInItsLanguage);
     EXPECT_EQ(written.size(), 4);
     closePage();
 }
