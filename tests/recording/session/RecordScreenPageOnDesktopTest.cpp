@@ -21,6 +21,7 @@
 #include "support/X11Probe.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioChipButton.h"
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/pages/CapsuleLabel.h"
