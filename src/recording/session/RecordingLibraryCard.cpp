@@ -118,8 +118,13 @@ void RecordingLibraryCard::refreshTitle()
 void RecordingLibraryCard::rebuild()
 {
     refreshTitle();
-    for (QWidget* row : std::as_const(rows_))
+    // Out of the list at once: the old rows stay until the event loop deletes them,
+    // and would be laid out (and drawn) with the new ones until then.
+    for (QWidget* row : std::as_const(rows_)) {
+        listLayout_->removeWidget(row);
+        row->hide();
         row->deleteLater();
+    }
     rows_.clear();
     const QList<RecordingLibraryItem>& items = store_.libraryItems();
     for (const RecordingLibraryItem& item : items) {

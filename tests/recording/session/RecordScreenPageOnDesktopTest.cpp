@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
@@ -448,6 +449,11 @@ TEST_F(RecordScreenPageOnDesktop, ALibraryRowsEditReadsInBothLooksAndTheFallback
         EXPECT_EQ(option(Option::systemAudio)->text() == QStringLiteral("System Audio"), english);
         const QString title = view->library()->libraryCard()->card()->title().value_or(QString());
         EXPECT_EQ(title.startsWith(QStringLiteral("Recordings Library")), english) << title.toStdString();
+        // The rows of the other language are out of the list, not laid out beside the new ones until deleted.
+        const QList<QWidget*> rows = view->library()->libraryCard()->rows();
+        EXPECT_EQ(rows.size(), 1);
+        if (!rows.isEmpty())
+            EXPECT_EQ(rows.first()->parentWidget()->layout()->count(), rows.size());
         return *page;
     };
     const QStringList written = saveReviewInEveryLook(views.theme, views.l10n, QStringLiteral("first-use"),
