@@ -130,6 +130,9 @@ void RecordingLibraryCard::rebuild()
     for (const RecordingLibraryItem& item : items) {
         QWidget* row = makeRow(item);
         listLayout_->addWidget(row);
+        // Shown now rather than when the layout gets round to it: a hidden row has no
+        // height in the list's size hint, which sizes the scrolling list just below.
+        row->show();
         rows_.append(row);
     }
     // As tall as the rows, up to the list height; further rows scroll.

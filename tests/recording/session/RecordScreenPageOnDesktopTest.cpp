@@ -37,6 +37,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <cmath>
@@ -452,8 +453,13 @@ TEST_F(RecordScreenPageOnDesktop, ALibraryRowsEditReadsInBothLooksAndTheFallback
         // The rows of the other language are out of the list, not laid out beside the new ones until deleted.
         const QList<QWidget*> rows = view->library()->libraryCard()->rows();
         EXPECT_EQ(rows.size(), 1);
-        if (!rows.isEmpty())
+        auto* list = view->library()->libraryCard()->findChild<QScrollArea*>();
+        EXPECT_NE(list, nullptr);
+        if (!rows.isEmpty() && list) {
             EXPECT_EQ(rows.first()->parentWidget()->layout()->count(), rows.size());
+            // The new row has its height in the scrolling list.
+            EXPECT_GE(list->maximumHeight(), rows.first()->sizeHint().height());
+        }
         return *page;
     };
     const QStringList written = saveReviewInEveryLook(views.theme, views.l10n, QStringLiteral("first-use"),
