@@ -85,7 +85,8 @@ RecordScreenView::RecordScreenView(StudioPageContext context, RecordingSessionSt
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(status_);
-    library_ = new RecordingLibrarySection(store_, context_.registry.module(converterToolID) != nullptr, this);
+    library_ = new RecordingLibrarySection(store_, context_.registry.module(converterToolID) != nullptr, context_.theme,
+                                           context_.l10n, this);
     column->addWidget(library_);
     column->addStretch(1);
 
@@ -93,7 +94,9 @@ RecordScreenView::RecordScreenView(StudioPageContext context, RecordingSessionSt
                         &RecordingSessionStore::hudRecordingChanged, &RecordingSessionStore::elapsedSecondsChanged,
                         &RecordingSessionStore::statusMessageChanged})
         connect(&store_, signal, this, &RecordScreenView::refreshControls);
-    bindLocalizedTexts(this, [this] { applyTexts(); });
+    // The page's texts, which need not be the shared ones (a page shown in another language).
+    applyTexts();
+    connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &RecordScreenView::applyTexts);
 }
 
 RecordScreenView::~RecordScreenView() = default;

@@ -56,12 +56,12 @@ private:
 } // namespace
 
 RecordingLibraryCard::RecordingLibraryCard(RecordingSessionStore& store, std::optional<int> listHeight,
-                                           QWidget* parent)
-    : QWidget(parent), store_(store), listHeight_(listHeight)
+                                           ThemeManager& theme, LocalizationCenter& l10n, QWidget* parent)
+    : QWidget(parent), store_(store), theme_(theme), l10n_(l10n), listHeight_(listHeight)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    card_ = new StudioCard(QString(), QStringLiteral("film.stack"), pageTheme().primary, 12, this);
+    card_ = new StudioCard(QString(), QStringLiteral("film.stack"), pageTheme().primary, 12, theme_, this);
     outer->addWidget(card_);
 
     list_ = new QWidget;
@@ -82,27 +82,28 @@ RecordingLibraryCard::RecordingLibraryCard(RecordingSessionStore& store, std::op
     }
     dropZone_ = new DropZone({ContentType::movie()},
                              QStringLiteral("Drop any video to edit in Studio or start recording above"), pageTheme(),
-                             true, [this](const QList<QUrl>& files) { store_.openDroppedVideos(files); }, card_);
+                             true, [this](const QList<QUrl>& files) { store_.openDroppedVideos(files); }, theme_, l10n_,
+                             card_);
     card_->contentLayout()->addWidget(dropZone_);
 
     connect(&store_, &RecordingSessionStore::libraryItemsChanged, this, &RecordingLibraryCard::rebuild);
     connect(&store_, &RecordingSessionStore::selectedVideoURLChanged, this, &RecordingLibraryCard::rebuild);
-    connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this,
+    connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this,
             &RecordingLibraryCard::rebuild);
     rebuild();
 }
 
-QString RecordingLibraryCard::confirmationTitle(const std::optional<QUrl>& url)
+QString RecordingLibraryCard::confirmationTitle(const std::optional<QUrl>& url) const
 {
-    return formatText(localized(QStringLiteral("Move \"%@\" to Trash?")), {url ? url->fileName() : QString()});
+    return formatText(l10n_.localized(QStringLiteral("Move \"%@\" to Trash?")), {url ? url->fileName() : QString()});
 }
 
-std::optional<QString> RecordingLibraryCard::subtitle(const RecordingLibraryItem& item)
+std::optional<QString> RecordingLibraryCard::subtitle(const RecordingLibraryItem& item) const
 {
     if (item.hasEdits)
-        return localized(QStringLiteral("Studio Project"));
+        return l10n_.localized(QStringLiteral("Studio Project"));
     if (item.hasMetadata)
-        return localized(QStringLiteral("Auto-Zoom Ready"));
+        return l10n_.localized(QStringLiteral("Auto-Zoom Ready"));
     if (item.fileSize)
         return sharedByteCountFormatter().string(*item.fileSize);
     return std::nullopt;
@@ -110,20 +111,28 @@ std::optional<QString> RecordingLibraryCard::subtitle(const RecordingLibraryItem
 
 void RecordingLibraryCard::refreshTitle()
 {
-    card_->setTitle(formatText(localized(QStringLiteral("Recordings Library (%d)")),
+    card_->setTitle(formatText(l10n_.localized(QStringLiteral("Recordings Library (%d)")),
                                {qint64(store_.libraryItems().size())}));
 }
 
 void RecordingLibraryCard::rebuild()
 {
     refreshTitle();
-    for (QWidget* row : std::as_const(rows_))
+    // Out of the list at once: the old rows stay until the event loop deletes them,
+    // and would be laid out (and drawn) with the new ones until then.
+    for (QWidget* row : std::as_const(rows_)) {
+        listLayout_->removeWidget(row);
+        row->hide();
         row->deleteLater();
+    }
     rows_.clear();
     const QList<RecordingLibraryItem>& items = store_.libraryItems();
     for (const RecordingLibraryItem& item : items) {
         QWidget* row = makeRow(item);
         listLayout_->addWidget(row);
+        // Shown now rather than when the layout gets round to it: a hidden row has no
+        // height in the list's size hint, which sizes the scrolling list just below.
+        row->show();
         rows_.append(row);
     }
     // As tall as the rows, up to the list height; further rows scroll.
@@ -136,7 +145,7 @@ void RecordingLibraryCard::rebuild()
 
 QWidget* RecordingLibraryCard::makeRow(const RecordingLibraryItem& item)
 {
-    const double scale = ThemeManager::shared().fontScale();
+    const double scale = theme_.fontScale();
     const bool selected = store_.selectedVideoURL() == item.url;
     auto* row = new RowSurface(selected, list_);
     row->setObjectName(item.url.fileName());
@@ -175,15 +184,15 @@ QWidget* RecordingLibraryCard::makeRow(const RecordingLibraryItem& item)
     const QUrl url = item.url;
     // Plain like Play: the page's red title on a red tint, and on the previewed
     // row's red fill, hardly reads in either scheme.
-    auto* edit = new StudioButton(localized(QStringLiteral("Edit")), StudioSecondaryButtonStyle{}, row);
+    auto* edit = new StudioButton(l10n_.localized(QStringLiteral("Edit")), StudioSecondaryButtonStyle{}, row);
     edit->setControlSize(StudioControlSize::mini);
     connect(edit, &QAbstractButton::clicked, this, [this, url] { store_.editRecording(url); });
-    auto* play = new StudioButton(localized(QStringLiteral("Play")), StudioSecondaryButtonStyle{}, row);
+    auto* play = new StudioButton(l10n_.localized(QStringLiteral("Play")), StudioSecondaryButtonStyle{}, row);
     play->setControlSize(StudioControlSize::mini);
     play->setObjectName(QStringLiteral("play"));
     connect(play, &QAbstractButton::clicked, this, [this, url] { store_.selectVideo(url); });
     auto* trash = new StudioIconButton(QStringLiteral("trash"), 24, false, QColor(255, 59, 48),
-                                       localized(QStringLiteral("Delete recording")), row);
+                                       l10n_.localized(QStringLiteral("Delete recording")), row);
     trash->setObjectName(QStringLiteral("delete"));
     connect(trash, &QAbstractButton::clicked, this, [this, url] { requestDelete(url); });
     line->addWidget(edit);
@@ -204,8 +213,8 @@ void RecordingLibraryCard::requestDelete(const QUrl& url)
     box->setIcon(QMessageBox::Warning);
     box->setText(confirmationTitle(pendingDeleteURL_));
     box->setWindowTitle(confirmationTitle(pendingDeleteURL_));
-    QPushButton* move = box->addButton(localized(QStringLiteral("Move to Trash")), QMessageBox::DestructiveRole);
-    box->addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* move = box->addButton(l10n_.localized(QStringLiteral("Move to Trash")), QMessageBox::DestructiveRole);
+    box->addButton(l10n_.localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
     // Cancel, Escape or closing the box only forget the request.
     connect(box, &QDialog::finished, this, [this, box, move] {
         const std::optional<QUrl> url = std::exchange(pendingDeleteURL_, std::nullopt);

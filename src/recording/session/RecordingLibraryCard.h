@@ -7,11 +7,13 @@
 
 #include <optional>
 
+class LocalizationCenter;
 class QMessageBox;
 class QScrollArea;
 class QVBoxLayout;
 class RecordingSessionStore;
 class StudioCard;
+class ThemeManager;
 
 // The recordings library card: a row per recording with Edit, Play and a
 // delete behind a confirmation; the drop target while the list is empty.
@@ -19,7 +21,8 @@ class RecordingLibraryCard : public QWidget {
     Q_OBJECT
 public:
     // With a list height the rows scroll within it.
-    RecordingLibraryCard(RecordingSessionStore& store, std::optional<int> listHeight, QWidget* parent = nullptr);
+    RecordingLibraryCard(RecordingSessionStore& store, std::optional<int> listHeight, ThemeManager& theme,
+                         LocalizationCenter& l10n, QWidget* parent = nullptr);
 
     StudioCard* card() const { return card_; }
     // The row widgets in list order (empty while the drop target shows).
@@ -32,9 +35,9 @@ public:
     QMessageBox* deleteConfirmation() const;
 
     // "Move \"%@\" to Trash?" for the URL's file name (empty for none).
-    static QString confirmationTitle(const std::optional<QUrl>& url);
+    QString confirmationTitle(const std::optional<QUrl>& url) const;
     // "Studio Project", "Auto-Zoom Ready", the size, or nothing.
-    static std::optional<QString> subtitle(const RecordingLibraryItem& item);
+    std::optional<QString> subtitle(const RecordingLibraryItem& item) const;
 
 private:
     void rebuild();
@@ -42,6 +45,8 @@ private:
     QWidget* makeRow(const RecordingLibraryItem& item);
 
     RecordingSessionStore& store_;
+    ThemeManager& theme_;
+    LocalizationCenter& l10n_;
     std::optional<int> listHeight_;
     StudioCard* card_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -17,8 +17,8 @@ constexpr int spacing = 12;
 } // namespace
 
 RecordingLibrarySection::RecordingLibrarySection(RecordingSessionStore& store, bool converterAvailable,
-                                                 QWidget* parent)
-    : QWidget(parent), store_(store), converterAvailable_(converterAvailable)
+                                                 ThemeManager& theme, LocalizationCenter& l10n, QWidget* parent)
+    : QWidget(parent), store_(store), theme_(theme), l10n_(l10n), converterAvailable_(converterAvailable)
 {
     layout_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -70,10 +70,11 @@ void RecordingLibrarySection::arrange()
     library_ = nullptr;
     layout_->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (withPreview) {
-        preview_ = new RecordingPreviewCard(store_, converterAvailable_, this);
+        preview_ = new RecordingPreviewCard(store_, converterAvailable_, l10n_, this);
         layout_->addWidget(preview_, 1, sideBySide ? Qt::AlignTop : Qt::Alignment());
     }
-    library_ = new RecordingLibraryCard(store_, sideBySide ? std::optional(libraryListHeight) : std::nullopt, this);
+    library_ = new RecordingLibraryCard(store_, sideBySide ? std::optional(libraryListHeight) : std::nullopt, theme_,
+                                        l10n_, this);
     if (sideBySide) {
         library_->setFixedWidth(libraryWidth);
         layout_->addWidget(library_, 0, Qt::AlignTop);

@@ -100,7 +100,9 @@ RecordingOptionsSection::RecordingOptionsSection(RecordingSessionStore& store, D
     });
     connect(&store_, &RecordingSessionStore::capturableChanged, this, &RecordingOptionsSection::refresh);
     connect(&desktopHider_, &DesktopIconHider::autoHideDuringRecordingChanged, this, &RecordingOptionsSection::refresh);
-    bindLocalizedTexts(this, [this] { applyTexts(); });
+    // The page's texts, which need not be the shared ones (a page shown in another language).
+    applyTexts();
+    connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &RecordingOptionsSection::applyTexts);
 }
 
 void RecordingOptionsSection::buildDevicesBox(QWidget* parent)

@@ -17,8 +17,9 @@ constexpr int playerHeight = 210;
 
 } // namespace
 
-RecordingPreviewCard::RecordingPreviewCard(RecordingSessionStore& store, bool converterAvailable, QWidget* parent)
-    : QWidget(parent), store_(store)
+RecordingPreviewCard::RecordingPreviewCard(RecordingSessionStore& store, bool converterAvailable,
+                                           LocalizationCenter& l10n, QWidget* parent)
+    : QWidget(parent), store_(store), l10n_(l10n)
 {
     const ToolTheme theme = ToolTheme::forToolID(RecordingSessionStore::recordScreenToolID);
     auto* outer = new QVBoxLayout(this);
@@ -32,33 +33,39 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingSessionStore& store, bool co
 
     auto* buttons = new QWidget(card_);
     auto* flow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, buttons);
-    const auto addButton = [&](StudioButton* button, auto action) {
+    const auto addButton = [&](const auto& style, auto action) {
+        auto* button = new StudioButton(QString(), style, buttons);
         button->setControlSize(StudioControlSize::small);
         connect(button, &QAbstractButton::clicked, this, action);
         flow->addWidget(button);
         return button;
     };
-    openInEditor_ = addButton(new StudioButton(localized(QStringLiteral("Open in Studio Editor")),
-                                               StudioPrimaryButtonStyle{theme, false}, buttons),
-                              [this] { store_.openInStudioEditor(); });
-    addButton(new StudioButton(localized(QStringLiteral("Open in Default App")), StudioSecondaryButtonStyle{}, buttons),
-              [this] { store_.openWithDefaultApplication(); });
-    addButton(new StudioButton(localized(QStringLiteral("Show in Files")), StudioSecondaryButtonStyle{}, buttons),
-              [this] { store_.showInFiles(); });
-    if (converterAvailable) {
-        convert_ = addButton(new StudioButton(localized(QStringLiteral("Convert")), StudioSecondaryButtonStyle{}, buttons),
-                             [this] { store_.convertSelectedVideo(); });
-    }
+    openInEditor_ = addButton(StudioPrimaryButtonStyle{theme, false}, [this] { store_.openInStudioEditor(); });
+    openDefault_ = addButton(StudioSecondaryButtonStyle{}, [this] { store_.openWithDefaultApplication(); });
+    showInFiles_ = addButton(StudioSecondaryButtonStyle{}, [this] { store_.showInFiles(); });
+    if (converterAvailable)
+        convert_ = addButton(StudioSecondaryButtonStyle{}, [this] { store_.convertSelectedVideo(); });
     card_->contentLayout()->addWidget(buttons);
 
     connect(&store_, &RecordingSessionStore::playerChanged, this, &RecordingPreviewCard::refresh);
     connect(&store_, &RecordingSessionStore::selectedVideoURLChanged, this, &RecordingPreviewCard::refresh);
+    connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &RecordingPreviewCard::applyTexts);
+    applyTexts();
+}
+
+void RecordingPreviewCard::applyTexts()
+{
+    openInEditor_->setText(l10n_.localized(QStringLiteral("Open in Studio Editor")));
+    openDefault_->setText(l10n_.localized(QStringLiteral("Open in Default App")));
+    showInFiles_->setText(l10n_.localized(QStringLiteral("Show in Files")));
+    if (convert_)
+        convert_->setText(l10n_.localized(QStringLiteral("Convert")));
     refresh();
 }
 
 void RecordingPreviewCard::refresh()
 {
     const std::optional<QUrl>& url = store_.selectedVideoURL();
-    card_->setTitle(formatText(localized(QStringLiteral("Preview — %@")), {url ? url->fileName() : QString()}));
+    card_->setTitle(formatText(l10n_.localized(QStringLiteral("Preview — %@")), {url ? url->fileName() : QString()}));
     playerView_->setPlayer(store_.player());
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class LocalizationCenter;
 class PreviewPlayerView;
 class RecordingSessionStore;
 class StudioButton;
@@ -13,7 +14,8 @@ class StudioCard;
 class RecordingPreviewCard : public QWidget {
     Q_OBJECT
 public:
-    RecordingPreviewCard(RecordingSessionStore& store, bool converterAvailable, QWidget* parent = nullptr);
+    RecordingPreviewCard(RecordingSessionStore& store, bool converterAvailable, LocalizationCenter& l10n,
+                         QWidget* parent = nullptr);
 
     StudioCard* card() const { return card_; }
     PreviewPlayerView* playerView() const { return playerView_; }
@@ -22,10 +24,14 @@ public:
 
 private:
     void refresh();
+    void applyTexts();
 
     RecordingSessionStore& store_;
+    LocalizationCenter& l10n_;
     StudioCard* card_ = nullptr;
     PreviewPlayerView* playerView_ = nullptr;
     StudioButton* openInEditor_ = nullptr;
     StudioButton* convert_ = nullptr;
+    StudioButton* openDefault_ = nullptr;
+    StudioButton* showInFiles_ = nullptr;
 };

@@ -119,7 +119,9 @@ RecordingSourcesSection::RecordingSourcesSection(RecordingSessionStore& store, T
     connect(&store_, &RecordingSessionStore::sourceChanged, this, &RecordingSourcesSection::refreshSources);
     connect(&store_, &RecordingSessionStore::capturableChanged, this, &RecordingSourcesSection::refreshLists);
     connect(&store_, &RecordingSessionStore::optionsChanged, this, &RecordingSourcesSection::refreshCountdown);
-    bindLocalizedTexts(this, [this] { applyTexts(); });
+    // The page's texts, which need not be the shared ones (a page shown in another language).
+    applyTexts();
+    connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &RecordingSourcesSection::applyTexts);
 }
 
 QString RecordingSourcesSection::areaSizeText(const AreaSelectionResult& area)

@@ -9,6 +9,7 @@
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -181,16 +182,15 @@ void CaptureHistorySheetView::rebuild()
     const bool empty = items.isEmpty();
     stack_->setCurrentWidget(empty ? empty_ : static_cast<QWidget*>(scroll_));
     clearAll_->setVisible(!empty);
-    subtitle_->setText(formatText(l10n_.localized(QStringLiteral("%d recent screenshot(s) stored on disk")),
-                                  {qint64(items.size())}));
+    subtitle_->setText(countText(l10n_, BRIMORA_TEXT("%n recent screenshot(s) stored on disk"), qint64(items.size())));
     layoutCards();
 }
 
 void CaptureHistorySheetView::applyTexts()
 {
     title_->setText(l10n_.localized(QStringLiteral("Capture History")));
-    subtitle_->setText(formatText(l10n_.localized(QStringLiteral("%d recent screenshot(s) stored on disk")),
-                                  {qint64(store_.items().size())}));
+    subtitle_->setText(countText(l10n_, BRIMORA_TEXT("%n recent screenshot(s) stored on disk"),
+                                 qint64(store_.items().size())));
     clearAll_->setText(l10n_.localized(QStringLiteral("Clear All")));
     done_->setText(l10n_.localized(QStringLiteral("Done")));
     emptyTitle_->setText(l10n_.localized(QStringLiteral("No captures yet")));

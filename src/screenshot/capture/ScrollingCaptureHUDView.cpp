@@ -5,6 +5,7 @@
 #include "screenshot/capture/ScrollingCaptureSessionController.h"
 #include "screenshot/capture/ScrollingCaptureStatus.h"
 #include "screenshot/capture/ScrollingCaptureStatusBadge.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -183,7 +184,7 @@ void ScrollingCaptureHUDView::applyState()
         ScrollingCaptureStatus::filterNote(controller_.detectedStickyHeader(), controller_.detectedStickyFooter());
     filterGroup_->setVisible(note.has_value());
     filterNote_->setText(note ? l10n_.localized(*note) : QString());
-    frames_->setText(formatText(l10n_.localized(QStringLiteral("%d frames")), {qint64(controller_.framesStitched())}));
+    frames_->setText(countText(l10n_, BRIMORA_TEXT("%n frame(s)"), controller_.framesStitched()));
 
     const bool finalizing = controller_.isFinalizing();
     const bool autoScrolling = controller_.isAutoScrolling();

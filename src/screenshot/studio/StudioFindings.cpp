@@ -8,6 +8,7 @@
 #include "screenshot/studio/StudioFindingsBanners.h"
 #include "screenshot/studio/StudioRecognizedTextDrawer.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 
@@ -41,11 +42,11 @@ ScreenshotAnnotation redaction(QPointF start, QPointF end, ScreenshotAnnotation:
 QString scanMessage(const ScreenshotStudioStore& store, const LocalizationCenter& l10n)
 {
     if (!store.sensitiveFindings().empty())
-        return formatText(l10n.localized(QStringLiteral("Found %d item(s) to redact.")),
-                          {static_cast<qint64>(store.sensitiveFindings().size())});
+        return countText(l10n, BRIMORA_TEXT("Found %n item(s) to redact."),
+                         static_cast<qint64>(store.sensitiveFindings().size()));
     if (!store.detectedBarcodes().empty())
-        return formatText(l10n.localized(QStringLiteral("Found %d QR / barcode(s).")),
-                          {static_cast<qint64>(store.detectedBarcodes().size())});
+        return countText(l10n, BRIMORA_TEXT("Found %n QR / barcode(s)."),
+                         static_cast<qint64>(store.detectedBarcodes().size()));
     return l10n.localized(QStringLiteral("No sensitive items or faces detected."));
 }
 

@@ -3,6 +3,7 @@
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "screenshot/studio/StudioToolbarControls.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -197,7 +198,7 @@ void StudioPrivateDataBanner::refresh()
     const auto count = static_cast<qint64>(findings.size());
     header_->setLook(studioFont(StudioTextStyle::caption, themeManager_.fontScale(), QFont::DemiBold),
                      StudioTools::orange());
-    header_->setText(formatText(l10n_.localized(QStringLiteral("Found %d sensitive item(s)")), {count}));
+    header_->setText(countText(l10n_, BRIMORA_TEXT("Found %n sensitive item(s)"), count));
     redactAll_->setText(formatText(l10n_.localized(QStringLiteral("Redact All (%d)")), {count}));
     dismiss_->setText(l10n_.localized(QStringLiteral("Dismiss")));
 
@@ -272,8 +273,7 @@ void StudioBarcodeBanner::refresh()
 {
     const std::vector<DetectedBarcode>& barcodes = store_.detectedBarcodes();
     header_->setLook(studioFont(StudioTextStyle::caption, themeManager_.fontScale(), QFont::DemiBold), theme_.primary);
-    header_->setText(formatText(l10n_.localized(QStringLiteral("Found %d QR / barcode(s)")),
-                                {static_cast<qint64>(barcodes.size())}));
+    header_->setText(countText(l10n_, BRIMORA_TEXT("Found %n QR / barcode(s)"), static_cast<qint64>(barcodes.size())));
     dismiss_->setText(l10n_.localized(QStringLiteral("Dismiss")));
 
     clearChips(chipRow_);

@@ -1,6 +1,7 @@
 #include "screenshot/studio/StudioStatusLine.h"
 
 #include "screenshot/studio/ScreenshotStudioStore.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -82,8 +83,7 @@ void StudioStatusLine::refresh()
     }
     message_->setAccessibleName(message_->text());
 
-    count_->setText(formatText(l10n_.localized(BRIMORA_TEXT("%d annotation(s)")),
-                               {qint64(store_.document().annotations.size())}));
+    count_->setText(::countText(l10n_, BRIMORA_TEXT("%n annotation(s)"), qint64(store_.document().annotations.size())));
     count_->setFont(studioFont(StudioTextStyle::micro, scale, {}, {}, true));
     QPalette palette = count_->palette();
     palette.setColor(QPalette::WindowText, StudioControlColors::secondaryOf(*this));

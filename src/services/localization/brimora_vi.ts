@@ -446,16 +446,8 @@
         <translation>Đã sao chép PNG!</translation>
     </message>
     <message>
-        <source>Export %d Cutout(s) to PNG</source>
-        <translation>Xuất %d ảnh tách nền sang PNG</translation>
-    </message>
-    <message>
         <source>Rendering full-resolution PNG…</source>
         <translation>Đang dựng PNG độ phân giải đầy đủ…</translation>
-    </message>
-    <message>
-        <source>Remove background from %d image(s)</source>
-        <translation>Xóa phông nền của %d ảnh</translation>
     </message>
     <message>
         <source>Vision AI 1-Click</source>
@@ -484,10 +476,6 @@
     <message>
         <source>Choose a tool for your files</source>
         <translation>Chọn công cụ cho tệp của bạn</translation>
-    </message>
-    <message>
-        <source>%d item(s) — %@</source>
-        <translation>%d mục — %@</translation>
     </message>
 </context>
 <context>
@@ -892,10 +880,6 @@
         <translation>Lịch sử chụp màn hình</translation>
     </message>
     <message>
-        <source>%d recent screenshot(s) stored on disk</source>
-        <translation>%d ảnh chụp màn hình gần đây được lưu trên đĩa</translation>
-    </message>
-    <message>
         <source>Clear All</source>
         <translation>Xóa tất cả</translation>
     </message>
@@ -1115,10 +1099,6 @@
     <message>
         <source>Sticky footer excluded</source>
         <translation>Đã loại bỏ chân trang cố định</translation>
-    </message>
-    <message>
-        <source>%d frames</source>
-        <translation>%d khung hình</translation>
     </message>
     <message>
         <source>Auto-Scroll</source>
@@ -1843,10 +1823,6 @@
         <translation>Chụp ở trên, dán từ bảng nhớ tạm hoặc thả ảnh vào để chỉnh sửa / OCR / che thông tin</translation>
     </message>
     <message>
-        <source>%d annotation(s)</source>
-        <translation>%d chú thích</translation>
-    </message>
-    <message>
         <source>Click an annotation to select it, or drag to move.</source>
         <translation>Nhấp vào một chú thích để chọn, hoặc kéo để di chuyển.</translation>
     </message>
@@ -1901,10 +1877,6 @@
     <message>
         <source>Space Explorer Scan Complete</source>
         <translation>Đã quét xong Khám phá dung lượng</translation>
-    </message>
-    <message>
-        <source>%d files scanned</source>
-        <translation>Đã quét %d tệp</translation>
     </message>
     <message>
         <source>Could not trash %@: %@</source>
@@ -2011,10 +1983,6 @@
     <message>
         <source>%d files (%@)</source>
         <translation>%d tệp (%@)</translation>
-    </message>
-    <message>
-        <source>%d File(s)</source>
-        <translation>%d tệp</translation>
     </message>
     <message>
         <source>Pinned</source>
@@ -2362,10 +2330,6 @@
         <translation>Thả ảnh vào đây để chuyển đổi (PNG, JPEG, HEIC, TIFF, WebP)</translation>
     </message>
     <message>
-        <source>%d image(s) queued</source>
-        <translation>%d ảnh trong hàng chờ</translation>
-    </message>
-    <message>
         <source>Conversion Settings</source>
         <translation>Cài đặt chuyển đổi</translation>
     </message>
@@ -2404,14 +2368,6 @@
     <message>
         <source>Enter a positive pixel value (e.g. 1920) to resize.</source>
         <translation>Nhập một số điểm ảnh dương (ví dụ 1920) để đổi kích thước.</translation>
-    </message>
-    <message>
-        <source>Convert %d Image(s) to %@</source>
-        <translation>Chuyển %d ảnh sang %@</translation>
-    </message>
-    <message>
-        <source>Converted %d image(s)</source>
-        <translation>Đã chuyển đổi %d ảnh</translation>
     </message>
     <message>
         <source>WebP conversion failed.</source>
@@ -2549,14 +2505,6 @@
         <translation>Đang quét…</translation>
     </message>
     <message>
-        <source>Found %d item(s) to redact.</source>
-        <translation>Đã tìm thấy %d mục cần che.</translation>
-    </message>
-    <message>
-        <source>Found %d QR / barcode(s).</source>
-        <translation>Đã tìm thấy %d mã QR / mã vạch.</translation>
-    </message>
-    <message>
         <source>No sensitive items or faces detected.</source>
         <translation>Không phát hiện mục nhạy cảm hay khuôn mặt nào.</translation>
     </message>
@@ -2565,16 +2513,8 @@
         <translation>Đã sao chép nội dung QR (%d ký tự).</translation>
     </message>
     <message>
-        <source>Found %d sensitive item(s)</source>
-        <translation>Tìm thấy %d mục nhạy cảm</translation>
-    </message>
-    <message>
         <source>Redact All (%d)</source>
         <translation>Che tất cả (%d)</translation>
-    </message>
-    <message>
-        <source>Found %d QR / barcode(s)</source>
-        <translation>Tìm thấy %d mã QR / mã vạch</translation>
     </message>
     <message>
         <source>Open Link</source>
@@ -2944,10 +2884,6 @@
         <translation>Thả PDF hoặc ảnh vào đây để gộp theo thứ tự</translation>
     </message>
     <message>
-        <source>%d item(s) · %d pages</source>
-        <translation>%d mục · %d trang</translation>
-    </message>
-    <message>
         <source>Merge PDF (%d pages)</source>
         <translation>Gộp PDF (%d trang)</translation>
     </message>
@@ -3088,10 +3024,6 @@
         <translation>Đặt lại thứ tự</translation>
     </message>
     <message>
-        <source>%d page(s) selected</source>
-        <translation>Đã chọn %d trang</translation>
-    </message>
-    <message>
         <source>Rendering page previews…</source>
         <translation>Đang tạo bản xem trước…</translation>
     </message>
@@ -3112,20 +3044,8 @@
         <translation>Tách tất cả trang</translation>
     </message>
     <message>
-        <source>Extract %d page(s) — %@</source>
-        <translation>Trích %d trang — %@</translation>
-    </message>
-    <message>
-        <source>Split %d page(s) — %@</source>
-        <translation>Tách %d trang — %@</translation>
-    </message>
-    <message>
         <source>Save organized PDF — %@</source>
         <translation>Lưu PDF đã sắp xếp — %@</translation>
-    </message>
-    <message>
-        <source>Split %d pages — %@</source>
-        <translation>Tách %d trang — %@</translation>
     </message>
     <message>
         <source>Locked</source>
@@ -3164,16 +3084,8 @@
         <translation>Bỏ chọn tất cả</translation>
     </message>
     <message>
-        <source>%d hidden item(s) are still included in cleanup until unchecked.</source>
-        <translation>%d mục bị ẩn vẫn được dọn dẹp cho đến khi bỏ chọn.</translation>
-    </message>
-    <message>
         <source>Show fewer</source>
         <translation>Thu gọn</translation>
-    </message>
-    <message>
-        <source>Show all %d items (%d hidden)</source>
-        <translation>Hiện tất cả %d mục (%d bị ẩn)</translation>
     </message>
     <message>
         <source>· last used %@</source>
@@ -3294,10 +3206,6 @@
     <message>
         <source>Copy Format</source>
         <translation>Định dạng sao chép</translation>
-    </message>
-    <message>
-        <source>%d item(s)</source>
-        <translation>%d mục</translation>
     </message>
     <message>
         <source>Removed:</source>
@@ -3580,10 +3488,6 @@
         <translation>Sao chép vào Clipboard</translation>
     </message>
     <message>
-        <source>%d page(s) · %d OCR</source>
-        <translation>%d trang · %d OCR</translation>
-    </message>
-    <message>
         <source>No readable text found on selected pages.</source>
         <translation>Không tìm thấy văn bản đọc được trên các trang đã chọn.</translation>
     </message>
@@ -3645,10 +3549,6 @@
     <message>
         <source>Auto-applies next time this app opens.</source>
         <translation>Tự áp dụng lần sau khi ứng dụng này mở.</translation>
-    </message>
-    <message>
-        <source>Positioned %d app window(s)</source>
-        <translation>Đã sắp xếp %d cửa sổ ứng dụng</translation>
     </message>
     <message>
         <source>No matching app windows open</source>
@@ -3974,10 +3874,6 @@
         <translation>Thả PNG, JPEG, HEIC hoặc TIFF để tối ưu hoặc làm sạch</translation>
     </message>
     <message>
-        <source>%d image(s) selected</source>
-        <translation>Đã chọn %d ảnh</translation>
-    </message>
-    <message>
         <source>Compression Engine</source>
         <translation>Bộ máy nén</translation>
     </message>
@@ -4004,14 +3900,6 @@
     <message>
         <source>JPEG Quality</source>
         <translation>Chất lượng JPEG</translation>
-    </message>
-    <message>
-        <source>Optimize %d Image(s)</source>
-        <translation>Tối ưu %d ảnh</translation>
-    </message>
-    <message>
-        <source>Strip Metadata from %d Image(s)</source>
-        <translation>Xóa siêu dữ liệu khỏi %d ảnh</translation>
     </message>
     <message>
         <source>Already at maximum optimization — no new file created</source>
@@ -4044,22 +3932,6 @@
     <message>
         <source>No new file was created because image metadata is already clean.</source>
         <translation>Không tạo tệp mới vì siêu dữ liệu của ảnh đã sạch.</translation>
-    </message>
-    <message>
-        <source>Stripped metadata from %d image(s)</source>
-        <translation>Đã xóa siêu dữ liệu khỏi %d ảnh</translation>
-    </message>
-    <message>
-        <source>Optimized %d image(s) · Saved %@</source>
-        <translation>Đã tối ưu %d ảnh · Tiết kiệm %@</translation>
-    </message>
-    <message>
-        <source>Skipped %d already-clean image(s)</source>
-        <translation>Bỏ qua %d ảnh đã sạch</translation>
-    </message>
-    <message>
-        <source>Skipped %d already-optimal image(s)</source>
-        <translation>Bỏ qua %d ảnh đã tối ưu</translation>
     </message>
     <message>
         <source>Quick Scratchpad</source>
@@ -4110,14 +3982,6 @@
         <translation>Đã tối ưu (%@)</translation>
     </message>
     <message>
-        <source>Compress %d PDF(s)</source>
-        <translation>Nén %d PDF</translation>
-    </message>
-    <message>
-        <source>%d PDF(s) queued</source>
-        <translation>Đã xếp hàng %d PDF</translation>
-    </message>
-    <message>
         <source>Compression Level</source>
         <translation>Mức nén</translation>
     </message>
@@ -4136,14 +4000,6 @@
     <message>
         <source>Unlock PDF — %@</source>
         <translation>Mở khóa PDF — %@</translation>
-    </message>
-    <message>
-        <source>Export %d page(s) to %@</source>
-        <translation>Xuất %d trang sang %@</translation>
-    </message>
-    <message>
-        <source>Create PDF (%d images)</source>
-        <translation>Tạo PDF (%d ảnh)</translation>
     </message>
     <message>
         <source>Lock PDF</source>
@@ -4258,10 +4114,6 @@
         <translation>Để trống để lấy mọi trang (ví dụ 1-3, 5)</translation>
     </message>
     <message>
-        <source>Total: %d pages</source>
-        <translation>Tổng: %d trang</translation>
-    </message>
-    <message>
         <source>Resolution (DPI)</source>
         <translation>Độ phân giải (DPI)</translation>
     </message>
@@ -4280,10 +4132,6 @@
     <message>
         <source>Drop images here to combine into a PDF</source>
         <translation>Thả ảnh vào đây để gộp thành một PDF</translation>
-    </message>
-    <message>
-        <source>Create PDF from %d Image(s)</source>
-        <translation>Tạo PDF từ %d ảnh</translation>
     </message>
     <message>
         <source>PDF Page Layout</source>
@@ -4793,20 +4641,12 @@
         <translation>Quét</translation>
     </message>
     <message>
-        <source>Scanned %d files · %@</source>
-        <translation>Đã quét %d tệp · %@</translation>
-    </message>
-    <message>
         <source>Folders</source>
         <translation>Thư mục</translation>
     </message>
     <message>
         <source>Largest Files</source>
         <translation>Tệp lớn nhất</translation>
-    </message>
-    <message>
-        <source>%d folder(s) could not be read</source>
-        <translation>Không đọc được %d thư mục</translation>
     </message>
     <message>
         <source>+ %d more items</source>
@@ -4819,10 +4659,6 @@
     <message>
         <source>No access</source>
         <translation>Không có quyền</translation>
-    </message>
-    <message>
-        <source>%@: %@ (%d files)</source>
-        <translation>%@: %@ (%d tệp)</translation>
     </message>
     <message>
         <source>Hover a block to inspect · Click to open</source>
@@ -5405,16 +5241,8 @@
         <translation>Đặt mật khẩu mở</translation>
     </message>
     <message>
-        <source>Skipped %d already-clean video(s)</source>
-        <translation>Đã bỏ qua %d video đã sạch</translation>
-    </message>
-    <message>
         <source>Split instantly or open page grid</source>
         <translation>Tách ngay hoặc mở lưới trang</translation>
-    </message>
-    <message>
-        <source>Stripped metadata from %d video(s)</source>
-        <translation>Đã xóa siêu dữ liệu khỏi %d video</translation>
     </message>
     <message>
         <source>Try Again</source>
@@ -5749,6 +5577,222 @@
         <source>%n image(s) selected</source>
         <translation>
             <numerusform>Đã chọn %n ảnh</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Optimize %n Image(s)</source>
+        <translation>
+            <numerusform>Tối ưu %n ảnh</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Strip Metadata from %n Image(s)</source>
+        <translation>
+            <numerusform>Xóa siêu dữ liệu khỏi %n ảnh</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Create PDF from %n Image(s)</source>
+        <translation>
+            <numerusform>Tạo PDF từ %n ảnh</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove background from %n image(s)</source>
+        <translation>
+            <numerusform>Xóa phông nền của %n ảnh</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Converted %n image(s)</source>
+        <translation>
+            <numerusform>Đã chuyển đổi %n ảnh</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stripped metadata from %n image(s)</source>
+        <translation>
+            <numerusform>Đã xóa siêu dữ liệu khỏi %n ảnh</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Optimized %n image(s) · Saved %@</source>
+        <translation>
+            <numerusform>Đã tối ưu %n ảnh · Tiết kiệm %@</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Skipped %n already-clean image(s)</source>
+        <translation>
+            <numerusform>Bỏ qua %n ảnh đã sạch</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Skipped %n already-optimal image(s)</source>
+        <translation>
+            <numerusform>Bỏ qua %n ảnh đã tối ưu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Export %n Cutout(s) to PNG</source>
+        <translation>
+            <numerusform>Xuất %n ảnh tách nền sang PNG</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n File(s)</source>
+        <translation>
+            <numerusform>%n tệp</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recent screenshot(s) stored on disk</source>
+        <translation>
+            <numerusform>%n ảnh chụp màn hình gần đây được lưu trên đĩa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n item(s) to redact.</source>
+        <translation>
+            <numerusform>Đã tìm thấy %n mục cần che.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n sensitive item(s)</source>
+        <translation>
+            <numerusform>Tìm thấy %n mục nhạy cảm</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hidden item(s) still included in cleanup until unchecked.</source>
+        <translation>
+            <numerusform>%n mục bị ẩn vẫn được dọn dẹp cho đến khi bỏ chọn.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n QR / barcode(s).</source>
+        <translation>
+            <numerusform>Đã tìm thấy %n mã QR / mã vạch.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n QR / barcode(s)</source>
+        <translation>
+            <numerusform>Tìm thấy %n mã QR / mã vạch</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s)</source>
+        <translation>
+            <numerusform>%n chú thích</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Compress %n PDF(s)</source>
+        <translation>
+            <numerusform>Nén %n PDF</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n PDF(s) queued</source>
+        <translation>
+            <numerusform>Đã xếp hàng %n PDF</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page(s) selected</source>
+        <translation>
+            <numerusform>Đã chọn %n trang</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Extract %n page(s) — %@</source>
+        <translation>
+            <numerusform>Trích %n trang — %@</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Split %n page(s) — %@</source>
+        <translation>
+            <numerusform>Tách %n trang — %@</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page(s) · %d OCR</source>
+        <translation>
+            <numerusform>%n trang · %d OCR</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Export %n page(s) to %@</source>
+        <translation>
+            <numerusform>Xuất %n trang sang %@</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Skipped %n already-clean video(s)</source>
+        <translation>
+            <numerusform>Đã bỏ qua %n video đã sạch</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stripped metadata from %n video(s)</source>
+        <translation>
+            <numerusform>Đã xóa siêu dữ liệu khỏi %n video</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folder(s) could not be read</source>
+        <translation>
+            <numerusform>Không đọc được %n thư mục</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Positioned %n app window(s)</source>
+        <translation>
+            <numerusform>Đã sắp xếp %n cửa sổ ứng dụng</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Show all %n item(s) (%d hidden)</source>
+        <translation>
+            <numerusform>Hiện tất cả %n mục (%d bị ẩn)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Create PDF (%n image(s))</source>
+        <translation>
+            <numerusform>Tạo PDF (%n ảnh)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Total: %n page(s)</source>
+        <translation>
+            <numerusform>Tổng: %n trang</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frame(s)</source>
+        <translation>
+            <numerusform>%n khung hình</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) scanned</source>
+        <translation>
+            <numerusform>Đã quét %n tệp</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Scanned %n file(s) · %@</source>
+        <translation>
+            <numerusform>Đã quét %n tệp · %@</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%@: %@ (%n file(s))</source>
+        <translation>
+            <numerusform>%@: %@ (%n tệp)</numerusform>
         </translation>
     </message>
 </context>

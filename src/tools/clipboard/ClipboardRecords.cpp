@@ -1,5 +1,6 @@
 #include "tools/clipboard/ClipboardRecords.h"
 
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 
@@ -123,7 +124,7 @@ QStringList ClipboardEntry::formatBadges() const
     case ClipboardContent::Kind::imageRef:
         return {QStringLiteral("PNG")};
     case ClipboardContent::Kind::files:
-        return {formatText(localized(QStringLiteral("%d File(s)")), {qint64(content.asFiles()->size())})};
+        return {countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n File(s)"), qint64(content.asFiles()->size()))};
     case ClipboardContent::Kind::text:
         break;
     }

@@ -6,6 +6,7 @@
 #include "framework/ByteCountFormatter.h"
 #include "framework/jobs/ItemMemoryBudget.h"
 #include "imaging/OrientedImage.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/dropshelf/DropShelfFiles.h"
@@ -68,7 +69,7 @@ std::optional<QuickDropResult> makeImageConvertResult(const QList<Artifact>& out
         return std::nullopt;
     QuickDropResult result = baseResult(context, files);
     result.removedCategories = totals.categories;
-    result.title = formatText(localized(BRIMORA_TEXT("Converted %d image(s)")), {qint64(files.size())});
+    result.title = countText(LocalizationCenter::shared(), BRIMORA_TEXT("Converted %n image(s)"), qint64(files.size()));
     result.summary = files.size() == 1 ? fileName(*files.first().url) : filesReadySummary(files.size());
     result.symbol = context.preset.symbol;
     return result;
@@ -85,12 +86,14 @@ std::optional<QuickDropResult> makeImageOptimizeResult(const QList<Artifact>& ou
     QuickDropResult result = baseResult(context, files);
     result.removedCategories = totals.categories;
     if (optimized >= 1) {
-        result.title = formatText(localized(BRIMORA_TEXT("Optimized %d image(s) · Saved %@")),
-                                  {qint64(optimized), sharedByteCountFormatter().string(totals.totalSavedBytes)});
+        result.title = formatText(
+            countText(LocalizationCenter::shared(), BRIMORA_TEXT("Optimized %n image(s) · Saved %@"), optimized),
+            {sharedByteCountFormatter().string(totals.totalSavedBytes)});
         QStringList lines{optimized == 1 && !totals.createdURLs.isEmpty() ? fileName(totals.createdURLs.first())
                                                                            : filesReadySummary(optimized)};
         if (alreadyOptimal >= 1)
-            lines << formatText(localized(BRIMORA_TEXT("Skipped %d already-optimal image(s)")), {qint64(alreadyOptimal)});
+            lines << countText(LocalizationCenter::shared(), BRIMORA_TEXT("Skipped %n already-optimal image(s)"),
+                               alreadyOptimal);
         result.summary = lines.join(QStringLiteral(" · "));
         result.symbol = QStringLiteral("wand.and.stars");
         return result;
@@ -122,15 +125,17 @@ std::optional<QuickDropResult> makeMetadataStripResult(const QList<Artifact>& ou
     QuickDropResult result = baseResult(context, files);
     result.removedCategories = totals.categories;
     if (cleaned >= 1) {
-        result.title = formatText(localized(videos ? BRIMORA_TEXT("Stripped metadata from %d video(s)")
-                                                   : BRIMORA_TEXT("Stripped metadata from %d image(s)")),
-                                  {qint64(cleaned)});
+        result.title = countText(LocalizationCenter::shared(),
+                                 videos ? BRIMORA_TEXT("Stripped metadata from %n video(s)")
+                                        : BRIMORA_TEXT("Stripped metadata from %n image(s)"),
+                                 cleaned);
         QStringList lines{cleaned == 1 && !totals.createdURLs.isEmpty() ? fileName(totals.createdURLs.first())
                                                                          : filesReadySummary(cleaned)};
         if (alreadyClean >= 1)
-            lines << formatText(localized(videos ? BRIMORA_TEXT("Skipped %d already-clean video(s)")
-                                                 : BRIMORA_TEXT("Skipped %d already-clean image(s)")),
-                                {qint64(alreadyClean)});
+            lines << countText(LocalizationCenter::shared(),
+                               videos ? BRIMORA_TEXT("Skipped %n already-clean video(s)")
+                                      : BRIMORA_TEXT("Skipped %n already-clean image(s)"),
+                               alreadyClean);
         if (totals.categories.isEmpty())
             lines << localized(BRIMORA_TEXT("Removed embedded metadata"));
         result.summary = lines.join(QStringLiteral(" · "));

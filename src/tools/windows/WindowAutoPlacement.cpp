@@ -2,6 +2,7 @@
 // activation of an application that had no window, after an edit, and on request.
 #include "tools/windows/WindowManager.h"
 
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/windows/ScreenGeometryCache.h"
@@ -170,8 +171,9 @@ void WindowManager::applyAllSavedLayouts()
         if (rule && applyRule(*rule, app.pid))
             ++count;
     }
-    const QString title = count > 0 ? formatText(localized(BRIMORA_TEXT("Positioned %d app window(s)")), {count})
-                                    : localized(BRIMORA_TEXT("No matching app windows open"));
+    const QString title = count > 0
+        ? countText(LocalizationCenter::shared(), BRIMORA_TEXT("Positioned %n app window(s)"), count)
+        : localized(BRIMORA_TEXT("No matching app windows open"));
     show(title, localized(BRIMORA_TEXT("Apps open with saved layouts automatically on launch.")),
          QStringLiteral("macwindow.on.rectangle"), 2.6);
 }

@@ -21,6 +21,7 @@
 #include "support/X11Probe.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioChipButton.h"
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/pages/CapsuleLabel.h"
@@ -33,8 +34,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <cmath>
@@ -440,13 +443,27 @@ TEST_F(RecordScreenPageOnDesktop, ALibraryRowsEditReadsInBothLooksAndTheFallback
             EXPECT_GE(titleContrast(*edit), 3.0) << toString(appearance).toStdString();
     }
     EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("Compatibility Recorder"));
+    // Every section reads the page's language, not the shared one.
+    const auto pageInItsLanguage = [&]() -> QWidget& {
+        const bool english = views.l10n.language() == AppLanguage::english;
+        EXPECT_EQ(edits().size(), english ? 1 : 0);
+        EXPECT_EQ(option(Option::systemAudio)->text() == QStringLiteral("System Audio"), english);
+        const QString title = view->library()->libraryCard()->card()->title().value_or(QString());
+        EXPECT_EQ(title.startsWith(QStringLiteral("Recordings Library")), english) << title.toStdString();
+        // The rows of the other language are out of the list, not laid out beside the new ones until deleted.
+        const QList<QWidget*> rows = view->library()->libraryCard()->rows();
+        EXPECT_EQ(rows.size(), 1);
+        auto* list = view->library()->libraryCard()->findChild<QScrollArea*>();
+        EXPECT_NE(list, nullptr);
+        if (!rows.isEmpty() && list) {
+            EXPECT_EQ(rows.first()->parentWidget()->layout()->count(), rows.size());
+            // The new row has its height in the scrolling list.
+            EXPECT_GE(list->maximumHeight(), rows.first()->sizeHint().height());
+        }
+        return *page;
+    };
     const QStringList written = saveReviewInEveryLook(views.theme, views.l10n, QStringLiteral("first-use"),
-                                                      QStringLiteral("record-screen-library"), [&]() -> QWidget& {
-                                                          // The page's sections read the shared texts.
-                                                          LocalizationCenter::shared().setLanguage(views.l10n.language());
-                                                          return *page;
-                                                      });
-    LocalizationCenter::shared().setLanguage(AppLanguage::english);
+                                                      QStringLiteral("record-screen-library"), pageInItsLanguage);
     EXPECT_EQ(written.size(), 4);
     closePage();
 }

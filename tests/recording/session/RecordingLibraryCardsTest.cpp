@@ -59,7 +59,7 @@ TEST_F(RecordingLibraryCards, PlayPreviewsAndDeletingThePreviewedRecordingRemove
     RecordingSessionStore& s = makeStore();
     // The Studio window is hidden, so the refresh loads no player of its own.
     navigation.nav.setMainWindowVisible(false);
-    RecordingLibrarySection section(s, false);
+    RecordingLibrarySection section(s, false, views.theme, views.l10n);
     section.resize(900, 520);
     section.show();
     ASSERT_TRUE(finish(s.refreshLibrary()));
@@ -115,7 +115,7 @@ TEST_F(RecordingLibraryCards, AnEmptyLibraryTakesDropsAndOpensOnlyTheFirstVideo)
     ASSERT_TRUE(writeTestMovie(a));
     ASSERT_TRUE(QFile::copy(a, place.home.path() + QStringLiteral("/b.mov")));
     RecordingSessionStore& s = makeStore();
-    RecordingLibraryCard card(s, std::nullopt);
+    RecordingLibraryCard card(s, std::nullopt, views.theme, views.l10n);
     card.show();
     ASSERT_TRUE(finish(s.refreshLibrary()));
     EXPECT_EQ(card.card()->title(), QStringLiteral("Recordings Library (0)"));

@@ -79,14 +79,14 @@ TEST_F(HistorySheetTest, EmptyStateThenCardsNewestFirstThenClearAll)
     auto sheet = makeSheet();
     EXPECT_TRUE(sheet->showsEmptyState());
     EXPECT_FALSE(sheet->clearAllButton()->isVisible());
-    EXPECT_EQ(sheet->subtitleText(), QStringLiteral("0 recent screenshot(s) stored on disk"));
+    EXPECT_EQ(sheet->subtitleText(), QStringLiteral("0 recent screenshots stored on disk"));
     EXPECT_EQ(sheet->emptyTitleText(), QStringLiteral("No captures yet"));
 
     const QUuid first = addCapture(pattern(40, 30));
     const QUuid second = addCapture(pattern(1440, 900));
     EXPECT_FALSE(sheet->showsEmptyState());
     EXPECT_TRUE(sheet->clearAllButton()->isVisible());
-    EXPECT_EQ(sheet->subtitleText(), QStringLiteral("2 recent screenshot(s) stored on disk"));
+    EXPECT_EQ(sheet->subtitleText(), QStringLiteral("2 recent screenshots stored on disk"));
     ASSERT_EQ(sheet->cards().size(), 2);
     EXPECT_EQ(sheet->cards()[0]->item().id, second);
     EXPECT_EQ(sheet->cards()[1]->item().id, first);

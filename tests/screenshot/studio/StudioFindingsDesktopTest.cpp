@@ -106,14 +106,14 @@ TEST_F(StudioFindingsOnDesktop, FindPrivateInfoShowsTheFindingsAndTheQRCodesLink
     EXPECT_TRUE(store->isScanningPII());
     ASSERT_TRUE(waitUntil([&] { return !store->isScanningPII(); }, 120000));
 
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Found 3 item(s) to redact."));
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Found 3 items to redact."));
     StudioPrivateDataBanner& findings = *page->privateDataBanner();
     ASSERT_TRUE(findings.isVisible());
-    EXPECT_EQ(findings.headerText(), QStringLiteral("Found 3 sensitive item(s)"));
+    EXPECT_EQ(findings.headerText(), QStringLiteral("Found 3 sensitive items"));
     EXPECT_EQ(findings.redactAllButton()->text(), QStringLiteral("Redact All (3)"));
     StudioBarcodeBanner& codes = *page->barcodeBanner();
     ASSERT_TRUE(codes.isVisible());
-    EXPECT_EQ(codes.headerText(), QStringLiteral("Found 1 QR / barcode(s)"));
+    EXPECT_EQ(codes.headerText(), QStringLiteral("Found 1 QR / barcode"));
     ASSERT_EQ(codes.chips().size(), 1);
     const StudioBarcodeBanner::Chip chip = codes.chips().first();
     ASSERT_NE(chip.openLink, nullptr);

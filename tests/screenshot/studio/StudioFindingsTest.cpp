@@ -70,7 +70,7 @@ TEST_F(StudioFindings, RedactAllWidensAndClampsEachFindingAsOneUndoStep)
              finding(FKind::card, QStringLiteral("4111"), atBottomRight)},
             {barcode(QStringLiteral("x"))});
     ASSERT_TRUE(shown(page.privateDataBanner()));
-    EXPECT_EQ(page.privateDataBanner()->headerText(), QStringLiteral("Found 3 sensitive item(s)"));
+    EXPECT_EQ(page.privateDataBanner()->headerText(), QStringLiteral("Found 3 sensitive items"));
     EXPECT_EQ(page.privateDataBanner()->redactAllButton()->text(), QStringLiteral("Redact All (3)"));
     EXPECT_EQ(page.privateDataBanner()->chips().size(), 3);
 
@@ -113,7 +113,7 @@ TEST_F(StudioFindings, OneChipRedactsItsExactRectangleAndDismissKeepsTheBarcodes
     expectRect(redactions()[0], edge);
     EXPECT_EQ(undoSteps(), 1);
     ASSERT_EQ(banner.chips().size(), 2);
-    EXPECT_EQ(banner.headerText(), QStringLiteral("Found 2 sensitive item(s)"));
+    EXPECT_EQ(banner.headerText(), QStringLiteral("Found 2 sensitive items"));
     EXPECT_TRUE(shown(&banner));
 
     banner.dismissButton()->click();
@@ -160,7 +160,7 @@ TEST_F(StudioFindings, BarcodeChipsOfferOpenLinkOnlyForWebLinks)
                  barcode(QStringLiteral("mailto:a@b.c")), barcode(QStringLiteral("https://")), barcode(long120)});
     const QList<StudioBarcodeBanner::Chip>& chips = page.barcodeBanner()->chips();
     ASSERT_EQ(chips.size(), 5);
-    EXPECT_EQ(page.barcodeBanner()->headerText(), QStringLiteral("Found 5 QR / barcode(s)"));
+    EXPECT_EQ(page.barcodeBanner()->headerText(), QStringLiteral("Found 5 QR / barcodes"));
     EXPECT_NE(chips[0].openLink, nullptr);
     EXPECT_EQ(chips[1].openLink, nullptr);
     EXPECT_EQ(chips[2].openLink, nullptr);
@@ -214,6 +214,6 @@ TEST_F(StudioFindings, AScanOvertakenByANewImageLeavesNoTrace)
     pending->last()->finish();
     settle();
     EXPECT_FALSE(store->isScanningPII());
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Found 1 QR / barcode(s)."));
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Found 1 QR / barcode."));
     pending->clear();
 }

@@ -81,7 +81,7 @@ TEST_F(StudioPage, AHandedOverFileShowsItsStatusAndThePreviewPaintsIt)
     }));
     ASSERT_TRUE(renderSettles());
     EXPECT_EQ(shown.statusLine()->messageText(), QStringLiteral("Loaded shot-2000x1000.png (2000×1000)"));
-    EXPECT_EQ(shown.statusLine()->countText(), QStringLiteral("0 annotation(s)"));
+    EXPECT_EQ(shown.statusLine()->countText(), QStringLiteral("0 annotations"));
     EXPECT_FALSE(shown.emptyState()->isVisible());
     EXPECT_TRUE(shown.canvas()->isVisible());
 
@@ -107,7 +107,7 @@ TEST_F(StudioPage, TheStatusLineShowsTheMessageElseTheToolsHintAndCountsEveryAnn
 {
     ScreenshotStudioView& shown = makePage();
     StudioStatusLine& line = *shown.statusLine();
-    EXPECT_EQ(line.countText(), QStringLiteral("0 annotation(s)"));
+    EXPECT_EQ(line.countText(), QStringLiteral("0 annotations"));
     for (const Kind tool : {Kind::select, Kind::crop, Kind::step}) {
         store->setActiveTool(tool);
         EXPECT_EQ(line.messageText(), StudioStatusLine::toolHint(tool));
@@ -122,7 +122,7 @@ TEST_F(StudioPage, TheStatusLineShowsTheMessageElseTheToolsHintAndCountsEveryAnn
     document.annotations = {annotation(Kind::step, {}, 4, false), annotation(Kind::crop, {}, 4, false),
                             annotation(Kind::text, {}, 4, false)};
     store->setDocument(document);
-    EXPECT_EQ(line.countText(), QStringLiteral("3 annotation(s)"));
+    EXPECT_EQ(line.countText(), QStringLiteral("3 annotations"));
 }
 
 TEST_F(StudioPage, SelectingAnAnnotationHandsItsSettingsToTheToolbarWithoutAnUndoStep)

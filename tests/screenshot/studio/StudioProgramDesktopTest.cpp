@@ -90,13 +90,13 @@ TEST_F(StudioProgramOnDesktop, AFileOnTheCommandLineShowsInThePageWithItsStatusL
     BrimoraProcess app(home);
     app.start({QStringLiteral("--tool"), QStringLiteral("images.screenshot"), file});
     EXPECT_TRUE(waitUntil([&] {
-        return shows(app, {QStringLiteral("Loaded shot-2000x1000.png (2000×1000)"), QStringLiteral("0 annotation(s)")});
+        return shows(app, {QStringLiteral("Loaded shot-2000x1000.png (2000×1000)"), QStringLiteral("0 annotations")});
     }, 30000)) << "the page never showed the file";
 }
 
 TEST_F(StudioProgramOnDesktop, TheFullScreenKeyLoadsTheScreenAndTheImageOutlivesTheClosedWindowUntilQuit)
 {
-    const QStringList loaded = {QStringLiteral("Loaded 1920×1080 (1920×1080)"), QStringLiteral("0 annotation(s)")};
+    const QStringList loaded = {QStringLiteral("Loaded 1920×1080 (1920×1080)"), QStringLiteral("0 annotations")};
     BrimoraProcess app(home);
     app.start({QStringLiteral("--tool"), QStringLiteral("images.screenshot")});
     const QString prompt = QStringLiteral("Capture above, paste clipboard, or drop an image to edit / OCR / redact");

@@ -3,6 +3,7 @@
 #include "framework/ByteCountFormatter.h"
 #include "services/localization/CountText.h"
 #include "support/ViewServices.h"
+#include "tools/images/pages/OptimizeImagesStore.h"
 #include "tools/pdf/engine/PDFRecords.h"
 #include "tools/pdf/studio/PDFSharedPieces.h"
 
@@ -55,5 +56,105 @@ TEST(CountText, CountsAndSizesReadAsSentences)
     }
     EXPECT_EQ(sharedByteCountFormatter().string(0), QStringLiteral("0 KB"));
     // Background lookups read the language of the last refresh: leave it English for later tests.
+    f.l10n.setLanguage(AppLanguage::english);
+}
+
+// The counted texts of the batch, page and finding lines: "1 image", never "1 image(s)",
+// and the Vietnamese row for each (a missing row reads as English).
+TEST(CountText, BatchAndFindingTextsReadAsSentences)
+{
+    ViewServices f;
+    const struct {
+        const char* key;
+        const char* english0;
+        const char* english1;
+        const char* vietnamese2;
+    } rows[] = {
+        {"Remove background from %n image(s)", "Remove background from 0 images", "Remove background from 1 image",
+         "Xóa phông nền của 2 ảnh"},
+        {"Export %n Cutout(s) to PNG", "Export 0 Cutouts to PNG", "Export 1 Cutout to PNG", "Xuất 2 ảnh tách nền sang PNG"},
+        {"Converted %n image(s)", "Converted 0 images", "Converted 1 image", "Đã chuyển đổi 2 ảnh"},
+        {"Stripped metadata from %n video(s)", "Stripped metadata from 0 videos", "Stripped metadata from 1 video",
+         "Đã xóa siêu dữ liệu khỏi 2 video"},
+        {"Skipped %n already-clean video(s)", "Skipped 0 already-clean videos", "Skipped 1 already-clean video",
+         "Đã bỏ qua 2 video đã sạch"},
+        {"%n File(s)", "0 Files", "1 File", "2 tệp"},
+        {"%n recent screenshot(s) stored on disk", "0 recent screenshots stored on disk",
+         "1 recent screenshot stored on disk", "2 ảnh chụp màn hình gần đây được lưu trên đĩa"},
+        {"Found %n item(s) to redact.", "Found 0 items to redact.", "Found 1 item to redact.", "Đã tìm thấy 2 mục cần che."},
+        {"Found %n sensitive item(s)", "Found 0 sensitive items", "Found 1 sensitive item", "Tìm thấy 2 mục nhạy cảm"},
+        {"Found %n QR / barcode(s).", "Found 0 QR / barcodes.", "Found 1 QR / barcode.", "Đã tìm thấy 2 mã QR / mã vạch."},
+        {"Found %n QR / barcode(s)", "Found 0 QR / barcodes", "Found 1 QR / barcode", "Tìm thấy 2 mã QR / mã vạch"},
+        {"%n annotation(s)", "0 annotations", "1 annotation", "2 chú thích"},
+        {"%n hidden item(s) still included in cleanup until unchecked.",
+         "0 hidden items still included in cleanup until unchecked.",
+         "1 hidden item still included in cleanup until unchecked.", "2 mục bị ẩn vẫn được dọn dẹp cho đến khi bỏ chọn."},
+        {"Show all %n item(s) (%d hidden)", "Show all 0 items (%d hidden)", "Show all 1 item (%d hidden)",
+         "Hiện tất cả 2 mục (%d bị ẩn)"},
+        {"%n folder(s) could not be read", "0 folders could not be read", "1 folder could not be read",
+         "Không đọc được 2 thư mục"},
+        {"Positioned %n app window(s)", "Positioned 0 app windows", "Positioned 1 app window",
+         "Đã sắp xếp 2 cửa sổ ứng dụng"},
+        {"%n PDF(s) queued", "0 PDFs queued", "1 PDF queued", "Đã xếp hàng 2 PDF"},
+        {"Compress %n PDF(s)", "Compress 0 PDFs", "Compress 1 PDF", "Nén 2 PDF"},
+        {"Create PDF from %n Image(s)", "Create PDF from 0 Images", "Create PDF from 1 Image", "Tạo PDF từ 2 ảnh"},
+        {"%n page(s) selected", "0 pages selected", "1 page selected", "Đã chọn 2 trang"},
+        {"Extract %n page(s) — %@", "Extract 0 pages — %@", "Extract 1 page — %@", "Trích 2 trang — %@"},
+        {"Split %n page(s) — %@", "Split 0 pages — %@", "Split 1 page — %@", "Tách 2 trang — %@"},
+        {"Export %n page(s) to %@", "Export 0 pages to %@", "Export 1 page to %@", "Xuất 2 trang sang %@"},
+        {"%n page(s) · %d OCR", "0 pages · %d OCR", "1 page · %d OCR", "2 trang · %d OCR"},
+        {"Create PDF (%n image(s))", "Create PDF (0 images)", "Create PDF (1 image)", "Tạo PDF (2 ảnh)"},
+        {"Total: %n page(s)", "Total: 0 pages", "Total: 1 page", "Tổng: 2 trang"},
+        {"%n frame(s)", "0 frames", "1 frame", "2 khung hình"},
+        {"%n file(s) scanned", "0 files scanned", "1 file scanned", "Đã quét 2 tệp"},
+        {"Scanned %n file(s) · %@", "Scanned 0 files · %@", "Scanned 1 file · %@", "Đã quét 2 tệp · %@"},
+        {"%@: %@ (%n file(s))", "%@: %@ (0 files)", "%@: %@ (1 file)", "%@: %@ (2 tệp)"},
+    };
+    for (const auto& row : rows) {
+        const QString key = QString::fromUtf8(row.key);
+        f.l10n.setLanguage(AppLanguage::english);
+        EXPECT_EQ(countText(f.l10n, key, 0), QString::fromUtf8(row.english0)) << row.key;
+        EXPECT_EQ(countText(f.l10n, key, 1), QString::fromUtf8(row.english1)) << row.key;
+        f.l10n.setLanguage(AppLanguage::vietnamese);
+        EXPECT_EQ(countText(f.l10n, key, 2), QString::fromUtf8(row.vietnamese2)) << row.key;
+    }
+
+    // Through the Optimize Images store: its start button and the banner of a finished batch.
+    const struct {
+        AppLanguage language;
+        int count;
+        const char* optimize;
+        const char* strip;
+        const char* optimized;
+        const char* skipped;
+    } batches[] = {
+        {AppLanguage::english, 0, "Optimize 0 Images", "Strip Metadata from 0 Images", nullptr, nullptr},
+        {AppLanguage::english, 1, "Optimize 1 Image", "Strip Metadata from 1 Image", "Optimized 1 image · Saved 1 KB",
+         "Skipped 1 already-optimal image"},
+        {AppLanguage::english, 2, "Optimize 2 Images", "Strip Metadata from 2 Images", "Optimized 2 images · Saved 1 KB",
+         "Skipped 2 already-optimal images"},
+        {AppLanguage::vietnamese, 0, "Tối ưu 0 ảnh", "Xóa siêu dữ liệu khỏi 0 ảnh", nullptr, nullptr},
+        {AppLanguage::vietnamese, 1, "Tối ưu 1 ảnh", "Xóa siêu dữ liệu khỏi 1 ảnh", "Đã tối ưu 1 ảnh · Tiết kiệm 1 KB",
+         "Bỏ qua 1 ảnh đã tối ưu"},
+        {AppLanguage::vietnamese, 2, "Tối ưu 2 ảnh", "Xóa siêu dữ liệu khỏi 2 ảnh", "Đã tối ưu 2 ảnh · Tiết kiệm 1 KB",
+         "Bỏ qua 2 ảnh đã tối ưu"},
+    };
+    for (const auto& batch : batches) {
+        f.l10n.setLanguage(batch.language);
+        EXPECT_EQ(optimizeStartLabel(ImageOptimization::Mode::losslessPNG, batch.count, f.l10n).text,
+                  QString::fromUtf8(batch.optimize));
+        EXPECT_EQ(optimizeStartLabel(ImageOptimization::Mode::stripMetadataOnly, batch.count, f.l10n).text,
+                  QString::fromUtf8(batch.strip));
+        if (!batch.optimized)
+            continue;
+        MetadataCleanBatchTracker::Totals totals;
+        totals.cleanedCount = batch.count;
+        totals.alreadyCleanCount = batch.count;
+        totals.totalSavedBytes = 1000;
+        const OptimizeBatchOutcome outcome = optimizeBatchOutcome(totals, false, f.l10n);
+        ASSERT_TRUE(outcome.toast);
+        EXPECT_EQ(outcome.toast->title, QString::fromUtf8(batch.optimized));
+        EXPECT_EQ(outcome.toast->subtitle, QString::fromUtf8(batch.skipped));
+    }
     f.l10n.setLanguage(AppLanguage::english);
 }

@@ -282,7 +282,7 @@ TEST(ClipboardEntryTexts, BadgesAndSearch)
     EXPECT_EQ(entry(ClipboardContent::image(QByteArray("x"))).formatBadges(), QStringList{QStringLiteral("PNG")});
     EXPECT_EQ(entry(ClipboardContent::files({QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b"))}))
                   .formatBadges(),
-              QStringList{QStringLiteral("2 File(s)")});
+              QStringList{QStringLiteral("2 Files")});
 
     const QString query = QStringLiteral("report");
     const auto twoFiles = ClipboardContent::files({QUrl::fromLocalFile(QStringLiteral("/x/Q3-Report.pdf")),

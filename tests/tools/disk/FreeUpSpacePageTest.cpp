@@ -71,7 +71,7 @@ TEST(CleanupFindingCard, AListOverFortyShowsFortyRowsUntilTheUserAsksForAll)
     CardFixture f(41);
     EXPECT_EQ(shownRows(f.card), 40);
     ASSERT_NE(f.card.hiddenNote(), nullptr);
-    EXPECT_EQ(f.card.hiddenNote()->text(), QStringLiteral("1 hidden item(s) are still included in cleanup until unchecked."));
+    EXPECT_EQ(f.card.hiddenNote()->text(), QStringLiteral("1 hidden item still included in cleanup until unchecked."));
     ASSERT_NE(f.card.showAllButton(), nullptr);
     EXPECT_EQ(f.card.showAllButton()->text(), QStringLiteral("Show all 41 items (1 hidden)"));
     EXPECT_EQ(f.card.listScrollArea(), nullptr);
@@ -80,7 +80,7 @@ TEST(CleanupFindingCard, AListOverFortyShowsFortyRowsUntilTheUserAsksForAll)
     QTest::mouseClick(f.card.deselectAllButton(), Qt::LeftButton);
     EXPECT_EQ(f.excluded.size(), 41);
     EXPECT_EQ(f.card.includedBytes(), 0);
-    EXPECT_EQ(f.card.hiddenNote()->text(), QStringLiteral("1 hidden item(s) are still included in cleanup until unchecked."));
+    EXPECT_EQ(f.card.hiddenNote()->text(), QStringLiteral("1 hidden item still included in cleanup until unchecked."));
     QTest::mouseClick(f.card.selectAllButton(), Qt::LeftButton);
     EXPECT_TRUE(f.excluded.isEmpty());
 

@@ -149,7 +149,7 @@ TEST(SpaceExplorerTab, UnreadableFoldersOfferTheGuidanceOnlyWhileAccessIsMissing
     ASSERT_EQ(t.f.store.diskScan()->unreadableCount, 1);
     StudioButton* button = t.tab().protectedButton();
     EXPECT_TRUE(waitUntil([&] { return button->isVisible(); }));
-    EXPECT_EQ(button->text(), QStringLiteral("1 folder(s) could not be read"));
+    EXPECT_EQ(button->text(), QStringLiteral("1 folder could not be read"));
 
     t.probe->answer(Permission::fullDiskAccess, PermissionStatus::granted);
     t.page.handleApplicationStateChanged(Qt::ApplicationActive);

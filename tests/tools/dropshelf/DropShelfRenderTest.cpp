@@ -67,7 +67,7 @@ TEST(DropShelfRender, BothLayoutsInBothSchemesWithATargetedTile)
             theme.setAppearance(appearance);
             fixture.lifecycle.setScreenDropShelfPosition(position);
             shelf.setActions(shelf.tileList(pngs));
-            shelf.setDraggedFileSummary(QStringLiteral("2 item(s)"));
+            shelf.setDraggedFileSummary(QStringLiteral("2 items"));
             shelf.showDropTargets(false);
             ScreenDropShelfPanel* panel = shelf.panel();
             ASSERT_TRUE(panel);

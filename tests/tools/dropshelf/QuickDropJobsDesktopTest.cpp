@@ -141,7 +141,7 @@ TEST_F(DropShelfQuickJobsOnDesktop, WebPFromTheConvertTileDropsTheGPSTagsAndIsRe
         ASSERT_TRUE(QFileInfo::exists(path)) << name;
         EXPECT_TRUE(output(QStringLiteral("exiftool"), {QStringLiteral("-gps:all"), path}).trimmed().isEmpty()) << name;
     }
-    EXPECT_EQ(shelf->stage().result()->title, QStringLiteral("Converted 2 image(s)"));
+    EXPECT_EQ(shelf->stage().result()->title, QStringLiteral("Converted 2 images"));
     const QJsonObject newest = history().first().toObject();
     EXPECT_EQ(newest.value(QStringLiteral("title")).toString(), QStringLiteral("Convert Images → WebP"));
     EXPECT_EQ(newest.value(QStringLiteral("outputs")).toArray().size(), 2);

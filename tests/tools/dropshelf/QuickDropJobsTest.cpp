@@ -254,7 +254,7 @@ TEST_F(QuickDropJobs, ConvertingThreeImagesOfWhichOneFailsReportsTwo)
         QuickDropPresetRecord::make(QuickDropPresetKind::imageConvertJPEG, QDateTime::currentDateTimeUtc()), files);
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
     const QuickDropResult& result = *shelf->stage().result();
-    EXPECT_EQ(result.title, QStringLiteral("Converted 2 image(s)"));
+    EXPECT_EQ(result.title, QStringLiteral("Converted 2 images"));
     EXPECT_EQ(result.summary, QStringLiteral("2 files ready"));
     EXPECT_TRUE(QFileInfo::exists(shelfFixture.dir.filePath(QStringLiteral("a.jpeg"))));
     EXPECT_TRUE(QFileInfo::exists(shelfFixture.dir.filePath(QStringLiteral("c.jpeg"))));
@@ -286,7 +286,7 @@ TEST_F(QuickDropJobs, StripResultsWithoutNamedCategoriesSayMetadataWasRemoved)
     ScreenDropShelfController::QuickActionContext context;
     const auto result = makeMetadataStripResult({fileArtifact(out)}, totals, false, context);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->title, QStringLiteral("Stripped metadata from 1 image(s)"));
+    EXPECT_EQ(result->title, QStringLiteral("Stripped metadata from 1 image"));
     EXPECT_EQ(result->summary, QStringLiteral("x-clean.png · Removed embedded metadata"));
     // Nothing done and nothing already done: no card.
     EXPECT_FALSE(makeMetadataStripResult({fileArtifact(out)}, {}, true, context));

@@ -30,7 +30,7 @@ double hueDistance(const QColor& a, double degrees)
 QuickDropResult resultWithChips(bool compact, const QUrl& file)
 {
     QuickDropResult result;
-    result.title = QStringLiteral("Stripped metadata from 1 image(s)");
+    result.title = QStringLiteral("Stripped metadata from 1 image");
     result.summary = file.fileName();
     result.symbol = QStringLiteral("shield.lefthalf.filled");
     result.theme = ToolTheme::forToolID(QStringLiteral("images.optimize"));

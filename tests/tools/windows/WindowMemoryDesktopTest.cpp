@@ -209,7 +209,7 @@ TEST_F(WindowMemoryOnDesktop, PositionAllPlacesEveryRunningApplicationAndARuleRo
         moveAway(b.window().toUInt());
         auto manager = makeManager();
         manager->applyAllSavedLayouts();
-        EXPECT_EQ(toasts, QStringList{QStringLiteral("Positioned 2 app window(s)")});
+        EXPECT_EQ(toasts, QStringList{QStringLiteral("Positioned 2 app windows")});
         EXPECT_TRUE(frameBecomes(a.window().toUInt(), leftHalf())) << ::testing::PrintToString(outerFrame(a.window().toUInt()));
         EXPECT_TRUE(frameBecomes(b.window().toUInt(), rightHalf())) << ::testing::PrintToString(outerFrame(b.window().toUInt()));
     }

@@ -226,9 +226,8 @@ void CleanupFindingCard::rebuildSection()
     if (isLong && !showAllItems_) {
         hiddenNote_ = DiskPagePieces::label(section_, studioFont(StudioTextStyle::micro, scale),
                                            StatusColors::orange(colorScheme()));
-        hiddenNote_->setText(formatText(l10n_.localized(QStringLiteral(
-                                            "%d hidden item(s) are still included in cleanup until unchecked.")),
-                                        {qint64(count - visibleRowLimit)}));
+        hiddenNote_->setText(countText(l10n_, BRIMORA_TEXT("%n hidden item(s) still included in cleanup until unchecked."),
+                                       qint64(count - visibleRowLimit)));
         bulk->addWidget(hiddenNote_);
     }
     layout->addLayout(bulk);
@@ -262,8 +261,8 @@ void CleanupFindingCard::rebuildSection()
         showRow->setContentsMargins(kRowLeadingPadding, 2, 0, 0);
         const QString title = showAllItems_
             ? l10n_.localized(QStringLiteral("Show fewer"))
-            : formatText(l10n_.localized(QStringLiteral("Show all %d items (%d hidden)")),
-                         {qint64(count), qint64(count - visibleRowLimit)});
+            : formatText(countText(l10n_, BRIMORA_TEXT("Show all %n item(s) (%d hidden)"), qint64(count)),
+                         {qint64(count - visibleRowLimit)});
         showAll_ = new StudioButton(title, StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_,
                                     section_);
         showAll_->setControlSize(StudioControlSize::mini);

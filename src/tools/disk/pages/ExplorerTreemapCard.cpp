@@ -1,6 +1,7 @@
 #include "tools/disk/pages/ExplorerTreemapCard.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -135,8 +136,8 @@ void ExplorerTreemapCard::setState(const DiskNode& folder, const QList<DiskNode>
 
 void ExplorerTreemapCard::applyTexts()
 {
-    summary_->setText(formatText(l10n_.localized(QStringLiteral("%@: %@ (%d files)")),
-                                 {folder_.name, sharedByteCountFormatter().string(folder_.size), folder_.fileCount}));
+    summary_->setText(formatText(countText(l10n_, BRIMORA_TEXT("%@: %@ (%n file(s))"), folder_.fileCount),
+                                 {folder_.name, sharedByteCountFormatter().string(folder_.size)}));
     const QList<DiskNode> grouped = SpaceExplorerEngine::groupedChildren(
         folder_.children, maxVisibleTiles, l10n_.localized(QStringLiteral("Other")), folder_.url);
     if (grouped.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "tools/disk/pages/SpaceExplorerTab.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -203,8 +204,8 @@ void SpaceExplorerTab::refresh()
     progressCard_->setVisible(exploring);
     if (exploring) {
         const ScanProgress& progress = store_.scanProgress();
-        progressText_->setText(formatText(l10n_.localized(QStringLiteral("Scanned %d files · %@")),
-                                          {progress.files, sharedByteCountFormatter().string(progress.bytes)}));
+        progressText_->setText(formatText(countText(l10n_, BRIMORA_TEXT("Scanned %n file(s) · %@"), progress.files),
+                                          {sharedByteCountFormatter().string(progress.bytes)}));
     }
 
     const std::optional<DiskScan>& scan = store_.diskScan();
@@ -238,7 +239,7 @@ void SpaceExplorerTab::refreshProtectedButton()
     const std::optional<DiskScan>& scan = store_.diskScan();
     const qint64 unreadable = scan ? scan->unreadableCount : 0;
     protected_->setVisible(unreadable >= 1 && page_.fullDiskAccessStatus() != PermissionStatus::granted);
-    protected_->setText(formatText(l10n_.localized(QStringLiteral("%d folder(s) could not be read")), {unreadable}));
+    protected_->setText(countText(l10n_, BRIMORA_TEXT("%n folder(s) could not be read"), unreadable));
 }
 
 ExplorerRow* SpaceExplorerTab::makeRow(const DiskNode& node, qint64 total, bool canOpen, bool tracksHover,

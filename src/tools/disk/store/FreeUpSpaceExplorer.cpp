@@ -1,6 +1,8 @@
 #include "tools/disk/store/FreeUpSpaceStore.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "services/localization/CountText.h"
+#include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/disk/CleanupEngine.h"
 #include "tools/disk/SpaceExplorerEngine.h"
@@ -58,7 +60,7 @@ void FreeUpSpaceStore::applyExplorerScan(const QUuid& runID, const std::optional
     Q_EMIT changed();
     const QString subtitle = scan->root.name + QStringLiteral(": ") + sharedByteCountFormatter().string(scan->root.size)
                              + QStringLiteral(" · ")
-                             + formatText(text("%d files scanned"), {qint64(scan->root.fileCount)});
+                             + countText(services_.l10n, BRIMORA_TEXT("%n file(s) scanned"), scan->root.fileCount);
     showCompletionToast(text("Space Explorer Scan Complete"), subtitle, toolSymbol, Tab::explorer);
 }
 

@@ -129,7 +129,7 @@ void ConvertImagesStore::presentBatchResult(Job* job, const std::shared_ptr<Meta
         for (MetadataCategory category : categories)
             names.append(l10n.localized(title(category)));
         const MediaStatusBanner banner{
-            formatText(l10n.localized(QStringLiteral("Converted %d image(s)")), {qint64(fileCount)}),
+            countText(l10n, BRIMORA_TEXT("Converted %n image(s)"), qint64(fileCount)),
             formatText(l10n.localized(QStringLiteral("Removed: %@")), {names.join(QStringLiteral(", "))}), false};
         setLastStatusBanner(banner);
         toast_(banner);

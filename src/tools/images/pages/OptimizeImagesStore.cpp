@@ -4,6 +4,7 @@
 #include "framework/jobs/ItemMemoryBudget.h"
 #include "framework/jobs/JobEngine.h"
 #include "imaging/OrientedImage.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "ui/toast/StudioToastController.h"
@@ -40,9 +41,9 @@ MediaStatusBanner allOptimalBanner(int count, bool isStripOnly, const Localizati
 OptimizeStartLabel optimizeStartLabel(ImageOptimization::Mode mode, qsizetype fileCount, const LocalizationCenter& l10n)
 {
     if (mode == ImageOptimization::Mode::stripMetadataOnly)
-        return {formatText(l10n.localized(QStringLiteral("Strip Metadata from %d Image(s)")), {qint64(fileCount)}),
+        return {countText(l10n, BRIMORA_TEXT("Strip Metadata from %n Image(s)"), qint64(fileCount)),
                 QStringLiteral("shield.lefthalf.filled")};
-    return {formatText(l10n.localized(QStringLiteral("Optimize %d Image(s)")), {qint64(fileCount)}),
+    return {countText(l10n, BRIMORA_TEXT("Optimize %n Image(s)"), qint64(fileCount)),
             QStringLiteral("sparkles")};
 }
 
@@ -65,9 +66,9 @@ OptimizeBatchOutcome optimizeBatchOutcome(const MetadataCleanBatchTracker::Total
     outcome.reveal = totals.createdURLs;
     const QString title =
         isStripOnly
-            ? formatText(l10n.localized(QStringLiteral("Stripped metadata from %d image(s)")), {qint64(written)})
-            : formatText(l10n.localized(QStringLiteral("Optimized %d image(s) · Saved %@")),
-                         {qint64(written), sharedByteCountFormatter().string(totals.totalSavedBytes)});
+            ? countText(l10n, BRIMORA_TEXT("Stripped metadata from %n image(s)"), qint64(written))
+            : formatText(countText(l10n, BRIMORA_TEXT("Optimized %n image(s) · Saved %@"), written),
+                         {sharedByteCountFormatter().string(totals.totalSavedBytes)});
     QStringList parts;
     if (!totals.categories.isEmpty()) {
         QStringList names;
@@ -76,9 +77,10 @@ OptimizeBatchOutcome optimizeBatchOutcome(const MetadataCleanBatchTracker::Total
         parts.append(formatText(l10n.localized(QStringLiteral("Removed: %@")), {names.join(QStringLiteral(", "))}));
     }
     if (skipped >= 1)
-        parts.append(formatText(l10n.localized(isStripOnly ? QStringLiteral("Skipped %d already-clean image(s)")
-                                                           : QStringLiteral("Skipped %d already-optimal image(s)")),
-                                {qint64(skipped)}));
+        parts.append(countText(l10n,
+                               isStripOnly ? BRIMORA_TEXT("Skipped %n already-clean image(s)")
+                                           : BRIMORA_TEXT("Skipped %n already-optimal image(s)"),
+                               skipped));
     const std::optional<QString> subtitle =
         parts.isEmpty() ? std::nullopt : std::optional<QString>(parts.join(QStringLiteral(" · ")));
     outcome.setsBanner = true;

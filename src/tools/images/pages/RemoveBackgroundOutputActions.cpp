@@ -5,6 +5,7 @@
 #include "framework/jobs/ItemMemoryBudget.h"
 #include "imaging/OrientedImage.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/images/engine/ImageToolErrors.h"
@@ -165,7 +166,7 @@ void RemoveBackgroundView::exportAllCutouts()
     const BackgroundRemoval::Settings removal = store_.removal();
     const QList<QUrl> files = store_.files();
     context_.engine.submitBatch(
-        formatText(context_.l10n.localized(QStringLiteral("Remove background from %d image(s)")), {qint64(files.size())}),
+        countText(context_.l10n, BRIMORA_TEXT("Remove background from %n image(s)"), qint64(files.size())),
         QString::fromLatin1(RemoveBackgroundStore::toolID), files, [](const QUrl& input) { return input.fileName(); },
         std::nullopt, std::nullopt, true, withMemoryBudget(decodedImageBytes, [removal](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
             auto artifact = BackgroundRemoval::removeBackground(removal, input, context);

@@ -1,6 +1,7 @@
 #include "tools/images/pages/RemoveBackgroundView.h"
 
 #include "app/core/AppNavigation.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -392,7 +393,7 @@ void RemoveBackgroundView::refresh()
     saveButton_->setEnabled(canExport);
     const qsizetype fileCount = store_.files().size();
     exportAllButton_->setVisible(fileCount >= 2);
-    exportAllButton_->setText(formatText(l10n.localized(QStringLiteral("Export %d Cutout(s) to PNG")), {qint64(fileCount)}));
+    exportAllButton_->setText(countText(l10n, BRIMORA_TEXT("Export %n Cutout(s) to PNG"), qint64(fileCount)));
 
     const auto estimate = RemoveBackgroundStore::outputSizeEstimate(
         store_.fullSourceSize(), store_.previewSourceSize(),

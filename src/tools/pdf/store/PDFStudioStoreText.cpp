@@ -2,6 +2,7 @@
 
 #include "framework/jobs/JobContext.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/pdf/engine/PDFEngine.h"
@@ -61,8 +62,9 @@ void PDFStudioStore::performTextExtraction(const QUrl& url, const QList<qint64>&
         }
         setExtractedText(result->fullText);
         setOcrTextChunks(splitTextIntoChunks(result->fullText, ocrLinesPerChunk));
-        setOcrStatsNote(formatText(localized(QStringLiteral("%d page(s) · %d OCR")),
-                                   {result->pageCount, result->ocrPagesCount}));
+        setOcrStatsNote(formatText(countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n page(s) · %d OCR"),
+                                             result->pageCount),
+                                   {result->ocrPagesCount}));
         if (result->fullText.trimmed().isEmpty())
             setOcrErrorMessage(localized(QStringLiteral("No readable text found on selected pages.")));
         setIsRunningOCR(false);

@@ -1,5 +1,6 @@
 #include "tools/pdf/studio/PDFCompressPanel.h"
 
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -105,11 +106,11 @@ void PDFCompressPanel::refresh()
         rebuildDropZone();
     const qint64 count = files.size();
     queue_->setFiles(files);
-    queue_->setCountLabel(formatText(context_.l10n.localized(QStringLiteral("%d PDF(s) queued")), {count}));
+    queue_->setCountLabel(countText(context_.l10n, BRIMORA_TEXT("%n PDF(s) queued"), count));
     queue_->setVisible(!files.isEmpty());
     for (const auto& [preset, chip] : chips_)
         chip->setSelected(preset == store_.compressionPreset());
-    compress_->setText(formatText(context_.l10n.localized(QStringLiteral("Compress %d PDF(s)")), {count}));
+    compress_->setText(countText(context_.l10n, BRIMORA_TEXT("Compress %n PDF(s)"), count));
     compress_->setVisible(!files.isEmpty());
 }
 

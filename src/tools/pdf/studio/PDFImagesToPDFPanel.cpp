@@ -128,7 +128,7 @@ void PDFImagesToPDFPanel::refresh()
         chip->setSelected(preset == store_.pageSizePreset());
     for (const auto& [margin, chip] : margins_)
         chip->setSelected(margin == store_.marginPt());
-    create_->setText(formatText(context_.l10n.localized(QStringLiteral("Create PDF from %d Image(s)")), {count}));
+    create_->setText(countText(context_.l10n, BRIMORA_TEXT("Create PDF from %n Image(s)"), count));
     create_->setVisible(!items.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "tools/pdf/studio/PDFOrganizePanel.h"
 
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -222,7 +223,7 @@ void PDFOrganizePanel::refresh()
     button(QStringLiteral("Rotate Selected 90°"))->setEnabled(selected > 0);
     button(QStringLiteral("Delete Selected"))->setEnabled(selected > 0 && selected < pages.size());
     countLabel_->setVisible(selected > 0);
-    countLabel_->setText(formatText(l10n.localized(QStringLiteral("%d page(s) selected")), {selected}));
+    countLabel_->setText(countText(l10n, BRIMORA_TEXT("%n page(s) selected"), selected));
     PDFStudioPieces::showMessage(message_, store_.organizeMessage());
     loadingRow_->setVisible(store_.isLoadingThumbnails() && store_.thumbnails().isEmpty());
 

@@ -1,5 +1,6 @@
 #include "tools/pdf/studio/PDFPageRangeField.h"
 
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -23,7 +24,7 @@ PDFPageRangeField::PDFPageRangeField(const QString& title, PDFStudioStore& store
     field_->setAccessibleName(title);
     field_->setMaximumWidth(maximumFieldWidth);
     row->addWidget(field_, 1);
-    total_ = new QLabel(formatText(l10n.localized(QStringLiteral("Total: %d pages")), {pageCount}), this);
+    total_ = new QLabel(countText(l10n, BRIMORA_TEXT("Total: %n page(s)"), pageCount), this);
     total_->setFont(studioFont(StudioTextStyle::caption, themeManager.fontScale()));
     total_->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(total_);

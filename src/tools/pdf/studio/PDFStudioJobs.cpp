@@ -1,6 +1,7 @@
 #include "tools/pdf/studio/PDFStudioJobs.h"
 
 #include "framework/jobs/JobEngine.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/pdf/engine/PDFEngine.h"
@@ -41,7 +42,7 @@ Job* exportSelectedPages(JobEngine& engine, const LocalizationCenter& l10n, cons
                          const QList<PDFPageItem>& pages, qint64 count)
 {
     const QString title =
-        formatText(l10n.localized(QStringLiteral("Extract %d page(s) — %@")), {count, source.fileName()});
+        formatText(countText(l10n, BRIMORA_TEXT("Extract %n page(s) — %@"), count), {source.fileName()});
     return submit(engine, title, [source, pages](const JobContext& context) {
         return one(PDFEngine::exportOrganized(source, pages, true, context));
     });
@@ -50,7 +51,8 @@ Job* exportSelectedPages(JobEngine& engine, const LocalizationCenter& l10n, cons
 Job* splitSelectedPages(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
                         const QList<PDFPageItem>& pages, qint64 count)
 {
-    const QString title = formatText(l10n.localized(QStringLiteral("Split %d page(s) — %@")), {count, source.fileName()});
+    const QString title =
+        formatText(countText(l10n, BRIMORA_TEXT("Split %n page(s) — %@"), count), {source.fileName()});
     return submit(engine, title, [source, pages](const JobContext& context) {
         return many(PDFEngine::split(source, pages, true, context));
     });
@@ -68,8 +70,8 @@ Job* saveOrganizedPDF(JobEngine& engine, const LocalizationCenter& l10n, const Q
 Job* splitAllPages(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
                    const QList<PDFPageItem>& pages)
 {
-    const QString title = formatText(l10n.localized(QStringLiteral("Split %d pages — %@")),
-                                     {qint64(pages.size()), source.fileName()});
+    const QString title =
+        formatText(countText(l10n, BRIMORA_TEXT("Split %n page(s) — %@"), pages.size()), {source.fileName()});
     return submit(engine, title, [source, pages](const JobContext& context) {
         return many(PDFEngine::split(source, pages, false, context));
     });
@@ -79,7 +81,7 @@ Job* compress(JobEngine& engine, const LocalizationCenter& l10n, const QList<QUr
               PDFCompressionPreset preset)
 {
     const QString alreadyOptimal = l10n.localized(QStringLiteral("Already optimal (%@)"));
-    const QString title = formatText(l10n.localized(QStringLiteral("Compress %d PDF(s)")), {qint64(inputs.size())});
+    const QString title = countText(l10n, BRIMORA_TEXT("Compress %n PDF(s)"), qint64(inputs.size()));
     return engine.submitBatch(
         title, QString::fromLatin1(toolID), inputs, [](const QUrl& input) { return input.fileName(); }, std::nullopt,
         std::nullopt, true, [preset, alreadyOptimal](const QUrl& input, const JobContext& context) {
@@ -107,8 +109,8 @@ Job* unlock(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& sourc
 Job* exportPagesAsImages(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
                          const QList<qint64>& pageIndexes, PDFImageExportFormat format, double dpi, double quality)
 {
-    const QString title = formatText(l10n.localized(QStringLiteral("Export %d page(s) to %@")),
-                                     {qint64(pageIndexes.size()), formatName(format)});
+    const QString title = formatText(
+        countText(l10n, BRIMORA_TEXT("Export %n page(s) to %@"), qint64(pageIndexes.size())), {formatName(format)});
     return submit(engine, title, [source, pageIndexes, format, dpi, quality](const JobContext& context) {
         return many(PDFEngine::exportPagesAsImages(source, pageIndexes, format, dpi, quality, context));
     });
@@ -117,8 +119,7 @@ Job* exportPagesAsImages(JobEngine& engine, const LocalizationCenter& l10n, cons
 Job* imagesToPDF(JobEngine& engine, const LocalizationCenter& l10n, const QList<QUrl>& images,
                  PDFPageSizePreset preset, double margin)
 {
-    const QString title =
-        formatText(l10n.localized(QStringLiteral("Create PDF (%d images)")), {qint64(images.size())});
+    const QString title = countText(l10n, BRIMORA_TEXT("Create PDF (%n image(s))"), images.size());
     return submit(engine, title, [images, preset, margin](const JobContext& context) {
         return one(PDFEngine::imagesToPDF(images, preset, margin, context));
     });

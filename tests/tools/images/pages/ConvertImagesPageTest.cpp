@@ -27,7 +27,7 @@ TEST_F(ConvertImagesPageOnDesktop, ConvertsHandedOverFilesAndReportsWhatWasRemov
     EXPECT_TRUE(QFileInfo::exists(pictures() + QStringLiteral("/a.jpeg")));
     EXPECT_TRUE(QFileInfo::exists(pictures() + QStringLiteral("/b.jpeg")));
 
-    const MediaStatusBanner expected{QStringLiteral("Converted 2 image(s)"),
+    const MediaStatusBanner expected{QStringLiteral("Converted 2 images"),
                                      QStringLiteral("Removed: Embedded Text / Comments"), false};
     EXPECT_EQ(*store.lastStatusBanner(), expected);
     EXPECT_EQ(toasts, QList<MediaStatusBanner>{expected});

@@ -16,7 +16,7 @@ TEST_F(OptimizeImagesPageOnDesktop, ABatchOfOptimalFilesWritesNothingAndSaysSo)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ASSERT_EQ(store.files(), inputs);
-    EXPECT_EQ(page.startButton()->text(), QStringLiteral("Optimize 3 Image(s)"));
+    EXPECT_EQ(page.startButton()->text(), QStringLiteral("Optimize 3 Images"));
     EXPECT_EQ(page.startButton()->symbol(), QStringLiteral("sparkles"));
     EXPECT_TRUE(saveReviewPicture(page, QStringLiteral("images"), QStringLiteral("optimize-images-symbols.png")));
 
@@ -37,7 +37,7 @@ TEST_F(OptimizeImagesPageOnDesktop, ABatchOfOptimalFilesWritesNothingAndSaysSo)
     const QJsonArray history = QJsonDocument::fromJson(historyFile()).array();
     ASSERT_FALSE(history.isEmpty());
     const QJsonObject job = history.first().toObject();
-    EXPECT_EQ(job.value(QStringLiteral("title")).toString(), QStringLiteral("Optimize 3 Image(s)"));
+    EXPECT_EQ(job.value(QStringLiteral("title")).toString(), QStringLiteral("Optimize 3 Images"));
     EXPECT_EQ(job.value(QStringLiteral("toolID")).toString(), QStringLiteral("images.optimize"));
     EXPECT_TRUE(job.value(QStringLiteral("state")).toObject().contains(QStringLiteral("completed")))
         << QJsonDocument(job).toJson().toStdString();
@@ -46,7 +46,7 @@ TEST_F(OptimizeImagesPageOnDesktop, ABatchOfOptimalFilesWritesNothingAndSaysSo)
     page.queuedFilesCard()->clear();
     EXPECT_FALSE(store.lastStatusBanner());
     EXPECT_FALSE(page.startButton()->isEnabled());
-    EXPECT_EQ(page.startButton()->text(), QStringLiteral("Optimize 0 Image(s)"));
+    EXPECT_EQ(page.startButton()->text(), QStringLiteral("Optimize 0 Images"));
 }
 
 TEST_F(OptimizeImagesPageOnDesktop, StripOnlyReportsAFileWithoutMetadata)
@@ -60,7 +60,7 @@ TEST_F(OptimizeImagesPageOnDesktop, StripOnlyReportsAFileWithoutMetadata)
 
     QTest::mouseClick(page.modeTiles()[2], Qt::LeftButton);
     ASSERT_EQ(store.optimization().mode, Mode::stripMetadataOnly);
-    EXPECT_EQ(page.startButton()->text(), QStringLiteral("Strip Metadata from 1 Image(s)"));
+    EXPECT_EQ(page.startButton()->text(), QStringLiteral("Strip Metadata from 1 Image"));
     EXPECT_EQ(page.startButton()->symbol(), QStringLiteral("shield.lefthalf.filled"));
 
     QTest::mouseClick(page.startButton(), Qt::LeftButton);

@@ -30,10 +30,10 @@ TEST_F(OptimizeImagesSummary, TurnsTheTotalsIntoBannerAndToast)
     };
     const QString optimal = QStringLiteral("No new file was created because size cannot be reduced further.");
     const QString clean = QStringLiteral("No new file was created because image metadata is already clean.");
-    const MediaStatusBanner mixed{QStringLiteral("Optimized 2 image(s) · Saved 3 KB"),
-                                  QStringLiteral("Removed: GPS Location · Skipped 1 already-optimal image(s)"), false};
-    const MediaStatusBanner stripped{QStringLiteral("Stripped metadata from 2 image(s)"), std::nullopt, false};
-    const MediaStatusBanner saved{QStringLiteral("Optimized 1 image(s) · Saved 500 bytes"), std::nullopt, false};
+    const MediaStatusBanner mixed{QStringLiteral("Optimized 2 images · Saved 3 KB"),
+                                  QStringLiteral("Removed: GPS Location · Skipped 1 already-optimal image"), false};
+    const MediaStatusBanner stripped{QStringLiteral("Stripped metadata from 2 images"), std::nullopt, false};
+    const MediaStatusBanner saved{QStringLiteral("Optimized 1 image · Saved 500 bytes"), std::nullopt, false};
     const Case cases[] = {
         {"one optimal", Totals{.alreadyCleanCount = 1}, false, true,
          MediaStatusBanner{QStringLiteral("Image is already at maximum optimization"), optimal, true},
@@ -75,7 +75,7 @@ TEST_F(OptimizeImagesSummary, SkippedCleanFilesAndSeveralCategoriesJoinInOrder)
     const auto outcome = optimizeBatchOutcome(totals, true, l10n);
     ASSERT_TRUE(outcome.banner);
     EXPECT_EQ(outcome.banner->subtitle,
-              QStringLiteral("Removed: GPS Location, XMP Metadata · Skipped 3 already-clean image(s)"));
+              QStringLiteral("Removed: GPS Location, XMP Metadata · Skipped 3 already-clean images"));
 }
 
 TEST(OptimizeImagesStoreRules, HandOversApplyOncePerRevisionAndQueueChangesClearTheBanner)

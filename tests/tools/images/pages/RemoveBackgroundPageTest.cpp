@@ -167,13 +167,13 @@ TEST_F(RemoveBackgroundPageOnDesktop, ExportAllRunsOneBatchOverTheListedFiles)
                                photo(QStringLiteral("c.png"), {300, 400})};
     showWithPreview(files);
     ASSERT_TRUE(page->exportAllButton()->isVisible());
-    EXPECT_EQ(page->exportAllButton()->text(), QStringLiteral("Export 3 Cutout(s) to PNG"));
+    EXPECT_EQ(page->exportAllButton()->text(), QStringLiteral("Export 3 Cutouts to PNG"));
 
     QTest::mouseClick(page->exportAllButton(), Qt::LeftButton);
     EXPECT_FALSE(store->isExporting());
     ASSERT_EQ(engine->jobs().size(), 1);
     Job* job = engine->jobs().constFirst();
-    EXPECT_EQ(job->title(), QStringLiteral("Remove background from 3 image(s)"));
+    EXPECT_EQ(job->title(), QStringLiteral("Remove background from 3 images"));
     ASSERT_TRUE(finished(job));
     EXPECT_EQ(job->state().kind(), Job::State::Kind::completed) << job->state().message().toStdString();
     EXPECT_EQ(job->outputs().size(), 3);

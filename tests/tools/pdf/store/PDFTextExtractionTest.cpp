@@ -23,7 +23,7 @@ TEST_F(PDFStudioStoreText, AnEmptyRangeRecognisesEveryPageOfAScan)
     writeScan(file(QStringLiteral("scan.pdf")), {englishParagraph, englishParagraph, englishParagraph});
     store->activate(*info(url(QStringLiteral("scan.pdf"))), false);
     ASSERT_TRUE(extracted(*store));
-    EXPECT_EQ(store->ocrStatsNote(), QStringLiteral("3 page(s) · 3 OCR"));
+    EXPECT_EQ(store->ocrStatsNote(), QStringLiteral("3 pages · 3 OCR"));
     EXPECT_TRUE(store->extractedText().startsWith(QStringLiteral("=== 1 ===\n")));
     EXPECT_FALSE(store->ocrErrorMessage());
 }
@@ -40,7 +40,7 @@ TEST_F(PDFStudioStoreText, OnlyTheLastRunShowsAndABadRangeKeepsWhatIsShown)
     QCoreApplication::processEvents();
     EXPECT_EQ(store->extractedText(), QStringLiteral("Page 2"));
     EXPECT_EQ(store->ocrTextChunks(), QStringList{QStringLiteral("Page 2")});
-    EXPECT_EQ(store->ocrStatsNote(), QStringLiteral("1 page(s) · 0 OCR"));
+    EXPECT_EQ(store->ocrStatsNote(), QStringLiteral("1 page · 0 OCR"));
 
     for (const bool running : {false, true}) {
         store->setIsRunningOCR(running);
@@ -60,7 +60,7 @@ TEST_F(PDFStudioStoreText, ABlankPageShowsTheEmptyResultNotice)
     store->setOcrMode(PDFOCRMode::embeddedOnly);
     ASSERT_TRUE(extracted(*store));
     EXPECT_EQ(store->extractedText(), QString());
-    EXPECT_EQ(store->ocrStatsNote(), QStringLiteral("1 page(s) · 0 OCR"));
+    EXPECT_EQ(store->ocrStatsNote(), QStringLiteral("1 page · 0 OCR"));
     EXPECT_EQ(store->ocrErrorMessage(), QStringLiteral("No readable text found on selected pages."));
 }
 

@@ -140,7 +140,7 @@ TEST_F(PDFStudioPage, OrganiseSelectsExportsMovesRemovesAndSplits)
     const QList<PDFPageItem> pages = store->pages();
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(pages[i].isSelected, i < 3) << i;
-    EXPECT_EQ(organize->countLabel()->text(), QStringLiteral("3 page(s) selected"));
+    EXPECT_EQ(organize->countLabel()->text(), QStringLiteral("3 pages selected"));
     EXPECT_TRUE(organize->countLabel()->isVisibleTo(page.get()));
     StudioButton* exportButton = organize->button(QStringLiteral("Export Selected (%d)"));
     EXPECT_EQ(exportButton->text(), QStringLiteral("Export Selected (3)"));
@@ -149,7 +149,7 @@ TEST_F(PDFStudioPage, OrganiseSelectsExportsMovesRemovesAndSplits)
     QTest::mouseClick(exportButton, Qt::LeftButton);
     Job* extract = lastJobFinished();
     ASSERT_NE(extract, nullptr);
-    EXPECT_EQ(extract->title(), QStringLiteral("Extract 3 page(s) — report.pdf"));
+    EXPECT_EQ(extract->title(), QStringLiteral("Extract 3 pages — report.pdf"));
     ASSERT_EQ(extract->state().kind(), Job::State::Kind::completed) << extract->state().message().toStdString();
     EXPECT_EQ(PDFFixtures::pageCount(file(QStringLiteral("report-extracted.pdf"))), 3);
 

@@ -124,8 +124,8 @@ TEST_F(PDFStudioPanels, CompressQueuesInOrderAndRunsOneBatch)
     EXPECT_EQ(store->compressFiles(), (QList<QUrl>{locked, text, noise}));
     EXPECT_TRUE(panel->isDropZoneCompact());
     EXPECT_TRUE(panel->queueCard()->isVisibleTo(page.get()));
-    EXPECT_EQ(panel->queueCard()->countLabel(), QStringLiteral("3 PDF(s) queued"));
-    EXPECT_EQ(panel->compressButton()->text(), QStringLiteral("Compress 3 PDF(s)"));
+    EXPECT_EQ(panel->queueCard()->countLabel(), QStringLiteral("3 PDFs queued"));
+    EXPECT_EQ(panel->compressButton()->text(), QStringLiteral("Compress 3 PDFs"));
 
     QTest::mouseClick(panel->presetChip(PDFCompressionPreset::smallest), Qt::LeftButton);
     EXPECT_EQ(store->compressionPreset(), PDFCompressionPreset::smallest);
@@ -136,7 +136,7 @@ TEST_F(PDFStudioPanels, CompressQueuesInOrderAndRunsOneBatch)
     ASSERT_EQ(engine->jobs().size(), 1);
     Job* job = lastJobFinished();
     ASSERT_NE(job, nullptr);
-    EXPECT_EQ(job->title(), QStringLiteral("Compress 3 PDF(s)"));
+    EXPECT_EQ(job->title(), QStringLiteral("Compress 3 PDFs"));
     EXPECT_EQ(job->toolID(), QStringLiteral("files.pdf-studio"));
     ASSERT_EQ(job->state().kind(), Job::State::Kind::completed) << job->state().message().toStdString();
     ASSERT_EQ(job->failures().size(), 1);
@@ -165,7 +165,7 @@ TEST_F(PDFStudioPanels, CompressQueuesInOrderAndRunsOneBatch)
     // Removing from the card edits the store's queue.
     panel->queueCard()->removeFile(locked);
     EXPECT_EQ(store->compressFiles(), (QList<QUrl>{text, noise, extra}));
-    EXPECT_EQ(panel->compressButton()->text(), QStringLiteral("Compress 3 PDF(s)"));
+    EXPECT_EQ(panel->compressButton()->text(), QStringLiteral("Compress 3 PDFs"));
 }
 
 TEST_F(PDFStudioPanels, ProtectChecksTheFormAndWritesAProtectedCopy)
@@ -360,7 +360,7 @@ TEST_F(PDFStudioPanels, PDFToImagesExportsTheChosenPages)
     EXPECT_FALSE(panel->errorLabel()->isVisibleTo(page.get()));
     Job* job = lastJobFinished();
     ASSERT_NE(job, nullptr);
-    EXPECT_EQ(job->title(), QStringLiteral("Export 12 page(s) to PNG"));
+    EXPECT_EQ(job->title(), QStringLiteral("Export 12 pages to PNG"));
     ASSERT_EQ(job->state().kind(), Job::State::Kind::completed) << job->state().message().toStdString();
     QStringList expected;
     for (int n = 1; n <= 12; ++n)
@@ -410,7 +410,7 @@ TEST_F(PDFStudioPanels, ImagesToPDFKeepsTheListOrder)
     EXPECT_EQ(pdfFileURLs(store->imageItems()), (QList<QUrl>{wide, tall, square}));
     EXPECT_TRUE(panel->isDropZoneCompact());
     EXPECT_EQ(panel->listCard()->heading(), QStringLiteral("3 images queued"));
-    EXPECT_EQ(panel->createButton()->text(), QStringLiteral("Create PDF from 3 Image(s)"));
+    EXPECT_EQ(panel->createButton()->text(), QStringLiteral("Create PDF from 3 Images"));
 
     // The last image moved up once; a margin that is no preset selects no chip.
     QTest::mouseClick(panel->listCard()->rows()[2].up, Qt::LeftButton);

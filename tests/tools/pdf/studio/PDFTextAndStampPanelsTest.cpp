@@ -119,7 +119,7 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, ExtractsAScanCopiesAndReportsABlankPage)
     EXPECT_TRUE(panel->extractButton()->isEnabled());
     EXPECT_FALSE(panel->extractSpinner()->isVisibleTo(page.get()));
     EXPECT_TRUE(panel->resultCard()->isVisibleTo(page.get()));
-    EXPECT_EQ(panel->statsNote()->text(), QStringLiteral("3 page(s) · 3 OCR"));
+    EXPECT_EQ(panel->statsNote()->text(), QStringLiteral("3 pages · 3 OCR"));
     const QString text = store->extractedText();
     EXPECT_TRUE(text.contains(QStringLiteral("=== 2 ==="))) << text.toStdString();
     EXPECT_EQ(joinedText(panel->textBox()), text);
@@ -146,7 +146,7 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, ExtractsAScanCopiesAndReportsABlankPage)
     QTest::mouseClick(panel->extractButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !store->isRunningOCR() && store->ocrStatsNote(); }, 60000));
     EXPECT_TRUE(panel->resultCard()->isVisibleTo(page.get()));
-    EXPECT_EQ(panel->statsNote()->text(), QStringLiteral("1 page(s) · 0 OCR"));
+    EXPECT_EQ(panel->statsNote()->text(), QStringLiteral("1 page · 0 OCR"));
     EXPECT_TRUE(joinedText(panel->textBox()).trimmed().isEmpty());
     for (StudioButton* button : {panel->copyButton(), panel->saveTextButton(), panel->saveMarkdownButton()})
         EXPECT_FALSE(button->isEnabled());
