@@ -81,6 +81,8 @@ UniversalDropArea::UniversalDropArea(ThemeManager& themeManager, LocalizationCen
     texts->setSpacing(2);
     title_ = new LineLimitedLabel(1, receiver_);
     subtitle_ = new LineLimitedLabel(1, receiver_);
+    // One line in a fixed width: the list of kinds shrinks a little rather than lose its end.
+    subtitle_->setMinimumScale(0.8);
     texts->addStretch(1);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);

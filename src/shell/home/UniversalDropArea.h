@@ -37,6 +37,8 @@ public:
     bool isDropHovered() const { return isDropHovered_; }
     // The look of the current state, once any animation has run.
     UniversalDropAreaLook look() const;
+    const LineLimitedLabel& titleLabel() const { return *title_; }
+    const LineLimitedLabel& subtitleLabel() const { return *subtitle_; }
     StudioFileDropReceiver* receiver() const { return receiver_; }
 
 protected:

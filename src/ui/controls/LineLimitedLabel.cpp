@@ -1,10 +1,13 @@
 #include "ui/controls/LineLimitedLabel.h"
 
+#include "ui/controls/FittedText.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +35,18 @@ void LineLimitedLabel::setTextColor(const QColor& color)
 {
     color_ = color;
     update();
+}
+
+void LineLimitedLabel::setMinimumScale(double scale)
+{
+    minimumScale_ = std::clamp(scale, 0.5, 1.0);
+    updateGeometry();
+    update();
+}
+
+bool LineLimitedLabel::isWhole() const
+{
+    return FittedText::fit(text_, font(), width(), maximumLines_, minimumScale_).whole();
 }
 
 QStringList limitedLines(const QString& text, const QFont& font, double width, int maximumLines)
@@ -103,8 +118,13 @@ void LineLimitedLabel::changeEvent(QEvent* event)
 void LineLimitedLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setFont(font());
     p.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
+    if (minimumScale_ < 1.0) {
+        const FittedText fitted = FittedText::fit(text_, font(), width(), maximumLines_, minimumScale_);
+        fitted.draw(p, QRectF(0, 0, width(), fitted.height()), Qt::AlignLeft);
+        return;
+    }
+    p.setFont(font());
     const QFontMetricsF metrics(font());
     double y = metrics.ascent();
     for (const QString& line : linesForWidth(width())) {

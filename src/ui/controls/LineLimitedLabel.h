@@ -19,6 +19,11 @@ public:
     void setText(const QString& text);
     const QString& text() const { return text_; }
     void setTextColor(const QColor& color);
+    // Below 1, a text too long for its lines first shrinks, down to this share
+    // of the font's size, before its last line is cut.
+    void setMinimumScale(double scale);
+    // Whether the text shows whole at the label's width.
+    bool isWhole() const;
     // The lines shown at a width, after wrapping and the ellipsis.
     QStringList linesForWidth(int width) const;
 
@@ -35,4 +40,5 @@ private:
     QString text_;
     QColor color_;
     int maximumLines_;
+    double minimumScale_ = 1.0;
 };

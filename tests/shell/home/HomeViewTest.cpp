@@ -10,6 +10,7 @@
 #include "shell/home/UniversalDropArea.h"
 #include "support/ReviewInEveryLook.h"
 #include "support/TempHome.h"
+#include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
@@ -161,6 +162,10 @@ TEST_F(Home, QuickStartTitlesAndSubtitlesAreWholeAtTheDefaultWindowSizeInBothLan
                 height = tile->height();
             EXPECT_EQ(tile->height(), height) << tile->title().toStdString();
         }
+        // Beside them, the drop area's fixed width holds its title and its one line of kinds.
+        for (const LineLimitedLabel* label :
+             {&home->dropArea()->titleLabel(), &home->dropArea()->subtitleLabel()})
+            EXPECT_TRUE(label->isWhole()) << label->text().toStdString() << " is cut at " << label->width();
     }
     const QStringList written = saveReviewInEveryLook(f.services.theme, f.services.l10n, QStringLiteral("first-use"),
                                                       QStringLiteral("home"), [&]() -> QWidget& { return *home; });
