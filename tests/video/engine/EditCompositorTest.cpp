@@ -5,8 +5,12 @@
 #include "framework/movie/MovieFixtures.h"
 
 #include <QColor>
+#include <QPainter>
+#include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,128 @@ TEST(EditCompositor, TurnedRecordingIsDrawnUpright)
     }
     EXPECT_FALSE(near(reference.pixel(18, 8), QColor(reference.pixel(18, 56))))
         << "the two halves differ, so the probe tells up from down";
+}
+
+// A recording frame of four colour quadrants, placed on a plain canvas of its own size.
+QImage quadrants(QSize size)
+{
+    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    frame.fill(Qt::red);
+    QPainter painter(&frame);
+    painter.fillRect(w, 0, w, h, QColor(Qt::green));
+    painter.fillRect(0, h, w, h, QColor(Qt::blue));
+    painter.fillRect(w, h, w, h, QColor(Qt::yellow));
+    return frame;
+}
+
+RenderScene plainScene(QSize size)
+{
+    RenderScene scene;
+    scene.canvasSize = QSizeF(size);
+    scene.videoRectInCanvas = QRectF(QPointF(0, 0), QSizeF(size));
+    scene.backgroundCI = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    scene.backgroundCI.fill(Qt::black);
+    scene.project.background.fill = ScreenshotStyle::Fill::plain();
+    return scene;
+}
+
+void saveForReview(const QImage& image, const QString& name)
+{
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../review/video")).absolutePath();
+    QDir().mkpath(folder);
+    image.save(folder + QLatin1Char('/') + name);
+}
+
+// Rows (top first) of the pixels that differ between two renders; none when equal.
+std::optional<std::pair<int, int>> changedRows(const QImage& a, const QImage& b)
+{
+    std::optional<std::pair<int, int>> rows;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                rows = rows ? std::pair(rows->first, y) : std::pair(y, y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+const QSize kProbeSize(640, 360);
+
+TEST(EditCompositorProbes, ZoomAtTheTopLeftShowsOnlyThatQuadrant)
+{
+    RenderScene scene = plainScene(kProbeSize);
+    scene.project.zoomSegments = {ZoomSegment{QUuid::createUuid(), 0, 10, 2, 0, 0, false}};
+    const QImage frame = renderEditFrame(scene, 5, quadrants(kProbeSize), std::nullopt);
+    saveForReview(frame, QStringLiteral("zoom-top-left.png"));
+    for (const QPoint at : {QPoint(2, 2), QPoint(637, 2), QPoint(2, 357), QPoint(637, 357), QPoint(320, 180)})
+        EXPECT_EQ(QColor(frame.pixel(at)), QColor(Qt::red)) << at.x() << "," << at.y();
+}
+
+TEST(EditCompositorProbes, MaskAndCaptionStillDrawnAtTheirEndTimes)
+{
+    const QImage source = quadrants(kProbeSize);
+    const QImage bare = renderEditFrame(plainScene(kProbeSize), 2, source, std::nullopt);
+
+    RenderScene masked = plainScene(kProbeSize);
+    VideoMaskSegment mask;
+    mask.kind = VideoMaskSegment::Kind::solid;
+    mask.start = 1;
+    mask.end = 2;
+    mask.x = 0.1;
+    mask.y = 0.1;
+    mask.width = 0.2;
+    mask.height = 0.2;
+    masked.project.masks = {mask};
+    EXPECT_NE(renderEditFrame(masked, 2, source, std::nullopt).pixel(100, 60), bare.pixel(100, 60));
+    EXPECT_EQ(renderEditFrame(masked, 2.05, source, std::nullopt), bare);
+
+    RenderScene captioned = plainScene(kProbeSize);
+    captioned.project.captions = {CaptionCue{QUuid::createUuid(), 1, 2, QStringLiteral("Hello there")}};
+    EXPECT_TRUE(changedRows(renderEditFrame(captioned, 2, source, std::nullopt), bare));
+    EXPECT_EQ(renderEditFrame(captioned, 2.05, source, std::nullopt), bare);
+}
+
+TEST(EditCompositorProbes, BottomKeycapsRiseAboveACaption)
+{
+    const QImage source = quadrants(kProbeSize);
+    RecordingMetadata metadata;
+    metadata.shortcuts = {RecordedShortcut{1, {QStringLiteral("Ctrl"), QStringLiteral("K")}}};
+    const auto keycapRows = [&](bool withCaption) {
+        RenderScene scene = plainScene(kProbeSize);
+        scene.metadata = metadata;
+        if (withCaption)
+            scene.project.captions = {CaptionCue{QUuid::createUuid(), 0, 5, QStringLiteral("Open the palette")}};
+        // Fully faded in: 0.5 s after the press, long before it fades out.
+        const QImage with = renderEditFrame(scene, 1.5, source, std::nullopt);
+        scene.project.keycapStyle.isEnabled = false;
+        const QImage without = renderEditFrame(scene, 1.5, source, std::nullopt);
+        saveForReview(with, withCaption ? QStringLiteral("keycaps-over-caption.png") : QStringLiteral("keycaps.png"));
+        return changedRows(with, without);
+    };
+    const auto alone = keycapRows(false);
+    const auto lifted = keycapRows(true);
+    ASSERT_TRUE(alone);
+    ASSERT_TRUE(lifted);
+    EXPECT_NEAR(alone->second - lifted->second, 0.12 * kProbeSize.height(), 2.0);
+    EXPECT_NEAR(alone->second - alone->first, lifted->second - lifted->first, 1.0) << "the same strip";
+}
+
+TEST(EditCompositorProbes, OldClicksAndThePointerGlowDrawNothing)
+{
+    const QImage source = quadrants(kProbeSize);
+    RenderScene scene = plainScene(kProbeSize);
+    scene.metadata = RecordingMetadata{};
+    const QImage bare = renderEditFrame(scene, 1.43, source, std::nullopt);
+    scene.metadata->clicks = {RecordedClick{1, 0.5, 0.5, 0}};
+    EXPECT_TRUE(changedRows(renderEditFrame(scene, 1.2, source, std::nullopt), bare)) << "a fresh click ripples";
+    EXPECT_EQ(renderEditFrame(scene, 1.43, source, std::nullopt), bare) << "0.43 s after the click";
+    scene.project.pointerStyle.showPointerGlow = true;
+    EXPECT_EQ(renderEditFrame(scene, 1.43, source, std::nullopt), bare);
 }
 
 } // namespace
