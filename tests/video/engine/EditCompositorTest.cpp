@@ -130,6 +130,55 @@ TEST(EditCompositor, TurnedRecordingIsDrawnUpright)
         << "the two halves differ, so the probe tells up from down";
 }
 
+TEST(EditCompositor, CameraFramesFollowTheCameraOffset)
+{
+    QTemporaryDir dir;
+    const QString screen = MovieFixtures::makeFromSources(dir.filePath(QStringLiteral("screen.mp4")),
+                                                          {QStringLiteral("color=c=teal:s=320x180:r=10:d=8")}, kH264);
+    // White during its own second 3, black elsewhere.
+    const QString camera = MovieFixtures::makeFromSources(
+        dir.filePath(QStringLiteral("camera.mov")),
+        {QStringLiteral("color=c=black:s=64x64:r=10:d=3"), QStringLiteral("color=c=white:s=64x64:r=10:d=1"),
+         QStringLiteral("color=c=black:s=64x64:r=10:d=2")},
+        QStringList{QStringLiteral("-filter_complex"), QStringLiteral("[0:v][1:v][2:v]concat=n=3:v=1:a=0")} + kH264);
+
+    struct Probe {
+        double outputTime;
+        std::optional<QColor> bubble; // none: the recording shows through
+    };
+    struct Case {
+        double offset;
+        QList<Probe> probes;
+    };
+    const Case cases[] = {
+        // The camera started 2 s before the screen: output 0 shows its second 3.
+        {-2, {{0.5, QColor(Qt::white)}, {1.5, QColor(Qt::black)}}},
+        // It started 3 s after: nothing until output 2 s, then its second 3 at output 5.5 s.
+        {3, {{1.5, std::nullopt}, {2.5, QColor(Qt::black)}, {5.5, QColor(Qt::white)}}},
+    };
+    for (const Case& c : cases) {
+        RecordingMetadata metadata;
+        metadata.cameraStartHostOffset = c.offset;
+        VideoEditProject project = plainProject(1, 8, 1);
+        project.cameraStyle.isMirrored = false;
+        const auto built = buildEditComposition(screen, camera, metadata, project);
+        ASSERT_TRUE(built) << c.offset;
+        const RenderScene& scene = *built->videoComposition.instructions.front().scene;
+        ASSERT_TRUE(scene.cameraTrackID) << c.offset;
+        auto pump = EditFramePump::open(*built);
+        ASSERT_TRUE(pump);
+        const QPointF centre = scene.cameraTargetRect.center();
+        const QPoint at(int(centre.x()), int(scene.canvasSize.height() - centre.y()));
+        for (const Probe& probe : c.probes) {
+            const auto frame = (*pump)->frame(probe.outputTime);
+            ASSERT_TRUE(frame);
+            const QRgb pixel = frame->pixel(at);
+            EXPECT_TRUE(near(pixel, probe.bubble.value_or(QColor(QStringLiteral("teal")))))
+                << "offset " << c.offset << ", output " << probe.outputTime << " s: " << describe(pixel);
+        }
+    }
+}
+
 // A recording frame of four colour quadrants, placed on a plain canvas of its own size.
 QImage quadrants(QSize size)
 {
