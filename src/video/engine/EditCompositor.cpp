@@ -6,11 +6,15 @@
 #include "video/engine/PixelMixing.h"
 #include "video/engine/PrivacyMasks.h"
 
+#include <QFuture>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -335,4 +339,58 @@ std::expected<QImage, EditCompositorError> EditFramePump::frame(double outputTim
     if (composed.isNull())
         return std::unexpected(EditCompositorError{});
     return composed;
+}
+
+std::expected<void, EditCompositorError> EditFramePump::renderFrames(const QList<double>& outputTimes,
+                                                                     const FrameDelivery& deliver)
+{
+    struct Pending {
+        double outputTime;
+        QFuture<QImage> frame;
+    };
+    // Enough in flight to keep every core drawing while this thread decodes.
+    const size_t inFlight = size_t(std::max(QThread::idealThreadCount(), 2));
+    std::deque<Pending> pending;
+    bool stopped = false;
+    const auto deliverFront = [&] {
+        Pending next = std::move(pending.front());
+        pending.pop_front();
+        const QImage frame = next.frame.result();
+        if (frame.isNull())
+            return false;
+        if (!stopped && !deliver(next.outputTime, frame))
+            stopped = true;
+        return true;
+    };
+    // Frames already being drawn finish before their sources go.
+    const auto abandon = [&] {
+        for (Pending& rest : pending)
+            rest.frame.waitForFinished();
+        return std::unexpected(EditCompositorError{});
+    };
+    const auto drain = [&]() -> std::expected<void, EditCompositorError> {
+        while (!pending.empty()) {
+            if (!deliverFront())
+                return abandon();
+        }
+        return {};
+    };
+    for (const double outputTime : outputTimes) {
+        if (stopped)
+            break;
+        SourceFrames frames = sourceFrames(outputTime);
+        if (!frames.screen) {
+            if (auto delivered = drain(); !delivered)
+                return delivered;
+            return std::unexpected(EditCompositorError{});
+        }
+        pending.push_back({outputTime, QtConcurrent::run([scene = scene_, outputTime, frames = std::move(frames)] {
+                               return renderEditFrame(*scene, outputTime, *frames.screen, frames.camera);
+                           })});
+        while (pending.size() >= inFlight) {
+            if (!deliverFront())
+                return abandon();
+        }
+    }
+    return drain();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,14 @@ public:
 
     // The composed frame at output time x.
     std::expected<QImage, EditCompositorError> frame(double outputTime);
+
+    // The frames of the output times, decoded here in order and composed several
+    // at once on the global thread pool, handed to deliver in the order given.
+    // deliver returns false to stop; a missing frame stops with its error after
+    // the frames before it were delivered.
+    using FrameDelivery = std::function<bool(double outputTime, const QImage& frame)>;
+    std::expected<void, EditCompositorError> renderFrames(const QList<double>& outputTimes,
+                                                          const FrameDelivery& deliver);
 
 private:
     EditFramePump() = default;

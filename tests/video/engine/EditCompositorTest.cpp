@@ -88,6 +88,29 @@ TEST(EditCompositor, OutputTimesShowTheTrimmedSpedUpRecording)
     }
 }
 
+TEST(EditCompositor, FramesComposedTogetherArriveInOrder)
+{
+    QTemporaryDir dir;
+    const QString movie = tenColours(dir);
+    const auto built = buildEditComposition(movie, std::nullopt, std::nullopt, plainProject(0, 10, 1));
+    ASSERT_TRUE(built);
+    auto together = EditFramePump::open(*built);
+    auto alone = EditFramePump::open(*built);
+    ASSERT_TRUE(together && alone);
+    QList<double> times;
+    for (int i = 0; i < 40; ++i)
+        times.append(i * 0.25);
+    QList<double> delivered;
+    const auto rendered = (*together)->renderFrames(times, [&](double outputTime, const QImage& frame) {
+        const auto expected = (*alone)->frame(outputTime);
+        EXPECT_TRUE(expected && *expected == frame) << outputTime;
+        delivered.append(outputTime);
+        return delivered.size() < 30;
+    });
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(delivered, times.first(30)) << "in the order asked, and none after the stop";
+}
+
 TEST(EditCompositor, TurnedRecordingIsDrawnUpright)
 {
     QTemporaryDir dir;
