@@ -43,6 +43,15 @@ std::optional<double> streamDuration(const AVStream* stream)
     return double(stream->duration) * av_q2d(stream->time_base);
 }
 
+// Relative to the container's start, as the streams are laid out on one timeline.
+double streamStart(const AVStream* stream, const AVFormatContext* input)
+{
+    if (stream->start_time == AV_NOPTS_VALUE)
+        return 0.0;
+    const double containerStart = input->start_time == AV_NOPTS_VALUE ? 0.0 : double(input->start_time) / AV_TIME_BASE;
+    return std::max(double(stream->start_time) * av_q2d(stream->time_base) - containerStart, 0.0);
+}
+
 } // namespace
 
 std::expected<MediaAsset, MovieExportError> MediaAsset::load(const QString& path)
@@ -66,6 +75,9 @@ std::expected<MediaAsset, MovieExportError> MediaAsset::load(const QString& path
         Track track;
         track.streamIndex = int(i);
         track.isEnabled = (stream->disposition & AV_DISPOSITION_DEFAULT) != 0;
+        track.hasFormatDescription = stream->codecpar->codec_id != AV_CODEC_ID_NONE;
+        if (const auto seconds = streamDuration(stream))
+            track.timeRange = Track::TimeRange{streamStart(stream, input), *seconds};
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             track.naturalSize = naturalSize(stream);
             track.preferredTransform = displayTransform(stream);
@@ -87,5 +99,15 @@ std::expected<MediaAsset, MovieExportError> MediaAsset::load(const QString& path
         asset.duration = longest;
     else
         asset.duration = lastPacketEnd(input);
+    // Containers that time no stream of their own (Matroska): the stream runs to the end.
+    for (QList<Track>* tracks : {&asset.videoTracks, &asset.audioTracks}) {
+        for (Track& track : *tracks) {
+            if (!track.timeRange && asset.duration) {
+                const double start = streamStart(input->streams[track.streamIndex], input);
+                if (*asset.duration > start)
+                    track.timeRange = Track::TimeRange{start, *asset.duration - start};
+            }
+        }
+    }
     return asset;
 }

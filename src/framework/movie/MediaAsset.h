@@ -24,6 +24,16 @@ struct MediaAsset {
         double nominalFrameRate = 0.0;
         // The stream is marked default (or is the only one of its kind).
         bool isEnabled = true;
+        // A codec is named, so the samples can be described at all.
+        bool hasFormatDescription = true;
+        // Seconds from the container's start where the stream begins and how long
+        // it lasts; nothing when its length cannot be read.
+        struct TimeRange {
+            double start = 0;
+            double duration = 0;
+            double end() const { return start + duration; }
+        };
+        std::optional<TimeRange> timeRange;
     };
 
     QString path;

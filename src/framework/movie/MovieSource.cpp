@@ -8,7 +8,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,25 @@ constexpr char kAudioDemuxers[] = "mp3,wav,aac,flac,ogg";
 MovieExportError readFailure(int averror)
 {
     return averror == AVERROR_INVALIDDATA ? MovieExportError::notAMovie() : MovieExportError::ffmpeg(averror);
+}
+
+// The library's file protocol opens without O_NONBLOCK, so a FIFO or a device
+// named as a movie would hold the open (and whoever waits on it) forever. Looked
+// at through a non-blocking descriptor of its own first.
+std::optional<MovieExportError> notARegularFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return MovieExportError::ffmpeg(AVERROR(errno));
+    struct stat info {};
+    const bool stated = ::fstat(fd, &info) == 0;
+    const int statError = errno;
+    ::close(fd);
+    if (!stated)
+        return MovieExportError::ffmpeg(AVERROR(statError));
+    if (!S_ISREG(info.st_mode))
+        return MovieExportError::notAMovie();
+    return std::nullopt;
 }
 
 } // namespace
@@ -65,6 +88,8 @@ void quietFFmpegLogging()
 std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& path, const MovieSourceOptions& options)
 {
     quietFFmpegLogging();
+    if (auto refused = notARegularFile(path))
+        return std::unexpected(*refused);
     const QByteArray url = fileProtocolURL(path);
 
     // Probe first, and refuse any demuxer outside the list before it can open anything.

@@ -9,7 +9,8 @@
 // Opens a movie file for reading. The content is probed, but only the movie
 // demuxers we expect are accepted, and the library may open nothing but plain
 // files: a playlist or reference file dressed up as a movie is refused instead
-// of being followed to other files or to the network.
+// of being followed to other files or to the network. Anything but a regular
+// file (a FIFO, a device, a folder) is "not a movie", without waiting on it.
 struct MovieSourceOptions {
     // Narrows the accepted demuxers further ("mov"); null keeps the whole list.
     const char* demuxers = nullptr;

@@ -5826,5 +5826,9 @@
         <source>The sound source is not available.</source>
         <translation>Nguồn âm thanh không khả dụng.</translation>
     </message>
+    <message>
+        <source>Video duration is invalid or empty.</source>
+        <translation>Thời lượng video không hợp lệ hoặc bằng không.</translation>
+    </message>
 </context>
 </TS>

@@ -39,6 +39,16 @@ QString make(const QString& path, int seconds, int width, int height, const QStr
     return path;
 }
 
+QString makeFromSources(const QString& path, const QStringList& lavfiSources, const QStringList& outputArguments)
+{
+    QStringList args = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+    for (const QString& source : lavfiSources)
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i") << source;
+    args << outputArguments << path;
+    run(QStringLiteral("ffmpeg"), args);
+    return path;
+}
+
 QJsonObject probe(const QString& path)
 {
     const QByteArray json = run(QStringLiteral("ffprobe"),

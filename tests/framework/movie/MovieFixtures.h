@@ -12,6 +12,10 @@ namespace MovieFixtures {
 QString make(const QString& path, int seconds, int width, int height, const QString& audioCodec = QStringLiteral("aac"),
              const QStringList& extra = {});
 
+// Any lavfi sources ("color=c=red:s=64x36:d=2") encoded as the output arguments say
+// (codecs, -t, -map, -metadata ...). Returns path; nothing is made when ffmpeg fails.
+QString makeFromSources(const QString& path, const QStringList& lavfiSources, const QStringList& outputArguments);
+
 // ffprobe's format and streams as JSON; empty when it cannot read the file.
 QJsonObject probe(const QString& path);
 QJsonObject stream(const QJsonObject& probed, const QString& codecType);

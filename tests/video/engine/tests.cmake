@@ -9,7 +9,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/engine/CameraBubbleTest.cpp
   video/engine/CanvasLayoutTest.cpp
   video/engine/OverlayImagesTest.cpp
-  video/engine/PrivacyMasksTest.cpp)
+  video/engine/PrivacyMasksTest.cpp
+  video/engine/EditCompositionTest.cpp
+  video/engine/EditCompositorTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the video engine yet.

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "framework/movie/FFmpegHandles.h"
+#include "framework/movie/MovieExportError.h"
+
+#include <QImage>
+#include <QString>
+
+#include <expected>
+#include <memory>
+#include <optional>
+
+// The pictures of one video stream by time, for drawing: decoded in order, with
+// an exact seek (back to the key frame, then forward) when asked for an earlier
+// time or one far ahead. Images are premultiplied ARGB32 at the coded size, not
+// turned by the stream's display matrix. One thread at a time.
+class MovieFrameReader {
+public:
+    static std::expected<std::unique_ptr<MovieFrameReader>, MovieExportError> open(const QString& path,
+                                                                                     int streamIndex);
+    ~MovieFrameReader();
+
+    // The frame presented at sourceTime (seconds from the container's start): the
+    // last one not after it, or the first when all come later. None when the
+    // stream has no decodable frame at all.
+    std::optional<QImage> frameAt(double sourceTime);
+
+private:
+    MovieFrameReader() = default;
+    void seek(double sourceTime);
+    FFmpeg::Frame decodeNext();
+    double timeOf(const AVFrame* frame) const;
+    QImage convert(const AVFrame* frame);
+
+    FFmpeg::Input input_;
+    FFmpeg::Codec decoder_;
+    FFmpeg::Scaler scaler_;
+    FFmpeg::Packet packet_;
+    int stream_ = -1;
+    double containerStart_ = 0;
+    // The frame shown now and the one after it, decoded ahead to know when the first ends.
+    FFmpeg::Frame current_;
+    FFmpeg::Frame next_;
+    bool drained_ = false;
+    bool ended_ = false;
+    // The last conversion, kept while the same frame is asked for again.
+    std::optional<QImage> converted_;
+};
