@@ -275,7 +275,6 @@ TEST_F(GrabOnDesktop, PickerTakesTheWindowUnderThePointerWithItsFrame)
     const QRect client = device(clientRect(pattern));
     const QRect frame = frameOnScreen(quint32(pattern.winId()));
     ASSERT_GT(frame.height(), client.height()) << "openbox draws a title bar";
-    const QImage screen = await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off));
     ASSERT_EQ(run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), number(int(pattern.winId()))}), 0);
     const quint32 focusBefore = inputFocus();
     ASSERT_EQ(focusBefore, quint32(pattern.winId())) << "the pattern window has the keyboard before the picker opens";
@@ -290,6 +289,10 @@ TEST_F(GrabOnDesktop, PickerTakesTheWindowUnderThePointerWithItsFrame)
     ASSERT_EQ(run({QStringLiteral("click"), QStringLiteral("1")}), 0);
 
     const QImage image = await(picked);
+    // The screen as it is after the pick: the focus has not moved, so the title
+    // bar is drawn as it was at the click. One taken before the activation could
+    // still show it inactive: openbox repaints it some time after the focus moves.
+    const QImage screen = await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off));
     EXPECT_EQ(image.size(), frame.size());
     EXPECT_EQ(image, screen.copy(frame));
     EXPECT_EQ(image.copy(QRect(client.topLeft() - frame.topLeft(), client.size())), pattern.expected());
