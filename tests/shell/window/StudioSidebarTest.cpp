@@ -15,6 +15,8 @@
 
 #include "platform/linux/FileManagerReveal.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 QStringList rowIDs(const StudioSidebar& sidebar)
@@ -153,10 +155,10 @@ TEST_F(Sidebar, TheSettingsButtonIsMarkedOnlyWhileAnUpdateIsAvailable)
     context.updateChecker = &checker;
     StudioSidebar sidebar(context);
     const auto check = [&] {
-        bool finished = false;
-        QObject::connect(&checker, &UpdateChecker::checkFinished, &sidebar, [&] { finished = true; });
+        // A spy, not a connection to a local flag: that would outlive the flag.
+        QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
         checker.checkForUpdates(true);
-        return waitUntil([&] { return finished; }, 20000);
+        return waitUntil([&] { return !finished.isEmpty(); }, 20000);
     };
     struct Step {
         const char* name;

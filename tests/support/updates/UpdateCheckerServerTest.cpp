@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,19 +35,19 @@ protected:
     }
     std::unique_ptr<UpdateChecker> makeChecker() { return makeChecker(release.configuration(home.path(), home.runtimeDir())); }
 
+    // Spies, not connections to local flags: those would outlive the flags
+    // when one checker runs several checks.
     static bool check(UpdateChecker& checker, bool userInitiated)
     {
-        bool finished = false;
-        QObject::connect(&checker, &UpdateChecker::checkFinished, &checker, [&] { finished = true; });
+        QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
         checker.checkForUpdates(userInitiated);
-        return waitUntil([&] { return finished; }, 20000);
+        return waitUntil([&] { return !finished.isEmpty(); }, 20000);
     }
     static bool download(UpdateChecker& checker)
     {
-        bool finished = false;
-        QObject::connect(&checker, &UpdateChecker::downloadFinished, &checker, [&] { finished = true; });
+        QSignalSpy finished(&checker, &UpdateChecker::downloadFinished);
         checker.downloadAvailableUpdate();
-        return waitUntil([&] { return finished; }, 30000);
+        return waitUntil([&] { return !finished.isEmpty(); }, 30000);
     }
     QStringList downloadedFiles() const { return QDir(downloads).entryList(QDir::Files, QDir::Name); }
     QStringList temporaryFiles() const
