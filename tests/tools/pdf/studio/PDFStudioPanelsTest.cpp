@@ -296,7 +296,12 @@ TEST_F(PDFStudioPanels, LockedAndRestrictedInputsOpenInTheirForms)
     // Permissions only: the lock form with the "Encrypted" capsule, and the
     // unlock form still asks for a password. Every typed password is gone.
     store->loadSingleFile(restricted);
-    ASSERT_TRUE(waitUntil([&] { return store->activePDF()->url == restricted && panel->fileCard(); }, 20000));
+    // The last file's card is still there while the panel turns to the new
+    // file, so the wait is for the new file's own card.
+    ASSERT_TRUE(waitUntil([&] {
+        return store->activePDF()->url == restricted && panel->fileCard() && panel->fileCard()->statusCapsule()
+            && panel->fileCard()->statusCapsule()->text() == QStringLiteral("Encrypted");
+    }, 20000));
     EXPECT_FALSE(store->isUnlockMode());
     EXPECT_TRUE(panel->lockForm()->isVisibleTo(page.get()));
     ASSERT_NE(panel->fileCard()->statusCapsule(), nullptr);
