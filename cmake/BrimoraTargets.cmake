@@ -38,6 +38,36 @@ function(brimora_test_defaults target)
   else()
     target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/Printers.h)
   endif()
+  if(ARG_PRECOMPILED)
+    brimora_unity(${target})
+    # In a batch, fixtures in a source's anonymous namespace are not in the
+    # main file, and gtest's test classes derive from them.
+    if(BRIMORA_UNITY_BUILD)
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# A cold build compiles a batch of an area's sources as one: the Qt templates
+# each source uses are then instantiated and optimised once per batch, not once
+# per source. A tree for day-to-day work may turn it off: a change then
+# recompiles one source, not its batch.
+option(BRIMORA_UNITY_BUILD "Compile sources in batches (cold builds)" ON)
+set(BRIMORA_UNITY_BATCH 12 CACHE STRING "Sources per batch of a unity build")
+include(${CMAKE_CURRENT_LIST_DIR}/UnitySkips.cmake)
+function(brimora_unity target)
+  if(NOT BRIMORA_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRIMORA_UNITY_BATCH})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+    if(path IN_LIST BRIMORA_UNITY_SKIPS)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # -pthread everywhere: several system libraries' flags bring it (and its
@@ -74,4 +104,5 @@ function(brimora_add_library name)
   brimora_pch_base()
   target_precompile_headers(${name} REUSE_FROM brimora_pch)
   brimora_target_defaults(${name})
+  brimora_unity(${name})
 endfunction()
