@@ -86,6 +86,24 @@ QSize X11Probe::size(quint32 window) const
     return r ? QSize(r->width, r->height) : QSize();
 }
 
+std::optional<QPoint> X11Probe::rootPosition(quint32 window) const
+{
+    auto r = own(
+        xcb_translate_coordinates_reply(connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+    if (!r)
+        return std::nullopt;
+    return QPoint(r->dst_x, r->dst_y);
+}
+
+std::optional<quint32> X11Probe::cardinal(quint32 window, const char* property) const
+{
+    auto r = own(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const quint32*>(xcb_get_property_value(r.get()));
+}
+
 QString X11Probe::title(quint32 window) const
 {
     auto r = own(xcb_get_property_reply(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,10 @@ public:
     QList<quint32> viewableClientWindows(qint64 pid) const;
     bool isViewable(quint32 window) const;
     QSize size(quint32 window) const;
+    // Where the window's top-left corner is on the root window.
+    std::optional<QPoint> rootPosition(quint32 window) const;
+    // A 32-bit CARDINAL property's first value.
+    std::optional<quint32> cardinal(quint32 window, const char* property) const;
     QString title(quint32 window) const;
     QStringList netWmState(quint32 window) const;
     // True when a window of the process sits inside the system tray's window tree.

@@ -51,8 +51,11 @@ void SerialWorkQueue::run()
             continue;
         }
         auto first = items_.begin();
-        if (first->first.first > Clock::now()) {
-            wake_.wait_until(lock, first->first.first);
+        // A copy: the item can be cancelled while this waits, and the wait
+        // still reads its deadline when it wakes.
+        const Clock::time_point due = first->first.first;
+        if (due > Clock::now()) {
+            wake_.wait_until(lock, due);
             continue;
         }
         std::function<void()> work = std::move(first->second);

@@ -6,7 +6,6 @@
 #include "platform/x11/X11HotKeyKeymap.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -150,17 +149,17 @@ TEST_F(DisplayKeysOnDummy, BrightnessKeyOverADimmedMonitorStaysWithBrimora)
     ASSERT_TRUE(key(QStringLiteral("XF86MonBrightnessDown")));
     ASSERT_TRUE(waitUntil([] { return !indicator().isEmpty(); }, 2000));
     EXPECT_TRUE(waitUntil([&] { return storedBrightness() == 0.875; }));
-    const QString panel = indicator();
+    // Read in one go: the indicator hides on its own soon after.
     X11Probe x11;
-    const quint32 id = panel.toUInt();
-    EXPECT_TRUE(x11.netWmState(id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
-    EXPECT_EQ(run(QStringLiteral("xprop"), {QStringLiteral("-id"), panel, QStringLiteral("_NET_WM_DESKTOP")}),
-              QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
-    const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), panel});
-    const auto position = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(geometry);
-    ASSERT_TRUE(position.hasMatch()) << geometry.toStdString();
-    EXPECT_GE(position.captured(1).toInt(), 2048);
-    EXPECT_LT(position.captured(1).toInt(), 3072);
+    const quint32 panel = indicator().section(QLatin1Char('\n'), -1).toUInt();
+    const QStringList state = x11.netWmState(panel);
+    const std::optional<quint32> desktop = x11.cardinal(panel, "_NET_WM_DESKTOP");
+    const std::optional<QPoint> position = x11.rootPosition(panel);
+    EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(desktop, 0xFFFFFFFFu);
+    ASSERT_TRUE(position);
+    EXPECT_GE(position->x(), 2048);
+    EXPECT_LT(position->x(), 3072);
     EXPECT_EQ(KeyLog::focused(), log.window());
     // It goes on its own (how long it stays is the controller's own test).
     EXPECT_TRUE(waitUntil([] { return indicator().isEmpty(); }, 10000));

@@ -6,6 +6,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/displays/DisplayManagerTest.cpp
   tools/displays/DisplayControlsTest.cpp
   tools/displays/DdcTest.cpp
+  tools/displays/SerialWorkQueueTest.cpp
   tools/displays/DisplayKeysAndAudioTest.cpp
   tools/displays/DisplayBacklightTest.cpp
   tools/displays/DisplaysPageTest.cpp)
