@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+
 // A throw-away home: XDG folders and a private runtime folder inside one
 // temporary folder, for one Brimora process (or a test's own files).
 class TempHome {
@@ -30,14 +32,23 @@ private:
     QTemporaryDir dir_;
 };
 
+// How many times longer than usual a wait may take: the sanitized builds run
+// several times slower (BRIMORA_TEST_TIME_SCALE, 1 when unset).
+inline int testTimeScale()
+{
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("BRIMORA_TEST_TIME_SCALE"));
+    return scale;
+}
+
 // Polls a condition, serving events meanwhile, until it holds or the time runs out.
 template <typename Condition>
 bool waitUntil(Condition&& condition, int timeoutMs = 10000)
 {
     QElapsedTimer clock;
     clock.start();
+    const qint64 limit = qint64(timeoutMs) * testTimeScale();
     while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
+        if (clock.elapsed() > limit)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(10);

@@ -18,10 +18,12 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     // So are the settings: tests run side by side, and one that changes a shared
     // setting (the language, the theme) must not change it for the others, nor
-    // for the user who runs them.
+    // for the user who runs them. A test program a test starts shares its folder.
     QTemporaryDir config;
-    if (config.isValid())
+    if (!qEnvironmentVariableIsSet("BRIMORA_TEST_CONFIG_HOME") && config.isValid()) {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        qputenv("BRIMORA_TEST_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

@@ -39,6 +39,37 @@ int colourMatrix(const AVFrame* frame)
 
 } // namespace
 
+QImage frameImage(const AVFrame* frame, FFmpeg::Scaler& scaler)
+{
+    const auto format = AVPixelFormat(frame->format);
+    const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
+    if (!description || frame->width <= 0 || frame->height <= 0)
+        return {};
+    scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height, format, frame->width,
+                                       frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr,
+                                       nullptr, nullptr));
+    if (!scaler)
+        return {};
+    if (!(description->flags & AV_PIX_FMT_FLAG_RGB)) {
+        const bool fullRange = frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P
+                               || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
+        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colourMatrix(frame)), fullRange ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
+    // BGRA in memory is QImage's ARGB32 on the little-endian machines we run on.
+    QImage image(frame->width, frame->height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    uint8_t* planes[] = {image.bits()};
+    const int strides[] = {int(image.bytesPerLine())};
+    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+    if (description->flags & AV_PIX_FMT_FLAG_ALPHA)
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Opaque pixels are the same premultiplied or not.
+    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
 std::expected<std::unique_ptr<MovieFrameReader>, MovieExportError> MovieFrameReader::open(const QString& path,
                                                                                             int streamIndex)
 {
@@ -132,39 +163,9 @@ std::optional<QImage> MovieFrameReader::frameAt(double sourceTime)
     if (!current_)
         return std::nullopt;
     if (!converted_)
-        converted_ = convert(current_.get());
+        converted_ = frameImage(current_.get(), scaler_);
     if (converted_->isNull())
         return std::nullopt;
     return converted_;
 }
 
-QImage MovieFrameReader::convert(const AVFrame* frame)
-{
-    const auto format = AVPixelFormat(frame->format);
-    const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
-    if (!description || frame->width <= 0 || frame->height <= 0)
-        return {};
-    scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height, format, frame->width,
-                                       frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr,
-                                       nullptr, nullptr));
-    if (!scaler_)
-        return {};
-    if (!(description->flags & AV_PIX_FMT_FLAG_RGB)) {
-        const bool fullRange = frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P
-                               || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
-        sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colourMatrix(frame)), fullRange ? 1 : 0,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    }
-    // BGRA in memory is QImage's ARGB32 on the little-endian machines we run on.
-    QImage image(frame->width, frame->height, QImage::Format_ARGB32);
-    if (image.isNull())
-        return {};
-    uint8_t* planes[] = {image.bits()};
-    const int strides[] = {int(image.bytesPerLine())};
-    sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
-    if (description->flags & AV_PIX_FMT_FLAG_ALPHA)
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Opaque pixels are the same premultiplied or not.
-    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    return image;
-}

@@ -10,6 +10,11 @@
 #include <memory>
 #include <optional>
 
+// One decoded picture as a premultiplied ARGB32 image at its coded size, with the
+// stream's colour range and matrix. The scaler is kept for the next picture of
+// the same form. Null when the picture cannot be converted.
+QImage frameImage(const AVFrame* frame, FFmpeg::Scaler& scaler);
+
 // The pictures of one video stream by time, for drawing: decoded in order, with
 // an exact seek (back to the key frame, then forward) when asked for an earlier
 // time or one far ahead. Images are premultiplied ARGB32 at the coded size, not
@@ -30,7 +35,6 @@ private:
     void seek(double sourceTime);
     FFmpeg::Frame decodeNext();
     double timeOf(const AVFrame* frame) const;
-    QImage convert(const AVFrame* frame);
 
     FFmpeg::Input input_;
     FFmpeg::Codec decoder_;

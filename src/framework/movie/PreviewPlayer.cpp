@@ -1,5 +1,7 @@
 #include "framework/movie/PreviewPlayer.h"
 
+#include "framework/movie/MovieFrameReader.h"
+
 #include "framework/movie/FFmpegHandles.h"
 #include "framework/movie/MovieLane.h"
 #include "framework/movie/MovieSource.h"
@@ -274,17 +276,8 @@ private:
 
     QImage uprightImage()
     {
-        const int width = frame_->width;
-        const int height = frame_->height;
-        scaler_.reset(sws_getCachedContext(scaler_.release(), width, height, AVPixelFormat(frame_->format), width,
-                                           height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!scaler_)
-            return {};
-        QImage image(width, height, QImage::Format_RGB32);
-        uint8_t* planes[] = {image.bits()};
-        const int strides[] = {int(image.bytesPerLine())};
-        sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, height, planes, strides);
-        if (std::fmod(std::abs(rotation_), 360.0) > 0.5)
+        QImage image = frameImage(frame_.get(), scaler_);
+        if (!image.isNull() && std::fmod(std::abs(rotation_), 360.0) > 0.5)
             image = image.transformed(QTransform().rotate(rotation_));
         return image;
     }

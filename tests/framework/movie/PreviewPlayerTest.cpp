@@ -4,6 +4,8 @@
 #include "framework/movie/PreviewPlayer.h"
 #include "support/TempHome.h"
 
+#include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -57,6 +59,34 @@ TEST_F(PreviewPlayerTest, PlaysToTheEndOnItsClockAndSeeksWhilePaused)
     player.seek(1.0);
     player.play();
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }));
+}
+
+TEST_F(PreviewPlayerTest, AHighDefinitionMovieShowsTheColoursFFmpegShows)
+{
+    // Tagged BT.709: read with the standard-definition matrix, this blue comes out shifted.
+    const QString path = MovieFixtures::makeFromSources(
+        dir.filePath(QStringLiteral("hd.mp4")), {QStringLiteral("color=c=0x2080E0:s=1280x720:d=1")},
+        {QStringLiteral("-vf"), QStringLiteral("scale=out_color_matrix=bt709:out_range=tv"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-colorspace"),
+         QStringLiteral("bt709"), QStringLiteral("-color_primaries"), QStringLiteral("bt709"),
+         QStringLiteral("-color_trc"), QStringLiteral("bt709")});
+    ASSERT_FALSE(path.isEmpty());
+    const QString reference = dir.filePath(QStringLiteral("reference.png"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                 QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+                                 QStringLiteral("scale=in_color_matrix=bt709:in_range=tv"), QStringLiteral("-pix_fmt"),
+                                 QStringLiteral("rgb24"), reference}),
+              0);
+    const QColor expected = QImage(reference).pixelColor(640, 360);
+
+    PreviewPlayer player;
+    player.load(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitUntil([&] { return !player.currentFrame().isNull(); }));
+    const QColor shown = player.currentFrame().pixelColor(640, 360);
+    EXPECT_NEAR(shown.red(), expected.red(), 3);
+    EXPECT_NEAR(shown.green(), expected.green(), 3);
+    EXPECT_NEAR(shown.blue(), expected.blue(), 3);
 }
 
 TEST_F(PreviewPlayerTest, UnplayableFilesFailAndClearDropsTheItem)
