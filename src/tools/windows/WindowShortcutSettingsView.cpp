@@ -65,8 +65,7 @@ WindowShortcutSettingsView::WindowShortcutSettingsView(WindowManager& manager, L
 
     for (const SwitchRow& row : switchRows()) {
         auto* toggle = new StudioToggleRow(QString(), std::nullopt, (manager_.*row.get)(), theme_.primary, nullptr, this);
-        // A pointer to the static row, not a copy of its member-function
-        // pointer: the address sanitizer of g++ 12 misreads such a capture.
+        // Each switch keeps a pointer to its static row.
         connect(toggle, &StudioToggleRow::toggled, this, [this, row = &row](bool on) { (manager_.*row->set)(on); });
         column->addWidget(toggle);
         toggles_.append(toggle);
