@@ -1,5 +1,7 @@
 #include "recording/camera/CameraRecorder.h"
 
+#include "services/futures/WaitingWork.h"
+
 #include "platform/HostClock.h"
 
 #include <QFile>
@@ -48,7 +50,7 @@ CameraRecorder::~CameraRecorder()
 QFuture<CameraRecorder::Result> CameraRecorder::warmUpPreviewAsync(std::optional<QString> deviceUniqueID,
                                                                   QList<QFuture<void>> after)
 {
-    return QtConcurrent::run([self = shared_from_this(), id = std::move(deviceUniqueID), after = std::move(after)] {
+    return QtConcurrent::run(waitingWorkPool(), [self = shared_from_this(), id = std::move(deviceUniqueID), after = std::move(after)] {
         for (QFuture<void> earlier : after)
             earlier.waitForFinished();
         return self->configureSession(id);
@@ -57,7 +59,7 @@ QFuture<CameraRecorder::Result> CameraRecorder::warmUpPreviewAsync(std::optional
 
 QFuture<CameraRecorder::Result> CameraRecorder::beginRecording(QString path, std::shared_ptr<PauseClock> pauseClock)
 {
-    return QtConcurrent::run([self = shared_from_this(), path = std::move(path), clock = std::move(pauseClock)] {
+    return QtConcurrent::run(waitingWorkPool(), [self = shared_from_this(), path = std::move(path), clock = std::move(pauseClock)] {
         return self->prepareAndArm(path, clock);
     });
 }
@@ -70,12 +72,12 @@ QFuture<std::optional<QString>> CameraRecorder::stop()
             return QtFuture::makeReadyFuture(std::optional<QString>());
         stopInFlight_ = true;
     }
-    return QtConcurrent::run([self = shared_from_this()] { return self->stopNow(); });
+    return QtConcurrent::run(waitingWorkPool(), [self = shared_from_this()] { return self->stopNow(); });
 }
 
 QFuture<void> CameraRecorder::cancel()
 {
-    return QtConcurrent::run([self = shared_from_this()] { self->cancelNow(); });
+    return QtConcurrent::run(waitingWorkPool(), [self = shared_from_this()] { self->cancelNow(); });
 }
 
 std::optional<double> CameraRecorder::firstRecordedHostTime() const

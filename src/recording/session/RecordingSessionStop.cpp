@@ -4,6 +4,8 @@
 // partial movie when it plays, else removed.
 #include "recording/session/RecordingSessionStore.h"
 
+#include "services/futures/WaitingWork.h"
+
 #include "framework/jobs/JobEngine.h"
 #include "recording/camera/RecordingCameraBubbleController.h"
 #include "recording/engine/MovieCheck.h"
@@ -70,7 +72,7 @@ QFuture<void> RecordingSessionStore::stopRecording(const std::optional<RecorderE
         if (!recorder)
             return settleStop(run);
         // Completing the movie blocks until the last frames are encoded: a worker waits for it.
-        auto stopped = QtConcurrent::run([raw = recorder.get()] { return raw->stop(); });
+        auto stopped = QtConcurrent::run(waitingWorkPool(), [raw = recorder.get()] { return raw->stop(); });
         thenWhileAlive(stopped, this, [this, run, recorder](const ScreenRecorder::StopResult& result) {
             run->screenFirstFrame = recorder->firstVideoFrameHostTime();
             if (!run->failure)
@@ -118,7 +120,7 @@ void RecordingSessionStore::settleStop(const std::shared_ptr<StopRun>& run)
 void RecordingSessionStore::keepOrDiscardPartial(const std::shared_ptr<StopRun>& run)
 {
     const std::optional<QString> path = run->movie ? std::optional(run->movie->toLocalFile()) : std::nullopt;
-    auto checked = QtConcurrent::run([path] {
+    auto checked = QtConcurrent::run(waitingWorkPool(), [path] {
         return path && QFileInfo::exists(*path) ? checkMovie(*path) : MovieCheck{};
     });
     thenWhileAlive(checked, this, [this, run, path](const MovieCheck& check) {

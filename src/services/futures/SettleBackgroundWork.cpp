@@ -1,14 +1,24 @@
 #include "SettleBackgroundWork.h"
 
+#include "WaitingWork.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
 void settleBackgroundWork()
 {
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pools[] = {QThreadPool::globalInstance(), waitingWorkPool()};
+    const auto busy = [&] {
+        for (QThreadPool* pool : pools) {
+            if (pool->activeThreadCount() > 0)
+                return true;
+        }
+        return false;
+    };
     // A delivered continuation may start more pool work, which posts again.
     do {
-        pool->waitForDone();
+        for (QThreadPool* pool : pools)
+            pool->waitForDone();
         QCoreApplication::sendPostedEvents();
-    } while (pool->activeThreadCount() > 0);
+    } while (busy());
 }

@@ -1,4 +1,5 @@
 # Files of this area, relative to src/services (ThenWhileAlive.h and ThenIfNewest.h are header only).
 list(APPEND SERVICES_SOURCES
     futures/SettleBackgroundWork.cpp
+    futures/WaitingWork.cpp
 )

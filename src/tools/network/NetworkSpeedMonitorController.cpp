@@ -1,5 +1,7 @@
 #include "tools/network/NetworkSpeedMonitorController.h"
 
+#include "services/futures/WaitingWork.h"
+
 #include "platform/SettingsStore.h"
 #include "platform/linux/SleepWakeWatch.h"
 #include "services/localization/LocalizationCenter.h"
@@ -366,7 +368,7 @@ void NetworkSpeedMonitorController::measurePing()
 {
     const quint64 generation = diagnosticsGeneration_;
     // The ping blocks its thread for up to 1.5 s.
-    thenWhileAlive(QtConcurrent::run([host = services_.pingTarget] { return NetworkChecks::ping(host); }), this,
+    thenWhileAlive(QtConcurrent::run(waitingWorkPool(), [host = services_.pingTarget] { return NetworkChecks::ping(host); }), this,
                    [this, generation](const std::optional<int>& milliseconds) {
                        if (generation != diagnosticsGeneration_)
                            return;
@@ -380,7 +382,7 @@ void NetworkSpeedMonitorController::scanTopApps()
 {
     const quint64 generation = diagnosticsGeneration_;
     // Two samples a second apart, at most 4.5 s.
-    thenWhileAlive(QtConcurrent::run([] { return NetworkChecks::sampleTopApps(); }), this,
+    thenWhileAlive(QtConcurrent::run(waitingWorkPool(), [] { return NetworkChecks::sampleTopApps(); }), this,
                    [this, generation](const QList<NetworkProcessUsage>& apps) {
                        if (generation != diagnosticsGeneration_)
                            return;

@@ -1,5 +1,7 @@
 #include "ui/pages/OutputFileCheck.h"
 
+#include "services/futures/WaitingWork.h"
+
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QThreadPool>
@@ -13,7 +15,7 @@ bool OutputFileCheck::fileExists(const QUrl& file)
 OutputFileCheck::OutputFileCheck(Probe probe, QThreadPool* pool, QObject* parent)
     : QObject(parent)
     , probe_(std::move(probe))
-    , pool_(pool ? pool : QThreadPool::globalInstance())
+    , pool_(pool ? pool : waitingWorkPool())
 {
 }
 

@@ -1,5 +1,7 @@
 #include "ui/permissions/PermissionRequests.h"
 
+#include "services/futures/WaitingWork.h"
+
 #include "services/futures/ThenWhileAlive.h"
 #include "ui/permissions/PermissionGuidanceDialog.h"
 
@@ -16,7 +18,7 @@ namespace {
 
 QFuture<bool> isHeld(Permission permission)
 {
-    return QtConcurrent::run([permission] { return permissionStatus(permission) == PermissionStatus::granted; });
+    return QtConcurrent::run(waitingWorkPool(), [permission] { return permissionStatus(permission) == PermissionStatus::granted; });
 }
 
 PermissionGuidanceDialog* showGuidance(Permission permission, QWidget* parent)
@@ -37,7 +39,7 @@ void resolve(QPromise<bool>& promise, bool held)
 
 QFuture<PermissionStatuses> probe(const QList<Permission>& permissions)
 {
-    return QtConcurrent::run([permissions] { return PermissionProbe::shared()->statuses(permissions); });
+    return QtConcurrent::run(waitingWorkPool(), [permissions] { return PermissionProbe::shared()->statuses(permissions); });
 }
 
 void openSystemSettings(Permission permission, QWidget* parent) { showGuidance(permission, parent); }

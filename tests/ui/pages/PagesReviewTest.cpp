@@ -1,6 +1,7 @@
 // Pictures of the tool page and the task history page in light and dark, for a
 // person to look at: <build dir>/review/ui/*.png. Also probes the page colours.
 #include "PagesFixture.h"
+#include "services/futures/WaitingWork.h"
 
 #include "ui/pages/PageSurface.h"
 #include "ui/pages/TaskHistoryView.h"
@@ -57,7 +58,9 @@ protected:
         page.resize(1000, 720);
         page.show();
         QCoreApplication::processEvents();
-        waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        waitUntil([] {
+            return QThreadPool::globalInstance()->activeThreadCount() == 0 && waitingWorkPool()->activeThreadCount() == 0;
+        });
         QCoreApplication::processEvents();
         const QImage image = page.grab().toImage();
         EXPECT_TRUE(image.save(reviewFolder() + QLatin1Char('/') + name));

@@ -1,6 +1,7 @@
 // The task history page over a real engine with jobs in all four states: filters,
 // search, the empty state, Clear Finished, and output files checked off the GUI thread.
 #include "PagesFixture.h"
+#include "services/futures/WaitingWork.h"
 
 #include "ui/controls/StudioButton.h"
 #include "ui/pages/CapsuleLabel.h"
@@ -204,10 +205,15 @@ TEST_F(TaskHistory, ADeletedOutputShowsAsMissingWithoutBlockingThePage)
 
     // The file system answers only when the test lets it: a hung mount.
     QSemaphore answer;
+    // Qt's painter hands slices of its work to the global pool and waits for
+    // them; two threads are all a two-core machine has.
+    const int globalThreads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
     // However the test ends, no probe is left waiting or running after it.
     const auto settle = qScopeGuard([&] {
         answer.release(100);
-        QThreadPool::globalInstance()->waitForDone();
+        waitingWorkPool()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(globalThreads);
     });
     std::atomic<bool> probedOnGuiThread = false;
     std::atomic<int> probes = 0;
