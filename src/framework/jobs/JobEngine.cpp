@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -20,6 +22,7 @@ namespace {
 
 const QString kAutoRevealKey = QStringLiteral("brimora.autoRevealInFinder");
 const QString kOutputFolderKey = QStringLiteral("brimora.outputFolder");
+constexpr int kMostJobThreads = 64;
 
 class UnexpectedFailure final : public StudioLocalizableError {
 public:
@@ -67,6 +70,11 @@ JobEngine::JobEngine(SettingsStore& settings, const QString& dataFolder, MemoryP
     : QObject(parent), settings_(settings), reveal_(reveal), clock_(std::move(clock)),
       outputLocations_(std::move(outputLocations)), history_(std::make_unique<JobHistoryFile>(dataFolder))
 {
+    // Every running job gets a thread: jobs wait on child processes, files and
+    // memory room more than they compute, and a job queued behind others
+    // would show as running while nothing of it runs (a two-core machine has
+    // two threads by default). The bound only guards against a runaway.
+    workers_.setMaxThreadCount(std::max(QThread::idealThreadCount(), kMostJobThreads));
     autoRevealInFinder_ = settings_.boolValue(kAutoRevealKey, true);
     // A folder that is missing now (an unmounted drive) stays chosen; while it
     // is missing, outputs fall back at use.

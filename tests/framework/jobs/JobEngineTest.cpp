@@ -4,7 +4,11 @@
 #include "services/localization/LocalizationCenter.h"
 #include "support/Fixtures.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <deque>
 
 namespace {
 
@@ -78,6 +82,35 @@ TEST_F(Engine, WorkRunsOffTheGuiThreadAndProgressReachesTheJobThrottled)
     ASSERT_TRUE(finished(job));
     EXPECT_FALSE(onGuiThread);
     EXPECT_EQ(seen.last(), 1.0);
+}
+
+TEST_F(Engine, EveryRunningJobRunsAtOnceWhateverTheNumberOfCores)
+{
+    startEngine();
+    // More jobs than cores, each waiting for the test: a job left queued
+    // behind the others would show as running with nothing of it running.
+    const int count = QThread::idealThreadCount() + 2;
+    std::deque<Gate> gates(count);
+    QList<Job*> jobs;
+    for (Gate& gate : gates) {
+        jobs.append(engine->submit(QStringLiteral("Convert"), QStringLiteral("video.convert-video"), [&gate](const JobContext&) {
+            gate.pass();
+            return JobEngine::WorkResult(QList<Artifact>{});
+        }));
+    }
+    {
+        // Opened however the test ends, so the engine's teardown never waits on a gate.
+        const auto openAll = qScopeGuard([&] {
+            for (Gate& gate : gates)
+                gate.open();
+        });
+        for (Gate& gate : gates)
+            ASSERT_TRUE(gate.waitEntered());
+    }
+    for (Job* job : jobs) {
+        ASSERT_TRUE(finished(job));
+        EXPECT_EQ(job->state(), Job::State::completed());
+    }
 }
 
 TEST_F(Engine, ProgressThatIsNotANumberNeverReachesTheJob)
