@@ -28,6 +28,9 @@ set(BRIMORA_TEST_PCH_HEADERS ${BRIMORA_PCH_HEADERS}
 function(brimora_test_defaults target)
   cmake_parse_arguments(ARG "PRECOMPILED" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  # Test code drives the optimised libraries and does little work of its own:
+  # -O1 compiles it a third faster than -O2.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
   if(ARG_PRECOMPILED AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
     if(target STREQUAL "brimora_unit_tests")
