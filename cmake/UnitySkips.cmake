@@ -1,6 +1,7 @@
 # Sources compiled on their own in a unity build: each defines a file-local
 # name (a helper, a row type, a fixture) that another source of its batch
-# defines too. Giving such names a place of their own takes a source off here.
+# defines too. Giving such names a place of their own takes a source off here;
+# most test sources keep theirs in a namespace named after the file.
 set(BRIMORA_UNITY_SKIPS
   bench/analysis/BarcodeReadingBench.cpp
   bench/analysis/OcrCorpusBench.cpp
@@ -71,71 +72,15 @@ set(BRIMORA_UNITY_SKIPS
   src/tools/windows/WindowHitTest.cpp
   src/tools/windows/WindowManagerView.cpp
   src/ui/permissions/PermissionBannerRow.cpp
-  tests/imaging/OrientedImageTest.cpp
-  tests/menubar/MenuBarCardsTest.cpp
   tests/menubar/MenuBarRenderModelsTest.cpp
-  tests/menubar/ProcessTelemetryTest.cpp
-  tests/menubar/RunningAppsServiceTest.cpp
-  tests/recording/camera/CameraBubbleOnDesktopTest.cpp
-  tests/recording/camera/CameraRecorderTest.cpp
-  tests/recording/overlay/AreaSelectionOnDesktopTest.cpp
-  tests/recording/overlay/CountdownOnDesktopTest.cpp
-  tests/recording/overlay/RecordingOverlaysOnDesktopTest.cpp
   tests/recording/session/RecordScreenPageOnDesktopTest.cpp
-  tests/recording/session/RecordingSessionOnDesktopTest.cpp
   tests/recording/session/RecordingStartStopOnDesktopTest.cpp
-  tests/screenshot/analysis/ScreenTextDesktopTest.cpp
-  tests/screenshot/analysis/SensitiveTextTest.cpp
-  tests/screenshot/capture/DeliveryDesktopTest.cpp
-  tests/screenshot/capture/DesktopIconsOnDesktopTest.cpp
-  tests/screenshot/capture/HistoryStoreTest.cpp
   tests/screenshot/capture/HudDesktopTest.cpp
-  tests/screenshot/capture/PinAreaDesktopTest.cpp
   tests/screenshot/capture/PinDesktopTest.cpp
   tests/screenshot/capture/ScrollingHudDesktopTest.cpp
-  tests/screenshot/capture/ToastCardOnDesktopTest.cpp
-  tests/screenshot/capture/ToastCardTest.cpp
-  tests/screenshot/studio/StudioAnnotatingTest.cpp
-  tests/screenshot/studio/StudioCaptureDesktopTest.cpp
-  tests/screenshot/studio/StudioFindingsTest.cpp
-  tests/screenshot/studio/StudioKeysDesktopTest.cpp
-  tests/screenshot/studio/StudioProgramDesktopTest.cpp
-  tests/screenshot/studio/StudioSpillTest.cpp
-  tests/shell/window/ShellOnDesktopTest.cpp
-  tests/support/bugreport/BugReportTest.cpp
-  tests/tools/clipboard/ClipboardPageProgramDesktopTest.cpp
-  tests/tools/disk/CleanupRemovalTest.cpp
-  tests/tools/disk/FreeUpSpaceDesktopTest.cpp
-  tests/tools/disk/FreeUpSpaceStoreTest.cpp
-  tests/tools/displays/DisplayDdcKeysOnDummyTest.cpp
-  tests/tools/displays/DisplayKeysOnDummyTest.cpp
+  tests/tools/dropshelf/DropShelfDragDesktopTest.cpp
   tests/tools/dropshelf/DropShelfPanelDesktopTest.cpp
-  tests/tools/dropshelf/QuickDropJobsDesktopTest.cpp
-  tests/tools/filemanager/FileManagerCutPasteDesktopTest.cpp
-  tests/tools/images/engine/ImageConversionTest.cpp
-  tests/tools/images/engine/ImageOptimizationTest.cpp
-  tests/tools/images/pages/RemoveBackgroundPageTest.cpp
   tests/tools/network/NetworkMonitorOnDesktopTest.cpp
-  tests/tools/pdf/engine/PDFRenderingOperationsTest.cpp
-  tests/tools/pdf/engine/PDFStampingTest.cpp
   tests/tools/pdf/engine/PDFTextTest.cpp
-  tests/tools/utilities/QRCodeOnDesktopTest.cpp
-  tests/tools/utilities/QRCodeTest.cpp
-  tests/tools/utilities/QuickUtilitiesOnDesktopTest.cpp
-  tests/tools/utilities/ScratchpadOnDesktopTest.cpp
-  tests/tools/windows/EasyMoveControllerTest.cpp
-  tests/tools/windows/WindowAccessDesktopTest.cpp
-  tests/tools/windows/WindowDragSnapDesktopTest.cpp
-  tests/tools/windows/WindowDragSnapTest.cpp
-  tests/tools/windows/WindowHotKeysProgramDesktopTest.cpp
-  tests/tools/windows/WindowManagerDesktopTest.cpp
-  tests/tools/windows/WindowPageProgramDesktopTest.cpp
-  tests/tools/windows/WindowRulesTest.cpp
-  tests/ui/ToastOnDesktopTest.cpp
-  tests/ui/controls/StudioControlsBehaviourTest.cpp
-  tests/ui/controls/StudioControlsReviewTest.cpp
   tests/ui/drops/DesktopDrag.cpp
-  tests/ui/pages/ToolPageTest.cpp
-  tests/ui/permissions/PermissionBannerOnDesktopTest.cpp
-  tests/video/engine/CameraBubbleTest.cpp
 )

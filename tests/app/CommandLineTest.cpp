@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CommandLineTestFile {
+
 TEST(CommandLine, ReadsToolsAndExistingPaths)
 {
     QTemporaryDir dir;
@@ -50,3 +53,5 @@ TEST(CommandLine, HandsOverAbsolutePathsFromTheLaunchingDirectory)
     EXPECT_EQ(forwarded, (QStringList{"/home/u/work/pic.png", "/home/u/work/../up/a.png", "/abs/b.png", "--tool",
                                       "images.convert", "brimora://route?tool=x", "/home/u/work/--tool"}));
 }
+
+} // namespace CommandLineTestFile

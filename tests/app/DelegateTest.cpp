@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DelegateTestFile {
+
 TEST(FirstWindow, Table)
 {
     using A = FirstWindowAction;
@@ -255,3 +258,5 @@ TEST_F(Delegate, QuittingUnsubscribesTheDiagnostics)
     QCoreApplication::exec();
     EXPECT_FALSE(diagnostics->isStarted());
 }
+
+} // namespace DelegateTestFile

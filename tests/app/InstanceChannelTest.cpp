@@ -9,6 +9,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace InstanceChannelTestFile {
+
 TEST(InstanceChannel, HandsArgumentsToTheListeningInstance)
 {
     QTemporaryDir dir;
@@ -91,3 +94,5 @@ TEST(InstanceChannel, ARequestThatArrivedButWasNotAnsweredCountsAsDelivered)
     EXPECT_TRUE(sent.result().error().delivered);
     EXPECT_TRUE(arrived.contains("a.png"));
 }
+
+} // namespace InstanceChannelTestFile

@@ -13,6 +13,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace LifecyclePreferencesTestFile {
+
 namespace {
 struct Preferences {
     QTemporaryDir dir;
@@ -173,3 +176,5 @@ TEST(PrivateFolder, RefusesLinksAndForeignFoldersAndTightensOurOwn)
         EXPECT_FALSE(PrivateFolder::ensurePrivateDirectory(foreign, false).has_value());
     }
 }
+
+} // namespace LifecyclePreferencesTestFile

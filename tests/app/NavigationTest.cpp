@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NavigationTestFile {
+
 namespace {
 
 constexpr int kFeedbackMs = 300;
@@ -374,3 +377,5 @@ TEST(ToolSearch, MatchesTitleSubtitleOrKeywordsInOrder)
     EXPECT_EQ(titles("s"), (QStringList{"Convert Images", "PDF Studio", "Capture Area"}));
     EXPECT_TRUE(titles("zzz").isEmpty());
 }
+
+} // namespace NavigationTestFile

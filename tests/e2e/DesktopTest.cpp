@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <ctime>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DesktopTestFile {
+
 namespace {
 
 class Desktop : public ::testing::Test {
@@ -355,3 +358,5 @@ TEST_F(DataFolder, DropsLeftFromAnEarlierRunAreClearedAtLaunch)
     EXPECT_FALSE(QFileInfo::exists(staging + QStringLiteral("/0A1B2C3D")));
     EXPECT_FALSE(QFileInfo::exists(staging + QStringLiteral("/4E5F6A7B")));
 }
+
+} // namespace DesktopTestFile

@@ -5,6 +5,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ContentTypeTestFile {
+
 namespace {
 std::optional<QString> typeName(const QString& path)
 {
@@ -60,3 +63,5 @@ TEST(ContentType, MapsTypeIdentifiers)
     EXPECT_EQ(ContentType::fromIdentifier(QStringLiteral("public.folder")), ContentType::folder());
     EXPECT_EQ(ContentType::fromIdentifier(QStringLiteral("public.nonsense")), std::nullopt);
 }
+
+} // namespace ContentTypeTestFile

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FilesAndFoldersTestFile {
+
 TEST(ExistingFileURLs, KeepsExistingPathsOnceInOrderWithCleanedPaths)
 {
     QTemporaryDir dir;
@@ -89,3 +92,5 @@ TEST_F(DataFolderSetUp, AFileInTheWayIsLeftAloneAndThePathStillReturned)
     EXPECT_EQ(ApplicationDataFolder::setUp(base.path()), folder());
     EXPECT_EQ(read(folder()), "not a folder");
 }
+
+} // namespace FilesAndFoldersTestFile

@@ -4,6 +4,9 @@
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FormattingTestFile {
+
 TEST(ByteCountFormatter, WritesDecimalFileSizes)
 {
     const std::pair<qint64, const char*> cases[] = {
@@ -43,3 +46,5 @@ TEST(TextFormat, FillsEachSpecifierOnce)
     for (const Case& c : cases)
         EXPECT_EQ(formatText(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.expected)) << c.format;
 }
+
+} // namespace FormattingTestFile

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RegularExpressionTestFile {
+
 TEST(RegularExpression, CompilesValidPatternsAndReportsInvalidOnes)
 {
     const auto valid = makeRegularExpression(QStringLiteral("-clean(\\d+)?$"), QRegularExpression::CaseInsensitiveOption);
@@ -13,3 +16,5 @@ TEST(RegularExpression, CompilesValidPatternsAndReportsInvalidOnes)
     ASSERT_FALSE(invalid);
     EXPECT_TRUE(invalid.error().contains(QStringLiteral("at offset 9"))) << invalid.error().toStdString();
 }
+
+} // namespace RegularExpressionTestFile

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BoundedImageLoaderTestFile {
+
 namespace {
 
 QByteArray pngBytes(QSize size)
@@ -107,3 +110,5 @@ TEST(BoundedImageLoader, LoadUprightImageReducesOnAskAndStampsTheFileItRead)
     EXPECT_NE(before, read);
     EXPECT_FALSE(FileStamp::of(dir.filePath(QStringLiteral("missing.png"))));
 }
+
+} // namespace BoundedImageLoaderTestFile

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <numeric>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FilterTestFile {
+
 namespace {
 
 QImage noise(QSize size, QImage::Format format, quint32 seed)
@@ -139,3 +142,5 @@ TEST(Pixellate, CellsOnTheGridShowTheMeanOfTheirPixels)
     EXPECT_EQ(part.pixelColor(9, 3), out.pixelColor(14, 8));
     EXPECT_TRUE(pixellated(ramp, 0.5, QPointF(), ramp.rect(), ramp.rect()).isNull());
 }
+
+} // namespace FilterTestFile

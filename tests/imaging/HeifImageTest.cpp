@@ -8,6 +8,9 @@
 
 #include <optional>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace HeifImageTestFile {
+
 namespace {
 
 heif_error writeToBuffer(heif_context*, const void* data, size_t size, void* userdata)
@@ -105,3 +108,5 @@ TEST(HeifImage, HeicPicturesLoadUnderThePixelCap)
     const auto broken = decodeBoundedImage(heic->left(heic->size() / 2));
     EXPECT_FALSE(broken.has_value());
 }
+
+} // namespace HeifImageTestFile

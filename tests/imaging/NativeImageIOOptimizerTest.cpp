@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NativeImageIOOptimizerTestFile {
+
 using namespace NativeImageIOOptimizer;
 
 namespace {
@@ -243,3 +246,5 @@ TEST(NativeImageIOOptimizer, ATypeWithNoEncoderFails)
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), ImageConversion::Failure::encodingFailed(QStringLiteral("Failed to encode image.")));
 }
+
+} // namespace NativeImageIOOptimizerTestFile

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace OrientedImageTestFile {
+
 namespace {
 
 QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
@@ -202,3 +205,5 @@ TEST(OrientedImage, ALargePhotoDecodesWholeOrBoundedInItsDecoder)
     ASSERT_TRUE(bounded.has_value());
     EXPECT_EQ(bounded->size(), QSize(1920, 1280));
 }
+
+} // namespace OrientedImageTestFile

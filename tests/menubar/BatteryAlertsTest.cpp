@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BatteryAlertsTestFile {
+
 namespace {
 
 using Kind = BatteryAlertKind;
@@ -202,3 +205,5 @@ TEST(BatteryAlerts, StatusTexts)
 }
 
 } // namespace
+
+} // namespace BatteryAlertsTestFile

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <functional>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BatteryDataProviderTestFile {
+
 namespace {
 
 const QString bat = QStringLiteral("BAT0");
@@ -194,3 +197,5 @@ TEST(BatteryDataProvider, ReusesStaticFiguresForSixtySeconds)
 }
 
 } // namespace
+
+} // namespace BatteryDataProviderTestFile

@@ -15,6 +15,9 @@
 
 #include <fcntl.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BatteryMonitorTestFile {
+
 namespace {
 
 class BatteryMonitor : public ::testing::Test {
@@ -227,3 +230,5 @@ TEST_F(BatteryMonitor, StatusMessage)
 }
 
 } // namespace
+
+} // namespace BatteryMonitorTestFile

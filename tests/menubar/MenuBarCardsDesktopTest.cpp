@@ -11,6 +11,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MenuBarCardsDesktopTestFile {
+
 using namespace cards;
 using namespace desktop;
 
@@ -109,3 +112,5 @@ TEST_F(MenuBarCardsOnDesktop, ADisabledQuitAllIgnoresTheClick)
     ASSERT_TRUE(waitUntil([&] { return manages == 1; }));
     EXPECT_EQ(batchQuits, 0);
 }
+
+} // namespace MenuBarCardsDesktopTestFile

@@ -21,6 +21,9 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MenuBarCardsTestFile {
+
 using namespace cards;
 
 namespace {
@@ -410,3 +413,5 @@ TEST_F(Cards, BatteryViewOpensSettingsThenDismissesThenActivates)
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 4; }, 2000));
     EXPECT_EQ(calls.last(), QStringLiteral("activate"));
 }
+
+} // namespace MenuBarCardsTestFile

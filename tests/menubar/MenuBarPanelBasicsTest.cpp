@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MenuBarPanelBasicsTestFile {
+
 namespace {
 
 constexpr quint64 MiB = 1024ull * 1024;
@@ -204,3 +207,5 @@ TEST(MenuBarPopoverPlacement, BelowOrAboveTheIconAndInsideTheScreen)
     // Taller than the room left: the top stays in the available area.
     EXPECT_EQ(menuBarPopoverPosition(QRect(1000, 1056, 24, 24), QSize(448, 1200), screen, available).y(), 24);
 }
+
+} // namespace MenuBarPanelBasicsTestFile

@@ -17,6 +17,9 @@
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MenuBarPopoverDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -129,3 +132,5 @@ TEST_F(MenuBarPopoverOnDesktop, RemountIsScheduledOncePerShowing)
     EXPECT_TRUE(waitUntil([&] { return remounts == 2; }));
     popup.hide();
 }
+
+} // namespace MenuBarPopoverDesktopTestFile

@@ -11,6 +11,9 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MenuBarRenderModelsTestFile {
+
 namespace {
 
 using cards::app;
@@ -98,7 +101,7 @@ TEST_F(RenderModels, ExpandAndViewAllTextsFollowTheCountAndTheLanguage)
         {9, true, QStringLiteral("Show less"), QStringLiteral("View all 9 apps…"), 8},
     };
     for (const auto& c : cases) {
-        const MenuBarRunningAppsRenderModel model = apps({.list = ::apps(c.count), .expanded = c.expanded});
+        const MenuBarRunningAppsRenderModel model = apps({.list = MenuBarRenderModelsTestFile::apps(c.count), .expanded = c.expanded});
         SCOPED_TRACE(c.count * 10 + c.expanded);
         EXPECT_EQ(model.expandButtonTitle, c.expand);
         EXPECT_EQ(model.viewAllText, c.viewAll);
@@ -107,7 +110,7 @@ TEST_F(RenderModels, ExpandAndViewAllTextsFollowTheCountAndTheLanguage)
     }
     // The same inputs in another language are another model.
     view.l10n.setLanguage(AppLanguage::vietnamese);
-    EXPECT_EQ(apps({.list = ::apps(9), .expanded = true}).expandButtonTitle, QStringLiteral("Thu gọn"));
+    EXPECT_EQ(apps({.list = MenuBarRenderModelsTestFile::apps(9), .expanded = true}).expandButtonTitle, QStringLiteral("Thu gọn"));
 }
 
 TEST_F(RenderModels, EmptyListSaysScanningUntilTheFirstRefreshIsDone)
@@ -127,12 +130,12 @@ TEST_F(RenderModels, EmptyListSaysScanningUntilTheFirstRefreshIsDone)
         EXPECT_TRUE(model.quitOthersDisabled);
         EXPECT_EQ(model.expandButtonTitle, std::nullopt);
     }
-    EXPECT_EQ(apps({.list = ::apps(1), .refreshing = true}).emptyMessage, std::nullopt);
+    EXPECT_EQ(apps({.list = MenuBarRenderModelsTestFile::apps(1), .refreshing = true}).emptyMessage, std::nullopt);
 }
 
 TEST_F(RenderModels, AltHeldTurnsEveryQuitIntoForceQuit)
 {
-    QList<RunningAppInfo> list = ::apps(2);
+    QList<RunningAppInfo> list = MenuBarRenderModelsTestFile::apps(2);
     list[1].isSystemProtected = true;
     const MenuBarRunningAppsRenderModel plain = apps({.list = list});
     EXPECT_EQ(plain.quitAllTitle, QStringLiteral("Quit All"));
@@ -186,7 +189,7 @@ TEST_F(RenderModels, MemoryTextsRatiosAndTheRAMSummary)
     SystemMemorySnapshot memory;
     memory.totalBytes = 16 * GiB;
     memory.usedBytes = quint64(15.2 * GiB);
-    const auto busy = apps({.list = ::apps(1), .memory = memory}).ramSummary;
+    const auto busy = apps({.list = MenuBarRenderModelsTestFile::apps(1), .memory = memory}).ramSummary;
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->percentText, QStringLiteral("95%"));
     EXPECT_TRUE(busy->isCritical && busy->isWarning && busy->useCoralGradient);
@@ -194,14 +197,14 @@ TEST_F(RenderModels, MemoryTextsRatiosAndTheRAMSummary)
     EXPECT_EQ(busy->freeLine, QStringLiteral("Free 819.2 MB"));
 
     memory.usedBytes = 17 * GiB;
-    const auto over = apps({.list = ::apps(1), .memory = memory}).ramSummary;
+    const auto over = apps({.list = MenuBarRenderModelsTestFile::apps(1), .memory = memory}).ramSummary;
     EXPECT_EQ(over->ratio, 1);
     EXPECT_EQ(over->percentText, QStringLiteral("100%"));
     EXPECT_EQ(over->freeLine, QStringLiteral("Free ") + formatMemoryByteCount(0));
 
     memory = {};
-    EXPECT_EQ(apps({.list = ::apps(1), .memory = memory}).ramSummary->ratio, 0) << "no total";
-    EXPECT_EQ(apps({.list = ::apps(1)}).ramSummary, std::nullopt);
+    EXPECT_EQ(apps({.list = MenuBarRenderModelsTestFile::apps(1), .memory = memory}).ramSummary->ratio, 0) << "no total";
+    EXPECT_EQ(apps({.list = MenuBarRenderModelsTestFile::apps(1)}).ramSummary, std::nullopt);
 }
 
 TEST_F(RenderModels, BatteryTonesAndBadges)
@@ -213,13 +216,13 @@ TEST_F(RenderModels, BatteryTonesAndBadges)
         Tone accent, badgeTone, powerTone;
         const char* badge;
     } cases[] = {
-        {"20 % on battery", ::battery(20, false, false, -8), Tone::red, Tone::red, Tone::orange, "On Battery"},
-        {"21 % on battery", ::battery(21, false, false, -8), Tone::orange, Tone::orange, Tone::orange, "On Battery"},
-        {"50 % on battery", ::battery(50, false, false, -8), Tone::green, Tone::green, Tone::orange, "On Battery"},
-        {"plugged in at 80 %, not charging", ::battery(80, true, false, 3), Tone::orange, Tone::orange,
+        {"20 % on battery", MenuBarRenderModelsTestFile::battery(20, false, false, -8), Tone::red, Tone::red, Tone::orange, "On Battery"},
+        {"21 % on battery", MenuBarRenderModelsTestFile::battery(21, false, false, -8), Tone::orange, Tone::orange, Tone::orange, "On Battery"},
+        {"50 % on battery", MenuBarRenderModelsTestFile::battery(50, false, false, -8), Tone::green, Tone::green, Tone::orange, "On Battery"},
+        {"plugged in at 80 %, not charging", MenuBarRenderModelsTestFile::battery(80, true, false, 3), Tone::orange, Tone::orange,
          Tone::secondary, "Power Hold"},
-        {"charging at 30 %", ::battery(30, true, true, 20), Tone::green, Tone::green, Tone::green, "Charging"},
-        {"plugged in at 100 %", ::battery(100, true, false), Tone::green, Tone::green, Tone::secondary,
+        {"charging at 30 %", MenuBarRenderModelsTestFile::battery(30, true, true, 20), Tone::green, Tone::green, Tone::green, "Charging"},
+        {"plugged in at 100 %", MenuBarRenderModelsTestFile::battery(100, true, false), Tone::green, Tone::green, Tone::secondary,
          "Fully Charged"},
     };
     for (const auto& c : cases) {
@@ -239,7 +242,7 @@ TEST_F(RenderModels, BatteryTonesAndBadges)
 
 TEST_F(RenderModels, WattsTemperaturesAndHealthInTheLocalesSeparator)
 {
-    BatterySnapshot s = ::battery(60, false, false, -0.04);
+    BatterySnapshot s = MenuBarRenderModelsTestFile::battery(60, false, false, -0.04);
     auto details = [&] { return *battery(s).details; };
     EXPECT_EQ(details().wattsText, QStringLiteral("0W"));
     EXPECT_EQ(details().powerTone, MenuBarBatteryRenderModel::AccentTone::secondary);
@@ -286,7 +289,7 @@ TEST_F(RenderModels, WattsTemperaturesAndHealthInTheLocalesSeparator)
 
 TEST_F(RenderModels, PowerDetailPrefersTheAdapterThenTheTimeLeft)
 {
-    BatterySnapshot s = ::battery(40, true, true, 15);
+    BatterySnapshot s = MenuBarRenderModelsTestFile::battery(40, true, true, 15);
     s.adapterWatts = 65;
     s.timeRemainingMinutes = 65;
     EXPECT_EQ(batteryPowerDetailText(s, view.l10n), QStringLiteral("65W Adapter"));
@@ -312,14 +315,14 @@ TEST_F(RenderModels, CachesKeepSixteenModelsFirstInFirstOut)
     EXPECT_EQ(apps(state(0)), apps(state(0)));
 
     for (int percent = 0; percent < 17; ++percent)
-        battery(::battery(percent, false, false));
+        battery(MenuBarRenderModelsTestFile::battery(percent, false, false));
     EXPECT_EQ(batteryRenderCache().size(), 16);
 }
 
 TEST_F(RenderModels, OnlyAnAggressivePurgeEmptiesTheCaches)
 {
-    apps({.list = ::apps(2)});
-    battery(::battery(50, false, false));
+    apps({.list = MenuBarRenderModelsTestFile::apps(2)});
+    battery(MenuBarRenderModelsTestFile::battery(50, false, false));
     ASSERT_TRUE(center.hasHandler(QStringLiteral("menuBarRenderCache")));
     center.purge(PurgeLevel::soft());
     EXPECT_EQ(runningAppsRenderCache().size(), 1);
@@ -328,6 +331,8 @@ TEST_F(RenderModels, OnlyAnAggressivePurgeEmptiesTheCaches)
     EXPECT_EQ(runningAppsRenderCache().size(), 0);
     EXPECT_EQ(batteryRenderCache().size(), 0);
     const int before = iconLookups;
-    apps({.list = ::apps(2)});
+    apps({.list = MenuBarRenderModelsTestFile::apps(2)});
     EXPECT_EQ(iconLookups, before + 2) << "rebuilt after the purge";
 }
+
+} // namespace MenuBarRenderModelsTestFile

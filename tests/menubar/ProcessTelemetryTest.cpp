@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ProcessTelemetryTestFile {
+
 namespace {
 
 constexpr qint64 bootTime = 1'700'000'000;
@@ -297,3 +300,5 @@ TEST_F(ProcessTelemetryTest, TheTableHoldsIdentitiesAndParents)
 }
 
 } // namespace
+
+} // namespace ProcessTelemetryTestFile

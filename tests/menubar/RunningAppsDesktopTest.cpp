@@ -15,6 +15,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RunningAppsDesktopTestFile {
+
 namespace {
 
 using Candidates = std::vector<ProcessTelemetryProvider::Candidate>;
@@ -182,3 +185,5 @@ TEST_F(RunningAppsOnDesktop, AnAppOfAnotherLocalUserIsListedWhileItRuns)
 }
 
 } // namespace
+
+} // namespace RunningAppsDesktopTestFile

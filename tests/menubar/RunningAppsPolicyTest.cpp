@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RunningAppsPolicyTestFile {
+
 namespace {
 
 using namespace RunningAppsPolicy;
@@ -120,3 +123,5 @@ TEST(RunningAppsPolicy, SortsByMemoryOrByNameWithoutCase)
 }
 
 } // namespace
+
+} // namespace RunningAppsPolicyTestFile

@@ -15,6 +15,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RunningAppsServiceDesktopTestFile {
+
 namespace {
 
 // RssAnon + VmSwap of the process and all its descendants, read here on our own.
@@ -234,3 +237,5 @@ TEST_F(RunningAppsServiceOnDesktop, BulkQuitsSpareProtectedAppsAndTheFrontApp)
 }
 
 } // namespace
+
+} // namespace RunningAppsServiceDesktopTestFile

@@ -24,6 +24,9 @@
 #include <limits>
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RunningAppsServiceTestFile {
+
 namespace {
 
 constexpr quint64 KiB = 1024, MiB = 1024 * KiB, GiB = 1024 * MiB, TiB = 1024 * GiB;
@@ -349,3 +352,5 @@ TEST(RunningAppsService, SignalsReachOnlyTheProcessTheCallerMeant)
 }
 
 } // namespace
+
+} // namespace RunningAppsServiceTestFile

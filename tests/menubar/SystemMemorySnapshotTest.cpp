@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace SystemMemorySnapshotTestFile {
+
 namespace {
 
 constexpr quint64 KiB = 1024;
@@ -93,3 +96,5 @@ TEST(SystemMemorySnapshot, AgreesWithMeminfoSummedByAwk)
 }
 
 } // namespace
+
+} // namespace SystemMemorySnapshotTestFile

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RenderReviewTestFile {
+
 using Kind = ScreenshotAnnotation::ToolKind;
 
 // Writes rendered pictures of styled documents with every kind of mark for a
@@ -155,3 +158,5 @@ TEST(ScreenshotReview, WritesStyledDocumentsWithEveryMark)
         std::cout << "review picture: " << path.toStdString() << "\n";
     }
 }
+
+} // namespace RenderReviewTestFile

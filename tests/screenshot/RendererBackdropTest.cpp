@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RendererBackdropTestFile {
+
 using namespace ScreenshotRenderer;
 
 namespace {
@@ -193,3 +196,5 @@ TEST(ScreenshotBackdrop, PurgesReleaseTheContextByLevel)
     EXPECT_TRUE(render(ScreenshotDocument(), source()).has_value());
     EXPECT_TRUE(hasSharedContext());
 }
+
+} // namespace RendererBackdropTestFile

@@ -8,6 +8,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RendererDrawingTestFile {
+
 using namespace ScreenshotRenderer;
 using Kind = ScreenshotAnnotation::ToolKind;
 
@@ -238,3 +241,5 @@ TEST(ScreenshotDrawing, RendersAlikeOnAnyThread)
     ASSERT_TRUE(here && there.result());
     EXPECT_EQ(here->image, there.result()->image);
 }
+
+} // namespace RendererDrawingTestFile

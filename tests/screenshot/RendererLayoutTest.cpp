@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RendererLayoutTestFile {
+
 using namespace ScreenshotRenderer;
 
 namespace {
@@ -211,3 +214,5 @@ TEST(ScreenshotLayout, RedactionFiltersFollowTheScale)
     EXPECT_EQ(redactionSourcePixels(QRectF(0.1, 0.1, 0.5, 0.5), {99, 99}), QRect(9, 9, 51, 51));
     EXPECT_TRUE(redactionSourcePixels(QRectF(0.5, 0.5, 0, 0), {100, 100}).isEmpty());
 }
+
+} // namespace RendererLayoutTestFile

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScreenshotJSONTestFile {
+
 namespace {
 
 template <class T>
@@ -153,3 +156,5 @@ TEST(ScreenshotJSON, NumbersWithoutAJSONFormFailTheEncoding)
     style.padding = 1e21;
     EXPECT_TRUE(encoded(style).contains(R"("padding":1e+21)"));
 }
+
+} // namespace ScreenshotJSONTestFile

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScreenshotModelTestFile {
+
 TEST(ScreenshotModel, ANewDocumentHasTheDefaultStyleAndNothingElse)
 {
     const ScreenshotDocument document;
@@ -153,3 +156,5 @@ TEST(ScreenshotModel, ExportNamesAreCleanedOrFallBack)
         EXPECT_EQ(sanitizedExportFileName(c.in, fallback), c.out) << c.in.toStdString();
     EXPECT_EQ(sanitizedExportFileName(QString(QChar(0)) + QStringLiteral("x"), fallback), QStringLiteral("x"));
 }
+
+} // namespace ScreenshotModelTestFile

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DeepLinkTestFile {
+
 TEST(DeepLink, Grammar)
 {
     const QSet<QString> known{QStringLiteral("images.convert"), QStringLiteral("files.pdf-studio")};
@@ -29,3 +32,5 @@ TEST(DeepLink, Grammar)
     for (const Case& c : cases)
         EXPECT_EQ(parseDeepLink(QUrl(QString::fromLatin1(c.url)), known), c.route) << c.url;
 }
+
+} // namespace DeepLinkTestFile

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MainWindowsTestFile {
+
 
 TEST(MainWindows, CloseMainWindowsLeavesTheSettingsWindowOpen)
 {
@@ -60,3 +63,5 @@ TEST(SettingsWindow, Sizes)
     EXPECT_EQ(settings.minimumSize(), QSize(780, 540));
     EXPECT_EQ(settings.maximumSize(), QSize(960, 740));
 }
+
+} // namespace MainWindowsTestFile

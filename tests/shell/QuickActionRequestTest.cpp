@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickActionRequestTestFile {
+
 namespace {
 class QuickActionRequest : public ::testing::Test {
 protected:
@@ -97,3 +100,5 @@ TEST_F(QuickActionRequest, ARequestOwnedByAnotherUserIsRemovedUnread)
     EXPECT_TRUE(readQuickActionRequest(QStringLiteral("qa.foreign"), queue).isEmpty());
     EXPECT_TRUE(gone(path));
 }
+
+} // namespace QuickActionRequestTestFile

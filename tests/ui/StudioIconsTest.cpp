@@ -5,6 +5,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioIconsTestFile {
+
 namespace {
 
 struct Coverage {
@@ -63,3 +66,5 @@ TEST(StudioIcons, CutOutsStayTransparentAndUnknownSymbolsDrawNothing)
     EXPECT_FALSE(StudioIcons::entry(QStringLiteral("no.such.symbol")).has_value());
     EXPECT_TRUE(StudioIcons::image(QStringLiteral("xmark"), 0, Qt::black).isNull());
 }
+
+} // namespace StudioIconsTestFile

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioToastControllerTestFile {
+
 namespace {
 
 QString text(const char* s) { return QString::fromUtf8(s); }
@@ -279,3 +282,5 @@ TEST(StudioToastView, FollowsTheAppearanceAndTheFontSizeWhileShown)
     EXPECT_EQ(f.controller.panel()->geometry().top(),
               QGuiApplication::primaryScreen()->availableGeometry().top() + 18);
 }
+
+} // namespace StudioToastControllerTestFile

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioToastRulesTestFile {
+
 using namespace StudioToastRules;
 
 TEST(StudioToastRules, DisplayTimeIsAtLeastTwoSeconds)
@@ -59,3 +62,5 @@ TEST(StudioToastRules, PanelSitsEighteenPixelsInFromTheTopRightOfTheVisibleArea)
     // A screen right of the first, below a 24 px panel.
     EXPECT_EQ(panelFrame(QRect(1920, 24, 1280, 776), {400, 80}), QRect(1920 + 1280 - 400 - 18, 24 + 18, 400, 80));
 }
+
+} // namespace StudioToastRulesTestFile

@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ToastOnDesktopTestFile {
+
 namespace {
 
 template <typename T>
@@ -219,3 +222,5 @@ TEST_F(ToastOnDesktop, AButtonBringsBrimoraForwardOnlyWhenAskedTo)
         }
     }
 }
+
+} // namespace ToastOnDesktopTestFile

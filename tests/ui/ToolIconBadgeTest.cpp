@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ToolIconBadgeTestFile {
+
 namespace {
 
 using BadgeFixture = ViewServices;
@@ -71,3 +74,5 @@ TEST(ToolIconBadge, TheAccentThemeDrawsTheUsersAccent)
     f.theme.setAccentColor(AppAccentColor::red);
     EXPECT_TRUE(near(paint(badge, ColorScheme::dark, f.theme).pixelColor(4, 17), f.theme.accentColorFor(ColorScheme::dark), 24));
 }
+
+} // namespace ToolIconBadgeTestFile

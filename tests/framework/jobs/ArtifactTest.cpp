@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ArtifactTestFile {
+
 namespace {
 Artifact textArtifact(const QString& text)
 {
@@ -79,3 +82,5 @@ TEST(ArtifactLists, FileURLsAndNotesInOrder)
     EXPECT_EQ(artifactFileURLs({a, b, c}), (QList<QUrl>{*a.url, *c.url}));
     EXPECT_EQ(artifactNotes({a, b, c}), (QStringList{QStringLiteral("3 pages"), QStringLiteral("Saved 2 KB")}));
 }
+
+} // namespace ArtifactTestFile

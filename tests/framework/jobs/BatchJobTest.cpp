@@ -6,6 +6,9 @@
 #include <QImageReader>
 #include <QSignalSpy>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BatchJobTestFile {
+
 namespace {
 
 using Batch = JobEngineFixture;
@@ -228,3 +231,5 @@ TEST_F(Batch, OneInputReportsIntoTheJobAndNoInputsCompleteAtOnce)
     EXPECT_EQ(empty->progress(), 1.0);
     EXPECT_TRUE(reveal.requests.isEmpty());
 }
+
+} // namespace BatchJobTestFile

@@ -10,6 +10,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FileManagerRevealDesktopTestFile {
+
 namespace {
 
 class FakeFileManager : public QObject {
@@ -85,3 +88,5 @@ TEST_F(FileManagerRevealOnDesktop, WithNoFileManagerOnTheBusTheFolderIsOpened)
 }
 
 #include "FileManagerRevealDesktopTest.moc"
+
+} // namespace FileManagerRevealDesktopTestFile

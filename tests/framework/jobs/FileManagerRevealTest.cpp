@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FileManagerRevealTestFile {
+
 namespace {
 
 // Receives what QDesktopServices::openUrl is asked to open.
@@ -41,3 +44,5 @@ TEST(FileManagerReveal, WithoutASessionBusTheFolderIsOpened)
 }
 
 #include "FileManagerRevealTest.moc"
+
+} // namespace FileManagerRevealTestFile

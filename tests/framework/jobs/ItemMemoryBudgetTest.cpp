@@ -5,6 +5,9 @@
 #include <condition_variable>
 #include <mutex>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ItemMemoryBudgetTestFile {
+
 namespace {
 
 using MemoryBudget = JobEngineFixture;
@@ -120,3 +123,5 @@ TEST_F(MemoryBudget, CancellingAJobThatWaitsForRoomEndsItsWait)
     ASSERT_TRUE(finished(holder));
     EXPECT_EQ(holder->state(), Job::State::completed());
 }
+
+} // namespace ItemMemoryBudgetTestFile

@@ -10,6 +10,9 @@
 
 #include <deque>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace JobEngineTestFile {
+
 namespace {
 
 using Engine = JobEngineFixture;
@@ -383,3 +386,5 @@ TEST_F(Engine, QuittingAsksRunningWorkToStopAndWritesNoUnfinishedJob)
     EXPECT_TRUE(history.contains("\"title\":\"Done\"")) << history.constData();
     EXPECT_FALSE(history.contains("\"title\":\"Long\"")) << history.constData();
 }
+
+} // namespace JobEngineTestFile

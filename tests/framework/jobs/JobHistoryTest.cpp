@@ -9,6 +9,9 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace JobHistoryTestFile {
+
 namespace {
 
 using History = JobEngineFixture;
@@ -346,3 +349,5 @@ TEST(HistoryFile, SetAsideNamesNeverTakeAnExistingFile)
     home.writeFile(QStringLiteral("job_history.json.unreadable-20240102T030405Z"), "x");
     EXPECT_EQ(JobHistoryFile::setAsidePath(path, when), first + QStringLiteral("-2"));
 }
+
+} // namespace JobHistoryTestFile

@@ -11,6 +11,9 @@
 
 #include <thread>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace OutputPolicyTestFile {
+
 namespace {
 
 QStringList systemRoots() { return {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}; }
@@ -238,3 +241,5 @@ TEST_F(Places, TakingBackPlacedFilesRemovesOnlyPlainFiles)
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(placed.paths().isEmpty());
 }
+
+} // namespace OutputPolicyTestFile

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ProgressThrottleTestFile {
+
 namespace {
 // Reports at given times on a clock the test sets.
 struct Report {
@@ -71,3 +74,5 @@ TEST(ProgressThrottle, ThousandthsFasterThanFiftyMillisecondsPassInHundredths)
         EXPECT_NEAR(passed[k], 0.001 + k / 100.0, 1e-12) << k;
     EXPECT_EQ(passed.last(), 1.0);
 }
+
+} // namespace ProgressThrottleTestFile

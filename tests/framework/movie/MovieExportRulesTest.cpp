@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MovieExportRulesTestFile {
+
 TEST(MovieExportOutcome, StatusAndErrorBecomeTheCallersResult)
 {
     const MovieExportError libraryError = MovieExportError::ffmpeg(AVERROR(EIO));
@@ -66,3 +69,5 @@ TEST(MovieExportPresets, FrameSizeFitsTheBoxWithoutGrowingAndStaysEven)
     for (const Case& c : cases)
         EXPECT_EQ(fittedVideoSize(c.source, c.box), c.expected) << c.source.width() << "x" << c.source.height();
 }
+
+} // namespace MovieExportRulesTestFile

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MovieExportTestFile {
+
 using namespace MovieFixtures;
 
 namespace {
@@ -299,3 +302,5 @@ TEST_F(MovieExport, SourcesThatAreNotMoviesAreRefusedUnread)
         EXPECT_EQ(made.error().localizedMessage(), QStringLiteral("This file is not a movie that can be exported."));
     }
 }
+
+} // namespace MovieExportTestFile

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PreviewPlayerTestFile {
+
 namespace {
 
 class PreviewPlayerTest : public ::testing::Test {
@@ -114,3 +117,5 @@ TEST_F(PreviewPlayerTest, UnplayableFilesFailAndClearDropsTheItem)
 }
 
 } // namespace
+
+} // namespace PreviewPlayerTestFile

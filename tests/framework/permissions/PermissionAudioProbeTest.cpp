@@ -17,6 +17,9 @@
 
 #include <cstring>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PermissionAudioProbeTestFile {
+
 namespace {
 
 constexpr int kTimeoutMs = 400;
@@ -88,3 +91,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace PermissionAudioProbeTestFile

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PermissionDisplayProbeOnDesktopTestFile {
+
 namespace {
 
 constexpr int kTimeoutMs = 1500;
@@ -132,3 +135,5 @@ TEST(DisplayProbesOnDesktop, PollingAFrozenDisplayKeepsNoMoreThreadsOrSockets)
 }
 
 } // namespace
+
+} // namespace PermissionDisplayProbeOnDesktopTestFile

@@ -13,6 +13,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PermissionFileProbesTestFile {
+
 namespace {
 
 class PlacesFolder {
@@ -217,3 +220,5 @@ TEST(SpeechModelInstalled, DebianModelPackageGrants)
 }
 
 } // namespace
+
+} // namespace PermissionFileProbesTestFile

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CameraBubbleOnDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -250,3 +253,5 @@ TEST_F(CameraBubbleOnDesktop, PreviewIsMirroredWhenAskedAndTheMovieNever)
 }
 
 } // namespace
+
+} // namespace CameraBubbleOnDesktopTestFile

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CameraChoiceTestFile {
+
 namespace {
 
 using Format = CameraMode::Format;
@@ -84,3 +87,5 @@ TEST(CameraChoice, PictureFillsTheCircleAndIsCutAtTheLongerSide)
 }
 
 } // namespace
+
+} // namespace CameraChoiceTestFile

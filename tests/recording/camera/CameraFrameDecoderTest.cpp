@@ -8,6 +8,9 @@
 
 #include <vector>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CameraFrameDecoderTestFile {
+
 namespace {
 
 bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
@@ -65,3 +68,5 @@ TEST(CameraFrameDecoder, JPEGPicturesAndBrokenOnes)
 }
 
 } // namespace
+
+} // namespace CameraFrameDecoderTestFile

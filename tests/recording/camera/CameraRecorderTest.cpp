@@ -14,6 +14,9 @@
 #include <atomic>
 #include <cerrno>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CameraRecorderTestFile {
+
 namespace {
 
 // Cameras whose frames the test hands over itself, on its own thread.
@@ -343,3 +346,5 @@ TEST(CameraRecorder, RecordsA720pCameraAndLeavesPausesOut)
 }
 
 } // namespace
+
+} // namespace CameraRecorderTestFile

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CaptureSourcesTestFile {
+
 namespace {
 
 struct SizeCase {
@@ -91,3 +94,5 @@ TEST(DisplayTitle, CountsFromOneWithTheMultiplicationSign)
 }
 
 } // namespace
+
+} // namespace CaptureSourcesTestFile

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FfmpegRecorderProcessTestFile {
+
 namespace {
 
 // A stand-in that ignores "q" and, on SIGTERM, writes the output (a real
@@ -48,3 +51,5 @@ TEST(FfmpegRecorderProcess, AStopThatNeedsSIGTERMKeepsAFileThatPlays)
 }
 
 } // namespace
+
+} // namespace FfmpegRecorderProcessTestFile

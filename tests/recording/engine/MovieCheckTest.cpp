@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MovieCheckTestFile {
+
 namespace {
 
 TEST(MovieCheck, PlaysAndTimesWholeAndCutMoviesButNotOtherFiles)
@@ -65,3 +68,5 @@ TEST(MovieCheck, PlaysAndTimesWholeAndCutMoviesButNotOtherFiles)
 }
 
 } // namespace
+
+} // namespace MovieCheckTestFile

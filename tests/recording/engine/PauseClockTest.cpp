@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PauseClockTestFile {
+
 namespace {
 
 struct TurnedClock {
@@ -102,3 +105,5 @@ TEST(HostClockConversion, MovesStreamTimesOntoTheHostClock)
 }
 
 } // namespace
+
+} // namespace PauseClockTestFile

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PointerEventRecorderTestFile {
+
 namespace {
 
 using Kind = RecordingInputEvent::Kind;
@@ -227,3 +230,5 @@ TEST(PointerEventRecorder, StartTimeStandsInWithoutAFirstFrame)
 }
 
 } // namespace
+
+} // namespace PointerEventRecorderTestFile

@@ -13,6 +13,9 @@
 
 #include <xcb/xinput.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PointerRecordingOnDesktopTestFile {
+
 namespace {
 
 constexpr uint32_t kKeyBits = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
@@ -168,3 +171,5 @@ TEST(PointerRecordingOnDesktop, KeyEventsAreSelectedOnlyWhileKeysAreRecorded)
 }
 
 } // namespace
+
+} // namespace PointerRecordingOnDesktopTestFile

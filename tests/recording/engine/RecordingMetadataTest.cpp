@@ -10,6 +10,9 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordingMetadataTestFile {
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& data)
@@ -183,3 +186,5 @@ TEST(RecordingMetadata, EveryWrittenValueReadsBackEqual)
 }
 
 } // namespace
+
+} // namespace RecordingMetadataTestFile

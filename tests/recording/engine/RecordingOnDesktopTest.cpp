@@ -27,6 +27,9 @@
 
 #include <atomic>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordingOnDesktopTestFile {
+
 using recordingtest::sleepUntilHost;
 
 namespace {
@@ -412,3 +415,5 @@ TEST(RecordingOnDesktop, WindowsMarkedNeverCapturedStayOutOfEveryCapture)
 }
 
 } // namespace
+
+} // namespace RecordingOnDesktopTestFile

@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScreenRecorderTestFile {
+
 using namespace recordingtest;
 
 namespace {
@@ -170,3 +173,5 @@ TEST(ScreenRecorder, StartsNeitherOverAFileNorOnAMissingWindow)
 }
 
 } // namespace
+
+} // namespace ScreenRecorderTestFile

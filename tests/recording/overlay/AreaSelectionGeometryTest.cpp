@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace AreaSelectionGeometryTestFile {
+
 TEST(AreaSelectionGeometry, DragsInAnyDirectionAreClippedToTheScreen)
 {
     const QSizeF screen(1920, 1080);
@@ -32,3 +35,5 @@ TEST(AreaSelectionGeometry, DragsInAnyDirectionAreClippedToTheScreen)
         EXPECT_EQ(AreaSelectionGeometry::isLargeEnough(rect), c.largeEnough) << c.name;
     }
 }
+
+} // namespace AreaSelectionGeometryTestFile

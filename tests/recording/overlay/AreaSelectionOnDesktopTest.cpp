@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <functional>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace AreaSelectionOnDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -144,3 +147,5 @@ TEST_F(AreaSelectionOnDesktop, ASecondRequestWhileOneIsOpenGetsNothing)
     EXPECT_FALSE(third.isFinished());
     EXPECT_TRUE(pressEscapeUntilFinished(third));
 }
+
+} // namespace AreaSelectionOnDesktopTestFile

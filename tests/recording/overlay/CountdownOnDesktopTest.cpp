@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CountdownOnDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -89,3 +92,5 @@ TEST_F(CountdownOnDesktop, EscapeCancelsItWhileAnotherApplicationIsInFront)
     EXPECT_FALSE(x11.isViewable(window));
     EXPECT_TRUE(waitUntil([&] { return other.inFront(); }, 3000));
 }
+
+} // namespace CountdownOnDesktopTestFile

@@ -74,7 +74,7 @@ bool pressEscapeUntilFinished(const Future& future)
 inline bool activateFoundWindow(const QStringList& criteria, quint32& window)
 {
     const bool mapped = waitUntil([&] {
-        window = xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria)
+        window = desktop::xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria)
                      .section(QLatin1Char('\n'), 0, 0)
                      .toUInt();
         return window != 0;

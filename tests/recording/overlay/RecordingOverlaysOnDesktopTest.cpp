@@ -30,6 +30,9 @@
 
 #include <optional>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordingOverlaysOnDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -331,3 +334,5 @@ TEST_F(RecordingOverlaysOnDesktop, HudShowsTheTimeAndItsStopWorksWithoutTakingTh
     hud.hide();
     EXPECT_EQ(hud.panel(), nullptr);
 }
+
+} // namespace RecordingOverlaysOnDesktopTestFile

@@ -19,6 +19,9 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowPickerOnDesktopTestFile {
+
 using namespace desktop;
 using namespace WindowPickerOverlay;
 
@@ -185,3 +188,5 @@ TEST_F(WindowPickerOnDesktop, NoWindowOfAnotherClientGivesAToastAndNothing)
     EXPECT_EQ(toast->content().title, QStringLiteral("No shareable windows found."));
     EXPECT_EQ(toast->content().subtitle, QStringLiteral("Open an application window first and try again."));
 }
+
+} // namespace WindowPickerOnDesktopTestFile

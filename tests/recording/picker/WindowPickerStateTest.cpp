@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowPickerStateTestFile {
+
 using namespace WindowPickerOverlay;
 
 namespace {
@@ -100,3 +103,5 @@ TEST(WindowPickerRules, VisiblePartAndCardPlace)
     for (const auto& c : cards)
         EXPECT_EQ(cardCentre(c.part, c.screen), c.centre);
 }
+
+} // namespace WindowPickerStateTestFile

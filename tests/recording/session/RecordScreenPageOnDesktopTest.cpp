@@ -42,6 +42,9 @@
 
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordScreenPageOnDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -467,3 +470,5 @@ TEST_F(RecordScreenPageOnDesktop, ALibraryRowsEditReadsInBothLooksAndTheFallback
     EXPECT_EQ(written.size(), 4);
     closePage();
 }
+
+} // namespace RecordScreenPageOnDesktopTestFile

@@ -16,6 +16,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordingLibraryCardsTestFile {
+
 namespace {
 
 QString reviewFolder()
@@ -132,3 +135,5 @@ TEST_F(RecordingLibraryCards, AnEmptyLibraryTakesDropsAndOpensOnlyTheFirstVideo)
 }
 
 } // namespace
+
+} // namespace RecordingLibraryCardsTestFile

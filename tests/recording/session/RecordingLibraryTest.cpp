@@ -6,6 +6,9 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordingLibraryTestFile {
+
 namespace {
 
 const QDateTime stamp(QDate(2026, 1, 31), QTime(14, 5, 9));
@@ -117,3 +120,5 @@ TEST(RecordingLibrary, DeleteMovesTheRecordingAndItsCompanionsToTheTrash)
 }
 
 } // namespace
+
+} // namespace RecordingLibraryTestFile

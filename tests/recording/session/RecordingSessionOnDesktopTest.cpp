@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordingSessionOnDesktopTestFile {
+
 namespace {
 
 using Action = RecordingShortcutController::Action;
@@ -147,3 +150,5 @@ TEST_F(RecordingStoreOnDesktop, PresetResizesTheSelectedWindowOfAnotherClient)
 }
 
 } // namespace
+
+} // namespace RecordingSessionOnDesktopTestFile

@@ -11,6 +11,9 @@
 
 #include <QSignalSpy>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordingSessionStoreTestFile {
+
 namespace {
 
 using Phase = RecordingSessionStore::Phase;
@@ -332,3 +335,5 @@ TEST_F(RecordingStore, TheSidebarRowSpinsFromStartToStopAndWhileTheFallbackRecor
 }
 
 } // namespace
+
+} // namespace RecordingSessionStoreTestFile

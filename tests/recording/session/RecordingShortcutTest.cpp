@@ -11,6 +11,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordingShortcutTestFile {
+
 namespace {
 
 using Action = RecordingShortcutController::Action;
@@ -127,3 +130,5 @@ TEST_F(RecordingShortcuts, OneCombinationForBothActionsGoesToStartStop)
 }
 
 } // namespace
+
+} // namespace RecordingShortcutTestFile

@@ -32,6 +32,9 @@
 #include <atomic>
 #include <thread>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RecordingStartStopOnDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -613,3 +616,5 @@ TEST_F(RecordingStartStopOnDesktop, SystemAudioWithoutASoundServerRecordsVideoAn
 }
 
 } // namespace
+
+} // namespace RecordingStartStopOnDesktopTestFile

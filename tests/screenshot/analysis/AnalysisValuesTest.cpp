@@ -6,6 +6,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace AnalysisValuesTestFile {
+
 TEST(AnalysisValues, FindingKindsKeepTheirRawValuesInOrder)
 {
     QStringList raw;
@@ -97,3 +100,5 @@ TEST(AnalysisValues, SnappingABoxToTheLinesItTouches)
     EXPECT_DOUBLE_EQ(thin.height(), 0.015);
     EXPECT_DOUBLE_EQ(thin.width(), 0.2);
 }
+
+} // namespace AnalysisValuesTestFile

@@ -7,6 +7,9 @@
 #include <ZXing/MultiFormatWriter.h>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BarcodeTestFile {
+
 namespace {
 
 using ZXing::BarcodeFormat;
@@ -110,3 +113,5 @@ TEST(Barcodes, SeveralLinearCodesInALargePictureAreAllRead)
     EXPECT_EQ(payloads, (QStringList{QStringLiteral("4006381333931"), QStringLiteral("5901234123457"),
                                      QStringLiteral("ORDER-2024-0042"), QStringLiteral("SHIP 77 A")}));
 }
+
+} // namespace BarcodeTestFile

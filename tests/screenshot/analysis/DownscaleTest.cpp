@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DownscaleTestFile {
+
 TEST(Downscale, TheLongerSideBecomesTheLimit)
 {
     const struct {
@@ -43,3 +46,5 @@ TEST(Downscale, FineDetailIsAveragedNotDropped)
     ASSERT_EQ(half.size(), QSize(200, 5));
     EXPECT_NEAR(qRed(half.pixel(100, 2)), 128, 20);
 }
+
+} // namespace DownscaleTestFile

@@ -11,6 +11,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FaceFindingsTestFile {
+
 namespace {
 
 // Stands in for a face model: every pure red square is a face, reported right
@@ -142,3 +145,5 @@ TEST(FaceFindings, TheCascadeModelFindsARealFace)
 
     EXPECT_TRUE(CascadeFaceDetector(QStringLiteral("/nonexistent/model.xml")).detectFaces(image).empty());
 }
+
+} // namespace FaceFindingsTestFile

@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <map>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScreenTextDesktopTestFile {
+
 namespace {
 
 class ScreenTextOnDesktop : public ::testing::Test {
@@ -140,3 +143,5 @@ TEST_F(ScreenTextOnDesktop, TheTextCaptureOfAnXtermPutsBothLinesOnTheClipboard)
     xterm.kill();
     xterm.waitForFinished();
 }
+
+} // namespace ScreenTextDesktopTestFile

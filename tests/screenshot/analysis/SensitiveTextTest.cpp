@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace SensitiveTextTestFile {
+
 namespace {
 
 using Kind = SensitiveFinding::Kind;
@@ -123,3 +126,5 @@ TEST(SensitiveText, Luhn)
     EXPECT_FALSE(isLuhnValid(QStringLiteral("00000000000000000000"))) << "20 digits";
     EXPECT_TRUE(isLuhnValid(QStringLiteral("0000000000000000000"))) << "19 zeros";
 }
+
+} // namespace SensitiveTextTestFile

@@ -11,6 +11,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace TextRecognitionTestFile {
+
 namespace {
 
 const SensitiveFinding* findingOf(const SmartScreenshotAnalysis& analysis, SensitiveFinding::Kind kind)
@@ -221,3 +224,5 @@ TEST(TextRecognition, TheFutureCarriesTheLines)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->text, QStringLiteral("Hello world"));
 }
+
+} // namespace TextRecognitionTestFile

@@ -22,6 +22,9 @@
 #include <cmath>
 #include <ostream>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CaptureAreaDesktopTestFile {
+
 using namespace CaptureDesktop;
 
 namespace {
@@ -138,3 +141,5 @@ TEST(CapturePreviousAreaInNewProcess, WritesThePreviousArea)
     ASSERT_FALSE(image.isNull());
     ASSERT_TRUE(image.save(output, "PNG"));
 }
+
+} // namespace CaptureAreaDesktopTestFile

@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CaptureFileTestFile {
+
 namespace {
 
 QImage photo(int width, int height)
@@ -106,3 +109,5 @@ TEST(CaptureFile, ThumbnailFitsTheLongerSideRoundingHalvesAway)
 }
 
 } // namespace
+
+} // namespace CaptureFileTestFile

@@ -19,6 +19,9 @@
 
 #include <memory>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DeliveryDesktopTestFile {
+
 namespace {
 
 // A list of words, written as one line.
@@ -224,3 +227,5 @@ TEST_F(DispatcherOnDesktop, TheWindowRoadCountsDownBeforeThePickerAndACancelledC
               QString::number(image.width()) + QStringLiteral("×") + QString::number(image.height())
                   + QStringLiteral(" · Click to edit in Studio"));
 }
+
+} // namespace DeliveryDesktopTestFile

@@ -10,6 +10,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DeliverySaveTestFile {
+
 namespace {
 
 class DeliverySave : public DeliveryFixture {
@@ -116,3 +119,5 @@ TEST_F(DeliverySave, AFailedSaveShowsWhyAndRecordsNoJob)
 }
 
 } // namespace
+
+} // namespace DeliverySaveTestFile

@@ -11,6 +11,9 @@
 #include <QImageReader>
 #include <QMimeData>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DeliveryTestFile {
+
 namespace {
 
 class Delivery : public DeliveryFixture {
@@ -176,3 +179,5 @@ TEST_F(Delivery, TappingTheCardOpensTheCaptureInTheStudio)
 }
 
 } // namespace
+
+} // namespace DeliveryTestFile

@@ -26,6 +26,9 @@
 #include <memory>
 #include <vector>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DesktopIconsOnDesktopTestFile {
+
 using namespace CaptureDesktop;
 
 namespace {
@@ -301,3 +304,5 @@ TEST_F(DesktopIconsOnDesktop, OnlyTheCoversOwnFrameLetsClicksThroughNeverAVirtua
     EXPECT_EQ(inputRectangles(frame), 0) << "the cover's frame still takes clicks";
     EXPECT_EQ(inputRectangles(virtualRoot), 1) << "the virtual root lost its input shape";
 }
+
+} // namespace DesktopIconsOnDesktopTestFile

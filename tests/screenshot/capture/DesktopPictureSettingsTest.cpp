@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DesktopPictureSettingsTestFile {
+
 using namespace DesktopPictureSettings;
 
 namespace {
@@ -119,3 +122,5 @@ TEST(DesktopPictureSettings, ASettingThatIsNotADecodableImageGivesNoPicture)
     EXPECT_TRUE(DesktopPictureSystemSource().picture(request).isNull());
     qunsetenv("PICTURE");
 }
+
+} // namespace DesktopPictureSettingsTestFile

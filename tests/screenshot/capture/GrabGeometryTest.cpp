@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace GrabGeometryTestFile {
+
 using namespace CaptureGeometry;
 
 TEST(CaptureGeometry, FullScreenSizeIsTruncatedNotRounded)
@@ -75,3 +78,5 @@ TEST(CaptureGeometry, DisplayChoice)
     EXPECT_EQ(selectionDisplayIndex(ids, 99), 0);
     EXPECT_EQ(selectionDisplayIndex({}, 73), -1);
 }
+
+} // namespace GrabGeometryTestFile

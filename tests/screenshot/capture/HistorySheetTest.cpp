@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QToolButton>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace HistorySheetTestFile {
+
 namespace {
 
 class HistorySheetTest : public DeliveryFixture {
@@ -244,3 +247,5 @@ TEST_F(HistorySheetTest, ThumbnailsLoadOnlyForCardsNearTheView)
 }
 
 } // namespace
+
+} // namespace HistorySheetTestFile

@@ -17,6 +17,9 @@
 
 #include <memory>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace HistoryStoreTestFile {
+
 namespace {
 
 const QString key = CaptureHistoryStore::defaultStorageKey;
@@ -340,3 +343,5 @@ TEST_F(HistoryStoreTest, StoreGoneBeforeTheWriteEndsLeavesTheFile)
 }
 
 } // namespace
+
+} // namespace HistoryStoreTestFile

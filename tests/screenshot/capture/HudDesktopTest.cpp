@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace HudDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -131,3 +134,5 @@ TEST_F(CaptureHUDOnDesktop, AClickInAnotherApplicationClosesItAtOnceButAClickOnT
     EXPECT_TRUE(waitUntil([&] { return !hud->isVisible(); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return other.count(QStringLiteral("ButtonPress"), QStringLiteral("button 1")) == pressesBefore + 1; }));
 }
+
+} // namespace HudDesktopTestFile

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace HudTestFile {
+
 namespace Layout = AllInOneCaptureHUDLayout;
 using Action = ScreenshotShortcutController::Action;
 
@@ -333,3 +336,5 @@ TEST_F(HudTest, RepeatedShowsAddNoSecondMonitorAndAPurgeRemovesThem)
     EXPECT_FALSE(hud->monitorsInstalled());
     EXPECT_EQ(hud->panel(), nullptr);
 }
+
+} // namespace HudTestFile

@@ -13,6 +13,9 @@
 #include <QMimeData>
 #include <QProcess>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PinAreaDesktopTestFile {
+
 using namespace CaptureDesktop;
 
 namespace {
@@ -117,3 +120,5 @@ TEST_F(PinAreaOnDesktop, DraggedAreaIsCopiedKeptAsPinAreaAndPinnedWithoutACard)
     EXPECT_TRUE(captureToasts.isEmpty()) << "the pin road shows no card";
     EXPECT_TRUE(controller->pendingCapturedImage().isNull()) << "nothing is handed to the Studio";
 }
+
+} // namespace PinAreaDesktopTestFile

@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PinDesktopTestFile {
+
 namespace {
 
 QImage pattern(int width, int height)
@@ -275,3 +278,5 @@ TEST_F(PinsOnDesktop, DragHandleDeliversTheFileToAnotherApplication)
 }
 
 } // namespace
+
+} // namespace PinDesktopTestFile

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PinGeometryTestFile {
+
 namespace {
 
 TEST(PinGeometry, FirstFrameFitsTheVisibleFrameAndCascadesSixSteps)
@@ -116,3 +119,5 @@ TEST(PinGeometry, ResizeEdgesLieWithinTheMargin)
 }
 
 } // namespace
+
+} // namespace PinGeometryTestFile

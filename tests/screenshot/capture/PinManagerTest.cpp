@@ -26,6 +26,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PinManagerTestFile {
+
 namespace {
 
 QImage pattern(int width, int height)
@@ -305,3 +308,5 @@ TEST(PinView, CopiedFlashOnlyAfterTheClipboardTookTheImage)
 }
 
 } // namespace
+
+} // namespace PinManagerTestFile

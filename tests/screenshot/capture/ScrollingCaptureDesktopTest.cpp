@@ -25,6 +25,9 @@
 
 #include <algorithm>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScrollingCaptureDesktopTestFile {
+
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -214,3 +217,5 @@ TEST_F(ScrollingCaptureOnDesktop, AutoScrollTakesTheWholePageAndEscapeInThePageC
     EXPECT_EQ(QImage::fromData(clipboard(QStringLiteral("image/png")), "PNG").size(), expected.size())
         << "a cancelled session leaves the clipboard alone";
 }
+
+} // namespace ScrollingCaptureDesktopTestFile

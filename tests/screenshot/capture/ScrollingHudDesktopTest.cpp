@@ -25,6 +25,9 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScrollingHudDesktopTestFile {
+
 using namespace desktop;
 using CaptureDesktop::device;
 
@@ -176,3 +179,5 @@ TEST_F(ScrollingHudOnDesktop, HudNeverTakesTheFocusAndMovesByItsBackground)
 }
 
 } // namespace
+
+} // namespace ScrollingHudDesktopTestFile

@@ -9,6 +9,9 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScrollingHudGeometryTestFile {
+
 namespace {
 
 using StatusKind = ScrollingCaptureSessionController::StatusKind;
@@ -111,3 +114,5 @@ TEST(ScrollingHudStatus, FilterNoteNamesTheBarsLeftOut)
 }
 
 } // namespace
+
+} // namespace ScrollingHudGeometryTestFile

@@ -26,6 +26,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScrollingHudViewTestFile {
+
 namespace {
 
 QString accessibleText(QObject* object, QAccessible::Text kind)
@@ -250,3 +253,5 @@ TEST(ScrollingHudPreview, DrawsTheTilesInViewAtTheEnd)
 }
 
 } // namespace
+
+} // namespace ScrollingHudViewTestFile

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ShortcutSettingsViewTestFile {
+
 namespace {
 
 using Action = ScreenshotShortcutController::Action;
@@ -75,3 +78,5 @@ TEST(ShortcutToolModule, TakesImagesOnlyAndItsPageIsTheToolsOwn)
 }
 
 } // namespace
+
+} // namespace ShortcutSettingsViewTestFile

@@ -7,6 +7,9 @@
 
 #include <set>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ShortcutTestFile {
+
 namespace {
 
 using Action = ScreenshotShortcutController::Action;
@@ -180,3 +183,5 @@ TEST_F(ShortcutController, AnAggressivePurgeDropsThePendingCaptureASoftOneKeepsI
 }
 
 } // namespace
+
+} // namespace ShortcutTestFile

@@ -6,6 +6,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace TextRoadTestFile {
+
 namespace {
 
 using CaptureTextRecognition::leadingCharacters;
@@ -108,3 +111,5 @@ TEST_F(TextRoadCapture, NoTextLeavesTheClipboardAlone)
 }
 
 } // namespace
+
+} // namespace TextRoadTestFile

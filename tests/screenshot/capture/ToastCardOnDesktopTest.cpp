@@ -15,6 +15,9 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ToastCardOnDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -114,3 +117,5 @@ TEST_F(CaptureToastOnDesktop, ThePointerHoldsItAndItGoesTwoSecondsAfterLeaving)
     EXPECT_TRUE(waitUntil([&] { return saves == 1 && !onScreen(); }, 5000));
     EXPECT_TRUE(holdsFor(500, [&] { return other.inFront(); }));
 }
+
+} // namespace ToastCardOnDesktopTestFile

@@ -18,6 +18,9 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ToastCardTestFile {
+
 namespace {
 
 struct ToastFixture : ViewServices {
@@ -273,3 +276,5 @@ TEST(CaptureToast, RendersBothFormsInBothSchemesForReview)
         EXPECT_EQ(form, 2);
     }
 }
+
+} // namespace ToastCardTestFile

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WallpaperLibraryTestFile {
+
 namespace {
 
 const QSize screen1080(1920, 1080);
@@ -212,3 +215,5 @@ TEST(WallpaperImages, TheCacheKeepsItsPictureWhenAMissingFileIsAskedFor)
     WallpaperImageCache::removeAll();
     EXPECT_NE(WallpaperImageCache::image(url)->cacheKey(), first->cacheKey());
 }
+
+} // namespace WallpaperLibraryTestFile

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StitchRulesTestFile {
+
 using namespace StitchRules;
 
 TEST(StitchRules, FooterCandidateLeavesRoomToMatch)
@@ -61,3 +64,5 @@ TEST(StitchRules, StripGeometryTable)
     for (const Case& c : cases)
         EXPECT_EQ(stripGeometry(c.frameHeight, c.shift, c.bottomBand, c.uncovered, c.remaining), c.expected) << c.name;
 }
+
+} // namespace StitchRulesTestFile

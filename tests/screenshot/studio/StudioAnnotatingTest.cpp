@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioAnnotatingTestFile {
+
 namespace {
 
 // Within one source pixel of the 1600 × 1000 capture.
@@ -212,3 +215,5 @@ TEST_F(StudioAnnotating, AHighlightClickSnapsToTheRecognizedLineElseIsASmallSqua
         EXPECT_NEAR(snapped.end.y() - snapped.start.y(), c.height, 1e-12);
     }
 }
+
+} // namespace StudioAnnotatingTestFile

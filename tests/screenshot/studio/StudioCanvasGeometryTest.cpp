@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioCanvasGeometryTestFile {
+
 namespace {
 
 using namespace StudioCanvasGeometry;
@@ -207,3 +210,5 @@ TEST(StudioCanvasGeometry, TheAreaHoleIsRoundedOnlyWhenLargeEnough)
 }
 
 } // namespace
+
+} // namespace StudioCanvasGeometryTestFile

@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QWindow>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioCaptureDesktopTestFile {
+
 using namespace CaptureDesktop;
 
 namespace {
@@ -225,3 +228,5 @@ TEST_F(StudioCaptureOnDesktop, ScrollingCaptureFromTheHeaderLoadsTheWholePageWit
     QWidget* toast = CaptureToastController::shared().panel();
     EXPECT_TRUE(!toast || !toast->isVisible()) << "a capture toast showed";
 }
+
+} // namespace StudioCaptureDesktopTestFile

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QToolButton>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioCaptureSectionTestFile {
+
 namespace {
 
 class StudioCaptureSectionTest : public StudioCapturePageFixture {
@@ -98,3 +101,4 @@ TEST_F(StudioCaptureSectionTest, HistoryCountNameFieldAndAutoDetect)
               !autoDetect);
 }
 
+} // namespace StudioCaptureSectionTestFile

@@ -18,6 +18,9 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioFindingsDesktopTestFile {
+
 namespace {
 
 // A cascade can take a QR code for a face; this test is about the text and the code.
@@ -130,3 +133,5 @@ TEST_F(StudioFindingsOnDesktop, FindPrivateInfoShowsTheFindingsAndTheQRCodesLink
 }
 
 #include "StudioFindingsDesktopTest.moc"
+
+} // namespace StudioFindingsDesktopTestFile

@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QPromise>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioFindingsTestFile {
+
 namespace {
 
 using Finding = SensitiveFinding;
@@ -217,3 +220,5 @@ TEST_F(StudioFindings, AScanOvertakenByANewImageLeavesNoTrace)
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Found 1 QR / barcode."));
     pending->clear();
 }
+
+} // namespace StudioFindingsTestFile

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioKeyCommandsTestFile {
+
 namespace {
 
 using Command = StudioKeyCommand;
@@ -119,3 +122,5 @@ TEST(StudioKeyCommands, KeysByPageState)
 }
 
 } // namespace
+
+} // namespace StudioKeyCommandsTestFile

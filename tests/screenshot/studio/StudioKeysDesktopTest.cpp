@@ -22,6 +22,9 @@
 
 #include <utility>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioKeysDesktopTestFile {
+
 namespace {
 
 using Kind = ScreenshotAnnotation::ToolKind;
@@ -320,3 +323,5 @@ TEST_F(StudioKeysOnDesktop, CtrlVLoadsAnotherClientsPNGAndTextIsNoImage)
     EXPECT_TRUE(waitUntil([&] { return store->statusMessage() == QStringLiteral("No image in clipboard."); }));
     EXPECT_EQ(PinnedScreenshotManager::shared().pinnedCount(), 0);
 }
+
+} // namespace StudioKeysDesktopTestFile

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioLeftoversDesktopTestFile {
+
 namespace {
 
 TEST(StudioLeftovers, AnEarlierRunsImagesGoAtLaunchButNotWhatLinksPointTo)
@@ -45,3 +48,5 @@ TEST(StudioLeftovers, AnEarlierRunsImagesGoAtLaunchButNotWhatLinksPointTo)
 }
 
 } // namespace
+
+} // namespace StudioLeftoversDesktopTestFile

@@ -1,6 +1,9 @@
 // How sources come into the Studio store and go out of it.
 #include "StudioFixture.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioLoadingTestFile {
+
 namespace {
 
 using Studio = StudioFixture;
@@ -163,3 +166,5 @@ TEST_F(Studio, ANewSourceKeepsTheStyleAndClearingResetsEverything)
 }
 
 } // namespace
+
+} // namespace StudioLoadingTestFile

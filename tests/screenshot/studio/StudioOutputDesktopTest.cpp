@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioOutputDesktopTestFile {
+
 namespace {
 
 // Runs a program to its end while this process serves its events (it may own
@@ -193,3 +196,5 @@ TEST_F(StudioOutputOnDesktop, PinToScreenFloatsTheStyledOutputAboveOtherWindows)
         return x11.isViewable(window) && x11.netWmState(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
     }));
 }
+
+} // namespace StudioOutputDesktopTestFile

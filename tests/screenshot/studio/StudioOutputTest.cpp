@@ -15,6 +15,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioOutputTestFile {
+
 namespace {
 
 using Rendering = StudioOutputRendering::Renderer;
@@ -271,3 +274,5 @@ TEST_F(StudioOutput, WithoutTheRemoverTheButtonIsHiddenAndTheHandOffNeverTakesAn
     EXPECT_EQ(StudioOutputRendering::writeStyledPNG(store->sourceCG(), store->document(), fresh, nothing), false);
     EXPECT_FALSE(QFileInfo::exists(fresh));
 }
+
+} // namespace StudioOutputTestFile

@@ -14,6 +14,9 @@
 
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioPageDropsDesktopTestFile {
+
 namespace {
 
 class StudioPageDropsOnDesktop : public StudioFixture {
@@ -150,3 +153,5 @@ TEST_F(StudioPageDropsOnDesktop, AnImageThatDoesNotDecodeLeavesTheEmptyStateSile
     EXPECT_FALSE(zone->rejectedMessage());
     EXPECT_TRUE(zone->isVisible());
 }
+
+} // namespace StudioPageDropsDesktopTestFile

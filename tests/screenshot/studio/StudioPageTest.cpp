@@ -11,6 +11,9 @@
 
 #include <QPainter>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioPageTestFile {
+
 namespace {
 
 using Kind = ScreenshotAnnotation::ToolKind;
@@ -194,3 +197,5 @@ TEST_F(StudioPage, WhileASpilledSourceIsDecodedAgainThePageShowsProgressNotTheDr
     }));
     EXPECT_EQ(state(), std::tuple(false, true, false));
 }
+
+} // namespace StudioPageTestFile

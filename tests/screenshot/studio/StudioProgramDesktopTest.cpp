@@ -17,6 +17,9 @@
 
 #include <csignal>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioProgramDesktopTestFile {
+
 namespace {
 
 QString hex(quint32 window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
@@ -163,3 +166,5 @@ TEST_F(StudioProgramOnDesktop, CopyAndCloseCopiesHidesTheStudioToastsAndLeavesTh
     EXPECT_TRUE(waitUntil([&] { return node(app, prompt).has_value(); }, 20000));
     EXPECT_FALSE(node(app, copyAndClose).has_value());
 }
+
+} // namespace StudioProgramDesktopTestFile

@@ -17,6 +17,9 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioRecognizedTextTestFile {
+
 namespace {
 
 // Lines of black words on white, one every 120 pixels from y = 90.
@@ -220,3 +223,5 @@ TEST_F(StudioRecognizedText, TheDrawerSlidesOutWhenClosedAndBackWhenReopenedMidw
     EXPECT_TRUE(waitUntil([&] { return fade->opacity() == 1.0 && drawer->y() == openTop; }));
     EXPECT_TRUE(holdsFor(300, [&] { return shown() && fade->opacity() == 1.0; }));
 }
+
+} // namespace StudioRecognizedTextTestFile

@@ -1,6 +1,9 @@
 // The Studio's live preview and its edit history.
 #include "StudioFixture.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioRenderingTestFile {
+
 namespace {
 
 using StudioPreview = StudioFixture;
@@ -146,3 +149,5 @@ TEST_F(StudioHistory, UndoClearsASelectionWhoseAnnotationGoes)
 }
 
 } // namespace
+
+} // namespace StudioRenderingTestFile

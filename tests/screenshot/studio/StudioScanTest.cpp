@@ -1,6 +1,9 @@
 // The automatic scan of the Studio image, with the analyzer's calls counted.
 #include "StudioFixture.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioScanTestFile {
+
 namespace {
 
 using StudioScan = StudioFixture;
@@ -109,3 +112,5 @@ TEST_F(StudioScan, SwitchingOnScansOnlyARegionNotYetScanned)
 }
 
 } // namespace
+
+} // namespace StudioScanTestFile

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioSpillTestFile {
+
 namespace {
 
 using StudioSpill = StudioFixture;
@@ -164,3 +167,5 @@ TEST_F(StudioSpill, ItsOwnFileGoesWhenTheApplicationQuits)
 }
 
 } // namespace
+
+} // namespace StudioSpillTestFile

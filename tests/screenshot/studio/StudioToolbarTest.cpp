@@ -16,6 +16,9 @@
 #include <QSlider>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioToolbarTestFile {
+
 namespace {
 
 bool shown(const QWidget* widget) { return !widget->isHidden(); }
@@ -230,3 +233,5 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
     // Return committed once: one step, and no second label.
     EXPECT_EQ(undoSteps(), 1);
 }
+
+} // namespace StudioToolbarTestFile

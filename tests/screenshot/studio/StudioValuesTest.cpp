@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioValuesTestFile {
+
 namespace {
 
 TEST(PreviewReduction, SizesOfOrdinaryAndLongImages)
@@ -111,3 +114,5 @@ TEST(AnalysisRegion, TooSmallToCutMeansTheWholeImage)
 }
 
 } // namespace
+
+} // namespace StudioValuesTestFile

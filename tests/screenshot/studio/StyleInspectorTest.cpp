@@ -14,6 +14,9 @@
 #include <QSlider>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StyleInspectorTestFile {
+
 namespace {
 
 using FillTab = StyleInspectorRules::FillTab;
@@ -261,3 +264,5 @@ TEST_F(StyleInspector, BackgroundTabTitlesAreWholeAtTheDefaultWindowSizeInBothLa
                               [&]() -> QWidget& { return inspector(); });
     EXPECT_EQ(written.size(), 4);
 }
+
+} // namespace StyleInspectorTestFile

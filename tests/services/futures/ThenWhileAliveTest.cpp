@@ -12,6 +12,9 @@
 
 #include <thread>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ThenWhileAliveTestFile {
+
 namespace {
 
 // Finishes a promise with value from another thread once released.
@@ -104,3 +107,5 @@ TEST(ThenWhileAlive, SettlingDeliversTheWholeChainOfWorkStillRunning)
     EXPECT_TRUE(skipped.isFinished());
     EXPECT_EQ(order.size(), 2);
 }
+
+} // namespace ThenWhileAliveTestFile

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace GlobalHotKeyDesktopTestFile {
+
 namespace {
 
 constexpr int kKeyK = 40;
@@ -89,3 +92,5 @@ TEST_F(GlobalHotKeyOnDesktop, KeysWithoutAKeyOrModifierAreRefused)
 }
 
 } // namespace
+
+} // namespace GlobalHotKeyDesktopTestFile

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace GlobalHotKeyRegistryTestFile {
+
 namespace {
 
 class Registry : public ::testing::Test {
@@ -155,3 +158,5 @@ TEST(GlobalHotKeyWithoutDisplay, EveryRegistrationIsRefused)
 }
 
 } // namespace
+
+} // namespace GlobalHotKeyRegistryTestFile

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace KeyComboTestFile {
+
 namespace {
 
 using namespace KeyCodeMapping;
@@ -183,3 +186,5 @@ TEST(X11Modifiers, StoredMaskToServerBits)
 }
 
 } // namespace
+
+} // namespace KeyComboTestFile

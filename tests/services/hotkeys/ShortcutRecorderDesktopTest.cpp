@@ -11,6 +11,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ShortcutRecorderDesktopTestFile {
+
 namespace {
 
 class ShortcutRecorderOnDesktop : public ::testing::Test {
@@ -98,3 +101,5 @@ TEST_F(ShortcutRecorderOnDesktop, FocusMovingToAnotherWindowEndsListening)
 }
 
 } // namespace
+
+} // namespace ShortcutRecorderDesktopTestFile

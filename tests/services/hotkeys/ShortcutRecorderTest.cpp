@@ -14,6 +14,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ShortcutRecorderTestFile {
+
 namespace {
 
 class Recorder : public ::testing::Test {
@@ -195,3 +198,5 @@ TEST_F(Recorder, LabelAndSize)
 }
 
 } // namespace
+
+} // namespace ShortcutRecorderTestFile

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CountTextTestFile {
+
 TEST(CountText, CountsAndSizesReadAsSentences)
 {
     ViewServices f;
@@ -158,3 +161,5 @@ TEST(CountText, BatchAndFindingTextsReadAsSentences)
     }
     f.l10n.setLanguage(AppLanguage::english);
 }
+
+} // namespace CountTextTestFile

@@ -13,6 +13,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace LanguageOnDesktopTestFile {
+
 namespace {
 
 QStringList menuTexts(const TrayIcon& tray)
@@ -101,3 +104,5 @@ TEST(LanguageOnDesktop, SystemChoiceFollowsTheLocaleVariables)
         EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
     }
 }
+
+} // namespace LanguageOnDesktopTestFile

@@ -6,6 +6,9 @@
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace LocalizationCenterTestFile {
+
 namespace {
 
 const QString kKey = QStringLiteral("brimora.language");
@@ -156,3 +159,5 @@ TEST(LocalizationCenter, RelativeDatesSpeakTheLanguageInForce)
     EXPECT_EQ(center->relativeDateString(now.addSecs(-2 * 3600), now), QStringLiteral("2 hr. ago"));
     EXPECT_EQ(center->relativeDateString(now.addSecs(3 * 60), now), QStringLiteral("in 3 min."));
 }
+
+} // namespace LocalizationCenterTestFile

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace LocalDiagnosticsTestFile {
+
 namespace {
 
 // Stands in for the system's report feed, which Linux does not have.
@@ -204,3 +207,5 @@ TEST(DiagnosticsFeed, TheLinuxFeedIsUnavailable)
     EXPECT_FALSE(manager.isFeedAvailable());
     EXPECT_TRUE(manager.loadSummaries().isEmpty());
 }
+
+} // namespace LocalDiagnosticsTestFile

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MemoryPressureTestFile {
+
 namespace {
 
 QByteArray psi(double some, double full)
@@ -85,3 +88,5 @@ TEST(MemoryPressure, MonitorReportsEachRiseOnce)
     missing.poll();
     EXPECT_EQ(events.size(), 3);
 }
+
+} // namespace MemoryPressureTestFile

@@ -17,6 +17,9 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MemoryPurgeCenterTestFile {
+
 namespace {
 
 const QString screenshot = QStringLiteral("images.screenshot");
@@ -326,3 +329,5 @@ TEST(TimerPurgeScheduler, RunsOnceAfterItsDelayUnlessCancelled)
 }
 
 #include "MemoryPurgeCenterTest.moc"
+
+} // namespace MemoryPurgeCenterTestFile

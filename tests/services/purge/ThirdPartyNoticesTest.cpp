@@ -18,6 +18,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ThirdPartyNoticesTestFile {
+
 TEST(ThirdPartyNotices, TheFileAndTheBuiltInCopyNameTheShippedLibraries)
 {
     const QString builtIn = builtInThirdPartyNotices();
@@ -100,3 +103,5 @@ TEST_F(Sheet, TheNoticeFollowsTheFontSizeWhileTheSheetKeepsItsSize)
     EXPECT_DOUBLE_EQ(sheet.noticeView()->font().pointSizeF(), 13.0 * 72 / 96);
     EXPECT_EQ(sheet.size(), QSize(560, 420));
 }
+
+} // namespace ThirdPartyNoticesTestFile

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace AccentColorTestFile {
+
 namespace {
 
 const QColor systemBlue(48, 140, 198);
@@ -179,3 +182,5 @@ TEST(AccentColor, SwatchAndMenuColours)
     expectColor((AccentColorRGBA{0.9, 0.9, 0.9, 0.3}.lightenedForMenu()), 0.9, 0.9, 0.9, 1, "light stays");
     expectColor((AccentColorRGBA{0.78, 0.78, 0.78, 1}.lightenedForMenu()), 0.78, 0.78, 0.78, 1, "L 0.78 stays");
 }
+
+} // namespace AccentColorTestFile

@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace AccentPickerRowTestFile {
+
 namespace {
 
 class AccentPickerRow : public ::testing::Test {
@@ -123,3 +126,5 @@ TEST_F(AccentPickerRow, MenuImagesAreCachedExceptForOther)
     EXPECT_EQ(second.pixelColor(second.width() / 2, second.height() / 2), QColor(255, 255, 255));
     EXPECT_EQ(first.pixel(first.width() / 2, first.height() / 2), custom.lightenedForMenu().rgb());
 }
+
+} // namespace AccentPickerRowTestFile

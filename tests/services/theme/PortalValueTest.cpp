@@ -6,6 +6,9 @@
 #include <QDBusVariant>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PortalValueTestFile {
+
 namespace {
 QVariant nested(const QVariant& value, int depth)
 {
@@ -28,3 +31,5 @@ TEST(PortalValues, ColorSchemeAtAnyNesting)
     EXPECT_EQ(PortalAppearance::colorSchemePrefersDark(QVariant(QStringLiteral("dark"))), std::nullopt);
     EXPECT_EQ(PortalAppearance::colorSchemePrefersDark(QVariant()), std::nullopt);
 }
+
+} // namespace PortalValueTestFile

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioThemeRootTestFile {
+
 namespace {
 double pixelSize(const QFont& font) { return font.pointSizeF() * 96.0 / 72.0; }
 } // namespace
@@ -49,3 +52,5 @@ TEST(StudioThemeRootOnWindows, FontSizeAndSchemeReachOpenAndLaterWindows)
     QApplication::setPalette(savedPalette);
     QApplication::setFont(savedFont);
 }
+
+} // namespace StudioThemeRootTestFile

@@ -13,6 +13,9 @@
 
 #include <memory>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace SystemAppearanceTestFile {
+
 namespace {
 
 // The fake portal program, built next to this test program.
@@ -123,3 +126,5 @@ TEST(SystemAppearance, AccentFromThePortalAndItsChanges)
     EXPECT_TRUE(waitUntil([&] { return !source.accentColor().has_value(); }));
     EXPECT_EQ(accentChanged.count(), 3);
 }
+
+} // namespace SystemAppearanceTestFile

@@ -5,6 +5,9 @@
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace TextStyleTestFile {
+
 TEST(StudioTextStyles, SizesOfTheLadderForEachFontSize)
 {
     const struct {
@@ -62,3 +65,5 @@ TEST(StudioTextStyles, BaseFontFollowsTheScale)
     EXPECT_DOUBLE_EQ(studioBaseFont(1.0).pointSizeF() * 96.0 / 72.0, 13.0);
     EXPECT_DOUBLE_EQ(studioBaseFont(1.14).pointSizeF() * 96.0 / 72.0, 15.0);
 }
+
+} // namespace TextStyleTestFile

@@ -11,6 +11,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ThemeManagerTestFile {
+
 namespace {
 
 class ThemeManagerFixture : public ::testing::Test {
@@ -242,3 +245,5 @@ TEST_F(ThemeManagerWindows, TrayWindowsKeepTheDesktopPaletteOthersTakeTheTheme)
 }
 
 #include "ThemeManagerTest.moc"
+
+} // namespace ThemeManagerTestFile

@@ -6,6 +6,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ToolThemeTestFile {
+
 TEST(ToolThemes, TableRowsByExactID)
 {
     const ToolTheme pdf = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
@@ -59,3 +62,5 @@ TEST(ToolThemes, PermissionsBorrowToolThemes)
     for (const auto& row : rows)
         EXPECT_EQ(permissionTheme(row.permission), ToolTheme::forToolID(QString::fromLatin1(row.toolID))) << row.toolID;
 }
+
+} // namespace ToolThemeTestFile

@@ -15,6 +15,9 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickActionInstallerTestFile {
+
 namespace {
 
 using Installer = QuickActionInstaller;
@@ -423,3 +426,5 @@ TEST_F(QuickActionInstallerTest, ALinkedUcaFileIsMergedWhereItPointsAndStaysALin
     EXPECT_EQ(QFileInfo(uca).symLinkTarget(), dotfiles);
     EXPECT_FALSE(QFileInfo::exists(dotfiles));
 }
+
+} // namespace QuickActionInstallerTestFile

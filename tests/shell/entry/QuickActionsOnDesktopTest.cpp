@@ -18,6 +18,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickActionsOnDesktopTestFile {
+
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -182,3 +185,5 @@ TEST_F(QuickActionsOnDesktop, InstalledFilesScriptHandsTwoPicturesToTheOptimiser
 
     EXPECT_EQ(defaultApplications(types), before);
 }
+
+} // namespace QuickActionsOnDesktopTestFile

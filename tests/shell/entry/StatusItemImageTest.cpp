@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StatusItemImageTestFile {
+
 namespace {
 
 // Glyph coordinates are measured from the bottom left; images count from the top.
@@ -110,3 +113,5 @@ TEST(StatusItemImage, ArtworkInTheResourceFolderIsUsedInkedForThePanel)
         }
     }
 }
+
+} // namespace StatusItemImageTestFile

@@ -14,6 +14,9 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace HomeOnDesktopTestFile {
+
 namespace {
 
 const QString chooserTitle = QStringLiteral("Choose a tool for your files");
@@ -123,3 +126,5 @@ TEST_F(HomeOnDesktop, AFileNoToolTakesShowsTheBannerForAFewSeconds)
     EXPECT_GT(shown.elapsed(), 3000);
     EXPECT_LT(shown.elapsed(), 7000);
 }
+
+} // namespace HomeOnDesktopTestFile

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace HomePermissionCardTestFile {
+
 namespace {
 
 class HomePermissions : public ::testing::Test {
@@ -139,3 +142,5 @@ TEST_F(HomePermissions, SetupGuideHidesTheCardUntilItEnds)
 }
 
 } // namespace
+
+} // namespace HomePermissionCardTestFile

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace HomeReviewTestFile {
+
 TEST(HomeReview, PageAndChooserInBothSchemes)
 {
     HomeFixture f;
@@ -46,3 +49,5 @@ TEST(HomeReview, PageAndChooserInBothSchemes)
         clearToolChooser(*f.navigation);
     }
 }
+
+} // namespace HomeReviewTestFile

@@ -29,6 +29,9 @@
 #include <array>
 #include <cstring>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace HomeViewTestFile {
+
 namespace {
 
 struct CardRows {
@@ -342,3 +345,5 @@ TEST_F(Home, FilesPickedAfterThePageWasLetGoWhileTheChooserWasOpenAreStillRouted
     EXPECT_EQ(f.navigation->selection(), SidebarSelection::tool(QStringLiteral("files.pdf-studio")));
     EXPECT_EQ(f.navigation->initialFilesByTool().value(QStringLiteral("files.pdf-studio")), QList<QUrl>{pdf});
 }
+
+} // namespace HomeViewTestFile

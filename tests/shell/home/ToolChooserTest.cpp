@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ToolChooserTestFile {
+
 namespace {
 
 QStringList titles(const QList<ToolManifest>& manifests)
@@ -176,3 +179,5 @@ TEST_F(ToolChooser, SheetShowsTheCountAndFirstNameAndOneTilePerCandidate)
     EXPECT_EQ(sheet.tiles().first()->title(), QStringLiteral("Convert Images"));
     EXPECT_EQ(sheet.itemsLine(), QStringLiteral("0 items — "));
 }
+
+} // namespace ToolChooserTestFile

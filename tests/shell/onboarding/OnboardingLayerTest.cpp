@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace OnboardingLayerTestFile {
+
 namespace {
 
 class OnboardingLayer : public ShellFixture {
@@ -105,3 +108,5 @@ TEST_F(OnboardingLayer, IsBuiltOnlyWhileTheStudioHasContent)
     ASSERT_NE(shell.onboarding(), nullptr);
     EXPECT_EQ(shell.onboarding()->step(), 1);
 }
+
+} // namespace OnboardingLayerTestFile

@@ -24,6 +24,9 @@
 #include <QMutex>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace OnboardingModalViewTestFile {
+
 namespace {
 
 // The real probe, aimed at places the test controls, noting when each table is probed.
@@ -429,3 +432,5 @@ TEST_F(Onboarding, EscapeFinishesTheGuideWhereverTheFocusIsInside)
     EXPECT_FALSE(lifecycle.showOnboarding());
     EXPECT_TRUE(lifecycle.hasCompletedOnboarding());
 }
+
+} // namespace OnboardingModalViewTestFile

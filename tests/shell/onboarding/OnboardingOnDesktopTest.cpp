@@ -10,6 +10,9 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace OnboardingOnDesktopTestFile {
+
 namespace {
 
 QString hex(quint32 window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
@@ -80,3 +83,5 @@ TEST_F(OnboardingOnDesktop, AFirstLaunchOpensTheGuideAtWelcomeAndEscapeCompletes
     EXPECT_TRUE(waitUntil([&] { return completedInSettings(); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return !guideShowing(a11y, app.pid()); }, 10000));
 }
+
+} // namespace OnboardingOnDesktopTestFile

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QPainter>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace OnboardingReviewTestFile {
+
 TEST_F(OnboardingFixture, ReviewEveryStepInBothSchemes)
 {
     const QString folder =
@@ -43,3 +46,5 @@ TEST_F(OnboardingFixture, ReviewEveryStepInBothSchemes)
         }
     }
 }
+
+} // namespace OnboardingReviewTestFile

@@ -9,6 +9,9 @@
 
 #include <QLabel>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PermissionCardsTestFile {
+
 namespace {
 
 struct CardCase {
@@ -94,3 +97,5 @@ TEST_F(PermissionCards, FollowANewStatus)
     EXPECT_EQ(titles(optional.shownButtons()), QStringList{QStringLiteral("Open Settings")});
     EXPECT_FALSE(optional.grantedLabel()->isHidden());
 }
+
+} // namespace PermissionCardsTestFile

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CommandPaletteReviewTestFile {
+
 TEST(CommandPaletteReview, BackdropDarkensTheWindowAndTheCardStandsOutInBothSchemes)
 {
     const QString folder = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../review/shell")).absolutePath();
@@ -44,3 +47,5 @@ TEST(CommandPaletteReview, BackdropDarkensTheWindowAndTheCardStandsOutInBothSche
         EXPECT_LT(f.palette->cardGeometry().height(), card.height()) << "fewer rows, smaller card";
     }
 }
+
+} // namespace CommandPaletteReviewTestFile

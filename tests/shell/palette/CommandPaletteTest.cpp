@@ -17,6 +17,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CommandPaletteTestFile {
+
 namespace {
 
 const QStringList toolIDs{"images.screenshot", "images.convert", "files.free-up-space"};
@@ -430,3 +433,5 @@ TEST(CommandPalette, ClipboardRowShowsThePopupShortcutAndTogglesThePopup)
     row.run();
     EXPECT_EQ(f.clipboard.floatingPanel(), nullptr) << "a second run closes the popup";
 }
+
+} // namespace CommandPaletteTestFile

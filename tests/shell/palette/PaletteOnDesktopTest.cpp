@@ -11,6 +11,9 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PaletteOnDesktopTestFile {
+
 namespace {
 
 class PaletteOnDesktop : public ::testing::Test {
@@ -144,3 +147,5 @@ TEST_F(PaletteOnDesktop, NarrowedToAFewRowsTheCardShrinksAndLeavesNothingBehind)
     keys({"Escape"});
     EXPECT_TRUE(paletteGone());
 }
+
+} // namespace PaletteOnDesktopTestFile

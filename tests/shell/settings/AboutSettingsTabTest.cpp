@@ -21,6 +21,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace AboutSettingsTabTestFile {
+
 namespace {
 
 // The name a screen reader reads for a widget.
@@ -311,3 +314,5 @@ TEST_F(AboutUpdateCard, UpToDateAndFailuresShowOneLine)
     EXPECT_EQ(status->lineSymbol()->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_EQ(status->lineLabel()->text(), QStringLiteral("Unable to check for updates right now. Please try again later."));
 }
+
+} // namespace AboutSettingsTabTestFile

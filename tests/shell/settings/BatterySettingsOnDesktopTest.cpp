@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QLabel>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BatterySettingsOnDesktopTestFile {
+
 namespace {
 
 class BatterySettingsOnDesktop : public GeneralSettingsFixture {
@@ -70,3 +73,5 @@ TEST_F(BatterySettingsOnDesktop, CardFollowsTheBatteryAndMenusStoreThresholds)
 }
 
 } // namespace
+
+} // namespace BatterySettingsOnDesktopTestFile

@@ -27,6 +27,9 @@
 
 #include <functional>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace GeneralSettingsTabTestFile {
+
 namespace {
 
 class GeneralSettings : public GeneralSettingsFixture {};
@@ -346,3 +349,5 @@ TEST_F(GeneralSettings, BatteryCardShowsOnlyWithABatteryAndWritesTheMonitor)
 }
 
 } // namespace
+
+} // namespace GeneralSettingsTabTestFile

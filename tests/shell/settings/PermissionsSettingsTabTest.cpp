@@ -23,6 +23,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PermissionsSettingsTabTestFile {
+
 namespace {
 
 const QString grantText = QStringLiteral("Grant");
@@ -297,3 +300,5 @@ TEST_F(PermissionsTabInWindow, SetupGuideClosesItsOwnWindowAndOpensOnboardingAtT
 }
 
 } // namespace
+
+} // namespace PermissionsSettingsTabTestFile

@@ -16,6 +16,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PermissionsSetupGuideInShellTestFile {
+
 namespace {
 
 class PermissionsSetupGuideInShell : public ShellFixture {
@@ -61,3 +64,5 @@ TEST_F(PermissionsSetupGuideInShell, GuideOpensAtThePermissionsStepOverTheStudio
 }
 
 } // namespace
+
+} // namespace PermissionsSetupGuideInShellTestFile

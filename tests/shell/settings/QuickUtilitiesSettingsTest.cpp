@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickUtilitiesSettingsTestFile {
+
 namespace {
 
 class QuickUtilitiesSettings : public ::testing::Test, protected UtilitiesFixture {
@@ -116,3 +119,5 @@ TEST_F(QuickUtilitiesSettings, ConflictNotesAndRestoringTheDefaults)
     EXPECT_FALSE(settings->keepAwakeConflictNote()->isVisible());
     EXPECT_FALSE(view.store.boolValue(QStringLiteral("brimora.colorPicker.shortcut.removed"), true));
 }
+
+} // namespace QuickUtilitiesSettingsTestFile

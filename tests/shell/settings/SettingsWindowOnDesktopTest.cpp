@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <QTabWidget>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace SettingsWindowOnDesktopTestFile {
+
 namespace {
 
 class SettingsWindowOnDesktop : public GeneralSettingsFixture {
@@ -139,3 +142,5 @@ TEST_F(SettingsWindowOnDesktop, TabBackgroundInLightAndDarkWithPicturesOfEveryTa
         }
     }
 }
+
+} // namespace SettingsWindowOnDesktopTestFile

@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ShortcutSettingsTabTestFile {
+
 namespace {
 
 // A tool that offers a shortcut view (a label naming the tool and how many
@@ -137,3 +140,5 @@ TEST_F(ShortcutSettingsTabTest, ALanguageChangeRebuildsTheCardsWithNewTitles)
     view.l10n.setLanguage(AppLanguage::english);
     EXPECT_EQ(tab->cards().first()->title(), QStringLiteral("Remove Background"));
 }
+
+} // namespace ShortcutSettingsTabTestFile

@@ -14,6 +14,9 @@
 #include <QPointer>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace AppShellTestFile {
+
 namespace {
 
 struct PageSeen {
@@ -210,3 +213,5 @@ TEST_F(Shell, TheChooserSheetIsUpWhileToolsAreOfferedAndDismissingItForgetsTheFi
 }
 
 } // namespace
+
+} // namespace AppShellTestFile

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ShellOnDesktopTestFile {
+
 namespace {
 
 QString hex(quint32 window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
@@ -185,3 +188,5 @@ TEST_F(StudioShellKeys, CtrlKReachesThePaletteFromATextFieldThatHasTheFocus)
 }
 
 } // namespace
+
+} // namespace ShellOnDesktopTestFile

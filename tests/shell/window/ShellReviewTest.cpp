@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QThreadPool>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ShellReviewTestFile {
+
 namespace {
 
 QString reviewFolder()
@@ -50,3 +53,5 @@ TEST_F(ShellReview, LightAndDark)
 }
 
 } // namespace
+
+} // namespace ShellReviewTestFile

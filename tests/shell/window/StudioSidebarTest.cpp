@@ -17,6 +17,9 @@
 
 #include <QSignalSpy>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioSidebarTestFile {
+
 namespace {
 
 QStringList rowIDs(const StudioSidebar& sidebar)
@@ -201,3 +204,5 @@ TEST(ShellRules, SidebarWidthsAndPageIdentities)
 }
 
 } // namespace
+
+} // namespace StudioSidebarTestFile

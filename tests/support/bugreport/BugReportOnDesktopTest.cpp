@@ -12,6 +12,9 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BugReportOnDesktopTestFile {
+
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -225,3 +228,5 @@ TEST_F(BugReportOnDesktop, OnAFirstLaunchTheSheetComesInFrontOfTheSetupGuide)
     ASSERT_TRUE(keys({"Escape"}));
     EXPECT_TRUE(waitUntil([&] { return guideCompleted(); }));
 }
+
+} // namespace BugReportOnDesktopTestFile

@@ -12,6 +12,9 @@
 #include <QScrollArea>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BugReportSheetLooksTestFile {
+
 TEST(BugReportSheetLooks, ButtonsAndTextsAreWholeAtTheDefaultSizeInBothLanguages)
 {
     ViewServices view;
@@ -41,3 +44,5 @@ TEST(BugReportSheetLooks, ButtonsAndTextsAreWholeAtTheDefaultSizeInBothLanguages
                                                       QStringLiteral("bug-report-sheet"), [&]() -> QWidget& { return sheet; });
     EXPECT_EQ(written.size(), 4);
 }
+
+} // namespace BugReportSheetLooksTestFile

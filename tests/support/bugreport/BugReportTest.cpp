@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BugReportTestFile {
+
 namespace {
 
 using Kind = BugReportDraft::ValidationError::Kind;
@@ -303,3 +306,5 @@ TEST(BugReport, TheContextNamesThisBuildAndMachine)
     EXPECT_EQ(fallback.summaryLine(AppLanguage::vietnamese),
               QStringLiteral("Thông tin gửi kèm: Brimora 1.2.0 (Build 6), Debian, máy Linux PC"));
 }
+
+} // namespace BugReportTestFile

@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace UpdateCheckerServerTestFile {
+
 namespace {
 
 class UpdateCheckerServer : public ::testing::Test, protected ViewServices {
@@ -261,3 +264,5 @@ TEST_F(UpdateCheckerServer, SilentChecksWaitSevenDaysAfterTheLastVerifiedCheck)
         EXPECT_EQ(release.server->requestCount(ReleaseServer::manifestPath), c.asks ? 2 : 1);
     }
 }
+
+} // namespace UpdateCheckerServerTestFile

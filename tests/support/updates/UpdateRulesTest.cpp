@@ -10,6 +10,9 @@
 
 #include <sodium.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace UpdateRulesTestFile {
+
 namespace {
 
 const QStringList hosts{QStringLiteral("brimora.example"), QStringLiteral("www.brimora.example"),
@@ -285,3 +288,5 @@ TEST(UpdateRules, InstallerVerificationChecksSizeAndDigest)
         EXPECT_EQ(UpdateChecker::verifyInstaller(c.path, c.sha, c.size), c.verifies);
     }
 }
+
+} // namespace UpdateRulesTestFile

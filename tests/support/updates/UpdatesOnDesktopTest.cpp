@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace UpdatesOnDesktopTestFile {
+
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -185,3 +188,5 @@ TEST_F(UpdatesOnDesktop, TheProgramBuiltWithoutAnUpdateServerSaysChecksAreNotCon
                             QStringLiteral("Update checks are not configured in this build.")));
     EXPECT_TRUE(release.server->requests().isEmpty());
 }
+
+} // namespace UpdatesOnDesktopTestFile

@@ -33,6 +33,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardManagerPageTestFile {
+
 namespace {
 
 // Running applications as the test lists them.
@@ -337,3 +340,5 @@ TEST_F(ClipboardPage, ShortcutViewShowsConflictsAndRestoresTheDefaults)
     EXPECT_EQ(view.store.dataValue(ClipboardManager::plainTextShortcutDataKey),
               ClipboardManager::defaultPlainTextShortcut.toJson());
 }
+
+} // namespace ClipboardManagerPageTestFile

@@ -22,6 +22,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardManagerTestFile {
+
 namespace {
 
 class ClipboardManagerTest : public ::testing::Test {
@@ -337,3 +340,5 @@ TEST_F(ClipboardManagerTest, ACopyBeforeTheStoredHistoryLoadsLosesNoneOfIt)
     for (const QString& name : images)
         EXPECT_TRUE(QFileInfo::exists(blobs() + QLatin1Char('/') + name)) << qPrintable(name);
 }
+
+} // namespace ClipboardManagerTestFile

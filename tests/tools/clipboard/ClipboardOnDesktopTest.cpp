@@ -40,6 +40,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardOnDesktopTestFile {
+
 namespace {
 
 QByteArray readFile(const QString& path)
@@ -375,3 +378,5 @@ TEST_F(ClipboardOnDesktop, TheShortcutViewNotesATakenCombinationAndRestoresTheDe
     EXPECT_EQ(ClipboardManager::defaultShortcut.displayString().join(u'+'), QStringLiteral("Super+V"));
     EXPECT_EQ(ClipboardManager::defaultPlainTextShortcut.displayString().join(u'+'), QStringLiteral("Alt+Shift+V"));
 }
+
+} // namespace ClipboardOnDesktopTestFile

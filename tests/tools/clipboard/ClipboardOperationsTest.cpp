@@ -22,6 +22,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardOperationsTestFile {
+
 namespace {
 
 // Keeps what was last written, as the X11 clipboard would serve it.
@@ -294,3 +297,5 @@ TEST(ClipboardThumbnails, EveryPurgeEmptiesTheCache)
         EXPECT_EQ(clipboardThumbnailCache().count(), 0) << level.isAggressive();
     }
 }
+
+} // namespace ClipboardOperationsTestFile

@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardPageProgramDesktopTestFile {
+
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -230,3 +233,5 @@ TEST_F(ClipboardPageInTheProgram, TheShortcutTabShowsTheClipboardCardAndFollowsT
         return shown == QStringList{"Super+V", "Alt+Shift+V"};
     }, 10000)) << "the Shortcut tab's clipboard card: " << shown.join(u',').toStdString();
 }
+
+} // namespace ClipboardPageProgramDesktopTestFile

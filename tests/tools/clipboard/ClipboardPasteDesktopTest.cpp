@@ -39,6 +39,9 @@
 #include <csignal>
 #include <memory>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardPasteDesktopTestFile {
+
 namespace {
 
 const QString htmlText = QStringLiteral("<b>bold</b> text");
@@ -500,3 +503,5 @@ TEST_F(ClipboardPopupHotKey, SuperVShowsThePopupAndDownReturnPastesTheSecondEntr
              QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return !popupWindow(x11, app.pid()); }, 5000)) << "a click on the editor closes it";
 }
+
+} // namespace ClipboardPasteDesktopTestFile

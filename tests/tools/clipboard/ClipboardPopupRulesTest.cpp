@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardPopupRulesTestFile {
+
 using namespace ClipboardPopupRules;
 
 namespace {
@@ -114,3 +117,5 @@ TEST(ClipboardPopupRules, PanelPlacement)
     // The same in X terms: a 900-high screen with a 25-point bar on top.
     EXPECT_EQ(panelFrameInWorkArea(QRectF(0, 25, 1440, 875)), QRectF(485, 900 - 247.5 - 460, 470, 460));
 }
+
+} // namespace ClipboardPopupRulesTestFile

@@ -23,6 +23,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardPopupViewTestFile {
+
 namespace {
 
 class ClipboardPopup : public ::testing::Test {
@@ -229,3 +232,5 @@ TEST_F(ClipboardPopup, PurgesEmptyTheAnalysisCacheAndKeepAShownPopup)
     manager->handleMemoryPurge(PurgeLevel::aggressive());
     EXPECT_EQ(manager->floatingPanel(), nullptr) << "a hidden one is let go";
 }
+
+} // namespace ClipboardPopupViewTestFile

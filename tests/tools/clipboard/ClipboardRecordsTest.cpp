@@ -12,6 +12,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardRecordsTestFile {
+
 namespace {
 
 const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -308,3 +311,5 @@ TEST(ClipboardTables, FiltersDigestsAndProtectedApps)
     EXPECT_TRUE(protectedPasswordManagerBundleIDs().contains(QStringLiteral("org.keepassxc.KeePassXC")));
     EXPECT_TRUE(protectedPasswordManagerBundleIDs().contains(QStringLiteral("com.dashlane.Dashlane")));
 }
+
+} // namespace ClipboardRecordsTestFile

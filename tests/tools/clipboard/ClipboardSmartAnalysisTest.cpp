@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardSmartAnalysisTestFile {
+
 namespace {
 
 ClipboardEntry textEntry(const QString& text)
@@ -191,3 +194,5 @@ TEST(ClipboardSmartPills, CaseMenuTransformsTheWholeText)
               u("Hello World Don't"));
     EXPECT_EQ(ClipboardSmartPills::transformedCase(u("ÀB"), T::lower, english), u("àb"));
 }
+
+} // namespace ClipboardSmartAnalysisTestFile

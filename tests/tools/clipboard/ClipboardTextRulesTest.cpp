@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ClipboardTextRulesTestFile {
+
 TEST(ClipboardColorParsing, HexAndRgbForms)
 {
     const struct {
@@ -122,3 +125,5 @@ TEST(TrackingLinkCleaning, ShopHosts)
     for (const char* host : {"example.com", "notalibaba.com", "aliexpress.com.evil.org", "myshopee.vn"})
         EXPECT_FALSE(isShopHost(QString::fromUtf8(host))) << host;
 }
+
+} // namespace ClipboardTextRulesTestFile

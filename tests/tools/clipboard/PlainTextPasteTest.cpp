@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PlainTextPasteTestFile {
+
 namespace {
 
 struct RTFCase {
@@ -64,3 +67,5 @@ TEST(PlainTextPaste, RefusesDocumentsNestedTooDeep)
     const QByteArray fine = "{\\rtf1 " + QByteArray(50, '{') + "x" + QByteArray(50, '}') + "}";
     EXPECT_EQ(plainTextFromRTF(fine), QStringLiteral("x"));
 }
+
+} // namespace PlainTextPasteTestFile

@@ -8,6 +8,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CleanupCatalogTestFile {
+
 namespace {
 
 QStringList paths(const QList<QUrl>& urls)
@@ -126,3 +129,5 @@ TEST(CleanupCatalog, MailFolderMustBeOwnRealFolder)
 }
 
 } // namespace
+
+} // namespace CleanupCatalogTestFile

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CleanupRecordsTestFile {
+
 namespace {
 
 CleanupItem item(const char* path, qint64 size, std::optional<QDateTime> lastUsed = std::nullopt)
@@ -83,3 +86,5 @@ TEST(CleanupRecords, FindingsAndItemsCompareEveryField)
 }
 
 } // namespace
+
+} // namespace CleanupRecordsTestFile

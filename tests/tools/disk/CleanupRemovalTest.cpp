@@ -17,6 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CleanupRemovalTestFile {
+
 namespace {
 
 const QDateTime scanTime = QDateTime::currentDateTime();
@@ -215,3 +218,5 @@ TEST(CleanupRemoval, MountPointInsideAnItemIsLeftAndReported)
 }
 
 } // namespace
+
+} // namespace CleanupRemovalTestFile

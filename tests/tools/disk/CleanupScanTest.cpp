@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CleanupScanTestFile {
+
 namespace {
 
 const QDateTime scanTime = QDateTime::currentDateTime();
@@ -139,3 +142,5 @@ find . -type d > dirs.lst
 }
 
 } // namespace
+
+} // namespace CleanupScanTestFile

@@ -29,6 +29,9 @@
 
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FreeUpSpaceDesktopTestFile {
+
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -467,4 +470,7 @@ TEST_F(SpaceExplorerOnDesktop, TheTreemapFollowsThePointerAndOpensWhatIsClicked)
     EXPECT_EQ(page.explorerTab()->folderRows().size(), 17);
 }
 
+
 #include "FreeUpSpaceDesktopTest.moc"
+
+} // namespace FreeUpSpaceDesktopTestFile

@@ -16,6 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FreeUpSpaceExplorerTestFile {
+
 namespace {
 
 bool present(const QString& path)
@@ -291,3 +294,5 @@ TEST(FreeUpSpaceExplorer, TrashingAfterAFolderWasSwappedForALinkMovesNothingOuts
     EXPECT_FALSE(present(f.home.data() + "/Trash/files/small"));
     EXPECT_NE(child(*child(f.store.diskScan()->root, "a"), "small"), nullptr) << "the tree stays as it was";
 }
+
+} // namespace FreeUpSpaceExplorerTestFile

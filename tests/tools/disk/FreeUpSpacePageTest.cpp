@@ -25,6 +25,9 @@
 
 #include <memory>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FreeUpSpacePageTestFile {
+
 namespace {
 
 CleanupFinding findingOf(int count)
@@ -383,3 +386,5 @@ TEST(SidebarToolRow, TheSharedRowLeavesTheStoreToThePageAndJoinsItThen)
     ASSERT_NE(row->busySpinner(), nullptr);
     EXPECT_EQ(row->busySpinner()->isHidden(), !store.isBusy());
 }
+
+} // namespace FreeUpSpacePageTestFile

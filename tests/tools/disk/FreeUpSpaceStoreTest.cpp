@@ -9,6 +9,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FreeUpSpaceStoreTestFile {
+
 namespace {
 
 QString bytes(qint64 n) { return sharedByteCountFormatter().string(n); }
@@ -278,3 +281,5 @@ TEST(FreeUpSpaceStore, AggressivePurgeEmptiesTheDataOnlyWhenIdle)
     EXPECT_TRUE(f.store.pathStack().isEmpty());
     EXPECT_EQ(f.store.statusMessage(), QStringLiteral("kept"));
 }
+
+} // namespace FreeUpSpaceStoreTestFile

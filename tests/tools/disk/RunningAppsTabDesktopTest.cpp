@@ -25,6 +25,9 @@
 
 #include <memory>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RunningAppsTabDesktopTestFile {
+
 namespace {
 
 struct Fixture {
@@ -210,3 +213,5 @@ TEST_F(RunningAppsTabOnDesktop, ListsFiltersProtectsAndQuitsFixtureApps)
     EXPECT_FALSE(batch().confirmationStrip()->isVisible());
     holdAlt(false);
 }
+
+} // namespace RunningAppsTabDesktopTestFile

@@ -20,6 +20,9 @@
 
 #include <algorithm>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RunningAppsTabTestFile {
+
 namespace {
 
 const ToolTheme theme = ToolTheme::forToolID(FreeUpSpaceStore::toolID);
@@ -230,3 +233,5 @@ TEST(ProtectedAppsCard, ChipsFollowTheNamesWithoutCaseAndNoKeysShowTheHint)
     EXPECT_FALSE(card.hintLabel()->isVisible());
     EXPECT_TRUE(card.clearAllButton()->isVisible());
 }
+
+} // namespace RunningAppsTabTestFile

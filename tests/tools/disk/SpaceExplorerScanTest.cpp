@@ -19,6 +19,9 @@
 #include <unistd.h>
 #include <vector>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace SpaceExplorerScanTestFile {
+
 namespace {
 
 using SpaceExplorerEngine::scan;
@@ -333,3 +336,5 @@ ln -s Documents/report report-link
 }
 
 } // namespace
+
+} // namespace SpaceExplorerScanTestFile

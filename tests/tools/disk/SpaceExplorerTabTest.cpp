@@ -19,6 +19,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace SpaceExplorerTabTestFile {
+
 namespace {
 
 struct TabFixture {
@@ -158,3 +161,5 @@ TEST(SpaceExplorerTab, UnreadableFoldersOfferTheGuidanceOnlyWhileAccessIsMissing
     t.page.handleApplicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(waitUntil([&] { return button->isVisible(); }));
 }
+
+} // namespace SpaceExplorerTabTestFile

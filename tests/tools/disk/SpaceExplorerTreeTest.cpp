@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace SpaceExplorerTreeTestFile {
+
 namespace {
 
 const QString home = QStringLiteral("/home/ana");
@@ -168,3 +171,5 @@ TEST(GroupedChildren, MergesTheSmallestIntoOneBucket)
 }
 
 } // namespace
+
+} // namespace SpaceExplorerTreeTestFile

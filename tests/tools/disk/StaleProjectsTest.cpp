@@ -7,6 +7,9 @@
 
 #include <ctime>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StaleProjectsTestFile {
+
 namespace {
 
 struct ProjectCase {
@@ -107,3 +110,5 @@ TEST(StaleProjects, ActivityWalkStopsAtTheFirstRecentDate)
 }
 
 } // namespace
+
+} // namespace StaleProjectsTestFile

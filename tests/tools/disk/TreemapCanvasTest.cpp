@@ -11,6 +11,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace TreemapCanvasTestFile {
+
 namespace {
 
 DiskNode node(const QString& name, qint64 size)
@@ -211,3 +214,5 @@ TEST(TreemapCanvas, LabelsAndColoursFollowTheTile)
     EXPECT_EQ(TreemapCanvas::paletteColor(8), TreemapCanvas::paletteColor(0));
     EXPECT_NE(TreemapCanvas::paletteColor(7), TreemapCanvas::paletteColor(0));
 }
+
+} // namespace TreemapCanvasTestFile

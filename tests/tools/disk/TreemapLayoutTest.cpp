@@ -8,6 +8,9 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace TreemapLayoutTestFile {
+
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -103,3 +106,5 @@ TEST(TreemapLayout, PairsTilesWithNodesByIndex)
 }
 
 } // namespace
+
+} // namespace TreemapLayoutTestFile

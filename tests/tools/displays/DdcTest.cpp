@@ -8,6 +8,9 @@
 #include <cmath>
 #include <thread>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DdcTestFile {
+
 using namespace std::chrono;
 
 namespace {
@@ -217,3 +220,5 @@ TEST(DdcConnectors, ListsConnectedExternalConnectorsWithABus)
     // A bus that is not there is no service, never an error.
     EXPECT_EQ(openI2cDevBus(4999), nullptr);
 }
+
+} // namespace DdcTestFile

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplayBacklightTestFile {
+
 namespace {
 
 // The login manager's session object, as far as brightness goes.
@@ -59,3 +62,5 @@ TEST_F(DisplayBacklight, PanelBrightnessGoesThroughTheLoginManager)
 }
 
 #include "DisplayBacklightTest.moc"
+
+} // namespace DisplayBacklightTestFile

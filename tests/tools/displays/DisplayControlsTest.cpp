@@ -1,6 +1,9 @@
 #include "DisplayManagerFixture.h"
 #include "support/TempHome.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplayControlsTestFile {
+
 namespace {
 
 DisplayModeDescriptor optionMode(const ManagedDisplay& display, int width)
@@ -238,3 +241,5 @@ TEST_F(SoftPower, ShortcutRunsFromTheHotKey)
     keys->press(keys->grabbed.begin()->first);
     EXPECT_TRUE(waitUntil([&] { return !backend->find(monitor10)->active; }, 5000));
 }
+
+} // namespace DisplayControlsTestFile

@@ -18,6 +18,9 @@
 #include <QFuture>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplayDdcKeysOnDummyTestFile {
+
 namespace {
 
 bool key(const QString& name) { return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), name}) == 0; }
@@ -115,3 +118,5 @@ TEST_F(DisplayDdcKeysOnDummy, KeysOverTheMonitorAndItsSoundReachItOverDdc)
     EXPECT_DOUBLE_EQ(dummy1()->brightness, 0.36);
     EXPECT_TRUE(dummy1()->isMuted);
 }
+
+} // namespace DisplayDdcKeysOnDummyTestFile

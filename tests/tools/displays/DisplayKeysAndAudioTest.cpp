@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplayKeysAndAudioTestFile {
+
 namespace {
 
 using Kind = DisplayMediaKeyTap::Action::Kind;
@@ -285,3 +288,5 @@ TEST_F(DisplayDdcLevels, TouchedSliderIsPushedToTheMonitorWhenItAnswers)
     ASSERT_TRUE(monitorReads(0x10, 100));
     EXPECT_FALSE(manager->dimmer().alpha(monitor10));
 }
+
+} // namespace DisplayKeysAndAudioTestFile

@@ -12,6 +12,9 @@
 
 #include <csignal>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplayKeysOnDummyTestFile {
+
 namespace {
 
 QString run(const QString& program, const QStringList& arguments)
@@ -200,3 +203,5 @@ TEST_F(DisplayKeysOnDummy, KeysHeldByAnotherClientLeaveTheTapOff)
     EXPECT_FALSE(storedBrightness());
     terminate(app);
 }
+
+} // namespace DisplayKeysOnDummyTestFile

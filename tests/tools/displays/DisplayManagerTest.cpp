@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplayManagerTestFile {
+
 namespace {
 const QString shortcutKey = QStringLiteral("brimora.displays.togglePowerShortcut");
 const QString recordsKey = QStringLiteral("brimora.displays.softDisabledRecords");
@@ -227,3 +230,5 @@ TEST_F(DisplayManagerTest, AccessibilityFollowsTheProbe)
     EXPECT_TRUE(manager->isAccessibilityGranted());
     EXPECT_FALSE(manager->isMediaKeyTapActive());
 }
+
+} // namespace DisplayManagerTestFile

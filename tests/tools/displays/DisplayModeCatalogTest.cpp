@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplayModeCatalogTestFile {
+
 namespace {
 
 DisplayModeDescriptor mode(int width, int height, double rate, bool safe = false, bool isDefault = false,
@@ -112,3 +115,5 @@ TEST(DisplayModeCatalog, ClosestMode)
     EXPECT_FALSE(closestMode({mode(1920, 1080, 60)}, std::nullopt, true));
     EXPECT_FALSE(closestMode({mode(640, 480, 60), mode(1920, 1080, 60, false, false, false)}, std::nullopt, false));
 }
+
+} // namespace DisplayModeCatalogTestFile

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplayModelsTestFile {
+
 TEST(DisplayEdid, KeysAndNames)
 {
     // Vendor big-endian, model and serial little-endian, all in decimal.
@@ -80,3 +83,5 @@ TEST(DisplaySoftwareDimmer, ScalesTheRampAndPutsTheFoundOneBack)
     EXPECT_EQ(dimmer.setBrightness(0.5, 5), DisplaySoftwareDimmer::Result::unavailable);
     EXPECT_FALSE(dimmer.alpha(5));
 }
+
+} // namespace DisplayModelsTestFile

@@ -18,6 +18,9 @@
 
 #include <csignal>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplaysOnDummyTestFile {
+
 namespace {
 
 const QString dummy0 = QStringLiteral("DUMMY0"), dummy1 = QStringLiteral("DUMMY1"), dummy2 = QStringLiteral("DUMMY2");
@@ -224,3 +227,5 @@ TEST_F(DisplayDimmingOnDummy, GammaDimsTheMonitorButNotCaptures)
     ASSERT_TRUE(terminate(app));
     EXPECT_NEAR(*DummyOutputs::brightness(dummy1), 1.0, 0.01);
 }
+
+} // namespace DisplaysOnDummyTestFile

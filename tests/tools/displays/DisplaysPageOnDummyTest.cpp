@@ -19,6 +19,9 @@
 #include <cmath>
 #include <csignal>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplaysPageOnDummyTestFile {
+
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -262,3 +265,5 @@ TEST_F(DisplaysPageOnDummy, RecordedPowerShortcutTurnsOffTheDisplayUnderThePoint
     // The key travels to the focused window instead; nothing turns the output off.
     EXPECT_FALSE(waitUntil([] { return DummyOutputs::geometry(QStringLiteral("DUMMY1")).isEmpty(); }, 2000));
 }
+
+} // namespace DisplaysPageOnDummyTestFile

@@ -22,6 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DisplaysPageTestFile {
+
 namespace {
 
 class DisplaysPage : public DisplayManagerTest {
@@ -389,3 +392,5 @@ TEST_F(MenuBarDisplaysSection, RowsMadeBeforeALanguageChangeFollowIt)
     EXPECT_EQ(mute, QStringLiteral("Bật/tắt tiếng"));
     EXPECT_EQ(section.displayRows()[0].power->accessibleName(), QStringLiteral("Turn Off Display"));
 }
+
+} // namespace DisplaysPageTestFile

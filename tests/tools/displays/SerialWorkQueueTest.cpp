@@ -7,6 +7,9 @@
 #include <mutex>
 #include <vector>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace SerialWorkQueueTestFile {
+
 using namespace std::chrono_literals;
 
 TEST(SerialWorkQueue, RunsByDueTimeAndACancelledItemNeitherRunsNorHoldsTheOthers)
@@ -39,3 +42,5 @@ TEST(SerialWorkQueue, RunsByDueTimeAndACancelledItemNeitherRunsNorHoldsTheOthers
     std::lock_guard lock(mutex);
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
 }
+
+} // namespace SerialWorkQueueTestFile

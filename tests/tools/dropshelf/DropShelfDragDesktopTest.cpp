@@ -16,6 +16,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropShelfDragDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -189,3 +192,5 @@ TEST_F(DropShelfDragOnDesktop, APinsDragHandleShowsTheDropTargetsForItsPNGWhileI
     EXPECT_EQ(shelf->actions(), shelf->tileList({*png}));
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000)) << "the drop targets go when the drag ends elsewhere";
 }
+
+} // namespace DropShelfDragDesktopTestFile

@@ -22,6 +22,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropShelfDragWatchingTestFile {
+
 namespace {
 
 // The change count, the button and what the drag offers, as a test sets them.
@@ -439,3 +442,5 @@ TEST_F(DropShelfDragWatching, ThePurgeKeepsWhatIsStillInUse)
     EXPECT_TRUE(QFile::exists(young.toLocalFile()));
     EXPECT_FALSE(QFile::exists(old.toLocalFile()));
 }
+
+} // namespace DropShelfDragWatchingTestFile

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropShelfGeometryTestFile {
+
 namespace {
 
 using namespace DropShelfGeometry;
@@ -218,3 +221,5 @@ TEST(ShelfRecords, TilesAndSummaries)
     removeMissingFiles(urls);
     EXPECT_EQ(urls, (QList{photo, photo}));
 }
+
+} // namespace DropShelfGeometryTestFile

@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropShelfPanelDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -152,3 +155,5 @@ TEST_F(DropShelfPanelOnDesktop, CopiedFilesReachTheClipboardInOrderAndTheResultG
 
     EXPECT_TRUE(waitUntil([&] { return !shelf->isVisible() && !onScreen(); }, 6000));
 }
+
+} // namespace DropShelfPanelDesktopTestFile

@@ -8,6 +8,9 @@
 
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropShelfPreviewDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -60,3 +63,5 @@ TEST_F(DropShelfPreviewFromSettingsOnDesktop, TheSettingsButtonShowsThePreviewHe
     shelf->hide(false);
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
 }
+
+} // namespace DropShelfPreviewDesktopTestFile

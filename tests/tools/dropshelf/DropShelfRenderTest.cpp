@@ -20,6 +20,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropShelfRenderTestFile {
+
 namespace {
 
 // A file drag entering the widget, as Qt delivers it.
@@ -179,3 +182,5 @@ TEST(DropShelfRender, TileTitlesAreWholeInOneFontSizeInBothLanguages)
     l10n.setLanguage(AppLanguage::english);
     theme.setAppearance(before);
 }
+
+} // namespace DropShelfRenderTestFile

@@ -11,6 +11,9 @@
 
 #include <vector>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropShelfTilesTestFile {
+
 namespace {
 
 class DropShelfTiles : public ::testing::Test {
@@ -187,3 +190,5 @@ TEST_F(DropShelfTiles, CopyingFilesFillsTheClipboardAndShowsAShortResult)
     EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(QStringLiteral("files.clipboard-manager")));
     EXPECT_EQ(fixture.windowOpens, 1);
 }
+
+} // namespace DropShelfTilesTestFile

@@ -15,6 +15,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickDropJobsDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -223,3 +226,5 @@ TEST_F(DropShelfQuickJobsOnDesktop, CancellingALargeConversionReturnsToTheFormat
     EXPECT_EQ(newest.value(QStringLiteral("title")).toString(), QStringLiteral("Convert Images → PNG"));
     EXPECT_TRUE(newest.value(QStringLiteral("state")).toObject().contains(QStringLiteral("cancelled")));
 }
+
+} // namespace QuickDropJobsDesktopTestFile

@@ -19,6 +19,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickDropJobsTestFile {
+
 namespace {
 
 struct ShownToast {
@@ -377,3 +380,5 @@ TEST(DropShelfStageTexts, CompletedCardTextsAndThePercentage)
     EXPECT_EQ(DropShelfRunningView::percentText(0.125), QStringLiteral("13%"));
     EXPECT_EQ(DropShelfRunningView::percentText(1), QStringLiteral("100%"));
 }
+
+} // namespace QuickDropJobsTestFile

@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickDropRepeatMemoryTestFile {
+
 namespace {
 
 const QString key = QuickDropRepeatMemory::defaultStorageKey;
@@ -172,3 +175,5 @@ TEST(QuickDropRepeatMemory, OpeningARunInTheStudioTakesTheFilesItsToolWants)
         EXPECT_EQ(fixture.windowOpens, ++opens);
     }
 }
+
+} // namespace QuickDropRepeatMemoryTestFile

@@ -19,6 +19,9 @@
 
 #include <algorithm>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickDropStagesRenderTestFile {
+
 namespace {
 
 double hueDistance(const QColor& a, double degrees)
@@ -153,3 +156,5 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
     }
     theme.setAppearance(before);
 }
+
+} // namespace QuickDropStagesRenderTestFile

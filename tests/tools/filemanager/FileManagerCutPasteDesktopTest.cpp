@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FileManagerCutPasteDesktopTestFile {
+
 namespace {
 
 bool run(const QString& program, const QStringList& arguments)
@@ -223,3 +226,5 @@ TEST(LayoutKeyCodes, FollowTheLayoutAndFallBackWithoutLatinLetters)
     }
     EXPECT_EQ(readLayoutKeyCodes(nullptr), fallbackLayoutKeyCodes);
 }
+
+} // namespace FileManagerCutPasteDesktopTestFile

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace FileManagerCutPasteTestFile {
+
 namespace {
 
 const QString kde = FileManagerCut::kdeCutSelection;
@@ -118,3 +121,5 @@ TEST_F(FileManagerCutPastePage, AGrantGivenWhileThePageShowsMakesItReadyAndTheSw
     EXPECT_EQ(view.status().dot, FileManagerStatus::Dot::secondary);
     EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("Paused")));
 }
+
+} // namespace FileManagerCutPasteTestFile

@@ -7,6 +7,9 @@
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ImageMetadataAuditTestFile {
+
 using bytes::chunk;
 using C = MetadataCategory;
 using namespace imagefiles;
@@ -170,3 +173,5 @@ TEST(ImageMetadataAudit, ParallelAuditsAgree)
     for (const MetadataAuditReport& report : reports)
         EXPECT_EQ(report, expected) << names(report.categories);
 }
+
+} // namespace ImageMetadataAuditTestFile

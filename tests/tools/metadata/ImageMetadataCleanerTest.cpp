@@ -9,6 +9,9 @@
 #include <QImageReader>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ImageMetadataCleanerTestFile {
+
 using namespace imagefiles;
 using C = MetadataCategory;
 
@@ -383,3 +386,5 @@ TEST_F(ImageMetadataCleaner, DropsWhatFollowsThePrimaryImageAndItsIndex)
     EXPECT_EQ(QImage(output), QImage::fromData(primary));
     EXPECT_EQ(auditImageMetadata(output), MetadataAuditReport::empty());
 }
+
+} // namespace ImageMetadataCleanerTestFile

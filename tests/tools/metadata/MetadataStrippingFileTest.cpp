@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MetadataStrippingFileTestFile {
+
 using bytes::chunk;
 using namespace imagefiles;
 
@@ -123,3 +126,5 @@ TEST(MetadataStrippingFiles, AnimatedGIFAndWebPLoseTheirTextOnly)
     const QByteArray brokenWebP("RIFF\0\0\0\0WEBPbroken", 18);
     EXPECT_TRUE(stripImageMetadata(brokenWebP, QStringLiteral("webp")) == brokenWebP);
 }
+
+} // namespace MetadataStrippingFileTestFile

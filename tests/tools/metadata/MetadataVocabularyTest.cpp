@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace MetadataVocabularyTestFile {
+
 using C = MetadataCategory;
 
 namespace {
@@ -117,3 +120,5 @@ TEST(MetadataCleanBatchTracker, EightThreadsLoseNoCount)
     EXPECT_EQ(totals.createdURLs.size(), quarter);
     EXPECT_EQ(totals.categories, allMetadataCategories().first(threads));
 }
+
+} // namespace MetadataVocabularyTestFile

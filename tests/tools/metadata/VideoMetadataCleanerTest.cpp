@@ -15,6 +15,9 @@
 
 #include <sys/prctl.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace VideoMetadataCleanerTestFile {
+
 using C = MetadataCategory;
 
 namespace {
@@ -377,3 +380,5 @@ TEST_F(VideoMetadataCleaner, RemuxesOnlyTheGivenStretch)
     EXPECT_TRUE(std::ranges::all_of(reported, [](double f) { return f >= 0.04 && f <= 0.97; }));
     EXPECT_GT(reported.last(), 0.8);
 }
+
+} // namespace VideoMetadataCleanerTestFile

@@ -24,6 +24,9 @@
 
 #include <vector>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NetworkChecksOnDemandTestFile {
+
 namespace {
 
 using Diagnostic = NetworkSpeedMonitorController::Diagnostic;
@@ -304,3 +307,5 @@ TEST(NetworkPingColour, ChangesAtFiftyAndAHundredTwentyMilliseconds)
     EXPECT_EQ(NetworkPopoverDetails::pingColor(119), orange);
     EXPECT_EQ(NetworkPopoverDetails::pingColor(120), red);
 }
+
+} // namespace NetworkChecksOnDemandTestFile

@@ -8,6 +8,9 @@
 
 #include <vector>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NetworkChecksTestFile {
+
 namespace {
 
 // One `ss -t -i -n -p -H -O` line for a socket held by the given processes.
@@ -165,3 +168,5 @@ TEST(NetworkChecks, SocketStatisticsAreFoundOnThePath)
     ASSERT_EQ(apps.size(), 1);
     EXPECT_EQ(apps.first().name, QStringLiteral("fromPath"));
 }
+
+} // namespace NetworkChecksTestFile

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NetworkFormattingTestFile {
+
 TEST(NetworkFormatting, RatesInBothUnitsAndBothSeparators)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -299,3 +302,5 @@ TEST(NetworkSpeedPopoverView, WidthFollowsTheTextSize)
     EXPECT_EQ(NetworkSpeedPopoverView::popoverWidth(AppFontSize::medium), 324);
     EXPECT_EQ(NetworkSpeedPopoverView::popoverWidth(AppFontSize::large), 353);
 }
+
+} // namespace NetworkFormattingTestFile

@@ -24,6 +24,9 @@
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NetworkMonitorOnDesktopTestFile {
+
 using namespace desktop;
 
 namespace {
@@ -173,3 +176,5 @@ TEST_F(NetworkMonitorOnDesktop, ClickOnTheIconOpensThePopoverAndEscapeOrAnotherC
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(reopened) && !monitor->isPopoverOpen(); }));
 }
+
+} // namespace NetworkMonitorOnDesktopTestFile

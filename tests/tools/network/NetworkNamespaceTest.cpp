@@ -14,6 +14,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NetworkNamespaceTestFile {
+
 namespace {
 
 bool run(const QStringList& arguments, QString* output = nullptr)
@@ -171,3 +174,5 @@ TEST_F(NetworkNamespace, PingTimesThePeerAndGivesUpOnAnAddressNobodyHolds)
         EXPECT_LT(answer[2].toInt(), 2500) << c.host.toStdString();
     }
 }
+
+} // namespace NetworkNamespaceTestFile

@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NetworkPopoverInNamespaceTestFile {
+
 namespace {
 
 QString currentNamespace()
@@ -67,3 +70,5 @@ TEST(NetworkPopoverInNamespace, CopiesTheAddressAndDropsTheRouterWithTheDefaultR
     monitor.togglePopover();
     monitor.stop();
 }
+
+} // namespace NetworkPopoverInNamespaceTestFile

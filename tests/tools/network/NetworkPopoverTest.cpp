@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NetworkPopoverTestFile {
+
 namespace {
 
 class NetworkPopover : public ::testing::Test {
@@ -139,3 +142,5 @@ TEST_F(NetworkPopover, ThePrivacyNoteShowsWholeInBothLanguages)
                                                       [&]() -> QWidget& { return *monitor.popover(); });
     EXPECT_EQ(written.size(), 4);
 }
+
+} // namespace NetworkPopoverTestFile

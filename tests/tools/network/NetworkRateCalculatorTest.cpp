@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NetworkRateCalculatorTestFile {
+
 namespace {
 
 NetworkInterfaceSnapshot counters(uint64_t rx, uint64_t tx, const char* name = "eth0")
@@ -105,3 +108,5 @@ TEST(NetworkRateCalculator, SumsOnlyInterfacesSeenInBothPassesAndKeepsTheLastSix
     EXPECT_TRUE(history.downloadHistory.isEmpty());
     EXPECT_EQ(history.sessionRxBytes, 0u);
 }
+
+} // namespace NetworkRateCalculatorTestFile

@@ -10,6 +10,9 @@
 
 #include <net/if.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace NetworkSystemSamplerTestFile {
+
 namespace {
 
 constexpr unsigned upRunning = IFF_UP | IFF_RUNNING;
@@ -234,3 +237,5 @@ TEST_F(NetworkSystemSamplerTest, AddressesAndDefaultRoutesFollowTheirRules)
     QFile::remove(tree.paths.procNet + QStringLiteral("/ipv6_route"));
     EXPECT_EQ(NetworkSystemSampler::primaryInterface(tree.paths), NetworkPrimaryInterface{});
 }
+
+} // namespace NetworkSystemSamplerTestFile

@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ColorPickerTestFile {
+
 namespace {
 
 class ColorPicker : public ::testing::Test, protected UtilitiesFixture {};
@@ -152,3 +155,5 @@ TEST_F(ColorPicker, ASampleIsCopiedInThePreferredFormatAndACancelCopiesNothing)
     press(ColorPickerController::defaultShortcut);
     EXPECT_EQ(samplerOpenings, 5);
 }
+
+} // namespace ColorPickerTestFile

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace KeepAwakeControllerTestFile {
+
 namespace {
 
 using Reason = KeepAwakeReleaseReason;
@@ -245,3 +248,5 @@ TEST_F(KeepAwake, WithoutIntegrationsOnlyTheAssertionIsTaken)
     EXPECT_FALSE(controller->hasCountdown());
     EXPECT_EQ(toasts.currentToken(), token);
 }
+
+} // namespace KeepAwakeControllerTestFile

@@ -21,6 +21,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QRCodeOnDesktopTestFile {
+
 namespace {
 
 bool overlayUp()
@@ -263,3 +266,5 @@ TEST_F(QRCodeOnDesktop, ThePanelFloatsOnEveryDesktopAndKeepsItsTextAcrossEscapeA
     EXPECT_EQ(qr->previewImage(), preview);
     EXPECT_TRUE(viewOf(*qr)->previewRow()->isVisible());
 }
+
+} // namespace QRCodeOnDesktopTestFile

@@ -27,6 +27,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QRCodeTestFile {
+
 namespace {
 
 const QString historyKey = QStringLiteral("brimora.qr.history.v1");
@@ -481,3 +484,5 @@ TEST_F(QRCode, TheSettingsFileIsPrivateToItsUser)
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(QRHistoryStore(store).items().size(), 2);
 }
+
+} // namespace QRCodeTestFile

@@ -17,6 +17,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickScratchpadTestFile {
+
 namespace {
 
 const KeyCombo altShiftN = QuickScratchpadController::defaultShortcut;
@@ -291,3 +294,5 @@ TEST_F(QuickScratchpad, EscapeClosesAndTheColumnFollowsTheTextSize)
     QTest::keyClick(pad->editor(), Qt::Key_Escape);
     EXPECT_FALSE(controller->panel());
 }
+
+} // namespace QuickScratchpadTestFile

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace QuickUtilitiesOnDesktopTestFile {
+
 namespace {
 
 // The screen saver stand-in, built next to this test program.
@@ -230,3 +233,5 @@ TEST_F(QuickUtilitiesOnDesktop, AShortcutHeldByAnotherClientIsNamedAndTakenOnceF
     EXPECT_TRUE(altShiftHeld('k'));
     EXPECT_TRUE(altShiftHeld('c'));
 }
+
+} // namespace QuickUtilitiesOnDesktopTestFile

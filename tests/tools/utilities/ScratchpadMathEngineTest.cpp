@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScratchpadMathEngineTestFile {
+
 namespace {
 
 using namespace ScratchpadMathEngine;
@@ -212,3 +215,5 @@ TEST(ScratchpadMath, DocumentsNumberLinesAndTotal)
 
     EXPECT_EQ(evaluateDocument(QString()), DocumentEvaluation{});
 }
+
+} // namespace ScratchpadMathEngineTestFile

@@ -19,6 +19,9 @@
 
 #include <csignal>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ScratchpadOnDesktopTestFile {
+
 namespace {
 
 QString xprop(quint32 window, const char* property)
@@ -170,3 +173,5 @@ TEST_F(ScratchpadOnDesktop, TheProgramSavesOnSigtermAndLeavesUnopenedOrUnreadabl
     EXPECT_EQ(bytesOf(QFileInfo(notes).absolutePath() + QLatin1Char('/') + aside[0]), notText);
     EXPECT_EQ(bytesOf(notes), QByteArray());
 }
+
+} // namespace ScratchpadOnDesktopTestFile

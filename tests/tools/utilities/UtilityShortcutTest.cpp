@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace UtilityShortcutTestFile {
+
 namespace {
 
 class UtilityShortcuts : public ::testing::Test, protected UtilitiesFixture {};
@@ -94,3 +97,5 @@ TEST_F(UtilityShortcuts, AConflictIsRetriedWhenAnotherHotKeyLetsGo)
     settle();
     EXPECT_TRUE(controller->shortcutConflict());
 }
+
+} // namespace UtilityShortcutTestFile

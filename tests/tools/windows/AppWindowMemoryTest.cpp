@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace AppWindowMemoryTestFile {
+
 namespace {
 
 const QString key = QStringLiteral("windows.appMemory.v1");
@@ -234,3 +237,5 @@ TEST(AppWindowRuleTarget, ChoosesTheScreenThenPlacesTheActionOnIt)
     EXPECT_EQ(rule(QStringLiteral("a"), QStringLiteral("A"), WindowAction::center, std::nullopt).id(),
               QStringLiteral("a|singleDisplay"));
 }
+
+} // namespace AppWindowMemoryTestFile

@@ -8,6 +8,9 @@
 
 #include <mutex>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace EasyMoveControllerTestFile {
+
 namespace {
 
 constexpr int superAlt = SyntheticInput::controlKey | SyntheticInput::optionKey;
@@ -196,3 +199,5 @@ TEST_F(EasyMoveController, ResizesFollowTheNinthAndKeepTheMinimumSize)
     controller->handleMouseDown(true, {400, 300}, superAlt | shift);
     EXPECT_FALSE(controller->activeSession());
 }
+
+} // namespace EasyMoveControllerTestFile

@@ -4,6 +4,9 @@
 #include "platform/x11/X11HotKeyKeymap.h"
 #include "tools/windows/WindowManagerProgram.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace EasyMoveDesktopTestFile {
+
 namespace {
 
 class EasyMoveInTheProgram : public WindowManagerProgram {
@@ -123,3 +126,5 @@ TEST_F(EasyMoveInTheProgram, EscapePutsTheWindowBackAndALeftEdgeReleaseSnapsAndR
     EXPECT_TRUE(frameBecomes(before)) << ::testing::PrintToString(outerFrame(id));
     EXPECT_TRUE(app.isRunning());
 }
+
+} // namespace EasyMoveDesktopTestFile

@@ -11,6 +11,9 @@
 #include <condition_variable>
 #include <mutex>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace EasyMoveTestFile {
+
 namespace {
 
 using Mode = EasyWindowGestureMode;
@@ -161,3 +164,4 @@ TEST(EasyMoveAXApplyQueue, AnAnchoredResizeKeepsTheOppositeEdgesWhateverSizeTheW
     EXPECT_EQ(anchoredResizePosition(target, initial, {L}, QSizeF(440, 300)), QPointF(60, 67));
 }
 
+} // namespace EasyMoveTestFile

@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowAccessDesktopTestFile {
+
 namespace {
 
 bool isViewable(quint32 window)
@@ -156,3 +159,5 @@ TEST_F(WindowAccessOnDesktop, ScreensAreTheMonitorsWithTheDocksLeftOut)
     EXPECT_LT(snapshot.visibleAXRects[0].height(), 1080);
     EXPECT_EQ(snapshot.screensWithIDs[0].id, DisplayIdentity::displayID(QGuiApplication::primaryScreen()));
 }
+
+} // namespace WindowAccessDesktopTestFile

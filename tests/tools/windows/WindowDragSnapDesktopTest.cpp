@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowDragSnapDesktopTestFile {
+
 namespace {
 
 const QString previewTitle = QStringLiteral("Brimora Snap Preview");
@@ -134,3 +137,5 @@ TEST_F(WindowDragSnapSwitchedOff, NoPreviewAndNoSnap)
     EXPECT_FALSE(frameBecomes(leftHalf(), 1000)) << ::testing::PrintToString(outerFrame(id));
     EXPECT_TRUE(sameFrame(outerFrame(id), dropped));
 }
+
+} // namespace WindowDragSnapDesktopTestFile

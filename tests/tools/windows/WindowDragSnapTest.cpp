@@ -11,6 +11,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowDragSnapTestFile {
+
 namespace {
 
 constexpr qint32 pid = 4242;
@@ -320,3 +323,5 @@ TEST_F(SnapPreviewTest, RepeatsWithinAPixelDoNothingAndImmediateHidesAndPurgesRe
 }
 
 } // namespace
+
+} // namespace WindowDragSnapTestFile

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowGeometryTestFile {
+
 namespace {
 
 using namespace WindowActions;
@@ -175,3 +178,5 @@ TEST(AnchoredResize, EdgesMoveWithinTheMinimumAndTheBounds)
     EXPECT_EQ(resized(left, {-500, 0}, QRectF(200, 0, 1000, 800)), QRectF(100, 100, 600, 400));
     EXPECT_EQ(resized(bottom, {0, 900}, QRectF(0, 0, 1000, 800)), QRectF(100, 100, 600, 700));
 }
+
+} // namespace WindowGeometryTestFile

@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowHitTestDesktopTestFile {
+
 namespace {
 
 // Puts a managed fixture window at the outer frame's origin and size.
@@ -67,3 +70,5 @@ TEST(WindowHitTestOnDesktop, OnlyOrdinaryWindowsOfOtherProgramsAreFound)
     EXPECT_FALSE(isEligiblePID(0));
     EXPECT_TRUE(isEligiblePID(big.pid()));
 }
+
+} // namespace WindowHitTestDesktopTestFile

@@ -2,6 +2,9 @@
 // keys sent through XTest, a helper program's window read from outside.
 #include "tools/windows/WindowManagerProgram.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowHotKeysProgramDesktopTestFile {
+
 namespace {
 
 class WindowHotKeysInTheProgram : public WindowManagerProgram {
@@ -33,3 +36,5 @@ TEST_F(WindowHotKeysInTheProgram, LeftKeyCyclesTheFractionsAndBackspaceRestores)
                                       << ::testing::PrintToString(before);
     EXPECT_TRUE(app.isRunning());
 }
+
+} // namespace WindowHotKeysProgramDesktopTestFile

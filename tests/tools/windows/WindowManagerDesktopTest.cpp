@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowManagerDesktopTestFile {
+
 namespace {
 
 // The service over the real registry, workspace and windows, with its toasts
@@ -155,3 +158,5 @@ TEST_F(WindowManagerOnDesktop, ToolPageActsOnThePreviousApplicationAndReportsWha
     manager->perform(WindowAction::restore, true);
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Nothing to restore")});
 }
+
+} // namespace WindowManagerDesktopTestFile

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowManagerTestFile {
+
 namespace {
 
 class QuietWorkspace final : public Workspace {
@@ -270,3 +273,5 @@ TEST_F(WindowManagerTest, PositionAllReportsNoMatchAndAnAcceptedPromptSavesARule
 }
 
 } // namespace
+
+} // namespace WindowManagerTestFile

@@ -22,6 +22,9 @@
 #include <cmath>
 #include <csignal>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowMemoryDesktopTestFile {
+
 namespace {
 
 const QString memoryKey = QStringLiteral("windows.appMemory.v1");
@@ -228,3 +231,5 @@ TEST_F(WindowMemoryOnDesktop, PositionAllPlacesEveryRunningApplicationAndARuleRo
     ASSERT_FALSE(windows.isEmpty());
     EXPECT_TRUE(frameBecomes(windows.first().window, leftHalf())) << ::testing::PrintToString(outerFrame(windows.first().window));
 }
+
+} // namespace WindowMemoryDesktopTestFile

@@ -19,6 +19,9 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowPageProgramDesktopTestFile {
+
 namespace {
 
 using Node = AccessibilityProbe::Node;
@@ -244,3 +247,5 @@ TEST_F(WindowPageInTheProgram, RememberedRowsFollowTheStoreAndTheirButtonsChange
     ASSERT_TRUE(press(app, QStringLiteral("push button"), QStringLiteral("Enable reminders again")));
     EXPECT_TRUE(waitUntil([&] { return stored().contains(R"("mutedApps":[])"); })) << stored().toStdString();
 }
+
+} // namespace WindowPageProgramDesktopTestFile

@@ -35,6 +35,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowPageTestFile {
+
 namespace {
 
 class NoApplications final : public Workspace {
@@ -350,3 +353,5 @@ TEST_F(WindowPageTest, ARuleRowTakesItsApplicationsIconFromTheDesktopEntry)
     else
         qputenv("XDG_DATA_HOME", savedData);
 }
+
+} // namespace WindowPageTestFile

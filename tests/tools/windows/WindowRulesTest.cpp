@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace WindowRulesTestFile {
+
 TEST(FrameWriteKind, WritesOnlyWhatChangedBeyondTheTolerances)
 {
     const QRectF target(100, 100, 800, 600);
@@ -165,3 +168,5 @@ TEST(WindowResizePresets, LabelsSizesAndTargets)
     EXPECT_EQ(targetFrame(WindowResizePreset::vertical9x16, {300, 100, 1000, 800}, {QRectF(0, 0, 1440, 900)}),
               QRectF(530, 0, 540, 900));
 }
+
+} // namespace WindowRulesTestFile

@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ContrastTestFile {
+
 namespace {
 
 const char* const toolIDs[] = {"video.record-screen",     "images.screenshot",      "screen.displays",
@@ -107,3 +110,5 @@ TEST(Contrast, SwitchTracksAndSelectedChipsStandOutOnCards)
         }
     }
 }
+
+} // namespace ContrastTestFile

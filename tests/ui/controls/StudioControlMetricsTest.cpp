@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioControlMetricsTestFile {
+
 namespace {
 
 using Flow = StudioFlowLayout;
@@ -169,3 +172,5 @@ TEST(StudioFlowLayoutRows, PlacesRowsByAlignmentAndCentresItemsInTheirRow)
     EXPECT_EQ(stacked[0], QRectF(0, 0, 40, 20));
     EXPECT_EQ(stacked[1], QRectF(0, 26, 30, 10));
 }
+
+} // namespace StudioControlMetricsTestFile

@@ -26,6 +26,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioControlsBehaviourTestFile {
+
 namespace {
 
 void hover(QWidget& widget, bool on)
@@ -410,3 +413,5 @@ TEST(StudioControlsBehaviour, WindowsWithoutACompositorAreCutToTheirRoundedShape
     applyRoundedWindowMask(window, 16, true, 8);
     EXPECT_TRUE(window.mask().isEmpty()) << "a compositor shows the transparent corners itself";
 }
+
+} // namespace StudioControlsBehaviourTestFile

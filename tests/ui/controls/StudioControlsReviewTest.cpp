@@ -23,6 +23,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioControlsReviewTestFile {
+
 namespace {
 
 const ToolTheme pdf = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
@@ -330,3 +333,5 @@ TEST(StudioControlsReview, AShownPageRepaintsForTheSchemeTheFontSizeAndHover)
     EXPECT_GT(page.primaryTool->height(), mediumHeight);
     EXPECT_DOUBLE_EQ(page.primaryTool->fontSize(), 16);
 }
+
+} // namespace StudioControlsReviewTestFile

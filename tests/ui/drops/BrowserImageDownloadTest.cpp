@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BrowserImageDownloadTestFile {
+
 namespace {
 
 using Header = QPair<QByteArray, QByteArray>;
@@ -145,3 +148,5 @@ TEST_F(BrowserImageDownloadTest, ASilentServerEndsWithinTheTimeLimits)
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 5000));
     EXPECT_FALSE(*result);
 }
+
+} // namespace BrowserImageDownloadTestFile

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DragContentsTestFile {
+
 namespace {
 
 QByteArray utf16(const QString& text, bool withMark)
@@ -133,3 +136,5 @@ TEST(DragContents, ImageDataIsTakenInItsOrderAndOtherImagesAreConverted)
     EXPECT_TRUE(readDroppedFileURLs(empty).hasMediaContent);
     EXPECT_TRUE(gatherDropPayload(empty, std::nullopt).isEmpty());
 }
+
+} // namespace DragContentsTestFile

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropHelpersTestFile {
+
 namespace {
 
 std::optional<QString> opt(const char* text) { return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt; }
@@ -229,3 +232,5 @@ TEST(DropHelpers, CutsLongNamesAtCodePointsAndWithin255Bytes)
     const QString kana = QString(90, QChar(0x30AB));
     EXPECT_EQ(safeImageFileName(kana, std::nullopt, QStringLiteral("png")), QString(80, QChar(0x30AB)) + QStringLiteral(".png"));
 }
+
+} // namespace DropHelpersTestFile

@@ -15,6 +15,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropStagingTestFile {
+
 namespace {
 
 void makeFile(const QString& path, const QByteArray& content = "x")
@@ -138,3 +141,5 @@ TEST(DropStaging, PruningThroughALinkedFolderDeletesNothing)
     pruneDropStagingFolder({}, QDateTime::currentDateTime());
     EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("DROP0000/a.png"))));
 }
+
+} // namespace DropStagingTestFile

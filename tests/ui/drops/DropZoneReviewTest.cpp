@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropZoneReviewTestFile {
+
 TEST(DropZoneReview, FullAndCompactFormsIdleAndRefusingInBothSchemes)
 {
     DropZoneFixture f;
@@ -47,3 +50,5 @@ TEST(DropZoneReview, FullAndCompactFormsIdleAndRefusingInBothSchemes)
         EXPECT_EQ(fill.lightness() > page0.lightness(), dark) << "a dark zone lightens, a light one darkens";
     }
 }
+
+} // namespace DropZoneReviewTestFile

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropZoneTestFile {
+
 namespace {
 
 QUrl makeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
@@ -159,3 +162,5 @@ TEST(DropZone, TheChooserOffersTheAcceptedTypesAndHandsOnTheChoice)
     zone->chooseFiles();
     EXPECT_EQ(f.deliveries.size(), 1);
 }
+
+} // namespace DropZoneTestFile

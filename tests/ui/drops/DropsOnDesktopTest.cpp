@@ -19,6 +19,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace DropsOnDesktopTestFile {
+
 namespace {
 
 using Header = QPair<QByteArray, QByteArray>;
@@ -179,3 +182,5 @@ TEST_F(DropsOnDesktop, ARefusedTypeIsNamedForFourSeconds)
         return label->isVisible() && label->text().startsWith(QStringLiteral("This tool"));
     }));
 }
+
+} // namespace DropsOnDesktopTestFile

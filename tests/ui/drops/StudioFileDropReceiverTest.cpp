@@ -16,6 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioFileDropReceiverTestFile {
+
 namespace {
 
 // Counts the presses that reach it from its children.
@@ -169,3 +172,5 @@ TEST(StudioFileDropReceiver, AReceiverGoingAwayEndsItsDownload)
     EXPECT_EQ(callbacks, 0);
     EXPECT_TRUE(staging.entries().isEmpty());
 }
+
+} // namespace StudioFileDropReceiverTestFile

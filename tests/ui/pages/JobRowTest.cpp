@@ -16,6 +16,9 @@
 #include <QPointer>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace JobRowTestFile {
+
 namespace {
 
 class JobRowTest : public PagesFixture {
@@ -165,3 +168,5 @@ TEST_F(JobRowTest, AFailedBatchShowsItsMessageInRedAndThreeOfItsFailures)
     l10n.setLanguage(AppLanguage::vietnamese);
     EXPECT_EQ(r->job(), nullptr);
 }
+
+} // namespace JobRowTestFile

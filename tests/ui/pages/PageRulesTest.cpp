@@ -15,6 +15,9 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PageRulesTestFile {
+
 namespace {
 
 struct Jobs {
@@ -209,3 +212,5 @@ TEST(ToolTint, ADarkPrimaryGivesWayToItsPastelOnlyInDark)
     theme.setAccentColor(AppAccentColor::green);
     EXPECT_EQ(toolTint(theme, ToolTheme::accent(), ColorScheme::dark, false), theme.accentColorFor(ColorScheme::dark));
 }
+
+} // namespace PageRulesTestFile

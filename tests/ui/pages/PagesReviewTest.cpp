@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QThreadPool>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PagesReviewTestFile {
+
 namespace {
 
 QString reviewFolder()
@@ -93,3 +96,5 @@ TEST_F(PagesReview, ToolPageAndTaskHistoryInLightAndDark)
         render(history, appearance, QStringLiteral("task-history-empty-") + scheme + QStringLiteral(".png"));
     }
 }
+
+} // namespace PagesReviewTestFile

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QThread>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace TaskHistoryViewTestFile {
+
 namespace {
 
 using Filter = TaskHistoryView::Filter;
@@ -294,3 +297,5 @@ TEST_F(TaskHistory, TextsFollowTheLanguage)
     EXPECT_EQ(row->showInFilesButton()->text(), QString::fromUtf8("Hi\u1ec7n trong T\u1ec7p"));
     EXPECT_EQ(view.row(cancelled->id())->cancelledLabel()->text(), QString::fromUtf8("\u0110\u00e3 h\u1ee7y"));
 }
+
+} // namespace TaskHistoryViewTestFile

@@ -16,6 +16,9 @@
 #include <QScrollArea>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ToolPageTestFile {
+
 namespace {
 
 const QString pdf = QStringLiteral("files.pdf-studio");
@@ -163,3 +166,5 @@ TEST_F(ToolPageTest, ThePageColourFollowsTheScheme)
         EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 30).rgb(), colour.rgb());
     }
 }
+
+} // namespace ToolPageTestFile

@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PermissionBannerOnDesktopTestFile {
+
 namespace {
 
 // The fixture's folder probe stands in until a test puts the real ones in place.
@@ -127,3 +130,5 @@ TEST_F(PermissionBannerOnDesktop, BecomingActiveAgainChecksAnew)
     ASSERT_TRUE(waitUntil([&] { return b.isVisible(); }));
     EXPECT_EQ(rowPermissions(b), QList<Permission>{Permission::camera});
 }
+
+} // namespace PermissionBannerOnDesktopTestFile

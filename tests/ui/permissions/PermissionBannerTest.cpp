@@ -16,6 +16,9 @@
 #include <QScrollArea>
 #include <QTest>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PermissionBannerTestFile {
+
 namespace {
 
 class PermissionBannerTest : public PermissionsFixture {
@@ -266,3 +269,5 @@ TEST_F(PermissionBannerTest, RefreshRunsTheAccessibilityHooksInOrderWhileGranted
     ASSERT_TRUE(waitUntil([&] { return ran.size() >= 2; }));
     EXPECT_EQ(ran, (std::vector<int>{0, 2}));
 }
+
+} // namespace PermissionBannerTestFile

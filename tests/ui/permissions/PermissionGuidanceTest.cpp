@@ -18,6 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PermissionGuidanceTestFile {
+
 namespace {
 
 struct Expected {
@@ -84,3 +87,5 @@ TEST(PermissionGuidance, FollowsTheLanguage)
     EXPECT_EQ(dialog.reasonLabel()->text(), QStringLiteral("Cần để quay video camera lồng trên màn hình."));
     EXPECT_EQ(dialog.copyButton()->text(), QStringLiteral("Sao chép lệnh"));
 }
+
+} // namespace PermissionGuidanceTestFile

@@ -15,6 +15,9 @@
 
 #include <thread>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace VideoConverterTestFile {
+
 namespace {
 
 using Format = VideoOperation::Format;
@@ -360,3 +363,5 @@ TEST_F(VideoConverter, APlaylistDressedAsAMovieIsNeitherConvertedNorCut)
     // A connection made during the runs would already wait in the listen queue.
     EXPECT_FALSE(server.waitForNewConnection(0));
 }
+
+} // namespace VideoConverterTestFile

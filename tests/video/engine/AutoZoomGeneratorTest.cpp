@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace AutoZoomGeneratorTestFile {
+
 namespace {
 
 struct Span {
@@ -86,3 +89,5 @@ TEST(AutoZoomGenerator, SegmentsGetTheirOwnIdsAndLeaveTheClicksAlone)
 }
 
 }
+
+} // namespace AutoZoomGeneratorTestFile

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CameraBubbleTestFile {
+
 
 namespace {
 
@@ -247,3 +250,5 @@ TEST(SelfieSegmentationModel, FindsTheAstronaut)
 }
 
 } // namespace
+
+} // namespace CameraBubbleTestFile

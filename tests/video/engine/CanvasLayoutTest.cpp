@@ -9,6 +9,9 @@
 
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CanvasLayoutTestFile {
+
 namespace {
 
 using Aspect = ScreenshotStyle::AspectRatioPreset;
@@ -197,3 +200,5 @@ TEST(VideoCanvasLayout, BackgroundIsSharedToTheHalfPixel)
 }
 
 } // namespace
+
+} // namespace CanvasLayoutTestFile

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CaptionSubtitlesTestFile {
+
 namespace {
 
 CaptionCue cue(double start, double end, const QString& text)
@@ -159,3 +162,5 @@ TEST(CaptionSubtitles, FilesTakeTheFirstFreeNameBesideTheSource)
 }
 
 }
+
+} // namespace CaptionSubtitlesTestFile

@@ -12,6 +12,9 @@
 
 #include <atomic>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CompositeCacheTestFile {
+
 namespace {
 
 StaticBackgroundKey backgroundKey(int width)
@@ -228,3 +231,5 @@ TEST(StaticCompositeCache, PurgeHandlerIsStoredOnce)
 }
 
 } // namespace
+
+} // namespace CompositeCacheTestFile

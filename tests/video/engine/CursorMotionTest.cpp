@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace CursorMotionTestFile {
+
 namespace {
 
 ZoomSegment segment(double start, double end, double scale, double fx, double fy, bool follow = false)
@@ -186,3 +189,5 @@ TEST(CursorMotion, MappingUsesTheCroppedWindowOfTheZoom)
 }
 
 }
+
+} // namespace CursorMotionTestFile

@@ -15,6 +15,9 @@
 #include <limits>
 #include <sys/stat.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace EditCompositionTestFile {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -192,3 +195,5 @@ TEST_F(EditCompositionTest, CameraAlignedToTheTrimRange)
 }
 
 } // namespace
+
+} // namespace EditCompositionTestFile

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace EditCompositorTestFile {
+
 namespace {
 
 const QStringList kSecondColours = {
@@ -325,3 +328,5 @@ TEST(EditCompositorProbes, OldClicksAndThePointerGlowDrawNothing)
 }
 
 } // namespace
+
+} // namespace EditCompositorTestFile

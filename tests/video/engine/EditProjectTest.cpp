@@ -17,6 +17,9 @@
 #include <functional>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace EditProjectTestFile {
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -361,3 +364,5 @@ TEST_F(EditProjectSidecar, SavesLandInTheOrderAsked)
 }
 
 } // namespace
+
+} // namespace EditProjectTestFile

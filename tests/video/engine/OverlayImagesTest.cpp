@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace OverlayImagesTestFile {
+
 namespace {
 
 using Theme = KeycapOverlayStyle::Theme;
@@ -225,3 +228,5 @@ TEST(OverlayReview, WritesCaptionsForReview)
 }
 
 } // namespace
+
+} // namespace OverlayImagesTestFile

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PrivacyMasksTestFile {
+
 namespace {
 
 using Kind = VideoMaskSegment::Kind;
@@ -243,3 +246,5 @@ TEST(PrivacyMasks, FindingsBecomeGrownBlurMasks)
 }
 
 } // namespace
+
+} // namespace PrivacyMasksTestFile

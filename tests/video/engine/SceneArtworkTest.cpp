@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace SceneArtworkTestFile {
+
 namespace {
 
 void expectColor(const QImage& image, int x, int y, double r, double g, double b, const char* where)
@@ -169,3 +172,5 @@ TEST(RenderScene, InstructionRequiresTheScreenTrackThenTheCamera)
 }
 
 } // namespace
+
+} // namespace SceneArtworkTestFile

@@ -13,6 +13,9 @@
 #include <atomic>
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BackgroundRemovalTestFile {
+
 using namespace BackgroundRemoval;
 
 namespace {
@@ -206,3 +209,5 @@ TEST_F(BackgroundRemovalEngine, MissingModelFailsWithTheInstallHint)
               QStringLiteral("Background removal needs its AI model, which is not installed. Run Brimora's set-up command again (scripts/run in the Brimora folder) to add it."));
     EXPECT_TRUE(outputs().isEmpty());
 }
+
+} // namespace BackgroundRemovalTestFile

@@ -11,6 +11,9 @@
 
 #include <thread>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ImageConversionTestFile {
+
 using Format = ImageConversion::Format;
 
 namespace {
@@ -309,3 +312,5 @@ TEST(WebPEncoderSupport, RunsChildrenAndReportsHowTheyEnded)
         EXPECT_EQ(WebPEncoderSupport::ffmpegQuality(quality), ffmpeg) << quality;
     }
 }
+
+} // namespace ImageConversionTestFile

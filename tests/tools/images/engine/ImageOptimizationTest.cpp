@@ -8,6 +8,9 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ImageOptimizationTestFile {
+
 using Mode = ImageOptimization::Mode;
 using namespace imagefiles;
 
@@ -247,3 +250,5 @@ TEST(ImageOptimizationBatchTotals, CountsOnlyWhatWasWritten)
     EXPECT_EQ(totals.createdURLs, (QList<QUrl>{a, b}));
     EXPECT_EQ(totals.categories, (QList<MetadataCategory>{MetadataCategory::gps, MetadataCategory::xmp}));
 }
+
+} // namespace ImageOptimizationTestFile

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ImageToolErrorsTestFile {
+
 TEST(ImageToolErrors, TheTwoUnreadableFailuresShareATextButNotAnIdentity)
 {
     const ImageConversionError conversion(ImageConversion::Failure::unreadableImage);
@@ -42,3 +45,5 @@ TEST(ImageToolErrors, MessagesFollowTheInterfaceLanguage)
     EXPECT_EQ(ImageConversionError(ImageConversion::Failure::encodingFailed(status)).jobError().userFacingMessage(),
               status);
 }
+
+} // namespace ImageToolErrorsTestFile

@@ -6,6 +6,9 @@
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/pages/ToolPage.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ConvertImagesPageTestFile {
+
 using ConvertImagesPageOnDesktop = ConvertImagesPageFixture;
 
 TEST_F(ConvertImagesPageOnDesktop, ConvertsHandedOverFilesAndReportsWhatWasRemoved)
@@ -80,3 +83,5 @@ TEST_F(ConvertImagesPageOnDesktop, TheToolColourFollowsTheSchemeInBothLanguages)
     }
     l10n.setLanguage(AppLanguage::english);
 }
+
+} // namespace ConvertImagesPageTestFile

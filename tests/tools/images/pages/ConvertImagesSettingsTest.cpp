@@ -1,5 +1,8 @@
 #include "ConvertImagesPageFixture.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace ConvertImagesSettingsTestFile {
+
 using ConvertImagesPage = ConvertImagesPageFixture;
 
 TEST_F(ConvertImagesPage, TheSizeFieldDecidesTheLimitAndTheButton)
@@ -46,3 +49,5 @@ TEST(ImagePagePieces, FilesNotYetQueuedKeepsIncomingOrderAndRepeats)
     EXPECT_EQ(filesNotYetQueued({}, {b}), QList<QUrl>{});
     EXPECT_EQ(filesNotYetQueued({b, a}, {}), (QList<QUrl>{b, a}));
 }
+
+} // namespace ConvertImagesSettingsTestFile

@@ -1,6 +1,9 @@
 #include "OptimizeImagesPageFixture.h"
 #include "support/ReviewPictures.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace OptimizeImagesPageTestFile {
+
 using OptimizeImagesPageOnDesktop = OptimizeImagesPageFixture;
 using Mode = ImageOptimization::Mode;
 
@@ -117,3 +120,5 @@ TEST_F(OptimizeImagesPageOnDesktop, TheEngineRowsFollowTheModeAndTheQueue)
     EXPECT_TRUE(page.modeTiles()[1]->isActive());
     EXPECT_FALSE(page.modeTiles()[2]->isActive());
 }
+
+} // namespace OptimizeImagesPageTestFile

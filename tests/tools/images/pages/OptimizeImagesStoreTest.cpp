@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace OptimizeImagesStoreTestFile {
+
 namespace {
 
 using Totals = MetadataCleanBatchTracker::Totals;
@@ -122,3 +125,5 @@ TEST(OptimizeImagesStoreRules, HandOversApplyOncePerRevisionAndQueueChangesClear
         EXPECT_EQ(store.showsQualitySlider(), s.shows) << toString(s.mode).toStdString() << " " << s.files.size();
     }
 }
+
+} // namespace OptimizeImagesStoreTestFile

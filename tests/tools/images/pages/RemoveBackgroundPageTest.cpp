@@ -15,6 +15,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RemoveBackgroundPageTestFile {
+
 namespace {
 
 // The result of a command whose output may come from this very process (the
@@ -201,3 +204,5 @@ TEST_F(RemoveBackgroundPageOnDesktop, TheActionButtonsLeadWithTheirSymbols)
     ASSERT_TRUE(waitUntil([&] { return !store->copiedFeedback(); }, 5000));
     EXPECT_EQ(page->copyButton()->symbol(), QStringLiteral("doc.on.doc"));
 }
+
+} // namespace RemoveBackgroundPageTestFile

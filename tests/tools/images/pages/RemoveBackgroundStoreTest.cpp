@@ -20,6 +20,9 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace RemoveBackgroundStoreTestFile {
+
 namespace {
 
 using Source = RemoveBackgroundStore::PreviewSource;
@@ -381,3 +384,5 @@ TEST_F(RemoveBackgroundStoreTest, APasteboardProviderIsHeldUntilTheClipboardLets
 }
 
 } // namespace
+
+} // namespace RemoveBackgroundStoreTestFile

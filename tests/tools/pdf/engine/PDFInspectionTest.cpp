@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFInspectionTestFile {
+
 using namespace PDFFixtures;
 
 namespace {
@@ -187,3 +190,5 @@ TEST(PDFScratch, FilesAreOursAloneAndGoWithTheirHolder)
     }
     EXPECT_FALSE(QFileInfo::exists(path));
 }
+
+} // namespace PDFInspectionTestFile

@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <QtConcurrent>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFPageCopyingTestFile {
+
 using namespace PDFFixtures;
 
 namespace {
@@ -277,3 +280,5 @@ TEST_F(PDFOrganize, SplitWritesOnePDFPerSelectedPageNamedByItsSourceNumber)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->at(0).url, url("x-page-2-2.pdf"));
 }
+
+} // namespace PDFPageCopyingTestFile

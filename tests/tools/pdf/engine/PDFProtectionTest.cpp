@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFProtectionTestFile {
+
 using namespace PDFFixtures;
 
 namespace {
@@ -244,3 +247,5 @@ TEST_F(PDFRewrite, ACancelFromTheFirstProgressReportLeavesNoHiddenFileAndNoResul
         EXPECT_EQ(entries(), inputs);
     }
 }
+
+} // namespace PDFProtectionTestFile

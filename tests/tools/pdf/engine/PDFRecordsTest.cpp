@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFRecordsTestFile {
+
 TEST(PDFRecords, PageRangesGiveIndexesInFirstSeenOrder)
 {
     const struct {
@@ -158,3 +161,5 @@ TEST(PDFRecords, MessagesFollowTheInterfaceLanguage)
     EXPECT_EQ(PDFEngineError::pageWriteFailed(3).errorDescription(), QStringLiteral("Could not write page 3."));
     EXPECT_EQ(PDFEngineError::pageWriteFailed(3).localizedMessage(), QStringLiteral("Không thể ghi trang 3."));
 }
+
+} // namespace PDFRecordsTestFile

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QImage>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFRenderingOperationsTestFile {
+
 using namespace PDFFixtures;
 
 namespace {
@@ -304,3 +307,5 @@ TEST_F(PDFCompression, CancellingInThePageLoopLeavesNothingBehind)
     left.sort();
     EXPECT_EQ(left, expected);
 }
+
+} // namespace PDFRenderingOperationsTestFile

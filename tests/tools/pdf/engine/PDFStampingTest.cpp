@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFStampingTestFile {
+
 using namespace PDFFixtures;
 
 namespace {
@@ -236,3 +239,5 @@ TEST_F(PDFStamp, ThePreviewDrawsWhatTheFileGets)
         EXPECT_LE((inFile.bottomRight() - inPreview.bottomRight()).manhattanLength(), 4);
     }
 }
+
+} // namespace PDFStampingTestFile

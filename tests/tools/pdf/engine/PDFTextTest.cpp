@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFTextTestFile {
+
 using namespace PDFFixtures;
 using namespace PDFTextFixtures;
 using namespace PDFEngine;
@@ -242,3 +245,5 @@ TEST_F(PDFTextExtraction, SavedTextTakesAFreeNameBesideThePDF)
 }
 
 } // namespace
+
+} // namespace PDFTextTestFile

@@ -2,6 +2,9 @@
 
 #include "tools/pdf/engine/PDFEngine.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFStampPreviewTestFile {
+
 using namespace PDFFixtures;
 
 namespace {
@@ -88,3 +91,5 @@ TEST_F(PDFStampPreview, LockedFileGetsNoPreviewAndIndexIsPulledBack)
 }
 
 } // namespace
+
+} // namespace PDFStampPreviewTestFile

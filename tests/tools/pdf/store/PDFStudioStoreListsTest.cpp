@@ -1,5 +1,8 @@
 #include "PDFStoreFixture.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFStudioStoreListsTestFile {
+
 using namespace PDFFixtures;
 
 namespace {
@@ -107,3 +110,5 @@ TEST_F(PDFStudioStoreLists, SecondFileClearsPerFileStateAndKeepsSettings)
 }
 
 } // namespace
+
+} // namespace PDFStudioStoreListsTestFile

@@ -2,6 +2,9 @@
 
 #include "services/purge/MemoryPurgeCenter.h"
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFStudioStoreTestFile {
+
 using namespace PDFFixtures;
 
 namespace {
@@ -202,3 +205,5 @@ TEST_F(PurgeScene, AggressivePurgeAlsoEmptiesTheText)
 }
 
 } // namespace
+
+} // namespace PDFStudioStoreTestFile

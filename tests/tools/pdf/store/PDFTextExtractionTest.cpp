@@ -4,6 +4,9 @@
 
 #include <QThreadPool>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFTextExtractionTestFile {
+
 using namespace PDFFixtures;
 using namespace PDFTextFixtures;
 
@@ -109,3 +112,5 @@ TEST(PDFTextChunks, ThirtyFiveLinesAChunkCountingAnEmptyLastLine)
 }
 
 } // namespace
+
+} // namespace PDFTextExtractionTestFile

@@ -2,6 +2,9 @@
 
 #include <QFuture>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFThumbnailLoaderTestFile {
+
 using namespace PDFFixtures;
 
 namespace {
@@ -58,3 +61,5 @@ TEST_F(PDFThumbnailLoaderTest, RotatedLetterPageRendersLandscape)
 }
 
 } // namespace
+
+} // namespace PDFThumbnailLoaderTestFile

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QPainter>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFStudioLooksTestFile {
+
 namespace {
 
 double distance(const QColor& a, const QColor& b)
@@ -190,3 +193,5 @@ TEST_F(PDFStudioLooks, MergeRenderForReview)
         EXPECT_TRUE(page->grab().toImage().save(reviewFolder() + QLatin1Char('/') + name));
     }
 }
+
+} // namespace PDFStudioLooksTestFile

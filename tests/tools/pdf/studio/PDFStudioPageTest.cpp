@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFStudioPageTestFile {
+
 using PDFStudioPage = PDFStudioPageFixture;
 using Part = PDFPageThumbnailCard::Part;
 
@@ -366,3 +369,5 @@ TEST_F(PDFStudioPage, TheFileCardCountsThePagesLeftAfterADeleteAndAReset)
     store->resetPageOrder();
     EXPECT_TRUE(detail().startsWith(QStringLiteral("3 pages"))) << detail().toStdString();
 }
+
+} // namespace PDFStudioPageTestFile

@@ -28,6 +28,9 @@
 
 #include <algorithm>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFStudioPanelsTestFile {
+
 using PDFStudioPanels = PDFStudioPageFixture;
 
 namespace {
@@ -440,3 +443,5 @@ TEST_F(PDFStudioPanels, ImagesToPDFKeepsTheListOrder)
         EXPECT_EQ(QSize(images[i].value(3).toInt(), images[i].value(4).toInt()), sizes[i]) << i;
     }
 }
+
+} // namespace PDFStudioPanelsTestFile

@@ -25,6 +25,9 @@
 
 #include <algorithm>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFStudioProgramTestFile {
+
 namespace {
 
 // Pixels of the screen area near the status colour orange, light or dark.
@@ -208,3 +211,5 @@ TEST_F(PDFStudioProgramOnDesktop, LockedPDFDraggedOntoOrganiseShowsLockedAndUnlo
     EXPECT_FALSE(named(*tree, organizeTab)->checked);
     EXPECT_EQ(named(*tree, QStringLiteral("Unlock Now")), nullptr);
 }
+
+} // namespace PDFStudioProgramTestFile

@@ -28,6 +28,9 @@
 #include <QSlider>
 #include <QSpinBox>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace PDFTextAndStampPanelsTestFile {
+
 using PDFTextAndStampPanelsOnDesktop = PDFStudioPageFixture;
 
 namespace {
@@ -339,3 +342,5 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, KeyedTextsFollowTheLanguage)
     EXPECT_EQ(panel->pageNumberPositionChip(PDFPageNumberPosition::bottomCenter)->title(), QStringLiteral("Bottom Center"));
     EXPECT_EQ(panel->formatChip(PDFPageNumberStyle::viPageOfTotal)->title(), QStringLiteral("Trang 1 / 12"));
 }
+
+} // namespace PDFTextAndStampPanelsTestFile
