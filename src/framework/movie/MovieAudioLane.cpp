@@ -65,20 +65,10 @@ private:
             return result;
         inputFormat_ = frame->format;
         inputRate_ = frame->sample_rate;
-        AVChannelLayout layout{};
-        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&layout, &frame->ch_layout);
-        SwrContext* raw = nullptr;
-        result = swr_alloc_set_opts2(&raw, &encoder_->ch_layout, kSampleFormat, encoder_->sample_rate, &layout,
-                                     static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&layout);
-        resampler_.reset(raw);
-        if (result < 0)
-            return result;
-        if ((result = swr_init(raw)) < 0)
-            return result;
+        auto made = frameResampler(frame, encoder_->ch_layout, kSampleFormat, encoder_->sample_rate);
+        if (!made)
+            return made.error();
+        resampler_ = std::move(*made);
         // Where this first frame sits on the output's sample clock (negative before the range);
         // after a change the clock runs on.
         if (const int64_t at = frameTime(frame); first && at != AV_NOPTS_VALUE)

@@ -55,6 +55,27 @@ std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in)
     return context;
 }
 
+std::expected<FFmpeg::Resampler, int> frameResampler(const AVFrame* from, const AVChannelLayout& layout,
+                                                     AVSampleFormat format, int rate)
+{
+    AVChannelLayout source{};
+    if (from->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&source, from->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&source, &from->ch_layout);
+    SwrContext* raw = nullptr;
+    // Only read, though this FFmpeg's signature says otherwise.
+    int result = swr_alloc_set_opts2(&raw, const_cast<AVChannelLayout*>(&layout), format, rate, &source, static_cast<AVSampleFormat>(from->format),
+                                     from->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&source);
+    FFmpeg::Resampler resampler(raw);
+    if (result >= 0)
+        result = swr_init(raw);
+    if (result < 0)
+        return std::unexpected(result);
+    return resampler;
+}
+
 std::expected<FFmpeg::Codec, int> encoderContext(const AVCodec* codec)
 {
     if (!codec)

@@ -82,5 +82,9 @@ void describeOutputStream(const AVStream* in, AVStream* out, bool keepMetadata);
 
 // A decoder for the stream, opened.
 std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in);
+// A resampler, initialised, from the frame's sound (a layout of unknown order taken as
+// the default for its channel count) to the given layout, sample format and rate.
+std::expected<FFmpeg::Resampler, int> frameResampler(const AVFrame* from, const AVChannelLayout& layout,
+                                                     AVSampleFormat format, int rate);
 // An encoder context to set up and open; fails for a codec this FFmpeg lacks (null).
 std::expected<FFmpeg::Codec, int> encoderContext(const AVCodec* codec);
