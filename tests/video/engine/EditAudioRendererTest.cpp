@@ -97,6 +97,7 @@ TEST_F(EditAudioRendererTest, TracksAreHeardWhereTheEditPlacesThem)
         const char* name;
         QString* movie;
         double trimStart = 0;
+        double trimEnd = 100;
         double speed = 1;
         bool muted = false;
         bool extra = false;
@@ -104,18 +105,19 @@ TEST_F(EditAudioRendererTest, TracksAreHeardWhereTheEditPlacesThem)
         std::vector<Window> windows;
     };
     const Case cases[] = {
-        {"two enabled tracks are both heard", &firstThenSecond, 0, 1, false, false, 3,
+        {"two enabled tracks are both heard", &firstThenSecond, 0, 100, 1, false, false, 3,
          {{0.1, 0.9, true, 440}, {1.1, 1.9, true, 660}, {2.1, 2.9, false}}},
-        {"a disabled loud track is left out", &disabledLoud, 0, 1, false, false, 3, {{0.1, 2.9, false}}},
-        {"a track from source 4 s plays from output 3 s", &lateSound, 1, 1, false, false, 5,
+        {"a disabled loud track is left out", &disabledLoud, 0, 100, 1, false, false, 3, {{0.1, 2.9, false}}},
+        {"a track from source 4 s plays from output 3 s", &lateSound, 1, 100, 1, false, false, 5,
          {{0.1, 2.9, false}, {3.1, 4.9, true, 440}}},
-        {"a muted recording carries only the extra audio", &toneMovie, 0, 1, true, true, 3,
+        {"a muted recording carries only the extra audio", &toneMovie, 0, 100, 1, true, true, 3,
          {{0.0, 0.95, false}, {1.1, 3.0, true, 660}}},
-        {"speed 2 keeps the pitch and halves the length", &twoSecondsOfTone, 0, 2, false, false, 2,
+        {"speed 2 keeps the pitch and halves the length", &twoSecondsOfTone, 0, 100, 2, false, false, 2,
          {{0.1, 0.9, true, 440}, {1.1, 1.9, false}}},
+        {"speed 0.25 takes chained stages", &twoSecondsOfTone, 0, 1, 0.25, false, false, 4, {{0.1, 3.9, true, 440}}},
     };
     for (const Case& c : cases) {
-        VideoEditProject project(100);
+        VideoEditProject project(c.trimEnd);
         project.trimStart = c.trimStart;
         project.playbackSpeed = c.speed;
         project.audioStyle.isMuted = c.muted;
