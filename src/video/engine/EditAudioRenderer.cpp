@@ -89,11 +89,7 @@ public:
         return lane;
     }
 
-    ~Lane()
-    {
-        av_channel_layout_uninit(&layout_);
-        av_channel_layout_uninit(&inputLayout_);
-    }
+    ~Lane() { av_channel_layout_uninit(&layout_); }
 
     // Adds this track's share of output frames [first, first + count) to out.
     std::expected<void, MovieExportError> mixInto(float* out, qint64 first, qint64 count)
@@ -138,12 +134,7 @@ private:
     int reset(qint64 at)
     {
         sourceWanted_ = sourceStart_ + qint64(std::llround(double(at - outputStart_) * speed_));
-        const AVStream* stream = input_->streams[stream_];
-        const double seconds = double(sourceWanted_) / format_.sampleRate + containerStart_;
-        const auto target = int64_t(std::floor(seconds / av_q2d(stream->time_base)));
-        if (av_seek_frame(input_.get(), stream_, target, AVSEEK_FLAG_BACKWARD) < 0)
-            av_seek_frame(input_.get(), stream_, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time,
-                          AVSEEK_FLAG_BACKWARD);
+        seekBackTo(input_.get(), stream_, double(sourceWanted_) / format_.sampleRate);
         avcodec_flush_buffers(decoder_.get());
         resampler_.reset();
         sourcePosition_.reset();
@@ -236,9 +227,8 @@ private:
 
     int take(const AVFrame* frame)
     {
-        if (!resampler_ || frame->format != inputFormat_ || frame->sample_rate != inputRate_
-            || av_channel_layout_compare(&frame->ch_layout, &inputLayout_) != 0) {
-            if (const int result = startResampler(frame); result < 0)
+        if (resampler_.needsStart(frame)) {
+            if (const int result = resampler_.start(frame, layout_, kSampleFormat, format_.sampleRate); result < 0)
                 return result;
         }
         if (!sourcePosition_) {
@@ -259,21 +249,6 @@ private:
             }
         }
         return convert(frame->extended_data, frame->nb_samples);
-    }
-
-    int startResampler(const AVFrame* frame)
-    {
-        av_channel_layout_uninit(&inputLayout_);
-        int result = av_channel_layout_copy(&inputLayout_, &frame->ch_layout);
-        if (result < 0)
-            return result;
-        inputFormat_ = frame->format;
-        inputRate_ = frame->sample_rate;
-        auto made = frameResampler(frame, layout_, kSampleFormat, format_.sampleRate);
-        if (!made)
-            return made.error();
-        resampler_ = std::move(*made);
-        return 0;
     }
 
     // Resamples (null input: what the resampler still holds) and keeps what falls in the source range.
@@ -351,7 +326,7 @@ private:
     float volume_ = 1;
     FFmpeg::Input input_;
     FFmpeg::Codec decoder_;
-    FFmpeg::Resampler resampler_;
+    FrameResampler resampler_;
     FFmpeg::FilterGraph graph_;
     AVFilterContext* source_ = nullptr;
     AVFilterContext* sink_ = nullptr;
@@ -361,10 +336,6 @@ private:
     int stream_ = -1;
     double containerStart_ = 0;
     AVChannelLayout layout_{};
-    // The sound the resampler was made for.
-    AVChannelLayout inputLayout_{};
-    int inputFormat_ = AV_SAMPLE_FMT_NONE;
-    int inputRate_ = 0;
     // Frames at the common rate: the track's place on the output and its source range.
     qint64 outputStart_ = 0;
     qint64 outputEnd_ = 0;
