@@ -5,10 +5,12 @@
 
 #include "framework/movie/MovieFixtures.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -163,6 +165,19 @@ TEST_F(EditAudioRendererTest, TracksAreHeardWhereTheEditPlacesThem)
             }
         }
     }
+}
+
+TEST_F(EditAudioRendererTest, ATrackWhoseFileWentAwayFailsWithTheReadersError)
+{
+    const QString copy = dir->filePath(QStringLiteral("gone.mp4"));
+    ASSERT_TRUE(QFile::copy(toneMovie, copy));
+    const auto built = buildEditComposition(copy, std::nullopt, std::nullopt, VideoEditProject(3));
+    ASSERT_TRUE(built && built->audioMix);
+    ASSERT_TRUE(QFile::remove(copy));
+    const auto renderer = EditAudioRenderer::open(built->composition, *built->audioMix);
+    ASSERT_FALSE(renderer);
+    EXPECT_EQ(renderer.error().domain(), MovieExportError::ffmpegDomain());
+    EXPECT_EQ(renderer.error().code(), -ENOENT); // AVERROR(ENOENT)
 }
 
 TEST_F(EditAudioRendererTest, ACompositionWithoutSoundHasNoMix)
