@@ -99,8 +99,10 @@ public:
         if (to <= from)
             return {};
         if (from != next_) {
-            if (const int result = reset(from); result < 0)
+            if (const int result = reset(from); result < 0) {
+                next_ = -1; // half set up: start over next time
                 return failed(result);
+            }
         }
         const qint64 wanted = to - from;
         while (pendingFrames() < wanted) {
