@@ -230,6 +230,11 @@ private:
     int take(const AVFrame* frame)
     {
         if (resampler_.needsStart(frame)) {
+            // What the old set-up still holds goes out before the new sound.
+            if (resampler_ && sourcePosition_) {
+                if (const int result = convert(nullptr, 0); result < 0)
+                    return result;
+            }
             if (const int result = resampler_.start(frame, layout_, kSampleFormat, format_.sampleRate); result < 0)
                 return result;
         }
