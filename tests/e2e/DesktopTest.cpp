@@ -166,8 +166,8 @@ TEST_F(MinimisedStart, TheHeavyLibrariesLoadOnTheirFirstUse)
     const QString idle = mappedFiles(app.pid());
     ASSERT_TRUE(idle.contains(QStringLiteral("libQt6Core"))) << "maps unreadable";
     for (const char* library : {"libpoppler", "libqpdf", "libtesseract", "liblept", "libopencv", "libavcodec",
-                                "libavformat", "libswscale", "libexiv2", "libheif", "libZXing", "libsodium",
-                                "libpulse"})
+                                "libavformat", "libavfilter", "libswscale", "libexiv2", "libheif", "libZXing",
+                                "libsodium", "libpulse"})
         EXPECT_FALSE(idle.contains(QLatin1String(library))) << library << " is mapped while idle";
 
     const QString pdf = Fixtures::pdf(home.path());

@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/dict.h>
@@ -47,6 +48,10 @@ struct ResamplerCloser {
 struct FifoCloser {
     void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
 };
+// The graph owns its filters.
+struct FilterGraphCloser {
+    void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
+};
 
 using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
@@ -56,6 +61,7 @@ using Packet = std::unique_ptr<AVPacket, PacketCloser>;
 using Scaler = std::unique_ptr<SwsContext, ScalerCloser>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerCloser>;
 using AudioFifo = std::unique_ptr<AVAudioFifo, FifoCloser>;
+using FilterGraph = std::unique_ptr<AVFilterGraph, FilterGraphCloser>;
 
 // An option dictionary; the functions that take one leave in it what they did not use.
 class Options {

@@ -21,13 +21,11 @@ public:
                             : av_rescale(context.rangeEnd - context.rangeStart, encoder_->sample_rate, AV_TIME_BASE))
     {
     }
-    ~AudioLane() override { av_channel_layout_uninit(&inputLayout_); }
-
 private:
     int take(const AVFrame* frame) override
     {
         int result = 0;
-        if (!resampler_ || !takesLikeBefore(frame)) {
+        if (resampler_.needsStart(frame)) {
             // Sound may change its layout or rate midway (broadcast recordings): what the
             // old set-up holds goes out first, then one made for the new sound takes over.
             if (resampler_ && (result = convert(nullptr, 0)) < 0)
@@ -49,35 +47,12 @@ private:
         return encodeFromFifo(true);
     }
 
-    bool takesLikeBefore(const AVFrame* frame) const
-    {
-        return frame->format == inputFormat_ && frame->sample_rate == inputRate_
-               && av_channel_layout_compare(&frame->ch_layout, &inputLayout_) == 0;
-    }
-
     // Set up from the frame, which knows its layout even when the stream header did not.
     int startResampler(const AVFrame* frame)
     {
         const bool first = !resampler_;
-        av_channel_layout_uninit(&inputLayout_);
-        int result = av_channel_layout_copy(&inputLayout_, &frame->ch_layout);
-        if (result < 0)
-            return result;
-        inputFormat_ = frame->format;
-        inputRate_ = frame->sample_rate;
-        AVChannelLayout layout{};
-        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&layout, &frame->ch_layout);
-        SwrContext* raw = nullptr;
-        result = swr_alloc_set_opts2(&raw, &encoder_->ch_layout, kSampleFormat, encoder_->sample_rate, &layout,
-                                     static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&layout);
-        resampler_.reset(raw);
-        if (result < 0)
-            return result;
-        if ((result = swr_init(raw)) < 0)
+        if (const int result = resampler_.start(frame, encoder_->ch_layout, kSampleFormat, encoder_->sample_rate);
+            result < 0)
             return result;
         // Where this first frame sits on the output's sample clock (negative before the range);
         // after a change the clock runs on.
@@ -149,11 +124,7 @@ private:
     }
 
     FFmpeg::AudioFifo fifo_;
-    FFmpeg::Resampler resampler_;
-    // The sound the resampler was made for.
-    AVChannelLayout inputLayout_{};
-    int inputFormat_ = AV_SAMPLE_FMT_NONE;
-    int inputRate_ = 0;
+    FrameResampler resampler_;
     int64_t rangeSamples_;
     int64_t position_ = 0; // output samples from the range start to the next converted one
     int64_t samplesEncoded_ = 0;

@@ -129,11 +129,7 @@ FFmpeg::Frame MovieFrameReader::decodeNext()
 
 void MovieFrameReader::seek(double sourceTime)
 {
-    const AVStream* stream = input_->streams[stream_];
-    const auto target = int64_t(std::floor((sourceTime + containerStart_) / av_q2d(stream->time_base)));
-    if (av_seek_frame(input_.get(), stream_, target, AVSEEK_FLAG_BACKWARD) < 0)
-        av_seek_frame(input_.get(), stream_, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time,
-                      AVSEEK_FLAG_BACKWARD);
+    seekBackTo(input_.get(), stream_, sourceTime);
     avcodec_flush_buffers(decoder_.get());
     current_.reset();
     next_.reset();

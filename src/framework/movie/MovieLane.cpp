@@ -55,6 +55,41 @@ std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in)
     return context;
 }
 
+FrameResampler::~FrameResampler() { av_channel_layout_uninit(&inputLayout_); }
+
+bool FrameResampler::needsStart(const AVFrame* frame) const
+{
+    return !resampler_ || frame->format != inputFormat_ || frame->sample_rate != inputRate_
+           || av_channel_layout_compare(&frame->ch_layout, &inputLayout_) != 0;
+}
+
+int FrameResampler::start(const AVFrame* frame, const AVChannelLayout& layout, AVSampleFormat format, int rate)
+{
+    resampler_.reset();
+    av_channel_layout_uninit(&inputLayout_);
+    int result = av_channel_layout_copy(&inputLayout_, &frame->ch_layout);
+    if (result < 0)
+        return result;
+    inputFormat_ = frame->format;
+    inputRate_ = frame->sample_rate;
+    AVChannelLayout source{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&source, frame->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&source, &frame->ch_layout);
+    SwrContext* raw = nullptr;
+    // Only read, though this FFmpeg's signature says otherwise.
+    result = swr_alloc_set_opts2(&raw, const_cast<AVChannelLayout*>(&layout), format, rate, &source,
+                                 static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&source);
+    resampler_.reset(raw);
+    if (result >= 0)
+        result = swr_init(raw);
+    if (result < 0)
+        resampler_.reset();
+    return result;
+}
+
 std::expected<FFmpeg::Codec, int> encoderContext(const AVCodec* codec)
 {
     if (!codec)

@@ -82,5 +82,30 @@ void describeOutputStream(const AVStream* in, AVStream* out, bool keepMetadata);
 
 // A decoder for the stream, opened.
 std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in);
+// Decoded sound to one layout, sample format and rate. Sound may change its form
+// midway (broadcast recordings), so the resampler is made for the frames' form and
+// made anew when it changes.
+class FrameResampler {
+public:
+    FrameResampler() = default;
+    FrameResampler(const FrameResampler&) = delete;
+    FrameResampler& operator=(const FrameResampler&) = delete;
+    ~FrameResampler();
+
+    // True when none is made yet or the frame's sound differs from what it was made for.
+    bool needsStart(const AVFrame* frame) const;
+    // Made for the frame's sound, a layout of unknown order taken as the default for its
+    // channel count; an AVERROR code on failure.
+    int start(const AVFrame* frame, const AVChannelLayout& layout, AVSampleFormat format, int rate);
+    SwrContext* get() const { return resampler_.get(); }
+    explicit operator bool() const { return bool(resampler_); }
+    void reset() { resampler_.reset(); }
+
+private:
+    FFmpeg::Resampler resampler_;
+    AVChannelLayout inputLayout_{};
+    int inputFormat_ = AV_SAMPLE_FMT_NONE;
+    int inputRate_ = 0;
+};
 // An encoder context to set up and open; fails for a codec this FFmpeg lacks (null).
 std::expected<FFmpeg::Codec, int> encoderContext(const AVCodec* codec);

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <mutex>
 #include <fcntl.h>
@@ -72,6 +73,16 @@ std::optional<double> lastPacketEnd(AVFormatContext* input)
     if (!end || *end - start <= 0)
         return std::nullopt;
     return *end - start;
+}
+
+void seekBackTo(AVFormatContext* input, int streamIndex, double seconds)
+{
+    const AVStream* stream = input->streams[streamIndex];
+    const double containerStart = input->start_time == AV_NOPTS_VALUE ? 0.0 : double(input->start_time) / AV_TIME_BASE;
+    const auto target = int64_t(std::floor((seconds + containerStart) / av_q2d(stream->time_base)));
+    if (av_seek_frame(input, streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
+        av_seek_frame(input, streamIndex, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time,
+                      AVSEEK_FLAG_BACKWARD);
 }
 
 QByteArray fileProtocolURL(const QString& path) { return QByteArrayLiteral("file:") + QFile::encodeName(path); }

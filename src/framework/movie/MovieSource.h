@@ -31,6 +31,10 @@ bool isExportedStream(const AVStream* stream);
 // its end; nothing when no packet is timed or none ends after the start.
 std::optional<double> lastPacketEnd(AVFormatContext* input);
 
+// Seeks back to the last point of the stream where decoding can start at or before
+// seconds (from the container's start), or to the stream's start when that fails.
+void seekBackTo(AVFormatContext* input, int streamIndex, double seconds);
+
 // FFmpeg's "file:" URL of a path, so no part of a name is read as a protocol.
 QByteArray fileProtocolURL(const QString& path);
 

@@ -58,7 +58,8 @@ struct EditVideoComposition {
     double frameDuration() const { return 1.0 / frameTimescale; }
 };
 
-// The volume each audio track of the composition plays at from time zero.
+// The volume each audio track of the composition plays at from time zero;
+// EditAudioRenderer turns the mix into PCM.
 struct EditAudioMix {
     struct InputParameters {
         qint32 trackID = 0;
