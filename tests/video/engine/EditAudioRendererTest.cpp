@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <cmath>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace EditAudioRendererTestFile {
+
 namespace {
 
 constexpr int kRate = 48000;
@@ -188,3 +191,5 @@ TEST_F(EditAudioRendererTest, ACompositionWithoutSoundHasNoMix)
 }
 
 } // namespace
+
+} // namespace EditAudioRendererTestFile
