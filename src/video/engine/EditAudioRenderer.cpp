@@ -19,8 +19,6 @@ extern "C" {
 namespace {
 
 constexpr AVSampleFormat kSampleFormat = AV_SAMPLE_FMT_FLT;
-// Tracks the builder left unscaled are played as they are.
-constexpr double kUnscaledSpeedTolerance = 0.01;
 // atempo keeps its sound within these factors per stage; bigger changes are chained.
 constexpr double kTempoStageMin = 0.5;
 constexpr double kTempoStageMax = 2.0;
@@ -145,7 +143,7 @@ private:
         pendingRead_ = 0;
         fed_ = 0;
         next_ = at;
-        return std::abs(speed_ - 1) > kUnscaledSpeedTolerance ? startTempo() : 0;
+        return std::abs(speed_ - 1) > unscaledSpeedTolerance ? startTempo() : 0;
     }
 
     // abuffer → atempo stages → abuffersink, all in the common format.
@@ -377,7 +375,7 @@ EditAudioRenderer::open(const EditComposition& composition, const EditAudioMix& 
             || input.volume == 0)
             continue;
         const double rate = double(track->sourceDuration) / double(track->outputDuration);
-        const double speed = std::abs(rate - 1) > kUnscaledSpeedTolerance ? composition.speed : 1.0;
+        const double speed = std::abs(rate - 1) > unscaledSpeedTolerance ? composition.speed : 1.0;
         auto lane = Lane::open(*track, speed, input.volume, format);
         if (!lane)
             return std::unexpected(lane.error());

@@ -19,7 +19,6 @@ constexpr double kMinimumDuration = 0.05;
 constexpr double kMinimumAudioLength = 0.05;
 constexpr double kMinimumOverlay = 0.1;
 constexpr double kMinimumSpeed = 0.25;
-constexpr double kUnscaledSpeedTolerance = 0.01;
 constexpr int kMinimumFrameRate = 15;
 constexpr qint32 kScreenTrackID = 1;
 constexpr qint32 kCameraTrackID = 3;
@@ -257,7 +256,7 @@ std::expected<EditCompositionResult, JobError> buildEditComposition(const QStrin
         mix.inputParameters.append({audio.trackID, mainVolume});
     }
 
-    if (std::abs(speed - 1) > kUnscaledSpeedTolerance) {
+    if (std::abs(speed - 1) > unscaledSpeedTolerance) {
         scaleTimeline(composition.tracks, speed);
         composition.speed = speed;
     }

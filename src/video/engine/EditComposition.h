@@ -89,6 +89,9 @@ struct EditCompositionCaps {
 // Every frame rate above this is taken as this; the project keeps what it holds.
 inline constexpr int maxEditFrameRate = 120;
 
+// A speed this close to 1 leaves the timeline unscaled.
+inline constexpr double unscaledSpeedTolerance = 0.01;
+
 // The trimmed, speed-changed composition of a recording with its camera movie,
 // sound and extra audio, and the scene its frames are drawn from. Only the
 // screen recording is essential: a camera or extra audio that cannot be used is
