@@ -7,6 +7,7 @@
 #include "tools/dropshelf/DropShelfClipboard.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "ui/controls/ColorOpacity.h"
+#include "ui/controls/FittedText.h"
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/PlainTextClipboard.h"
 #include "ui/controls/RoundedSurface.h"

@@ -2,35 +2,64 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 #include <optional>
 
 namespace {
 
-// Words filled greedily into lines no wider than width; nothing when a word
-// alone is too wide or more lines than maxLines are needed.
-std::optional<QStringList> wrapped(const QStringList& words, const QFontMetricsF& metrics, double width, int maxLines)
+// The text broken between words into lines no wider than width; nothing when a
+// word alone is too wide or more than maxLines lines are needed.
+std::optional<QStringList> wrapped(const QString& text, const QFont& font, double width, int maxLines)
 {
     QStringList lines;
-    for (const QString& word : words) {
-        if (metrics.horizontalAdvance(word) > width)
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines || line.naturalTextWidth() > width) {
+            layout.endLayout();
             return std::nullopt;
-        if (!lines.isEmpty()) {
-            const QString longer = lines.last() + QLatin1Char(' ') + word;
-            if (metrics.horizontalAdvance(longer) <= width) {
-                lines.last() = longer;
-                continue;
-            }
         }
-        if (lines.size() == maxLines)
-            return std::nullopt;
-        lines.append(word);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
+    layout.endLayout();
     return lines;
 }
 
 } // namespace
+
+QStringList limitedLines(const QString& text, const QFont& font, double width, int maximumLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int i = 0; i < maximumLines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const bool last = i == maximumLines - 1;
+        const int end = line.textStart() + line.textLength();
+        if (last && end < text.size()) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+        } else {
+            lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+    }
+    layout.endLayout();
+    return lines;
+}
 
 QFont FittedText::scaled(const QFont& font, double factor)
 {
@@ -45,42 +74,22 @@ QFont FittedText::scaled(const QFont& font, double factor)
 FittedText FittedText::fit(const QString& text, const QFont& font, double width, int maxLines, double minimumScale)
 {
     FittedText out;
-    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString words = text.simplified();
     maxLines = std::max(1, maxLines);
     // Two per cent steps; the last step lands on minimumScale itself.
     for (double factor = 1.0;; factor = std::max(minimumScale, factor - 0.02)) {
         out.font_ = factor < 1.0 ? scaled(font, factor) : font;
         out.scale_ = factor;
-        if (const auto lines = wrapped(words, QFontMetricsF(out.font_), width, maxLines)) {
-            out.lines_ = *lines;
+        if (auto lines = wrapped(words, out.font_, width, maxLines)) {
+            out.lines_ = std::move(*lines);
             return out;
         }
         if (factor <= minimumScale)
             break;
     }
     // Even the smallest size is too big: the lines that fit, the last one cut.
-    const QFontMetricsF metrics(out.font_);
     out.whole_ = false;
-    QString rest = words.join(QLatin1Char(' '));
-    while (!rest.isEmpty()) {
-        if (out.lines_.size() == maxLines - 1) {
-            out.lines_.append(metrics.elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        // The longest run of words that fits, or the first word cut.
-        const QStringList left = rest.split(QLatin1Char(' '));
-        int taken = 0;
-        while (taken < left.size()
-               && metrics.horizontalAdvance(QStringList(left.mid(0, taken + 1)).join(QLatin1Char(' '))) <= width)
-            ++taken;
-        if (taken == 0) {
-            out.lines_.append(metrics.elidedText(left.first(), Qt::ElideRight, width));
-            taken = 1;
-        } else {
-            out.lines_.append(QStringList(left.mid(0, taken)).join(QLatin1Char(' ')));
-        }
-        rest = QStringList(left.mid(taken)).join(QLatin1Char(' '));
-    }
+    out.lines_ = limitedLines(words, out.font_, width, maxLines);
     return out;
 }
 

@@ -6,6 +6,11 @@
 
 class QPainter;
 
+// The text broken between words (inside a word only where one is wider than
+// width) into at most maximumLines lines; the last ends in an ellipsis when
+// text goes on.
+QStringList limitedLines(const QString& text, const QFont& font, double width, int maximumLines);
+
 // A label's text laid out in a width on at most maxLines lines, broken between
 // words: at its own size when it fits, else at the largest size down to
 // minimumScale that does. Only when even that fails does its last line end in

@@ -49,34 +49,6 @@ bool LineLimitedLabel::isWhole() const
     return FittedText::fit(text_, font(), width(), maximumLines_, minimumScale_).whole();
 }
 
-QStringList limitedLines(const QString& text, const QFont& font, double width, int maximumLines)
-{
-    QStringList lines;
-    if (text.isEmpty() || width <= 0)
-        return lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (int i = 0; i < maximumLines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        const bool last = i == maximumLines - 1;
-        const int end = line.textStart() + line.textLength();
-        if (last && end < text.size()) {
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
-        } else {
-            lines << text.mid(line.textStart(), line.textLength()).trimmed();
-        }
-    }
-    layout.endLayout();
-    return lines;
-}
-
 QStringList LineLimitedLabel::linesForWidth(int width) const { return limitedLines(text_, font(), width, maximumLines_); }
 
 QSize LineLimitedLabel::sizeHint() const

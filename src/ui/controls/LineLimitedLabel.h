@@ -7,10 +7,6 @@
 // Wrapped text of at most a few lines; text beyond the last line ends in an
 // ellipsis. Its natural width is the text on one line, so a layout can size a
 // card to short texts and wrap long ones.
-// text wrapped at words into at most maximumLines lines of width; the last
-// one ends in an ellipsis when text goes on.
-QStringList limitedLines(const QString& text, const QFont& font, double width, int maximumLines);
-
 class LineLimitedLabel : public QWidget {
     Q_OBJECT
 public:
