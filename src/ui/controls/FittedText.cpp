@@ -9,16 +9,23 @@
 
 namespace {
 
+void beginLines(QTextLayout& layout, QTextOption::WrapMode breaks)
+{
+    QTextOption option;
+    option.setWrapMode(breaks);
+    layout.setTextOption(option);
+    layout.beginLayout();
+}
+
 // The text broken between words into lines no wider than width; nothing when a
 // word alone is too wide or more than maxLines lines are needed.
 std::optional<QStringList> wrapped(const QString& text, const QFont& font, double width, int maxLines)
 {
     QStringList lines;
+    if (text.isEmpty())
+        return lines;
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    beginLines(layout, QTextOption::WordWrap);
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         if (lines.size() == maxLines || line.naturalTextWidth() > width) {
@@ -39,10 +46,7 @@ QStringList limitedLines(const QString& text, const QFont& font, double width, i
     if (text.isEmpty() || width <= 0)
         return lines;
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    beginLines(layout, QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (int i = 0; i < maximumLines; ++i) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
