@@ -20,6 +20,8 @@ public:
     void showOnScreen(bool takesKeyboard);
     // True once shown (and holding the keyboard when it takes it).
     bool isReady() const { return ready_; }
+    // The picture of the whole desktop taken when the picker opened, in device pixels.
+    const QImage& frozen() const { return frozen_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -286,15 +286,15 @@ TEST_F(GrabOnDesktop, PickerTakesTheWindowUnderThePointerWithItsFrame)
                    number(device(other.geometry()).center().y())}), 0);
     ASSERT_EQ(run({QStringLiteral("mousemove"), number(client.center().x()), number(client.center().y())}), 0);
     ASSERT_TRUE(waitUntil([&] { return readyPicker() && readyPicker()->isVisible(); }));
+    // What the picker shows: the desktop as it was when it opened. openbox may
+    // repaint the title bar as active some time after the activation, so a later
+    // grab of the screen can differ there.
+    const QImage shown = readyPicker()->frozen();
     ASSERT_EQ(run({QStringLiteral("click"), QStringLiteral("1")}), 0);
 
     const QImage image = await(picked);
-    // The screen as it is after the pick: the focus has not moved, so the title
-    // bar is drawn as it was at the click. One taken before the activation could
-    // still show it inactive: openbox repaints it some time after the focus moves.
-    const QImage screen = await(ScreenCaptures::captureFullScreen(false, CaptureTimerDelay::off));
     EXPECT_EQ(image.size(), frame.size());
-    EXPECT_EQ(image, screen.copy(frame));
+    EXPECT_EQ(image, shown.copy(frame));
     EXPECT_EQ(image.copy(QRect(client.topLeft() - frame.topLeft(), client.size())), pattern.expected());
     EXPECT_FALSE(pickerShown());
     EXPECT_FALSE(ScreenCaptures::isInteractiveCaptureBusy());
