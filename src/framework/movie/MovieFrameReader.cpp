@@ -108,23 +108,10 @@ double MovieFrameReader::timeOf(const AVFrame* frame) const
 
 FFmpeg::Frame MovieFrameReader::decodeNext()
 {
-    for (;;) {
-        FFmpeg::Frame frame = FFmpeg::makeFrame();
-        const int received = avcodec_receive_frame(decoder_.get(), frame.get());
-        if (received >= 0)
-            return frame;
-        if (received != AVERROR(EAGAIN) || drained_)
-            return nullptr;
-        if (av_read_frame(input_.get(), packet_.get()) < 0) {
-            avcodec_send_packet(decoder_.get(), nullptr);
-            drained_ = true;
-            continue;
-        }
-        // A damaged packet only costs its own picture.
-        if (packet_->stream_index == stream_)
-            avcodec_send_packet(decoder_.get(), packet_.get());
-        av_packet_unref(packet_.get());
-    }
+    FFmpeg::Frame frame = FFmpeg::makeFrame();
+    if (!frame || !receiveDecoded(input_.get(), stream_, decoder_.get(), packet_.get(), frame.get(), drained_))
+        return nullptr;
+    return frame;
 }
 
 void MovieFrameReader::seek(double sourceTime)

@@ -55,6 +55,27 @@ std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in)
     return context;
 }
 
+bool receiveDecoded(AVFormatContext* input, int stream, AVCodecContext* decoder, AVPacket* packet, AVFrame* frame,
+                    bool& drained)
+{
+    for (;;) {
+        const int received = avcodec_receive_frame(decoder, frame);
+        if (received >= 0)
+            return true;
+        if (received != AVERROR(EAGAIN) || drained)
+            return false;
+        // The end, or a damaged tail read as one.
+        if (av_read_frame(input, packet) < 0) {
+            avcodec_send_packet(decoder, nullptr);
+            drained = true;
+            continue;
+        }
+        if (packet->stream_index == stream)
+            avcodec_send_packet(decoder, packet);
+        av_packet_unref(packet);
+    }
+}
+
 FrameResampler::~FrameResampler() { av_channel_layout_uninit(&inputLayout_); }
 
 bool FrameResampler::needsStart(const AVFrame* frame) const

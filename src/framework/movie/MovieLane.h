@@ -82,6 +82,12 @@ void describeOutputStream(const AVStream* in, AVStream* out, bool keepMetadata);
 
 // A decoder for the stream, opened.
 std::expected<FFmpeg::Codec, int> openDecoder(const AVStream* in);
+// The stream's next decoded frame into frame, reading packets and sending the
+// stream's ones to the decoder as it asks; drained is set once the input's end
+// went in. False at the end (or a decoder failure, read as one); a damaged
+// packet only costs its own frame.
+bool receiveDecoded(AVFormatContext* input, int stream, AVCodecContext* decoder, AVPacket* packet, AVFrame* frame,
+                    bool& drained);
 // Decoded sound to one layout, sample format and rate. Sound may change its form
 // midway (broadcast recordings), so the resampler is made for the frames' form and
 // made anew when it changes.

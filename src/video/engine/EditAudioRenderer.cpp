@@ -189,22 +189,10 @@ private:
         if (done_)
             return false;
         if (!inputEnded_) {
-            int result = avcodec_receive_frame(decoder_.get(), frame_.get());
-            if (result >= 0) {
+            int result = 0;
+            if (receiveDecoded(input_.get(), stream_, decoder_.get(), packet_.get(), frame_.get(), decoderDrained_)) {
                 result = take(frame_.get());
                 av_frame_unref(frame_.get());
-            } else if (result == AVERROR(EAGAIN) && !decoderDrained_) {
-                if (av_read_frame(input_.get(), packet_.get()) < 0) {
-                    // The end, or a damaged tail read as one.
-                    avcodec_send_packet(decoder_.get(), nullptr);
-                    decoderDrained_ = true;
-                } else {
-                    // A damaged packet only costs its own samples.
-                    if (packet_->stream_index == stream_)
-                        avcodec_send_packet(decoder_.get(), packet_.get());
-                    av_packet_unref(packet_.get());
-                }
-                result = 0;
             } else {
                 result = finishInput();
             }
