@@ -16,6 +16,12 @@ public:
     // window managers let take the focus and move (they may refuse both to a
     // notification), for panels the user clicks into.
     virtual void markAsUtility(QWindow* window) = 0;
+    // After the window is shown: hands it the keyboard as the user's own
+    // request. Panels that ask were opened by a hot key or a click; the
+    // toolkit's own request carries the last event time it saw, which a window
+    // manager's focus-stealing prevention may weigh against the window the
+    // user was typing in, and refuse.
+    virtual void activate(QWindow* window) = 0;
     // Whether translucent pixels blend with what lies below; without that a
     // panel's transparent margin has to be cut out of the window.
     virtual bool composites() const = 0;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace X11 {
 
 xcb_connection_t* connection()
@@ -37,6 +39,19 @@ std::vector<uint32_t> listProperty(xcb_connection_t* c, xcb_window_t window, xcb
         values.assign(first, first + xcb_get_property_value_length(r.get()) / 4);
     }
     return values;
+}
+
+void sendRootMessage(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                     const std::array<uint32_t, 5>& data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
 }
 
 xcb_window_t topLevelAncestor(xcb_connection_t* c, xcb_window_t window)

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,15 @@ struct RootChild {
 };
 // The viewable children of the root, bottom to top.
 QList<RootChild> viewableRootChildren(xcb_connection_t* c, xcb_window_t root);
+
+// A window manager request about a window, sent to the root as EWMH asks
+// (_NET_ACTIVE_WINDOW, _NET_CLOSE_WINDOW, _NET_MOVERESIZE_WINDOW ...).
+void sendRootMessage(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                     const std::array<uint32_t, 5>& data);
+// The source field of such a request: from a pager or task bar. Window managers
+// obey it as the user's own request, without the focus-stealing checks they
+// apply to applications.
+inline constexpr uint32_t userRequestSource = 2;
 
 // A connection of our own to the display named by DISPLAY, so that our requests
 // never wait behind Qt's, with that display's default screen. Both null when

@@ -16,6 +16,11 @@ class NeutralFloatingPanelSystem : public FloatingPanelSystem {
 public:
     void prepare(QWindow*) override {}
     void markAsUtility(QWindow*) override {}
+    void activate(QWindow* window) override
+    {
+        if (window)
+            window->requestActivate();
+    }
     bool composites() const override { return true; }
 };
 
@@ -78,6 +83,18 @@ void X11FloatingPanelSystem::markAsUtility(QWindow* window)
     const xcb_atom_t utility = X11::atom(c, "_NET_WM_WINDOW_TYPE_UTILITY");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), X11::atom(c, "_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, 1, &utility);
+    xcb_flush(c);
+}
+
+void X11FloatingPanelSystem::activate(QWindow* window)
+{
+    xcb_connection_t* c = X11::connection();
+    if (!c || !window)
+        return;
+    // Sent after Qt's map request on the same connection, so the window
+    // manager has taken the window on when it reads this.
+    X11::sendRootMessage(c, X11::rootWindow(), xcb_window_t(window->winId()), X11::atom(c, "_NET_ACTIVE_WINDOW"),
+                         {X11::userRequestSource, XCB_CURRENT_TIME, 0, 0, 0});
     xcb_flush(c);
 }
 

@@ -8,5 +8,6 @@ class X11FloatingPanelSystem : public FloatingPanelSystem {
 public:
     void prepare(QWindow* window) override;
     void markAsUtility(QWindow* window) override;
+    void activate(QWindow* window) override;
     bool composites() const override;
 };

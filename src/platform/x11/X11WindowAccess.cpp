@@ -22,9 +22,6 @@ bool holds(const std::vector<uint32_t>& values, uint32_t value)
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-// EWMH source indication of a pager or similar tool: the window manager obeys it
-// without the focus-stealing checks it applies to applications.
-constexpr uint32_t sourcePager = 2;
 constexpr uint32_t northWestGravity = 1;
 
 } // namespace
@@ -226,14 +223,7 @@ QString X11WindowAccess::title(xcb_window_t window)
 
 void X11WindowAccess::sendClientMessage(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data)
 {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = type;
-    std::copy(data.begin(), data.end(), event.data.data32);
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    X11::sendRootMessage(c_, root_, window, type, data);
     ++requests_;
 }
 
@@ -279,7 +269,7 @@ void X11WindowAccess::moveResize(xcb_window_t window, const QRect& frame, WriteP
         const xcb_atom_t stateAtom = atom("_NET_WM_STATE");
         sendClientMessage(window, stateAtom,
                           {remove, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
-                           sourcePager, 0});
+                           X11::userRequestSource, 0});
         xcb_flush(c_);
         // The extents change with the state, and openbox writes them after it:
         // both are read again until the state is gone and the extents have moved
@@ -316,7 +306,7 @@ void X11WindowAccess::moveResize(xcb_window_t window, const QRect& frame, WriteP
     // North-west gravity: x and y place the frame's outer corner, width and
     // height size the client.
     sendClientMessage(window, atom("_NET_MOVERESIZE_WINDOW"),
-                      {northWestGravity | flags | (sourcePager << 12), uint32_t(frame.x()), uint32_t(frame.y()),
+                      {northWestGravity | flags | (X11::userRequestSource << 12), uint32_t(frame.x()), uint32_t(frame.y()),
                        uint32_t(std::max(1, client.width())), uint32_t(std::max(1, client.height()))});
     xcb_flush(c_);
 }
@@ -324,7 +314,7 @@ void X11WindowAccess::moveResize(xcb_window_t window, const QRect& frame, WriteP
 void X11WindowAccess::activate(xcb_window_t window)
 {
     std::lock_guard lock(mutex_);
-    sendClientMessage(window, atom("_NET_ACTIVE_WINDOW"), {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    sendClientMessage(window, atom("_NET_ACTIVE_WINDOW"), {X11::userRequestSource, XCB_CURRENT_TIME, 0, 0, 0});
     xcb_flush(c_);
 }
 

@@ -259,7 +259,7 @@ bool X11Workspace::terminate(qint32 pid)
     }
     const xcb_atom_t close = facts_->atom("_NET_CLOSE_WINDOW");
     for (xcb_window_t window : windows)
-        sendRequest(window, close, XCB_CURRENT_TIME, 2); // 2: from a pager or task bar, a user's request
+        sendRequest(window, close, XCB_CURRENT_TIME, X11::userRequestSource);
     const bool sent = xcb_flush(connection_.get()) > 0;
     processEvents();
     return sent;
@@ -267,17 +267,8 @@ bool X11Workspace::terminate(qint32 pid)
 
 void X11Workspace::sendRequest(xcb_window_t window, xcb_atom_t type, uint32_t first, uint32_t second)
 {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = type;
-    event.data.data32[0] = first;
-    event.data.data32[1] = second;
     for (xcb_window_t root : facts_->roots())
-        xcb_send_event(connection_.get(), 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&event));
+        X11::sendRootMessage(connection_.get(), root, window, type, {first, second, 0, 0, 0});
 }
 
 bool X11Workspace::forceTerminate(qint32 pid)
@@ -395,7 +386,7 @@ bool X11Workspace::activate(qint32 pid)
         processEvents();
         return false;
     }
-    sendRequest(target, facts_->atom("_NET_ACTIVE_WINDOW"), 2, XCB_CURRENT_TIME); // 2: a user's request
+    sendRequest(target, facts_->atom("_NET_ACTIVE_WINDOW"), X11::userRequestSource, XCB_CURRENT_TIME);
     const bool sent = xcb_flush(c) > 0;
     processEvents();
     return sent;

@@ -33,6 +33,11 @@ void ClipboardFloatingPanel::setContentView(QWidget* view)
     }
 }
 
+void ClipboardFloatingPanel::takeKeyboard()
+{
+    windowSystem_.activate(windowHandle());
+}
+
 bool ClipboardFloatingPanel::event(QEvent* event)
 {
     // Losing the focus to another window is the user leaving the popup; a menu

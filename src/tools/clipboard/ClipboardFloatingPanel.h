@@ -19,6 +19,8 @@ public:
     std::function<void()> onClose;
     void setContentView(QWidget* view);
     QWidget* contentView() const { return content_; }
+    // Once shown: takes the keyboard, as the hot key's user asked.
+    void takeKeyboard();
 
 protected:
     bool event(QEvent* event) override;

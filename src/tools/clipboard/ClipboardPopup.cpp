@@ -59,11 +59,11 @@ void ClipboardManager::showPopup()
 
     panel->show();
     panel->raise();
-    panel->activateWindow();
+    panel->takeKeyboard();
     // Window managers may take a moment to hand over the focus; ask once more.
     QTimer::singleShot(120, panel, [panel] {
         if (panel->isVisible() && !panel->isActiveWindow())
-            panel->activateWindow();
+            panel->takeKeyboard();
     });
     Q_EMIT popupShown();
 }

@@ -44,6 +44,11 @@ void ScreenDropShelfPanel::setAllowKeyWindow(bool allow)
     setFocusPolicy(allow ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+void ScreenDropShelfPanel::takeKeyboard()
+{
+    windowSystem_.activate(windowHandle());
+}
+
 void ScreenDropShelfPanel::setContentView(QWidget* view)
 {
     if (content_ == view)

@@ -21,6 +21,8 @@ public:
 
     bool allowKeyWindow() const { return allowKeyWindow_; }
     void setAllowKeyWindow(bool allow);
+    // Once shown: takes the keyboard, as the user who opened it asked.
+    void takeKeyboard();
     // Escape or Ctrl+. while the panel has the focus.
     std::function<void()> onCancel;
 

@@ -107,12 +107,12 @@ void ScreenDropShelfController::animatePanel(const QRect& frame, double opacity,
 
 void ScreenDropShelfController::activatePanel()
 {
-    panel_->activateWindow();
+    panel_->takeKeyboard();
     panel_->raise();
     // Window managers may take a moment to hand over the focus; ask once more.
     QTimer::singleShot(reactivateDelayMs, panel_.data(), [panel = panel_] {
         if (panel && panel->isVisible() && panel->allowKeyWindow())
-            panel->activateWindow();
+            panel->takeKeyboard();
     });
 }
 

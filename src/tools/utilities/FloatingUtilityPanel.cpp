@@ -94,7 +94,7 @@ void FloatingUtilityPanel::present()
         resize(openingSize_);
     show();
     raise();
-    activateWindow();
+    windowSystem_->activate(windowHandle());
 }
 
 void FloatingUtilityPanel::keyPressEvent(QKeyEvent* event)

@@ -453,6 +453,13 @@ protected:
         return runServing(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toUInt();
     }
     static void xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("xdotool"), arguments); }
+    // Who has the keyboard instead, and what the window manager made of the popup.
+    std::string focusReport(const X11Probe& x11, qint64 pid, quint32 popup) const
+    {
+        return "active window " + std::to_string(activeWindow()) + ", popup " + std::to_string(popup)
+            + (popupWindow(x11, pid) ? " shown" : " gone") + " with state ["
+            + x11.netWmState(popup).join(QLatin1Char(' ')).toStdString() + "]";
+    }
 
     TempHome home;
 };
@@ -480,7 +487,8 @@ TEST_F(ClipboardPopupHotKey, SuperVShowsThePopupAndDownReturnPastesTheSecondEntr
     const QByteArray desktop =
         runServing(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(*popup), QStringLiteral("_NET_WM_DESKTOP")});
     EXPECT_TRUE(desktop.contains("= 4294967295")) << desktop.constData();
-    ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000)) << "the popup takes the keyboard";
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000))
+        << "the popup takes the keyboard; " << focusReport(x11, app.pid(), *popup);
     xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
     const auto paste = editor.nextPaste();
     ASSERT_TRUE(paste) << "nothing typed into the editor";
@@ -491,14 +499,14 @@ TEST_F(ClipboardPopupHotKey, SuperVShowsThePopupAndDownReturnPastesTheSecondEntr
     ASSERT_TRUE(editor.activate());
     xdotool({QStringLiteral("key"), QStringLiteral("super+v")});
     ASSERT_TRUE(waitUntil([&] { return (popup = popupWindow(x11, app.pid())).has_value(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000)) << focusReport(x11, app.pid(), *popup);
     xdotool({QStringLiteral("key"), QStringLiteral("super+v")});
     EXPECT_TRUE(waitUntil([&] { return !popupWindow(x11, app.pid()); }, 5000)) << "a second press closes it";
 
     // A click on another window closes it.
     xdotool({QStringLiteral("key"), QStringLiteral("super+v")});
     ASSERT_TRUE(waitUntil([&] { return (popup = popupWindow(x11, app.pid())).has_value(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == *popup; }, 5000)) << focusReport(x11, app.pid(), *popup);
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(editor.window()),
              QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return !popupWindow(x11, app.pid()); }, 5000)) << "a click on the editor closes it";
