@@ -6,6 +6,7 @@
 #include "framework/PermissionProbe.h"
 #include "framework/movie/MovieFixtures.h"
 #include "platform/PrivateFolder.h"
+#include "support/Printers.h"
 #include "video/engine/TranscriberError.h"
 
 #include <QDir>
