@@ -5,3 +5,6 @@ list(APPEND BRIMORA_BENCH_DEPS brimora_video_engine)
 # Video converter benchmarks.
 list(APPEND BRIMORA_BENCH_SOURCES video/VideoConvertBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter)
+# Captions from speech.
+list(APPEND BRIMORA_BENCH_SOURCES video/TranscriptionBench.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_video_transcription)

@@ -5830,5 +5830,57 @@
         <source>Video duration is invalid or empty.</source>
         <translation>Thời lượng video không hợp lệ hoặc bằng không.</translation>
     </message>
+    <message>
+        <source>Speech Recognition permission denied.</source>
+        <translation>Quyền Nhận dạng giọng nói bị từ chối.</translation>
+    </message>
+    <message>
+        <source>Speech recognizer unavailable for current system language.</source>
+        <translation>Trình nhận dạng giọng nói không khả dụng cho ngôn ngữ hệ thống hiện tại.</translation>
+    </message>
+    <message>
+        <source>This file has no audio track to transcribe.</source>
+        <translation>Tệp này không có rãnh âm thanh để chuyển thành văn bản.</translation>
+    </message>
+    <message>
+        <source>The offline speech model is not installed for this language. Install the pocketsphinx-en-us package.</source>
+        <translation>Mô hình giọng nói ngoại tuyến cho ngôn ngữ này chưa được cài đặt. Hãy cài gói pocketsphinx-en-us.</translation>
+    </message>
+    <message>
+        <source>Cannot read mixed audio tracks for speech transcription.</source>
+        <translation>Không thể đọc các rãnh âm thanh đã trộn để chuyển giọng nói thành văn bản.</translation>
+    </message>
+    <message>
+        <source>Cannot configure mono PCM audio writer.</source>
+        <translation>Không thể thiết lập bộ ghi âm thanh PCM đơn kênh.</translation>
+    </message>
+    <message>
+        <source>Failed to start audio reader for speech transcription.</source>
+        <translation>Không thể khởi động bộ đọc âm thanh để chuyển giọng nói thành văn bản.</translation>
+    </message>
+    <message>
+        <source>Failed to start PCM audio writer.</source>
+        <translation>Không thể khởi động bộ ghi âm thanh PCM.</translation>
+    </message>
+    <message>
+        <source>Audio reader failed during speech export.</source>
+        <translation>Bộ đọc âm thanh gặp lỗi khi xuất giọng nói.</translation>
+    </message>
+    <message>
+        <source>Audio writer failed during speech export.</source>
+        <translation>Bộ ghi âm thanh gặp lỗi khi xuất giọng nói.</translation>
+    </message>
+    <message>
+        <source>Failed to finalize speech audio chunk.</source>
+        <translation>Không thể hoàn tất đoạn âm thanh giọng nói.</translation>
+    </message>
+    <message>
+        <source>The speech model cannot be loaded.</source>
+        <translation>Không thể tải mô hình giọng nói.</translation>
+    </message>
+    <message>
+        <source>Speech recognition failed.</source>
+        <translation>Nhận dạng giọng nói thất bại.</translation>
+    </message>
 </context>
 </TS>

@@ -12,8 +12,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/engine/PrivacyMasksTest.cpp
   video/engine/EditCompositionTest.cpp
   video/engine/EditCompositorTest.cpp
-  video/engine/EditAudioRendererTest.cpp)
+  video/engine/EditAudioRendererTest.cpp
+  video/engine/WordTimestampTranscriberTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the video engine yet.
-list(APPEND BRIMORA_TEST_DEPS brimora_video_engine)
+list(APPEND BRIMORA_TEST_DEPS brimora_video_engine brimora_video_transcription)
