@@ -30,6 +30,7 @@ namespace {
 constexpr int kScanPerBuffer = 64;
 // A track this quiet at its loudest is not stretched to full height.
 constexpr float kMinNorm = 0.02f;
+// Recordings this short (seconds) or shorter have no waveform.
 constexpr double kMinDuration = 0.05;
 
 // The pictures the analysis gets at most; a larger frame is scaled down into this.
