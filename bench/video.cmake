@@ -2,6 +2,8 @@
 list(APPEND BRIMORA_BENCH_SOURCES video/SubtitleFilesBench.cpp video/VideoBackgroundBench.cpp
   video/PrivacyMasksBench.cpp video/EditCompositorBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_engine)
+# Timeline waveforms of a recording.
+list(APPEND BRIMORA_BENCH_SOURCES video/AudioWaveformsBench.cpp)
 # Video converter benchmarks.
 list(APPEND BRIMORA_BENCH_SOURCES video/VideoConvertBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter)

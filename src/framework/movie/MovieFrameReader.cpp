@@ -4,8 +4,11 @@
 #include "framework/movie/MovieSource.h"
 
 extern "C" {
+#include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 }
+
+#include <QTransform>
 
 #include <cmath>
 
@@ -68,6 +71,57 @@ QImage frameImage(const AVFrame* frame, FFmpeg::Scaler& scaler)
     // Opaque pixels are the same premultiplied or not.
     image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
+}
+
+double uprightRotation(const AVStream* stream)
+{
+    const auto* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix)
+        return 0;
+    // FFmpeg gives the turn counter-clockwise.
+    const double rotation = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    return std::isfinite(rotation) ? rotation : 0;
+}
+
+QImage uprightImage(const AVFrame* frame, FFmpeg::Scaler& scaler, double rotation)
+{
+    QImage image = frameImage(frame, scaler);
+    if (!image.isNull() && std::fmod(std::abs(rotation), 360.0) > 0.5)
+        image = image.transformed(QTransform().rotate(rotation));
+    return image;
+}
+
+std::optional<FoundFrame> decodeFrameNear(AVFormatContext* input, int stream, AVCodecContext* decoder, double target,
+                                          double slack, FFmpeg::Scaler& scaler)
+{
+    const AVStream* video = input->streams[stream];
+    const double containerStart = input->start_time == AV_NOPTS_VALUE ? 0.0 : double(input->start_time) / AV_TIME_BASE;
+    seekBackTo(input, stream, target);
+    avcodec_flush_buffers(decoder);
+    FFmpeg::Packet packet = FFmpeg::makePacket();
+    FFmpeg::Frame frame = FFmpeg::makeFrame();
+    FFmpeg::Frame kept = FFmpeg::makeFrame();
+    if (!packet || !frame || !kept)
+        return std::nullopt;
+    bool drained = false;
+    bool found = false;
+    double at = target;
+    while (receiveDecoded(input, stream, decoder, packet.get(), frame.get(), drained)) {
+        const int64_t shown = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+        if (shown != AV_NOPTS_VALUE)
+            at = double(shown) * av_q2d(video->time_base) - containerStart;
+        av_frame_unref(kept.get());
+        av_frame_move_ref(kept.get(), frame.get());
+        found = true;
+        if (at + slack >= target)
+            break;
+    }
+    if (!found)
+        return std::nullopt;
+    QImage image = uprightImage(kept.get(), scaler, uprightRotation(video));
+    if (image.isNull())
+        return std::nullopt;
+    return FoundFrame{std::move(image), at};
 }
 
 std::expected<std::unique_ptr<MovieFrameReader>, MovieExportError> MovieFrameReader::open(const QString& path,

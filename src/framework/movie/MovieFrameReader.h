@@ -15,6 +15,24 @@
 // the same form. Null when the picture cannot be converted.
 QImage frameImage(const AVFrame* frame, FFmpeg::Scaler& scaler);
 
+// The clockwise turn in degrees that shows the stream's pictures upright, from its
+// display matrix; 0 without one.
+double uprightRotation(const AVStream* stream);
+// frameImage turned by rotation degrees clockwise.
+QImage uprightImage(const AVFrame* frame, FFmpeg::Scaler& scaler, double rotation);
+
+// A picture found near a time, upright, and its time in seconds from the container's start.
+struct FoundFrame {
+    QImage image;
+    double time = 0;
+};
+// Seeks back to where decoding can start before target (seconds from the
+// container's start) and decodes forward to the first frame no earlier than
+// target - slack; the last frame when the stream ends first. Only the frame
+// chosen is converted. None when nothing decodes.
+std::optional<FoundFrame> decodeFrameNear(AVFormatContext* input, int stream, AVCodecContext* decoder, double target,
+                                          double slack, FFmpeg::Scaler& scaler);
+
 // The pictures of one video stream by time, for drawing: decoded in order, with
 // an exact seek (back to the key frame, then forward) when asked for an earlier
 // time or one far ahead. Images are premultiplied ARGB32 at the coded size, not

@@ -7,14 +7,11 @@
 #include "framework/movie/MovieSource.h"
 
 extern "C" {
-#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
 #include <pulse/error.h>
 #include <pulse/simple.h>
-
-#include <QTransform>
 
 #include <chrono>
 #include <cmath>
@@ -118,11 +115,9 @@ private:
         video_ = openDecoder(video).value_or(nullptr);
         if (!video_)
             return QStringLiteral("The movie's picture cannot be decoded.");
-        if (const auto* matrix = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
-            const double rotation = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-            if (std::isfinite(rotation))
-                rotation_ = -rotation;
-        }
+        rotation_ = uprightRotation(video);
+        if (input_->start_time != AV_NOPTS_VALUE)
+            containerStart_ = input_->start_time / double(AV_TIME_BASE);
         duration_ = input_->duration != AV_NOPTS_VALUE ? input_->duration / double(AV_TIME_BASE)
                                                        : seconds(video->duration, video->time_base);
         openAudio();
@@ -167,38 +162,17 @@ private:
     void showFrameAt(double target)
     {
         target = std::clamp(target, 0.0, std::max(0.0, duration_));
-        const AVStream* video = input_->streams[videoIndex_];
-        av_seek_frame(input_.get(), videoIndex_, int64_t(target / av_q2d(video->time_base)), AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(video_.get());
         if (audio_)
             avcodec_flush_buffers(audio_.get());
         if (pulse_)
             pa_simple_flush(pulse_.get(), nullptr);
         atEnd_ = false;
-        std::optional<QImage> shown;
-        double shownAt = target;
-        while (!shown && av_read_frame(input_.get(), packet_.get()) >= 0) {
-            const bool isVideo = packet_->stream_index == videoIndex_;
-            if (isVideo)
-                avcodec_send_packet(video_.get(), packet_.get());
-            av_packet_unref(packet_.get());
-            while (isVideo && avcodec_receive_frame(video_.get(), frame_.get()) >= 0) {
-                const double at = seconds(frame_->best_effort_timestamp, video->time_base);
-                // Half a frame early still counts as the frame at the target.
-                if (at + 0.02 >= target || !shown) {
-                    shown = uprightImage();
-                    shownAt = at;
-                }
-                av_frame_unref(frame_.get());
-                if (at + 0.02 >= target)
-                    break;
-                shown.reset();
-            }
-        }
-        position_ = std::max(shownAt, target);
+        // Half a frame early still counts as the frame at the target.
+        const std::optional<FoundFrame> shown = decodeFrameNear(input_.get(), videoIndex_, video_.get(), target, 0.02, scaler_);
+        position_ = std::max(shown ? shown->time : target, target);
         const double at = position_;
         if (shown) {
-            const QImage image = *shown;
+            const QImage image = shown->image;
             post([image, at](PreviewPlayer& p) { p.receiveFrameNow(image, at); });
         }
     }
@@ -235,8 +209,8 @@ private:
             bool gotFrame = false;
             while (avcodec_receive_frame(video_.get(), frame_.get()) >= 0) {
                 gotFrame = true;
-                const double at = seconds(frame_->best_effort_timestamp, video->time_base);
-                const QImage image = uprightImage();
+                const double at = seconds(frame_->best_effort_timestamp, video->time_base) - containerStart_;
+                const QImage image = uprightImage(frame_.get(), scaler_, rotation_);
                 av_frame_unref(frame_.get());
                 std::unique_lock lock(mutex_);
                 if (changed_.wait_until(lock, due(at), [this] { return stop_ || seekTarget_ || !wantPlaying_; }))
@@ -274,14 +248,6 @@ private:
         }
     }
 
-    QImage uprightImage()
-    {
-        QImage image = frameImage(frame_.get(), scaler_);
-        if (!image.isNull() && std::fmod(std::abs(rotation_), 360.0) > 0.5)
-            image = image.transformed(QTransform().rotate(rotation_));
-        return image;
-    }
-
     template <typename Apply>
     void post(Apply apply)
     {
@@ -309,6 +275,8 @@ private:
     int videoIndex_ = -1;
     int audioIndex_ = -1;
     double rotation_ = 0;
+    // Times are shown from the container's start, as seeks take them.
+    double containerStart_ = 0;
     double duration_ = 0;
     double position_ = 0;
     bool atEnd_ = false;

@@ -14,6 +14,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/engine/EditCompositorTest.cpp
   video/engine/EditAudioRendererTest.cpp
   video/engine/WordTimestampTranscriberTest.cpp)
+# Waveforms and the auto-blur frame scan.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES video/engine/RecordingAnalysisTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the video engine yet.
