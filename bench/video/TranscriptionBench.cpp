@@ -35,7 +35,7 @@ QString narration(int sentences)
     return text.join(QLatin1Char(' '));
 }
 
-int run(const QStringList& arguments)
+int transcription(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -119,4 +119,4 @@ int run(const QStringList& arguments)
 
 } // namespace
 
-BRIMORA_BENCH(transcription, "Captions from 5 minutes of speech, against pocketsphinx_continuous on the same WAV", run);
+BRIMORA_BENCH(transcription, "Captions from 5 minutes of speech, against pocketsphinx_continuous on the same WAV", transcription);
