@@ -1,5 +1,6 @@
 // The real brimora program on a private desktop (scripts/with-display): its
 // tray icon, its Studio window, second launches and links from other programs.
+#include "shell/home/AccessibilityProbe.h"
 #include "support/BrimoraProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempHome.h"
@@ -109,6 +110,66 @@ TEST_F(StudioWindowOnDesktop, TrayIconStudioWindowCloseAndReopen)
     EXPECT_EQ(second.exitCode, 0);
     ASSERT_TRUE(studioShown(app));
     EXPECT_EQ(x11.size(x11.viewableClientWindows(app.pid()).first()), QSize(1120, 700));
+}
+
+// The tray panel of the shipped program, opened by a click on its icon and
+// pressed through the accessibility bus: each button closes the panel.
+TEST_F(StudioWindowOnDesktop, TrayPanelOpensTheStudioAndSettingsAndQuits)
+{
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    BrimoraProcess app(home);
+    const bool inTray = startInTrayAndWait(app);
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    ASSERT_TRUE(inTray);
+    AccessibilityProbe a11y;
+    ASSERT_TRUE(a11y.connected());
+    const QList<quint32> icons = x11.trayIconWindows(app.pid());
+    ASSERT_EQ(icons.size(), 1);
+    const auto iconAt = x11.rootPosition(icons.first());
+    ASSERT_TRUE(iconAt);
+    const QPoint iconCentre = *iconAt + QPoint(x11.size(icons.first()).width() / 2, x11.size(icons.first()).height() / 2);
+
+    std::optional<AccessibilityProbe::Node> tree;
+    const auto buttonShowing = [&](const QString& name) {
+        return [name](const AccessibilityProbe::Node& n) {
+            return n.role == QStringLiteral("push button") && n.name == name;
+        };
+    };
+    const auto panelGone = [&] {
+        return waitUntil([&] {
+            const auto now = a11y.tree(app.pid());
+            return now && AccessibilityProbe::find(*now, [](const AccessibilityProbe::Node& n) {
+                       return n.showing && n.name == QStringLiteral("Quit Brimora");
+                   }).isEmpty();
+        });
+    };
+    const auto pressInPanel = [&](const QString& name) {
+        ASSERT_EQ(BrimoraProcess::runProgram(home, QStringLiteral("xdotool"),
+                                             {"mousemove", QString::number(iconCentre.x()),
+                                              QString::number(iconCentre.y()), "click", "1"})
+                      .exitCode,
+                  0);
+        const auto button = a11y.waitForShowing(app.pid(), buttonShowing(name), tree);
+        ASSERT_TRUE(button) << name.toStdString() << " never showed";
+        ASSERT_TRUE(a11y.press(*button));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(pressInPanel(QStringLiteral("Open Window")));
+    ASSERT_TRUE(studioShown(app));
+    EXPECT_EQ(x11.title(x11.viewableClientWindows(app.pid()).first()), QStringLiteral("Brimora"));
+    EXPECT_TRUE(panelGone());
+
+    ASSERT_NO_FATAL_FAILURE(pressInPanel(QStringLiteral("Settings")));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const quint32 window : x11.viewableClientWindows(app.pid()))
+            if (x11.title(window) == QStringLiteral("Settings"))
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(panelGone());
+
+    ASSERT_NO_FATAL_FAILURE(pressInPanel(QStringLiteral("Quit Brimora")));
+    EXPECT_EQ(app.waitForExit(), 0) << "quits at once, asking nothing";
 }
 
 TEST_F(StudioWindowOnDesktop, HiddenDockIconKeepsTheStudioOutOfTheTaskbar)

@@ -5831,4 +5831,27 @@
         <translation>Thời lượng video không hợp lệ hoặc bằng không.</translation>
     </message>
 </context>
+<context>
+    <name>MenuBarPanel</name>
+    <message>
+        <source>Open Window</source>
+        <translation>Mở cửa sổ</translation>
+    </message>
+    <message>
+        <source>Apps</source>
+        <translation>Ứng dụng</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>Battery %d%%</source>
+        <translation>Pin %d%%</translation>
+    </message>
+    <message>
+        <source>RAM</source>
+        <translation>RAM</translation>
+    </message>
+</context>
 </TS>
