@@ -177,3 +177,15 @@ QList<quint32> X11Probe::trayIconWindows(qint64 pid) const
     }
     return icons;
 }
+
+QList<quint32> X11Probe::viewableUnmanagedWindows(qint64 pid) const
+{
+    QList<quint32> result;
+    if (!connection_)
+        return result;
+    const QList<quint32> managed = clientWindows(pid);
+    for (const quint32 window : children(root_))
+        if (!managed.contains(window) && windowPid(window) == pid && isViewable(window))
+            result << window;
+    return result;
+}
