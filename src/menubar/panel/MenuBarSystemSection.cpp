@@ -6,6 +6,7 @@
 #include "menubar/RunningAppsManager.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
+#include "ui/controls/AltKeyState.h"
 #include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/icons/StudioIcons.h"
@@ -15,7 +16,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -472,13 +472,9 @@ void MenuBarRunningAppsModule::hideEvent(QHideEvent* event)
 
 bool MenuBarRunningAppsModule::eventFilter(QObject* watched, QEvent* event)
 {
-    if (optionMonitorOn_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Alt's own events carry the state from before them.
-        if (key->key() == Qt::Key_Alt)
-            setOptionPressed(event->type() == QEvent::KeyPress);
-        else
-            setOptionPressed(key->modifiers().testFlag(Qt::AltModifier));
+    if (optionMonitorOn_) {
+        if (const std::optional<bool> alt = altHeldAfter(*event))
+            setOptionPressed(*alt);
     }
     return QWidget::eventFilter(watched, event);
 }
