@@ -4,8 +4,12 @@
 # tray menu is mapped. Both run started in the tray with fresh HOMEs; each
 # click is timed from just before xdotool runs to the X server's map event of
 # the popup (xev), and the popup is closed with Escape before the next run.
+# With --clients N, N xmessage windows stand on the display throughout, so the
+# panel lists a busy desktop. Afterwards both programs open and close their
+# popup 50 more times and their VmRSS and Pss are printed (as idle-memory.sh
+# reads them), with the ratios.
 #
-#   bench/tray-popup.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH]
+#   bench/tray-popup.sh [--runs N] [--warmup N] [--timeout S] [--clients N] [--brimora PATH]
 #
 # Without DISPLAY it reruns itself under scripts/with-display.
 set -euo pipefail
@@ -18,18 +22,21 @@ args=("$@")
 runs=${BENCH_RUNS:-20}
 warmup=2
 timeout=20
+clients=0
+cycles=50
 brimora=$repo_dir/build/bin/brimora
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
     --timeout) timeout=$2; shift 2 ;;
+    --clients) clients=$2; shift 2 ;;
     --brimora) brimora=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
 done
-for n in "$runs" "$warmup" "$timeout"; do
+for n in "$runs" "$warmup" "$timeout" "$clients"; do
   [[ $n =~ ^[0-9]+$ ]] || { echo "not a whole number: $n" >&2; exit 2; }
 done
 [ "$runs" -ge 1 ] || { echo "--runs must be at least 1" >&2; exit 2; }
@@ -38,8 +45,15 @@ brimora=$(realpath "$brimora")
 
 run_on_display "${args[@]}"
 need_tools copyq xdotool xev xwininfo sed awk
+[ "$clients" = 0 ] || need_tools xmessage
 refuse_running copyq
 bench_init
+
+# The other clients on the display, started before either program.
+for ((i = 1; i <= clients; i++)); do
+  xmessage -geometry "+$((20 + i % 40 * 8))+$((60 + i % 25 * 8))" "client $i" >/dev/null 2>&1 &
+  bench_pids+=("$!")
+done
 
 # Map events of top-level windows as "WINDOW override", one line each.
 coproc MAPS {
@@ -163,11 +177,24 @@ for ((i = 1; i <= runs; i++)); do
   printf 'run %d/%d: brimora %s ms, copyq %s ms\n' "$i" "$runs" "${ours[-1]}" "${theirs[-1]}" >&2
 done
 
+# Memory after many showings: a panel that keeps what it built would grow here.
+for ((i = 1; i <= cycles; i++)); do
+  run_once brimora
+  run_once copyq
+done
+read -r b_rss b_pss < <(memory_of "$brimora_pid") || { echo "could not read the memory of brimora" >&2; exit 1; }
+read -r c_rss c_pss < <(memory_of "$copyq_pid") || { echo "could not read the memory of copyq" >&2; exit 1; }
+
 read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
 read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
 
-echo "tray icon click to mapped popup, ms ($runs runs each, $warmup warm-up)"
+echo "tray icon click to mapped popup, ms ($runs runs each, $warmup warm-up, $clients other clients)"
 printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
 printf '%-15s %9s %9s %9s %9s\n' "brimora panel" "$o_med" "$o_mean" "$o_min" "$o_max"
 printf '%-15s %9s %9s %9s %9s\n' "copyq menu" "$p_med" "$p_mean" "$p_min" "$p_max"
 echo "ratio brimora/copyq: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
+echo "memory after $cycles more open/close cycles, MiB"
+printf '%-15s %9s %9s\n' tool VmRSS Pss
+printf '%-15s %9s %9s\n' brimora "$(mib "$b_rss")" "$(mib "$b_pss")"
+printf '%-15s %9s %9s\n' copyq "$(mib "$c_rss")" "$(mib "$c_pss")"
+echo "ratio brimora/copyq: VmRSS $(ratio "$b_rss" "$c_rss"), Pss $(ratio "$b_pss" "$c_pss")"

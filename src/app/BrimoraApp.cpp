@@ -25,7 +25,7 @@ BrimoraApp::BrimoraApp(AppNavigation& navigation, QObject* parent) : QObject(par
         StudioToastController::shared().show(title, subtitle, symbol, theme, options);
     });
     StudioToastController::shared();
-    tray_ = std::make_unique<TrayIcon>(navigation_);
+    tray_ = std::make_unique<TrayIcon>(navigation_, [this] { showSettingsWindow(); });
     navigation_.setWindowOpener([this] { openMainWindow(); });
 }
 

@@ -1,7 +1,10 @@
 #include "app/TrayIcon.h"
 
 #include "app/core/AppNavigation.h"
+#include "menubar/BatteryMonitorController.h"
 #include "menubar/MenuBarPopoverWindow.h"
+#include "menubar/RunningAppsManager.h"
+#include "platform/SettingsStore.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/PanelScheme.h"
 #include "services/theme/ThemeManager.h"
@@ -9,28 +12,30 @@
 
 #include <QApplication>
 
-TrayIcon::TrayIcon(AppNavigation& navigation, QObject* parent)
-    : QObject(parent), navigation_(navigation), theme_(ThemeManager::shared())
+TrayIcon::TrayIcon(AppNavigation& navigation, std::function<void()> openSettings, QObject* parent)
+    : QObject(parent), navigation_(navigation), theme_(ThemeManager::shared()), openSettings_(std::move(openSettings))
 {
-    QAction* open = menu_.addAction(QString(), this, [this] { navigation_.showMainWindow(); });
-    QAction* quit = menu_.addAction(QString(), qApp, &QCoreApplication::quit);
-    bindLocalizedTexts(this, [open, quit] {
-        open->setText(localized(QStringLiteral("Open Brimora")));
-        quit->setText(localized(QStringLiteral("Quit Brimora")));
-    });
     refreshIcon(true);
     connect(&theme_, &ThemeManager::themeChanged, this, [this] { refreshIcon(); });
     icon_.setToolTip(form_.toolTip());
-    icon_.setContextMenu(&menu_);
+    // Any button: the panel holds what a context menu would. A press soon after
+    // the last one comes as a double click alone.
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A press soon after the last one comes as a double click alone.
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        if (reason != QSystemTrayIcon::Unknown)
             togglePopover();
     });
     icon_.show();
 }
 
 TrayIcon::~TrayIcon() = default;
+
+MenuBarPanel::Services TrayIcon::sharedPanelServices() const
+{
+    return {{RunningAppsManager::shared(), BatteryMonitorController::shared(), LocalizationCenter::shared(), theme_,
+             SettingsStore::shared(), MenuBarRenderServices::shared()},
+            navigation_,
+            openSettings_};
+}
 
 void TrayIcon::setStatusForm(const MenuBarStatusForm& form)
 {
@@ -59,7 +64,10 @@ void TrayIcon::togglePopover()
         popover_->close();
         return;
     }
-    if (!popover_)
-        popover_ = std::make_unique<MenuBarPopoverWindow>(theme_);
+    if (!popover_) {
+        MenuBarPanel::Services services = panelServices ? panelServices() : sharedPanelServices();
+        popover_ = std::make_unique<MenuBarPopoverWindow>(services.sections.theme);
+        panel_ = new MenuBarPanel(std::move(services), *popover_);
+    }
     popover_->showAt(icon_.geometry());
 }

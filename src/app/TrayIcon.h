@@ -1,8 +1,8 @@
 #pragma once
 
 #include "menubar/MenuBarStatusLabel.h"
+#include "menubar/panel/MenuBarPanel.h"
 
-#include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
 
@@ -13,15 +13,15 @@ class MenuBarPopoverWindow;
 class ThemeManager;
 
 // Brimora's entry in the system tray: the Brimora mark, inked for the panel and
-// changed by the recording, countdown and keep-awake forms; a click opens the
-// tray panel, and the context menu keeps its two items until the panel has its own.
+// changed by the recording, countdown and keep-awake forms; any click on it
+// opens the tray panel or closes it.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit TrayIcon(AppNavigation& navigation, QObject* parent = nullptr);
+    // openSettings: the application's open-settings action, for the panel.
+    explicit TrayIcon(AppNavigation& navigation, std::function<void()> openSettings = {}, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    const QMenu& menu() const { return menu_; }
     const QSystemTrayIcon& icon() const { return icon_; }
     // Whether the light-ink variant is showing.
     bool showsDarkPanelVariant() const { return darkPanelVariant_; }
@@ -31,17 +31,23 @@ public:
 
     // The panel window, made on the first click.
     MenuBarPopoverWindow* popover() const { return popover_.get(); }
+    MenuBarPanel* panel() const { return panel_; }
+    // What the panel is made with; none takes the shared services. Tests set it
+    // before the first click.
+    std::function<MenuBarPanel::Services()> panelServices;
     // Opens the panel at the icon, or closes it when it is shown.
     void togglePopover();
 
 private:
     void refreshIcon(bool force = false);
+    MenuBarPanel::Services sharedPanelServices() const;
 
     AppNavigation& navigation_;
     ThemeManager& theme_;
-    QMenu menu_;
+    std::function<void()> openSettings_;
     QSystemTrayIcon icon_;
     bool darkPanelVariant_ = false;
     MenuBarStatusForm form_;
     std::unique_ptr<MenuBarPopoverWindow> popover_;
+    MenuBarPanel* panel_ = nullptr;
 };

@@ -29,6 +29,8 @@ public:
                 std::function<void()> onRefresh, std::function<void()> onOpenSettings);
 
     double intrinsicHeight() const override;
+    // The model last drawn, for the hosts' tests.
+    const std::optional<MenuBarBatteryRenderModel>& model() const { return model_; }
 
     MenuBarPillButton* refreshButton() const { return refresh_; }
     MenuBarPillButton* alertsButton() const { return alerts_; }

@@ -84,19 +84,55 @@ MenuBarPopoverWindow::MenuBarPopoverWindow(ThemeManager& theme, QWidget* parent)
 
 void MenuBarPopoverWindow::applyPanelSize()
 {
-    setFixedSize(menuBarPanelMetrics(theme_.fontSize()).panelWidth, 1);
+    const int width = menuBarPanelMetrics(theme_.fontSize()).panelWidth;
+    const int height = content_ ? std::max(1, content_->sizeHint().height()) : 1;
+    const QSize old = size();
+    setFixedSize(width, height);
+    if (content_)
+        content_->setGeometry(0, 0, width, height);
+    if (isVisible() && old != size())
+        place();
 }
 
-void MenuBarPopoverWindow::showAt(const QRect& iconGeometry)
+void MenuBarPopoverWindow::setContent(QWidget* content)
 {
-    iconGeometry_ = iconGeometry;
-    const QRect anchor = menuBarPopoverAnchor(iconGeometry, [] { return QCursor::pos(); });
+    if (content_)
+        delete content_.data();
+    content_ = content;
+    if (content_) {
+        content_->setParent(this);
+        content_->show();
+    }
+    applyPanelSize();
+}
+
+bool MenuBarPopoverWindow::event(QEvent* event)
+{
+    // The content asks for another size: the window has no layout to take it.
+    if (event->type() == QEvent::LayoutRequest)
+        applyPanelSize();
+    return QWidget::event(event);
+}
+
+void MenuBarPopoverWindow::place()
+{
+    const QRect anchor = anchor_;
     QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
     const QRect available = screen ? screen->availableGeometry() : full;
     move(menuBarPopoverPosition(anchor, size(), full, available));
+}
+
+void MenuBarPopoverWindow::showAt(const QRect& iconGeometry)
+{
+    iconGeometry_ = iconGeometry;
+    anchor_ = menuBarPopoverAnchor(iconGeometry, [] { return QCursor::pos(); });
+    if (onBeforeShow)
+        onBeforeShow();
+    applyPanelSize();
+    place();
     show();
     activateWindow();
 }

@@ -41,8 +41,9 @@ private:
 };
 
 // Brimora's tray panel window: a frameless popup (override-redirect on X11)
-// that closes on a click outside it or on Escape. Until the panel's sections
-// are built it holds a clear placeholder as wide as the panel and one point high.
+// that closes on a click outside it or on Escape. It is as wide as the panel and
+// as high as its content asks; without content, or while the content asks for
+// nothing, it is a clear placeholder one point high.
 class MenuBarPopoverWindow : public QWidget {
     Q_OBJECT
 public:
@@ -50,20 +51,32 @@ public:
 
     MenuBarPopoverHostTracker& tracker() { return tracker_; }
 
+    // The panel; the window owns it.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+    // Runs in showAt before the window is sized and placed, so content built
+    // there is placed by its real height.
+    std::function<void()> onBeforeShow;
+
     // Shows the panel at the tray icon (see menuBarPopoverPosition); an invalid
-    // or empty geometry places it at the pointer.
+    // or empty geometry places it at the pointer. A later change of height keeps
+    // it at that anchor.
     void showAt(const QRect& iconGeometry);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void applyPanelSize();
+    void place();
 
     ThemeManager& theme_;
     MenuBarPopoverHostTracker tracker_;
     QRect iconGeometry_;
+    QRect anchor_;
+    QPointer<QWidget> content_;
 };
 
 // Holds the window last seen as the tray panel; empty once that window is gone.

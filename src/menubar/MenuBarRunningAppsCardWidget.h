@@ -41,12 +41,15 @@ public:
                 Actions actions);
 
     double intrinsicHeight() const override;
+    // The model last drawn, for the hosts' tests.
+    const std::optional<MenuBarRunningAppsRenderModel>& model() const { return model_; }
 
     // The buttons, for the hosts' tests.
     MenuBarPillButton* quitAllButton() const { return quitAll_; }
     MenuBarPillButton* manageButton() const { return manage_; }
     MenuBarPillButton* quitOthersButton() const { return quitOthers_; }
     MenuBarPillButton* expandButton() const { return expand_; }
+    MenuBarPillButton* confirmForceQuitButton() const { return confirmForce_; }
     MenuBarPillButton* rowQuitButton(int row) const;
     MenuBarPillButton* rowProtectButton(int row) const;
     // Where the memory gauge fill and a row's memory fill lie, empty when hidden.

@@ -1,5 +1,6 @@
 # Sources of the ui/controls area, relative to src/ui.
 list(APPEND UI_SOURCES
+  controls/AltKeyState.cpp
   controls/AppIconImage.cpp
   controls/ContinuousRange.cpp
   controls/DashedAreaBorder.cpp

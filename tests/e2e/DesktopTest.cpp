@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRect>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,71 @@ TEST_F(StudioWindowOnDesktop, TrayIconStudioWindowCloseAndReopen)
     EXPECT_EQ(second.exitCode, 0);
     ASSERT_TRUE(studioShown(app));
     EXPECT_EQ(x11.size(x11.viewableClientWindows(app.pid()).first()), QSize(1120, 700));
+}
+
+// The tray panel of the shipped program, opened by a click on its icon: each
+// button closes it. The accessibility bus lists no popup windows (Qt leaves
+// them out of the application's children), so the buttons are clicked where
+// the panel lays them out: "Open Window" at the header's right end, Settings
+// second in the footer, "Quit Brimora" at the footer's right end.
+TEST_F(StudioWindowOnDesktop, TrayPanelOpensTheStudioAndSettingsAndQuits)
+{
+    // The network speed item, on by default, would be a second icon of the process.
+    home.setSetting(QStringLiteral("brimora.networkSpeed.enabled"), QStringLiteral("false"));
+    BrimoraProcess app(home);
+    ASSERT_TRUE(startInTrayAndWait(app));
+    const QList<quint32> icons = x11.trayIconWindows(app.pid());
+    ASSERT_EQ(icons.size(), 1);
+    const auto iconAt = x11.rootPosition(icons.first());
+    ASSERT_TRUE(iconAt);
+    const QSize iconSize = x11.size(icons.first());
+    const QPoint iconCentre = *iconAt + QPoint(iconSize.width() / 2, iconSize.height() / 2);
+
+    const auto clickAt = [&](const QPoint& p) {
+        return BrimoraProcess::runProgram(home, QStringLiteral("xdotool"),
+                                          {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"})
+                   .exitCode
+            == 0;
+    };
+    // The panel: the process's wide top-level window outside the window manager's list.
+    const auto panel = [&]() -> std::optional<QRect> {
+        for (const quint32 window : x11.viewableUnmanagedWindows(app.pid())) {
+            const QSize size = x11.size(window);
+            if (size.width() >= 400 && size.height() >= 150)
+                return QRect(*x11.rootPosition(window), size);
+        }
+        return std::nullopt;
+    };
+    const auto openPanel = [&] {
+        EXPECT_TRUE(clickAt(iconCentre));
+        std::optional<QRect> shown;
+        EXPECT_TRUE(waitUntil([&] { return (shown = panel()).has_value(); })) << "no panel after the click";
+        return shown.value_or(QRect());
+    };
+    constexpr int inset = 27;
+
+    QRect at = openPanel();
+    ASSERT_FALSE(at.isEmpty());
+    ASSERT_TRUE(clickAt(QPoint(at.right() - 50, at.top() + inset)));
+    ASSERT_TRUE(studioShown(app));
+    EXPECT_EQ(x11.title(x11.viewableClientWindows(app.pid()).first()), QStringLiteral("Brimora"));
+    EXPECT_TRUE(waitUntil([&] { return !panel(); }));
+
+    at = openPanel();
+    ASSERT_FALSE(at.isEmpty());
+    ASSERT_TRUE(clickAt(QPoint(at.left() + 77, at.bottom() - inset)));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const quint32 window : x11.viewableClientWindows(app.pid()))
+            if (x11.title(window) == QStringLiteral("Settings"))
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return !panel(); }));
+
+    at = openPanel();
+    ASSERT_FALSE(at.isEmpty());
+    ASSERT_TRUE(clickAt(QPoint(at.right() - 50, at.bottom() - inset)));
+    EXPECT_EQ(app.waitForExit(), 0) << "quits at once, asking nothing";
 }
 
 TEST_F(StudioWindowOnDesktop, HiddenDockIconKeepsTheStudioOutOfTheTaskbar)

@@ -9,11 +9,12 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   menubar/BatteryMonitorTest.cpp
   menubar/MenuBarPanelBasicsTest.cpp
   menubar/MenuBarRenderModelsTest.cpp
-  menubar/MenuBarCardsTest.cpp)
+  menubar/MenuBarCardsTest.cpp
+  menubar/MenuBarPanelSectionsTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp menubar/RunningAppsServiceDesktopTest.cpp
-  menubar/MenuBarPopoverDesktopTest.cpp menubar/MenuBarCardsDesktopTest.cpp)
+  menubar/MenuBarPopoverDesktopTest.cpp menubar/MenuBarCardsDesktopTest.cpp menubar/MenuBarPanelDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop MenuBarPopoverOnDesktop
-  MenuBarCardsOnDesktop)
+  MenuBarCardsOnDesktop MenuBarPanelOnDesktop)
 
 # A plain X client with one window of a chosen class.
 add_executable(brimora_fixture_window menubar/FixtureWindow.cpp)

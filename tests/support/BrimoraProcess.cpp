@@ -30,6 +30,13 @@ qint64 BrimoraProcess::pid() const { return process_ ? process_->processId() : 0
 
 bool BrimoraProcess::isRunning() const { return process_ && process_->state() == QProcess::Running; }
 
+std::optional<int> BrimoraProcess::waitForExit(int timeoutMs)
+{
+    if (!process_ || !process_->waitForFinished(timeoutMs) || process_->exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return process_->exitCode();
+}
+
 BrimoraProcess::Result BrimoraProcess::runProgram(const TempHome& home, const QString& program,
                                                   const QStringList& arguments,
                                                   const QProcessEnvironment& environment, int timeoutMs,

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // The real brimora program ($BRIMORA_BINARY), run in a throw-away home.
 class BrimoraProcess {
@@ -15,6 +16,9 @@ public:
     void start(const QStringList& arguments = {}, const QString& workingDirectory = {});
     qint64 pid() const;
     bool isRunning() const;
+    // Waits for the program to end by itself; its exit status, none when it is
+    // still running or crashed.
+    std::optional<int> waitForExit(int timeoutMs = 20000);
 
     struct Result {
         int exitCode = -1;

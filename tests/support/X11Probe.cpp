@@ -156,22 +156,36 @@ QString X11Probe::wmClass(quint32 window) const
 
 bool X11Probe::trayIconEmbedded(qint64 pid) const { return trayIconCount(pid) > 0; }
 
-int X11Probe::trayIconCount(qint64 pid) const
+int X11Probe::trayIconCount(qint64 pid) const { return int(trayIconWindows(pid).size()); }
+
+QList<quint32> X11Probe::trayIconWindows(qint64 pid) const
 {
     if (!connection_)
-        return 0;
-    // Walk the whole tree; below a trayer window, count the windows of the process.
-    int count = 0;
+        return {};
+    // Walk the whole tree; below a trayer window, collect the windows of the process.
+    QList<quint32> icons;
     QList<std::pair<quint32, bool>> pending{{root_, false}};
     while (!pending.isEmpty()) {
         const auto [window, insideTray] = pending.takeLast();
         if (insideTray && windowPid(window) == pid && isViewable(window)) {
-            ++count;
+            icons << window;
             continue;
         }
         const bool tray = insideTray || wmClass(window).contains(QLatin1String("trayer"), Qt::CaseInsensitive);
         for (quint32 child : children(window))
             pending.append({child, tray});
     }
-    return count;
+    return icons;
+}
+
+QList<quint32> X11Probe::viewableUnmanagedWindows(qint64 pid) const
+{
+    QList<quint32> result;
+    if (!connection_)
+        return result;
+    const QList<quint32> managed = clientWindows(pid);
+    for (const quint32 window : children(root_))
+        if (!managed.contains(window) && windowPid(window) == pid && isViewable(window))
+            result << window;
+    return result;
 }

@@ -35,6 +35,11 @@ public:
     bool trayIconEmbedded(qint64 pid) const;
     // How many of the process's windows are shown in the tray.
     int trayIconCount(qint64 pid) const;
+    // The process's icon windows inside the tray.
+    QList<quint32> trayIconWindows(qint64 pid) const;
+    // The process's viewable top-level windows the window manager does not
+    // manage (override-redirect popups, panels), bottom to top.
+    QList<quint32> viewableUnmanagedWindows(qint64 pid) const;
 
 private:
     quint32 atom(const char* name) const;

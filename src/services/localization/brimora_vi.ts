@@ -5883,4 +5883,27 @@
         <translation>Nhận dạng giọng nói thất bại.</translation>
     </message>
 </context>
+<context>
+    <name>MenuBarPanel</name>
+    <message>
+        <source>Open Window</source>
+        <translation>Mở cửa sổ</translation>
+    </message>
+    <message>
+        <source>Apps</source>
+        <translation>Ứng dụng</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>Battery %d%%</source>
+        <translation>Pin %d%%</translation>
+    </message>
+    <message>
+        <source>RAM</source>
+        <translation>RAM</translation>
+    </message>
+</context>
 </TS>

@@ -141,6 +141,7 @@ constexpr Row rows[] = {
     {"macwindow.badge.plus", "window-new-symbolic"},
     {"macwindow.on.rectangle", "window-restore-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
+    {"memorychip", "media-flash-symbolic"},
     {"memorychip.fill", "media-flash-symbolic"},
     {"mic.fill", "audio-input-microphone-symbolic"},
     {"minus.magnifyingglass", "zoom-out-symbolic"},

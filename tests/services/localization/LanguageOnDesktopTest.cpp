@@ -2,6 +2,8 @@
 // the "system" choice follows the desktop's locale variables.
 #include "app/TrayIcon.h"
 #include "app/core/AppNavigation.h"
+#include "menubar/MenuBarPopoverWindow.h"
+#include "ui/controls/StudioButton.h"
 #include "services/localization/LocalizationCenter.h"
 #include "shell/settings/SettingsWindow.h"
 
@@ -18,12 +20,15 @@ namespace LanguageOnDesktopTestFile {
 
 namespace {
 
-QStringList menuTexts(const TrayIcon& tray)
+// The tray panel's "Open Window" and "Quit Brimora", the panel opened first.
+QStringList panelTexts(TrayIcon& tray)
 {
-    QStringList texts;
-    for (const QAction* action : tray.menu().actions())
-        texts << action->text();
-    return texts;
+    if (!tray.popover() || !tray.popover()->isVisible())
+        tray.togglePopover();
+    const MenuBarPanelBody* body = tray.panel() ? tray.panel()->body() : nullptr;
+    if (!body)
+        return {};
+    return {body->header()->openWindowButton()->title(), body->footer()->quitButton()->title()};
 }
 
 QString settingsTitleOnScreen(const X11Probe& x11)
@@ -38,7 +43,7 @@ QString settingsTitleOnScreen(const X11Probe& x11)
 
 } // namespace
 
-TEST(LanguageOnDesktop, TrayMenuAndWindowTitlesSwitchLanguageWithoutRestart)
+TEST(LanguageOnDesktop, TrayPanelAndWindowTitlesSwitchLanguageWithoutRestart)
 {
     X11Probe x11;
     ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
@@ -48,25 +53,27 @@ TEST(LanguageOnDesktop, TrayMenuAndWindowTitlesSwitchLanguageWithoutRestart)
     TrayIcon tray(AppNavigation::shared());
     SettingsWindow settings;
     settings.show();
-    EXPECT_EQ(menuTexts(tray), (QStringList{"Mở Brimora", "Thoát Brimora"}));
+    EXPECT_EQ(panelTexts(tray), (QStringList{"Mở cửa sổ", "Thoát Brimora"}));
     EXPECT_TRUE(waitUntil([&] { return settingsTitleOnScreen(x11) == QStringLiteral("Cài đặt"); }))
         << settingsTitleOnScreen(x11);
 
     center.setLanguage(AppLanguage::english);
-    EXPECT_EQ(menuTexts(tray), (QStringList{"Open Brimora", "Quit Brimora"}));
+    // The panel is built again in the new language while it shows.
+    EXPECT_TRUE(waitUntil([&] { return panelTexts(tray) == QStringList{"Open Window", "Quit Brimora"}; }))
+        << panelTexts(tray).join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return settingsTitleOnScreen(x11) == QStringLiteral("Settings"); }))
         << settingsTitleOnScreen(x11);
 }
 
 // Run in a child process whose locale variables the parent sets.
-TEST(LanguageOnDesktop, ChildShowsTheTrayMenuInTheDesktopsLanguage)
+TEST(LanguageOnDesktop, ChildShowsTheTrayPanelInTheDesktopsLanguage)
 {
     if (!qEnvironmentVariableIsSet("BRIMORA_LANGUAGE_CHILD"))
         GTEST_SKIP() << "runs inside SystemChoiceFollowsTheLocaleVariables";
     ASSERT_EQ(LocalizationCenter::shared().language(), AppLanguage::system);
     TrayIcon tray(AppNavigation::shared());
     const QString expected = qEnvironmentVariable("BRIMORA_EXPECTED_OPEN_TEXT");
-    EXPECT_EQ(menuTexts(tray).value(0), expected);
+    EXPECT_EQ(panelTexts(tray).value(0), expected);
 }
 
 TEST(LanguageOnDesktop, SystemChoiceFollowsTheLocaleVariables)
@@ -76,11 +83,11 @@ TEST(LanguageOnDesktop, SystemChoiceFollowsTheLocaleVariables)
         const char* openText;
     };
     const Case cases[] = {
-        {{{"LANG", "vi_VN.UTF-8"}}, "Mở Brimora"},
-        {{{"LANG", "en_US.UTF-8"}}, "Open Brimora"},
-        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "vi_VN.UTF-8"}}, "Mở Brimora"},
-        {{{"LANG", "vi_VN.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, "Open Brimora"},
-        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "vi:en"}}, "Mở Brimora"},
+        {{{"LANG", "vi_VN.UTF-8"}}, "Mở cửa sổ"},
+        {{{"LANG", "en_US.UTF-8"}}, "Open Window"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "vi_VN.UTF-8"}}, "Mở cửa sổ"},
+        {{{"LANG", "vi_VN.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, "Open Window"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "vi:en"}}, "Mở cửa sổ"},
     };
     for (const Case& c : cases) {
         TempHome home;
@@ -97,7 +104,7 @@ TEST(LanguageOnDesktop, SystemChoiceFollowsTheLocaleVariables)
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=LanguageOnDesktop.ChildShowsTheTrayMenuInTheDesktopsLanguage")});
+                    {QStringLiteral("--gtest_filter=LanguageOnDesktop.ChildShowsTheTrayPanelInTheDesktopsLanguage")});
         ASSERT_TRUE(child.waitForFinished(30000));
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << c.openText << "\n" << output.toStdString();

@@ -16,6 +16,7 @@
 #include "tools/disk/pages/RunningAppsListCard.h"
 #include "tools/disk/pages/SpaceExplorerTab.h"
 #include "ui/controls/StudioCard.h"
+#include "ui/controls/AltKeyState.h"
 #include "ui/controls/StudioChipButton.h"
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioSymbolView.h"
@@ -523,13 +524,9 @@ void DiskToolView::setOptionMonitor(bool on)
 
 bool DiskToolView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (optionMonitorOn_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // The Alt key's own events carry the state from before them.
-        if (key->key() == Qt::Key_Alt)
-            setOptionPressed(event->type() == QEvent::KeyPress);
-        else
-            setOptionPressed(key->modifiers().testFlag(Qt::AltModifier));
+    if (optionMonitorOn_) {
+        if (const std::optional<bool> alt = altHeldAfter(*event))
+            setOptionPressed(*alt);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,0 +1,268 @@
+#include "menubar/panel/MenuBarPanel.h"
+
+#include "app/core/AppNavigation.h"
+#include "app/core/MainWindows.h"
+#include "menubar/BatteryMonitorController.h"
+#include "menubar/MenuBarPopoverWindow.h"
+#include "menubar/MenuBarRenderCache.h"
+#include "menubar/RunningAppsManager.h"
+#include "platform/x11/X11Connection.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/ThemeManager.h"
+#include "tools/disk/store/FreeUpSpaceStore.h"
+#include "ui/controls/AppIconImage.h"
+#include "ui/controls/RoundedSurface.h"
+#include "ui/controls/StudioButton.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int iconSide = 24;
+constexpr int dismissDelayMs = 65;
+
+QPixmap headerIcon(double ratio)
+{
+    const int side = int(std::ceil(iconSide * ratio));
+    QImage icon = appIconImage(side);
+    QImage clipped(side, side, QImage::Format_ARGB32_Premultiplied);
+    clipped.fill(Qt::transparent);
+    {
+        QPainter painter(&clipped);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(RoundedSurface::path(QRectF(0, 0, side, side), 6 * ratio));
+        painter.drawImage(0, 0, icon);
+    }
+    clipped.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(clipped);
+}
+
+// The panel's own background and its hairline edge.
+QColor panelFill(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(38, 38, 42) : QColor(246, 246, 248); }
+QColor panelEdge(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(255, 255, 255, 38) : QColor(0, 0, 0, 46);
+}
+
+} // namespace
+
+MenuBarHeaderRow::MenuBarHeaderRow(double fontScale, ThemeManager& theme, LocalizationCenter& l10n,
+                                   std::function<void()> openMainAppWindow, QWidget* parent)
+    : QWidget(parent), title_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("MenuBarHeaderRow"));
+    auto* icon = new QLabel(this);
+    icon->setPixmap(headerIcon(devicePixelRatioF()));
+    icon->setFixedSize(iconSide, iconSide);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setText(l10n.localized(BRIMORA_TEXT("Brimora Studio")));
+    title_->setFont(MenuBarFontSet::cached(fontScale).cardTitleBold);
+    title_->setWordWrap(false);
+    const QString open = l10n.localized(BRIMORA_TEXT("Open Window"));
+    openWindow_ = new StudioButton(open, StudioPrimaryButtonStyle{ToolTheme::forToolID(QString()), false}, theme, this);
+    openWindow_->setControlSize(StudioControlSize::small);
+    openWindow_->setToolTip(open);
+    connect(openWindow_, &QAbstractButton::clicked, this, [action = std::move(openMainAppWindow)] {
+        if (action)
+            action();
+    });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+    layout->addWidget(title_, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addSpacing(8);
+    layout->addWidget(openWindow_, 0, Qt::AlignVCenter);
+}
+
+MenuBarPanelBody::MenuBarPanelBody(MenuBarSectionServices services, Actions actions, QWidget* parent)
+    : QWidget(parent), scheme_(services.theme.preferredColorScheme())
+{
+    setObjectName(QStringLiteral("MenuBarPanelBody"));
+    const double scale = services.theme.fontScale();
+    const MenuBarPanelMetrics metrics = menuBarPanelMetrics(services.theme.fontSize());
+    header_ = new MenuBarHeaderRow(scale, services.theme, services.l10n, actions.openMainAppWindow, this);
+    middle_ = new MenuBarMiddleSectionsModule(
+        services, scale, scheme_, metrics.middleMaxHeight,
+        {actions.openMainAppWindow, actions.openRunningAppsTab, actions.dismissMenuBar, actions.openSettings}, this);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setFixedHeight(1);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::WindowText, panelEdge(scheme_));
+    divider->setPalette(palette);
+    footer_ = new MenuBarFooterRow(services.theme, services.l10n,
+                                   {actions.dismissMenuBar, actions.openSettings, actions.quit}, this);
+
+    // The banners, utilities, capture strip, quick actions and quick toggles
+    // take their places between the header and the footer as they arrive.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(menuBarPanelPadding, menuBarPanelPadding, menuBarPanelPadding, menuBarPanelPadding);
+    layout->setSpacing(9);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(header_);
+    layout->addWidget(middle_);
+    layout->addWidget(divider);
+    layout->addWidget(footer_);
+    for (QWidget* section : std::initializer_list<QWidget*>{header_, middle_, divider, footer_})
+        section->setFixedWidth(metrics.innerWidth);
+}
+
+void MenuBarPanelBody::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), panelFill(scheme_));
+    painter.setPen(panelEdge(scheme_));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+MenuBarPanel::MenuBarPanel(Services services, MenuBarPopoverWindow& window)
+    : QWidget(&window), services_(std::move(services)), window_(window)
+{
+    setObjectName(QStringLiteral("MenuBarPanel"));
+    // Passes the body's size changes on to the window.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    window_.setContent(this);
+    window_.onBeforeShow = [this] { remountPopoverContent(); };
+    window_.tracker().onVisibleNeedRemount = [this] { remountPopoverContent(); };
+    window_.installEventFilter(this);
+    LocalizationCenter& l10n = services_.sections.l10n;
+    ThemeManager& theme = services_.sections.theme;
+    connect(&l10n, &LocalizationCenter::effectiveLanguageChanged, this, &MenuBarPanel::rebuildIfMounted);
+    connect(&theme, &ThemeManager::fontSizeChanged, this, &MenuBarPanel::rebuildIfMounted);
+    connect(&theme, &ThemeManager::themeChanged, this, &MenuBarPanel::rebuildIfMounted);
+}
+
+QSize MenuBarPanel::sizeHint() const
+{
+    if (body_)
+        return body_->sizeHint();
+    // The clear placeholder while nothing is mounted.
+    return {menuBarPanelMetrics(services_.sections.theme.fontSize()).panelWidth, 1};
+}
+
+void MenuBarPanel::mount()
+{
+    MenuBarPanelBody::Actions actions;
+    actions.openMainAppWindow = [this] { openMainAppWindow(); };
+    actions.dismissPopoverAndRun = [this](std::function<void()> action) { dismissAndRun(std::move(action)); };
+    actions.openRunningAppsTab = [this] { openRunningAppsTab(); };
+    actions.dismissMenuBar = [this] { closeMenuBar(); };
+    actions.openSettings = services_.openSettings;
+    actions.quit = services_.quit;
+    body_ = new MenuBarPanelBody(services_.sections, std::move(actions), this);
+    layout()->addWidget(body_);
+    body_->show();
+    updateGeometry();
+}
+
+void MenuBarPanel::unmount()
+{
+    delete body_.data();
+    updateGeometry();
+}
+
+void MenuBarPanel::remountPopoverContent()
+{
+    if (!body_)
+        mount();
+    services_.sections.runningApps.refresh(false);
+    BatteryMonitorController& battery = services_.sections.battery;
+    if (battery.hasBattery())
+        battery.refresh(false, false);
+}
+
+void MenuBarPanel::purgeCaches()
+{
+    services_.sections.runningApps.setLastRefreshStartedAt(0);
+    RunningAppsManager::purgeIconCaches();
+    services_.sections.battery.setLastRefreshAt(0);
+    emptyMenuBarRenderCaches();
+}
+
+bool MenuBarPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Looked at on the next turn: a hide on the way to another showing keeps the body.
+    if (watched == &window_ && event->type() == QEvent::Hide)
+        QMetaObject::invokeMethod(this, &MenuBarPanel::handlePopoverHidden, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuBarPanel::handlePopoverHidden()
+{
+    if (window_.isVisible())
+        return;
+    unmount();
+    purgeCaches();
+}
+
+void MenuBarPanel::rebuildIfMounted()
+{
+    // Never from inside the body's own events: the footer's appearance button
+    // changes the theme from its click.
+    if (!body_ || rebuildPosted_)
+        return;
+    rebuildPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            rebuildPosted_ = false;
+            if (!body_)
+                return;
+            body_->hide();
+            body_->deleteLater();
+            body_ = nullptr;
+            mount();
+        },
+        Qt::QueuedConnection);
+}
+
+void MenuBarPanel::openMainAppWindow()
+{
+    services_.navigation.showMainWindow();
+    closeMenuBar();
+    // Once more after the panel has gone, so the Studio keeps the focus.
+    QTimer::singleShot(0, qApp, [] { activateMainWindow(); });
+}
+
+void MenuBarPanel::dismissAndRun(std::function<void()> action)
+{
+    closeMenuBar();
+    // A round trip: its reply comes after the server has handled the unmap.
+    if (xcb_connection_t* c = X11::connection())
+        X11::reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    QTimer::singleShot(dismissDelayMs, qApp, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+void MenuBarPanel::openRunningAppsTab()
+{
+    if (services_.selectRunningAppsTab)
+        services_.selectRunningAppsTab();
+    else
+        FreeUpSpaceStore::shared().setTab(FreeUpSpaceStore::Tab::runningApps);
+    openMainAppWindow();
+    services_.navigation.openTool(FreeUpSpaceStore::toolID, {}, QStringLiteral("Running Apps & RAM"));
+    services_.sections.runningApps.refresh(false);
+}
+
+void MenuBarPanel::closeMenuBar()
+{
+    dismissMenuBarPopover();
+    window_.hide();
+}
