@@ -262,20 +262,7 @@ private:
                      + QByteArray::number(composition_.frameDuration.num);
         chain << QByteArray("format=pix_fmts=") + av_get_pix_fmt_name(composition_.pixelFormat);
 
-        AVFilterInOut* outputs = avfilter_inout_alloc();
-        AVFilterInOut* inputs = avfilter_inout_alloc();
-        if (outputs && inputs) {
-            outputs->name = av_strdup("in");
-            outputs->filter_ctx = source_;
-            inputs->name = av_strdup("out");
-            inputs->filter_ctx = sink_;
-            result = avfilter_graph_parse_ptr(graph_.get(), chain.join(',').constData(), &inputs, &outputs, nullptr);
-        } else {
-            result = AVERROR(ENOMEM);
-        }
-        avfilter_inout_free(&inputs);
-        avfilter_inout_free(&outputs);
-        return result < 0 ? result : avfilter_graph_config(graph_.get(), nullptr);
+        return linkFilterChain(graph_.get(), source_, sink_, chain.join(','));
     }
 
     UprightVideoComposition composition_;

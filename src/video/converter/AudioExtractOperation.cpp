@@ -1,6 +1,5 @@
 #include "video/converter/AudioExtractOperation.h"
 
-#include "framework/ContentType.h"
 #include "services/localization/LocalizationCenter.h"
 #include "video/converter/CompressionPlan.h"
 #include "video/converter/MediaPump.h"
@@ -80,15 +79,5 @@ std::expected<Artifact, JobError> AudioExtractOperation::run(const QUrl& input, 
     writer->reset();
     if (context.isCancelled())
         return std::unexpected(JobError::cancelled());
-    const auto placed = output->place();
-    if (!placed)
-        return std::unexpected(placed.error());
-    context.reportProgress(1.0);
-
-    Artifact artifact;
-    artifact.kind = ArtifactKind::file;
-    artifact.url = *placed;
-    artifact.contentType = contentTypeForExtension(*placed);
-    artifact.note = fileSizeNote(placed->toLocalFile());
-    return artifact;
+    return placeOutput(*output, ArtifactKind::file, context);
 }

@@ -24,29 +24,6 @@ using Codec = VideoOperation::Codec;
 
 std::string message(const JobError& error) { return error.userFacingMessage().toStdString(); }
 
-QStringList topLevelBoxes(const QString& path)
-{
-    QFile file(path);
-    QStringList types;
-    if (!file.open(QIODevice::ReadOnly))
-        return types;
-    for (qint64 at = 0; at + 8 <= file.size();) {
-        file.seek(at);
-        const QByteArray head = file.read(16);
-        quint64 size = quint32(uchar(head[0])) << 24 | uchar(head[1]) << 16 | uchar(head[2]) << 8 | uchar(head[3]);
-        if (size == 1 && head.size() == 16) {
-            size = 0;
-            for (int i = 8; i < 16; ++i)
-                size = size << 8 | uchar(head[i]);
-        }
-        if (size < 8)
-            break;
-        types << QString::fromLatin1(head.mid(4, 4));
-        at += qint64(size);
-    }
-    return types;
-}
-
 QString text(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toString(); }
 int number(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toInt(); }
 
@@ -376,7 +353,7 @@ TEST_F(MediaPump, CompressesToTheTargetWithoutTheLocation)
     EXPECT_EQ(number(audio, "channels"), 2);
     const qint64 size = QFileInfo(output).size();
     EXPECT_LE(size, 2'097'152);
-    const QStringList boxes = topLevelBoxes(output);
+    const QStringList boxes = MovieFixtures::topLevelBoxes(output);
     EXPECT_LT(boxes.indexOf(QStringLiteral("moov")), boxes.indexOf(QStringLiteral("mdat"))) << boxes.join(',').toStdString();
     EXPECT_TRUE(MovieFixtures::tag(probed, QStringLiteral("location")).isEmpty());
     EXPECT_TRUE(MovieFixtures::tag(probed, QStringLiteral("title")).isEmpty());

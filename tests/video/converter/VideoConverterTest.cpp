@@ -44,29 +44,6 @@ struct ProgressLog {
     }
 };
 
-QStringList topLevelBoxes(const QString& path)
-{
-    QFile file(path);
-    QStringList types;
-    if (!file.open(QIODevice::ReadOnly))
-        return types;
-    for (qint64 at = 0; at + 8 <= file.size();) {
-        file.seek(at);
-        const QByteArray head = file.read(16);
-        quint64 size = quint32(uchar(head[0])) << 24 | uchar(head[1]) << 16 | uchar(head[2]) << 8 | uchar(head[3]);
-        if (size == 1 && head.size() == 16) {
-            size = 0;
-            for (int i = 8; i < 16; ++i)
-                size = size << 8 | uchar(head[i]);
-        }
-        if (size < 8)
-            break;
-        types << QString::fromLatin1(head.mid(4, 4));
-        at += qint64(size);
-    }
-    return types;
-}
-
 QString exiftoolGroups(const QString& path)
 {
     QProcess process;
@@ -129,7 +106,7 @@ TEST_F(VideoConverter, ConvertsToHEVCInMPEG4WithoutTheLocationAndNotesWhatWentAw
     EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("hevc"));
     EXPECT_EQ(video.value(QStringLiteral("codec_tag_string")).toString(), QStringLiteral("hvc1"));
     EXPECT_EQ(codecOf(output, QStringLiteral("audio")), QStringLiteral("aac"));
-    const QStringList boxes = topLevelBoxes(output);
+    const QStringList boxes = MovieFixtures::topLevelBoxes(output);
     ASSERT_TRUE(boxes.contains(QStringLiteral("moov")) && boxes.contains(QStringLiteral("mdat"))) << boxes.join(',').toStdString();
     EXPECT_LT(boxes.indexOf(QStringLiteral("moov")), boxes.indexOf(QStringLiteral("mdat")));
 
