@@ -211,7 +211,10 @@ private:
         if (!receiveDecoded(input_.get(), composition_.streamIndex, decoder_.get(), packet_.get(), decoded_.get(),
                             drained_)) {
             inputEnded_ = true;
-            return graph_ ? av_buffersrc_add_frame(source_, nullptr) : 0;
+            // The end lies one frame after the last one, so the pace filter keeps that frame.
+            return graph_ ? av_buffersrc_close(source_, lastPts_ + std::max<int64_t>(lastDuration_, 1),
+                                               AV_BUFFERSRC_FLAG_PUSH)
+                          : 0;
         }
         if (!graph_) {
             if (const int result = startGraph(decoded_.get()); result < 0)
@@ -220,6 +223,10 @@ private:
         int64_t pts = decoded_->best_effort_timestamp != AV_NOPTS_VALUE ? decoded_->best_effort_timestamp
                                                                         : decoded_->pts;
         pts = pts == AV_NOPTS_VALUE ? lastPts_ + 1 : pts - start_;
+        if (decoded_->pkt_duration > 0)
+            lastDuration_ = decoded_->pkt_duration;
+        else if (pts > lastPts_ && lastPts_ >= 0)
+            lastDuration_ = pts - lastPts_;
         lastPts_ = pts;
         decoded_->pts = pts;
         return av_buffersrc_add_frame(source_, decoded_.get()); // takes the frame's data
@@ -275,6 +282,7 @@ private:
     FFmpeg::Frame decoded_;
     int64_t start_ = 0;
     int64_t lastPts_ = -1;
+    int64_t lastDuration_ = 1;
     bool drained_ = false;
     bool inputEnded_ = false;
 };
