@@ -44,7 +44,7 @@ TEST(CompressionPlan, BitRatesAndSizeFollowTheBudget)
          int(std::round(budget60)) - 128'000, 1920, 1080, 25.0},
         {"600 s 1080p HEVC", plan(Codec::hevc, true, 600, 25, 1920, 1080), 64'000,
          int(std::round(budget600)) - 64'000, 854, 480, 25.0},
-        {"an hour of 720p, 8 MB, silent", plan(Codec::hevc, false, 3600, 8, 1280, 720), 0, 180'000, 1280, 720, 82.2},
+        {"an hour of 720p, 8 MB, silent", plan(Codec::hevc, false, 3600, 8, 1280, 720), 0, 180'000, 854, 480, 82.2},
         {"portrait 10 s 100 MB", plan(Codec::hevc, false, 10, 100, 1080, 1920), 0,
          int(std::round(100 * 1048576.0 * 8 * 0.94 / 10)), 1080, 1920, 100.0},
     };

@@ -419,8 +419,11 @@ TEST_F(MediaPump, AResultWellOverTheTargetSaysSo)
     ASSERT_TRUE(artifact) << message(artifact.error());
     const qint64 size = QFileInfo(artifact->url->toLocalFile()).size();
     EXPECT_GT(size, 1.05 * 1048576);
-    EXPECT_EQ(artifact->note, sharedByteCountFormatter().string(size) + QStringLiteral(" · Over the ")
-                                  + sharedByteCountFormatter().string(1048576) + QStringLiteral(" target"));
+    // The size against the target first; what was removed follows.
+    ASSERT_TRUE(artifact->note);
+    EXPECT_TRUE(artifact->note->startsWith(sharedByteCountFormatter().string(size) + QStringLiteral(" · Over the ")
+                                           + sharedByteCountFormatter().string(1048576) + QStringLiteral(" target")))
+        << artifact->note->toStdString();
     EXPECT_EQ(overTargetNote(1048576 * 105 / 100, 1), std::nullopt);
 }
 
