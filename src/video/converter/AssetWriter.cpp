@@ -98,14 +98,7 @@ std::expected<std::unique_ptr<AssetWriter>, MovieExportError> AssetWriter::creat
     writer->output_.reset(raw);
     writer->path_ = path;
     writer->optimizeForNetworkUse_ = optimizeForNetworkUse;
-    // The fast-start pass opens the file again by this name, through files only.
-    const QByteArray url = fileProtocolURL(path);
-    av_freep(&raw->url);
-    raw->url = av_strdup(url.constData());
-    raw->protocol_whitelist = av_strdup("file");
-    FFmpeg::Options options;
-    options.set("protocol_whitelist", "file");
-    if ((result = avio_open2(&raw->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, options.get())) < 0)
+    if ((result = openOutputFile(raw, path)) < 0)
         return std::unexpected(MovieExportError::ffmpeg(result));
     return writer;
 }

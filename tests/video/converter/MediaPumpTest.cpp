@@ -1,6 +1,6 @@
 #include "framework/ByteCountFormatter.h"
-#include "framework/jobs/JobEngineFixture.h"
 #include "framework/movie/MovieFixtures.h"
+#include "video/converter/ConverterFixture.h"
 #include "video/converter/AudioExtractOperation.h"
 #include "video/converter/MediaPump.h"
 #include "video/converter/VideoTargetCompressOperation.h"
@@ -40,21 +40,7 @@ QImage firstFrame(const QString& movie, const QString& png)
 
 bool isRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }
 
-// Runs over the test home: inputs in its Pictures folder, outputs beside them.
-class MediaPump : public JobEngineFixture {
-protected:
-    QString picture(const QString& name) const { return pictures() + QLatin1Char('/') + name; }
-    QStringList files() const { return MovieFixtures::entries(pictures()); }
-
-    JobContext context(std::function<void(double)> onProgress = {}, std::stop_token stop = {}) const
-    {
-        JobContext c = workContext(std::move(stop));
-        c.onProgress = std::move(onProgress);
-        return c;
-    }
-
-    static QUrl url(const QString& path) { return QUrl::fromLocalFile(path); }
-};
+class MediaPump : public ConverterFixture {};
 
 // A video output of NV12 pictures at the given times (1/25 s), for the pump's time checks.
 class TimedPictures final : public AssetReaderOutput {
@@ -105,6 +91,37 @@ VideoEncoderSettings smallH264(int width, int height)
     return settings;
 }
 
+// A reader over a movie's picture (upright, at its own size, for H.264) and its sound,
+// and a writer into path with the picture's input; the sound's input is the test's.
+struct MoviePump {
+    AssetReader reader;
+    std::unique_ptr<AssetWriter> writer;
+    AssetReaderOutput* videoOutput = nullptr;
+    AssetReaderOutput* audioOutput = nullptr;
+    AssetWriterInput* videoInput = nullptr;
+
+    MoviePump(const MediaAsset& asset, const QString& path)
+    {
+        const MediaAsset::Track& track = asset.videoTracks.first();
+        const QSize size = track.naturalSize;
+        const UprightVideoComposition composition =
+            makeUprightVideoComposition(asset, track, size.width(), size.height(), 25);
+        videoOutput = reader.add(makeVideoCompositionOutput(composition));
+        audioOutput = reader.add(makeAudioMixOutput(asset, loadUsableAudioTracks(asset)));
+        if (auto made = AssetWriter::create(path, "mp4", true))
+            writer = std::move(*made);
+        VideoEncoderSettings settings = smallH264(size.width(), size.height());
+        settings.frameDuration = composition.frameDuration;
+        if (writer)
+            videoInput = writer->add(makeVideoWriterInput(settings));
+    }
+
+    std::expected<void, JobError> run(AssetWriterInput* audioInput, double seconds, const JobContext& context)
+    {
+        return pumpReaderToWriter(reader, *writer, *videoOutput, *videoInput, audioOutput, audioInput, seconds, context);
+    }
+};
+
 } // namespace
 
 TEST(MediaPumpControl, FiresEachFinisherOnceAndAtOnceAfterTheEnd)
@@ -129,7 +146,6 @@ TEST(MediaPumpControl, FiresEachFinisherOnceAndAtOnceAfterTheEnd)
 TEST_F(MediaPump, KeepsOnlyVideoTimesThatIncrease)
 {
     const QString path = picture(QStringLiteral("times.mp4"));
-    QFile::resize(path, 0);
     AssetReader reader;
     AssetReaderOutput* output = reader.add(std::make_unique<TimedPictures>(QList<int64_t>{0, 1, 1, 3, 2, 4, 5, 5, 6}));
     auto writer = AssetWriter::create(path, "mp4", false);
@@ -161,27 +177,17 @@ TEST_F(MediaPump, ARefusedAudioAppendStopsBothTracks)
     const QString input = MovieFixtures::make(picture(QStringLiteral("clip.mp4")), 10, 320, 180);
     auto asset = MediaAsset::load(input);
     ASSERT_TRUE(asset);
-    const QString path = picture(QStringLiteral("out.mp4"));
-    QFile::resize(path, 0);
-    AssetReader reader;
-    UprightVideoComposition composition = makeUprightVideoComposition(*asset, asset->videoTracks.first(), 320, 180, 25);
-    AssetReaderOutput* videoOutput = reader.add(makeVideoCompositionOutput(composition));
-    AssetReaderOutput* audioOutput = reader.add(makeAudioMixOutput(*asset, loadUsableAudioTracks(*asset)));
-    auto writer = AssetWriter::create(path, "mp4", false);
-    ASSERT_TRUE(writer);
-    VideoEncoderSettings settings = smallH264(320, 180);
-    settings.frameDuration = composition.frameDuration;
-    AssetWriterInput* videoInput = (*writer)->add(makeVideoWriterInput(settings));
-    auto* refusing = static_cast<RefusingInput*>((*writer)->add(std::make_unique<RefusingInput>()));
-    ASSERT_TRUE(videoInput && refusing);
+    MoviePump pump(*asset, picture(QStringLiteral("out.mp4")));
+    ASSERT_TRUE(pump.videoInput);
+    auto* refusing = static_cast<RefusingInput*>(pump.writer->add(std::make_unique<RefusingInput>()));
+    ASSERT_TRUE(refusing);
 
-    const auto pumped = pumpReaderToWriter(reader, **writer, *videoOutput, *videoInput, audioOutput, refusing, 10,
-                                           context());
+    const auto pumped = pump.run(refusing, 10, context());
     ASSERT_FALSE(pumped);
     EXPECT_EQ(pumped.error().userFacingMessage(), QStringLiteral("Writing compressed video failed."));
     EXPECT_EQ(refusing->appended.load(), 6);
-    EXPECT_EQ(reader.status(), AssetReader::Status::cancelled);
-    EXPECT_EQ((*writer)->status(), AssetWriter::Status::cancelled);
+    EXPECT_EQ(pump.reader.status(), AssetReader::Status::cancelled);
+    EXPECT_EQ(pump.writer->status(), AssetWriter::Status::cancelled);
 }
 
 TEST_F(MediaPump, CancellingMidwayCancelsReadingAndWritingAndLeavesNoFile)
@@ -192,31 +198,21 @@ TEST_F(MediaPump, CancellingMidwayCancelsReadingAndWritingAndLeavesNoFile)
 
     // The pump itself: both ends cancelled.
     {
-        const QString path = picture(QStringLiteral("pump.mp4"));
-        QFile::resize(path, 0);
-        AssetReader reader;
-        const UprightVideoComposition composition =
-            makeUprightVideoComposition(*asset, asset->videoTracks.first(), 1280, 720, 25);
-        AssetReaderOutput* videoOutput = reader.add(makeVideoCompositionOutput(composition));
-        AssetReaderOutput* audioOutput = reader.add(makeAudioMixOutput(*asset, loadUsableAudioTracks(*asset)));
-        auto writer = AssetWriter::create(path, "mp4", true);
-        ASSERT_TRUE(writer);
-        VideoEncoderSettings settings = smallH264(1280, 720);
-        settings.frameDuration = composition.frameDuration;
-        AssetWriterInput* videoInput = (*writer)->add(makeVideoWriterInput(settings));
-        AssetWriterInput* audioInput = (*writer)->add(makeAudioWriterInput({}));
+        MoviePump pump(*asset, picture(QStringLiteral("pump.mp4")));
+        ASSERT_TRUE(pump.videoInput);
+        AssetWriterInput* audioInput = pump.writer->add(makeAudioWriterInput({}));
         std::stop_source stop;
-        const auto pumped = pumpReaderToWriter(reader, **writer, *videoOutput, *videoInput, audioOutput, audioInput, 60,
-                                               context([&](double f) {
-                                                   if (f > 0.05)
-                                                       stop.request_stop();
-                                               },
-                                                       stop.get_token()));
+        const auto pumped = pump.run(audioInput, 60, context([&](double f) {
+                                         if (f > 0.05)
+                                             stop.request_stop();
+                                     },
+                                                             stop.get_token()));
         ASSERT_FALSE(pumped);
         EXPECT_TRUE(pumped.error().isCancellation()) << message(pumped.error());
-        EXPECT_EQ(reader.status(), AssetReader::Status::cancelled);
-        EXPECT_EQ((*writer)->status(), AssetWriter::Status::cancelled);
-        QFile::remove(path);
+        EXPECT_EQ(pump.reader.status(), AssetReader::Status::cancelled);
+        EXPECT_EQ(pump.writer->status(), AssetWriter::Status::cancelled);
+        pump.writer.reset();
+        QFile::remove(picture(QStringLiteral("pump.mp4")));
     }
 
     // The whole run: nothing is left beside the input.

@@ -1,6 +1,6 @@
 #include "framework/ByteCountFormatter.h"
-#include "framework/jobs/JobEngineFixture.h"
 #include "framework/movie/MovieFixtures.h"
+#include "video/converter/ConverterFixture.h"
 #include "tools/metadata/VideoMetadataAudit.h"
 #include "video/converter/VideoTrimOperation.h"
 #include "video/engine/VideoOperation.h"
@@ -69,21 +69,7 @@ QStringList formatTagKeys(const QString& path)
 
 std::string message(const JobError& error) { return error.userFacingMessage().toStdString(); }
 
-// Runs over the test home: inputs in its Pictures folder, outputs beside them.
-class VideoConverter : public JobEngineFixture {
-protected:
-    QString picture(const QString& name) const { return pictures() + QLatin1Char('/') + name; }
-    QStringList files() const { return MovieFixtures::entries(pictures()); }
-
-    JobContext context(std::function<void(double)> onProgress = {}, std::stop_token stop = {}) const
-    {
-        JobContext c = workContext(std::move(stop));
-        c.onProgress = std::move(onProgress);
-        return c;
-    }
-
-    static QUrl url(const QString& path) { return QUrl::fromLocalFile(path); }
-};
+class VideoConverter : public ConverterFixture {};
 
 } // namespace
 
