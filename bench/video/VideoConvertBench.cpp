@@ -2,11 +2,15 @@
 // H.264 movie against ffmpeg re-encoding it with libx264 CRF 18 "medium".
 // videoTrim: a passthrough cut of 10 s from 5 s of the same kind of movie
 // against ffmpeg copying the same stretch.
+// videoCompress: the target-size compression (25 MB, HEVC, then H.264) of the
+// 60-second 1080p30 movie against ffmpeg encoding with the plan's settings.
 
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
 #include "framework/jobs/JobContext.h"
+#include "video/converter/CompressionPlan.h"
+#include "video/converter/VideoTargetCompressOperation.h"
 #include "video/converter/VideoTrimOperation.h"
 #include "video/engine/VideoOperation.h"
 
@@ -133,7 +137,88 @@ int videoTrim(const QStringList& arguments)
         QStringLiteral("passthrough cut 5-15 s"), QStringLiteral("ffmpeg -ss 5 -t 10 -c copy"));
 }
 
+int videoCompress(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int runs = peertiming::runsFrom(arguments, 1);
+    const int seconds = int(peertiming::numberAfter(arguments, QStringLiteral("--seconds"), 60));
+    constexpr double kTarget = 25;
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("in.mp4"));
+    const QString ourFolder = dir.filePath(QStringLiteral("ours"));
+    const QString peerOutput = dir.filePath(QStringLiteral("out.mp4"));
+    if (!dir.isValid() || !makeMovie(input, seconds)) {
+        err << "videoCompress: could not generate the movie (is ffmpeg installed?)\n";
+        return 1;
+    }
+    JobContext context;
+    context.outputLocations = OutputLocations::system();
+    context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(ourFolder));
+    const double targetBytes = kTarget * 1048576;
+    const auto share = [&](qint64 bytes) { return QString::number(100.0 * double(bytes) / targetBytes, 'f', 1); };
+    out << "movie: " << seconds << " s, 1920x1080 30 fps H.264 + AAC; target " << kTarget << " MB ("
+        << qint64(targetBytes) << " bytes); runs: " << runs << "\n";
+    int status = 0;
+    for (const auto codec : {VideoOperation::Codec::hevc, VideoOperation::Codec::h264}) {
+        const bool hevc = codec == VideoOperation::Codec::hevc;
+        const VideoTargetCompressOperation operation{kTarget, VideoOperation::Format::mp4, codec, true, std::nullopt,
+                                                     true};
+        const CompressionPlan plan = makeCompressionPlan(codec, true, true, VideoOperation::Format::mp4, std::nullopt,
+                                                         seconds, kTarget, 1920, 1080);
+        qint64 ourBytes = 0;
+        const auto oursTimes = peertiming::timed(
+            runs,
+            [&] {
+                if (!emptyFolder(ourFolder))
+                    return false;
+                const auto artifact = operation.run(QUrl::fromLocalFile(input), context);
+                if (!artifact) {
+                    err << "videoCompress: " << artifact.error().userFacingMessage() << "\n";
+                    return false;
+                }
+                ourBytes = QFileInfo(artifact->url->toLocalFile()).size();
+                return true;
+            },
+            false);
+        QStringList peer = words({"-v", "error", "-y", "-i"}) << input;
+        peer << words({"-vf"}) << QStringLiteral("scale=%1:%2").arg(plan.width).arg(plan.height);
+        if (hevc)
+            peer << words({"-c:v", "libx265", "-preset", "fast", "-x265-params", "log-level=error", "-tag:v", "hvc1"});
+        else
+            peer << words({"-c:v", "libx264", "-profile:v", "high"});
+        peer << words({"-b:v"}) << QString::number(plan.videoBitrate)
+             << words({"-c:a", "aac", "-b:a", "128k", "-ar", "44100", "-ac", "2", "-movflags", "+faststart"})
+             << peerOutput;
+        const auto peerTimes = peertiming::timed(
+            runs,
+            [&] {
+                QFile::remove(peerOutput);
+                return peertiming::runPeer(QStringLiteral("ffmpeg"), peer).has_value();
+            },
+            false);
+        if (oursTimes.empty() || peerTimes.empty()) {
+            err << "videoCompress: a run failed\n";
+            status = 1;
+            continue;
+        }
+        const qint64 peerBytes = QFileInfo(peerOutput).size();
+        const double oursMs = peertiming::median(oursTimes);
+        const double peerMs = peertiming::median(peerTimes);
+        out << (hevc ? "HEVC" : "H.264") << ": plan " << plan.width << "x" << plan.height << ", video "
+            << plan.videoBitrate << " b/s, audio " << plan.audioBitrate << " b/s\n";
+        out << "  ours: " << QString::number(oursMs, 'f', 1) << " ms median, " << ourBytes << " bytes ("
+            << share(ourBytes) << " % of target)\n";
+        out << "  peer (ffmpeg " << (hevc ? "libx265 fast" : "libx264 high") << "): " << QString::number(peerMs, 'f', 1)
+            << " ms median, " << peerBytes << " bytes (" << share(peerBytes) << " % of target)\n";
+        out << "  ratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
+    }
+    return status;
+}
+
 } // namespace
 
 BRIMORA_BENCH(videoConvert, "the Convert run (h264) of a 60 s 1080p movie against ffmpeg libx264 CRF 18", videoConvert);
 BRIMORA_BENCH(videoTrim, "a passthrough cut of 10 s against ffmpeg -ss 5 -t 10 -c copy", videoTrim);
+BRIMORA_BENCH(videoCompress, "the 25 MB compression (HEVC, then H.264) of a 60 s 1080p movie against ffmpeg with the plan's settings",
+              videoCompress);

@@ -75,18 +75,8 @@ MovieExportRunEnd runMovieExport(const MovieExportRequest& request, const QStrin
         av_dict_copy(&rawOutput->metadata, input->metadata, 0);
     }
 
-    {
-        // The fast-start pass opens the file again by this name, through files only.
-        const QByteArray url = fileProtocolURL(outputPath);
-        av_freep(&rawOutput->url);
-        rawOutput->url = av_strdup(url.constData());
-        rawOutput->protocol_whitelist = av_strdup("file");
-        FFmpeg::Options options;
-        options.set("protocol_whitelist", "file");
-        result = avio_open2(&rawOutput->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, options.get());
-        if (result < 0)
-            return failure(result);
-    }
+    if ((result = openOutputFile(rawOutput, outputPath)) < 0)
+        return failure(result);
     {
         FFmpeg::Options options;
         if (request.optimizeForNetworkUse)

@@ -1,5 +1,7 @@
 #include "framework/movie/MovieLane.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,6 +121,23 @@ std::expected<FFmpeg::Codec, int> encoderContext(const AVCodec* codec)
     if (!context)
         return std::unexpected(AVERROR(ENOMEM));
     return context;
+}
+
+int linkFilterChain(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink, const QByteArray& chain)
+{
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    int result = AVERROR(ENOMEM);
+    if (outputs && inputs) {
+        outputs->name = av_strdup("in");
+        outputs->filter_ctx = source;
+        inputs->name = av_strdup("out");
+        inputs->filter_ctx = sink;
+        result = avfilter_graph_parse_ptr(graph, chain.constData(), &inputs, &outputs, nullptr);
+    }
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    return result < 0 ? result : avfilter_graph_config(graph, nullptr);
 }
 
 unsigned containerTag(const AVFormatContext* output, AVCodecID codec, unsigned wanted)

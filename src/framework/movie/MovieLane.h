@@ -115,3 +115,7 @@ private:
 };
 // An encoder context to set up and open; fails for a codec this FFmpeg lacks (null).
 std::expected<FFmpeg::Codec, int> encoderContext(const AVCodec* codec);
+
+// Joins source to sink through the filters of chain ("scale=64:36,fps=25") inside
+// graph and configures the graph; an AVERROR code on failure.
+int linkFilterChain(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink, const QByteArray& chain);

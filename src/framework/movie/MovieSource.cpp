@@ -87,6 +87,17 @@ void seekBackTo(AVFormatContext* input, int streamIndex, double seconds)
 
 QByteArray fileProtocolURL(const QString& path) { return QByteArrayLiteral("file:") + QFile::encodeName(path); }
 
+int openOutputFile(AVFormatContext* output, const QString& path)
+{
+    const QByteArray url = fileProtocolURL(path);
+    av_freep(&output->url);
+    output->url = av_strdup(url.constData());
+    output->protocol_whitelist = av_strdup("file");
+    FFmpeg::Options options;
+    options.set("protocol_whitelist", "file");
+    return avio_open2(&output->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, options.get());
+}
+
 void quietFFmpegLogging()
 {
     static std::once_flag once;

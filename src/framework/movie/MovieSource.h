@@ -38,5 +38,9 @@ void seekBackTo(AVFormatContext* input, int streamIndex, double seconds);
 // FFmpeg's "file:" URL of a path, so no part of a name is read as a protocol.
 QByteArray fileProtocolURL(const QString& path);
 
+// Opens path for an output about to be written, through files only; the output
+// keeps that URL, so a fast-start pass reopens the same file. 0 or an AVERROR.
+int openOutputFile(AVFormatContext* output, const QString& path);
+
 // Keeps FFmpeg's console chatter to errors unless someone already chose a level.
 void quietFFmpegLogging();

@@ -1468,6 +1468,42 @@
         <translation>Tệp này không chứa rãnh âm thanh.</translation>
     </message>
     <message>
+        <source>Failed to start reading source video.</source>
+        <translation>Không thể bắt đầu đọc video nguồn.</translation>
+    </message>
+    <message>
+        <source>Failed to start writing compressed video.</source>
+        <translation>Không thể bắt đầu ghi video đã nén.</translation>
+    </message>
+    <message>
+        <source>Reading source video failed.</source>
+        <translation>Đọc video nguồn thất bại.</translation>
+    </message>
+    <message>
+        <source>Writing compressed video failed.</source>
+        <translation>Ghi video đã nén thất bại.</translation>
+    </message>
+    <message>
+        <source>Could not start reading audio track.</source>
+        <translation>Không thể bắt đầu đọc rãnh âm thanh.</translation>
+    </message>
+    <message>
+        <source>Could not initialize audio writer.</source>
+        <translation>Không thể khởi tạo bộ ghi âm thanh.</translation>
+    </message>
+    <message>
+        <source>Audio extraction failed while reading.</source>
+        <translation>Tách âm thanh thất bại khi đọc.</translation>
+    </message>
+    <message>
+        <source>Audio extraction failed while saving.</source>
+        <translation>Tách âm thanh thất bại khi lưu.</translation>
+    </message>
+    <message>
+        <source>Over the %@ target</source>
+        <translation>Vượt mức mục tiêu %@</translation>
+    </message>
+    <message>
         <source>Failed to write clean video.</source>
         <translation>Không thể ghi video sạch.</translation>
     </message>

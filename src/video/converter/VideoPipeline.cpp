@@ -144,9 +144,7 @@ std::expected<void, JobError> removeLeftoverMetadata(PendingOutput& current, con
     return {};
 }
 
-std::expected<Artifact, JobError> finishVideoOutput(PendingOutput& current,
-                                                    const std::optional<MetadataAuditReport>& inputReport,
-                                                    const JobContext& context)
+std::expected<Artifact, JobError> placeOutput(PendingOutput& current, ArtifactKind kind, const JobContext& context)
 {
     const auto placed = current.place();
     if (!placed)
@@ -154,14 +152,21 @@ std::expected<Artifact, JobError> finishVideoOutput(PendingOutput& current,
     context.reportProgress(1.0);
 
     Artifact artifact;
-    artifact.kind = ArtifactKind::video;
+    artifact.kind = kind;
     artifact.url = *placed;
     artifact.contentType = contentTypeForExtension(*placed);
-    std::optional<QString> note = fileSizeNote(placed->toLocalFile());
-    if (inputReport && foundMetadata(*inputReport)) {
+    artifact.note = fileSizeNote(placed->toLocalFile());
+    return artifact;
+}
+
+std::expected<Artifact, JobError> finishVideoOutput(PendingOutput& current,
+                                                    const std::optional<MetadataAuditReport>& inputReport,
+                                                    const JobContext& context)
+{
+    auto artifact = placeOutput(current, ArtifactKind::video, context);
+    if (artifact && inputReport && foundMetadata(*inputReport)) {
         const QString removed = inputReport->resultNoteNonisolated();
-        note = note ? *note + QStringLiteral(" · ") + removed : removed;
+        artifact->note = artifact->note ? *artifact->note + QStringLiteral(" · ") + removed : removed;
     }
-    artifact.note = note;
     return artifact;
 }

@@ -66,6 +66,10 @@ std::expected<void, JobError> exportVideo(MovieExportSession& session, PendingOu
 std::expected<void, JobError> removeLeftoverMetadata(PendingOutput& current, const QUrl& input, const QString& suffix,
                                                      MovieFileType type, const JobContext& context);
 
+// Puts current in place under its first free name, reports 1.0 and builds an
+// artifact of that kind with the size note.
+std::expected<Artifact, JobError> placeOutput(PendingOutput& current, ArtifactKind kind, const JobContext& context);
+
 // Puts current in place under its first free name, reports 1.0 and builds the
 // video artifact: the size note, and " · " with the note of what was removed
 // when the input report found metadata.

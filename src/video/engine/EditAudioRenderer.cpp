@@ -165,22 +165,9 @@ private:
                                               graph_.get());
         if (result < 0)
             return result;
-        AVFilterInOut* outputs = avfilter_inout_alloc();
-        AVFilterInOut* inputs = avfilter_inout_alloc();
-        if (outputs && inputs) {
-            outputs->name = av_strdup("in");
-            outputs->filter_ctx = source_;
-            inputs->name = av_strdup("out");
-            inputs->filter_ctx = sink_;
-            const QByteArray chain = tempoChain(speed_) + ",aformat=sample_fmts=flt:channel_layouts=" + layoutName
-                                     + ":sample_rates=" + QByteArray::number(format_.sampleRate);
-            result = avfilter_graph_parse_ptr(graph_.get(), chain.constData(), &inputs, &outputs, nullptr);
-        } else {
-            result = AVERROR(ENOMEM);
-        }
-        avfilter_inout_free(&inputs);
-        avfilter_inout_free(&outputs);
-        return result < 0 ? result : avfilter_graph_config(graph_.get(), nullptr);
+        const QByteArray chain = tempoChain(speed_) + ",aformat=sample_fmts=flt:channel_layouts=" + layoutName
+                                 + ":sample_rates=" + QByteArray::number(format_.sampleRate);
+        return linkFilterChain(graph_.get(), source_, sink_, chain);
     }
 
     // One step of decoding; false once nothing more will come.

@@ -1,6 +1,7 @@
 #include "framework/movie/MovieFixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -84,6 +85,29 @@ QString videoPacketHash(const QString& path)
                                   QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("hash"),
                                   QStringLiteral("-hash"), QStringLiteral("md5"), QStringLiteral("-")}))
         .trimmed();
+}
+
+QStringList topLevelBoxes(const QString& path)
+{
+    QFile file(path);
+    QStringList types;
+    if (!file.open(QIODevice::ReadOnly))
+        return types;
+    for (qint64 at = 0; at + 8 <= file.size();) {
+        file.seek(at);
+        const QByteArray head = file.read(16);
+        quint64 size = quint32(uchar(head[0])) << 24 | uchar(head[1]) << 16 | uchar(head[2]) << 8 | uchar(head[3]);
+        if (size == 1 && head.size() == 16) {
+            size = 0;
+            for (int i = 8; i < 16; ++i)
+                size = size << 8 | uchar(head[i]);
+        }
+        if (size < 8)
+            break;
+        types << QString::fromLatin1(head.mid(4, 4));
+        at += qint64(size);
+    }
+    return types;
 }
 
 QStringList entries(const QString& folder)

@@ -25,6 +25,9 @@ QString tag(const QJsonObject& probed, const QString& key);
 // An MD5 of the packets of the file's first video stream, not their times: equal for copied streams.
 QString videoPacketHash(const QString& path);
 
+// The types of the top-level boxes of an MPEG-4 or QuickTime file, in file order.
+QStringList topLevelBoxes(const QString& path);
+
 // Names in a folder, hidden ones included.
 QStringList entries(const QString& folder);
 

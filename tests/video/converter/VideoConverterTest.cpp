@@ -1,6 +1,6 @@
 #include "framework/ByteCountFormatter.h"
-#include "framework/jobs/JobEngineFixture.h"
 #include "framework/movie/MovieFixtures.h"
+#include "video/converter/ConverterFixture.h"
 #include "tools/metadata/VideoMetadataAudit.h"
 #include "video/converter/VideoTrimOperation.h"
 #include "video/engine/VideoOperation.h"
@@ -44,29 +44,6 @@ struct ProgressLog {
     }
 };
 
-QStringList topLevelBoxes(const QString& path)
-{
-    QFile file(path);
-    QStringList types;
-    if (!file.open(QIODevice::ReadOnly))
-        return types;
-    for (qint64 at = 0; at + 8 <= file.size();) {
-        file.seek(at);
-        const QByteArray head = file.read(16);
-        quint64 size = quint32(uchar(head[0])) << 24 | uchar(head[1]) << 16 | uchar(head[2]) << 8 | uchar(head[3]);
-        if (size == 1 && head.size() == 16) {
-            size = 0;
-            for (int i = 8; i < 16; ++i)
-                size = size << 8 | uchar(head[i]);
-        }
-        if (size < 8)
-            break;
-        types << QString::fromLatin1(head.mid(4, 4));
-        at += qint64(size);
-    }
-    return types;
-}
-
 QString exiftoolGroups(const QString& path)
 {
     QProcess process;
@@ -92,21 +69,7 @@ QStringList formatTagKeys(const QString& path)
 
 std::string message(const JobError& error) { return error.userFacingMessage().toStdString(); }
 
-// Runs over the test home: inputs in its Pictures folder, outputs beside them.
-class VideoConverter : public JobEngineFixture {
-protected:
-    QString picture(const QString& name) const { return pictures() + QLatin1Char('/') + name; }
-    QStringList files() const { return MovieFixtures::entries(pictures()); }
-
-    JobContext context(std::function<void(double)> onProgress = {}, std::stop_token stop = {}) const
-    {
-        JobContext c = workContext(std::move(stop));
-        c.onProgress = std::move(onProgress);
-        return c;
-    }
-
-    static QUrl url(const QString& path) { return QUrl::fromLocalFile(path); }
-};
+class VideoConverter : public ConverterFixture {};
 
 } // namespace
 
@@ -129,7 +92,7 @@ TEST_F(VideoConverter, ConvertsToHEVCInMPEG4WithoutTheLocationAndNotesWhatWentAw
     EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("hevc"));
     EXPECT_EQ(video.value(QStringLiteral("codec_tag_string")).toString(), QStringLiteral("hvc1"));
     EXPECT_EQ(codecOf(output, QStringLiteral("audio")), QStringLiteral("aac"));
-    const QStringList boxes = topLevelBoxes(output);
+    const QStringList boxes = MovieFixtures::topLevelBoxes(output);
     ASSERT_TRUE(boxes.contains(QStringLiteral("moov")) && boxes.contains(QStringLiteral("mdat"))) << boxes.join(',').toStdString();
     EXPECT_LT(boxes.indexOf(QStringLiteral("moov")), boxes.indexOf(QStringLiteral("mdat")));
 
