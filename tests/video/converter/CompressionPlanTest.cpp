@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own keeps this file's local names apart in a batch build.
 namespace CompressionPlanTestFile {
 
 namespace {
