@@ -5,10 +5,9 @@
 
 namespace {
 
-constexpr double kBytesPerMegabyte = 1048576.0;
 // 6 % of the target is left for the container and the encoders' overshoot.
 constexpr double kUsableShare = 0.94;
-constexpr double kBitsPerUsableMegabyte = kBytesPerMegabyte * 8 * kUsableShare;
+constexpr double kBitsPerUsableMegabyte = bytesPerMegabyte * 8 * kUsableShare;
 constexpr double kVideoCeiling = 80'000'000;
 constexpr double kVideoFloor = 180'000;
 // HEVC shows about as much at this fraction of the H.264 rate.

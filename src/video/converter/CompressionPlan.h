@@ -7,6 +7,9 @@
 
 #include <optional>
 
+// Targets are given in MiB.
+inline constexpr double bytesPerMegabyte = 1048576.0;
+
 // What a target-size compression encodes: frame size, bit rates and the size it
 // expects to come out at. Pure; any thread.
 struct CompressionPlan {

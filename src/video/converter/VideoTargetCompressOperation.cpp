@@ -19,7 +19,6 @@ namespace {
 const QString kCompressedSuffix = QStringLiteral("-compressed");
 // Sizes within this share over the target count as on target.
 constexpr double kTargetTolerance = 0.05;
-constexpr double kBytesPerMegabyte = 1048576.0;
 
 } // namespace
 
@@ -32,7 +31,7 @@ size_t qHash(const VideoTargetCompressOperation& operation, size_t seed)
 
 std::optional<QString> overTargetNote(qint64 size, double targetMegabytes)
 {
-    const double target = targetMegabytes * kBytesPerMegabyte;
+    const double target = targetMegabytes * bytesPerMegabyte;
     if (!(target > 0) || double(size) <= target * (1 + kTargetTolerance))
         return std::nullopt;
     return formatText(LocalizationCenter::localizedNonisolated(BRIMORA_TEXT("Over the %@ target")),
