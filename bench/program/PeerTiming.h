@@ -17,7 +17,10 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace peertiming {
 
@@ -46,12 +49,29 @@ inline std::vector<double> timed(int runs, const std::function<bool()>& run, boo
     return ms;
 }
 
+// CPU milliseconds (user + system) of this process and of its waited children:
+// a side's work whether it runs here or in a child it waits for.
+inline double cpuMilliseconds()
+{
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return total;
+}
+
 // Each side's milliseconds per round, the sides taking turns within every round
 // (the one that goes first rotates), so a load that comes and goes on the
 // machine falls on all sides alike. One untimed warm-up of each side first,
-// unless told there is none; empty when a run fails.
+// unless told there is none; empty when a run fails. cpuMs, when given, gets
+// each side's CPU milliseconds per round, which a busy machine disturbs far
+// less than the wall time.
 inline std::vector<std::vector<double>> interleaved(int rounds, const std::vector<std::function<bool()>>& sides,
-                                                    bool warmUp = true)
+                                                    bool warmUp = true,
+                                                    std::vector<std::vector<double>>* cpuMs = nullptr)
 {
     const size_t count = sides.size();
     if (warmUp)
@@ -59,44 +79,56 @@ inline std::vector<std::vector<double>> interleaved(int rounds, const std::vecto
             if (!side())
                 return {};
     std::vector<std::vector<double>> ms(count);
+    std::vector<std::vector<double>> cpu(count);
     for (int round = 0; round < rounds; ++round) {
         for (size_t turn = 0; turn < count; ++turn) {
             const size_t side = (turn + size_t(round)) % count;
+            const double cpuBefore = cpuMilliseconds();
             QElapsedTimer clock;
             clock.start();
             if (!sides[side]())
                 return {};
             ms[side].push_back(clock.nsecsElapsed() / 1e6);
+            cpu[side].push_back(cpuMilliseconds() - cpuBefore);
         }
     }
+    if (cpuMs)
+        *cpuMs = std::move(cpu);
     return ms;
 }
 
 // Ours and the peer in turns, round by round; empty sides when a run fails.
-// oursWhole, where timed, is ours as a whole command in the same rounds.
+// oursWhole, where timed, is ours as a whole command in the same rounds; the
+// Cpu vectors hold the CPU milliseconds of the same rounds.
 struct Rounds {
     std::vector<double> ours;
     std::vector<double> peer;
     std::vector<double> oursWhole;
+    std::vector<double> oursCpu;
+    std::vector<double> peerCpu;
+    std::vector<double> oursWholeCpu;
 };
 
 inline Rounds interleaved(int rounds, const std::function<bool()>& ours, const std::function<bool()>& peer,
                           bool warmUp = true)
 {
-    auto ms = interleaved(rounds, {ours, peer}, warmUp);
+    std::vector<std::vector<double>> cpu;
+    auto ms = interleaved(rounds, {ours, peer}, warmUp, &cpu);
     if (ms.empty())
         return {};
-    return {std::move(ms[0]), std::move(ms[1]), {}};
+    return {std::move(ms[0]), std::move(ms[1]), {}, std::move(cpu[0]), std::move(cpu[1]), {}};
 }
 
 // The same with our engine also run as a whole command, for a peer that is one.
 inline Rounds interleavedWithWhole(int rounds, const std::function<bool()>& ours, const std::function<bool()>& oursWhole,
                                    const std::function<bool()>& peer, bool warmUp = true)
 {
-    auto ms = interleaved(rounds, {ours, peer, oursWhole}, warmUp);
+    std::vector<std::vector<double>> cpu;
+    auto ms = interleaved(rounds, {ours, peer, oursWhole}, warmUp, &cpu);
     if (ms.empty())
         return {};
-    return {std::move(ms[0]), std::move(ms[1]), std::move(ms[2])};
+    return {std::move(ms[0]), std::move(ms[1]), std::move(ms[2]),
+            std::move(cpu[0]), std::move(cpu[1]), std::move(cpu[2])};
 }
 
 // The ratio of two sides timed in the same rounds: the median of the per-round
@@ -146,6 +178,9 @@ inline bool printRounds(QTextStream& out, const Rounds& t, const QString& oursLa
     out << "  ratio ours/peer: " << ratioText(t.ours, t.peer) << "\n";
     if (!t.oursWhole.empty())
         out << "  ratio ours as a whole command/peer: " << ratioText(t.oursWhole, t.peer) << "\n";
+    out << "  CPU time ours/peer: " << ratioText(t.oursCpu, t.peerCpu) << "\n";
+    if (!t.oursWholeCpu.empty())
+        out << "  CPU time ours as a whole command/peer: " << ratioText(t.oursWholeCpu, t.peerCpu) << "\n";
     return true;
 }
 
