@@ -51,7 +51,7 @@ int clipboardThumbnails(const QStringList& arguments)
     }
 
     const int runs = peertiming::runsFrom(arguments, 5);
-    const auto ours = peertiming::timed(runs, [&] {
+    const auto oursRound = [&] {
         ClipboardThumbnailCache cache;
         for (const QString& name : names) {
             const auto thumbnail = makeClipboardThumbnail(QUuid::createUuid(),
@@ -61,15 +61,18 @@ int clipboardThumbnails(const QStringList& arguments)
                 return false;
         }
         return true;
-    });
-    const auto peer = peertiming::timed(runs, [&] {
+    };
+    const auto peerRound = [&] {
         for (const QString& name : names)
             if (!peertiming::runPeer(QStringLiteral("convert"),
                                      {dir.filePath(name), QStringLiteral("-thumbnail"), QStringLiteral("128x128"),
                                       dir.filePath(name + QStringLiteral(".peer.png"))}))
                 return false;
         return true;
-    });
+    };
+    const auto rounds = peertiming::interleaved(runs, oursRound, peerRound);
+    const auto& ours = rounds.ours;
+    const auto& peer = rounds.peer;
     const auto starts = peertiming::timed(runs, [&] {
         for (int i = 0; i < fileCount; ++i)
             if (!peertiming::runPeer(QStringLiteral("convert"), {QStringLiteral("-version")}))
@@ -84,13 +87,13 @@ int clipboardThumbnails(const QStringList& arguments)
     const double oursMs = peertiming::median(ours);
     const double peerMs = peertiming::median(peer);
     out << "input: " << fileCount << " JPEGs of 4000 x 3000, thumbnails of " << side << " pixels; " << runs
-        << " runs, medians\n";
+        << " rounds, ours and the peer in turns, medians\n";
     out << "ours (makeClipboardThumbnail, in process): " << QString::number(oursMs, 'f', 1) << " ms\n";
     out << "peer (convert -thumbnail 128x128, a process per file): " << QString::number(peerMs, 'f', 1) << " ms";
     if (!starts.empty())
         out << " (of which starting convert " << fileCount << " times: "
             << QString::number(peertiming::median(starts), 'f', 1) << " ms)";
-    out << "\nratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
+    out << "\nratio ours/peer: " << peertiming::ratioText(ours, peer) << "\n";
     return 0;
 }
 

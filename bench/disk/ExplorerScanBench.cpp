@@ -100,28 +100,31 @@ int explorerScan(const QStringList& arguments)
     const Measured all = scanOnce(whole);
 
     qint64 files = 0;
-    const std::vector<double> ours = peertiming::timed(runs, [&] {
+    const auto oursRound = [&] {
         const auto scan = SpaceExplorerEngine::scan(QUrl::fromLocalFile(whole), 2, [](const ScanProgress&) {});
         files = scan ? scan->root.fileCount : 0;
         return scan.has_value();
-    });
-    const std::vector<double> gdu = peertiming::timed(runs, [&] {
+    };
+    const auto gduRound = [&] {
         return peertiming::runPeer(QStringLiteral("gdu"), {QStringLiteral("-npx"), whole}).has_value();
-    });
-    const std::vector<double> du = peertiming::timed(runs, [&] {
+    };
+    const auto duRound = [&] {
         return peertiming::runPeer(QStringLiteral("du"), {QStringLiteral("-sx"), whole}).has_value();
-    });
-    if (ours.empty() || gdu.empty() || du.empty()) {
+    };
+    // The three in turns, round by round, so each ratio is per round.
+    const auto rounds = peertiming::interleaved(runs, {oursRound, gduRound, duRound});
+    if (rounds.empty()) {
         err << "explorerScan: a run failed (gdu missing? run bench/install-peers)\n";
         return 1;
     }
-    const double oursMs = peertiming::median(ours);
-    const double gduMs = peertiming::median(gdu);
-    const double duMs = peertiming::median(du);
+    const auto& ours = rounds[0];
     out << "tree: " << files << " files in " << folders << " folders\n";
-    out << "brimora depth-2 scan: " << oursMs << " ms (median of " << runs << ")\n";
-    out << "gdu -npx: " << gduMs << " ms, ratio ours/peer: " << (gduMs > 0 ? oursMs / gduMs : 0) << "\n";
-    out << "du -sx: " << duMs << " ms, ratio ours/peer: " << (duMs > 0 ? oursMs / duMs : 0) << "\n";
+    out << "brimora depth-2 scan: " << peertiming::median(ours) << " ms (median of " << runs
+        << " rounds, in turns with the peers)\n";
+    out << "gdu -npx: " << peertiming::median(rounds[1]) << " ms, ratio ours/peer: "
+        << peertiming::ratioText(ours, rounds[1]) << "\n";
+    out << "du -sx: " << peertiming::median(rounds[2]) << " ms, ratio ours/peer: "
+        << peertiming::ratioText(ours, rounds[2]) << "\n";
     out << "peak resident memory: " << tenth.peakKiB / 1024.0 << " MiB at " << tenth.files << " files, "
         << all.peakKiB / 1024.0 << " MiB at " << all.files << " files\n";
     return 0;

@@ -101,19 +101,22 @@ int dropShelfTiles(const QStringList& arguments)
     const QuickDropRepeatMemory memory(settings);
 
     int tiles = 0;
-    const std::vector<double> ours = peertiming::timed(runs, [&] {
+    const auto oursRound = [&] {
         tiles = int(dropShelfTileList(registry.modules(), urls, memory, 0).size());
         return tiles > 0;
-    });
+    };
     QStringList paths = {QStringLiteral("--mime-type"), QStringLiteral("-b")};
     for (const QUrl& url : urls)
         paths.append(url.toLocalFile());
     int typed = 0;
-    const std::vector<double> peer = peertiming::timed(runs, [&] {
+    const auto peerRound = [&] {
         const std::optional<QByteArray> output = peertiming::runPeer(QStringLiteral("file"), paths);
         typed = output ? int(output->count('\n')) : 0;
         return output.has_value();
-    });
+    };
+    const auto rounds = peertiming::interleaved(runs, oursRound, peerRound);
+    const auto& ours = rounds.ours;
+    const auto& peer = rounds.peer;
     if (ours.empty() || peer.empty()) {
         out << "a run failed (is `file` installed? bench/install-peers)\n";
         return 1;
@@ -124,7 +127,7 @@ int dropShelfTiles(const QStringList& arguments)
     out << "ours (tile list): " << QString::number(oursMs, 'f', 1) << " ms median, " << tiles << " tiles\n";
     out << "peer (file --mime-type -b, one process): " << QString::number(peerMs, 'f', 1) << " ms median, " << typed
         << " types\n";
-    out << "ratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
+    out << "ratio ours/peer: " << peertiming::ratioText(ours, peer) << "\n";
     return 0;
 }
 

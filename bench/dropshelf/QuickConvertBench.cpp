@@ -91,7 +91,7 @@ int run(const QStringList& arguments)
 
     int round = 0;
     qint64 oursBytes = 0;
-    const auto oursMs = peertiming::timed(runs, [&] {
+    const auto oursRound = [&] {
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(round++));
         QDir().mkpath(folder);
         engine.setOutputFolder(QUrl::fromLocalFile(folder));
@@ -107,11 +107,10 @@ int run(const QStringList& arguments)
         oursBytes = totalSize(written);
         shelf.hide(false);
         return completed;
-    });
+    };
 
     qint64 peerBytes = 0;
-    round = 0;
-    const auto peerMs = peertiming::timed(runs, [&] {
+    const auto peerRound = [&] {
         const QString folder = dir.filePath(QStringLiteral("peer-%1").arg(round++));
         QDir().mkpath(folder);
         QStringList written;
@@ -125,19 +124,23 @@ int run(const QStringList& arguments)
         }
         peerBytes = totalSize(written);
         return true;
-    });
+    };
+    const auto rounds = peertiming::interleaved(runs, oursRound, peerRound);
+    const auto& oursMs = rounds.ours;
+    const auto& peerMs = rounds.peer;
     if (oursMs.empty() || peerMs.empty()) {
         err << "dropShelfWebP: a run failed (is cwebp installed? bench/install-peers)\n";
         return 1;
     }
     const double ours = peertiming::median(oursMs);
     const double peer = peertiming::median(peerMs);
-    out << "input: " << fileCount << " photo-like 4000x3000 JPEGs, runs: " << runs << " (medians)\n";
+    out << "input: " << fileCount << " photo-like 4000x3000 JPEGs, " << runs
+        << " rounds, ours and the peer in turns (medians)\n";
     out << "ours (shelf, WebP card to completed stage): " << QString::number(ours, 'f', 1) << " ms, " << oursBytes
         << " bytes\n";
     out << "peer (cwebp -q 85, one file after another): " << QString::number(peer, 'f', 1) << " ms, " << peerBytes
         << " bytes\n";
-    out << "ratio ours/peer: time " << QString::number(ours / peer, 'f', 3) << ", size "
+    out << "ratio ours/peer: time " << peertiming::ratioText(oursMs, peerMs) << ", size "
         << QString::number(double(oursBytes) / double(peerBytes), 'f', 3) << "\n";
     return 0;
 }

@@ -18,15 +18,16 @@
 namespace {
 
 struct Side {
-    double ms = 0;
+    std::vector<double> ms;
     qint64 bytes = 0;
 };
 
 void report(QTextStream& out, const char* name, const Side& ours, const Side& peer, const char* peerName)
 {
-    out << name << ": ours " << QString::number(ours.ms, 'f', 1) << " ms, " << ours.bytes << " bytes; peer ("
-        << peerName << ") " << QString::number(peer.ms, 'f', 1) << " ms, " << peer.bytes << " bytes\n";
-    out << name << " ratio ours/peer: time " << QString::number(ours.ms / peer.ms, 'f', 3) << ", size "
+    out << name << ": ours " << QString::number(peertiming::median(ours.ms), 'f', 1) << " ms, " << ours.bytes
+        << " bytes; peer (" << peerName << ") " << QString::number(peertiming::median(peer.ms), 'f', 1) << " ms, "
+        << peer.bytes << " bytes\n";
+    out << name << " ratio ours/peer: time " << peertiming::ratioText(ours.ms, peer.ms) << ", size "
         << QString::number(double(ours.bytes) / double(peer.bytes), 'f', 3) << "\n";
 }
 
@@ -46,41 +47,43 @@ int convertImages(const QStringList& arguments)
     context.outputLocations = OutputLocations::system();
     context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(outputs));
 
-    const auto ours = [&](ImageConversion::Format format, double quality, Side& side) {
-        const auto ms = peertiming::timed(runs, [&] {
-            const auto artifact = convertImage({.format = format, .quality = quality}, QUrl::fromLocalFile(input), context);
-            if (!artifact)
-                return false;
-            side.bytes = QFileInfo(artifact->url->toLocalFile()).size();
-            return QFile::remove(artifact->url->toLocalFile());
-        });
-        side.ms = peertiming::median(ms);
-        return !ms.empty();
-    };
-    const auto peer = [&](const QString& program, const QStringList& peerArguments, const QString& output, Side& side) {
-        const auto ms = peertiming::timed(runs, [&] {
-            if (!peertiming::runPeer(program, peerArguments))
-                return false;
-            side.bytes = QFileInfo(output).size();
-            return QFile::remove(output);
-        });
-        side.ms = peertiming::median(ms);
-        return !ms.empty();
+    // Ours and the peer in turns, round by round, on the same input.
+    const auto compare = [&](ImageConversion::Format format, double quality, Side& ourSide, const QString& program,
+                             const QStringList& peerArguments, const QString& output, Side& peerSide) {
+        const auto rounds = peertiming::interleaved(
+            runs,
+            [&] {
+                const auto artifact =
+                    convertImage({.format = format, .quality = quality}, QUrl::fromLocalFile(input), context);
+                if (!artifact)
+                    return false;
+                ourSide.bytes = QFileInfo(artifact->url->toLocalFile()).size();
+                return QFile::remove(artifact->url->toLocalFile());
+            },
+            [&] {
+                if (!peertiming::runPeer(program, peerArguments))
+                    return false;
+                peerSide.bytes = QFileInfo(output).size();
+                return QFile::remove(output);
+            });
+        ourSide.ms = rounds.ours;
+        peerSide.ms = rounds.peer;
+        return !rounds.ours.empty();
     };
 
     Side oursWebP, peerWebP, oursJPEG, peerJPEG;
     const QString webp = dir.filePath(QStringLiteral("peer.webp"));
     const QString jpeg = dir.filePath(QStringLiteral("peer.jpg"));
-    if (!ours(ImageConversion::Format::webp, 0.8, oursWebP) || !ours(ImageConversion::Format::jpeg, 0.85, oursJPEG)
-        || !peer(QStringLiteral("cwebp"), {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("80"), input,
-                                            QStringLiteral("-o"), webp},
+    if (!compare(ImageConversion::Format::webp, 0.8, oursWebP, QStringLiteral("cwebp"),
+                 {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("80"), input, QStringLiteral("-o"), webp},
                  webp, peerWebP)
-        || !peer(QStringLiteral("convert"), {input, QStringLiteral("-quality"), QStringLiteral("85"), jpeg}, jpeg,
-                 peerJPEG)) {
+        || !compare(ImageConversion::Format::jpeg, 0.85, oursJPEG, QStringLiteral("convert"),
+                    {input, QStringLiteral("-quality"), QStringLiteral("85"), jpeg}, jpeg, peerJPEG)) {
         err << "convertImages: a run failed (are cwebp and convert installed? bench/install-peers)\n";
         return 1;
     }
-    out << "input: 4000x3000 photo-like PNG, runs: " << runs << " (medians; peers as whole commands)\n";
+    out << "input: 4000x3000 photo-like PNG, " << runs
+        << " rounds, ours and the peer in turns (medians; peers as whole commands)\n";
     report(out, "WebP q0.8", oursWebP, peerWebP, "cwebp -q 80");
     report(out, "JPEG q0.85", oursJPEG, peerJPEG, "convert -quality 85");
     return 0;

@@ -99,59 +99,76 @@ bool emptyFolder(const QString& path)
     return folder.removeRecursively() && QDir().mkpath(path);
 }
 
+// Clean copies of every input into the context's folder, one after another.
+bool cleanAll(const QList<QUrl>& inputs, const JobContext& context, qint64& savedBytes)
+{
+    savedBytes = 0;
+    for (const QUrl& input : inputs) {
+        const auto result = cleanImageMetadata(input, context);
+        if (!result || result->alreadyClean)
+            return false;
+        savedBytes += result->originalBytes - result->cleanedBytes;
+    }
+    return true;
+}
+
+JobContext contextInto(const QString& folder)
+{
+    JobContext context;
+    context.outputLocations = OutputLocations::system();
+    context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(folder));
+    return context;
+}
+
+// The whole command: clean copies of FILES… into DIR, as the peer's run does.
+int cleanOnce(const QStringList& arguments)
+{
+    QList<QUrl> inputs;
+    for (const QString& path : arguments.mid(1))
+        inputs << QUrl::fromLocalFile(path);
+    qint64 savedBytes = 0;
+    return !arguments.isEmpty() && cleanAll(inputs, contextInto(arguments[0]), savedBytes) ? 0 : 1;
+}
+
 int imageClean(const QStringList& arguments)
 {
+    if (const qsizetype once = arguments.indexOf(QStringLiteral("--once")); once >= 0)
+        return cleanOnce(arguments.mid(once + 1));
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int runs = peertiming::runsFrom(arguments, 5);
     QTemporaryDir dir;
     const QString inputFolder = dir.filePath(QStringLiteral("photos"));
     const QString ourFolder = dir.filePath(QStringLiteral("ours"));
+    const QString wholeFolder = dir.filePath(QStringLiteral("ours-whole"));
     const QString peerFolder = dir.filePath(QStringLiteral("peer"));
     QList<QUrl> inputs;
     if (!dir.isValid() || !QDir().mkpath(inputFolder) || !writePhotos(QDir(inputFolder), inputs)) {
         err << "imageClean: could not generate the photos (is exiftool installed? bench/install-peers)\n";
         return 1;
     }
-
-    JobContext context;
-    context.outputLocations = OutputLocations::system();
-    context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(ourFolder));
-    qint64 savedBytes = 0;
-    int cleaned = 0;
-    const auto ours = peertiming::timed(runs, [&] {
-        if (!emptyFolder(ourFolder))
-            return false;
-        savedBytes = 0;
-        cleaned = 0;
-        for (const QUrl& input : inputs) {
-            const auto result = cleanImageMetadata(input, context);
-            if (!result || result->alreadyClean)
-                return false;
-            savedBytes += result->originalBytes - result->cleanedBytes;
-            ++cleaned;
-        }
-        return true;
-    });
-    QStringList peerArguments{QStringLiteral("-all="), QStringLiteral("-q"), QStringLiteral("-o"),
-                              peerFolder + QLatin1Char('/')};
+    QStringList files;
     for (const QUrl& input : inputs)
-        peerArguments << input.toLocalFile();
-    const auto peer = peertiming::timed(runs, [&] {
+        files << input.toLocalFile();
+
+    const JobContext context = contextInto(ourFolder);
+    qint64 savedBytes = 0;
+    const auto oursRound = [&] { return emptyFolder(ourFolder) && cleanAll(inputs, context, savedBytes); };
+    const auto oursWhole = peertiming::selfCommand(QStringList{QStringLiteral("imageClean"), QStringLiteral("--once"),
+                                                               wholeFolder} + files);
+    const auto oursWholeRound = [&] { return emptyFolder(wholeFolder) && oursWhole(); };
+    const QStringList peerArguments = QStringList{QStringLiteral("-all="), QStringLiteral("-q"), QStringLiteral("-o"),
+                                                  peerFolder + QLatin1Char('/')} + files;
+    const auto peerRound = [&] {
         return QDir(peerFolder).removeRecursively() && peertiming::runPeer(QStringLiteral("exiftool"), peerArguments);
-    });
-    if (ours.empty() || peer.empty()) {
-        err << "imageClean: a run failed\n";
-        return 1;
-    }
-    const double oursMs = peertiming::median(ours);
-    const double peerMs = peertiming::median(peer);
-    out << "files: " << inputs.size() << " camera-style 1024x768 JPEGs (upright), runs: " << runs << "\n";
-    out << "ours (cleanImageMetadata, one thread): " << QString::number(oursMs, 'f', 1) << " ms median; " << cleaned
-        << " cleaned, " << savedBytes << " bytes removed\n";
-    out << "peer (exiftool -all= -o DIR/, one process): " << QString::number(peerMs, 'f', 1) << " ms median\n";
-    out << "ratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
-    return 0;
+    };
+    const peertiming::Rounds t = peertiming::interleavedWithWhole(runs, oursRound, oursWholeRound, peerRound);
+    out << "files: " << inputs.size() << " camera-style 1024x768 JPEGs (upright), " << runs
+        << " rounds, ours and the peer in turns; " << savedBytes << " bytes removed by ours\n";
+    return peertiming::printRounds(out, t, QStringLiteral("cleanImageMetadata, one thread"),
+                                   QStringLiteral("exiftool -all= -o DIR/, one process"))
+        ? 0
+        : 1;
 }
 
 } // namespace

@@ -134,7 +134,7 @@ int metadataAudit(const QStringList& arguments)
     }
     qint64 items = 0;
     int withGps = 0;
-    const auto ours = peertiming::timed(runs, [&] {
+    const auto oursRound = [&] {
         items = 0;
         withGps = 0;
         for (const QString& path : paths) {
@@ -143,9 +143,9 @@ int metadataAudit(const QStringList& arguments)
             withGps += report.categories.contains(MetadataCategory::gps) ? 1 : 0;
         }
         return true;
-    });
+    };
     qint64 peerLines = 0;
-    const auto peer = peertiming::timed(runs, [&] {
+    const auto peerRound = [&] {
         const auto output = peertiming::runPeer(
             QStringLiteral("exiftool"),
             {QStringLiteral("-fast2"), QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-q"), dir.path()});
@@ -153,7 +153,10 @@ int metadataAudit(const QStringList& arguments)
             return false;
         peerLines = output->count('\n');
         return true;
-    });
+    };
+    const auto rounds = peertiming::interleaved(runs, oursRound, peerRound);
+    const auto& ours = rounds.ours;
+    const auto& peer = rounds.peer;
     if (ours.empty() || peer.empty()) {
         err << "metadataAudit: a run failed\n";
         return 1;
@@ -165,7 +168,7 @@ int metadataAudit(const QStringList& arguments)
         << items << " items, " << withGps << " files with GPS\n";
     out << "peer (exiftool -fast2 -a -G1 -q, one process): " << QString::number(peerMs, 'f', 1) << " ms median; "
         << peerLines << " lines\n";
-    out << "ratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
+    out << "ratio ours/peer: " << peertiming::ratioText(ours, peer) << "\n";
     return 0;
 }
 

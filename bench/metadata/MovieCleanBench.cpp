@@ -55,7 +55,7 @@ int movieClean(const QStringList& arguments)
     context.outputLocations = OutputLocations::system();
     context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(ourFolder));
     qint64 cleanedBytes = 0;
-    const auto ours = peertiming::timed(runs, [&] {
+    const auto oursRound = [&] {
         if (!emptyFolder(ourFolder))
             return false;
         const auto result = cleanVideoMetadata(QUrl::fromLocalFile(input), context);
@@ -63,17 +63,20 @@ int movieClean(const QStringList& arguments)
             return false;
         cleanedBytes = result->cleanedBytes;
         return true;
-    });
+    };
     const QStringList peerArguments{
         QStringLiteral("-v"),      QStringLiteral("error"),     QStringLiteral("-y"),        QStringLiteral("-i"),
         input,                     QStringLiteral("-map"),      QStringLiteral("0:v"),       QStringLiteral("-map"),
         QStringLiteral("0:a"),     QStringLiteral("-c"),        QStringLiteral("copy"),      QStringLiteral("-map_metadata"),
         QStringLiteral("-1"),      QStringLiteral("-fflags"),   QStringLiteral("+bitexact"), QStringLiteral("-movflags"),
         QStringLiteral("+faststart"), peerOutput};
-    const auto peer = peertiming::timed(runs, [&] {
+    const auto peerRound = [&] {
         QFile::remove(peerOutput);
         return peertiming::runPeer(QStringLiteral("ffmpeg"), peerArguments).has_value();
-    });
+    };
+    const auto rounds = peertiming::interleaved(runs, oursRound, peerRound);
+    const auto& ours = rounds.ours;
+    const auto& peer = rounds.peer;
     if (ours.empty() || peer.empty()) {
         err << "movieClean: a run failed\n";
         return 1;
@@ -86,7 +89,7 @@ int movieClean(const QStringList& arguments)
         << cleanedBytes << " bytes\n";
     out << "peer (ffmpeg -c copy -map_metadata -1 +bitexact +faststart): " << QString::number(peerMs, 'f', 1)
         << " ms median, " << QFileInfo(peerOutput).size() << " bytes\n";
-    out << "ratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
+    out << "ratio ours/peer: " << peertiming::ratioText(ours, peer) << "\n";
     return 0;
 }
 

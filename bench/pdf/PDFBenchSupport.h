@@ -84,23 +84,13 @@ inline JobContext contextFor(const QString& folder)
     return context;
 }
 
-struct Timings {
-    std::vector<double> ours;
-    std::vector<double> peer;
-};
+using Timings = Rounds;
 
 inline int report(const QString& title, const Timings& t, const QString& peerCommand)
 {
     QTextStream out(stdout);
-    if (t.ours.empty() || t.peer.empty()) {
-        QTextStream(stderr) << "a run failed\n";
-        return 1;
-    }
-    out << title << ", " << t.ours.size() << " runs, medians\n";
-    out << QStringLiteral("  ours  %1 ms\n").arg(median(t.ours), 9, 'f', 1);
-    out << QStringLiteral("  peer  %1 ms  (%2)\n").arg(median(t.peer), 9, 'f', 1).arg(peerCommand);
-    out << QStringLiteral("  ratio ours/peer: %1\n").arg(median(t.ours) / median(t.peer), 0, 'f', 3);
-    return 0;
+    out << title << ", " << t.ours.size() << " rounds, ours and the peer in turns\n";
+    return printRounds(out, t, QStringLiteral("in-process"), peerCommand) ? 0 : 1;
 }
 
 inline QString qpdfProgram()

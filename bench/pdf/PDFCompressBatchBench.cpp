@@ -78,7 +78,7 @@ int runCompressBatch(const QStringList& arguments)
     int run = 0;
     QStringList ours;
     Timings t;
-    t.ours = timed(runs, [&] {
+    const auto oursRound = [&] {
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
         QDir().mkpath(folder);
         engine.setOutputFolder(QUrl::fromLocalFile(folder));
@@ -89,9 +89,9 @@ int runCompressBatch(const QStringList& arguments)
         for (const Artifact& artifact : job->outputs())
             ours.append(artifact.url.value_or(QUrl()).toLocalFile());
         return job->state().kind() == Job::State::Kind::completed && job->failures().isEmpty() && ours.size() == 10;
-    });
+    };
     QStringList peer;
-    t.peer = timed(runs, [&] {
+    const auto peerRound = [&] {
         peer.clear();
         for (const QString& document : documents) {
             const QString output = document.chopped(4) + QStringLiteral("-ebook.pdf");
@@ -103,7 +103,8 @@ int runCompressBatch(const QStringList& arguments)
             peer.append(output);
         }
         return true;
-    });
+    };
+    t = interleaved(runs, oursRound, peerRound);
     const int status = report(QStringLiteral("pdfCompressBatch: the compress panel's batch of 10 documents"), t,
                               QStringLiteral("gs -sDEVICE=pdfwrite -dPDFSETTINGS=/ebook, file by file"));
     if (status != 0)

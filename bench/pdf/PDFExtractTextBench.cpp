@@ -12,14 +12,42 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace pdfbench;
 
 namespace {
 
+// The store's own run, waited for; the text, or nothing when it failed.
+std::optional<QString> extractText(PDFStudioStore& store, const PDFFileInfo& info)
+{
+    store.runTextExtraction(info, OutputPolicy{});
+    while (store.isRunningOCR())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (store.extractedText().isEmpty() || store.ocrErrorMessage())
+        return std::nullopt;
+    return store.extractedText();
+}
+
+// The whole command: open the file, extract its text into OUT, as pdftotext does.
+int extractTextOnce(const QString& source, const QString& output)
+{
+    const std::optional<PDFFileInfo> info = PDFFileInfo::load(QUrl::fromLocalFile(source));
+    if (!info)
+        return 1;
+    MemoryPurgeCenter purgeCenter(std::make_unique<TimerPurgeScheduler>(), {}, [] {});
+    PDFStudioStore store(purgeCenter, PDFStudioStore::Environment{});
+    store.setActivePDF(*info);
+    const std::optional<QString> text = extractText(store, *info);
+    QFile file(output);
+    return text && file.open(QIODevice::WriteOnly) && file.write(text->toUtf8()) >= 0 ? 0 : 1;
+}
+
 int runExtractText(const QStringList& arguments)
 {
+    if (const qsizetype once = arguments.indexOf(QStringLiteral("--once")); once >= 0 && once + 2 < arguments.size())
+        return extractTextOnce(arguments[once + 1], arguments[once + 2]);
     const int runs = runsFrom(arguments, 3);
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty()) {
@@ -39,16 +67,16 @@ int runExtractText(const QStringList& arguments)
     MemoryPurgeCenter purgeCenter(std::make_unique<TimerPurgeScheduler>(), {}, [] {});
     PDFStudioStore store(purgeCenter, PDFStudioStore::Environment{});
     store.setActivePDF(*info);
-    Timings t;
     qsizetype characters = 0;
-    t.ours = timed(runs, [&] {
-        store.runTextExtraction(*info, OutputPolicy{});
-        while (store.isRunningOCR())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        characters = store.extractedText().size();
-        return characters > 0 && !store.ocrErrorMessage();
-    });
-    t.peer = timed(runs, [&] { return runPeer(pdftotext, {source, dir.filePath(QStringLiteral("peer.txt"))}).has_value(); });
+    const auto oursRound = [&] {
+        const std::optional<QString> text = extractText(store, *info);
+        characters = text ? text->size() : 0;
+        return text.has_value();
+    };
+    const auto oursWhole = selfCommand({QStringLiteral("pdfExtractText"), QStringLiteral("--once"), source,
+                                        dir.filePath(QStringLiteral("ours.txt"))});
+    const auto peerRound = [&] { return runPeer(pdftotext, {source, dir.filePath(QStringLiteral("peer.txt"))}).has_value(); };
+    const Timings t = interleavedWithWhole(runs, oursRound, oursWhole, peerRound);
     const int status = report(QStringLiteral("pdfExtractText: Extract Text of a 300-page text PDF"), t,
                               QStringLiteral("pdftotext"));
     if (status == 0)

@@ -32,15 +32,16 @@ int runMerge(const QStringList& arguments)
     }
     int run = 0;
     Timings t;
-    t.ours = timed(runs, [&] {
+    const auto oursRound = [&] {
         // Each run into a folder of its own, so every run writes the same name.
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
         QDir().mkpath(folder);
         return PDFEngine::merge(inputs, contextFor(folder)).has_value();
-    });
+    };
     const QStringList peerArguments = QStringList{QStringLiteral("--empty"), QStringLiteral("--pages")} + paths
         + QStringList{QStringLiteral("--"), dir.filePath(QStringLiteral("peer.pdf"))};
-    t.peer = timed(runs, [&] { return runPeer(qpdf, peerArguments).has_value(); });
+    const auto peerRound = [&] { return runPeer(qpdf, peerArguments).has_value(); };
+    t = interleaved(runs, oursRound, peerRound);
     return report(QStringLiteral("pdfMerge: twenty 50-page PDFs into one"), t,
                   QStringLiteral("qpdf --empty --pages … --"));
 }
@@ -63,16 +64,17 @@ int runSplit(const QStringList& arguments)
     }
     int run = 0;
     Timings t;
-    t.ours = timed(runs, [&] {
+    const auto oursRound = [&] {
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
         QDir().mkpath(folder);
         const auto written = PDFEngine::split(QUrl::fromLocalFile(source), pages, false, contextFor(folder));
         return written && written->size() == 500;
-    });
+    };
     QDir().mkpath(dir.filePath(QStringLiteral("peer")));
     const QStringList peerArguments = {QStringLiteral("--split-pages"), source,
                                        dir.filePath(QStringLiteral("peer/book-page-%d.pdf"))};
-    t.peer = timed(runs, [&] { return runPeer(qpdf, peerArguments).has_value(); });
+    const auto peerRound = [&] { return runPeer(qpdf, peerArguments).has_value(); };
+    t = interleaved(runs, oursRound, peerRound);
     return report(QStringLiteral("pdfSplit: a 500-page PDF into one-page PDFs"), t, QStringLiteral("qpdf --split-pages"));
 }
 

@@ -41,7 +41,7 @@ int runCompress(const QStringList& arguments)
     int run = 0;
     QString ours;
     Timings t;
-    t.ours = timed(runs, [&] {
+    const auto oursRound = [&] {
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
         QDir().mkpath(folder);
         const auto artifact = PDFEngine::compress(QUrl::fromLocalFile(source), PDFCompressionPreset::balanced,
@@ -49,10 +49,10 @@ int runCompress(const QStringList& arguments)
         if (artifact)
             ours = artifact->url->toLocalFile();
         return artifact.has_value();
-    });
+    };
     const QString pages = dir.filePath(QStringLiteral("peer-pages"));
     const QString peerOut = dir.filePath(QStringLiteral("peer.pdf"));
-    t.peer = timed(runs, [&] {
+    const auto peerRound = [&] {
         QDir(pages).removeRecursively();
         QDir().mkpath(pages);
         if (!runPeer(pdftoppm, {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-jpeg"),
@@ -63,7 +63,8 @@ int runCompress(const QStringList& arguments)
         for (const QString& name : QDir(pages).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
             images.append(pages + QLatin1Char('/') + name);
         return runPeer(img2pdf, images << QStringLiteral("-o") << peerOut).has_value();
-    });
+    };
+    t = interleaved(runs, oursRound, peerRound);
     const QString reference = dir.filePath(QStringLiteral("ebook.pdf"));
     const bool referenced = runPeer(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
                                          QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pdfwrite"),
@@ -97,18 +98,19 @@ int runPageImages(const QStringList& arguments)
         indexes.append(i);
     int run = 0;
     Timings t;
-    t.ours = timed(runs, [&] {
+    const auto oursRound = [&] {
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
         QDir().mkpath(folder);
         return PDFEngine::exportPagesAsImages(QUrl::fromLocalFile(source), indexes, PDFImageExportFormat::png, 300, 1,
                                               contextFor(folder))
             .has_value();
-    });
+    };
     const QString prefix = dir.filePath(QStringLiteral("peer"));
-    t.peer = timed(runs, [&] {
+    const auto peerRound = [&] {
         return runPeer(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), source, prefix})
             .has_value();
-    });
+    };
+    t = interleaved(runs, oursRound, peerRound);
     return report(QStringLiteral("pdfPageImages: 20 pages as 300 DPI PNG"), t, QStringLiteral("pdftoppm -r 300 -png"));
 }
 

@@ -48,13 +48,14 @@ int compare(const QStringList& arguments, const QString& title, const QString& p
         return 2;
     int run = 0;
     Timings t;
-    t.ours = timed(runs, [&] {
+    const auto oursRound = [&] {
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
         QDir().mkpath(folder);
         return op(QUrl::fromLocalFile(source), contextFor(folder));
-    });
+    };
     const QStringList peer = peerArguments(source, dir.filePath(QStringLiteral("peer.pdf")));
-    t.peer = timed(runs, [&] { return runPeer(qpdf, peer).has_value(); });
+    const auto peerRound = [&] { return runPeer(qpdf, peer).has_value(); };
+    t = interleaved(runs, oursRound, peerRound);
     return report(title, t, peerTitle);
 }
 

@@ -110,29 +110,24 @@ int runSearchable(const QStringList& arguments)
     int run = 0;
     QString ours;
     Timings t;
-    t.ours = timed(
-        runs,
-        [&] {
-            const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
-            QDir().mkpath(folder);
-            JobContext context = contextFor(folder);
-            context.noteTemplates.ocrPagesFormat = QStringLiteral("%d OCR pages");
-            const auto artifact =
-                PDFEngine::makeSearchablePDF(QUrl::fromLocalFile(source), all, PDFOCRLanguage::vietnameseAndEnglish, context);
-            if (artifact)
-                ours = artifact->url->toLocalFile();
-            return artifact.has_value();
-        },
-        false);
+    const auto oursRound = [&] {
+        const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
+        QDir().mkpath(folder);
+        JobContext context = contextFor(folder);
+        context.noteTemplates.ocrPagesFormat = QStringLiteral("%d OCR pages");
+        const auto artifact =
+            PDFEngine::makeSearchablePDF(QUrl::fromLocalFile(source), all, PDFOCRLanguage::vietnameseAndEnglish, context);
+        if (artifact)
+            ours = artifact->url->toLocalFile();
+        return artifact.has_value();
+    };
     const QString peer = dir.filePath(QStringLiteral("peer.pdf"));
-    t.peer = timed(
-        runs,
-        [&] {
-            return runPeer(ocrmypdf, {QStringLiteral("--force-ocr"), QStringLiteral("-l"), QStringLiteral("vie+eng"),
-                                      QStringLiteral("-q"), source, peer})
-                .has_value();
-        },
-        false);
+    const auto peerRound = [&] {
+        return runPeer(ocrmypdf, {QStringLiteral("--force-ocr"), QStringLiteral("-l"), QStringLiteral("vie+eng"),
+                                  QStringLiteral("-q"), source, peer})
+            .has_value();
+    };
+    t = interleaved(runs, oursRound, peerRound, false);
     const int status = report(QStringLiteral("pdfSearchable: a searchable copy of a %1-page scan").arg(pageCount), t,
                               QStringLiteral("ocrmypdf --force-ocr -l vie+eng"));
     if (status == 0)

@@ -26,7 +26,7 @@ int runThumbnails(const QStringList& arguments)
     if (!writePDF(source, 40, 1))
         return 2;
     Timings t;
-    t.ours = timed(runs, [&] {
+    const auto oursRound = [&] {
         // A new loader each run, so the file is opened as on a first visit.
         PDFThumbnailLoader loader;
         QList<QFuture<std::optional<QImage>>> renders;
@@ -38,11 +38,12 @@ int runThumbnails(const QStringList& arguments)
             all = all && render.result().has_value();
         }
         return all;
-    });
+    };
     const QStringList peer{QStringLiteral("-scale-to"), QStringLiteral("180"), QStringLiteral("-f"), QStringLiteral("1"),
                            QStringLiteral("-l"), QStringLiteral("12"), QStringLiteral("-png"), source,
                            dir.filePath(QStringLiteral("peer"))};
-    t.peer = timed(runs, [&] { return runPeer(pdftoppm, peer).has_value(); });
+    const auto peerRound = [&] { return runPeer(pdftoppm, peer).has_value(); };
+    t = interleaved(runs, oursRound, peerRound);
     return report(QStringLiteral("pdfThumbnails: the first 12 thumbnails of a 40-page PDF"), t,
                   QStringLiteral("pdftoppm -scale-to 180 -f 1 -l 12 -png"));
 }

@@ -4,18 +4,23 @@
 // argument, and a peer command run to completion.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace peertiming {
 
@@ -42,6 +47,153 @@ inline std::vector<double> timed(int runs, const std::function<bool()>& run, boo
         ms.push_back(clock.nsecsElapsed() / 1e6);
     }
     return ms;
+}
+
+// CPU milliseconds (user + system) of this process and of its waited children:
+// a side's work whether it runs here or in a child it waits for.
+inline double cpuMilliseconds()
+{
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return total;
+}
+
+// Each side's milliseconds per round, the sides taking turns within every round
+// (the one that goes first rotates), so a load that comes and goes on the
+// machine falls on all sides alike. One untimed warm-up of each side first,
+// unless told there is none; empty when a run fails. cpuMs, when given, gets
+// each side's CPU milliseconds per round, which a busy machine disturbs far
+// less than the wall time.
+inline std::vector<std::vector<double>> interleaved(int rounds, const std::vector<std::function<bool()>>& sides,
+                                                    bool warmUp = true,
+                                                    std::vector<std::vector<double>>* cpuMs = nullptr)
+{
+    const size_t count = sides.size();
+    if (warmUp)
+        for (const auto& side : sides)
+            if (!side())
+                return {};
+    std::vector<std::vector<double>> ms(count);
+    std::vector<std::vector<double>> cpu(count);
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t turn = 0; turn < count; ++turn) {
+            const size_t side = (turn + size_t(round)) % count;
+            const double cpuBefore = cpuMilliseconds();
+            QElapsedTimer clock;
+            clock.start();
+            if (!sides[side]())
+                return {};
+            ms[side].push_back(clock.nsecsElapsed() / 1e6);
+            cpu[side].push_back(cpuMilliseconds() - cpuBefore);
+        }
+    }
+    if (cpuMs)
+        *cpuMs = std::move(cpu);
+    return ms;
+}
+
+// Ours and the peer in turns, round by round; empty sides when a run fails.
+// oursWhole, where timed, is ours as a whole command in the same rounds; the
+// Cpu vectors hold the CPU milliseconds of the same rounds.
+struct Rounds {
+    std::vector<double> ours;
+    std::vector<double> peer;
+    std::vector<double> oursWhole;
+    std::vector<double> oursCpu;
+    std::vector<double> peerCpu;
+    std::vector<double> oursWholeCpu;
+};
+
+inline Rounds interleaved(int rounds, const std::function<bool()>& ours, const std::function<bool()>& peer,
+                          bool warmUp = true)
+{
+    std::vector<std::vector<double>> cpu;
+    auto ms = interleaved(rounds, {ours, peer}, warmUp, &cpu);
+    if (ms.empty())
+        return {};
+    return {std::move(ms[0]), std::move(ms[1]), {}, std::move(cpu[0]), std::move(cpu[1]), {}};
+}
+
+// The same with our engine also run as a whole command, for a peer that is one.
+inline Rounds interleavedWithWhole(int rounds, const std::function<bool()>& ours, const std::function<bool()>& oursWhole,
+                                   const std::function<bool()>& peer, bool warmUp = true)
+{
+    std::vector<std::vector<double>> cpu;
+    auto ms = interleaved(rounds, {ours, peer, oursWhole}, warmUp, &cpu);
+    if (ms.empty())
+        return {};
+    return {std::move(ms[0]), std::move(ms[1]), std::move(ms[2]),
+            std::move(cpu[0]), std::move(cpu[1]), std::move(cpu[2])};
+}
+
+// The ratio of two sides timed in the same rounds: the median of the per-round
+// ratios, with their lowest and highest.
+struct RoundRatio {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+inline RoundRatio roundRatio(const std::vector<double>& ours, const std::vector<double>& peer)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(ours.size(), peer.size()); ++i)
+        if (peer[i] > 0)
+            ratios.push_back(ours[i] / peer[i]);
+    if (ratios.empty())
+        return {};
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    return {median(ratios), *low, *high};
+}
+
+// "1.234 (median of 5 rounds, spread 1.180-1.310)"
+inline QString ratioText(const std::vector<double>& ours, const std::vector<double>& peer)
+{
+    const RoundRatio ratio = roundRatio(ours, peer);
+    return QStringLiteral("%1 (median of %2 rounds, spread %3-%4)")
+        .arg(ratio.median, 0, 'f', 3)
+        .arg(std::min(ours.size(), peer.size()))
+        .arg(ratio.low, 0, 'f', 3)
+        .arg(ratio.high, 0, 'f', 3);
+}
+
+// The medians of each side and the ratios ours / peer (in-process and, where
+// timed, as a whole command); false, with a message, when a run failed.
+inline bool printRounds(QTextStream& out, const Rounds& t, const QString& oursLabel, const QString& peerLabel)
+{
+    if (t.ours.empty() || t.peer.empty()) {
+        QTextStream(stderr) << "a run failed\n";
+        return false;
+    }
+    out << QStringLiteral("  ours  %1 ms median  (%2)\n").arg(median(t.ours), 9, 'f', 1).arg(oursLabel);
+    if (!t.oursWhole.empty())
+        out << QStringLiteral("  ours  %1 ms median  (the same as a whole command, start-up included)\n")
+                   .arg(median(t.oursWhole), 9, 'f', 1);
+    out << QStringLiteral("  peer  %1 ms median  (%2)\n").arg(median(t.peer), 9, 'f', 1).arg(peerLabel);
+    out << "  ratio ours/peer: " << ratioText(t.ours, t.peer) << "\n";
+    if (!t.oursWhole.empty())
+        out << "  ratio ours as a whole command/peer: " << ratioText(t.oursWhole, t.peer) << "\n";
+    out << "  CPU time ours/peer: " << ratioText(t.oursCpu, t.peerCpu) << "\n";
+    if (!t.oursWholeCpu.empty())
+        out << "  CPU time ours as a whole command/peer: " << ratioText(t.oursWholeCpu, t.peerCpu) << "\n";
+    return true;
+}
+
+// This benchmark program run again with `arguments` as a whole command, so our
+// engine is timed as a peer command is: process start-up and library loading included.
+inline std::function<bool()> selfCommand(const QStringList& arguments)
+{
+    return [arguments] {
+        QProcess process;
+        process.start(QCoreApplication::applicationFilePath(), arguments);
+        return process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    };
 }
 
 // The number after the option `name`; fallback without one.

@@ -116,7 +116,7 @@ int run(const QStringList& arguments)
         return 1;
     }
 
-    const auto ours = timed(runs, [&] {
+    const auto oursRound = [&] {
         store.clearSource();
         const int generation = store.renderGeneration();
         if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")}))
@@ -124,23 +124,27 @@ int run(const QStringList& arguments)
         return waitFor([&] {
             return store.sourceCG().width() == 3840 && store.renderGeneration() != generation && store.renderedOutput();
         }, 60000);
-    });
+    };
     // The timer starts before the key is sent: the sending is part of ours only.
-    const auto peer = timed(runs, [&] {
+    const auto peerRound = [&] {
         return runPeer(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
                                QStringLiteral("image/png"), QStringLiteral("-o")})
             .has_value();
-    });
+    };
+    const auto rounds = interleaved(runs, oursRound, peerRound);
+    const auto& ours = rounds.ours;
+    const auto& peer = rounds.peer;
     owner.kill();
     owner.waitForFinished(5000);
     if (ours.empty() || peer.empty()) {
         err << "a run failed\n";
         return 1;
     }
-    out << "studioPaste: Ctrl+V of a 3840x2160 PNG owned by another client, " << runs << " runs, medians\n";
+    out << "studioPaste: Ctrl+V of a 3840x2160 PNG owned by another client, " << runs
+        << " rounds, ours and the peer in turns, medians\n";
     out << QStringLiteral("  ours  Ctrl+V to the new preview published  %1 ms\n").arg(median(ours), 8, 'f', 1);
     out << QStringLiteral("  peer  xclip -o of the same clipboard        %1 ms\n").arg(median(peer), 8, 'f', 1);
-    out << QStringLiteral("  ratio ours/peer: %1\n").arg(median(ours) / std::max(median(peer), 1e-3), 0, 'f', 3);
+    out << "  ratio ours/peer: " << ratioText(ours, peer) << "\n";
     return 0;
 }
 

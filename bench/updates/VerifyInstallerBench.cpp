@@ -1,7 +1,7 @@
 // verifyInstaller: the installer verification (size, then SHA-256 in 512 KiB
-// chunks) of a 1 GiB file against `sha256sum` on the same file. hyperfine times
-// both as whole processes (ours is this program in its child mode);
-// /usr/bin/time -v gives each one's peak resident memory.
+// chunks) of a 1 GiB file against `sha256sum` on the same file, in turns round
+// by round: ours in this process and as a whole process (this program in its
+// child mode); /usr/bin/time -v gives each one's peak resident memory.
 
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
@@ -10,9 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -50,8 +47,6 @@ std::optional<double> peakMiB(const QString& program, const QStringList& argumen
     return match.hasMatch() ? std::optional(match.captured(1).toDouble() / 1024.0) : std::nullopt;
 }
 
-QString quoted(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\''); }
-
 int verifyInstaller(const QStringList& arguments)
 {
     if (const qsizetype child = arguments.indexOf(QStringLiteral("--child")); child >= 0 && child + 3 < arguments.size())
@@ -81,44 +76,28 @@ int verifyInstaller(const QStringList& arguments)
     }
 
     const int runs = peertiming::runsFrom(arguments, 5);
-    const QString report = dir.filePath(QStringLiteral("hyperfine.json"));
-    QStringList oursCommand{quoted(self)};
-    for (const QString& argument : ours)
-        oursCommand << quoted(argument);
-    const auto timed = peertiming::runPeer(
-        QStringLiteral("hyperfine"),
-        {QStringLiteral("--warmup"), QStringLiteral("1"), QStringLiteral("--runs"), QString::number(runs),
-         QStringLiteral("--style"), QStringLiteral("none"), QStringLiteral("--export-json"), report,
-         QStringLiteral("--command-name"), QStringLiteral("verifyInstaller"), oursCommand.join(QLatin1Char(' ')),
-         QStringLiteral("--command-name"), QStringLiteral("sha256sum"), QStringLiteral("sha256sum ") + quoted(input)});
-    QFile json(report);
-    if (!timed || !json.open(QIODevice::ReadOnly)) {
-        out << "verifyInstaller: hyperfine failed (bench/install-peers installs it)\n";
-        return 1;
-    }
-    const QJsonArray results = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("results")).toArray();
-    if (results.size() != 2) {
-        out << "verifyInstaller: hyperfine gave no results\n";
-        return 1;
-    }
-    const double oursMs = results[0].toObject().value(QStringLiteral("mean")).toDouble() * 1000.0;
-    const double peerMs = results[1].toObject().value(QStringLiteral("mean")).toDouble() * 1000.0;
+    const auto oursRound = [&] { return UpdateChecker::verifyInstaller(input, digest, fileSize); };
+    const auto peerRound = [&] { return peertiming::runPeer(QStringLiteral("sha256sum"), {input}).has_value(); };
+    const peertiming::Rounds t =
+        peertiming::interleavedWithWhole(runs, oursRound, peertiming::selfCommand(ours), peerRound);
     const auto oursPeak = peakMiB(self, ours);
     const auto peerPeak = peakMiB(QStringLiteral("sha256sum"), {input});
 
-    out << "input: 1 GiB file (random bytes), warm page cache; " << runs << " hyperfine runs each, whole processes\n";
-    out << "ours (UpdateChecker::verifyInstaller, 512 KiB chunks): " << QString::number(oursMs, 'f', 1)
-        << " ms mean, peak " << (oursPeak ? QString::number(*oursPeak, 'f', 1) : QStringLiteral("?")) << " MiB\n";
-    out << "peer (sha256sum): " << QString::number(peerMs, 'f', 1) << " ms mean, peak "
-        << (peerPeak ? QString::number(*peerPeak, 'f', 1) : QStringLiteral("?")) << " MiB\n";
-    out << "ratio ours/peer: time " << QString::number(oursMs / peerMs, 'f', 3);
+    out << "input: 1 GiB file (random bytes), warm page cache; " << runs
+        << " rounds, ours and the peer in turns\n";
+    if (!peertiming::printRounds(out, t, QStringLiteral("UpdateChecker::verifyInstaller, 512 KiB chunks"),
+                                 QStringLiteral("sha256sum")))
+        return 1;
+    out << "peak resident memory: ours as a whole command "
+        << (oursPeak ? QString::number(*oursPeak, 'f', 1) : QStringLiteral("?")) << " MiB, peer "
+        << (peerPeak ? QString::number(*peerPeak, 'f', 1) : QStringLiteral("?")) << " MiB";
     if (oursPeak && peerPeak)
-        out << ", peak memory " << QString::number(*oursPeak / *peerPeak, 'f', 3);
+        out << ", ratio " << QString::number(*oursPeak / *peerPeak, 'f', 3);
     out << "\n";
     return 0;
 }
 
 } // namespace
 
-BRIMORA_BENCH(verifyInstaller, "1 GiB installer verification (size + SHA-256) against sha256sum, with hyperfine and peak memory",
+BRIMORA_BENCH(verifyInstaller, "1 GiB installer verification (size + SHA-256) against sha256sum, with peak memory",
               verifyInstaller);

@@ -67,13 +67,18 @@ std::optional<StrippedData> stripPNGChunks(QByteArrayView data, bool dropAncilla
 qint64 jpegEntropyDataEnd(QByteArrayView data, qint64 from)
 {
     const qint64 size = data.size();
-    for (qint64 at = from; at + 1 < size; ++at) {
-        if (uchar(data[at]) != 0xff)
-            continue;
-        const uchar next = uchar(data[at + 1]);
+    const char* bytes = data.data();
+    // memchr crosses the long runs between FF bytes at vector speed: this walk
+    // is most of the time a byte-level clean of a photo takes.
+    for (qint64 at = from; at + 1 < size;) {
+        const void* found = std::memchr(bytes + at, 0xff, size_t(size - 1 - at));
+        if (!found)
+            return size;
+        at = static_cast<const char*>(found) - bytes;
+        const uchar next = uchar(bytes[at + 1]);
         // A stuffed zero or a restart marker belongs to the data.
         if (next == 0x00 || (next >= 0xd0 && next <= 0xd7)) {
-            ++at;
+            at += 2;
             continue;
         }
         return at;

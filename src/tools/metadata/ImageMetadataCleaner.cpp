@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -97,8 +96,14 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
     const std::optional<QByteArray> filtered =
         orientation == 1 ? filteredBytes(source->data(), extension) : std::nullopt;
     if (filtered) {
-        QSaveFile file(output->path());
-        if (!file.open(QIODevice::WriteOnly) || file.write(*filtered) != filtered->size() || !file.commit())
+        // The pending output is already a private file placed by a rename: a
+        // save file on top of it would only add a second file and a disk sync.
+        QFile file(output->path());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*filtered) != filtered->size()
+            || !file.flush())
+            return std::unexpected(fileActionError(kWriteFailed, outputName, file.errorString()));
+        file.close();
+        if (file.error() != QFileDevice::NoError)
             return std::unexpected(fileActionError(kWriteFailed, outputName, file.errorString()));
     } else {
         if (auto written = rewriteImageWithoutMetadata(*source, type.kind, output->path(), context.stopToken); !written)

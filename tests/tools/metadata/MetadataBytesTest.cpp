@@ -256,6 +256,30 @@ TEST(MetadataStripping, JPEGSegments)
         expectStrip(c, stripJPEGSegments(c.data, c.dropColorProfile));
 }
 
+TEST(MetadataStripping, EntropyDataEndsAtTheFirstRealMarker)
+{
+    struct Case {
+        const char* name;
+        QByteArray data;
+        qint64 from;
+        qint64 end;
+    };
+    const QByteArray run(300, '\x5a');
+    for (const Case& c : {
+             Case{"a long run, then EOI", run + QByteArray("\xff\xd9", 2), 0, 300},
+             Case{"stuffed zeros and restarts are data", QByteArray("\x01\xff\x00\x02\xff\xd0\xff\xd7\x03\xff\xd9", 11), 0, 9},
+             Case{"a fill byte before the marker", QByteArray("\x01\xff\xff\xd9", 4), 0, 1},
+             Case{"the walk starts at from", QByteArray("\xff\xc4\x01\xff\xd9", 5), 2, 3},
+             Case{"an FF as the last byte", run + QByteArray("\xff", 1), 0, 301},
+             Case{"a stuffed pair ending the bytes", QByteArray("\x01\xff\x00", 3), 0, 3},
+             Case{"no marker", run, 0, 300},
+             Case{"from at the end", run, 300, 300},
+             Case{"empty", QByteArray(), 0, 0},
+         }) {
+        EXPECT_EQ(jpegEntropyDataEnd(c.data, c.from), c.end) << c.name;
+    }
+}
+
 TEST(MetadataStripping, DispatcherGoesByExtensionAndKeepsWhatItCannotImprove)
 {
     const QByteArray pngWithText = png({chunk("tEXt", QByteArray("Comment\0x", 9))});
