@@ -22,7 +22,7 @@ struct Side {
     qint64 bytes = 0;
 };
 
-void report(QTextStream& out, const char* name, const Side& ours, const Side& peer, const char* peerName)
+void reportFormat(QTextStream& out, const char* name, const Side& ours, const Side& peer, const char* peerName)
 {
     out << name << ": ours " << QString::number(peertiming::median(ours.ms), 'f', 1) << " ms, " << ours.bytes
         << " bytes; peer (" << peerName << ") " << QString::number(peertiming::median(peer.ms), 'f', 1) << " ms, "
@@ -84,8 +84,8 @@ int convertImages(const QStringList& arguments)
     }
     out << "input: 4000x3000 photo-like PNG, " << runs
         << " rounds, ours and the peer in turns (medians; peers as whole commands)\n";
-    report(out, "WebP q0.8", oursWebP, peerWebP, "cwebp -q 80");
-    report(out, "JPEG q0.85", oursJPEG, peerJPEG, "convert -quality 85");
+    reportFormat(out, "WebP q0.8", oursWebP, peerWebP, "cwebp -q 80");
+    reportFormat(out, "JPEG q0.85", oursJPEG, peerJPEG, "convert -quality 85");
     return 0;
 }
 
