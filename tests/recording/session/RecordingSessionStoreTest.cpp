@@ -282,8 +282,10 @@ TEST_F(RecordingStore, DeletingThePreviewedRecordingForgetsItAndItsEditor)
 
     s.deleteRecording(a);
     EXPECT_TRUE(editors.windows().isEmpty());
-    EXPECT_EQ(s.player(), nullptr);
-    EXPECT_EQ(s.selectedVideoURL(), std::nullopt);
+    // The refresh the delete starts may already have picked the next one: a scan that
+    // finished before its continuation was attached runs it at once.
+    EXPECT_TRUE(!s.player() || s.player()->url() != a) << "the deleted recording is no longer previewed";
+    EXPECT_NE(s.selectedVideoURL(), std::optional<QUrl>(a));
     EXPECT_TRUE(QFileInfo::exists(place.trash() + QStringLiteral("/files/A.MOV")));
     ASSERT_TRUE(waitUntil([&] { return s.libraryItems().size() == 2; }));
     // The refresh after the delete takes the newest (the library's first) as the new
