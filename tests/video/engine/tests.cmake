@@ -12,7 +12,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/engine/PrivacyMasksTest.cpp
   video/engine/EditCompositionTest.cpp
   video/engine/EditCompositorTest.cpp
-  video/engine/EditAudioRendererTest.cpp)
+  video/engine/EditAudioRendererTest.cpp
+  video/engine/EditExportTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the video engine yet.
