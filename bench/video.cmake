@@ -1,6 +1,6 @@
 # Video engine benchmarks.
 list(APPEND BRIMORA_BENCH_SOURCES video/SubtitleFilesBench.cpp video/VideoBackgroundBench.cpp
-  video/PrivacyMasksBench.cpp video/EditCompositorBench.cpp)
+  video/PrivacyMasksBench.cpp video/EditCompositorBench.cpp video/EditExportBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_engine)
 # Timeline waveforms of a recording.
 list(APPEND BRIMORA_BENCH_SOURCES video/AudioWaveformsBench.cpp)

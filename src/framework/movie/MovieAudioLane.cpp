@@ -12,9 +12,9 @@ constexpr AVSampleFormat kSampleFormat = AV_SAMPLE_FMT_FLTP; // what the AAC enc
 
 class AudioLane final : public TranscodeLane {
 public:
-    AudioLane(MovieLaneContext& context, const AVStream* in, AVStream* out, FFmpeg::Codec decoder,
+    AudioLane(MovieLaneContext& context, AVRational inputTimeBase, AVStream* out, FFmpeg::Codec decoder,
               FFmpeg::Codec encoder, FFmpeg::AudioFifo fifo)
-        : TranscodeLane(context, in, out, std::move(decoder), std::move(encoder))
+        : TranscodeLane(context, inputTimeBase, out, std::move(decoder), std::move(encoder))
         , fifo_(std::move(fifo))
         , rangeSamples_(context.rangeEnd == INT64_MAX
                             ? INT64_MAX
@@ -155,25 +155,21 @@ void chooseLayout(const AVCodec* codec, const AVChannelLayout& source, AVChannel
     av_channel_layout_default(chosen, source.nb_channels == 1 ? 1 : 2);
 }
 
-} // namespace
-
-std::expected<std::unique_ptr<MovieLane>, int> makeAudioLane(MovieLaneContext& context, const AVStream* in,
-                                                              AVStream* out, const MovieEncoding& encoding)
+// An AAC encoder for sound at that rate and layout, and the lane around it.
+std::expected<std::unique_ptr<AudioLane>, int> openAudioLane(MovieLaneContext& context, AVStream* out,
+                                                             const MovieEncoding& encoding, int sampleRate,
+                                                             const AVChannelLayout& layout, AVRational inputTimeBase,
+                                                             FFmpeg::Codec decoder)
 {
-    auto decoder = openDecoder(in);
-    if (!decoder)
-        return std::unexpected(decoder.error());
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     auto made = encoderContext(codec);
     if (!made)
         return std::unexpected(made.error());
     FFmpeg::Codec encoder = std::move(*made);
 
-    const AVCodecContext* source = decoder->get();
     encoder->sample_fmt = kSampleFormat;
-    encoder->sample_rate = source->sample_rate > 0 && supportsRate(codec, source->sample_rate) ? source->sample_rate
-                                                                                               : 48000;
-    chooseLayout(codec, source->ch_layout, &encoder->ch_layout);
+    encoder->sample_rate = sampleRate > 0 && supportsRate(codec, sampleRate) ? sampleRate : 48000;
+    chooseLayout(codec, layout, &encoder->ch_layout);
     encoder->bit_rate = int64_t(encoding.audioBitRatePerChannel) * encoder->ch_layout.nb_channels;
     encoder->time_base = AVRational{1, encoder->sample_rate};
     if (context.output->oformat->flags & AVFMT_GLOBALHEADER)
@@ -188,5 +184,32 @@ std::expected<std::unique_ptr<MovieLane>, int> makeAudioLane(MovieLaneContext& c
     FFmpeg::AudioFifo fifo(av_audio_fifo_alloc(kSampleFormat, encoder->ch_layout.nb_channels, 4096));
     if (!fifo)
         return std::unexpected(AVERROR(ENOMEM));
-    return std::make_unique<AudioLane>(context, in, out, std::move(*decoder), std::move(encoder), std::move(fifo));
+    return std::make_unique<AudioLane>(context, inputTimeBase, out, std::move(decoder), std::move(encoder),
+                                       std::move(fifo));
+}
+
+} // namespace
+
+std::expected<std::unique_ptr<MovieLane>, int> makeAudioLane(MovieLaneContext& context, const AVStream* in,
+                                                              AVStream* out, const MovieEncoding& encoding)
+{
+    auto decoder = openDecoder(in);
+    if (!decoder)
+        return std::unexpected(decoder.error());
+    const AVCodecContext* source = decoder->get();
+    const int rate = source->sample_rate;
+    auto lane = openAudioLane(context, out, encoding, rate, source->ch_layout, in->time_base, std::move(*decoder));
+    if (!lane)
+        return std::unexpected(lane.error());
+    return std::move(*lane);
+}
+
+std::expected<std::unique_ptr<TranscodeLane>, int> makeFrameAudioLane(MovieLaneContext& context, AVStream* out,
+                                                                      const MovieEncoding& encoding, int sampleRate,
+                                                                      const AVChannelLayout& layout)
+{
+    auto lane = openAudioLane(context, out, encoding, sampleRate, layout, AV_TIME_BASE_Q, nullptr);
+    if (!lane)
+        return std::unexpected(lane.error());
+    return std::move(*lane);
 }

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+class MovieComposition;
+
+#include <memory>
 #include <optional>
 
 // A stretch of the source in seconds, counted from the movie's start.
@@ -23,6 +26,8 @@ struct MovieMetadataItem {
 // Everything one export needs, taken from its session when it starts.
 struct MovieExportRequest {
     QString sourcePath;
+    // Set in place of sourcePath: the pictures and sound are made by the composition.
+    std::shared_ptr<MovieComposition> composition;
     MovieExportPreset preset = MovieExportPreset::passthrough;
     std::optional<MovieTimeRange> timeRange;
     // Nothing: the source's metadata is carried over; a list: exactly these

@@ -1,6 +1,7 @@
 #include "framework/movie/MovieExportSession.h"
 
 #include "framework/movie/FFmpegHandles.h"
+#include "framework/movie/MovieComposition.h"
 #include "framework/movie/MovieExportRun.h"
 #include "framework/movie/MovieSource.h"
 #include "framework/movie/TemporaryMovieFile.h"
@@ -32,6 +33,17 @@ bool containerTakes(MovieFileType type, const QList<AVCodecID>& codecs)
     return format && std::ranges::all_of(codecs, [format](AVCodecID codec) {
                return avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL) == 1;
            });
+}
+
+// The containers that can hold streams of these codecs, one per stream the export writes.
+QList<MovieFileType> typesTaking(const QList<AVCodecID>& codecs)
+{
+    QList<MovieFileType> types;
+    for (MovieFileType type : allMovieFileTypes()) {
+        if (containerTakes(type, codecs))
+            types.append(type);
+    }
+    return types;
 }
 
 QFuture<MovieExportResult> readyResult(MovieExportError error)
@@ -138,13 +150,39 @@ std::expected<std::unique_ptr<MovieExportSession>, MovieExportError> MovieExport
     if (codecs.isEmpty())
         return std::unexpected(MovieExportError::notAMovie());
 
-    auto state = std::make_shared<State>();
-    state->request.sourcePath = sourcePath;
-    state->request.preset = preset;
-    for (MovieFileType type : allMovieFileTypes()) {
-        if (containerTakes(type, codecs))
-            state->supported.append(type);
+    MovieExportRequest request;
+    request.sourcePath = sourcePath;
+    request.preset = preset;
+    return madeFor(std::move(request), typesTaking(codecs));
+}
+
+std::expected<std::unique_ptr<MovieExportSession>, MovieExportError> MovieExportSession::make(
+    std::shared_ptr<MovieComposition> composition, MovieExportPreset preset)
+{
+    const std::optional<MovieEncoding> encoding = movieEncoding(preset);
+    if (!composition || !encoding)
+        return std::unexpected(MovieExportError::ffmpeg(AVERROR(EINVAL))); // nothing to copy from
+    const AVCodec* videoEncoder = avcodec_find_encoder_by_name(encoding->videoEncoder);
+    if (!videoEncoder)
+        return std::unexpected(MovieExportError::ffmpeg(AVERROR_ENCODER_NOT_FOUND));
+    QList<AVCodecID> codecs = {videoEncoder->id};
+    if (composition->audioFormat()) {
+        if (!avcodec_find_encoder(AV_CODEC_ID_AAC))
+            return std::unexpected(MovieExportError::ffmpeg(AVERROR_ENCODER_NOT_FOUND));
+        codecs.append(AV_CODEC_ID_AAC);
     }
+    MovieExportRequest request;
+    request.composition = std::move(composition);
+    request.preset = preset;
+    return madeFor(std::move(request), typesTaking(codecs));
+}
+
+std::unique_ptr<MovieExportSession> MovieExportSession::madeFor(MovieExportRequest request,
+                                                                QList<MovieFileType> supported)
+{
+    auto state = std::make_shared<State>();
+    state->request = std::move(request);
+    state->supported = std::move(supported);
     return std::unique_ptr<MovieExportSession>(new MovieExportSession(std::move(state)));
 }
 

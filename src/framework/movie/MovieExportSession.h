@@ -12,6 +12,8 @@
 #include <optional>
 #include <stop_token>
 
+class MovieComposition;
+
 using MovieExportResult = std::expected<void, MovieExportError>;
 
 // One export of a movie file with a preset. The caller sets it up (time range,
@@ -37,6 +39,11 @@ public:
     // missing from this FFmpeg.
     static std::expected<std::unique_ptr<MovieExportSession>, MovieExportError> make(const QString& sourcePath,
                                                                                       MovieExportPreset preset);
+    // An export of a composition's pictures and sound, H.264 or HEVC with AAC; fails
+    // for passthrough or when the preset's encoder is missing from this FFmpeg. A time
+    // range is not applied to it.
+    static std::expected<std::unique_ptr<MovieExportSession>, MovieExportError>
+    make(std::shared_ptr<MovieComposition> composition, MovieExportPreset preset);
     ~MovieExportSession();
     MovieExportSession(const MovieExportSession&) = delete;
     MovieExportSession& operator=(const MovieExportSession&) = delete;
@@ -76,6 +83,7 @@ private:
 
     struct State;
     explicit MovieExportSession(std::shared_ptr<State> state);
+    static std::unique_ptr<MovieExportSession> madeFor(MovieExportRequest request, QList<MovieFileType> supported);
 
     std::shared_ptr<State> state_;
 };

@@ -212,10 +212,10 @@ std::expected<std::unique_ptr<MovieLane>, int> makeCopyLane(MovieLaneContext& co
     return std::make_unique<CopyLane>(context, in, out);
 }
 
-TranscodeLane::TranscodeLane(MovieLaneContext& context, const AVStream* in, AVStream* out, FFmpeg::Codec decoder,
-                             FFmpeg::Codec encoder)
+TranscodeLane::TranscodeLane(MovieLaneContext& context, AVRational inputTimeBase, AVStream* out,
+                             FFmpeg::Codec decoder, FFmpeg::Codec encoder)
     : context_(context)
-    , in_(in)
+    , inputTimeBase_(inputTimeBase)
     , out_(out)
     , decoder_(std::move(decoder))
     , encoder_(std::move(encoder))
@@ -226,6 +226,8 @@ int TranscodeLane::send(const AVPacket* packet)
 {
     if (done_ && packet)
         return 0;
+    if (!decoder_)
+        return AVERROR_BUG;
     int result = avcodec_send_packet(decoder_.get(), packet);
     if (result < 0 && result != AVERROR_EOF)
         return result;
@@ -241,10 +243,16 @@ int TranscodeLane::send(const AVPacket* packet)
         if (result < 0)
             return result;
     }
-    if (packet)
-        return 0;
+    return packet ? 0 : sendFrame(nullptr);
+}
+
+int TranscodeLane::sendFrame(const AVFrame* frame)
+{
+    if (frame)
+        return done_ ? 0 : take(frame);
     // The input has ended: what is held back, then what the encoder holds.
-    if ((result = finish()) < 0)
+    int result = finish();
+    if (result < 0)
         return result;
     result = avcodec_send_frame(encoder_.get(), nullptr);
     if (result < 0 && result != AVERROR_EOF)
@@ -269,5 +277,5 @@ int TranscodeLane::receivePackets()
 int64_t TranscodeLane::frameTime(const AVFrame* frame) const
 {
     const int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(ts, in_->time_base, AV_TIME_BASE_Q);
+    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(ts, inputTimeBase_, AV_TIME_BASE_Q);
 }

@@ -3,6 +3,8 @@
 #include "framework/movie/FFmpegHandles.h"
 #include "framework/movie/MovieExportPreset.h"
 
+#include <QSize>
+
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -32,14 +34,20 @@ protected:
     bool done_ = false;
 };
 
-// Decodes one input stream and encodes it anew: the packet and drain flow
-// both kinds share; subclasses say what happens to each decoded frame.
+// Encodes one stream anew, from an input stream's decoded packets or from frames
+// handed in directly (a composition's): the flow both kinds share; subclasses say
+// what happens to each frame.
 class TranscodeLane : public MovieLane {
 public:
+    // Needs the decoder.
     int send(const AVPacket* packet) final;
+    // One frame with times in the lane's input time base; nullptr once the input has
+    // ended, to drain.
+    int sendFrame(const AVFrame* frame);
 
 protected:
-    TranscodeLane(MovieLaneContext& context, const AVStream* in, AVStream* out, FFmpeg::Codec decoder,
+    // decoder may be null for a lane fed with frames.
+    TranscodeLane(MovieLaneContext& context, AVRational inputTimeBase, AVStream* out, FFmpeg::Codec decoder,
                   FFmpeg::Codec encoder);
     // One decoded frame, unless the lane is done.
     virtual int take(const AVFrame* frame) = 0;
@@ -51,7 +59,7 @@ protected:
     int64_t frameTime(const AVFrame* frame) const;
 
     MovieLaneContext& context_;
-    const AVStream* in_;
+    AVRational inputTimeBase_;
     AVStream* out_;
     FFmpeg::Codec decoder_;
     FFmpeg::Codec encoder_;
@@ -67,6 +75,16 @@ std::expected<std::unique_ptr<MovieLane>, int> makeVideoLane(MovieLaneContext& c
                                                               const MovieEncoding& encoding);
 std::expected<std::unique_ptr<MovieLane>, int> makeAudioLane(MovieLaneContext& context, const AVStream* in,
                                                               AVStream* out, const MovieEncoding& encoding);
+
+// Lanes fed with frames (times in microseconds): pictures of one size in any pixel
+// format at a constant rate, and sound in any form at a sample rate and layout.
+// Full-range RGB pictures are written as BT.709.
+std::expected<std::unique_ptr<TranscodeLane>, int> makeFrameVideoLane(MovieLaneContext& context, AVStream* out,
+                                                                      const MovieEncoding& encoding, QSize size,
+                                                                      AVRational frameRate);
+std::expected<std::unique_ptr<TranscodeLane>, int> makeFrameAudioLane(MovieLaneContext& context, AVStream* out,
+                                                                      const MovieEncoding& encoding, int sampleRate,
+                                                                      const AVChannelLayout& layout);
 
 // The tag to write for a codec: the wanted one when the container knows it
 // for that codec (so an 'hvc1' movie stays 'hvc1'), else 0 for the container's own.

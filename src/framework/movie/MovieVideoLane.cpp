@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <QByteArray>
@@ -10,9 +11,9 @@ namespace {
 
 class VideoLane final : public TranscodeLane {
 public:
-    VideoLane(MovieLaneContext& context, const AVStream* in, AVStream* out, FFmpeg::Codec decoder,
+    VideoLane(MovieLaneContext& context, AVRational inputTimeBase, AVStream* out, FFmpeg::Codec decoder,
               FFmpeg::Codec encoder)
-        : TranscodeLane(context, in, out, std::move(decoder), std::move(encoder))
+        : TranscodeLane(context, inputTimeBase, out, std::move(decoder), std::move(encoder))
     {
     }
 
@@ -34,6 +35,13 @@ private:
                                            nullptr));
         if (!scaler_)
             return AVERROR(EINVAL);
+        if (scaler_.get() != described_ && isRGB(frame->format) && encoder_->colorspace == AVCOL_SPC_BT709) {
+            described_ = scaler_.get();
+            // Drawn pictures are full-range RGB; the movie says BT.709, so convert by it.
+            const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+            sws_setColorspaceDetails(scaler_.get(), coefficients, 1, coefficients,
+                                     encoder_->color_range == AVCOL_RANGE_JPEG, 0, 1 << 16, 1 << 16);
+        }
         // A fresh frame each time: the encoder may keep the last ones it was given.
         FFmpeg::Frame scaled = FFmpeg::makeFrame();
         scaled->format = encoder_->pix_fmt;
@@ -59,38 +67,51 @@ private:
         return receivePackets();
     }
 
+    static bool isRGB(int format)
+    {
+        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+        return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_RGB);
+    }
+
     FFmpeg::Scaler scaler_;
+    const SwsContext* described_ = nullptr; // the scaler the colour conversion was set on
     int64_t lastPts_ = AV_NOPTS_VALUE;
 };
 
-} // namespace
+// The picture an encoder is set up for.
+struct VideoLaneInput {
+    QSize size;
+    AVRational sampleAspectRatio{0, 1};
+    AVColorRange colorRange = AVCOL_RANGE_UNSPECIFIED;
+    AVColorPrimaries colorPrimaries = AVCOL_PRI_UNSPECIFIED;
+    AVColorTransferCharacteristic colorTransfer = AVCOL_TRC_UNSPECIFIED;
+    AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
+    AVRational frameRate{0, 1};
+    AVRational timeBase{1, AV_TIME_BASE};
+};
 
-std::expected<std::unique_ptr<MovieLane>, int> makeVideoLane(MovieLaneContext& context, AVFormatContext* input,
-                                                              const AVStream* in, AVStream* out,
-                                                              const MovieEncoding& encoding)
+std::expected<std::unique_ptr<VideoLane>, int> openVideoLane(MovieLaneContext& context, AVStream* out,
+                                                             const MovieEncoding& encoding,
+                                                             const VideoLaneInput& input, FFmpeg::Codec decoder)
 {
-    auto decoder = openDecoder(in);
-    if (!decoder)
-        return std::unexpected(decoder.error());
     const AVCodec* codec = avcodec_find_encoder_by_name(encoding.videoEncoder);
     auto made = encoderContext(codec);
     if (!made)
         return std::unexpected(made.error());
     FFmpeg::Codec encoder = std::move(*made);
 
-    const AVCodecContext* source = decoder->get();
-    const QSize size = fittedVideoSize(QSize(source->width, source->height), encoding.maximumSize);
+    const QSize size = fittedVideoSize(input.size, encoding.maximumSize);
     encoder->width = size.width();
     encoder->height = size.height();
     encoder->pix_fmt = AV_PIX_FMT_YUV420P; // what both encoders take and every player shows
-    encoder->sample_aspect_ratio = source->sample_aspect_ratio;
-    encoder->color_range = source->color_range == AVCOL_RANGE_JPEG ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-    encoder->color_primaries = source->color_primaries;
-    encoder->color_trc = source->color_trc;
-    encoder->colorspace = source->colorspace;
-    const AVRational rate = av_guess_frame_rate(input, const_cast<AVStream*>(in), nullptr);
+    encoder->sample_aspect_ratio = input.sampleAspectRatio;
+    encoder->color_range = input.colorRange == AVCOL_RANGE_JPEG ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    encoder->color_primaries = input.colorPrimaries;
+    encoder->color_trc = input.colorTransfer;
+    encoder->colorspace = input.colorSpace;
+    const AVRational rate = input.frameRate;
     encoder->framerate = rate;
-    encoder->time_base = rate.num > 0 && rate.den > 0 ? av_inv_q(rate) : in->time_base;
+    encoder->time_base = rate.num > 0 && rate.den > 0 ? av_inv_q(rate) : input.timeBase;
     encoder->thread_count = 0;
     if (context.output->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -112,5 +133,46 @@ std::expected<std::unique_ptr<MovieLane>, int> makeVideoLane(MovieLaneContext& c
     out->time_base = encoder->time_base;
     out->avg_frame_rate = rate;
     out->sample_aspect_ratio = encoder->sample_aspect_ratio;
-    return std::make_unique<VideoLane>(context, in, out, std::move(*decoder), std::move(encoder));
+    return std::make_unique<VideoLane>(context, input.timeBase, out, std::move(decoder), std::move(encoder));
+}
+
+} // namespace
+
+std::expected<std::unique_ptr<MovieLane>, int> makeVideoLane(MovieLaneContext& context, AVFormatContext* input,
+                                                              const AVStream* in, AVStream* out,
+                                                              const MovieEncoding& encoding)
+{
+    auto decoder = openDecoder(in);
+    if (!decoder)
+        return std::unexpected(decoder.error());
+    const AVCodecContext* source = decoder->get();
+    VideoLaneInput picture;
+    picture.size = QSize(source->width, source->height);
+    picture.sampleAspectRatio = source->sample_aspect_ratio;
+    picture.colorRange = source->color_range;
+    picture.colorPrimaries = source->color_primaries;
+    picture.colorTransfer = source->color_trc;
+    picture.colorSpace = source->colorspace;
+    picture.frameRate = av_guess_frame_rate(input, const_cast<AVStream*>(in), nullptr);
+    picture.timeBase = in->time_base;
+    auto lane = openVideoLane(context, out, encoding, picture, std::move(*decoder));
+    if (!lane)
+        return std::unexpected(lane.error());
+    return std::move(*lane);
+}
+
+std::expected<std::unique_ptr<TranscodeLane>, int> makeFrameVideoLane(MovieLaneContext& context, AVStream* out,
+                                                                      const MovieEncoding& encoding, QSize size,
+                                                                      AVRational frameRate)
+{
+    VideoLaneInput picture;
+    picture.size = size;
+    picture.colorPrimaries = AVCOL_PRI_BT709;
+    picture.colorTransfer = AVCOL_TRC_BT709;
+    picture.colorSpace = AVCOL_SPC_BT709;
+    picture.frameRate = frameRate;
+    auto lane = openVideoLane(context, out, encoding, picture, nullptr);
+    if (!lane)
+        return std::unexpected(lane.error());
+    return std::move(*lane);
 }

@@ -1508,10 +1508,6 @@
         <translation>Không thể ghi video sạch.</translation>
     </message>
     <message>
-        <source>Reading source video failed.</source>
-        <translation>Đọc video nguồn thất bại.</translation>
-    </message>
-    <message>
         <source>Writing clean video failed.</source>
         <translation>Ghi video sạch thất bại.</translation>
     </message>
@@ -5940,6 +5936,24 @@
     <message>
         <source>RAM</source>
         <translation>RAM</translation>
+        <source>The export destination is one of its own source files.</source>
+        <translation>Nơi xuất là một trong các tệp nguồn của chính nó.</translation>
+    </message>
+    <message>
+        <source>Could not start reading frames for GIF export.</source>
+        <translation>Không thể bắt đầu đọc khung hình để xuất GIF.</translation>
+    </message>
+    <message>
+        <source>Could not initialize GIF encoder.</source>
+        <translation>Không thể khởi tạo bộ mã hóa GIF.</translation>
+    </message>
+    <message>
+        <source>GIF frame decode failed.</source>
+        <translation>Giải mã khung hình GIF thất bại.</translation>
+    </message>
+    <message>
+        <source>Failed to finalize animated GIF.</source>
+        <translation>Không thể hoàn tất ảnh GIF động.</translation>
     </message>
 </context>
 </TS>

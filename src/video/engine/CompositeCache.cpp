@@ -1,5 +1,7 @@
 #include "video/engine/CompositeCache.h"
 
+#include "screenshot/model/ScreenshotRenderer.h"
+
 #include "screenshot/model/Hasher.h"
 #include "screenshot/model/StudioEditorWindows.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -252,9 +254,10 @@ bool hasSharedRenderContext()
     return s.context != nullptr;
 }
 
-void purgeCompositorCaches(const PurgeLevel& level)
+namespace {
+
+void emptyCompositorCaches(bool releaseContext)
 {
-    const bool releaseContext = level.isAggressive() || StudioEditorWindows::openWindowCount() == 0;
     // The cache is emptied before the context's lock is taken: the two are never held together.
     StaticCompositeCache::shared().removeAll();
     RenderContextState& s = contextState();
@@ -263,4 +266,18 @@ void purgeCompositorCaches(const PurgeLevel& level)
         s.context->clearCaches();
     if (releaseContext)
         s.context.reset();
+}
+
+} // namespace
+
+void purgeCompositorCaches(const PurgeLevel& level)
+{
+    emptyCompositorCaches(level.isAggressive() || StudioEditorWindows::openWindowCount() == 0);
+}
+
+void purgeCachesAfterExport(bool movie)
+{
+    emptyCompositorCaches(false);
+    if (movie)
+        ScreenshotRenderer::purgeCaches(false);
 }

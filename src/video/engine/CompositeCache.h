@@ -152,3 +152,6 @@ bool hasSharedRenderContext();
 // and drops the context unless the purge is soft while an editor window is open.
 void purgeCompositorCaches(const PurgeLevel& level);
 inline constexpr const char* compositorPurgeHandlerName = "videoEditCompositorCI";
+// After every export: empties the caches and the context's pools but keeps the
+// context; a movie export also empties the screenshot renderer's caches.
+void purgeCachesAfterExport(bool movie);

@@ -13,7 +13,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/engine/EditCompositionTest.cpp
   video/engine/EditCompositorTest.cpp
   video/engine/EditAudioRendererTest.cpp
-  video/engine/WordTimestampTranscriberTest.cpp)
+  video/engine/WordTimestampTranscriberTest.cpp
+  video/engine/EditExportTest.cpp)
 # Waveforms and the auto-blur frame scan.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES video/engine/RecordingAnalysisTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
