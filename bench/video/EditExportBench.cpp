@@ -68,7 +68,7 @@ void print(QTextStream& out, const QString& oursLabel, const QString& peerLabel,
     out << QStringLiteral("  ratio ours/peer: %1\n").arg(t.oursMs / t.peerMs, 0, 'f', 3);
 }
 
-int run(const QStringList& arguments)
+int editExport(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -161,4 +161,4 @@ int run(const QStringList& arguments)
 BRIMORA_BENCH(editExport,
               "a 120 s 1080p60 edit exported as a padded movie, and a 60 s one as a GIF, against ffmpeg commands "
               "that pad and overlay, and palettegen/paletteuse",
-              run);
+              editExport);

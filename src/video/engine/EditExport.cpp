@@ -38,8 +38,6 @@ constexpr double kGifMaxWidth = 720;
 // Encoding progress stops here; 1.0 comes once the GIF is in place.
 constexpr double kGifProgressCeiling = 0.98;
 
-JobError failure(VideoOperation::Failure failure) { return JobError::failure(std::move(failure)); }
-
 JobError exportError(const MovieExportError& error)
 {
     return error.isCancellation() ? JobError::cancelled() : JobError::failure(error);
@@ -74,7 +72,7 @@ bool isOneOfItsSources(const QString& outputPath, const QString& videoPath, cons
 
 JobError ownSourceRefused()
 {
-    return failure(VideoOperation::Failure::exportFailed(
+    return JobError::failure(VideoOperation::Failure::exportFailed(
         BRIMORA_TEXT("The export destination is one of its own source files.")));
 }
 
@@ -186,7 +184,7 @@ std::expected<void, JobError> exportMovie(const QString& videoPath, const std::o
         return std::unexpected(exportError(composition.error()));
     auto session = MovieExportSession::make(std::move(*composition), MovieExportPreset::highestQuality);
     if (!session)
-        return std::unexpected(failure(VideoOperation::Failure::unsupportedPreset()));
+        return std::unexpected(JobError::failure(VideoOperation::Failure::unsupportedPreset()));
     (*session)->setShouldOptimizeForNetworkUse(true);
 
     const QString temporary = makeExportTempURL(outputPath, mov ? QStringLiteral("mov") : QStringLiteral("mp4"))
@@ -270,7 +268,7 @@ std::expected<void, JobError> encodeAnimatedGIF(const QString& videoPath, const 
     auto pump = EditFramePump::open(*built);
     if (!pump)
         return std::unexpected(
-            failure(VideoOperation::Failure::exportFailed(BRIMORA_TEXT("Could not start reading frames for GIF export."))));
+            JobError::failure(VideoOperation::Failure::exportFailed(BRIMORA_TEXT("Could not start reading frames for GIF export."))));
 
     const QString temporary = makeExportTempURL(outputPath, QStringLiteral("gif")).toLocalFile();
     const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -284,7 +282,7 @@ std::expected<void, JobError> encodeAnimatedGIF(const QString& videoPath, const 
     };
     auto writer = AnimatedGifWriter::open(temporary, size);
     if (!writer)
-        return failed(failure(VideoOperation::Failure::exportFailed(BRIMORA_TEXT("Could not initialize GIF encoder."))));
+        return failed(JobError::failure(VideoOperation::Failure::exportFailed(BRIMORA_TEXT("Could not initialize GIF encoder."))));
 
     // Frames start at every 1/f inside the length; more are asked for than the cap so
     // that a frame that cannot be converted does not shorten the GIF.
@@ -314,11 +312,11 @@ std::expected<void, JobError> encodeAnimatedGIF(const QString& videoPath, const 
     if (stop.stop_requested())
         return failed(JobError::cancelled());
     if (!rendered)
-        return failed(failure(VideoOperation::Failure::exportFailed(BRIMORA_TEXT("GIF frame decode failed."))));
+        return failed(JobError::failure(VideoOperation::Failure::exportFailed(BRIMORA_TEXT("GIF frame decode failed."))));
     const qint64 count = (*writer)->frameCount();
     const int lastDelay = int(timing.startCentiseconds(count) - timing.startCentiseconds(count - 1));
     if (count == 0 || !(*writer)->finish(lastDelay))
-        return failed(failure(VideoOperation::Failure::exportFailed(BRIMORA_TEXT("Failed to finalize animated GIF."))));
+        return failed(JobError::failure(VideoOperation::Failure::exportFailed(BRIMORA_TEXT("Failed to finalize animated GIF."))));
     writer->reset();
     if (auto placed = putInPlace(temporary, outputPath); !placed)
         return failed(placed.error());
