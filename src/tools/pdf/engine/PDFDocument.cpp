@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include <qpdf/QPDFExc.hh>
+#include <qpdf/qpdf-c.h>
 
 #include <cmath>
 #include <cstdio>
@@ -148,11 +148,25 @@ PDFDocument::Private::Opening PDFDocument::Private::openWithPassword(const std::
         qpdf = std::move(document);
         qpdfFailed = false;
         return Opening::opened;
-    } catch (const QPDFExc& error) {
-        return error.getErrorCode() == qpdf_e_password ? Opening::wrongPassword : Opening::failed;
     } catch (const std::exception&) {
-        return Opening::failed;
+        return refusesPassword(password) ? Opening::wrongPassword : Opening::failed;
     }
+}
+
+// Whether the file is one that this password does not open, rather than a broken one. Asked
+// only after an open failed, through qpdf's C interface: it gives the failure's kind as a code,
+// where the C++ one would need its exception's type.
+bool PDFDocument::Private::refusesPassword(const std::string& password) const
+{
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(file->handle());
+    qpdf_data probe = qpdf_init();
+    qpdf_silence_errors(probe);
+    qpdf_set_suppress_warnings(probe, QPDF_TRUE);
+    bool refused = false;
+    if (qpdf_read(probe, path.constData(), password.c_str()) & QPDF_ERRORS)
+        refused = qpdf_get_error_code(probe, qpdf_get_error(probe)) == qpdf_e_password;
+    qpdf_cleanup(&probe);
+    return refused;
 }
 
 QPDFAcroFormDocumentHelper* PDFDocument::Private::formHelper()

@@ -31,6 +31,7 @@ public:
     // Parses the file anew with password, which qpdf tries as the user and
     // as the owner password; qpdfDocument() then gives that parse.
     Opening openWithPassword(const std::string& password);
+    bool refusesPassword(const std::string& password) const;
     QPDFAcroFormDocumentHelper* formHelper();
 
     // Both parsers read the one file opened here, bit by bit as they need it,

@@ -40,20 +40,6 @@ private:
 
 struct WriteStopped final : std::exception {};
 
-// The writer's percentages passed on; a refusal ends the write where it is.
-class Progress final : public QPDFWriter::ProgressReporter {
-public:
-    explicit Progress(std::function<bool(double)> progress) : progress_(std::move(progress)) {}
-    void reportProgress(int percent) override
-    {
-        if (!progress_(std::clamp(percent, 0, 100) / 100.0))
-            throw WriteStopped();
-    }
-
-private:
-    std::function<bool(double)> progress_;
-};
-
 } // namespace
 
 qint64 pageRotation(QPDFObjectHandle page)
@@ -92,7 +78,12 @@ bool writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWrit
         if (progress) {
             if (!progress(0))
                 throw WriteStopped();
-            writer.registerProgressReporter(std::make_shared<Progress>(progress));
+            // The writer's percentages passed on; a refusal ends the write where it is.
+            writer.registerProgressReporter(
+                std::make_shared<QPDFWriter::FunctionProgressReporter>([&progress](int percent) {
+                    if (!progress(std::clamp(percent, 0, 100) / 100.0))
+                        throw WriteStopped();
+                }));
         }
         writer.write();
         written = true;

@@ -18,9 +18,6 @@
 
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFAnnotationObjectHelper.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 namespace PDFFixtures {
@@ -284,14 +281,16 @@ Structure structure(const QString& pdf, const QString& password)
 
     QPDF document;
     document.processFile(QFile::encodeName(pdf).constData(), password.toUtf8().constData());
-    // By reference: a copy of a helper would name the library's vtable, and the
-    // library is loaded only on its first call.
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
-    for (QPDFPageObjectHelper& page : pages) {
+    // Plain objects rather than qpdf's helper classes: their inline type information
+    // names the library's, and the library is loaded only on its first call.
+    for (QPDFObjectHandle page : document.getAllPages()) {
         QStringList subtypes;
-        std::vector<QPDFAnnotationObjectHelper> annotations = page.getAnnotations();
-        for (QPDFAnnotationObjectHelper& annotation : annotations)
-            subtypes.append(QString::fromStdString(annotation.getSubtype()));
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        for (int i = 0; annotations.isArray() && i < annotations.getArrayNItems(); ++i) {
+            QPDFObjectHandle subtype = annotations.getArrayItem(i).getKey("/Subtype");
+            if (subtype.isName())
+                subtypes.append(QString::fromStdString(subtype.getName()));
+        }
         result.annotations.append(subtypes);
     }
     QStringList info = {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
