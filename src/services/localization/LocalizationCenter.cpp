@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QXmlStreamReader>
 
+#include <mutex>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
@@ -119,19 +120,19 @@ QString appLanguageLabel(AppLanguage language)
     return BRIMORA_TEXT("System Default");
 }
 
-// Short-style relative date formatters of the two languages.
+// Short-style relative date formatters of the two languages, each made on its
+// first use: ICU's locale data costs megabytes that an idle program never needs.
 class LocalizationCenter::RelativeFormatters {
 public:
-    RelativeFormatters() : vietnamese(make("vi_VN")), english(make("en_US")) {}
-
     QString format(bool inVietnamese, const RelativeDateOffset& offset) const
     {
-        const auto& formatter = inVietnamese ? vietnamese : english;
-        if (!formatter)
+        Lazy& lazy = inVietnamese ? vietnamese : english;
+        std::call_once(lazy.made, [&] { lazy.formatter = make(inVietnamese ? "vi_VN" : "en_US"); });
+        if (!lazy.formatter)
             return {};
         UErrorCode status = U_ZERO_ERROR;
         icu::UnicodeString text;
-        formatter->formatNumeric(double(offset.value), icuUnit(offset.unit), text, status);
+        lazy.formatter->formatNumeric(double(offset.value), icuUnit(offset.unit), text, status);
         return U_SUCCESS(status) ? fromICU(text) : QString();
     }
 
@@ -144,8 +145,12 @@ private:
         return U_SUCCESS(status) ? std::move(formatter) : nullptr;
     }
 
-    std::unique_ptr<icu::RelativeDateTimeFormatter> vietnamese;
-    std::unique_ptr<icu::RelativeDateTimeFormatter> english;
+    struct Lazy {
+        std::once_flag made;
+        std::unique_ptr<icu::RelativeDateTimeFormatter> formatter;
+    };
+    mutable Lazy vietnamese;
+    mutable Lazy english;
 };
 
 LocalizationCenter::LocalizationCenter(SettingsStore& settings, PreferredLanguages preferredLanguages,
