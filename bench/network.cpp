@@ -71,7 +71,9 @@ int run(const QStringList& arguments)
     }
     const double ours = cpuSeconds(RUSAGE_SELF) - before;
 
-    if (!peer.waitForFinished(qint64(seconds + 30) * 1000) || peer.exitCode() != 0) {
+    // ifstat may have ended while our minute ran: waitForFinished is false for a process already gone.
+    const bool ended = peer.state() == QProcess::NotRunning || peer.waitForFinished(qint64(seconds + 30) * 1000);
+    if (!ended || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
         err << "networkSampler: ifstat failed: " << peer.readAllStandardError() << "\n";
         return 2;
     }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -11,6 +10,10 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QString interfaceFolder(const NetworkSystemPaths& paths, const QString& name)
@@ -18,13 +21,34 @@ QString interfaceFolder(const NetworkSystemPaths& paths, const QString& name)
     return paths.sysClassNet + QLatin1Char('/') + name;
 }
 
+// A kernel file read to its end (procfs and sysfs give no size): the route tables
+// of a host with many routes run past any one buffer. Plain calls, as this runs
+// every second.
 std::optional<QByteArray> readSmallFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    constexpr qsizetype kLimit = 4 << 20;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    return file.read(4096);
+    QByteArray data;
+    char buffer[4096];
+    while (data.size() < kLimit) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        data.append(buffer, count);
+    }
+    ::close(fd);
+    return data;
 }
+
+bool pathExists(const QString& path) { return ::access(QFile::encodeName(path).constData(), F_OK) == 0; }
 
 uint64_t readCounter(const QString& path)
 {
@@ -186,8 +210,8 @@ QList<NetworkInterfaceSnapshot> readInterfaces(const QList<InterfaceAddressEntry
         snapshot.rxBytes = readCounter(folder + QStringLiteral("/statistics/rx_bytes"));
         snapshot.txBytes = readCounter(folder + QStringLiteral("/statistics/tx_bytes"));
         snapshot.ipv4 = it->ipv4;
-        snapshot.isPhysical = QFileInfo::exists(folder + QStringLiteral("/device"));
-        snapshot.hasTunFlags = QFileInfo::exists(folder + QStringLiteral("/tun_flags"));
+        snapshot.isPhysical = pathExists(folder + QStringLiteral("/device"));
+        snapshot.hasTunFlags = pathExists(folder + QStringLiteral("/tun_flags"));
         snapshots.append(snapshot);
     }
     std::sort(snapshots.begin(), snapshots.end(),
@@ -252,9 +276,9 @@ QHash<QString, QString> interfaceDisplayNames(const NetworkSystemPaths& paths)
     const QDir root(paths.sysClassNet);
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
         const QString folder = root.filePath(name);
-        if (!QFileInfo::exists(folder + QStringLiteral("/device")))
+        if (!pathExists(folder + QStringLiteral("/device")))
             continue;
-        if (QFileInfo::exists(folder + QStringLiteral("/wireless")) || QFileInfo::exists(folder + QStringLiteral("/phy80211"))) {
+        if (pathExists(folder + QStringLiteral("/wireless")) || pathExists(folder + QStringLiteral("/phy80211"))) {
             names.insert(name, QStringLiteral("Wi-Fi"));
             continue;
         }

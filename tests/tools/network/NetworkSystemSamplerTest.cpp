@@ -90,7 +90,6 @@ public:
     NetworkSystemPaths paths;
     QList<FakeInterface> interfaces;
 
-private:
     static void write(const QString& path, const QByteArray& data)
     {
         QFile file(path);
@@ -236,6 +235,17 @@ TEST_F(NetworkSystemSamplerTest, AddressesAndDefaultRoutesFollowTheirRules)
               (NetworkPrimaryInterface{QStringLiteral("eth1"), QStringLiteral("fe80::1")}));
     QFile::remove(tree.paths.procNet + QStringLiteral("/ipv6_route"));
     EXPECT_EQ(NetworkSystemSampler::primaryInterface(tree.paths), NetworkPrimaryInterface{});
+
+    // A host with many routes (containers, VPNs): the default one after 400 others is still found.
+    QByteArray table = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    for (int i = 1; i <= 400; ++i)
+        table += "br" + QByteArray::number(i) + "\t" + QByteArray::number(i, 16).rightJustified(4, '0')
+                 + "11AC\t00000000\t0001\t0\t0\t0\t0000FFFF\t0\t0\t0\n";
+    table += "eth0\t00000000\t" + QByteArray(gatewayEth) + "\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+    ASSERT_GT(table.size(), 4 * 4096);
+    tree.write(tree.paths.procNet + QStringLiteral("/route"), table);
+    EXPECT_EQ(NetworkSystemSampler::primaryInterface(tree.paths),
+              (NetworkPrimaryInterface{QStringLiteral("eth0"), QStringLiteral("192.168.1.1")}));
 }
 
 } // namespace NetworkSystemSamplerTestFile
