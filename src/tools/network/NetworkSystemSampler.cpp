@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 
@@ -50,10 +51,26 @@ std::optional<QByteArray> readSmallFile(const QString& path)
 
 bool pathExists(const QString& path) { return ::access(QFile::encodeName(path).constData(), F_OK) == 0; }
 
-uint64_t readCounter(const QString& path)
+// Received and sent bytes of every interface from one read of /proc/net/dev
+// ("  eth0: rx_bytes rx_packets … (8 receive fields) tx_bytes …").
+QHash<QString, std::pair<uint64_t, uint64_t>> readByteCounters(const QString& procNet)
 {
-    const std::optional<QByteArray> text = readSmallFile(path);
-    return text ? text->trimmed().toULongLong() : 0;
+    QHash<QString, std::pair<uint64_t, uint64_t>> counters;
+    const std::optional<QByteArray> table = readSmallFile(procNet + QStringLiteral("/dev"));
+    if (!table)
+        return counters;
+    for (const QByteArray& line : table->split('\n')) {
+        // Names hold no colon; the two heading lines have theirs after a bar or none.
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || line.left(colon).contains('|'))
+            continue;
+        const QList<QByteArray> fields = line.mid(colon + 1).simplified().split(' ');
+        if (fields.size() < 9)
+            continue;
+        counters.insert(QString::fromLatin1(line.left(colon).trimmed()),
+                        {fields[0].toULongLong(), fields[8].toULongLong()});
+    }
+    return counters;
 }
 
 bool startsWithAny(const QString& name, std::initializer_list<QLatin1String> prefixes)
@@ -198,6 +215,7 @@ QList<NetworkInterfaceSnapshot> readInterfaces(const QList<InterfaceAddressEntry
             accumulator.ipv4 = entry.ipv4;
     }
 
+    const QHash<QString, std::pair<uint64_t, uint64_t>> counters = readByteCounters(paths.procNet);
     QList<NetworkInterfaceSnapshot> snapshots;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
         const QString folder = interfaceFolder(paths, it.key());
@@ -207,8 +225,7 @@ QList<NetworkInterfaceSnapshot> readInterfaces(const QList<InterfaceAddressEntry
         snapshot.isRunning = it->flags & IFF_RUNNING;
         snapshot.isLoopback = it->flags & IFF_LOOPBACK;
         snapshot.isPointToPoint = it->flags & IFF_POINTOPOINT;
-        snapshot.rxBytes = readCounter(folder + QStringLiteral("/statistics/rx_bytes"));
-        snapshot.txBytes = readCounter(folder + QStringLiteral("/statistics/tx_bytes"));
+        std::tie(snapshot.rxBytes, snapshot.txBytes) = counters.value(it.key());
         snapshot.ipv4 = it->ipv4;
         snapshot.isPhysical = pathExists(folder + QStringLiteral("/device"));
         snapshot.hasTunFlags = pathExists(folder + QStringLiteral("/tun_flags"));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ public:
     {
         interfaces.append(interface);
         const QString folder = paths.sysClassNet + QLatin1Char('/') + interface.name;
-        QDir().mkpath(folder + QStringLiteral("/statistics"));
+        QDir().mkpath(folder);
         for (const QString& marker : interface.markers) {
             if (marker == QLatin1String("device") || marker == QLatin1String("wireless"))
                 QDir().mkpath(folder + QLatin1Char('/') + marker);
@@ -51,11 +52,18 @@ public:
         setCounters(interface.name, 0, 0);
     }
 
+    // In /proc/net/dev's form, the kernel's own spacing and headings included.
     void setCounters(const QString& name, uint64_t rx, uint64_t tx)
     {
-        const QString folder = paths.sysClassNet + QLatin1Char('/') + name + QStringLiteral("/statistics/");
-        write(folder + QStringLiteral("rx_bytes"), QByteArray::number(qulonglong(rx)) + '\n');
-        write(folder + QStringLiteral("tx_bytes"), QByteArray::number(qulonglong(tx)) + '\n');
+        counters[name] = {rx, tx};
+        QByteArray table = "Inter-|   Receive                                                |  Transmit\n"
+                           " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs "
+                           "drop fifo colls carrier compressed\n";
+        for (auto it = counters.cbegin(); it != counters.cend(); ++it)
+            table += it.key().toLatin1().rightJustified(6) + ": " + QByteArray::number(qulonglong(it->first))
+                     + "     12    0    0    0     0          0         0 " + QByteArray::number(qulonglong(it->second))
+                     + "      9    0    0    0     0       0          0\n";
+        write(paths.procNet + QStringLiteral("/dev"), table);
     }
 
     // Default routes as (interface, gateway hex, metric), in /proc/net/route's form.
@@ -89,6 +97,7 @@ public:
     QTemporaryDir dir;
     NetworkSystemPaths paths;
     QList<FakeInterface> interfaces;
+    QMap<QString, std::pair<uint64_t, uint64_t>> counters;
 
     static void write(const QString& path, const QByteArray& data)
     {
