@@ -10,10 +10,14 @@
 #include "platform/ProcessWatch.h"
 #include "services/futures/SettleBackgroundWork.h"
 #include "shell/entry/QuickActionRequest.h"
+#include "ui/icons/StudioIcons.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -23,6 +27,31 @@
 #include <unistd.h>
 
 namespace {
+
+// Fusion, with the overflow arrows of menu and tool bars drawn from our symbols.
+// Qt reads its own arrow files with format detection, which loads every image
+// format plugin (and their libraries) while the Studio's menu bar is made.
+class BrimoraStyle final : public QProxyStyle {
+public:
+    BrimoraStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        const QPalette palette = option ? option->palette : QApplication::palette();
+        const QString symbol =
+            which == SP_ToolBarHorizontalExtensionButton ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down");
+        QIcon icon;
+        for (const int side : {16, 32}) {
+            QPixmap pixmap = QPixmap::fromImage(
+                StudioIcons::image(symbol, side, palette.color(QPalette::ButtonText), false));
+            pixmap.setDevicePixelRatio(side / 16.0);
+            icon.addPixmap(pixmap);
+        }
+        return icon;
+    }
+};
 
 constexpr int kHandOverTimeoutMs = 10000;
 
@@ -129,7 +158,7 @@ int BrimoraLauncher::main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // Brimora paints its own light and dark palettes; Fusion draws every role of them
     // the same on every desktop.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new BrimoraStyle);
     quitOnTerminationSignals(&application);
 
     int exitCode = 0;

@@ -233,7 +233,8 @@ TEST_F(MinimisedStart, TheHeavyLibrariesLoadOnTheirFirstUse)
     ASSERT_TRUE(idle.contains(QStringLiteral("libQt6Core"))) << "maps unreadable";
     for (const char* library : {"libpoppler", "libqpdf", "libtesseract", "liblept", "libopencv", "libavcodec",
                                 "libavformat", "libavfilter", "libswscale", "libexiv2", "libheif", "libZXing",
-                                "libsodium", "libpulse", "libpocketsphinx", "libsphinxbase"})
+                                "libsodium", "libpulse", "libpocketsphinx", "libsphinxbase", "libtiff", "libwebp",
+                                "libgif"})
         EXPECT_FALSE(idle.contains(QLatin1String(library))) << library << " is mapped while idle";
 
     const QString pdf = Fixtures::pdf(home.path());

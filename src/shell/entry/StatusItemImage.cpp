@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,7 +80,14 @@ QList<QImage> statusItemImageRepresentations(bool darkPanel, const QString& reso
     QList<QImage> representations;
     if (!resourceFolder.isEmpty()) {
         for (const QString& name : {QStringLiteral("MenuBarIconTemplate@2x.png"), QStringLiteral("MenuBarIconTemplate.png")}) {
-            QImageReader reader(QDir(resourceFolder).filePath(name), "png");
+            // Read as PNG and nothing else, and only a file that is there: otherwise the reader
+            // asks, or tries the name with the suffix of, every image format, loading all of
+            // Qt's format plugins as the program starts.
+            const QString path = QDir(resourceFolder).filePath(name);
+            if (!QFileInfo(path).isFile())
+                continue;
+            QImageReader reader(path, "png");
+            reader.setAutoDetectImageFormat(false);
             const QImage artwork = reader.read();
             if (!artwork.isNull() && artwork.width() > 0)
                 representations << inked(artwork, statusItemInkColor(darkPanel));
