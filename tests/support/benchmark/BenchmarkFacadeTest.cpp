@@ -258,7 +258,8 @@ TEST(BenchmarkFacadeCorpus, FixtureCarriesItsMetadataBlockAsExiftoolReadsIt)
         exiftool.start(QStringLiteral("exiftool"),
                        {QStringLiteral("-s"), QStringLiteral("-n"), QStringLiteral("-Make"), QStringLiteral("-GPSLatitude"),
                         QStringLiteral("-GPSLongitude"), QStringLiteral("-By-line"), QStringLiteral("-ProfileClass"),
-                        QStringLiteral("-Author"), QStringLiteral("-ThumbnailLength"), path});
+                        QStringLiteral("-Author"), QStringLiteral("-Description"), QStringLiteral("-ThumbnailLength"),
+                        path});
         ASSERT_TRUE(exiftool.waitForFinished(30000));
         const QString out = QString::fromUtf8(exiftool.readAllStandardOutput());
         EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Make\\s+: Apple")))) << out.toStdString();
@@ -269,6 +270,7 @@ TEST(BenchmarkFacadeCorpus, FixtureCarriesItsMetadataBlockAsExiftoolReadsIt)
         EXPECT_EQ(out.contains(QRegularExpression(QStringLiteral("Author\\s+: Brimora Bench"))), path == png)
             << out.toStdString();
         EXPECT_EQ(out.contains(QStringLiteral("ThumbnailLength")), path == jpeg) << out.toStdString();
+        EXPECT_EQ(out.contains(QStringLiteral("C2PA trainedAlgorithmicMedia")), path == png) << out.toStdString();
     }
 }
 
