@@ -94,7 +94,7 @@ qint64 corpusFileSize(const QString& path)
     return info.exists() ? info.size() : 0;
 }
 
-quint32 bigEndian32(const QByteArray& data, qsizetype at)
+quint32 corpusBigEndian32(const QByteArray& data, qsizetype at)
 {
     return (quint32(uchar(data[at])) << 24) | (quint32(uchar(data[at + 1])) << 16) | (quint32(uchar(data[at + 2])) << 8)
         | quint32(uchar(data[at + 3]));
@@ -106,7 +106,7 @@ int pngICCBytes(const QByteArray& data)
         return 0;
     qsizetype at = 8;
     while (data.size() - at >= 12) {
-        const qint64 length = bigEndian32(data, at);
+        const qint64 length = corpusBigEndian32(data, at);
         if (at + 12 + length > data.size())
             return 0;
         if (data.mid(at + 4, 4) == "iCCP")

@@ -36,7 +36,7 @@ const QList<TimedWord>& benchmarkSpeechWords()
     return words;
 }
 
-qint64 utf8Length(const QString& text) { return text.toUtf8().size(); }
+qint64 speechUtf8Length(const QString& text) { return text.toUtf8().size(); }
 
 } // namespace
 
@@ -86,9 +86,9 @@ std::expected<qint64, JobError> BrimoraBenchmarkFacade::runVietnamesePCMPreproce
     const QList<CaptionCue> second = WordTimestampTranscriber::groupWordsIntoCues(words.mid(words.size() - 12), 8.4, 0.8);
     const QList<CaptionCue> replaced = replaceCaptionText(WordTimestampTranscriber::mergeWindowCues(first, second),
                                                           QStringLiteral("Brimora"), QStringLiteral("Brimora Studio"));
-    sum += utf8Length(subtitleDocument(replaced, SubtitleExportFormat::srt, 0, std::nullopt, 1.0));
-    sum += utf8Length(makeWebVTT(replaced, 0, std::nullopt, 1.0));
-    sum += utf8Length(captionCueTexts(retimeCaptionCues(replaced, 0, std::nullopt, 1.0)).join(QLatin1Char('\n')));
+    sum += speechUtf8Length(subtitleDocument(replaced, SubtitleExportFormat::srt, 0, std::nullopt, 1.0));
+    sum += speechUtf8Length(makeWebVTT(replaced, 0, std::nullopt, 1.0));
+    sum += speechUtf8Length(captionCueTexts(retimeCaptionCues(replaced, 0, std::nullopt, 1.0)).join(QLatin1Char('\n')));
     return sum;
 }
 
@@ -101,7 +101,7 @@ BrimoraBenchmarkFacade::runVietnameseEndToEndTranscription(const QString& audioP
         return std::unexpected(cues.error());
     TranscriptionSummary summary;
     summary.cueCount = int(cues->size());
-    summary.srtBytes = utf8Length(subtitleDocument(*cues, SubtitleExportFormat::srt, 0, std::nullopt, 1.0));
+    summary.srtBytes = speechUtf8Length(subtitleDocument(*cues, SubtitleExportFormat::srt, 0, std::nullopt, 1.0));
     summary.sampleText = captionCueTexts(*cues).join(QLatin1Char(' '));
     return summary;
 }

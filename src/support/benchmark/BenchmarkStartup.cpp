@@ -80,12 +80,12 @@ void setCardsContent(QWidget& host, QWidget* cards)
     cards->show();
 }
 
-void runLoopFor(qint64 ms)
+void runFacadeLoopFor(qint64 ms)
 {
     serveUntil([] { return false; }, ms);
 }
 
-double megabytes(quint64 bytes) { return double(bytes) / 1048576.0; }
+double popoverMegabytes(quint64 bytes) { return double(bytes) / 1048576.0; }
 
 ProcessTelemetryProvider::RunningAppsSnapshot benchmarkAppsSnapshot(bool force)
 {
@@ -225,8 +225,8 @@ BrimoraBenchmarkFacade::PopoverFootprints BrimoraBenchmarkFacade::runPopoverOpen
     ensureAppKitReady();
     PopoverFootprints result;
     const ProcessUsage start = currentProcessRUsageSnapshot();
-    result.startFootprintMB = megabytes(start.physFootprintBytes);
-    result.startResidentMB = megabytes(start.residentBytes);
+    result.startFootprintMB = popoverMegabytes(start.physFootprintBytes);
+    result.startResidentMB = popoverMegabytes(start.residentBytes);
 
     std::unique_ptr<QWidget> host = makeCardsHostWindow();
     QWidget* kept = nullptr;
@@ -246,25 +246,25 @@ BrimoraBenchmarkFacade::PopoverFootprints BrimoraBenchmarkFacade::runPopoverOpen
             view->show();
         }
         showCardsFrame(*host);
-        runLoopFor(4);
+        runFacadeLoopFor(4);
         host->hide();
         if (releaseHostEachClose)
             qDeleteAll(host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        runLoopFor(4);
+        runFacadeLoopFor(4);
         const ProcessUsage usage = currentProcessRUsageSnapshot();
         if (cycle == 1) {
-            result.after1FootprintMB = megabytes(usage.physFootprintBytes);
-            result.after1ResidentMB = megabytes(usage.residentBytes);
+            result.after1FootprintMB = popoverMegabytes(usage.physFootprintBytes);
+            result.after1ResidentMB = popoverMegabytes(usage.residentBytes);
         }
         peak = std::max(peak, usage.physFootprintBytes);
     }
     qDeleteAll(host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     host->close();
     host.reset();
-    runLoopFor(20);
+    runFacadeLoopFor(20);
     const ProcessUsage end = currentProcessRUsageSnapshot();
-    result.after50FootprintMB = megabytes(end.physFootprintBytes);
-    result.after50ResidentMB = megabytes(end.residentBytes);
-    result.peakFootprintMB = megabytes(std::max(peak, end.physFootprintBytes));
+    result.after50FootprintMB = popoverMegabytes(end.physFootprintBytes);
+    result.after50ResidentMB = popoverMegabytes(end.residentBytes);
+    result.peakFootprintMB = popoverMegabytes(std::max(peak, end.physFootprintBytes));
     return result;
 }

@@ -16,7 +16,7 @@ const QRectF kTilingMainScreen(0, 25, 2560, 1415);
 const QRectF kTilingSideScreen(2560, 25, 1440, 875);
 const QRectF kTilingNoScreen(0, 25, 1440, 875);
 
-double rectSum(const QRectF& r) { return r.x() + r.y() + r.width() + r.height(); }
+double tilingRectSum(const QRectF& r) { return r.x() + r.y() + r.width() + r.height(); }
 
 // The eight placements the live tiling steps through; bottomLeft is left out.
 const QList<WindowAction>& liveTileActions()
@@ -45,7 +45,7 @@ double BrimoraBenchmarkFacade::runWindowTilingEngineCycle()
                 if (!target)
                     continue;
                 memory.remember(j, w, target->frame);
-                sum += rectSum(target->frame);
+                sum += tilingRectSum(target->frame);
                 w = target->frame;
             }
         } else if (const std::optional<WindowActionTarget> target = WindowActions::targetFrame(action, screens, 0, w)) {
