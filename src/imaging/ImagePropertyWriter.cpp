@@ -64,10 +64,17 @@ Exiv2::XmpData xmpData(const ImageProperties& properties)
 } // namespace
 
 QByteArray withImageProperties(const QByteArray& encoded, const ImageProperties& properties,
-                               const QByteArray& iccProfile)
+                               const QByteArray& iccProfile, const QByteArray& exifThumbnailJPEG)
 {
     initializeExiv2();
-    const Exiv2::ExifData exif = exifData(properties);
+    Exiv2::ExifData exif = exifData(properties);
+    if (!exifThumbnailJPEG.isEmpty()) {
+        try {
+            Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(exifThumbnailJPEG.constData()),
+                                                    long(exifThumbnailJPEG.size()));
+        } catch (...) {
+        }
+    }
     const Exiv2::IptcData iptc = iptcData(properties);
     const Exiv2::XmpData xmp = xmpData(properties);
     if (exif.empty() && iptc.empty() && xmp.empty() && iccProfile.isEmpty())

@@ -1,0 +1,90 @@
+// Every synchronous family of the benchmark facade once on a private desktop:
+// the start-up work, the tray cards in their hidden host, window tiling and the
+// counted X queries against a window of another process.
+#include "support/benchmark/BrimoraBenchmarkFacade.h"
+
+#include "menubar/FixtureProcess.h"
+#include "tools/windows/ManagedWindow.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace BenchmarkFacadeDesktopTestFile {
+
+namespace {
+
+using Facade = BrimoraBenchmarkFacade;
+
+QStringList visibleWindows()
+{
+    QStringList visible;
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (window->isVisible())
+            visible.append(window->objectName() + QLatin1Char(' ') + QString::number(window->winId()));
+    return visible;
+}
+
+} // namespace
+
+TEST(BenchmarkFacadeOnDesktop, EveryFamilyRunsOnceAndLeavesNoWindowMapped)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    Facade::ensureAppKitReady();
+
+    EXPECT_GT(Facade::bootstrapCoreStartup(), 36) << "at least the status image's 18 + 18";
+    const Facade::ColdLaunchTimes launch = Facade::runColdLaunchToFirstFrame();
+    EXPECT_GT(launch.firstFrameMs, 0);
+    EXPECT_NEAR(launch.totalInternalMs, launch.appKitReadyMs + launch.bootstrapMs + launch.firstFrameMs, 0.01);
+
+    EXPECT_GE(Facade::refreshMenuBarLiveData(), 0);
+    const Facade::RefreshColdVsWarm refresh = Facade::measureMenuBarDataRefreshColdVsWarm();
+    EXPECT_EQ(refresh.coldCount, refresh.warmCount);
+    EXPECT_GT(Facade::layoutMenuBarPanelContent(), 100) << "the summary strip, the switch and the apps card";
+
+    for (const bool release : {false, true}) {
+        const Facade::PopoverFootprints footprints = Facade::runPopoverOpenClose50Cycles(release);
+        for (const double value : {footprints.startFootprintMB, footprints.after1FootprintMB, footprints.after50FootprintMB,
+                                   footprints.peakFootprintMB, footprints.startResidentMB, footprints.after1ResidentMB,
+                                   footprints.after50ResidentMB}) {
+            EXPECT_TRUE(std::isfinite(value));
+            EXPECT_GT(value, 0);
+        }
+        EXPECT_GE(footprints.peakFootprintMB, footprints.after50FootprintMB);
+    }
+
+    const double tiling = Facade::runWindowTilingEngineCycle();
+    EXPECT_EQ(Facade::runWindowTilingEngineCycle(), tiling);
+
+    FixtureWindow fixture{{QStringLiteral("--class"), QStringLiteral("BenchmarkFacadeFixture")}};
+    ASSERT_FALSE(fixture.window().isEmpty()) << "the fixture window did not map";
+    {
+        const std::unique_ptr<QWidget> window = Facade::makeIsolatedBenchmarkWindow();
+        for (int step = 0; step < 9; ++step)
+            EXPECT_GE(Facade::runWindowServerQueryAndTile(*window, step), 320 + 240);
+        EXPECT_FALSE(window->isVisible());
+    }
+    ASSERT_TRUE(waitUntil([&] { return !windowServerRects(fixture.pid()).isEmpty(); }));
+
+    const Facade::LiveCounts counts = Facade::measureLiveReadOnlyAXAndWindowServerCounts(fixture.pid());
+    EXPECT_GE(counts.focusedInspect.cgWindowListCalls + counts.primaryResizable.cgWindowListCalls
+                  + counts.onScreenPIDs.cgWindowListCalls,
+              1);
+    EXPECT_GT(counts.focusedInspect.accessibilityTotal(), 0) << "the window was found and read";
+    for (const Facade::TelemetryCounts& reading : {counts.focusedInspect, counts.primaryResizable, counts.onScreenPIDs})
+        EXPECT_EQ(reading.axSetTimeoutCalls, 0);
+
+    const Facade::ProcessUsage usage = Facade::currentProcessRUsageSnapshot();
+    EXPECT_GT(usage.physFootprintBytes, 0u);
+    EXPECT_GT(usage.residentBytes, usage.physFootprintBytes / 4);
+    EXPECT_GT(usage.userNs, 0u);
+    EXPECT_EQ(usage.idleWakeups + usage.interruptWakeups, 0u);
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(visibleWindows().isEmpty()) << visibleWindows().join(QLatin1Char(',')).toStdString();
+}
+
+} // namespace BenchmarkFacadeDesktopTestFile
