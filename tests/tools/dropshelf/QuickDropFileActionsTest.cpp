@@ -197,6 +197,15 @@ TEST_F(QuickDropFileActions, ASingleLockedPDFOpensThePromptFromEveryTabAndPreset
         EXPECT_EQ(shelf->repeatMemory().cache().value(QStringLiteral("pdf")).kind, c.kind);
     }
     EXPECT_TRUE(engine->jobs().isEmpty());
+
+    // "Open in Studio" leaves the prompt for the tab that asked, with the prompt's file.
+    const auto open = shelf->stage().session()->openInStudio;
+    open();
+    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_EQ(shelfFixture.windowOpens, 1);
+    EXPECT_EQ(shelfFixture.nav.preferredSubtabByTool().value(QStringLiteral("files.pdf-studio")),
+              QStringLiteral("Organize & Split"));
+    EXPECT_EQ(shelfFixture.nav.initialFilesByTool().value(QStringLiteral("files.pdf-studio")), QList<QUrl>{locked});
 }
 
 TEST_F(QuickDropFileActions, ALockedPDFAmongOthersGoesToTheJobWhichNamesIt)
