@@ -9,16 +9,8 @@
 #include "Waiting.h"
 #include "../pdf/PDFBenchSupport.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
-#include "framework/jobs/JobEngine.h"
-#include "platform/LoginItem.h"
-#include "platform/SettingsStore.h"
-#include "platform/linux/FileReveal.h"
-#include "services/purge/MemoryPurgeCenter.h"
-#include "services/purge/TimerPurgeScheduler.h"
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "DropShelfBenchRig.h"
+
 #include "tools/pdf/studio/PDFToolModule.h"
 
 #include <QDir>
@@ -26,41 +18,9 @@
 
 namespace {
 
-class QuickPDFNoReveal final : public FileReveal {
-public:
-    void showItems(const QList<QUrl>&) override {}
-};
-
-// A shelf over a job engine of its own, PDF Studio its one tool.
-struct QuickPDFShelfRig {
-    QTemporaryDir& dir;
-    SettingsStore settings{dir.filePath(QStringLiteral("bench.conf"))};
-    MemoryPurgeCenter purgeCenter{std::make_unique<TimerPurgeScheduler>(), {}, [] {}};
-    QuickPDFNoReveal reveal;
-    JobEngine engine{settings, dir.filePath(QStringLiteral("data")), purgeCenter, reveal};
-    AppLifecyclePreferences lifecycle{settings, LoginItem(dir.filePath(QStringLiteral("autostart")))};
-    ToolRegistry registry;
-    std::unique_ptr<AppNavigation> navigation;
-    std::unique_ptr<ScreenDropShelfController> shelf;
-
-    explicit QuickPDFShelfRig(QTemporaryDir& folder) : dir(folder)
-    {
-        engine.setAutoRevealInFinder(false);
-        registry.install(std::make_shared<PDFToolModule>());
-        navigation = std::make_unique<AppNavigation>(registry, lifecycle);
-        ScreenDropShelfController::Services services;
-        services.registry = &registry;
-        services.navigation = navigation.get();
-        services.lifecycle = &lifecycle;
-        services.settings = &settings;
-        services.purgeCenter = &purgeCenter;
-        services.jobEngine = &engine;
-        services.autoRevealInFinder = [] { return false; };
-        services.showToast = [](const QString&, const QString&, const QString&, const ToolTheme&,
-                                const StudioToastOptions&) {};
-        services.pinnedDragFiles = [] { return QList<QUrl>(); };
-        shelf = std::make_unique<ScreenDropShelfController>(services);
-    }
+// The shelf with PDF Studio its one tool.
+struct QuickPDFShelfRig : DropShelfBenchRig {
+    explicit QuickPDFShelfRig(QTemporaryDir& folder) : DropShelfBenchRig(folder, std::make_shared<PDFToolModule>()) {}
 
     // Runs the tab's card of that id on the file into a folder of its own;
     // true when the completed stage shows and accepted says so.
