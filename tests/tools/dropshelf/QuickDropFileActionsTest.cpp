@@ -331,4 +331,26 @@ TEST_F(QuickDropFileActions, TextFromPagesWithoutTextFailsWithRetryAndSavingName
     EXPECT_EQ(QString::fromUtf8(saved.readAll()).simplified(), QStringLiteral("The quick brown fox jumps over the lazy dog"));
 }
 
+TEST_F(QuickDropFileActions, AConvertedVideosTitleCountsTheInputsAndItsSummaryTheOutputs)
+{
+    const QString movie = path(QStringLiteral("clip.mov"));
+    ASSERT_EQ(PDFFixtures::exitCode(QStringLiteral("ffmpeg"),
+                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                     QStringLiteral("-i"), QStringLiteral("testsrc=duration=1:size=160x120:rate=15"),
+                                     QStringLiteral("-metadata"), QStringLiteral("title=X"), QStringLiteral("-pix_fmt"),
+                                     QStringLiteral("yuv420p"), movie}),
+              0);
+    const QUrl broken = shelfFixture.file(QStringLiteral("broken.mov"), "not a movie");
+    runPreset(QuickDropPresetKind::videoMP4HEVC, {QUrl::fromLocalFile(movie), broken});
+    ASSERT_TRUE(stageIs(ShelfStage::Kind::completed, 60000));
+    const QuickDropResult& result = *shelf->stage().result();
+    EXPECT_EQ(result.title, QStringLiteral("Converted 2 videos"));
+    EXPECT_EQ(result.summary, QStringLiteral("clip-convert.mp4"));
+    EXPECT_EQ(result.symbol, QStringLiteral("film.stack"));
+    // ffmpeg's encoder tag and the title, in declaration order.
+    EXPECT_EQ(result.removedCategories,
+              QList<MetadataCategory>({MetadataCategory::deviceAndSoftware, MetadataCategory::authorAndTitle}));
+    EXPECT_EQ(engine->jobs().first()->title(), QStringLiteral("Video Studio · MP4 · HEVC"));
+}
+
 } // namespace QuickDropFileActionsTestFile
