@@ -5987,5 +5987,15 @@
             <numerusform>Đã nén %n video</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Phụ đề</translation>
+    </message>
+    <message numerus="yes">
+        <source>Generated %@ for %n file(s)</source>
+        <translation>
+            <numerusform>Đã tạo %@ cho %n tệp</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -33,3 +33,9 @@ std::optional<QuickDropResult> makeVideoConvertResult(const QList<Artifact>& out
                                                       const MetadataCleanBatchTracker::Totals& totals,
                                                       const std::optional<QString>& title,
                                                       const ScreenDropShelfController::QuickActionContext& context);
+
+// The subtitles card: "Generated <EXT> for N file(s)", and for one file the
+// generator's note (its line count) or else its name; nothing when no output
+// names a file.
+std::optional<QuickDropResult> makeSubtitleResult(const QList<Artifact>& outputs, const QString& extension,
+                                                  const ScreenDropShelfController::QuickActionContext& context);

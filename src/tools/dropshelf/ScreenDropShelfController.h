@@ -28,6 +28,7 @@
 #include <optional>
 
 class AppLifecyclePreferences;
+enum class SubtitleExportFormat;
 class AppNavigation;
 class DragPasteboard;
 class FloatingPanelSystem;
@@ -286,6 +287,8 @@ public:
     using VideoFileOperation = std::function<std::expected<Artifact, JobError>(const QUrl&, const JobContext&)>;
     void startVideoConvertJob(bool hasResult, const std::optional<QString>& resultTitle, VideoFileOperation operation,
                               const QuickActionContext& context);
+    // Subtitles or a transcript of each file through generate, in the format given.
+    void startSubtitleJob(SubtitleExportFormat format, VideoFileOperation generate, const QuickActionContext& context);
 
     // Whether finished outputs show in the file manager by themselves.
     bool autoRevealInFinder() const;

@@ -4,12 +4,14 @@
 
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
 #include "tools/dropshelf/DropShelfFiles.h"
 #include "tools/dropshelf/QuickDropFileActions.h"
 #include "tools/dropshelf/QuickDropImageResults.h"
 #include "tools/metadata/VideoMetadataAudit.h"
 #include "video/converter/AudioExtractOperation.h"
 #include "video/converter/VideoTargetCompressOperation.h"
+#include "video/engine/EditSegments.h"
 #include "video/engine/VideoOperation.h"
 
 #include <QFileInfo>
@@ -29,6 +31,46 @@ std::optional<QuickDropResult> makeVideoConvertResult(const QList<Artifact>& out
     result.symbol = QStringLiteral("film.stack");
     result.removedCategories = totals.categories;
     return result;
+}
+
+std::optional<QuickDropResult> makeSubtitleResult(const QList<Artifact>& outputs, const QString& extension,
+                                                  const ScreenDropShelfController::QuickActionContext& context)
+{
+    const QList<Artifact> files = fileArtifacts(outputs);
+    if (files.isEmpty())
+        return std::nullopt;
+    QuickDropResult result = quickActionResultBase(context, files);
+    result.title = formatText(countText(LocalizationCenter::shared(), BRIMORA_TEXT("Generated %@ for %n file(s)"),
+                                        files.size()),
+                              {extension});
+    const std::optional<QString>& note = files.first().note;
+    if (files.size() != 1)
+        result.summary = filesReadySummary(files.size());
+    else if (note && !note->isEmpty())
+        result.summary = *note;
+    else
+        result.summary = QFileInfo(files.first().url->toLocalFile()).fileName();
+    result.symbol = QStringLiteral("captions.bubble.fill");
+    return result;
+}
+
+void ScreenDropShelfController::startSubtitleJob(SubtitleExportFormat format, VideoFileOperation generate,
+                                                 const QuickActionContext& context)
+{
+    const QString extension = toString(format).toUpper();
+    QuickJobDisplay display{localized(BRIMORA_TEXT("Subtitles")), extension, QStringLiteral("captions.bubble.fill"),
+                            context.theme, QStringLiteral("video.convert-video"), context.previousSession,
+                            context.openInStudio, {}};
+    display.resultBuilder = [extension, context](const Job& job) {
+        return makeSubtitleResult(job.outputs(), extension, context);
+    };
+    startQuickBatchJob(display, display.title + QStringLiteral(" · ") + extension, context.inputs, std::nullopt,
+                       [generate](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
+                           std::expected<Artifact, JobError> artifact = generate(input, job);
+                           if (!artifact)
+                               return std::unexpected(artifact.error());
+                           return QList<Artifact>{*artifact};
+                       });
 }
 
 void ScreenDropShelfController::startVideoPresetJob(QuickDropPresetKind kind, const QuickActionContext& context)

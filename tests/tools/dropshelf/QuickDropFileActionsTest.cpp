@@ -353,4 +353,32 @@ TEST_F(QuickDropFileActions, AConvertedVideosTitleCountsTheInputsAndItsSummaryTh
     EXPECT_EQ(engine->jobs().first()->title(), QStringLiteral("Video Studio · MP4 · HEVC"));
 }
 
+TEST(QuickDropFileActionTexts, ASubtitleCardShowsTheLineCountOfOneFile)
+{
+    const auto artifact = [](const char* name, std::optional<QString> note) {
+        Artifact a;
+        a.url = QUrl::fromLocalFile(QStringLiteral("/tmp/") + QLatin1String(name));
+        a.note = std::move(note);
+        return a;
+    };
+    struct Case {
+        QList<Artifact> outputs;
+        QString title;
+        QString summary;
+    };
+    for (const Case& c : {Case{{artifact("talk.vtt", QStringLiteral("12 subtitle lines"))}, "Generated VTT for 1 file",
+                               "12 subtitle lines"},
+                          Case{{artifact("talk.vtt", QString())}, "Generated VTT for 1 file", "talk.vtt"},
+                          Case{{artifact("a.vtt", QStringLiteral("3 subtitle lines")), artifact("b.vtt", std::nullopt)},
+                               "Generated VTT for 2 files", "2 files ready"}}) {
+        const auto result = makeSubtitleResult(c.outputs, QStringLiteral("VTT"), {});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->title, c.title);
+        EXPECT_EQ(result->summary, c.summary);
+    }
+    Artifact text;
+    text.kind = ArtifactKind::text;
+    EXPECT_FALSE(makeSubtitleResult({text}, QStringLiteral("SRT"), {}));
+}
+
 } // namespace QuickDropFileActionsTestFile
