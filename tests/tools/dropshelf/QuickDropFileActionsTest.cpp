@@ -156,6 +156,18 @@ TEST_F(QuickDropFileActions, AnUnlockBeforeAnActionGoesOnWithTheUnlockedCopies)
     EXPECT_EQ(options.urls, QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("locked-unlocked.pdf")))});
     EXPECT_EQ(digestOf(locked.toLocalFile()), before);
 
+    // Among other files, the locked one is replaced where it stood.
+    const QUrl other = plainPDF(QStringLiteral("other.pdf"));
+    const QUrl second = lockedPDF(QStringLiteral("second"));
+    shelf->presentPDFPasswordPrompt({second, QList<QUrl>{other, second}, true, std::nullopt, {},
+                                     QStringLiteral("PDF → Images"), QStringLiteral("2 items")});
+    submit(QStringLiteral("u"));
+    ASSERT_TRUE(waitUntil([&] {
+        return shelf->stage().session() && shelf->stage().session()->titleKey == QStringLiteral("PDF → Images");
+    }));
+    EXPECT_EQ(shelf->stage().session()->urls,
+              QList<QUrl>({other, QUrl::fromLocalFile(path(QStringLiteral("second-unlocked.pdf")))}));
+
     // Nothing reads as locked: the prompt's own file is tried, and its failure comes back under the field.
     const QUrl plain = plainPDF(QStringLiteral("plain.pdf"));
     shelf->presentPDFPasswordPrompt({plain, std::nullopt, true, std::nullopt, {}, QStringLiteral("Organize & Split"),
