@@ -8,16 +8,7 @@
 #include "Waiting.h"
 #include "../images/PhotoLike.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
-#include "framework/jobs/JobEngine.h"
-#include "platform/LoginItem.h"
-#include "platform/SettingsStore.h"
-#include "platform/linux/FileReveal.h"
-#include "services/purge/MemoryPurgeCenter.h"
-#include "services/purge/TimerPurgeScheduler.h"
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "DropShelfBenchRig.h"
 #include "tools/images/pages/ConvertImagesTool.h"
 
 #include <QApplication>
@@ -30,11 +21,6 @@
 namespace {
 
 constexpr int fileCount = 20;
-
-class NoReveal final : public FileReveal {
-public:
-    void showItems(const QList<QUrl>&) override {}
-};
 
 qint64 totalSize(const QStringList& paths)
 {
@@ -66,28 +52,10 @@ int run(const QStringList& arguments)
         files.append(QUrl::fromLocalFile(path));
     }
 
-    SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));
-    MemoryPurgeCenter purgeCenter(std::make_unique<TimerPurgeScheduler>(), {}, [] {});
-    NoReveal reveal;
-    JobEngine engine(settings, dir.filePath(QStringLiteral("data")), purgeCenter, reveal);
-    engine.setAutoRevealInFinder(false);
-    AppLifecyclePreferences lifecycle(settings, LoginItem(dir.filePath(QStringLiteral("autostart"))));
-    ToolRegistry registry;
-    registry.install(std::make_shared<ConvertImagesTool>());
-    AppNavigation navigation(registry, lifecycle);
-
-    ScreenDropShelfController::Services services;
-    services.registry = &registry;
-    services.navigation = &navigation;
-    services.lifecycle = &lifecycle;
-    services.settings = &settings;
-    services.purgeCenter = &purgeCenter;
-    services.jobEngine = &engine;
-    services.autoRevealInFinder = [] { return false; };
-    services.showToast = [](const QString&, const QString&, const QString&, const ToolTheme&,
-                            const StudioToastOptions&) {};
-    services.pinnedDragFiles = [] { return QList<QUrl>(); };
-    ScreenDropShelfController shelf(services);
+    DropShelfBenchRig rig(dir, std::make_shared<ConvertImagesTool>());
+    JobEngine& engine = rig.engine;
+    ToolRegistry& registry = rig.registry;
+    ScreenDropShelfController& shelf = *rig.shelf;
 
     int round = 0;
     qint64 oursBytes = 0;

@@ -5955,5 +5955,47 @@
         <source>Failed to finalize animated GIF.</source>
         <translation>Không thể hoàn tất ảnh GIF động.</translation>
     </message>
+    <message>
+        <source>Unlock Protected PDF — %@</source>
+        <translation>Mở khóa PDF được bảo vệ — %@</translation>
+    </message>
+    <message>
+        <source>Merge PDF (%d)</source>
+        <translation>Gộp PDF (%d)</translation>
+    </message>
+    <message>
+        <source>Compress PDF — %@</source>
+        <translation>Nén PDF — %@</translation>
+    </message>
+    <message>
+        <source>PDF → Images (%@)</source>
+        <translation>PDF → Ảnh (%@)</translation>
+    </message>
+    <message>
+        <source>Video Studio</source>
+        <translation>Video Studio</translation>
+    </message>
+    <message numerus="yes">
+        <source>Converted %n video(s)</source>
+        <translation>
+            <numerusform>Đã chuyển đổi %n video</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Compressed %n video(s)</source>
+        <translation>
+            <numerusform>Đã nén %n video</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Phụ đề</translation>
+    </message>
+    <message numerus="yes">
+        <source>Generated %@ for %n file(s)</source>
+        <translation>
+            <numerusform>Đã tạo %@ cho %n tệp</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -667,6 +667,12 @@ DropShelfQuickOptionsView::DropShelfQuickOptionsView(QuickDropSession session, S
         column->addStretch(1);
 }
 
+DropShelfQuickOptionsView::~DropShelfQuickOptionsView()
+{
+    if (password_)
+        password_->clear();
+}
+
 void DropShelfQuickOptionsView::layoutGrid()
 {
     if (!grid_ || cards_.isEmpty())

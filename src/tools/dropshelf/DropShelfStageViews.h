@@ -90,6 +90,8 @@ class DropShelfQuickOptionsView : public QWidget {
 public:
     DropShelfQuickOptionsView(QuickDropSession session, ScreenDropShelfController& controller,
                               QWidget* parent = nullptr);
+    // The typed password goes with the view.
+    ~DropShelfQuickOptionsView() override;
 
     const QuickDropSession& session() const { return session_; }
     const QList<QuickDropOptionCard*>& cards() const { return cards_; }

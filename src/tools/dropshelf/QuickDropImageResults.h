@@ -5,6 +5,11 @@
 
 #include <optional>
 
+// The fields every quick action's card shares: the theme, the files, the
+// first input for "Save .TXT" and the Studio opener.
+QuickDropResult quickActionResultBase(const ScreenDropShelfController::QuickActionContext& context,
+                                      const QList<Artifact>& files);
+
 // The completed cards of the image quick actions, from a finished job's
 // outputs and its batch totals; nothing when no output names a file, or when
 // nothing was done and nothing was already done. Texts in the language in force.

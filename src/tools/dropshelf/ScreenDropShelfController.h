@@ -11,6 +11,7 @@
 #include "tools/dropshelf/ShelfStage.h"
 #include "tools/images/engine/BackgroundRemoval.h"
 #include "tools/images/engine/ImageOptimization.h"
+#include "tools/pdf/engine/PDFOptions.h"
 #include "imaging/ImageFailures.h"
 
 #include <QHash>
@@ -27,6 +28,7 @@
 #include <optional>
 
 class AppLifecyclePreferences;
+enum class SubtitleExportFormat;
 class AppNavigation;
 class DragPasteboard;
 class FloatingPanelSystem;
@@ -104,6 +106,23 @@ public:
         QList<QUrl> inputs;
         std::optional<QuickDropSession> previousSession;
         std::function<void()> openInStudio;
+        // Every file of the drop, as dropped: the PDF actions pick their own from it.
+        QList<QUrl> droppedFiles;
+    };
+    // What the PDF password prompt is about; its submit and a retry rebuild it from this.
+    struct PDFPasswordPrompt {
+        QUrl url;
+        // Every file of the flow; none: url alone.
+        std::optional<QList<QUrl>> files;
+        // true: unlock with the existing password; false: protect with a new one.
+        bool isLocked = false;
+        std::optional<QString> initialError; // already looked up
+        ToolTheme theme;
+        // "Protect & Unlock" for the tile itself, else the tab that asked for an unlock.
+        QString followUpSubtab;
+        QString fileSummary;
+
+        QList<QUrl> allFiles() const { return files ? *files : QList<QUrl>{url}; }
     };
     static constexpr double quickToastSeconds = 5;
 
@@ -247,6 +266,30 @@ public:
     void startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill fill, const QuickActionContext& context);
     void startOCRCopyJob(const QuickActionContext& context);
 
+    // PDF actions. Those that may meet a single locked PDF show the password prompt instead.
+    void startImagesToPDFJob(PDFPageSizePreset pageSize, const QuickActionContext& context);
+    void startPDFMergeJob(const QuickActionContext& context);
+    void startPDFCompressJob(PDFCompressionPreset preset, const QuickActionContext& context);
+    void startPDFToImagesJob(PDFImageExportFormat format, double dpi, double quality, const QuickActionContext& context);
+    void startPDFTextJob(bool saveAsText, const QuickActionContext& context);
+    void startPDFSearchableJob(const QuickActionContext& context);
+    void startPDFSplitJob(const QuickActionContext& context);
+
+    // The PDF password prompt: protect with a new open password, or unlock.
+    // Shown with activation, so the field takes the typing.
+    void presentPDFPasswordPrompt(const PDFPasswordPrompt& prompt);
+    // The prompt's submit, with the field's text as typed.
+    void submitPDFPassword(const QString& password, const PDFPasswordPrompt& prompt);
+    void openPDFStudioFromPrompt(const QList<QUrl>& files, const QString& subtab);
+
+    // Video and audio actions. hasResult: the converted card with the metadata removed.
+    void startVideoPresetJob(QuickDropPresetKind kind, const QuickActionContext& context);
+    using VideoFileOperation = std::function<std::expected<Artifact, JobError>(const QUrl&, const JobContext&)>;
+    void startVideoConvertJob(bool hasResult, const std::optional<QString>& resultTitle, VideoFileOperation operation,
+                              const QuickActionContext& context);
+    // Subtitles or a transcript of each file through generate, in the format given.
+    void startSubtitleJob(SubtitleExportFormat format, VideoFileOperation generate, const QuickActionContext& context);
+
     // Whether finished outputs show in the file manager by themselves.
     bool autoRevealInFinder() const;
     double now() const;
@@ -278,8 +321,11 @@ private:
     void showStaleCompletionToast(const TrackedJob& tracked);
     void showToast(const QString& title, const QString& subtitle, const QString& symbol, const ToolTheme& theme,
                    const std::function<void()>& action);
-    // Until the password prompt exists, a locked PDF opens its tab in the Studio.
-    void presentPDFPasswordPrompt(const QUrl& pdf, const QList<QUrl>& files, const QString& followUpTab);
+    // A single locked PDF among the inputs opens the unlock prompt; true when it did.
+    bool promptForSingleLockedPDF(const QList<QUrl>& inputs, const QString& followUpTab, const ToolTheme& theme);
+    // After the unlock another action asked for: that action's options for the unlocked copies.
+    void continueWithUnlockedPDF(const Job& job, const QList<QUrl>& lockedFiles, const QList<QUrl>& allFiles,
+                                 const QString& followUpSubtab, const ToolTheme& theme);
     void showQuickOptions(const QString& titleKey, const QString& promptKey, const QString& symbol,
                           const ToolTheme& theme, const QList<QUrl>& files, const QString& summary,
                           QList<QuickDropOption> options, std::function<void()> openInStudio,

@@ -30,20 +30,6 @@ using Tracker = MetadataCleanBatchTracker;
 
 QString fileName(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName(); }
 
-// The fields every image result shares.
-QuickDropResult baseResult(const ScreenDropShelfController::QuickActionContext& context,
-                           const QList<Artifact>& files)
-{
-    QuickDropResult result;
-    result.theme = context.theme;
-    result.artifacts = files;
-    if (!context.inputs.isEmpty())
-        result.sourceURLForTextSave = context.inputs.first();
-    result.openInStudioTitleKey = BRIMORA_TEXT("Open in Studio");
-    result.openInStudio = context.openInStudio;
-    return result;
-}
-
 QString backgroundFillLabel(BackgroundRemoval::BackgroundFill fill)
 {
     switch (fill) {
@@ -61,13 +47,26 @@ QString backgroundFillLabel(BackgroundRemoval::BackgroundFill fill)
 
 } // namespace
 
+QuickDropResult quickActionResultBase(const ScreenDropShelfController::QuickActionContext& context,
+                                      const QList<Artifact>& files)
+{
+    QuickDropResult result;
+    result.theme = context.theme;
+    result.artifacts = files;
+    if (!context.inputs.isEmpty())
+        result.sourceURLForTextSave = context.inputs.first();
+    result.openInStudioTitleKey = BRIMORA_TEXT("Open in Studio");
+    result.openInStudio = context.openInStudio;
+    return result;
+}
+
 std::optional<QuickDropResult> makeImageConvertResult(const QList<Artifact>& outputs, const Tracker::Totals& totals,
                                                       const ScreenDropShelfController::QuickActionContext& context)
 {
     const QList<Artifact> files = fileArtifacts(outputs);
     if (files.isEmpty())
         return std::nullopt;
-    QuickDropResult result = baseResult(context, files);
+    QuickDropResult result = quickActionResultBase(context, files);
     result.removedCategories = totals.categories;
     result.title = countText(LocalizationCenter::shared(), BRIMORA_TEXT("Converted %n image(s)"), qint64(files.size()));
     result.summary = files.size() == 1 ? fileName(*files.first().url) : filesReadySummary(files.size());
@@ -83,7 +82,7 @@ std::optional<QuickDropResult> makeImageOptimizeResult(const QList<Artifact>& ou
         return std::nullopt;
     const int optimized = totals.cleanedCount;
     const int alreadyOptimal = totals.alreadyCleanCount;
-    QuickDropResult result = baseResult(context, files);
+    QuickDropResult result = quickActionResultBase(context, files);
     result.removedCategories = totals.categories;
     if (optimized >= 1) {
         result.title = formatText(
@@ -122,7 +121,7 @@ std::optional<QuickDropResult> makeMetadataStripResult(const QList<Artifact>& ou
         return std::nullopt;
     const int cleaned = totals.cleanedCount;
     const int alreadyClean = totals.alreadyCleanCount;
-    QuickDropResult result = baseResult(context, files);
+    QuickDropResult result = quickActionResultBase(context, files);
     result.removedCategories = totals.categories;
     if (cleaned >= 1) {
         result.title = countText(LocalizationCenter::shared(),
@@ -280,7 +279,7 @@ void ScreenDropShelfController::startOCRCopyJob(const QuickActionContext& contex
             self->showQuickFailure(noText, shown);
             return std::nullopt;
         }
-        QuickDropResult result = baseResult(context, {});
+        QuickDropResult result = quickActionResultBase(context, {});
         result.title = localized(BRIMORA_TEXT("Copied to Clipboard"));
         result.summary = summary;
         result.symbol = QStringLiteral("text.viewfinder");

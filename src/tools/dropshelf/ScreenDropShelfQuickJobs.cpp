@@ -9,6 +9,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/dropshelf/DropShelfFiles.h"
+#include "tools/dropshelf/QuickDropFileActions.h"
 #include "tools/pdf/studio/PDFToolModule.h"
 #include "ui/toast/StudioToastController.h"
 
@@ -46,6 +47,7 @@ void ScreenDropShelfController::runPreset(const QuickDropPresetRecord& record, c
     context.inputs = toolInputs;
     context.previousSession = previousSession;
     context.openInStudio = presetStudioOpener(record, files, pdfInputs, toolInputs);
+    context.droppedFiles = files;
 
     // Remembered first, so a run that fails or is cancelled still gets its repeat tile.
     repeatMemory_->remember(record);
@@ -82,9 +84,42 @@ void ScreenDropShelfController::runPreset(const QuickDropPresetRecord& record, c
         return startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill::blurred, context);
     case imageOCRCopy:
         return startOCRCopyJob(context);
+    case imagesToPDFOriginal:
+        return startImagesToPDFJob(PDFPageSizePreset::original, context);
+    case imagesToPDFA4:
+        return startImagesToPDFJob(PDFPageSizePreset::a4, context);
+    case imagesToPDFLetter:
+        return startImagesToPDFJob(PDFPageSizePreset::letter, context);
+    case pdfMerge:
+        return startPDFMergeJob(context);
+    case pdfCompressHigh:
+        return startPDFCompressJob(PDFCompressionPreset::highQuality, context);
+    case pdfCompressBalanced:
+        return startPDFCompressJob(PDFCompressionPreset::balanced, context);
+    case pdfCompressSmall:
+        return startPDFCompressJob(PDFCompressionPreset::smallest, context);
+    case pdfToImagesPNG200:
+        return startPDFToImagesJob(PDFImageExportFormat::png, 200, 0.9, context);
+    case pdfToImagesJPEG200:
+        return startPDFToImagesJob(PDFImageExportFormat::jpeg, 200, 0.85, context);
+    case pdfToImagesHEIC200:
+        return startPDFToImagesJob(PDFImageExportFormat::heic, 200, 0.85, context);
+    case pdfToImagesPNG300:
+        return startPDFToImagesJob(PDFImageExportFormat::png, 300, 1.0, context);
+    case pdfOCRExtractCopy:
+    case pdfOCRSaveTXT:
+        return startPDFTextJob(record.kind == pdfOCRSaveTXT, context);
+    case pdfSearchable:
+        return startPDFSearchableJob(context);
+    case pdfSplitAll:
+        return startPDFSplitJob(context);
+    case videoMP4HEVC:
+    case videoCompress25MB:
+    case videoExtractM4A:
+        return startVideoPresetJob(record.kind, context);
     default:
-        // The PDF, video and audio actions are not quick jobs yet: their tool
-        // opens in the Studio with the files.
+        // GIF and subtitles are not quick jobs yet: the converter opens in the
+        // Studio with the files.
         context.openInStudio();
         return;
     }
@@ -177,13 +212,25 @@ void ScreenDropShelfController::finishQuickJob(const std::shared_ptr<TrackedJob>
         else
             hide(true);
         return;
-    case Job::State::Kind::failed:
-        if (active)
-            showQuickFailure(job->state().message(), display);
-        else
-            showToast(localized(BRIMORA_TEXT("Quick Action Failed")), job->state().message(),
+    case Job::State::Kind::failed: {
+        const QString text = pdfPasswordErrorMessage(job->state().message());
+        if (!active) {
+            showToast(localized(BRIMORA_TEXT("Quick Action Failed")), text,
                       QStringLiteral("exclamationmark.triangle.fill"), display.theme, display.openInStudio);
+            return;
+        }
+        const std::optional<QuickDropSession>& previous = display.previousSession;
+        const QuickDropPromptMode::PDFPassword* prompt = previous ? previous->mode.password() : nullptr;
+        if (prompt && !previous->urls.isEmpty()) {
+            // Back to the prompt, the reason under its field.
+            presentPDFPasswordPrompt({previous->urls.first(), previous->urls, prompt->isLocked, text, previous->theme,
+                                      previous->followUpSubtab.value_or(toString(PDFStudioTab::protect)),
+                                      previous->fileSummary});
+            return;
+        }
+        showQuickFailure(text, display);
         return;
+    }
     }
 }
 
@@ -205,7 +252,7 @@ void ScreenDropShelfController::finishWithoutBuilder(const TrackedJob& tracked)
     if (files.isEmpty()) {
         const QList<Job::ItemFailure>& failures = tracked.job->failures();
         showQuickFailure(failures.isEmpty() ? localized(BRIMORA_TEXT("No output was produced."))
-                                            : failures.first().message,
+                                            : pdfPasswordErrorMessage(failures.first().message),
                          tracked.display);
         return;
     }

@@ -263,10 +263,8 @@ void ScreenDropShelfController::presentPDFQuickOptions(const QString& tab, const
     for (const ListTab& entry : lists) {
         if (tab != toString(entry.tab))
             continue;
-        if (const std::optional<QUrl> locked = singleLockedPDFURL(sessionFiles)) {
-            presentPDFPasswordPrompt(*locked, {}, tab);
+        if (promptForSingleLockedPDF(sessionFiles, tab, theme))
             return;
-        }
         showQuickOptions(tab, QLatin1String(entry.prompt), QLatin1String(entry.symbol), theme, sessionFiles,
                          dropShelfFileSummary(sessionFiles),
                          quickDropOptions(*this, entry.list, sessionFiles, openInStudio), openInStudio);
@@ -277,7 +275,11 @@ void ScreenDropShelfController::presentPDFQuickOptions(const QString& tab, const
             openInStudio();
             return;
         }
-        presentPDFPasswordPrompt(sessionFiles.first(), sessionFiles, tab);
+        // An encrypted file that opens without a password still has its protection to remove.
+        const std::optional<PDFFileInfo> info = PDFFileInfo::load(sessionFiles.first());
+        const bool locked = info && (info->isLocked || info->isEncrypted);
+        presentPDFPasswordPrompt({sessionFiles.first(), sessionFiles, locked, std::nullopt, theme, tab,
+                                  dropShelfFileSummary(sessionFiles)});
         return;
     }
     if (tab == toString(PDFStudioTab::imagesToPDF)) {
@@ -290,15 +292,6 @@ void ScreenDropShelfController::presentPDFQuickOptions(const QString& tab, const
         return;
     }
     openInStudio();
-}
-
-void ScreenDropShelfController::presentPDFPasswordPrompt(const QUrl& pdf, const QList<QUrl>& files,
-                                                         const QString& followUpTab)
-{
-    // The prompt itself is not here yet: the tab opens in the Studio with the file.
-    const QList<QUrl> opened = files.isEmpty() ? QList<QUrl>{pdf} : files;
-    hide(true);
-    navigation().openTool(pdfStudioID(), opened, followUpTab);
 }
 
 void ScreenDropShelfController::runRememberedPreset(const QuickDropPresetRecord& record, const QList<QUrl>& files)

@@ -1,0 +1,143 @@
+// The video quick actions: MP4 · HEVC, about 25 MB and the sound as M4A, one
+// converter operation per file, and the converted card of the first two.
+#include "tools/dropshelf/ScreenDropShelfController.h"
+
+#include "services/localization/CountText.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "tools/dropshelf/DropShelfFiles.h"
+#include "tools/dropshelf/QuickDropFileActions.h"
+#include "tools/dropshelf/QuickDropImageResults.h"
+#include "tools/metadata/VideoMetadataAudit.h"
+#include "video/converter/AudioExtractOperation.h"
+#include "video/converter/VideoTargetCompressOperation.h"
+#include "video/engine/EditSegments.h"
+#include "video/engine/VideoOperation.h"
+
+#include <QFileInfo>
+
+std::optional<QuickDropResult> makeVideoConvertResult(const QList<Artifact>& outputs,
+                                                      const MetadataCleanBatchTracker::Totals& totals,
+                                                      const std::optional<QString>& title,
+                                                      const ScreenDropShelfController::QuickActionContext& context)
+{
+    const QList<Artifact> files = fileArtifacts(outputs);
+    if (files.isEmpty())
+        return std::nullopt;
+    QuickDropResult result = quickActionResultBase(context, files);
+    result.title = title ? *title : localized(BRIMORA_TEXT("Complete"));
+    result.summary = files.size() == 1 ? QFileInfo(files.first().url->toLocalFile()).fileName()
+                                       : filesReadySummary(files.size());
+    result.symbol = QStringLiteral("film.stack");
+    result.removedCategories = totals.categories;
+    return result;
+}
+
+std::optional<QuickDropResult> makeSubtitleResult(const QList<Artifact>& outputs, const QString& extension,
+                                                  const ScreenDropShelfController::QuickActionContext& context)
+{
+    const QList<Artifact> files = fileArtifacts(outputs);
+    if (files.isEmpty())
+        return std::nullopt;
+    QuickDropResult result = quickActionResultBase(context, files);
+    result.title = formatText(countText(LocalizationCenter::shared(), BRIMORA_TEXT("Generated %@ for %n file(s)"),
+                                        files.size()),
+                              {extension});
+    const std::optional<QString>& note = files.first().note;
+    if (files.size() != 1)
+        result.summary = filesReadySummary(files.size());
+    else if (note && !note->isEmpty())
+        result.summary = *note;
+    else
+        result.summary = QFileInfo(files.first().url->toLocalFile()).fileName();
+    result.symbol = QStringLiteral("captions.bubble.fill");
+    return result;
+}
+
+void ScreenDropShelfController::startSubtitleJob(SubtitleExportFormat format, VideoFileOperation generate,
+                                                 const QuickActionContext& context)
+{
+    const QString extension = toString(format).toUpper();
+    QuickJobDisplay display{localized(BRIMORA_TEXT("Subtitles")), extension, QStringLiteral("captions.bubble.fill"),
+                            context.theme, QStringLiteral("video.convert-video"), context.previousSession,
+                            context.openInStudio, {}};
+    display.resultBuilder = [extension, context](const Job& job) {
+        return makeSubtitleResult(job.outputs(), extension, context);
+    };
+    startQuickBatchJob(display, display.title + QStringLiteral(" · ") + extension, context.inputs, std::nullopt,
+                       [generate](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
+                           std::expected<Artifact, JobError> artifact = generate(input, job);
+                           if (!artifact)
+                               return std::unexpected(artifact.error());
+                           return QList<Artifact>{*artifact};
+                       });
+}
+
+void ScreenDropShelfController::startVideoPresetJob(QuickDropPresetKind kind, const QuickActionContext& context)
+{
+    // The card of a conversion counts the files it was given, failed ones too.
+    const auto titled = [count = qint64(context.inputs.size())](const QString& key) {
+        return std::optional(countText(LocalizationCenter::shared(), key, count));
+    };
+    switch (kind) {
+    case QuickDropPresetKind::videoMP4HEVC: {
+        VideoOperation operation;
+        operation.format = VideoOperation::Format::mp4;
+        operation.codec = VideoOperation::Codec::hevc;
+        operation.resolution = VideoOperation::Resolution::original;
+        operation.stripMetadata = true;
+        return startVideoConvertJob(true, titled(BRIMORA_TEXT("Converted %n video(s)")),
+                                    [operation](const QUrl& input, const JobContext& job) { return operation.run(input, job); },
+                                    context);
+    }
+    case QuickDropPresetKind::videoCompress25MB: {
+        VideoTargetCompressOperation operation;
+        operation.targetMegabytes = 25.0;
+        operation.format = VideoOperation::Format::mp4;
+        operation.codec = VideoOperation::Codec::hevc;
+        operation.keepAudio = true;
+        operation.maxHeightOverride = std::nullopt;
+        operation.stripMetadata = true;
+        return startVideoConvertJob(true, titled(BRIMORA_TEXT("Compressed %n video(s)")),
+                                    [operation](const QUrl& input, const JobContext& job) { return operation.run(input, job); },
+                                    context);
+    }
+    case QuickDropPresetKind::videoExtractM4A: {
+        AudioExtractOperation operation;
+        operation.format = AudioExtractFormat::m4a;
+        operation.aacBitrateKbps = 192;
+        return startVideoConvertJob(false, std::nullopt,
+                                    [operation](const QUrl& input, const JobContext& job) { return operation.run(input, job); },
+                                    context);
+    }
+    default:
+        context.openInStudio();
+        return;
+    }
+}
+
+void ScreenDropShelfController::startVideoConvertJob(bool hasResult, const std::optional<QString>& resultTitle,
+                                                     VideoFileOperation operation, const QuickActionContext& context)
+{
+    auto tracker = std::make_shared<MetadataCleanBatchTracker>();
+    const QString presetTitle = localized(context.preset.titleKey);
+    QuickJobDisplay display{localized(BRIMORA_TEXT("Video Studio")), presetTitle, QStringLiteral("film.stack"),
+                            context.theme, QStringLiteral("video.convert-video"), context.previousSession,
+                            context.openInStudio, {}};
+    if (hasResult)
+        display.resultBuilder = [tracker, resultTitle, context](const Job& job) {
+            return makeVideoConvertResult(job.outputs(), tracker->totals(), resultTitle, context);
+        };
+    startQuickBatchJob(display, display.title + QStringLiteral(" · ") + presetTitle, context.inputs, std::nullopt,
+                       [tracker, hasResult, operation](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
+                           // Read first: the output no longer carries what the input did.
+                           const MetadataAuditReport report =
+                               hasResult ? auditVideoMetadata(input.toLocalFile()) : MetadataAuditReport{};
+                           std::expected<Artifact, JobError> artifact = operation(input, job);
+                           if (!artifact)
+                               return std::unexpected(artifact.error());
+                           if (hasResult)
+                               tracker->recordCleaned(report.categories, report.itemCount, 0, artifact->url);
+                           return QList<Artifact>{*artifact};
+                       });
+}
