@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QWindow>
@@ -155,7 +156,8 @@ public:
     {
         if (popover() && popover()->isVisible() && body() && mapped())
             return true;
-        click(tray_->icon().geometry().center());
+        // What a click on the icon does; the desktop-icon covers may lie over the tray.
+        tray_->togglePopover();
         return waitUntil([&] { return body() && popover()->isVisible() && mapped(); });
     }
     static void click(const QPoint& p)
@@ -327,11 +329,14 @@ TEST_F(MenuBarCaptureModulesOnDesktop, DesktopIconSwitchLeavesATemporaryHideInFo
     for (QWidget* cover : covers)
         EXPECT_TRUE(waitUntil([&] { return viewable(cover); })) << "the icons stay hidden until the recording ends";
 
-    // A change made elsewhere shows on the switch; the value it already has rebuilds nothing.
+    // Writing the value the hider already has rebuilds nothing; a change made
+    // elsewhere (the settings, a shortcut) shows on the switch.
     const quint64 generation = hider.rebuildGeneration();
+    QSignalSpy changes(&hider, &DesktopIconHider::stateChanged);
     hider.setManualHidden(false);
     EXPECT_EQ(hider.rebuildGeneration(), generation);
-    hider.toggle();
+    EXPECT_EQ(changes.count(), 0);
+    hider.setManualHidden(true);
     EXPECT_TRUE(waitUntil([&] { return desktopIcons->isChecked(); }));
 }
 
@@ -467,13 +472,16 @@ protected:
     }
 };
 
-// Opens the menu of a tile's chevron and chooses the item with that text.
-bool chooseFromMenu(MenuBarUtilityTile* tile, const QString& text)
+// Opens the menu of a tile's chevron and chooses the item with that text;
+// shownItems learns what the menu held.
+bool chooseFromMenu(MenuBarUtilityTile* tile, const QString& text, QStringList& shownItems)
 {
     PanelOnTray::click(tile->chevron());
     QMenu* menu = tile->menu();
     if (!waitUntil([&] { return menu->isVisible() && viewable(menu); }))
         return false;
+    for (QAction* action : menu->actions())
+        shownItems << action->text();
     for (QAction* action : menu->actions())
         if (action->text() == text) {
             PanelOnTray::click(menu->mapToGlobal(menu->actionGeometry(action).center()));
@@ -510,7 +518,11 @@ TEST_F(MenuBarKeepAwakeOnDesktop, FifteenMinutesFromTheMenuCountDownInBannerAndT
         if (keepAwake->isActive() && shownAtStart.isEmpty() && banner())
             shownAtStart = {banner()->statusLabel()->text(), tiles()->keepAwakeText()};
     });
-    ASSERT_TRUE(chooseFromMenu(tiles()->keepAwakeTile(), QStringLiteral("15 min")));
+    // No battery here: the menu holds the six durations alone.
+    QStringList items;
+    ASSERT_TRUE(chooseFromMenu(tiles()->keepAwakeTile(), QStringLiteral("15 min"), items));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("15 min"), QStringLiteral("30 min"), QStringLiteral("1 hour"),
+                                  QStringLiteral("2 hours"), QStringLiteral("5 hours"), QStringLiteral("Until turned off")}));
     ASSERT_TRUE(waitUntil([&] { return keepAwake->isActive(); }));
     EXPECT_EQ(shownAtStart, (QStringList{QStringLiteral("Active · 15:00 left"), QStringLiteral("Keep Awake · 15:00")}));
     EXPECT_TRUE(waitUntil([&] { return saver.calls().join(QLatin1Char(' ')).contains(QStringLiteral("Inhibit")); }))
@@ -537,13 +549,6 @@ TEST_F(MenuBarKeepAwakeOnDesktop, FifteenMinutesFromTheMenuCountDownInBannerAndT
     ASSERT_TRUE(panel.open());
     EXPECT_TRUE(waitUntil([&] { return !banner()->isVisible(); }));
     EXPECT_EQ(tiles()->keepAwakeText(), QStringLiteral("Keep Awake"));
-
-    // No battery here: the menu holds the six durations alone.
-    PanelOnTray::click(tiles()->keepAwakeTile()->chevron());
-    QMenu* menu = tiles()->keepAwakeTile()->menu();
-    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
-    EXPECT_EQ(menu->actions().size(), 6);
-    menu->close();
 }
 
 } // namespace MenuBarPanelModulesDesktopTestFile

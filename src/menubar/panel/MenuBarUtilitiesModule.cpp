@@ -192,13 +192,14 @@ MenuBarUtilityTile::MenuBarUtilityTile(const MenuBarFontSet& fonts, ColorScheme 
     chevron_->setObjectName(QStringLiteral("MenuBarUtilityChevron"));
     chevron_->setFixedSize(metrics_.chevronWidth, metrics_.height);
     chevron_->setAutoRaise(true);
-    chevron_->setPopupMode(QToolButton::InstantPopup);
-    chevron_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                           "QToolButton::menu-indicator { image: none; width: 0; }"));
+    chevron_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     chevron_->setCursor(Qt::PointingHandCursor);
     chevron_->setFocusPolicy(Qt::NoFocus);
     menu_ = new QMenu(chevron_);
-    chevron_->setMenu(menu_);
+    // Popped up rather than run in a loop of its own: the panel keeps handling
+    // its events while the menu shows, and the button draws no menu arrow.
+    connect(chevron_, &QAbstractButton::clicked, menu_,
+            [this] { menu_->popup(chevron_->mapToGlobal(QPoint(0, chevron_->height()))); });
     row->addWidget(chevron_);
 }
 
