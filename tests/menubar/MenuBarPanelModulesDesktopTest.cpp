@@ -218,14 +218,7 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under scripts/with-display";
         ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-        PinnedScreenshotManager::Services services;
-        services.purgeCenter = &purgeCenter;
-        services.studioToasts = &failureToasts;
-        services.theme = &views.theme;
-        services.l10n = &views.l10n;
-        services.openInStudio = [](const QImage&) {};
-        services.customOutputFolder = [] { return std::optional<QString>(); };
-        pins = std::make_unique<PinnedScreenshotManager>(std::move(services));
+        pins = makePins();
         shots = makeController();
     }
     void TearDown() override
