@@ -268,33 +268,28 @@ MenuBarUtilitiesModule::MenuBarUtilitiesModule(const MenuBarFontSet& fonts, std:
             [this] { services_.keepAwake.toggle(true); });
     connect(keepAwakeTile_->menu(), &QMenu::aboutToShow, this, [this] { fillKeepAwakeMenu(*keepAwakeTile_->menu()); });
 
-    const QString colorTitle = l10n.localized(BRIMORA_TEXT("Color Picker"));
-    colorTile_->mainButton()->setToolTip(colorTitle);
-    colorTile_->mainButton()->setLabel(colorTitle, fonts.utilityLabelMedium, primary);
-    connect(colorTile_->mainButton(), &QAbstractButton::clicked, this, [this] {
-        if (dismissMenuBar_)
-            dismissMenuBar_();
-        services_.colorPicker.startSampling(true);
-    });
+    // A tile that opens a window or the sampler: the panel closes first, and
+    // the controller opens once it is gone.
+    const auto opening = [this, &fonts, primary](MenuBarUtilityTile* tile, const QString& title,
+                                                 std::function<void()> open) {
+        tile->mainButton()->setToolTip(title);
+        tile->mainButton()->setLabel(title, fonts.utilityLabelMedium, primary);
+        connect(tile->mainButton(), &QAbstractButton::clicked, this, [this, open = std::move(open)] {
+            if (dismissMenuBar_)
+                dismissMenuBar_();
+            open();
+        });
+    };
+    opening(colorTile_, l10n.localized(BRIMORA_TEXT("Color Picker")),
+            [this] { services_.colorPicker.startSampling(true); });
     connect(colorTile_->menu(), &QMenu::aboutToShow, this, [this] { fillColorMenu(*colorTile_->menu()); });
-
-    const QString scratchpadTitle = l10n.localized(BRIMORA_TEXT("Scratchpad"));
-    scratchpadTile_->mainButton()->setToolTip(scratchpadTitle);
     scratchpadTile_->mainButton()->setSymbol(QStringLiteral("note.text"), StatusColors::teal(scheme), side);
-    scratchpadTile_->mainButton()->setLabel(scratchpadTitle, fonts.utilityLabelMedium, primary);
-    connect(scratchpadTile_->mainButton(), &QAbstractButton::clicked, this, [this] {
-        if (dismissMenuBar_)
-            dismissMenuBar_();
+    opening(scratchpadTile_, l10n.localized(BRIMORA_TEXT("Scratchpad")), [this] {
         if (services_.scratchpad)
             services_.scratchpad->showPanel(true);
     });
-    const QString qrTitle = l10n.localized(BRIMORA_TEXT("QR"));
-    qrTile_->mainButton()->setToolTip(qrTitle);
     qrTile_->mainButton()->setSymbol(QStringLiteral("qrcode"), StatusColors::indigo(scheme), side);
-    qrTile_->mainButton()->setLabel(qrTitle, fonts.utilityLabelMedium, primary);
-    connect(qrTile_->mainButton(), &QAbstractButton::clicked, this, [this] {
-        if (dismissMenuBar_)
-            dismissMenuBar_();
+    opening(qrTile_, l10n.localized(BRIMORA_TEXT("QR")), [this] {
         if (services_.qrCode)
             services_.qrCode->showPanel(true);
     });
