@@ -3,10 +3,12 @@
 #include "app/TrayIcon.h"
 #include "app/core/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
+#include "recording/session/RecordingSessionStore.h"
 #include "services/theme/StudioThemeRoot.h"
 #include "services/theme/ThemeManager.h"
 #include "shell/settings/SettingsWindow.h"
 #include "shell/window/StudioWindow.h"
+#include "tools/utilities/KeepAwakeController.h"
 #include "ui/toast/StudioToastController.h"
 
 #include <QGuiApplication>
@@ -26,6 +28,7 @@ BrimoraApp::BrimoraApp(AppNavigation& navigation, QObject* parent) : QObject(par
     });
     StudioToastController::shared();
     tray_ = std::make_unique<TrayIcon>(navigation_, [this] { showSettingsWindow(); });
+    tray_->followStatus(RecordingSessionStore::shared(), KeepAwakeController::shared());
     navigation_.setWindowOpener([this] { openMainWindow(); });
 }
 

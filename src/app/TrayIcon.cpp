@@ -5,10 +5,12 @@
 #include "menubar/MenuBarPopoverWindow.h"
 #include "menubar/RunningAppsManager.h"
 #include "platform/SettingsStore.h"
+#include "recording/session/RecordingSessionStore.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/PanelScheme.h"
 #include "services/theme/ThemeManager.h"
 #include "shell/entry/StatusItemImage.h"
+#include "tools/utilities/KeepAwakeController.h"
 
 #include <QApplication>
 
@@ -32,7 +34,7 @@ TrayIcon::~TrayIcon() = default;
 MenuBarPanel::Services TrayIcon::sharedPanelServices() const
 {
     return {{RunningAppsManager::shared(), BatteryMonitorController::shared(), LocalizationCenter::shared(), theme_,
-             SettingsStore::shared(), MenuBarRenderServices::shared()},
+             SettingsStore::shared(), MenuBarRenderServices::shared(), {}, MenuBarModuleServices::shared()},
             navigation_,
             openSettings_};
 }
@@ -47,6 +49,21 @@ void TrayIcon::setStatusForm(const MenuBarStatusForm& form)
     // The clock only changes the tooltip.
     if (!sameLook)
         refreshIcon(true);
+}
+
+void TrayIcon::followStatus(RecordingSessionStore& recording, KeepAwakeController& keepAwake)
+{
+    static_assert(int(RecordingSessionStore::Phase::stopping) == int(RecordingPhase::stopping)
+                  && int(RecordingSessionStore::Phase::countingDown) == int(RecordingPhase::countingDown));
+    const auto sync = [this, &recording, &keepAwake] {
+        setStatusForm(menuBarStatusForm(RecordingPhase(int(recording.phase())), recording.isPaused(),
+                                        recording.elapsedSeconds(), keepAwake.isActive()));
+    };
+    for (auto signal : {&RecordingSessionStore::phaseChanged, &RecordingSessionStore::pausedChanged,
+                        &RecordingSessionStore::elapsedSecondsChanged})
+        connect(&recording, signal, this, sync);
+    connect(&keepAwake, &KeepAwakeController::stateChanged, this, sync);
+    sync();
 }
 
 void TrayIcon::refreshIcon(bool force)

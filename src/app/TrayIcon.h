@@ -9,7 +9,9 @@
 #include <memory>
 
 class AppNavigation;
+class KeepAwakeController;
 class MenuBarPopoverWindow;
+class RecordingSessionStore;
 class ThemeManager;
 
 // Brimora's entry in the system tray: the Brimora mark, inked for the panel and
@@ -28,6 +30,8 @@ public:
 
     const MenuBarStatusForm& statusForm() const { return form_; }
     void setStatusForm(const MenuBarStatusForm& form);
+    // Keeps the form in step with the recording and keep-awake from now on.
+    void followStatus(RecordingSessionStore& recording, KeepAwakeController& keepAwake);
 
     // The panel window, made on the first click.
     MenuBarPopoverWindow* popover() const { return popover_.get(); }

@@ -10,11 +10,14 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   menubar/MenuBarPanelBasicsTest.cpp
   menubar/MenuBarRenderModelsTest.cpp
   menubar/MenuBarCardsTest.cpp
-  menubar/MenuBarPanelSectionsTest.cpp)
+  menubar/MenuBarPanelSectionsTest.cpp
+  menubar/MenuBarPanelModulesTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp menubar/RunningAppsServiceDesktopTest.cpp
-  menubar/MenuBarPopoverDesktopTest.cpp menubar/MenuBarCardsDesktopTest.cpp menubar/MenuBarPanelDesktopTest.cpp)
+  menubar/MenuBarPopoverDesktopTest.cpp menubar/MenuBarCardsDesktopTest.cpp menubar/MenuBarPanelDesktopTest.cpp
+  menubar/MenuBarPanelModulesDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop MenuBarPopoverOnDesktop
-  MenuBarCardsOnDesktop MenuBarPanelOnDesktop)
+  MenuBarCardsOnDesktop MenuBarPanelOnDesktop MenuBarCaptureModulesOnDesktop MenuBarRecordingModulesOnDesktop
+  MenuBarKeepAwakeOnDesktop)
 
 # A plain X client with one window of a chosen class.
 add_executable(brimora_fixture_window menubar/FixtureWindow.cpp)

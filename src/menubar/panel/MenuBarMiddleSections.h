@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menubar/panel/MenuBarModuleServices.h"
 #include "menubar/panel/MenuBarSystemSection.h"
 
 #include <QWidget>
@@ -26,6 +27,8 @@ struct MenuBarSectionServices {
     MenuBarRenderServices& render;
     // The modifiers held now; none asks the X server.
     std::function<Qt::KeyboardModifiers()> liveModifiers = {};
+    // The banners', tiles' and toggles' subsystems.
+    MenuBarModuleServices modules = {};
 };
 
 // The panel's system section: the summary strip, the Apps/Battery switch (with

@@ -6,6 +6,9 @@
 #include "menubar/MenuBarPopoverWindow.h"
 #include "menubar/MenuBarRenderCache.h"
 #include "menubar/RunningAppsManager.h"
+#include "menubar/panel/MenuBarBanners.h"
+#include "menubar/panel/MenuBarQuickActions.h"
+#include "menubar/panel/MenuBarUtilitiesModule.h"
 #include "platform/x11/X11Connection.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -91,10 +94,31 @@ MenuBarPanelBody::MenuBarPanelBody(MenuBarSectionServices services, Actions acti
     setObjectName(QStringLiteral("MenuBarPanelBody"));
     const double scale = services.theme.fontScale();
     const MenuBarPanelMetrics metrics = menuBarPanelMetrics(services.theme.fontSize());
+    const MenuBarFontSet& fonts = MenuBarFontSet::cached(scale);
+    const MenuBarModuleServices& modules = services.modules;
     header_ = new MenuBarHeaderRow(scale, services.theme, services.l10n, actions.openMainAppWindow, this);
+    if (modules.recording)
+        recordingBanner_ =
+            new MenuBarRecordingBannerModule(fonts, *modules.recording, services.theme, services.l10n, this);
+    if (modules.pins)
+        pinnedBanner_ = new MenuBarPinnedBannerModule(fonts, *modules.pins, services.theme, services.l10n, this);
+    if (modules.keepAwake)
+        keepAwakeBanner_ = new MenuBarKeepAwakeBannerModule(fonts, *modules.keepAwake, services.theme, services.l10n, this);
+    const MenuBarQuickActionCalls calls{actions.openMainAppWindow, actions.dismissPopoverAndRun, actions.openTool};
+    if (modules.recording)
+        quickActions_ = new MenuBarQuickActionsModule(modules, calls, services.theme, services.l10n, this);
+    if (modules.screenshots)
+        captureStrip_ = new MenuBarCaptureEssentialsStrip(modules, calls, services.theme, services.l10n, this);
+    if (modules.keepAwake && modules.colorPicker)
+        utilities_ = new MenuBarUtilitiesModule(
+            fonts, actions.dismissMenuBar, std::nullopt, std::nullopt, scheme_,
+            {*modules.keepAwake, *modules.colorPicker, modules.scratchpad, modules.qrCode},
+            services.battery.hasBattery(), services.theme, services.l10n, this);
     middle_ = new MenuBarMiddleSectionsModule(
         services, scale, scheme_, metrics.middleMaxHeight,
         {actions.openMainAppWindow, actions.openRunningAppsTab, actions.dismissMenuBar, actions.openSettings}, this);
+    if (modules.lifecycle && modules.networkMonitor && modules.desktopHider)
+        quickToggles_ = new MenuBarQuickTogglesModule(modules, services.theme, services.l10n, this);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
@@ -105,18 +129,21 @@ MenuBarPanelBody::MenuBarPanelBody(MenuBarSectionServices services, Actions acti
     footer_ = new MenuBarFooterRow(services.theme, services.l10n,
                                    {actions.dismissMenuBar, actions.openSettings, actions.quit}, this);
 
-    // The banners, utilities, capture strip, quick actions and quick toggles
-    // take their places between the header and the footer as they arrive.
+    // A banner with nothing to show is hidden and takes no room or spacing.
+    // The drop shelf's stash banner takes its place after the recording banner.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(menuBarPanelPadding, menuBarPanelPadding, menuBarPanelPadding, menuBarPanelPadding);
     layout->setSpacing(9);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(header_);
-    layout->addWidget(middle_);
-    layout->addWidget(divider);
-    layout->addWidget(footer_);
-    for (QWidget* section : std::initializer_list<QWidget*>{header_, middle_, divider, footer_})
+    const std::initializer_list<QWidget*> sections{header_,  recordingBanner_, pinnedBanner_, keepAwakeBanner_,
+                                                   quickActions_, captureStrip_, utilities_, middle_,
+                                                   quickToggles_, divider, footer_};
+    for (QWidget* section : sections) {
+        if (!section)
+            continue;
+        layout->addWidget(section);
         section->setFixedWidth(metrics.innerWidth);
+    }
 }
 
 void MenuBarPanelBody::paintEvent(QPaintEvent*)
@@ -163,6 +190,7 @@ void MenuBarPanel::mount()
     actions.dismissMenuBar = [this] { closeMenuBar(); };
     actions.openSettings = services_.openSettings;
     actions.quit = services_.quit;
+    actions.openTool = [this](const QString& toolID) { services_.navigation.openTool(toolID, {}, std::nullopt); };
     body_ = new MenuBarPanelBody(services_.sections, std::move(actions), this);
     layout()->addWidget(body_);
     body_->show();

@@ -8,7 +8,14 @@
 #include <functional>
 
 class AppNavigation;
+class MenuBarCaptureEssentialsStrip;
+class MenuBarKeepAwakeBannerModule;
+class MenuBarPinnedBannerModule;
 class MenuBarPopoverWindow;
+class MenuBarQuickActionsModule;
+class MenuBarQuickTogglesModule;
+class MenuBarRecordingBannerModule;
+class MenuBarUtilitiesModule;
 class StudioButton;
 
 // The panel's first row: Brimora's icon and name, and "Open Window".
@@ -36,6 +43,8 @@ public:
         std::function<void()> dismissMenuBar;
         std::function<void()> openSettings;
         std::function<void()> quit;
+        // Shows a tool's page, with no files and no subtab.
+        std::function<void(const QString& toolID)> openTool;
     };
 
     MenuBarPanelBody(MenuBarSectionServices services, Actions actions, QWidget* parent = nullptr);
@@ -43,6 +52,14 @@ public:
     MenuBarHeaderRow* header() const { return header_; }
     MenuBarMiddleSectionsModule* middleSections() const { return middle_; }
     MenuBarFooterRow* footer() const { return footer_; }
+    // Each null when its services were not given.
+    MenuBarRecordingBannerModule* recordingBanner() const { return recordingBanner_; }
+    MenuBarPinnedBannerModule* pinnedBanner() const { return pinnedBanner_; }
+    MenuBarKeepAwakeBannerModule* keepAwakeBanner() const { return keepAwakeBanner_; }
+    MenuBarQuickActionsModule* quickActions() const { return quickActions_; }
+    MenuBarCaptureEssentialsStrip* captureStrip() const { return captureStrip_; }
+    MenuBarUtilitiesModule* utilities() const { return utilities_; }
+    MenuBarQuickTogglesModule* quickToggles() const { return quickToggles_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,7 +67,14 @@ protected:
 private:
     ColorScheme scheme_;
     MenuBarHeaderRow* header_;
+    MenuBarRecordingBannerModule* recordingBanner_ = nullptr;
+    MenuBarPinnedBannerModule* pinnedBanner_ = nullptr;
+    MenuBarKeepAwakeBannerModule* keepAwakeBanner_ = nullptr;
+    MenuBarQuickActionsModule* quickActions_ = nullptr;
+    MenuBarCaptureEssentialsStrip* captureStrip_ = nullptr;
+    MenuBarUtilitiesModule* utilities_ = nullptr;
     MenuBarMiddleSectionsModule* middle_;
+    MenuBarQuickTogglesModule* quickToggles_ = nullptr;
     MenuBarFooterRow* footer_;
 };
 

@@ -5996,6 +5996,84 @@
         <translation>
             <numerusform>Đã tạo %@ cho %n tệp</numerusform>
         </translation>
+        <source>Starting…</source>
+        <translation>Đang bắt đầu…</translation>
+    </message>
+    <message>
+        <source>Recording Paused</source>
+        <translation>Đã tạm dừng ghi</translation>
+    </message>
+    <message>
+        <source>Recording Screen</source>
+        <translation>Đang ghi màn hình</translation>
+    </message>
+    <message>
+        <source>Pinned Screenshots · %d</source>
+        <translation>Ảnh chụp đã ghim · %d</translation>
+    </message>
+    <message>
+        <source>Close All</source>
+        <translation>Đóng tất cả</translation>
+    </message>
+    <message>
+        <source>Keep Awake Active</source>
+        <translation>Đang giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Active · Until off</source>
+        <translation>Đang bật · Đến khi tắt</translation>
+    </message>
+    <message>
+        <source>Active · %@ left</source>
+        <translation>Đang bật · còn %@</translation>
+    </message>
+    <message>
+        <source>Keep Awake</source>
+        <translation>Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Color Picker</source>
+        <translation>Chọn màu</translation>
+    </message>
+    <message>
+        <source>Scratchpad</source>
+        <translation>Ghi chú nhanh</translation>
+    </message>
+    <message>
+        <source>QR</source>
+        <translation>QR</translation>
+    </message>
+    <message>
+        <source>Low Battery Threshold (%d%%)</source>
+        <translation>Ngưỡng pin yếu (%d%%)</translation>
+    </message>
+    <message>
+        <source>Recent Colors</source>
+        <translation>Màu gần đây</translation>
+    </message>
+    <message>
+        <source>Clear Recent Colors</source>
+        <translation>Xóa màu gần đây</translation>
+    </message>
+    <message>
+        <source>All-In-One</source>
+        <translation>Tất cả trong một</translation>
+    </message>
+    <message>
+        <source>Video Studio</source>
+        <translation>Studio video</translation>
+    </message>
+    <message>
+        <source>Hide Taskbar Entry</source>
+        <translation>Ẩn khỏi thanh tác vụ</translation>
+    </message>
+    <message>
+        <source>Drop Shelf</source>
+        <translation>Kệ thả tệp</translation>
+    </message>
+    <message>
+        <source>Network Speed</source>
+        <translation>Tốc độ mạng</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "tools/utilities/ColorPickerController.h"
 
+#include "menubar/MenuBarPopoverWindow.h"
 #include "platform/SettingsStore.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 
 ColorPickerController::ColorPickerController(SettingsStore& defaults, bool registerHotKey, Services services,
                                              QObject* parent)
@@ -64,6 +66,26 @@ void ColorPickerController::pickColor()
         return;
     setSampling(true);
     showColorSampler();
+}
+
+void ColorPickerController::startSampling(bool closingMenuBar)
+{
+    if (isSampling_)
+        return;
+    setSampling(true);
+    if (!closingMenuBar) {
+        showColorSampler();
+        return;
+    }
+    dismissMenuBarPopover();
+    QTimer::singleShot(60, this, &ColorPickerController::showColorSampler);
+}
+
+void ColorPickerController::clearRecentColors()
+{
+    recentColors_.clear();
+    defaults_.remove(recentKey);
+    Q_EMIT stateChanged();
 }
 
 void ColorPickerController::showColorSampler()

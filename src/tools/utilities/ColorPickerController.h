@@ -62,6 +62,11 @@ public:
 
     // The hot key's and the palette's action: opens the sampler unless one is up.
     void pickColor();
+    // The tray panel's action: with closingMenuBar the panel goes first and the
+    // sampler opens 60 ms later, so it never samples the panel.
+    void startSampling(bool closingMenuBar);
+    // Forgets the recent colours and their stored list.
+    void clearRecentColors();
     // Callers set isSampling first.
     void showColorSampler();
     // What the sampler reported: ends sampling, and copies a colour.

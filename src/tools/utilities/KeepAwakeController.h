@@ -97,6 +97,8 @@ public:
     // Whole seconds left, rounded up and never below 0; none without an end.
     static std::optional<int> remainingSeconds(const std::optional<QDateTime>& until, const QDateTime& now);
     static int clampedThreshold(int percent);
+    // The controller's clock: what its end dates are counted from.
+    QDateTime now() const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -104,7 +106,6 @@ Q_SIGNALS:
     void shortcutChanged();
 
 private:
-    QDateTime now() const;
     qint64 steadyNow() const;
     qint64 steadyRemainingMs() const { return steadyEnd_ - steadyNow(); }
     void armCountdown();

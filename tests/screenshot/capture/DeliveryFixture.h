@@ -4,6 +4,7 @@
 #include "platform/FloatingPanelSystem.h"
 #include "platform/SettingsStore.h"
 #include "screenshot/capture/CaptureHistoryStore.h"
+#include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/hotkeys/FakeHotKeySystem.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
@@ -76,6 +77,19 @@ protected:
                                                 reveal, &ProgressThrottle::steadySeconds, outputPlaces);
         EXPECT_TRUE(waitUntil([&] { return jobEngine->isHistoryMerged(); }));
         return *jobEngine;
+    }
+
+    // Pins over the test's purge center, toasts and views; opening one in the Studio does nothing.
+    std::unique_ptr<PinnedScreenshotManager> makePins()
+    {
+        PinnedScreenshotManager::Services services;
+        services.purgeCenter = &purgeCenter;
+        services.studioToasts = &failureToasts;
+        services.theme = &views.theme;
+        services.l10n = &views.l10n;
+        services.openInStudio = [](const QImage&) {};
+        services.customOutputFolder = [] { return std::optional<QString>(); };
+        return std::make_unique<PinnedScreenshotManager>(std::move(services));
     }
 
     std::unique_ptr<ScreenshotShortcutController> makeController()

@@ -36,14 +36,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under scripts/with-display";
-        PinnedScreenshotManager::Services services;
-        services.purgeCenter = &purgeCenter;
-        services.studioToasts = &failureToasts;
-        services.theme = &views.theme;
-        services.l10n = &views.l10n;
-        services.openInStudio = [](const QImage&) {};
-        services.customOutputFolder = [] { return std::optional<QString>(); };
-        pins = std::make_unique<PinnedScreenshotManager>(std::move(services));
+        pins = makePins();
     }
     // The fixture's controller, with the test's pins.
     std::unique_ptr<ScreenshotShortcutController> makePinningController()

@@ -3,6 +3,7 @@
 #include "services/hotkeys/HotKeyDesktop.h"
 #include "support/TempHome.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 
@@ -29,3 +30,41 @@ inline bool altShiftHeld(char key)
     const auto keycode = keymap.keycodeFor(key);
     return keycode && !other.grab(*keycode, quint16(keymap.modifierMasks().alt | XCB_MOD_MASK_SHIFT));
 }
+
+// The screen saver stand-in, built next to this test program.
+class FakeScreenSaverProcess {
+public:
+    FakeScreenSaverProcess()
+    {
+        process_.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_fake_screensaver"));
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        ready_ = process_.waitForStarted(5000) && waitUntil([&] { return lines().contains(QStringLiteral("ready")); });
+    }
+    ~FakeScreenSaverProcess()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000)) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+    bool ready() const { return ready_; }
+    // Every line logged so far.
+    QStringList lines()
+    {
+        log_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return log_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList calls()
+    {
+        QStringList found = lines();
+        found.removeAll(QStringLiteral("ready"));
+        return found;
+    }
+
+private:
+    QProcess process_;
+    QString log_;
+    bool ready_ = false;
+};
