@@ -6060,10 +6060,6 @@
         <translation>Tất cả trong một</translation>
     </message>
     <message>
-        <source>Video Studio</source>
-        <translation>Studio video</translation>
-    </message>
-    <message>
         <source>Hide Taskbar Entry</source>
         <translation>Ẩn khỏi thanh tác vụ</translation>
     </message>
