@@ -24,7 +24,7 @@
 
 namespace {
 
-QColor withAlpha(QColor color, double alpha)
+QColor withOpacity(QColor color, double alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
@@ -76,8 +76,8 @@ void paintPlate(QWidget& widget, ColorScheme scheme, double radius, double fillD
     const QColor primary = StudioControlColors::primaryOf(widget);
     const bool dark = scheme == ColorScheme::dark;
     const QRectF rect = QRectF(widget.rect());
-    RoundedSurface::fill(painter, rect, radius, {withAlpha(primary, dark ? fillDark : fillLight)});
-    RoundedSurface::strokeInside(painter, rect, radius, withAlpha(primary, dark ? 0.10 : 0.08), 0.75);
+    RoundedSurface::fill(painter, rect, radius, {withOpacity(primary, dark ? fillDark : fillLight)});
+    RoundedSurface::strokeInside(painter, rect, radius, withOpacity(primary, dark ? 0.10 : 0.08), 0.75);
 }
 
 } // namespace
@@ -88,7 +88,7 @@ QColor menuBarTintColor(MenuBarTint tint, const QWidget& widget, ColorScheme sch
     switch (tint) {
     case MenuBarTint::primary: return primary;
     case MenuBarTint::secondary: return StudioControlColors::secondary(primary, scheme);
-    case MenuBarTint::tertiary: return withAlpha(primary, scheme == ColorScheme::dark ? 0.28 : 0.26);
+    case MenuBarTint::tertiary: return withOpacity(primary, scheme == ColorScheme::dark ? 0.28 : 0.26);
     case MenuBarTint::red: return StatusColors::red(scheme);
     case MenuBarTint::orange: return StatusColors::orange(scheme);
     case MenuBarTint::green: return StatusColors::green(scheme);
