@@ -5955,5 +5955,13 @@
         <source>Failed to finalize animated GIF.</source>
         <translation>Không thể hoàn tất ảnh GIF động.</translation>
     </message>
+    <message>
+        <source>Seek to start</source>
+        <translation>Về đầu</translation>
+    </message>
+    <message>
+        <source>Preview build error: %@</source>
+        <translation>Lỗi dựng bản xem trước: %@</translation>
+    </message>
 </context>
 </TS>
