@@ -10,3 +10,6 @@ list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter)
 # Captions from speech.
 list(APPEND BRIMORA_BENCH_SOURCES video/TranscriptionBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_transcription)
+# The Studio Editor's preview: opening and exact seeks.
+list(APPEND BRIMORA_BENCH_SOURCES video/EditorSeekBench.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_video_editor)

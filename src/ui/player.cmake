@@ -1,2 +1,2 @@
 # The preview player's view, relative to src/ui.
-list(APPEND UI_SOURCES player/PreviewPlayerView.cpp)
+list(APPEND UI_SOURCES player/PreviewPlayerView.cpp player/PreviewFrameView.cpp)

@@ -1,4 +1,5 @@
 #include "framework/movie/PreviewPlayer.h"
+#include "framework/movie/PreviewPlayerDriver.h"
 
 #include "framework/movie/MovieFrameReader.h"
 
@@ -15,14 +16,9 @@ extern "C" {
 
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr int audioRate = 48000;
 constexpr int audioChannels = 2;
@@ -36,70 +32,25 @@ double seconds(int64_t pts, AVRational base) { return pts == AV_NOPTS_VALUE ? 0 
 
 } // namespace
 
-// Owns every FFmpeg and sound handle of one item; all of it on its own thread.
-class PreviewPlayer::Decoder {
+// Owns every FFmpeg and sound handle of one file; all of it on its own thread.
+class PreviewPlayer::Decoder final : public PreviewPlayer::Driver {
 public:
     Decoder(PreviewPlayer* player, quint64 generation, QString path)
-        : player_(player), generation_(generation), path_(std::move(path))
+        : Driver(player, generation), path_(std::move(path))
     {
-        thread_ = std::thread([this] { run(); });
+        start();
     }
-    ~Decoder()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-
-    void setPlaying(bool playing)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            wantPlaying_ = playing;
-        }
-        changed_.notify_all();
-    }
-    void seek(double target)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            seekTarget_ = target;
-        }
-        changed_.notify_all();
-    }
+    ~Decoder() override { finish(); }
 
 private:
-    void run()
+    bool prepare() override
     {
         if (const QString problem = open(); !problem.isEmpty()) {
             post([problem](PreviewPlayer& p) { Q_EMIT p.failed(problem); });
-            return;
+            return false;
         }
-        const double length = duration_;
-        post([length](PreviewPlayer& p) {
-            p.duration_ = length;
-            p.loaded_ = true;
-            Q_EMIT p.loaded();
-        });
-        showFrameAt(0);
-        while (true) {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stop_ || seekTarget_ || (wantPlaying_ && !atEnd_); });
-            if (stop_)
-                return;
-            if (seekTarget_) {
-                const double target = *seekTarget_;
-                seekTarget_.reset();
-                lock.unlock();
-                showFrameAt(target);
-                continue;
-            }
-            lock.unlock();
-            playOn();
-        }
+        postLoaded(duration_);
+        return true;
     }
 
     QString open()
@@ -159,7 +110,7 @@ private:
     }
 
     // Decodes from the nearest key frame before the target to the first frame at it.
-    void showFrameAt(double target)
+    void showFrameAt(double target) override
     {
         target = std::clamp(target, 0.0, std::max(0.0, duration_));
         if (audio_)
@@ -171,29 +122,24 @@ private:
         const std::optional<FoundFrame> shown = decodeFrameNear(input_.get(), videoIndex_, video_.get(), target, 0.02, scaler_);
         position_ = std::max(shown ? shown->time : target, target);
         const double at = position_;
-        if (shown) {
-            const QImage image = shown->image;
-            post([image, at](PreviewPlayer& p) { p.receiveFrameNow(image, at); });
-        }
+        if (shown)
+            postFrame(shown->image, at);
     }
 
     // Plays until paused, asked to seek, stopped or at the end.
-    void playOn()
+    void playOn() override
     {
         const AVStream* video = input_->streams[videoIndex_];
         const double startMedia = position_;
-        const auto startSteady = SteadyClock::now();
+        const auto startSteady = Steady::now();
         const auto due = [&](double at) {
-            return startSteady + std::chrono::duration_cast<SteadyClock::duration>(
+            return startSteady + std::chrono::duration_cast<Steady::duration>(
                                      std::chrono::duration<double>(std::max(0.0, at - startMedia)));
         };
         bool drained = false;
         while (true) {
-            {
-                std::lock_guard lock(mutex_);
-                if (stop_ || seekTarget_ || !wantPlaying_)
-                    return;
-            }
+            if (interrupted())
+                return;
             if (!drained) {
                 if (av_read_frame(input_.get(), packet_.get()) < 0) {
                     drained = true;
@@ -212,18 +158,16 @@ private:
                 const double at = seconds(frame_->best_effort_timestamp, video->time_base) - containerStart_;
                 const QImage image = uprightImage(frame_.get(), scaler_, rotation_);
                 av_frame_unref(frame_.get());
-                std::unique_lock lock(mutex_);
-                if (changed_.wait_until(lock, due(at), [this] { return stop_ || seekTarget_ || !wantPlaying_; }))
+                if (waitUntil(due(at)))
                     return;
-                lock.unlock();
                 position_ = at;
-                post([image, at](PreviewPlayer& p) { p.receiveFrameNow(image, at); });
+                postFrame(image, at);
             }
             if (drained && !gotFrame) {
                 atEnd_ = true;
                 const double end = std::max(position_, duration_);
                 position_ = end;
-                post([end](PreviewPlayer& p) { p.reachEnd(end); });
+                postEnd(end);
                 return;
             }
         }
@@ -248,21 +192,6 @@ private:
         }
     }
 
-    template <typename Apply>
-    void post(Apply apply)
-    {
-        // The player joins this thread before it goes, so it outlives every call made here.
-        QMetaObject::invokeMethod(
-            player_,
-            [player = player_, generation = generation_, apply] {
-                if (player->generation_ == generation)
-                    apply(*player);
-            },
-            Qt::QueuedConnection);
-    }
-
-    PreviewPlayer* player_;
-    const quint64 generation_;
     const QString path_;
     FFmpeg::Input input_;
     FFmpeg::Codec video_;
@@ -279,14 +208,6 @@ private:
     double containerStart_ = 0;
     double duration_ = 0;
     double position_ = 0;
-    bool atEnd_ = false;
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stop_ = false;
-    bool wantPlaying_ = false;
-    std::optional<double> seekTarget_;
-    std::thread thread_;
 };
 
 PreviewPlayer::PreviewPlayer(QObject* parent) : QObject(parent) {}
@@ -296,14 +217,27 @@ PreviewPlayer::~PreviewPlayer() { stopDecoder(); }
 void PreviewPlayer::stopDecoder()
 {
     ++generation_;
-    decoder_.reset();
+    driver_.reset();
+    finishSeeks(lastSeekTicket_, false);
+}
+
+void PreviewPlayer::finishSeeks(quint64 servedTicket, bool finished)
+{
+    // Completions may seek again: take the served ones out before calling any.
+    std::vector<std::function<void(bool)>> served;
+    while (!seekCompletions_.empty() && seekCompletions_.begin()->first <= servedTicket) {
+        served.push_back(std::move(seekCompletions_.begin()->second));
+        seekCompletions_.erase(seekCompletions_.begin());
+    }
+    for (const auto& completion : served)
+        completion(finished);
 }
 
 void PreviewPlayer::load(const QUrl& url)
 {
     clear();
     url_ = url;
-    decoder_ = std::make_shared<Decoder>(this, generation_, url.toLocalFile());
+    driver_ = std::make_shared<Decoder>(this, generation_, url.toLocalFile());
 }
 
 void PreviewPlayer::clear()
@@ -322,25 +256,37 @@ void PreviewPlayer::clear()
 
 void PreviewPlayer::play()
 {
-    if (!decoder_)
+    if (!hasItem())
         return;
     if (currentTime_ >= duration_ && duration_ > 0)
-        decoder_->seek(0);
-    decoder_->setPlaying(true);
+        driver_->seek(0, 0);
+    driver_->setPlaying(true);
     setPlaying(true);
 }
 
 void PreviewPlayer::pause()
 {
-    if (decoder_)
-        decoder_->setPlaying(false);
+    if (driver_)
+        driver_->setPlaying(false);
     setPlaying(false);
 }
 
 void PreviewPlayer::seek(double seconds)
 {
-    if (decoder_)
-        decoder_->seek(seconds);
+    seek(seconds, nullptr);
+}
+
+void PreviewPlayer::seek(double seconds, std::function<void(bool finished)> completion)
+{
+    if (!hasItem()) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    const quint64 ticket = ++lastSeekTicket_;
+    if (completion)
+        seekCompletions_.emplace(ticket, std::move(completion));
+    driver_->seek(seconds, ticket);
 }
 
 void PreviewPlayer::setPlaying(bool playing)
@@ -362,8 +308,8 @@ void PreviewPlayer::receiveFrameNow(const QImage& frame, double seconds)
 void PreviewPlayer::reachEnd(double seconds)
 {
     currentTime_ = seconds;
-    if (decoder_)
-        decoder_->setPlaying(false);
+    if (driver_)
+        driver_->setPlaying(false);
     setPlaying(false);
     Q_EMIT currentTimeChanged(seconds);
     Q_EMIT didPlayToEnd();

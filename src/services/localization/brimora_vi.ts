@@ -6070,6 +6070,12 @@
     <message>
         <source>Network Speed</source>
         <translation>Tốc độ mạng</translation>
+        <source>Seek to start</source>
+        <translation>Về đầu</translation>
+    </message>
+    <message>
+        <source>Preview build error: %@</source>
+        <translation>Lỗi dựng bản xem trước: %@</translation>
     </message>
 </context>
 </TS>

@@ -230,11 +230,12 @@ QColor ThemeManager::systemAccentColor() const
     return desktopPalette_.color(QPalette::Active, QPalette::Highlight);
 }
 
-QPalette ThemeManager::themePalette() const
+QPalette ThemeManager::themePalette() const { return themePalette(preferredColorScheme()); }
+
+QPalette ThemeManager::themePalette(ColorScheme scheme) const
 {
-    const ColorScheme scheme = preferredColorScheme();
     QPalette palette = schemePalette(scheme);
-    palette.setColor(QPalette::Highlight, resolvedAccentColor());
+    palette.setColor(QPalette::Highlight, accentColorFor(scheme));
     palette.setColor(QPalette::HighlightedText, accentForegroundColor());
     palette.setColor(QPalette::Link, legibleAccentColorFor(scheme));
     palette.setColor(QPalette::LinkVisited, legibleAccentColorFor(scheme));

@@ -63,6 +63,8 @@ public:
 
     // The palette of the preferred scheme, Highlight = the resolved accent.
     QPalette themePalette() const;
+    // The same for a scheme of the caller's choosing (a window held dark or light).
+    QPalette themePalette(ColorScheme scheme) const;
     // Gives the application the theme palette; tray-icon windows keep the desktop's.
     void applyAppearance();
     // Tray-icon windows keep their own look. "NSStatusBarWindow" (or a name ending

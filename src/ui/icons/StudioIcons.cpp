@@ -40,6 +40,7 @@ constexpr Row rows[] = {
     {"arrow.uturn.backward", "edit-undo-symbolic"},
     {"arrow.uturn.forward", "edit-redo-symbolic"},
     {"aspectratio.fill", "zoom-fit-best-symbolic"},
+    {"backward.end.fill", "media-skip-backward-symbolic"},
     {"battery.0percent", "battery-level-0-symbolic"},
     {"battery.25percent", "battery-level-30-symbolic"},
     {"battery.50percent", "battery-level-50-symbolic"},

@@ -2,9 +2,9 @@
 
 #include "framework/movie/PreviewPlayer.h"
 #include "ui/controls/StudioIconButton.h"
+#include "ui/player/PreviewFrameView.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -15,33 +15,12 @@ constexpr int sliderScale = 100;
 
 } // namespace
 
-// The current frame fitted into the widget on black, aspect kept.
-class PreviewPlayerView::Screen : public QWidget {
-public:
-    using QWidget::QWidget;
-    QImage frame;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        if (frame.isNull())
-            return;
-        const QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, frame);
-    }
-};
-
 PreviewPlayerView::PreviewPlayerView(QWidget* parent) : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    screen_ = new Screen(this);
-    screen_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    screen_ = new PreviewFrameView(this);
     column->addWidget(screen_, 1);
 
     auto* controls = new QHBoxLayout;
@@ -97,10 +76,9 @@ void PreviewPlayerView::refresh()
 
 void PreviewPlayerView::refreshFrame()
 {
-    screen_->frame = player_ ? player_->currentFrame() : QImage();
-    screen_->update();
+    screen_->setFrame(player_ ? player_->currentFrame() : QImage());
     // A cleared item takes its frame away without a time change; the controls follow it.
-    if (screen_->frame.isNull())
+    if (screen_->frame().isNull())
         refreshControls();
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class PreviewFrameView;
 class PreviewPlayer;
 class QSlider;
 class StudioIconButton;
@@ -21,13 +22,12 @@ public:
     QSlider* positionSlider() const { return slider_; }
 
 private:
-    class Screen;
     void refresh();
     void refreshFrame();
     void refreshControls();
 
     QPointer<PreviewPlayer> player_;
-    Screen* screen_ = nullptr;
+    PreviewFrameView* screen_ = nullptr;
     StudioIconButton* playButton_ = nullptr;
     QSlider* slider_ = nullptr;
     QList<QMetaObject::Connection> connections_;

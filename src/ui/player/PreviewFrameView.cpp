@@ -1,0 +1,46 @@
+#include "ui/player/PreviewFrameView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+PreviewFrameView::PreviewFrameView(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PreviewFrameView::setFrame(const QImage& frame)
+{
+    frame_ = frame;
+    update();
+}
+
+void PreviewFrameView::setCornerRadius(double radius)
+{
+    cornerRadius_ = radius;
+    update();
+}
+
+QRect PreviewFrameView::frameRect() const
+{
+    if (frame_.isNull())
+        return {};
+    const QSize fitted = frame_.size().scaled(size(), Qt::KeepAspectRatio);
+    return {QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted};
+}
+
+void PreviewFrameView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (cornerRadius_ > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+        painter.setClipPath(clip);
+    }
+    painter.fillRect(rect(), Qt::black);
+    if (frame_.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(frameRect(), frame_);
+}

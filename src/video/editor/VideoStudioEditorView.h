@@ -1,0 +1,112 @@
+#pragma once
+
+#include "recording/engine/RecordingMetadata.h"
+#include "services/futures/ThenIfNewest.h"
+#include "services/purge/PurgeScheduler.h"
+#include "video/engine/EditProject.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+class PlayheadClock;
+class PreviewFrameView;
+class PreviewPlayer;
+class QLabel;
+class QFrame;
+class StudioIconButton;
+class TransportPlayheadLabel;
+
+// The Studio Editor's content for one recording: loads the recording, its
+// metadata and its edit project off the GUI thread, shows the edit's preview
+// with the transport, saves every change 0.3 s after the last one and rebuilds
+// the preview 0.3 s after the last change that is not only the export settings.
+// Going away saves the project at once, once a load has set it.
+class VideoStudioEditorView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int debounceMs = 300;
+    static constexpr double maxPreviewHeight = 720;
+    static constexpr int maxPreviewFrameRate = 30;
+    static constexpr double previewCornerRadius = 10;
+
+    // The scheduler runs the debounces; it outlives the view.
+    VideoStudioEditorView(const QUrl& videoURL, PurgeScheduler& scheduler, QWidget* parent = nullptr);
+    ~VideoStudioEditorView() override;
+
+    QUrl videoURL() const { return videoURL_; }
+    const VideoEditProject& project() const { return project_; }
+    // An edit: saves and rebuilds as described above.
+    void setProject(const VideoEditProject& project);
+    double totalDuration() const { return totalDuration_; }
+    const std::optional<RecordingMetadata>& metadata() const { return metadata_; }
+    std::optional<QString> cameraPath() const { return cameraPath_; }
+    bool isLoaded() const { return loaded_; }
+    std::optional<QString> statusText() const { return statusText_; }
+
+    PreviewPlayer& player() const { return *player_; }
+    PlayheadClock& playhead() const { return *playhead_; }
+    PreviewFrameView& preview() const { return *preview_; }
+    TransportPlayheadLabel& transportLabel() const { return *transportLabel_; }
+    bool isPlaying() const { return isPlaying_; }
+
+    void seekToStart();
+    void togglePlayback();
+    // A seek from the timeline, in source time.
+    void seekToSourceTime(double sourceSeconds);
+    // Builds the preview from the project now; the result shows unless a later
+    // build started meanwhile.
+    void rebuildPreview();
+
+    // Where the camera movie of a recording is: the file the metadata names in
+    // the recording's folder, else base + "-camera.mov"; none when that file is missing.
+    static std::optional<QString> cameraMovie(const QString& videoPath, const std::optional<RecordingMetadata>& metadata);
+
+Q_SIGNALS:
+    void loadFinished();
+    void saveStarted();
+    void rebuildStarted();
+    // A built item went into the player.
+    void previewReplaced();
+    void statusTextChanged();
+
+private:
+    struct Built;
+    void startLoad();
+    void finishLoad(double duration, std::optional<RecordingMetadata> metadata);
+    void projectDidChange(const VideoEditProject& old, const VideoEditProject& now);
+    double currentOutputPosition() const;
+    void setStatusText(const QString& text);
+    void setPlaying(bool playing);
+    void refreshTransport();
+    void tearDown();
+
+    const QUrl videoURL_;
+    const QString videoPath_;
+    PurgeScheduler& scheduler_;
+    std::optional<RecordingMetadata> metadata_;
+    std::optional<QString> cameraPath_;
+    double totalDuration_ = 1.0;
+    VideoEditProject project_{1.0};
+    bool loaded_ = false;
+    bool isPlaying_ = false;
+    std::optional<QString> statusText_;
+    PurgeScheduler::TaskID saveDebounceTask_ = 0;
+    PurgeScheduler::TaskID rebuildTask_ = 0;
+    NewestRequest rebuildGeneration_;
+    std::stop_source rebuildStop_;
+    double lastBuiltTrimStart_ = 0;
+    double lastBuiltPlaybackSpeed_ = 1.0;
+
+    PreviewPlayer* player_ = nullptr;
+    PlayheadClock* playhead_ = nullptr;
+    PreviewFrameView* preview_ = nullptr;
+    StudioIconButton* startButton_ = nullptr;
+    StudioIconButton* playButton_ = nullptr;
+    TransportPlayheadLabel* transportLabel_ = nullptr;
+    QFrame* statusBar_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+};

@@ -1,0 +1,109 @@
+// The Studio Editor on a real desktop: the window's size from the work area,
+// its minimum size as the window manager sees it, its title, one window per
+// recording, and the transport running without a sound server.
+#include "framework/movie/MovieFixtures.h"
+#include "framework/movie/PreviewPlayer.h"
+#include "services/purge/ManualPurgeScheduler.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "support/TempHome.h"
+#include "support/ViewServices.h"
+#include "support/X11Probe.h"
+#include "video/editor/PlayheadClock.h"
+#include "video/editor/VideoStudioEditorView.h"
+#include "video/editor/VideoStudioWindowController.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace StudioEditorOnDesktopTestFile {
+
+namespace {
+
+QString editorProgramOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<int> numbersIn(const QString& text)
+{
+    QList<int> numbers;
+    const QRegularExpression number(QStringLiteral("-?\\d+"));
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        numbers.append(it.next().captured().toInt());
+    return numbers;
+}
+
+class StudioEditorOnDesktop : public ::testing::Test {
+protected:
+    ViewServices views;
+    QTemporaryDir dir;
+    MemoryPurgeCenter purgeCenter{std::make_unique<ManualPurgeScheduler>(), {}, [] {}};
+    VideoStudioWindowController controller{purgeCenter, {nullptr, &views.theme}};
+
+    void SetUp() override { ASSERT_TRUE(X11Probe().connected()) << "run under scripts/with-display"; }
+};
+
+TEST_F(StudioEditorOnDesktop, OpensOneWindowSizedToTheWorkArea)
+{
+    const QString title = QStringLiteral("Brimora Studio Editor — Demo.mov");
+    const QUrl demo = QUrl::fromLocalFile(MovieFixtures::make(dir.filePath(QStringLiteral("Demo.mov")), 2, 320, 180));
+    controller.open(demo);
+    QWidget* window = controller.windows().value(demo);
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->windowTitle(), title);
+
+    // _NET_WORKAREA(CARDINAL) = x, y, width, height for each desktop; the first desktop's.
+    const QList<int> area = numbersIn(editorProgramOutput(
+        QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}).section(QLatin1Char('='), 1));
+    ASSERT_GE(area.size(), 4);
+    const EditorWindowSizes sizes =
+        VideoStudioWindowController::editorWindowSizes(QRectF(area[0], area[1], area[2], area[3]));
+    const QString hex = QStringLiteral("0x") + QString::number(window->winId(), 16);
+    const QString info = editorProgramOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex});
+    EXPECT_TRUE(info.contains(QStringLiteral("Width: %1\n").arg(sizes.content.width()))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Height: %1\n").arg(sizes.content.height()))) << info.toStdString();
+    const QString hints = editorProgramOutput(QStringLiteral("xprop"), {QStringLiteral("-id"), hex, QStringLiteral("WM_NORMAL_HINTS")});
+    EXPECT_TRUE(hints.contains(QStringLiteral("program specified minimum size: %1 by %2")
+                                   .arg(sizes.minimum.width())
+                                   .arg(sizes.minimum.height())))
+        << hints.toStdString();
+
+    controller.open(demo);
+    QTest::qWait(200);
+    const QStringList found = editorProgramOutput(QStringLiteral("xdotool"),
+                                                  {QStringLiteral("search"), QStringLiteral("--name"), title})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(found.size(), 1) << found.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(StudioEditorOnDesktop, PlayingAdvancesTheTransportWithoutASoundServer)
+{
+    const QUrl demo = QUrl::fromLocalFile(MovieFixtures::make(dir.filePath(QStringLiteral("Demo.mov")), 4, 320, 180));
+    controller.open(demo);
+    QWidget* window = controller.windows().value(demo);
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    auto* editor = window->findChild<VideoStudioEditorView*>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(waitUntil([&] { return editor->player().isLoaded(); }, 20000));
+    const QString before = editor->transportLabel().text();
+    EXPECT_TRUE(before.startsWith(QStringLiteral("00:00 / 00:04"))) << before.toStdString();
+    editor->togglePlayback();
+    EXPECT_TRUE(waitUntil([&] { return editor->transportLabel().text().startsWith(QStringLiteral("00:02")); }, 8000))
+        << editor->transportLabel().text().toStdString();
+}
+
+} // namespace
+
+} // namespace StudioEditorOnDesktopTestFile
