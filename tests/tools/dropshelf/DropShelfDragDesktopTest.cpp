@@ -118,7 +118,7 @@ TEST_F(DropShelfDragOnDesktop, TextAndASwitchedOffShelfShowNothingButThePreviewD
     shelf->showPreview();
     ASSERT_TRUE(waitUntil([&] { return settledAtTop(QSize(568, 164)); }, 5000))
         << panelGeometry().width() << "x" << panelGeometry().height();
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
 
     // A click on its third tile opens that tool without files.
@@ -128,7 +128,7 @@ TEST_F(DropShelfDragOnDesktop, TextAndASwitchedOffShelfShowNothingButThePreviewD
     DropShelfTileView* third = view()->tiles().at(2);
     ASSERT_EQ(third->action().id(), QStringLiteral("tool.images.convert"));
     movePointer(centreOf(*third));
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
     EXPECT_TRUE(waitUntil([&] { return fixture.windowOpens == opens + 1; }));
     EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(QStringLiteral("images.convert")));
@@ -155,7 +155,7 @@ TEST_F(DropShelfDragOnDesktop, APinsDragHandleShowsTheDropTargetsForItsPNGWhileI
     ASSERT_TRUE(handle);
 
     const QPoint pinCentre = pin->geometry().center();
-    xdotool(moveTo(pinCentre));
+    desktop::xdotool(moveTo(pinCentre));
     ASSERT_TRUE(waitUntil([&] {
         return handle->isVisible()
             && pin->geometry().contains(pin->geometry().topLeft() + handle->mapTo(pin, handle->rect().center()));

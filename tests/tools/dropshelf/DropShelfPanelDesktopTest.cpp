@@ -71,7 +71,7 @@ TEST_F(DropShelfPanelOnDesktop, AFailedStageSitsAtTheConfiguredEdgeAndGoesOnEsca
 
     // Escape goes to the application in front, and closes the shelf too.
     const int escapes = other.keyPresses(QStringLiteral("Escape"));
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !shelf->isVisible() && !onScreen(); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return other.keyPresses(QStringLiteral("Escape")) == escapes + 1; }));
     EXPECT_FALSE(shelf->dismissMonitorsInstalled());
@@ -84,10 +84,10 @@ TEST_F(DropShelfPanelOnDesktop, AFailedStageSitsAtTheConfiguredEdgeAndGoesOnEsca
         return onScreen() && g.width() == 500 && area.x() + area.width() - (g.x() + g.width()) == 14;
     }));
     movePointer(panelGeometry().center());
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(holdsFor(400, [&] { return shelf->isVisible() && onScreen(); }));
     movePointer(geometryOnRoot(other.window()).center());
-    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    desktop::xdotool({QStringLiteral("click"), QStringLiteral("3")});
     EXPECT_TRUE(waitUntil([&] { return !shelf->isVisible() && !onScreen(); }, 5000));
 
     // Switching the shelf off takes it away at once, without a fade.
@@ -108,10 +108,10 @@ TEST_F(DropShelfPanelOnDesktop, ARunningStageLeavesTheFocusAloneAndStaysUp)
     EXPECT_FALSE(shelf->dismissMonitorsInstalled());
 
     const int escapes = other.keyPresses(QStringLiteral("Escape"));
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return other.keyPresses(QStringLiteral("Escape")) == escapes + 1; }));
     const int clicks = other.presses(1);
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return other.presses(1) == clicks + 1; }));
     EXPECT_TRUE(holdsFor(400, [&] { return shelf->isVisible() && onScreen(); }));
     shelf->hide(false);

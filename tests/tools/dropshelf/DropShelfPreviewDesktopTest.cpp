@@ -44,7 +44,7 @@ TEST_F(DropShelfPreviewOnDesktop, ThePaletteRowShowsThePreviewWithTheShelfSwitch
     EXPECT_EQ(view()->tiles().size(), 4);
     // The preview takes the keyboard: Escape reaches it.
     ASSERT_TRUE(waitUntil([&] { return focusWindow() == panelWindow(); }, 3000));
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
     EXPECT_FALSE(shelf->isVisible());
 }

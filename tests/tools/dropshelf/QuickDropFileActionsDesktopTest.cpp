@@ -65,13 +65,13 @@ protected:
             return false;
         QLineEdit* field = prompt->passwordField();
         movePointer(centreOf(*field));
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
         if (!waitUntil([&] { return field->hasFocus(); }))
             return false;
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
         if (!waitUntil([&] { return field->text() == text; }))
             return false;
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        desktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         return true;
     }
     bool promptShownAt(QSize size, std::optional<QString> error = std::nullopt)

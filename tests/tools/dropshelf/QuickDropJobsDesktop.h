@@ -4,6 +4,7 @@
 // engine of the test's own, files dragged from another X client onto its tiles.
 #include "framework/jobs/JobEngineFixture.h"
 #include "tools/dropshelf/DropShelfDesktop.h"
+#include "support/ClipboardText.h"
 
 #include "tools/dropshelf/DropShelfStageViews.h"
 #include "ui/controls/StudioButton.h"
@@ -26,15 +27,6 @@ inline QString output(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Reads CLIPBOARD while our event loop serves the request.
-inline QString clipboardText()
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 3000);
-    return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
 class DropShelfQuickJobsOnDesktop : public JobEngineFixture, protected DesktopShelf {
