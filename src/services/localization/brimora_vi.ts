@@ -5955,5 +5955,13 @@
         <source>Failed to finalize animated GIF.</source>
         <translation>Không thể hoàn tất ảnh GIF động.</translation>
     </message>
+    <message>
+        <source>No speech detected in this file.</source>
+        <translation>Không phát hiện giọng nói trong tệp này.</translation>
+    </message>
+    <message>
+        <source>%d subtitle line(s)</source>
+        <translation>%d dòng phụ đề</translation>
+    </message>
 </context>
 </TS>
