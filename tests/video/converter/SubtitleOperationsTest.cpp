@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <stop_token>
+
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace SubtitleOperationsTestFile {
 
@@ -173,6 +175,21 @@ TEST_F(SubtitleRuns, BlankCuesFailBeforeAnythingIsWritten)
     const auto artifact = operation.burnInSubtitles(url(movie), context());
     ASSERT_FALSE(artifact);
     EXPECT_EQ(message(artifact.error()), "No speech detected in this file.");
+    EXPECT_EQ(files(), QStringList{QStringLiteral("clip.mp4")});
+}
+
+TEST_F(SubtitleRuns, CancellingTheBurnInLeavesNoMovieAndNoHiddenFile)
+{
+    const QString movie = greyClip(QStringLiteral("clip.mp4"));
+    std::stop_source stop;
+    const auto artifact = helloWorld().burnInSubtitles(url(movie), context(
+                                                                        [&](double p) {
+                                                                            if (p > 0.2)
+                                                                                stop.request_stop();
+                                                                        },
+                                                                        stop.get_token()));
+    ASSERT_FALSE(artifact);
+    EXPECT_TRUE(artifact.error().isCancellation());
     EXPECT_EQ(files(), QStringList{QStringLiteral("clip.mp4")});
 }
 
