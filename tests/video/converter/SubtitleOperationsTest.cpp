@@ -182,12 +182,7 @@ TEST_F(SubtitleRuns, CancellingTheBurnInLeavesNoMovieAndNoHiddenFile)
 {
     const QString movie = greyClip(QStringLiteral("clip.mp4"));
     std::stop_source stop;
-    const auto artifact = helloWorld().burnInSubtitles(url(movie), context(
-                                                                        [&](double p) {
-                                                                            if (p > 0.2)
-                                                                                stop.request_stop();
-                                                                        },
-                                                                        stop.get_token()));
+    const auto artifact = helloWorld().burnInSubtitles(url(movie), cancelledPast(0.2, stop));
     ASSERT_FALSE(artifact);
     EXPECT_TRUE(artifact.error().isCancellation());
     EXPECT_EQ(files(), QStringList{QStringLiteral("clip.mp4")});

@@ -45,19 +45,6 @@ void expectDelaysNear(const QList<int>& delays, double centiseconds)
         EXPECT_LE(std::abs(delays[i] - centiseconds), 1.0) << "frame " << i << " lasts " << delays[i] << " cs";
 }
 
-// The first picture of a movie or GIF as ffmpeg shows it (turned upright by its display matrix).
-QImage firstPicture(const QString& file, const QString& png)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                             QStringLiteral("-i"), file, QStringLiteral("-frames:v"),
-                                             QStringLiteral("1"), png});
-    process.waitForFinished(60000);
-    return QImage(png);
-}
-
-bool isRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }
-
 class VideoGIF : public ConverterFixture {
 protected:
     static VideoToGIFOperation standard() { return VideoToGIFOperation{640, 12, 0, std::nullopt, 360}; }
@@ -174,28 +161,11 @@ TEST_F(VideoGIF, TheLongerSideFitsTheLimitAndASmallMovieIsNeverEnlarged)
 
 TEST_F(VideoGIF, AMovieStoredTurnedIsExportedUpright)
 {
-    const QString stored = MovieFixtures::makeFromSources(
-        picture(QStringLiteral("stored.mp4")),
-        {QStringLiteral("color=c=blue:s=640x360:d=2:r=25,drawbox=x=0:y=0:w=640:h=60:color=red:t=fill")},
-        {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
-    const QString input = picture(QStringLiteral("turned.mp4"));
-    QProcess turn;
-    turn.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), stored,
-                                          QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
-                                          QStringLiteral("rotate=90"), input});
-    ASSERT_TRUE(turn.waitForFinished(60000));
-
+    const QString input = quarterTurnedMovie(2);
     const auto artifact = exportGIF(input);
     ASSERT_TRUE(artifact) << message(artifact.error());
-    const QImage shown = firstPicture(input, home.path() + QStringLiteral("/tmp/shown.png"));
-    const QImage ours = QImageReader(artifact->url->toLocalFile()).read();
-    ASSERT_EQ(shown.size(), QSize(360, 640));
-    ASSERT_EQ(ours.size(), QSize(360, 640));
-    // The band along the stored top edge lies on the same side of both upright pictures.
-    const bool bandLeft = isRed(shown.pixel(10, 320));
-    EXPECT_NE(bandLeft, isRed(shown.pixel(349, 320)));
-    EXPECT_EQ(isRed(ours.pixel(10, 320)), bandLeft);
-    EXPECT_EQ(isRed(ours.pixel(349, 320)), !bandLeft);
+    expectBandOnTheSameSide(firstFrame(input, QStringLiteral("shown.png")),
+                            QImageReader(artifact->url->toLocalFile()).read().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(VideoGIF, AClipRangeStartsAndEndsWhereAsked)
@@ -254,12 +224,7 @@ TEST_F(VideoGIF, CancellingLeavesNoGIFAndNoHiddenFile)
 {
     const QString movie = MovieFixtures::make(picture(QStringLiteral("clip.mp4")), 10, 640, 360);
     std::stop_source stop;
-    const auto artifact = standard().exportVideoAsGIF(url(movie), context(
-                                                                         [&](double p) {
-                                                                             if (p > 0.2)
-                                                                                 stop.request_stop();
-                                                                         },
-                                                                         stop.get_token()));
+    const auto artifact = standard().exportVideoAsGIF(url(movie), cancelledPast(0.2, stop));
     ASSERT_FALSE(artifact);
     EXPECT_TRUE(artifact.error().isCancellation());
     EXPECT_EQ(files(), QStringList{QStringLiteral("clip.mp4")});
