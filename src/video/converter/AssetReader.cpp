@@ -266,6 +266,9 @@ private:
             const QByteArray start = QByteArray::number(composition_.startSeconds, 'f', 6);
             chain << "trim=start=" + start << "setpts=PTS-" + start + "/TB";
         }
+        // Paced first, so the frames it drops are never turned or scaled.
+        chain << "fps=fps=" + QByteArray::number(composition_.frameDuration.den) + '/'
+                     + QByteArray::number(composition_.frameDuration.num);
         if (const QByteArray upright = uprightFilters(matrix); !upright.isEmpty())
             chain << upright;
         const bool rgb = composition_.pixelFormat == AV_PIX_FMT_BGRA;
@@ -274,8 +277,6 @@ private:
                      + ":h=" + QByteArray::number(composition_.renderSize.height()) + ":flags=bicubic"
                      + (rgb ? QByteArray() : QByteArray(":out_range=tv"));
         chain << "setsar=1";
-        chain << "fps=fps=" + QByteArray::number(composition_.frameDuration.den) + '/'
-                     + QByteArray::number(composition_.frameDuration.num);
         chain << QByteArray("format=pix_fmts=") + av_get_pix_fmt_name(composition_.pixelFormat);
 
         return linkFilterChain(graph_.get(), source_, sink_, chain.join(','));
