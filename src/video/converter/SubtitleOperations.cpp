@@ -12,11 +12,19 @@
 #include "video/engine/OverlayImages.h"
 #include "video/engine/WordTimestampTranscriber.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -60,7 +68,8 @@ public:
         const int rate = int(std::lround(compositionFrameRate(track.nominalFrameRate)));
         auto made = std::shared_ptr<CaptionBurnInComposition>(new CaptionBurnInComposition);
         made->pictures_ = makeUprightVideoComposition(asset, track, size.width(), size.height(), rate);
-        made->pictures_.pixelFormat = AV_PIX_FMT_BGRA;
+        // Turned and paced in the graph; made RGB on the pool.
+        made->pictures_.pixelFormat = AV_PIX_FMT_YUV420P;
         made->rate_ = rate;
         const double duration = asset.duration.value_or(made->pictures_.endSeconds);
         made->duration_ = std::isfinite(duration) && duration > 0 ? duration : 1.0;
@@ -94,37 +103,46 @@ public:
         if (!reader.startReading())
             return std::unexpected(reader.error().value_or(MovieExportError::notAMovie()));
         const double half = 0.5 / rate_;
-        std::optional<SampleBuffer> shown;
         std::optional<SampleBuffer> next = frames->copyNextSampleBuffer();
+        std::shared_ptr<const AVFrame> shown;
+        // Pictures are made on a small pool, a few ahead, and handed on in order.
+        std::deque<std::pair<double, QFuture<QImage>>> inFlight;
+        bool stopped = false;
+        const auto handOnFirst = [&] {
+            auto [t, picture] = std::move(inFlight.front());
+            inFlight.pop_front();
+            if (!stopped && !deliver(t, picture.result()))
+                stopped = true;
+        };
         for (double t : outputTimes) {
             // The latest picture at t; past the track's end its last one stays.
             while (next && (!shown || !next->hasValidTime() || next->seconds() <= t + half)) {
-                shown = std::move(next);
+                shown = std::shared_ptr<const AVFrame>(next->frame.release(), [](const AVFrame* frame) {
+                    AVFrame* owned = const_cast<AVFrame*>(frame);
+                    av_frame_free(&owned);
+                });
                 next = frames->copyNextSampleBuffer();
             }
             if (const auto error = reader.error())
-                return std::unexpected(*error);
+                break;
             if (!shown)
-                return std::unexpected(MovieExportError::notAMovie()); // not one picture decoded
-            const AVFrame* frame = shown->frame.get();
-            QImage picture(frame->data[0], frame->width, frame->height, frame->linesize[0], QImage::Format_RGB32);
-            if (const auto cue = activeCaptionCue(cues_, t)) {
-                if (const auto caption = captionOverlayImage(*cue, style_, frame->width, frame->height);
-                    caption && !caption->isNull()) {
-                    // Drawn on a copy: the decoded picture may be shown again.
-                    picture = picture.copy();
-                    QPainter painter(&picture);
-                    const QRectF& extent = caption->extent;
-                    // The caption's extent counts from the bottom edge.
-                    painter.drawImage(QRectF(extent.x(), frame->height - extent.y() - extent.height(), extent.width(),
-                                             extent.height()),
-                                      caption->image);
-                }
-            }
-            if (!deliver(t, picture))
+                break;
+            std::optional<CaptionCue> cue = activeCaptionCue(cues_, t);
+            inFlight.emplace_back(t, QtConcurrent::run(&captionThreads(), [shown, cue = std::move(cue), this] {
+                                      return captionedPicture(*shown, cue);
+                                  }));
+            while (inFlight.size() > kPicturesAhead || (stopped && !inFlight.empty()))
+                handOnFirst();
+            if (stopped)
                 break;
         }
+        while (!inFlight.empty())
+            handOnFirst();
         reader.cancelReading();
+        if (const auto error = reader.error())
+            return std::unexpected(*error);
+        if (!shown)
+            return std::unexpected(MovieExportError::notAMovie()); // not one picture decoded
         return {};
     }
 
@@ -136,6 +154,61 @@ public:
 private:
     static constexpr int kSoundRate = 48000;
     static constexpr int kSoundChannels = 2;
+    static constexpr size_t kPicturesAhead = 4;
+
+    static QThreadPool& captionThreads()
+    {
+        static QThreadPool pool;
+        static const bool sized = [] {
+            pool.setMaxThreadCount(3);
+            return true;
+        }();
+        Q_UNUSED(sized);
+        return pool;
+    }
+
+    // The decoded picture in RGB, converted by its own matrix and range, with
+    // the cue's caption drawn in.
+    QImage captionedPicture(const AVFrame& frame, const std::optional<CaptionCue>& cue) const
+    {
+        // An FFmpeg buffer: the converter's vector code writes past the end of a line.
+        AVFrame* rgb = av_frame_alloc();
+        if (!rgb)
+            return {};
+        rgb->format = AV_PIX_FMT_BGRA;
+        rgb->width = frame.width;
+        rgb->height = frame.height;
+        FFmpeg::Scaler scaler(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                             frame.width, frame.height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
+                                             nullptr));
+        if (!scaler || av_frame_get_buffer(rgb, 64) < 0) {
+            av_frame_free(&rgb);
+            return {};
+        }
+        const int* matrix = sws_getCoefficients(frame.colorspace);
+        sws_setColorspaceDetails(scaler.get(), matrix, frame.color_range == AVCOL_RANGE_JPEG, matrix, 1, 0, 1 << 16,
+                                 1 << 16);
+        sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, rgb->data, rgb->linesize);
+        QImage picture(
+            rgb->data[0], rgb->width, rgb->height, rgb->linesize[0], QImage::Format_RGB32,
+            [](void* owned) {
+                auto* done = static_cast<AVFrame*>(owned);
+                av_frame_free(&done);
+            },
+            rgb);
+        if (!cue)
+            return picture;
+        const auto caption = captionOverlayImage(*cue, style_, frame.width, frame.height);
+        if (!caption || caption->isNull())
+            return picture;
+        QPainter painter(&picture);
+        const QRectF& extent = caption->extent;
+        // The caption's extent counts from the bottom edge.
+        painter.drawImage(
+            QRectF(extent.x(), frame.height - extent.y() - extent.height(), extent.width(), extent.height()),
+            caption->image);
+        return picture;
+    }
 
     CaptionBurnInComposition() = default;
 

@@ -167,6 +167,18 @@ TEST_F(SubtitleRuns, AQuickTimeCopyWithoutTheLocationSaysWhatWasRemoved)
     EXPECT_EQ(files(), (QStringList{QStringLiteral("clip-subtitled.mov"), QStringLiteral("clip.mp4")}));
 }
 
+TEST_F(SubtitleRuns, AMovieStoredTurnedComesOutUprightWithoutAMatrix)
+{
+    const QString input = quarterTurnedMovie(2);
+    const auto artifact = helloWorld().burnInSubtitles(url(input), context());
+    ASSERT_TRUE(artifact) << message(artifact.error());
+    const QString output = artifact->url->toLocalFile();
+    EXPECT_FALSE(MovieFixtures::stream(MovieFixtures::probe(output), QStringLiteral("video"))
+                     .contains(QStringLiteral("side_data_list")));
+    expectBandOnTheSameSide(firstFrame(input, QStringLiteral("shown.png")),
+                            firstFrame(output, QStringLiteral("ours.png")));
+}
+
 TEST_F(SubtitleRuns, BlankCuesFailBeforeAnythingIsWritten)
 {
     const QString movie = greyClip(QStringLiteral("clip.mp4"));
