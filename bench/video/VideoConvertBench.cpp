@@ -4,20 +4,29 @@
 // against ffmpeg copying the same stretch.
 // videoCompress: the target-size compression (25 MB, HEVC, then H.264) of the
 // 60-second 1080p30 movie against ffmpeg encoding with the plan's settings.
+// videoGIF: the 640 px, 12 fps GIF export (cap 360, so 6 fps for a minute) of the
+// 60-second 1080p30 movie against ffmpeg's palettegen/paletteuse at the same rate.
+// videoBurnIn: captions burned into the same movie (H.264 at the highest-quality
+// preset) against ffmpeg's subtitles filter with the same x264 settings.
 
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
 #include "framework/jobs/JobContext.h"
 #include "video/converter/CompressionPlan.h"
+#include "video/converter/SubtitleOperations.h"
+#include "video/converter/VideoToGIFOperation.h"
+#include "video/engine/CaptionSubtitles.h"
 #include "video/converter/VideoTargetCompressOperation.h"
 #include "video/converter/VideoTrimOperation.h"
 #include "video/engine/VideoOperation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUuid>
 
 #include <functional>
 
@@ -56,7 +65,8 @@ bool emptyFolder(const QString& path)
 int compare(const QString& name, const QStringList& arguments, int defaultRuns, int defaultSeconds,
             const std::function<std::expected<Artifact, JobError>(const QUrl&, const JobContext&)>& ours,
             const std::function<QStringList(const QString& input, const QString& output)>& peerArguments,
-            const QString& oursLabel, const QString& peerLabel)
+            const QString& oursLabel, const QString& peerLabel, const QString& peerExtension = QStringLiteral("mp4"),
+            const std::function<bool(const QString& folder)>& prepare = {})
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -65,9 +75,13 @@ int compare(const QString& name, const QStringList& arguments, int defaultRuns, 
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.mp4"));
     const QString ourFolder = dir.filePath(QStringLiteral("ours"));
-    const QString peerOutput = dir.filePath(QStringLiteral("out.mp4"));
+    const QString peerOutput = dir.filePath(QStringLiteral("out.") + peerExtension);
     if (!dir.isValid() || !makeMovie(input, seconds)) {
         err << name << ": could not generate the movie (is ffmpeg installed?)\n";
+        return 1;
+    }
+    if (prepare && !prepare(dir.path())) {
+        err << name << ": could not prepare the inputs\n";
         return 1;
     }
     JobContext context;
@@ -103,6 +117,8 @@ int compare(const QString& name, const QStringList& arguments, int defaultRuns, 
     out << "peer (" << peerLabel << "): " << QString::number(peerMs, 'f', 1) << " ms median, "
         << QFileInfo(peerOutput).size() << " bytes\n";
     out << "ratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
+    if (const qint64 peerBytes = QFileInfo(peerOutput).size(); peerBytes > 0)
+        out << "size ratio ours/peer: " << QString::number(double(ourBytes) / double(peerBytes), 'f', 3) << "\n";
     return 0;
 }
 
@@ -216,9 +232,70 @@ int videoCompress(const QStringList& arguments)
     return status;
 }
 
+int videoGIF(const QStringList& arguments)
+{
+    const VideoToGIFOperation operation{int(VideoGIFWidth::standard), 12, 0, std::nullopt, 360};
+    const int seconds = int(peertiming::numberAfter(arguments, QStringLiteral("--seconds"), 60));
+    // Both sample at the rate the frame cap leaves: 6 fps for a minute.
+    const QString rate = QString::number(operation.plan(seconds).frameRate);
+    return compare(
+        QStringLiteral("videoGIF"), arguments, 2, 60,
+        [&](const QUrl& input, const JobContext& context) { return operation.exportVideoAsGIF(input, context); },
+        [rate](const QString& input, const QString& output) {
+            return words({"-v", "error", "-y", "-i"})
+                   << input << words({"-vf"})
+                   << QStringLiteral("fps=%1,scale=640:-2,split[a][b];[a]palettegen=stats_mode=single[p];"
+                                     "[b][p]paletteuse=new=1")
+                          .arg(rate)
+                   << words({"-loop", "0"}) << output;
+        },
+        QStringLiteral("exportVideoAsGIF 640 px, 12 fps, cap 360 (") + rate + QStringLiteral(" fps)"),
+        QStringLiteral("ffmpeg fps=") + rate + QStringLiteral(",scale=640:-2, palettegen/paletteuse per frame"),
+        QStringLiteral("gif"));
+}
+
+// A two-second caption every three seconds over the whole movie.
+QList<CaptionCue> benchCaptions(int seconds)
+{
+    QList<CaptionCue> cues;
+    for (int start = 0; start + 2 <= seconds; start += 3)
+        cues.append(CaptionCue{QUuid::createUuid(), double(start), double(start + 2),
+                               QStringLiteral("Caption line %1 of the benchmark").arg(cues.size() + 1)});
+    return cues;
+}
+
+int videoBurnIn(const QStringList& arguments)
+{
+    const int seconds = int(peertiming::numberAfter(arguments, QStringLiteral("--seconds"), 60));
+    const VideoHardsubOperation operation{benchCaptions(seconds), VideoCaptionStyle{}, VideoOperation::Format::mp4,
+                                          VideoOperation::Codec::h264, false};
+    const auto writeCues = [&](const QString& folder) {
+        QFile file(folder + QStringLiteral("/talk.srt"));
+        return file.open(QIODevice::WriteOnly)
+               && file.write(subtitleDocument(operation.cues, SubtitleExportFormat::srt, 0, std::nullopt, 1).toUtf8())
+                      > 0;
+    };
+    return compare(
+        QStringLiteral("videoBurnIn"), arguments, 2, 60,
+        [&](const QUrl& input, const JobContext& context) { return operation.burnInSubtitles(input, context); },
+        [](const QString& input, const QString& output) {
+            return words({"-v", "error", "-y", "-i"})
+                   << input << words({"-vf"})
+                   << QStringLiteral("subtitles=") + QFileInfo(input).absolutePath() + QStringLiteral("/talk.srt")
+                   << words({"-c:v", "libx264", "-profile:v", "high", "-crf", "18", "-preset", "medium", "-c:a", "aac",
+                             "-b:a", "192k", "-movflags", "+faststart"})
+                   << output;
+        },
+        QStringLiteral("burnInSubtitles h264, a caption every 3 s"),
+        QStringLiteral("ffmpeg -vf subtitles=talk.srt, libx264 high CRF 18 medium, AAC 192k, +faststart"),
+        QStringLiteral("mp4"), writeCues);
+}
+
 } // namespace
 
 BRIMORA_BENCH(videoConvert, "the Convert run (h264) of a 60 s 1080p movie against ffmpeg libx264 CRF 18", videoConvert);
 BRIMORA_BENCH(videoTrim, "a passthrough cut of 10 s against ffmpeg -ss 5 -t 10 -c copy", videoTrim);
 BRIMORA_BENCH(videoCompress, "the 25 MB compression (HEVC, then H.264) of a 60 s 1080p movie against ffmpeg with the plan's settings",
               videoCompress);
+BRIMORA_BENCH(videoGIF, "a 640 px 12 fps GIF of a 60 s 1080p movie against ffmpeg palettegen/paletteuse", videoGIF);
+BRIMORA_BENCH(videoBurnIn, "captions burned into a 60 s 1080p movie against ffmpeg -vf subtitles", videoBurnIn);

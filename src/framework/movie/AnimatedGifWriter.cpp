@@ -1,6 +1,7 @@
 #include "framework/movie/AnimatedGifWriter.h"
 
 #include "framework/movie/FFmpegHandles.h"
+#include "framework/movie/MovieLane.h"
 #include "framework/movie/MovieSource.h"
 
 extern "C" {
@@ -29,6 +30,15 @@ struct AnimatedGifWriter::Handles {
     FFmpeg::Frame converted = FFmpeg::makeFrame();
     FFmpeg::Packet packet = FFmpeg::makePacket();
 
+    // One graph for the whole GIF: palettegen in single-frame mode gives each
+    // picture a palette of its own as it passes, and paletteuse takes the new one
+    // for each picture. Made for the first picture's size and format.
+    FFmpeg::FilterGraph graph;
+    AVFilterContext* source = nullptr;
+    AVFilterContext* sink = nullptr;
+    QSize graphInput;
+    int graphFormat = -1;
+
     // The muxer holds each frame back until the next one's start gives its delay.
     int receivePackets()
     {
@@ -45,22 +55,18 @@ struct AnimatedGifWriter::Handles {
         }
     }
 
-    // One picture quantised to its own palette; the graph is made per picture as
-    // palettegen ends its stream with the frame.
-    int quantise(const AVFrame* frame, AVFrame* into)
+    int startGraph(const AVFrame* frame)
     {
-        FFmpeg::FilterGraph graph(avfilter_graph_alloc());
+        graph.reset(avfilter_graph_alloc());
         if (!graph)
             return AVERROR(ENOMEM);
-        const QByteArray source = QByteArrayLiteral("video_size=") + QByteArray::number(frame->width) + 'x'
-                                  + QByteArray::number(frame->height) + ":pix_fmt="
-                                  + QByteArray::number(frame->format) + ":time_base=1/100:pixel_aspect=1/1";
-        AVFilterContext* in = nullptr;
-        AVFilterContext* out = nullptr;
-        int result = avfilter_graph_create_filter(&in, avfilter_get_by_name("buffer"), "in", source.constData(),
+        const QByteArray arguments = QByteArrayLiteral("video_size=") + QByteArray::number(frame->width) + 'x'
+                                     + QByteArray::number(frame->height) + ":pix_fmt="
+                                     + QByteArray::number(frame->format) + ":time_base=1/100:pixel_aspect=1/1";
+        int result = avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", arguments.constData(),
                                                   nullptr, graph.get());
         if (result >= 0)
-            result = avfilter_graph_create_filter(&out, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+            result = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                                   graph.get());
         if (result < 0)
             return result;
@@ -68,25 +74,38 @@ struct AnimatedGifWriter::Handles {
                                  + QByteArray::number(size.height())
                                  + ":flags=lanczos,split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
                                    "[b][p]paletteuse=new=1:dither=sierra2_4a";
-        AVFilterInOut* outputs = avfilter_inout_alloc();
-        AVFilterInOut* inputs = avfilter_inout_alloc();
-        if (!outputs || !inputs) {
-            avfilter_inout_free(&outputs);
-            avfilter_inout_free(&inputs);
-            return AVERROR(ENOMEM);
+        if ((result = linkFilterChain(graph.get(), source, sink, chain)) < 0)
+            return result;
+        graphInput = QSize(frame->width, frame->height);
+        graphFormat = frame->format;
+        return 0;
+    }
+
+    // Encodes every quantised picture the graph has ready.
+    int drainGraph()
+    {
+        for (;;) {
+            av_frame_unref(converted.get());
+            int result = av_buffersink_get_frame(sink, converted.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return 0;
+            if (result < 0 || (result = avcodec_send_frame(encoder.get(), converted.get())) < 0
+                || (result = receivePackets()) < 0)
+                return result;
         }
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = in;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = out;
-        result = avfilter_graph_parse_ptr(graph.get(), chain.constData(), &inputs, &outputs, nullptr);
-        avfilter_inout_free(&outputs);
-        avfilter_inout_free(&inputs);
-        if (result < 0 || (result = avfilter_graph_config(graph.get(), nullptr)) < 0)
-            return result;
-        if ((result = av_buffersrc_write_frame(in, frame)) < 0 || (result = av_buffersrc_write_frame(in, nullptr)) < 0)
-            return result;
-        return av_buffersink_get_frame(out, into);
+    }
+
+    // Ends the graph's stream and encodes what it still holds.
+    int closeGraph()
+    {
+        if (!graph)
+            return 0;
+        int result = av_buffersrc_write_frame(source, nullptr);
+        if (result >= 0)
+            result = drainGraph();
+        graph.reset();
+        source = sink = nullptr;
+        return result;
     }
 };
 
@@ -157,12 +176,19 @@ std::expected<bool, MovieExportError> AnimatedGifWriter::add(const QImage& frame
     h.picture->data[0] = const_cast<uint8_t*>(image.constBits());
     h.picture->linesize[0] = int(image.bytesPerLine());
     h.picture->pts = startCentiseconds;
-    av_frame_unref(h.converted.get());
-    if (h.quantise(h.picture.get(), h.converted.get()) < 0)
+    int result = 0;
+    // A picture of another size or form gets a graph of its own.
+    if (h.graph && (h.graphInput != image.size() || h.graphFormat != h.picture->format))
+        result = h.closeGraph();
+    if (result < 0)
+        return failed(result);
+    if (!h.graph && h.startGraph(h.picture.get()) < 0) {
+        h.graph.reset();
         return false; // this picture only
-    h.converted->pts = startCentiseconds;
-    int result = avcodec_send_frame(h.encoder.get(), h.converted.get());
-    if (result < 0 || (result = h.receivePackets()) < 0)
+    }
+    if (av_buffersrc_write_frame(h.source, h.picture.get()) < 0)
+        return false; // this picture only
+    if ((result = h.drainGraph()) < 0)
         return failed(result);
     ++frameCount_;
     return true;
@@ -171,7 +197,10 @@ std::expected<bool, MovieExportError> AnimatedGifWriter::add(const QImage& frame
 std::expected<void, MovieExportError> AnimatedGifWriter::finish(int lastDelay)
 {
     Handles& h = *handles_;
-    int result = avcodec_send_frame(h.encoder.get(), nullptr);
+    int result = h.closeGraph();
+    if (result < 0)
+        return failed(result);
+    result = avcodec_send_frame(h.encoder.get(), nullptr);
     if (result < 0 || (result = h.receivePackets()) < 0)
         return failed(result);
     if (frameCount_ == 0)

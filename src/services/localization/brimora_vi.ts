@@ -6076,6 +6076,12 @@
     <message>
         <source>Preview build error: %@</source>
         <translation>Lỗi dựng bản xem trước: %@</translation>
+        <source>No speech detected in this file.</source>
+        <translation>Không phát hiện giọng nói trong tệp này.</translation>
+    </message>
+    <message>
+        <source>%d subtitle line(s)</source>
+        <translation>%d dòng phụ đề</translation>
     </message>
 </context>
 </TS>

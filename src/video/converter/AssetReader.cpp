@@ -176,6 +176,10 @@ private:
         // Times count from the container's start, as the sound's do.
         if (input_->start_time != AV_NOPTS_VALUE)
             start_ = av_rescale_q(input_->start_time, AV_TIME_BASE_Q, timeBase);
+        // From the keyframe at or before a later start; the graph drops what lies before it.
+        if (composition_.startSeconds > 0)
+            av_seek_frame(input_.get(), index, start_ + int64_t(composition_.startSeconds / av_q2d(timeBase)),
+                          AVSEEK_FLAG_BACKWARD);
         return {};
     }
 
@@ -189,7 +193,8 @@ private:
                 const int result = av_buffersink_get_frame(sink_, out.get());
                 if (result >= 0) {
                     SampleBuffer sample{std::move(out), av_buffersink_get_time_base(sink_)};
-                    if (sample.hasValidTime() && sample.seconds() >= composition_.endSeconds)
+                    if (sample.hasValidTime()
+                        && sample.seconds() + composition_.startSeconds >= composition_.endSeconds)
                         return std::nullopt;
                     return std::optional<SampleBuffer>(std::move(sample));
                 }
@@ -257,6 +262,13 @@ private:
         const auto* matrix = reinterpret_cast<const int32_t*>(
             av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
         QByteArrayList chain;
+        if (composition_.startSeconds > 0) {
+            const QByteArray start = QByteArray::number(composition_.startSeconds, 'f', 6);
+            chain << "trim=start=" + start << "setpts=PTS-" + start + "/TB";
+        }
+        // Paced first, so the frames it drops are never turned or scaled.
+        chain << "fps=fps=" + QByteArray::number(composition_.frameDuration.den) + '/'
+                     + QByteArray::number(composition_.frameDuration.num);
         if (const QByteArray upright = uprightFilters(matrix); !upright.isEmpty())
             chain << upright;
         const bool rgb = composition_.pixelFormat == AV_PIX_FMT_BGRA;
@@ -265,8 +277,6 @@ private:
                      + ":h=" + QByteArray::number(composition_.renderSize.height()) + ":flags=bicubic"
                      + (rgb ? QByteArray() : QByteArray(":out_range=tv"));
         chain << "setsar=1";
-        chain << "fps=fps=" + QByteArray::number(composition_.frameDuration.den) + '/'
-                     + QByteArray::number(composition_.frameDuration.num);
         chain << QByteArray("format=pix_fmts=") + av_get_pix_fmt_name(composition_.pixelFormat);
 
         return linkFilterChain(graph_.get(), source_, sink_, chain.join(','));
@@ -294,31 +304,14 @@ constexpr qint64 kMixFrameSamples = 1024;
 // The tracks laid side by side from the file's start, each at full volume, through the edit's audio renderer.
 class AudioMixOutput final : public AssetReaderOutput {
 public:
-    AudioMixOutput(const MediaAsset& asset, QList<MediaAsset::Track> tracks)
-        : path_(asset.path), length_(asset.duration.value_or(0.0)), tracks_(std::move(tracks))
+    AudioMixOutput(const MediaAsset& asset, QList<MediaAsset::Track> tracks) : asset_(asset), tracks_(std::move(tracks))
     {
     }
 
 private:
     std::expected<void, MovieExportError> start() override
     {
-        EditComposition composition;
-        EditAudioMix mix;
-        qint32 id = 0;
-        for (const MediaAsset::Track& track : tracks_) {
-            EditComposition::Track lane;
-            lane.trackID = ++id;
-            lane.mediaType = EditComposition::MediaType::audio;
-            lane.path = path_;
-            lane.streamIndex = track.streamIndex;
-            const double end = track.timeRange ? track.timeRange->end() : length_;
-            lane.sourceDuration = lane.outputDuration =
-                std::isfinite(end) && end > 0 ? qint64(std::llround(end * EditComposition::timescale)) : 0;
-            composition.end = std::max(composition.end, lane.outputDuration);
-            composition.tracks.append(lane);
-            mix.inputParameters.append({lane.trackID, 1.0f});
-        }
-        auto renderer = EditAudioRenderer::open(composition, mix, EditAudioFormat{kMixRate, kMixChannels});
+        auto renderer = openAudioMixRenderer(asset_, tracks_, EditAudioFormat{kMixRate, kMixChannels});
         if (!renderer)
             return std::unexpected(renderer.error());
         renderer_ = std::move(*renderer);
@@ -350,8 +343,7 @@ private:
         return std::optional<SampleBuffer>(SampleBuffer{std::move(frame), AVRational{1, kMixRate}});
     }
 
-    QString path_;
-    double length_ = 0; // the file's, for tracks of unknown length
+    MediaAsset asset_;
     QList<MediaAsset::Track> tracks_;
     std::unique_ptr<EditAudioRenderer> renderer_;
     qint64 next_ = 0;
@@ -362,6 +354,30 @@ private:
 std::unique_ptr<AssetReaderOutput> makeVideoCompositionOutput(UprightVideoComposition composition)
 {
     return std::make_unique<VideoCompositionOutput>(std::move(composition));
+}
+
+std::expected<std::unique_ptr<EditAudioRenderer>, MovieExportError>
+openAudioMixRenderer(const MediaAsset& asset, const QList<MediaAsset::Track>& tracks, const EditAudioFormat& format)
+{
+    EditComposition composition;
+    EditAudioMix mix;
+    // The file's length stands in for tracks of unknown length.
+    const double length = asset.duration.value_or(0.0);
+    qint32 id = 0;
+    for (const MediaAsset::Track& track : tracks) {
+        EditComposition::Track lane;
+        lane.trackID = ++id;
+        lane.mediaType = EditComposition::MediaType::audio;
+        lane.path = asset.path;
+        lane.streamIndex = track.streamIndex;
+        const double end = track.timeRange ? track.timeRange->end() : length;
+        lane.sourceDuration = lane.outputDuration =
+            std::isfinite(end) && end > 0 ? qint64(std::llround(end * EditComposition::timescale)) : 0;
+        composition.end = std::max(composition.end, lane.outputDuration);
+        composition.tracks.append(lane);
+        mix.inputParameters.append({lane.trackID, 1.0f});
+    }
+    return EditAudioRenderer::open(composition, mix, format);
 }
 
 std::unique_ptr<AssetReaderOutput> makeAudioMixOutput(const MediaAsset& asset, const QList<MediaAsset::Track>& tracks)

@@ -139,7 +139,9 @@ struct UprightVideoComposition {
     QSize renderSize;
     // 1 / max(frame rate, 1) s on a 1/600 s clock.
     AVRational frameDuration{20, 600};
-    // Where the instruction ends: the track's end, else an hour.
+    // Where the instruction starts and ends, in the file's seconds: the track's end,
+    // else an hour. Frames before the start are dropped; times count from it.
+    double startSeconds = 0;
     double endSeconds = 3600;
     AVPixelFormat pixelFormat = AV_PIX_FMT_NV12;
 };
@@ -155,6 +157,12 @@ std::unique_ptr<AssetReaderOutput> makeVideoCompositionOutput(UprightVideoCompos
 // Decodes every given audio track of the file through demuxers of their own and
 // sums them, unscaled and clipped, as 44,100 Hz stereo s16 interleaved.
 std::unique_ptr<AssetReaderOutput> makeAudioMixOutput(const MediaAsset& asset, const QList<MediaAsset::Track>& tracks);
+// The same tracks side by side from the file's start, each at full volume, as the
+// edit's audio renderer's float samples in that format.
+class EditAudioRenderer;
+struct EditAudioFormat;
+std::expected<std::unique_ptr<EditAudioRenderer>, MovieExportError>
+openAudioMixRenderer(const MediaAsset& asset, const QList<MediaAsset::Track>& tracks, const EditAudioFormat& format);
 
 class AssetWriter;
 

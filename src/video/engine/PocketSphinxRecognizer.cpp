@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -37,6 +39,14 @@ bool isSpokenWord(const QString& token)
 }
 
 // "and(2)" is the dictionary's second way of saying "and".
+// Digital silence, give or take a decoder's rounding: the decoder, which keeps
+// every frame (silence removal off), would make words up in it.
+bool isDigitalSilence(const std::vector<int16_t>& samples)
+{
+    constexpr int kSilentLevel = 4;
+    return std::ranges::all_of(samples, [](int16_t sample) { return std::abs(int(sample)) <= kSilentLevel; });
+}
+
 QString withoutVariant(const QString& token)
 {
     static const QRegularExpression variant(QStringLiteral("\\(\\d+\\)$"));
@@ -76,7 +86,7 @@ public:
             return std::unexpected(JobError::cancelled());
         if (!loadDecoder())
             return std::unexpected(JobError::systemFailure(QStringLiteral("The speech model cannot be loaded.")));
-        if (samples->empty())
+        if (samples->empty() || isDigitalSilence(*samples))
             return std::nullopt;
         // The piece as one utterance: whole-utterance decoding is clearly more accurate.
         ps_decoder_t* decoder = decoder_.get();

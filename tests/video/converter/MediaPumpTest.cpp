@@ -27,19 +27,6 @@ std::string message(const JobError& error) { return error.userFacingMessage().to
 QString text(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toString(); }
 int number(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toInt(); }
 
-// The first picture of a movie as ffmpeg shows it (turned upright by its display matrix).
-QImage firstFrame(const QString& movie, const QString& png)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                             QStringLiteral("-i"), movie, QStringLiteral("-frames:v"),
-                                             QStringLiteral("1"), png});
-    process.waitForFinished(60000);
-    return QImage(png);
-}
-
-bool isRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }
-
 class MediaPump : public ConverterFixture {};
 
 // A video output of NV12 pictures at the given times (1/25 s), for the pump's time checks.
@@ -371,16 +358,7 @@ TEST_F(MediaPump, CompressesToTheTargetWithoutTheLocation)
 
 TEST_F(MediaPump, StandsATurnedMovieUpright)
 {
-    const QString stored = MovieFixtures::makeFromSources(
-        picture(QStringLiteral("stored.mp4")),
-        {QStringLiteral("color=c=blue:s=640x360:d=5:r=25,drawbox=x=0:y=0:w=640:h=60:color=red:t=fill")},
-        {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
-    const QString input = picture(QStringLiteral("turned.mp4"));
-    QProcess turn;
-    turn.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), stored,
-                                          QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
-                                          QStringLiteral("rotate=90"), input});
-    ASSERT_TRUE(turn.waitForFinished(60000));
+    const QString input = quarterTurnedMovie(5);
     ASSERT_TRUE(MovieFixtures::stream(MovieFixtures::probe(input), QStringLiteral("video"))
                     .contains(QStringLiteral("side_data_list")));
 
@@ -395,15 +373,8 @@ TEST_F(MediaPump, StandsATurnedMovieUpright)
     EXPECT_EQ(number(video, "height"), 640);
     EXPECT_FALSE(video.contains(QStringLiteral("side_data_list")));
 
-    const QImage shown = firstFrame(input, home.path() + QStringLiteral("/tmp/shown.png"));
-    const QImage ours = firstFrame(output, home.path() + QStringLiteral("/tmp/ours.png"));
-    ASSERT_EQ(shown.size(), QSize(360, 640));
-    ASSERT_EQ(ours.size(), QSize(360, 640));
-    // The band along the stored top edge: on one side of the upright picture, the same side in both.
-    const bool bandLeft = isRed(shown.pixel(10, 320));
-    EXPECT_NE(bandLeft, isRed(shown.pixel(349, 320)));
-    EXPECT_EQ(isRed(ours.pixel(10, 320)), bandLeft);
-    EXPECT_EQ(isRed(ours.pixel(349, 320)), !bandLeft);
+    expectBandOnTheSameSide(firstFrame(input, QStringLiteral("shown.png")),
+                            firstFrame(output, QStringLiteral("ours.png")));
 }
 
 TEST_F(MediaPump, AResultWellOverTheTargetSaysSo)
