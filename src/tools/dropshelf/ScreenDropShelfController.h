@@ -289,6 +289,7 @@ public:
                               const QuickActionContext& context);
     // Subtitles or a transcript of each file through generate, in the format given.
     void startSubtitleJob(SubtitleExportFormat format, VideoFileOperation generate, const QuickActionContext& context);
+    void startSubtitlePresetJob(SubtitleExportFormat format, const QuickActionContext& context);
 
     // Whether finished outputs show in the file manager by themselves.
     bool autoRevealInFinder() const;

@@ -116,10 +116,13 @@ void ScreenDropShelfController::runPreset(const QuickDropPresetRecord& record, c
     case videoMP4HEVC:
     case videoCompress25MB:
     case videoExtractM4A:
+    case videoToGIF:
+    case videoGenerateSRT:
+    case audioGenerateSRT:
+    case audioGenerateVTT:
+    case audioExtractTXT:
         return startVideoPresetJob(record.kind, context);
     default:
-        // GIF and subtitles are not quick jobs yet: the converter opens in the
-        // Studio with the files.
         context.openInStudio();
         return;
     }

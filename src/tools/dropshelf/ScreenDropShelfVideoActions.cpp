@@ -10,7 +10,9 @@
 #include "tools/dropshelf/QuickDropImageResults.h"
 #include "tools/metadata/VideoMetadataAudit.h"
 #include "video/converter/AudioExtractOperation.h"
+#include "video/converter/SubtitleOperations.h"
 #include "video/converter/VideoTargetCompressOperation.h"
+#include "video/converter/VideoToGIFOperation.h"
 #include "video/engine/EditSegments.h"
 #include "video/engine/VideoOperation.h"
 
@@ -110,10 +112,33 @@ void ScreenDropShelfController::startVideoPresetJob(QuickDropPresetKind kind, co
                                     [operation](const QUrl& input, const JobContext& job) { return operation.run(input, job); },
                                     context);
     }
+    case QuickDropPresetKind::videoToGIF: {
+        const VideoToGIFOperation operation{int(VideoGIFWidth::standard), 12, 0, std::nullopt, 360};
+        return startVideoConvertJob(
+            false, std::nullopt,
+            [operation](const QUrl& input, const JobContext& job) { return operation.exportVideoAsGIF(input, job); },
+            context);
+    }
+    case QuickDropPresetKind::videoGenerateSRT:
+    case QuickDropPresetKind::audioGenerateSRT:
+        return startSubtitlePresetJob(SubtitleExportFormat::srt, context);
+    case QuickDropPresetKind::audioGenerateVTT:
+        return startSubtitlePresetJob(SubtitleExportFormat::vtt, context);
+    case QuickDropPresetKind::audioExtractTXT:
+        return startSubtitlePresetJob(SubtitleExportFormat::txt, context);
     default:
         context.openInStudio();
         return;
     }
+}
+
+// Speech in the user's language as the transcriber maps it (English only, else its "unavailable" failure).
+void ScreenDropShelfController::startSubtitlePresetJob(SubtitleExportFormat format, const QuickActionContext& context)
+{
+    const VideoSubtitleOperation operation{SubtitleLanguage::system, format};
+    startSubtitleJob(
+        format, [operation](const QUrl& input, const JobContext& job) { return operation.generateSubtitles(input, job); },
+        context);
 }
 
 void ScreenDropShelfController::startVideoConvertJob(bool hasResult, const std::optional<QString>& resultTitle,

@@ -188,4 +188,38 @@ TEST_F(DropShelfFileActionsOnDesktop, MP4HEVCDropsTheTitleAndSaysSo)
     EXPECT_FALSE(tags.contains(QStringLiteral("encoder="), Qt::CaseInsensitive)) << tags.toStdString();
 }
 
+// Sound alone on the video tile offers the three subtitle forms; SRT writes the
+// speech's cues beside it.
+TEST_F(DropShelfFileActionsOnDesktop, SpeechOnTheVideoTileBecomesASubRipFile)
+{
+    const QString sentences = path(QStringLiteral("sentences.wav"));
+    ASSERT_EQ(exitOf(QStringLiteral("espeak-ng"),
+                     {QStringLiteral("-w"), sentences,
+                      QStringLiteral("Open the settings window and choose the display you want to record. "
+                                     "Then press the red button to start the recording.")}),
+              0);
+    // A second of silence before and after, as a recording of someone talking has.
+    const QString talk = path(QStringLiteral("talk.wav"));
+    ASSERT_EQ(exitOf(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), sentences,
+                      QStringLiteral("-af"), QStringLiteral("adelay=1000:all=1,apad=pad_dur=1"), talk}),
+              0);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(dropOn({QUrl::fromLocalFile(talk)}, QStringLiteral("tool.video.convert-video")));
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("audiosrt")) != nullptr; }));
+    EXPECT_NE(card(QStringLiteral("audiovtt")), nullptr);
+    EXPECT_NE(card(QStringLiteral("audiotxt")), nullptr);
+    click(*card(QStringLiteral("audiosrt")));
+    const bool completed = waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 120000);
+    QLocale::setDefault(previous);
+    ASSERT_TRUE(completed) << int(shelf->stage().kind());
+
+    QFile srt(path(QStringLiteral("talk.srt")));
+    ASSERT_TRUE(srt.open(QIODevice::ReadOnly));
+    const QString document = QString::fromUtf8(srt.readAll());
+    EXPECT_TRUE(document.startsWith(QStringLiteral("1\n"))) << document.toStdString();
+    EXPECT_TRUE(document.contains(QStringLiteral(" --> "))) << document.toStdString();
+}
+
 } // namespace QuickDropFileActionsDesktopTestFile

@@ -365,6 +365,26 @@ TEST_F(QuickDropFileActions, AConvertedVideosTitleCountsTheInputsAndItsSummaryTh
     EXPECT_EQ(engine->jobs().first()->title(), QStringLiteral("Video Studio · MP4 · HEVC"));
 }
 
+// The transcriber takes the user's language; Vietnamese has no model and never
+// falls back to English, so the job fails with the recognizer's text and no file.
+TEST_F(QuickDropFileActions, SubtitlesInVietnameseFailAsUnavailableAndWriteNothing)
+{
+    const QString speech = path(QStringLiteral("talk.wav"));
+    ASSERT_EQ(PDFFixtures::exitCode(QStringLiteral("espeak-ng"),
+                                    {QStringLiteral("-w"), speech, QStringLiteral("Press the red button to start.")}),
+              0);
+    const QStringList before = QDir(shelfFixture.dir.path()).entryList(QDir::Files);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
+    runPreset(QuickDropPresetKind::audioGenerateSRT, {QUrl::fromLocalFile(speech)});
+    const bool failed = stageIs(ShelfStage::Kind::failed, 60000);
+    QLocale::setDefault(previous);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(shelf->stage().failure()->message,
+              QStringLiteral("Speech recognizer unavailable for current system language."));
+    EXPECT_EQ(QDir(shelfFixture.dir.path()).entryList(QDir::Files), before);
+}
+
 TEST(QuickDropFileActionTexts, ASubtitleCardShowsTheLineCountOfOneFile)
 {
     const auto artifact = [](const char* name, std::optional<QString> note) {
