@@ -5936,6 +5936,8 @@
     <message>
         <source>RAM</source>
         <translation>RAM</translation>
+    </message>
+    <message>
         <source>The export destination is one of its own source files.</source>
         <translation>Nơi xuất là một trong các tệp nguồn của chính nó.</translation>
     </message>
@@ -5996,6 +5998,8 @@
         <translation>
             <numerusform>Đã tạo %@ cho %n tệp</numerusform>
         </translation>
+    </message>
+    <message>
         <source>Starting…</source>
         <translation>Đang bắt đầu…</translation>
     </message>
@@ -6070,12 +6074,16 @@
     <message>
         <source>Network Speed</source>
         <translation>Tốc độ mạng</translation>
+    </message>
+    <message>
         <source>Seek to start</source>
         <translation>Về đầu</translation>
     </message>
     <message>
         <source>Preview build error: %@</source>
         <translation>Lỗi dựng bản xem trước: %@</translation>
+    </message>
+    <message>
         <source>No speech detected in this file.</source>
         <translation>Không phát hiện giọng nói trong tệp này.</translation>
     </message>

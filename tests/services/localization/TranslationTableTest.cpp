@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,37 @@ TEST(VietnameseTable, HasARowForEveryTextTheCodeLooksUp)
             missing << t.place + QStringLiteral(": ") + t.text;
     }
     EXPECT_TRUE(missing.isEmpty()) << "texts without a Vietnamese row:\n" << missing.join(QLatin1Char('\n')).toStdString();
+}
+
+// A row that lost its boundary to a merge gives one text the other's translation.
+TEST(VietnameseTable, EveryRowHasOneSourceAndOneTranslation)
+{
+    QFile file(QStringLiteral(":/translations/brimora_vi.ts"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList broken;
+    QStringList sources;
+    int translations = 0;
+    int rows = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("message")) {
+            sources.clear();
+            translations = 0;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("source")) {
+            sources << xml.readElementText();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("translation")) {
+            ++translations;
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+            ++rows;
+            if (sources.size() != 1 || translations != 1)
+                broken << sources.join(QStringLiteral(" | "));
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(rows, 1000);
+    EXPECT_TRUE(broken.isEmpty()) << "rows with more or fewer than one source and translation:\n"
+                                  << broken.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(VietnameseTable, EveryDottedKeyHasARow)
