@@ -156,3 +156,29 @@ memory_of() {
 }
 
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# The options of a timed bench that takes only --runs, --warmup, --timeout and
+# --brimora: parse_run_options RUNS WARMUP TIMEOUT ARGS... sets runs, warmup,
+# timeout and brimora (the real path of an executable) from the defaults and
+# ARGS, or exits with the script's usage.
+parse_run_options() {
+  runs=$1 warmup=$2 timeout=$3
+  shift 3
+  brimora=$repo_dir/build/bin/brimora
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --runs) runs=$2; shift 2 ;;
+      --warmup) warmup=$2; shift 2 ;;
+      --timeout) timeout=$2; shift 2 ;;
+      --brimora) brimora=$2; shift 2 ;;
+      -h|--help) usage; exit 0 ;;
+      *) usage >&2; exit 2 ;;
+    esac
+  done
+  for n in "$runs" "$warmup" "$timeout"; do
+    [[ $n =~ ^[0-9]+$ ]] || { echo "not a whole number: $n" >&2; exit 2; }
+  done
+  [ "$runs" -ge 1 ] || { echo "--runs must be at least 1" >&2; exit 2; }
+  [ -x "$brimora" ] || { echo "no executable at $brimora; build first (ninja -C build)" >&2; exit 2; }
+  brimora=$(realpath "$brimora")
+}

@@ -16,26 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 usage() { sed -n 's/^#   //p' "$0"; }
 
 args=("$@")
-runs=${BENCH_RUNS:-20}
-warmup=2
-timeout=20
-brimora=$repo_dir/build/bin/brimora
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --runs) runs=$2; shift 2 ;;
-    --warmup) warmup=$2; shift 2 ;;
-    --timeout) timeout=$2; shift 2 ;;
-    --brimora) brimora=$2; shift 2 ;;
-    -h|--help) usage; exit 0 ;;
-    *) usage >&2; exit 2 ;;
-  esac
-done
-for n in "$runs" "$warmup" "$timeout"; do
-  [[ $n =~ ^[0-9]+$ ]] || { echo "not a whole number: $n" >&2; exit 2; }
-done
-[ "$runs" -ge 1 ] || { echo "--runs must be at least 1" >&2; exit 2; }
-[ -x "$brimora" ] || { echo "no executable at $brimora; build first (ninja -C build)" >&2; exit 2; }
-brimora=$(realpath "$brimora")
+parse_run_options "${BENCH_RUNS:-20}" 2 20 "$@"
 
 run_on_display "${args[@]}"
 need_tools flameshot xdotool xev xmessage sed awk
@@ -137,7 +118,7 @@ time_click_to_overlay() {
 }
 
 brimora_once() {
-  local icon panel cx cy px py
+  local cx cy px py
   read -r cx cy _ < <(icon_of "$brimora_pid")
   xdotool mousemove "$cx" "$cy" click 1
   wait_for "brimora's panel" has_panel "$brimora_pid"

@@ -1,5 +1,7 @@
 #include "framework/PermissionAudioProbe.h"
 
+#include "framework/PulseLoop.h"
+
 #include <QDeadlineTimer>
 
 #include <pulse/context.h>
@@ -12,17 +14,6 @@
 #include <optional>
 
 namespace {
-
-struct LoopFree {
-    void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
-};
-struct ContextRelease {
-    void operator()(pa_context* context) const
-    {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    }
-};
 
 PermissionStatus failureStatus(int error)
 {
@@ -78,10 +69,10 @@ PermissionStatus microphoneStatus(const QByteArray& server, int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     // Declared first: disconnecting the context still calls back into it.
     Probe probe;
-    std::unique_ptr<pa_mainloop, LoopFree> loop(pa_mainloop_new());
+    PulseLoop loop(pa_mainloop_new());
     if (!loop)
         return PermissionStatus::denied;
-    std::unique_ptr<pa_context, ContextRelease> context(
+    PulseContext context(
         pa_context_new(pa_mainloop_get_api(loop.get()), "Brimora permission probe"));
     if (!context)
         return PermissionStatus::denied;
@@ -91,15 +82,7 @@ PermissionStatus microphoneStatus(const QByteArray& server, int timeoutMs)
                            nullptr) < 0)
         return failureStatus(pa_context_errno(context.get()));
 
-    // One bounded poll at a time: the loop never sleeps past the deadline.
-    while (!probe.answer) {
-        const qint64 remainingMs = deadline.remainingTime();
-        if (remainingMs <= 0)
-            return PermissionStatus::denied;
-        const int remainingUs = int(std::min<qint64>(remainingMs, 60'000) * 1000);
-        if (pa_mainloop_prepare(loop.get(), remainingUs) < 0 || pa_mainloop_poll(loop.get()) < 0
-            || pa_mainloop_dispatch(loop.get()) < 0)
-            return PermissionStatus::denied;
-    }
+    if (!runPulseLoopUntil(loop.get(), [&probe] { return probe.answer.has_value(); }, deadline))
+        return PermissionStatus::denied;
     return *probe.answer;
 }

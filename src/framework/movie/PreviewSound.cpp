@@ -1,9 +1,9 @@
 #include "framework/movie/PreviewSound.h"
 
+#include "framework/PulseLoop.h"
+
 #include <QDeadlineTimer>
 
-#include <pulse/context.h>
-#include <pulse/mainloop.h>
 #include <pulse/stream.h>
 
 #include <algorithm>
@@ -11,16 +11,6 @@
 
 namespace PreviewSoundLocal {
 
-struct LoopFree {
-    void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
-};
-struct ContextRelease {
-    void operator()(pa_context* context) const
-    {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    }
-};
 struct StreamRelease {
     void operator()(pa_stream* stream) const
     {
@@ -36,8 +26,8 @@ struct PreviewSound::State {
     int channelCount = 0;
     int timeoutMs = 0;
     // Declared in the order they must go: the stream, then the context, then the loop.
-    std::unique_ptr<pa_mainloop, PreviewSoundLocal::LoopFree> loop;
-    std::unique_ptr<pa_context, PreviewSoundLocal::ContextRelease> context;
+    PulseLoop loop;
+    PulseContext context;
     std::unique_ptr<pa_stream, PreviewSoundLocal::StreamRelease> stream;
 
     ~State()
@@ -54,19 +44,9 @@ struct PreviewSound::State {
         }
     }
 
-    // Runs the loop until done() or the deadline, one bounded poll at a time.
     bool runUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline)
     {
-        while (!done()) {
-            const qint64 remainingMs = deadline.remainingTime();
-            if (remainingMs <= 0)
-                return false;
-            const int remainingUs = int(std::min<qint64>(remainingMs, 1000) * 1000);
-            if (pa_mainloop_prepare(loop.get(), remainingUs) < 0 || pa_mainloop_poll(loop.get()) < 0
-                || pa_mainloop_dispatch(loop.get()) < 0)
-                return false;
-        }
-        return true;
+        return runPulseLoopUntil(loop.get(), done, deadline);
     }
 };
 
