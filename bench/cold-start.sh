@@ -179,33 +179,15 @@ run_once() {
   elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
 }
 
-for ((i = 1; i <= warmup; i++)); do
-  run_once brimora "warmup$i"
-  run_once "$peer" "warmup$i"
-done
-
-# Alternate the tools so drift in machine load hits both alike.
-ours=() theirs=()
-for ((i = 1; i <= runs; i++)); do
-  run_once brimora "$i"
-  ours+=("$elapsed_ms")
-  run_once "$peer" "$i"
-  theirs+=("$elapsed_ms")
-  printf 'run %d/%d: brimora %s ms, %s %s ms\n' "$i" "$runs" "${ours[-1]}" "$peer_label" "${theirs[-1]}" >&2
-done
-
-read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
-read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
+brimora_round() { run_once brimora "$1"; }
+peer_round() { run_once "$peer" "$1"; }
+alternate_rounds brimora_round peer_round "$peer_label"
 
 what="cold start to mapped window"
 [ "$peer" != ksnip ] || what="cold start with a 3840×2160 PNG to mapped window"
 [ "$peer" != baobab ] || what="cold start of the Free Up Space page to mapped window"
 [ "$peer" != arandr ] || what="cold start of the Displays page (two displays) to mapped window"
-echo "$what, ms ($runs runs each, $warmup warm-up, fresh HOME per run)"
-printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
-printf '%-15s %9s %9s %9s %9s\n' brimora "$o_med" "$o_mean" "$o_min" "$o_max"
-printf '%-15s %9s %9s %9s %9s\n' "$peer_label" "$p_med" "$p_mean" "$p_min" "$p_max"
-echo "ratio brimora/$peer: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
+report_rounds "$what, ms ($runs runs each, $warmup warm-up, fresh HOME per run)" brimora "$peer_label" "$peer"
 if [ ${#polled_runs[@]} -gt 0 ]; then
   echo "note: no map event seen, timed by polling (up to 250 ms late): $(IFS=,; echo "${polled_runs[*]}")"
 fi

@@ -102,25 +102,5 @@ grabc_once() {
   elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
 }
 
-for ((i = 1; i <= warmup; i++)); do
-  brimora_once
-  grabc_once
-done
-
-ours=() theirs=()
-for ((i = 1; i <= runs; i++)); do
-  brimora_once
-  ours+=("$elapsed_ms")
-  grabc_once
-  theirs+=("$elapsed_ms")
-  printf 'run %d/%d: brimora %s ms, grabc %s ms\n' "$i" "$runs" "${ours[-1]}" "${theirs[-1]}" >&2
-done
-
-read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
-read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
-
-echo "click to picked colour, ms ($runs runs each, $warmup warm-up)"
-printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
-printf '%-15s %9s %9s %9s %9s\n' "brimora" "$o_med" "$o_mean" "$o_min" "$o_max"
-printf '%-15s %9s %9s %9s %9s\n' "grabc" "$p_med" "$p_mean" "$p_min" "$p_max"
-echo "ratio brimora/grabc: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
+alternate_rounds brimora_once grabc_once grabc
+report_rounds "click to picked colour, ms ($runs runs each, $warmup warm-up)" brimora grabc grabc

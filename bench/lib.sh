@@ -182,3 +182,36 @@ parse_run_options() {
   [ -x "$brimora" ] || { echo "no executable at $brimora; build first (ninja -C build)" >&2; exit 2; }
   brimora=$(realpath "$brimora")
 }
+
+# Ours and the peer in turns, so drift in machine load hits both alike:
+# alternate_rounds OURS PEER PEER_LABEL runs the commands OURS and PEER (each
+# called with the round's name and leaving its time in elapsed_ms) $warmup
+# times untimed, then $runs times into the arrays ours and theirs.
+alternate_rounds() {
+  local ours_run=$1 peer_run=$2 peer_label=$3 i
+  for ((i = 1; i <= warmup; i++)); do
+    "$ours_run" "warmup$i"
+    "$peer_run" "warmup$i"
+  done
+  ours=() theirs=()
+  for ((i = 1; i <= runs; i++)); do
+    "$ours_run" "$i"
+    ours+=("$elapsed_ms")
+    "$peer_run" "$i"
+    theirs+=("$elapsed_ms")
+    printf 'run %d/%d: brimora %s ms, %s %s ms\n' "$i" "$runs" "${ours[-1]}" "$peer_label" "${theirs[-1]}" >&2
+  done
+}
+
+# The table of the rounds in ours and theirs, and the ratio of the medians and
+# of the means: report_rounds TITLE OURS_LABEL PEER_LABEL PEER_NAME.
+report_rounds() {
+  local o_med o_mean o_min o_max p_med p_mean p_min p_max
+  read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
+  read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
+  echo "$1"
+  printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
+  printf '%-15s %9s %9s %9s %9s\n' "$2" "$o_med" "$o_mean" "$o_min" "$o_max"
+  printf '%-15s %9s %9s %9s %9s\n' "$3" "$p_med" "$p_mean" "$p_min" "$p_max"
+  echo "ratio brimora/$4: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
+}

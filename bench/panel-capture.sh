@@ -134,25 +134,5 @@ flameshot_once() {
   time_click_to_overlay "$flameshot_pid" "$cx" "$cy"
 }
 
-for ((i = 1; i <= warmup; i++)); do
-  brimora_once
-  flameshot_once
-done
-
-ours=() theirs=()
-for ((i = 1; i <= runs; i++)); do
-  brimora_once
-  ours+=("$elapsed_ms")
-  flameshot_once
-  theirs+=("$elapsed_ms")
-  printf 'run %d/%d: brimora %s ms, flameshot %s ms\n' "$i" "$runs" "${ours[-1]}" "${theirs[-1]}" >&2
-done
-
-read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
-read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
-
-echo "click to mapped capture overlay, ms ($runs runs each, $warmup warm-up)"
-printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
-printf '%-15s %9s %9s %9s %9s\n' "brimora" "$o_med" "$o_mean" "$o_min" "$o_max"
-printf '%-15s %9s %9s %9s %9s\n' "flameshot" "$p_med" "$p_mean" "$p_min" "$p_max"
-echo "ratio brimora/flameshot: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
+alternate_rounds brimora_once flameshot_once flameshot
+report_rounds "click to mapped capture overlay, ms ($runs runs each, $warmup warm-up)" brimora flameshot flameshot

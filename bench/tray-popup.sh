@@ -162,20 +162,9 @@ run_once() {
   elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
 }
 
-for ((i = 1; i <= warmup; i++)); do
-  run_once brimora
-  run_once copyq
-done
-
-# Alternate the tools so drift in machine load hits both alike.
-ours=() theirs=()
-for ((i = 1; i <= runs; i++)); do
-  run_once brimora
-  ours+=("$elapsed_ms")
-  run_once copyq
-  theirs+=("$elapsed_ms")
-  printf 'run %d/%d: brimora %s ms, copyq %s ms\n' "$i" "$runs" "${ours[-1]}" "${theirs[-1]}" >&2
-done
+brimora_round() { run_once brimora; }
+copyq_round() { run_once copyq; }
+alternate_rounds brimora_round copyq_round copyq
 
 # Memory after many showings: a panel that keeps what it built would grow here.
 for ((i = 1; i <= cycles; i++)); do
@@ -185,14 +174,8 @@ done
 read -r b_rss b_pss < <(memory_of "$brimora_pid") || { echo "could not read the memory of brimora" >&2; exit 1; }
 read -r c_rss c_pss < <(memory_of "$copyq_pid") || { echo "could not read the memory of copyq" >&2; exit 1; }
 
-read -r o_med o_mean o_min o_max < <(printf '%s\n' "${ours[@]}" | stats)
-read -r p_med p_mean p_min p_max < <(printf '%s\n' "${theirs[@]}" | stats)
-
-echo "tray icon click to mapped popup, ms ($runs runs each, $warmup warm-up, $clients other clients)"
-printf '%-15s %9s %9s %9s %9s\n' tool median mean min max
-printf '%-15s %9s %9s %9s %9s\n' "brimora panel" "$o_med" "$o_mean" "$o_min" "$o_max"
-printf '%-15s %9s %9s %9s %9s\n' "copyq menu" "$p_med" "$p_mean" "$p_min" "$p_max"
-echo "ratio brimora/copyq: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
+report_rounds "tray icon click to mapped popup, ms ($runs runs each, $warmup warm-up, $clients other clients)" \
+  "brimora panel" "copyq menu" copyq
 echo "memory after $cycles more open/close cycles, MiB"
 printf '%-15s %9s %9s\n' tool VmRSS Pss
 printf '%-15s %9s %9s\n' brimora "$(mib "$b_rss")" "$(mib "$b_pss")"

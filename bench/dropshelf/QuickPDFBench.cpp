@@ -76,11 +76,9 @@ int quickPDFExtractTextBench(const QStringList& arguments)
     if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("dropShelfExtractText"), arguments))
         return *code;
     const int runs = pdfbench::runsFrom(arguments, 3);
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty()) {
-        QTextStream(stderr) << "pdftotext is missing: run bench/install-peers\n";
+    const QString pdftotext = pdfbench::peerProgram(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
         return 2;
-    }
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("report.pdf"));
     if (!pdfbench::writePDF(source, 100, 1))

@@ -93,12 +93,15 @@ inline int report(const QString& title, const Timings& t, const QString& peerCom
     return printRounds(out, t, QStringLiteral("in-process"), peerCommand) ? 0 : 1;
 }
 
-inline QString qpdfProgram()
+// The peer program on the PATH; empty, and said, when it is not installed.
+inline QString peerProgram(const QString& name)
 {
-    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-    if (qpdf.isEmpty())
-        QTextStream(stderr) << "qpdf is missing: run bench/install-peers\n";
-    return qpdf;
+    const QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        QTextStream(stderr) << name << " is missing: run bench/install-peers\n";
+    return found;
 }
+
+inline QString qpdfProgram() { return peerProgram(QStringLiteral("qpdf")); }
 
 } // namespace pdfbench

@@ -55,11 +55,9 @@ QStringList writeDocuments(const QString& folder)
 int runCompressBatch(const QStringList& arguments)
 {
     const int runs = runsFrom(arguments, 3);
-    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    if (gs.isEmpty()) {
-        QTextStream(stderr) << "gs is missing: run bench/install-peers\n";
+    const QString gs = peerProgram(QStringLiteral("gs"));
+    if (gs.isEmpty())
         return 2;
-    }
     QTemporaryDir dir;
     const QStringList documents = writeDocuments(dir.path());
     if (documents.isEmpty())

@@ -49,11 +49,9 @@ int runExtractText(const QStringList& arguments)
     if (const qsizetype once = arguments.indexOf(QStringLiteral("--once")); once >= 0 && once + 2 < arguments.size())
         return extractTextOnce(arguments[once + 1], arguments[once + 2]);
     const int runs = runsFrom(arguments, 3);
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty()) {
-        QTextStream(stderr) << "pdftotext is missing: run bench/install-peers\n";
+    const QString pdftotext = peerProgram(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
         return 2;
-    }
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("report.pdf"));
     if (!writePDF(source, 300, 1))

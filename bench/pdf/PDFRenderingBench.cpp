@@ -16,22 +16,14 @@ using namespace pdfbench;
 
 namespace {
 
-QString program(const QString& name)
-{
-    const QString found = QStandardPaths::findExecutable(name);
-    if (found.isEmpty())
-        QTextStream(stderr) << name << " is missing: run bench/install-peers\n";
-    return found;
-}
-
 qint64 sizeOf(const QString& path) { return QFileInfo(path).size(); }
 
 int runCompress(const QStringList& arguments)
 {
     const int runs = runsFrom(arguments, 3);
-    const QString pdftoppm = program(QStringLiteral("pdftoppm"));
-    const QString img2pdf = program(QStringLiteral("img2pdf"));
-    const QString gs = program(QStringLiteral("gs"));
+    const QString pdftoppm = peerProgram(QStringLiteral("pdftoppm"));
+    const QString img2pdf = peerProgram(QStringLiteral("img2pdf"));
+    const QString gs = peerProgram(QStringLiteral("gs"));
     if (pdftoppm.isEmpty() || img2pdf.isEmpty() || gs.isEmpty())
         return 2;
     QTemporaryDir dir;
@@ -86,7 +78,7 @@ int runCompress(const QStringList& arguments)
 int runPageImages(const QStringList& arguments)
 {
     const int runs = runsFrom(arguments, 3);
-    const QString pdftoppm = program(QStringLiteral("pdftoppm"));
+    const QString pdftoppm = peerProgram(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
         return 2;
     QTemporaryDir dir;

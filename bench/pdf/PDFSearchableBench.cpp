@@ -94,11 +94,9 @@ int runSearchable(const QStringList& arguments)
     const qsizetype pagesAt = arguments.indexOf(QStringLiteral("--pages"));
     const int pageCount =
         pagesAt >= 0 && pagesAt + 1 < arguments.size() ? std::max(1, arguments[pagesAt + 1].toInt()) : 20;
-    const QString ocrmypdf = QStandardPaths::findExecutable(QStringLiteral("ocrmypdf"));
-    if (ocrmypdf.isEmpty()) {
-        QTextStream(stderr) << "ocrmypdf is missing: run bench/install-peers\n";
+    const QString ocrmypdf = peerProgram(QStringLiteral("ocrmypdf"));
+    if (ocrmypdf.isEmpty())
         return 2;
-    }
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("scan.pdf"));
     if (!writeScan(source, pageCount))

@@ -16,11 +16,9 @@ namespace {
 int runThumbnails(const QStringList& arguments)
 {
     const int runs = runsFrom(arguments, 5);
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty()) {
-        QTextStream(stderr) << "pdftoppm is missing: run bench/install-peers\n";
+    const QString pdftoppm = peerProgram(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
         return 2;
-    }
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("book.pdf"));
     if (!writePDF(source, 40, 1))
