@@ -6092,4 +6092,27 @@
         <translation>%d dòng phụ đề</translation>
     </message>
 </context>
+<context>
+    <name>VideoEditor</name>
+    <message>
+        <source>Zoom</source>
+        <translation>Thu phóng</translation>
+    </message>
+    <message>
+        <source>Masks</source>
+        <translation>Mặt nạ</translation>
+    </message>
+    <message>
+        <source>Pointer &amp; Cam</source>
+        <translation>Con trỏ &amp; Camera</translation>
+    </message>
+    <message>
+        <source>Audio &amp; Speed</source>
+        <translation>Âm thanh &amp; Tốc độ</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Phụ đề</translation>
+    </message>
+</context>
 </TS>

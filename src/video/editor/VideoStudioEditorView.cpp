@@ -146,6 +146,53 @@ void VideoStudioEditorView::finishLoad(double duration, std::optional<RecordingM
                    });
 }
 
+const QList<VideoStudioEditorView::InspectorTab>& VideoStudioEditorView::allInspectorTabs()
+{
+    static const QList<InspectorTab> tabs{InspectorTab::background,    InspectorTab::zoom,
+                                          InspectorTab::masks,         InspectorTab::pointerCamera,
+                                          InspectorTab::audioSpeed,    InspectorTab::captions,
+                                          InspectorTab::exportTab};
+    return tabs;
+}
+
+QString VideoStudioEditorView::inspectorTabTitle(InspectorTab tab)
+{
+    switch (tab) {
+    case InspectorTab::background: return BRIMORA_TEXT("Background");
+    case InspectorTab::zoom: return BRIMORA_TEXT("Zoom");
+    case InspectorTab::masks: return BRIMORA_TEXT("Masks");
+    case InspectorTab::pointerCamera: return BRIMORA_TEXT("Pointer & Cam");
+    case InspectorTab::audioSpeed: return BRIMORA_TEXT("Audio & Speed");
+    case InspectorTab::captions: return BRIMORA_TEXT("Captions");
+    case InspectorTab::exportTab: return BRIMORA_TEXT("Export");
+    }
+    return {};
+}
+
+void VideoStudioEditorView::setInspectorTab(InspectorTab tab)
+{
+    if (tab == inspectorTab_)
+        return;
+    inspectorTab_ = tab;
+    Q_EMIT inspectorTabChanged();
+}
+
+void VideoStudioEditorView::setSelectedZoomID(std::optional<QUuid> id)
+{
+    if (id == selectedZoomID_)
+        return;
+    selectedZoomID_ = id;
+    Q_EMIT selectionChanged();
+}
+
+void VideoStudioEditorView::setSelectedMaskID(std::optional<QUuid> id)
+{
+    if (id == selectedMaskID_)
+        return;
+    selectedMaskID_ = id;
+    Q_EMIT selectionChanged();
+}
+
 void VideoStudioEditorView::setProject(const VideoEditProject& project)
 {
     if (project == project_)
@@ -157,6 +204,7 @@ void VideoStudioEditorView::setProject(const VideoEditProject& project)
 void VideoStudioEditorView::projectDidChange(const VideoEditProject& old, const VideoEditProject& now)
 {
     refreshTransport();
+    Q_EMIT projectChanged();
     scheduler_.cancel(saveDebounceTask_);
     saveDebounceTask_ = scheduler_.schedule(debounceMs, [self = QPointer(this), now] {
         if (!self)

@@ -6,6 +6,7 @@
 #include "video/engine/EditProject.h"
 
 #include <QUrl>
+#include <QUuid>
 #include <QWidget>
 
 #include <memory>
@@ -33,6 +34,12 @@ public:
     static constexpr int maxPreviewFrameRate = 30;
     static constexpr double previewCornerRadius = 10;
 
+    // The inspector's pages, in the order its chips show them.
+    enum class InspectorTab { background, zoom, masks, pointerCamera, audioSpeed, captions, exportTab };
+    static const QList<InspectorTab>& allInspectorTabs();
+    // The untranslated title ("Pointer & Cam"); look it up before showing it.
+    static QString inspectorTabTitle(InspectorTab tab);
+
     // The scheduler runs the debounces; it outlives the view.
     VideoStudioEditorView(const QUrl& videoURL, PurgeScheduler& scheduler, QWidget* parent = nullptr);
     ~VideoStudioEditorView() override;
@@ -46,6 +53,15 @@ public:
     std::optional<QString> cameraPath() const { return cameraPath_; }
     bool isLoaded() const { return loaded_; }
     std::optional<QString> statusText() const { return statusText_; }
+
+    // What the inspector shows and which segment the timeline and the inspector
+    // have selected; the view only holds them.
+    InspectorTab inspectorTab() const { return inspectorTab_; }
+    void setInspectorTab(InspectorTab tab);
+    std::optional<QUuid> selectedZoomID() const { return selectedZoomID_; }
+    void setSelectedZoomID(std::optional<QUuid> id);
+    std::optional<QUuid> selectedMaskID() const { return selectedMaskID_; }
+    void setSelectedMaskID(std::optional<QUuid> id);
 
     PreviewPlayer& player() const { return *player_; }
     PlayheadClock& playhead() const { return *playhead_; }
@@ -66,6 +82,10 @@ public:
     static std::optional<QString> cameraMovie(const QString& videoPath, const std::optional<RecordingMetadata>& metadata);
 
 Q_SIGNALS:
+    // The project changed, by a load or an edit.
+    void projectChanged();
+    void inspectorTabChanged();
+    void selectionChanged();
     void loadFinished();
     void saveStarted();
     void rebuildStarted();
@@ -94,6 +114,9 @@ private:
     bool loaded_ = false;
     bool isPlaying_ = false;
     std::optional<QString> statusText_;
+    InspectorTab inspectorTab_ = InspectorTab::background;
+    std::optional<QUuid> selectedZoomID_;
+    std::optional<QUuid> selectedMaskID_;
     PurgeScheduler::TaskID saveDebounceTask_ = 0;
     PurgeScheduler::TaskID rebuildTask_ = 0;
     NewestRequest rebuildGeneration_;
