@@ -1,4 +1,4 @@
-// The busiest-applications scan (two `ss` samples about a second apart)
+// The busiest-applications scan (two samples of the TCP socket tables about a second apart)
 // while a helper sends over a loopback TCP connection of its own, beside
 // `nethogs -a -t -c 2 lo` over the same transfer (root; -a lets it watch lo): both
 // wall times, the ratio ours / nethogs, and whether each names the helper first.
@@ -59,7 +59,7 @@ int run(const QStringList& arguments)
         return 2;
     }
     const QString helperName = QFileInfo(helper).fileName();
-    // ss names a process by its command name, which the kernel cuts to 15 characters.
+    // The scan names a process by its command name, which the kernel cuts to 15 characters.
     const QString commandName = helperName.left(15);
 
     // One transfer long enough for both scans, one after the other.

@@ -1,5 +1,7 @@
 #include "tools/network/NetworkChecks.h"
 
+#include "tools/network/SocketDiagnostics.h"
+
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QProcess>
@@ -82,10 +84,10 @@ NetworkTrafficSample readSocketStatistics(const QString& output)
         if (usersAt < 0)
             continue;
         // The processes holding the socket, each once.
-        QList<std::pair<QString, qint64>> holders;
+        QList<SocketHolder> holders;
         qsizetype at = usersAt + int(qstrlen("users:("));
         for (QRegularExpressionMatch match = user.match(line, at); match.hasMatch(); match = user.match(line, at)) {
-            const std::pair<QString, qint64> holder{match.captured(1), match.captured(2).toLongLong()};
+            const SocketHolder holder{match.captured(1), match.captured(2).toLongLong()};
             if (!holders.contains(holder))
                 holders.append(holder);
             at = match.capturedEnd();
@@ -107,15 +109,21 @@ NetworkTrafficSample readSocketStatistics(const QString& output)
         }
         if (!readable)
             continue;
-        for (const auto& [name, pid] : holders) {
-            NetworkProcessCounters& record = sample[name + QLatin1Char('#') + QString::number(pid)];
-            record.name = name;
-            record.pid = pid;
-            record.rxBytes += received;
-            record.txBytes += sent;
-        }
+        addSocketTraffic(sample, holders, received, sent);
     }
     return sample;
+}
+
+void addSocketTraffic(NetworkTrafficSample& sample, const QList<SocketHolder>& holders, uint64_t received,
+                      uint64_t sent)
+{
+    for (const auto& [name, pid] : holders) {
+        NetworkProcessCounters& record = sample[name + QLatin1Char('#') + QString::number(pid)];
+        record.name = name;
+        record.pid = pid;
+        record.rxBytes += received;
+        record.txBytes += sent;
+    }
 }
 
 QList<NetworkProcessUsage> topApps(const QList<NetworkTrafficSample>& samples, int limit)
@@ -156,8 +164,37 @@ QString socketStatisticsProgram()
     return QStandardPaths::findExecutable(QStringLiteral("ss"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
 }
 
+namespace {
+
+std::optional<QList<NetworkProcessUsage>> sampleTopAppsInProcess()
+{
+    const QDeadlineTimer secondSample(1000);
+    const auto first = SocketDiagnostics::tcpSockets();
+    if (!first)
+        return std::nullopt;
+    QThread::msleep(quint64(std::max<qint64>(0, secondSample.remainingTime())));
+    const auto second = SocketDiagnostics::tcpSockets();
+    if (!second)
+        return std::nullopt;
+    // One walk of the fd tables names the sockets of both samples.
+    QList<uint64_t> inodes;
+    inodes.reserve(first->size() + second->size());
+    for (const auto* sample : {&*first, &*second})
+        for (const SocketDiagnostics::TcpSocketCounters& socket : *sample)
+            inodes.append(socket.inode);
+    const auto holders = SocketDiagnostics::socketHolders(inodes);
+    return topApps({SocketDiagnostics::trafficSample(*first, holders),
+                    SocketDiagnostics::trafficSample(*second, holders)},
+                   6);
+}
+
+} // namespace
+
 QList<NetworkProcessUsage> sampleTopApps(const QString& givenProgram)
 {
+    if (givenProgram.isEmpty())
+        if (auto apps = sampleTopAppsInProcess())
+            return *apps;
     const QString program = givenProgram.isEmpty() ? socketStatisticsProgram() : givenProgram;
     if (program.isEmpty())
         return {};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 // The traffic of one application between two samples, or in total.
 struct NetworkProcessUsage {
@@ -34,6 +35,12 @@ using NetworkTrafficSample = QMap<QString, NetworkProcessCounters>;
 // The readers behind the popover's on-demand checks.
 namespace NetworkChecks {
 
+// A process holding a socket: its command name and pid.
+using SocketHolder = std::pair<QString, qint64>;
+// Each holder of a socket adds that socket's counters to its record.
+void addSocketTraffic(NetworkTrafficSample& sample, const QList<SocketHolder>& holders, uint64_t received,
+                      uint64_t sent);
+
 // The ping target the popover names.
 inline constexpr const char* pingTarget = "1.1.1.1";
 
@@ -47,8 +54,9 @@ NetworkTrafficSample readSocketStatistics(const QString& output);
 QList<NetworkProcessUsage> topApps(const QList<NetworkTrafficSample>& samples, int limit);
 // `ss` on PATH, else in /usr/sbin or /sbin; empty when there is none.
 QString socketStatisticsProgram();
-// Two samples of `ss` (the given program, else socketStatisticsProgram()) about a
-// second apart, within 4.5 s; empty when it fails.
+// Two samples about a second apart, within 4.5 s; empty when it fails. Without
+// a program the kernel's socket tables are read in process, and `ss` (from
+// socketStatisticsProgram()) serves only where the kernel refuses that.
 QList<NetworkProcessUsage> sampleTopApps(const QString& program = {});
 
 // The reply time of ping's output in whole milliseconds, at least 1.

@@ -163,7 +163,7 @@ TEST(NetworkChecks, SocketStatisticsAreFoundOnThePath)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
     EXPECT_EQ(NetworkChecks::socketStatisticsProgram(), fake);
-    const QList<NetworkProcessUsage> apps = NetworkChecks::sampleTopApps();
+    const QList<NetworkProcessUsage> apps = NetworkChecks::sampleTopApps(NetworkChecks::socketStatisticsProgram());
     qputenv("PATH", path);
     ASSERT_EQ(apps.size(), 1);
     EXPECT_EQ(apps.first().name, QStringLiteral("fromPath"));
