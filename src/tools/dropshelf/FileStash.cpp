@@ -81,6 +81,20 @@ struct OpenArchive {
 
 zip_uint32_t unixAttributes(mode_t mode) { return zip_uint32_t(mode) << 16; }
 
+// Formats that are compressed already: deflating them again costs time and saves nothing.
+bool isCompressedAlready(const QString& name)
+{
+    static const QSet<QString> extensions = {
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("avif"),
+        QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("mov"), QStringLiteral("mkv"),
+        QStringLiteral("webm"), QStringLiteral("m4a"), QStringLiteral("mp3"), QStringLiteral("aac"),
+        QStringLiteral("ogg"), QStringLiteral("opus"), QStringLiteral("flac"), QStringLiteral("zip"),
+        QStringLiteral("gz"), QStringLiteral("bz2"), QStringLiteral("xz"), QStringLiteral("zst"),
+        QStringLiteral("7z"), QStringLiteral("rar"), QStringLiteral("jar")};
+    return extensions.contains(QFileInfo(name).suffix().toLower());
+}
+
 // Adds one item under name: a file, a link as a link, or a folder with its
 // contents. Other kinds (pipes, sockets, devices) would block or mean nothing
 // in an archive and are left out.
@@ -127,6 +141,8 @@ std::expected<void, JobError> addItem(zip_t* archive, const QString& path, const
             zip_source_free(source);
             return std::unexpected(writerFailure(archive));
         }
+        if (isCompressedAlready(name))
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
     } else {
         return {};
     }
