@@ -398,29 +398,27 @@ QWidget* DropShelfStashView::header(double s)
     layout->addStretch(1);
     layout->addSpacing(4);
 
-    hide_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, appDefaultPrimary, false}, row);
-    hide_->setObjectName(QStringLiteral("stashHide"));
-    hide_->setSymbol(QStringLiteral("minus"));
-    hide_->setControlSize(StudioControlSize::mini);
-    hide_->setToolTip(localized(BRIMORA_TEXT("Hide shelf (keep stashed files)")));
-    hide_->setAccessibleName(hide_->toolTip());
-    connect(hide_, &StudioButton::clicked, this, [this] {
-        if (controller_)
-            controller_->hide(true);
-    });
-    layout->addWidget(hide_);
-
-    clear_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, systemRed, false}, row);
-    clear_->setObjectName(QStringLiteral("stashClear"));
-    clear_->setSymbol(QStringLiteral("trash"));
-    clear_->setControlSize(StudioControlSize::mini);
-    clear_->setToolTip(localized(BRIMORA_TEXT("Clear stash")));
-    clear_->setAccessibleName(clear_->toolTip());
-    connect(clear_, &StudioButton::clicked, this, [this] {
-        if (controller_)
-            controller_->clearStash(true);
-    });
-    layout->addWidget(clear_);
+    // A symbol-only button: its tooltip names it.
+    const auto headerButton = [&](const char* name, const QString& symbol, const QColor& accent, const QString& help,
+                                  std::function<void(ScreenDropShelfController&)> act) {
+        auto* button = new StudioButton(QString(), StudioSecondaryButtonStyle{false, accent, false}, row);
+        button->setObjectName(QLatin1String(name));
+        button->setSymbol(symbol);
+        button->setControlSize(StudioControlSize::mini);
+        button->setToolTip(help);
+        button->setAccessibleName(help);
+        connect(button, &StudioButton::clicked, this, [this, act = std::move(act)] {
+            if (controller_)
+                act(*controller_);
+        });
+        layout->addWidget(button);
+        return button;
+    };
+    hide_ = headerButton("stashHide", QStringLiteral("minus"), appDefaultPrimary,
+                         localized(BRIMORA_TEXT("Hide shelf (keep stashed files)")),
+                         [](ScreenDropShelfController& shelf) { shelf.hide(true); });
+    clear_ = headerButton("stashClear", QStringLiteral("trash"), systemRed, localized(BRIMORA_TEXT("Clear stash")),
+                          [](ScreenDropShelfController& shelf) { shelf.clearStash(true); });
     return row;
 }
 

@@ -3,6 +3,7 @@
 // the panel, and the stashed files dragged out into another client.
 #include "tools/dropshelf/QuickDropJobsDesktop.h"
 
+#include "support/DropTargetClient.h"
 #include "support/PointerScript.h"
 #include "tools/dropshelf/DropShelfStashView.h"
 
@@ -167,18 +168,10 @@ TEST_F(DropShelfStashOnDesktop, ADragStartsAfterFourPointsOncePerPressAndAlwaysE
 TEST_F(DropShelfStashOnDesktop, TheDragAllRowDeliversTheStashInOrderAndTheShelfStillWatchesDrags)
 {
     stashThreeItems();
-    QProcess target;
-    QStringList said;
-    QObject::connect(&target, &QProcess::readyReadStandardOutput, &target, [&] {
-        while (target.canReadLine())
-            said.append(QString::fromUtf8(target.readLine().trimmed()));
-    });
-    target.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_pin_drop_target"),
-                 {QStringLiteral("--place"), QStringLiteral("40,500,240,160")});
-    ASSERT_TRUE(waitUntil([&] { return !said.isEmpty(); })) << target.readAllStandardError().constData();
-    const QStringList ready = said.first().split(QLatin1Char(' '));
-    ASSERT_EQ(ready.size(), 3);
-    const QPoint drop(ready[1].toInt(), ready[2].toInt());
+    DropTargetClient target(QStringLiteral("40,500,240,160"));
+    const std::optional<QPoint> shown = target.waitUntilShown();
+    ASSERT_TRUE(shown) << target.errors().toStdString();
+    const QPoint drop = *shown;
 
     ASSERT_TRUE(waitUntil([&] { return settledAtTop(QSize(360, 324)); }));
     QWidget* row = stash()->dragAllSource();
@@ -186,7 +179,7 @@ TEST_F(DropShelfStashOnDesktop, TheDragAllRowDeliversTheStashInOrderAndTheShelfS
     const auto move = [](QPoint p) {
         return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
     };
-    const auto heard = [&](const QString& line) { return said.contains(line); };
+    const auto heard = [&](const QString& line) { return target.heard(line); };
     PointerScript script({
         {move(grip), {}},
         {{QStringLiteral("mousedown"), QStringLiteral("1")}, {}},
@@ -197,21 +190,13 @@ TEST_F(DropShelfStashOnDesktop, TheDragAllRowDeliversTheStashInOrderAndTheShelfS
         {move(drop + QPoint(3, 2)), [&] { return heard(QStringLiteral("enter")); }},
         {{QStringLiteral("mouseup"), QStringLiteral("1")}, [&] { return heard(QStringLiteral("over")); }},
     });
-    QStringList dropped;
-    ASSERT_TRUE(waitUntil([&] {
-        dropped.clear();
-        for (const QString& line : said)
-            if (line.startsWith(QStringLiteral("dropped ")))
-                dropped << line.mid(8);
-        return script.finished() && dropped.size() == 3;
-    }, 30000)) << "steps done: " << script.stepsDone() << ", heard: " << said.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return script.finished() && target.dropped().size() == 3; }, 30000))
+        << "steps done: " << script.stepsDone() << ", heard: " << target.said.join(QStringLiteral(" | ")).toStdString();
     QStringList expected;
     for (const QUrl& file : shelf->stashState().urls)
         expected << QString::fromUtf8(file.toEncoded());
-    EXPECT_EQ(dropped, expected);
+    EXPECT_EQ(target.dropped(), expected);
     EXPECT_TRUE(waitUntil([&] { return !shelf->isDraggingOutFromStash(); }));
-    target.terminate();
-    target.waitForFinished();
 
     // Hidden with the stash kept; the next file drag brings up the drop targets.
     click(*stash()->hideButton());
