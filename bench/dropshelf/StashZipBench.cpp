@@ -69,7 +69,7 @@ bool makeMix(const QDir& dir, QTextStream& out)
     }
     if (!ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                  QStringLiteral("testsrc2=s=1280x720:r=30,noise=alls=25:allf=t"), QStringLiteral("-t"),
-                 QStringLiteral("45"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
+                 QStringLiteral("25"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
                  QStringLiteral("2"), dir.filePath(QStringLiteral("clip.mp4"))})) {
         out << "stashZip: ffmpeg could not make the MP4\n";
         return false;
@@ -126,7 +126,7 @@ int stashZip(const QStringList& arguments)
     }
     const double ourSize = double(QFileInfo(ourArchive).size());
     const double peerSize = double(QFileInfo(peerArchive).size());
-    out << "input: " << QString::number(input / 1e6, 'f', 0) << " MB (110 noisy 3000 x 2000 JPEGs, one 45 s MP4, "
+    out << "input: " << QString::number(input / 1e6, 'f', 0) << " MB (110 noisy 3000 x 2000 JPEGs, one 25 s MP4, "
         << textFiles << " text files in a tree); " << runs << " runs, whole processes\n";
     out << "ours (archiveStashedFiles, libzip): " << QString::number(ours->ms, 'f', 0) << " ms, "
         << QString::number(ourSize / 1e6, 'f', 1) << " MB archive, peak " << QString::number(ours->peakMiB, 'f', 1)
