@@ -349,6 +349,8 @@ void DropShelfStashView::rebuild()
             rowColumn->addWidget(fileRow(url, s));
         rowColumn->addStretch(1);
         list_->setWidget(rows);
+        // setWidget() makes the rows paint the window colour; the panel's own background shows through instead.
+        rows->setAutoFillBackground(false);
         column->addWidget(list_, 1);
     }
 
