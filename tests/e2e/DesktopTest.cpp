@@ -234,7 +234,7 @@ TEST_F(MinimisedStart, TheHeavyLibrariesLoadOnTheirFirstUse)
     for (const char* library : {"libpoppler", "libqpdf", "libtesseract", "liblept", "libopencv", "libavcodec",
                                 "libavformat", "libavfilter", "libswscale", "libexiv2", "libheif", "libZXing",
                                 "libsodium", "libpulse", "libpocketsphinx", "libsphinxbase", "libtiff", "libwebp",
-                                "libgif"})
+                                "libgif", "libzip"})
         EXPECT_FALSE(idle.contains(QLatin1String(library))) << library << " is mapped while idle";
 
     const QString pdf = Fixtures::pdf(home.path());

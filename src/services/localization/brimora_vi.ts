@@ -5560,6 +5560,54 @@
         <source>Inspect per-app memory usage, protect apps, or force quit frozen apps</source>
         <translation>Xem bộ nhớ từng ứng dụng dùng, bảo vệ ứng dụng hoặc buộc thoát ứng dụng bị treo</translation>
     </message>
+    <message>
+        <source>File Stash</source>
+        <translation>Kho tạm</translation>
+    </message>
+    <message>
+        <source>Hide shelf (keep stashed files)</source>
+        <translation>Ẩn kệ (giữ các tệp trong kho tạm)</translation>
+    </message>
+    <message>
+        <source>Clear stash</source>
+        <translation>Xoá kho tạm</translation>
+    </message>
+    <message>
+        <source>Or drop more files here to add</source>
+        <translation>Hoặc thả thêm tệp vào đây</translation>
+    </message>
+    <message>
+        <source>Remove from stash</source>
+        <translation>Bỏ khỏi kho tạm</translation>
+    </message>
+    <message>
+        <source>Drop files here to stash temporarily</source>
+        <translation>Thả tệp vào đây để giữ tạm</translation>
+    </message>
+    <message>
+        <source>Compress (.zip)</source>
+        <translation>Nén (.zip)</translation>
+    </message>
+    <message>
+        <source>No valid files found to archive.</source>
+        <translation>Không tìm thấy tệp hợp lệ nào để nén.</translation>
+    </message>
+    <message>
+        <source>Could not create ZIP archive.</source>
+        <translation>Không thể tạo tệp nén ZIP.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Drag all %n file(s) out to any app</source>
+        <translation>
+            <numerusform>Kéo cả %n tệp ra ứng dụng bất kỳ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) · ZIP</source>
+        <translation>
+            <numerusform>%n mục · ZIP</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Counts</name>

@@ -6,6 +6,7 @@
 #include "platform/CaptureInputWatch.h"
 #include "services/theme/Appearance.h"
 #include "tools/dropshelf/DropShelfAction.h"
+#include "tools/dropshelf/FileStash.h"
 #include "tools/dropshelf/QuickDropRepeatMemory.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ShelfStage.h"
@@ -165,6 +166,8 @@ public:
     QuickDropRepeatMemory& repeatMemory() { return *repeatMemory_; }
     bool isDraggingOutFromStash() const { return isDraggingOutFromStash_; }
     void setDraggingOutFromStash(bool dragging) { isDraggingOutFromStash_ = dragging; }
+    // A drag of stashed files out of the panel has ended: the drag watcher takes it as already seen.
+    void endDragOutFromStash();
     // Tiles under a drag, each counted once while a drag targets it.
     int activeTileTargetedCount() const { return int(targetedTiles_.size()); }
     void setTileTargeted(QObject* tile, bool targeted);
@@ -225,6 +228,15 @@ public:
     void activateTile(const DropShelfAction& tile);
     // Puts the files on the clipboard and shows the completed stage.
     void copyToClipboard(const QList<QUrl>& files);
+
+    // The file stash: references to the user's files, held for this session only.
+    // Adds the existing files not yet held and shows the stash; hides when it stays empty.
+    void stashFiles(const QList<QUrl>& files);
+    // Shows the stash without its vanished files, or hides a stash stage left empty.
+    void presentStash();
+    void removeFromStash(const QUrl& url);
+    void clearStash(bool hideIfShowing);
+    void runStashBatchAction(FileStashBatchAction action);
 
     // The openers leave the shelf for the Studio window. The closures made
     // here keep opening after the shelf has gone; only its hide is skipped.
@@ -331,9 +343,6 @@ private:
                           const ToolTheme& theme, const QList<QUrl>& files, const QString& summary,
                           QList<QuickDropOption> options, std::function<void()> openInStudio,
                           std::optional<QString> followUpSubtab = std::nullopt);
-    // Drops that continue with the stash; until it is built the shelf steps aside.
-    void stashFiles(const QList<QUrl>& files);
-    void presentStash();
 
     // A closure that hides the shelf while it exists, then opens through the navigation.
     std::function<void()> studioOpener(std::function<void(AppNavigation&)> open);

@@ -184,7 +184,3 @@ void ScreenDropShelfController::openClipboardFromShelf()
     hide(true);
     navigation().openTool(clipboardToolID);
 }
-
-void ScreenDropShelfController::stashFiles(const QList<QUrl>&) { hide(true); }
-
-void ScreenDropShelfController::presentStash() { hide(true); }

@@ -6,6 +6,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "tools/dropshelf/DropShelfStageViews.h"
+#include "tools/dropshelf/DropShelfStashView.h"
 #include "tools/dropshelf/DropShelfTileView.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
@@ -175,8 +176,11 @@ void ScreenDropShelfView::updateStageView()
     case ShelfStage::Kind::failed:
         stageView_ = new DropShelfFailedView(*stage.failure(), shelf, this);
         break;
-    case ShelfStage::Kind::dropTargets:
     case ShelfStage::Kind::stash:
+        // Inside the panel's drop target: files dragged over the list land in the stash.
+        stageView_ = new DropShelfStashView(shelf, receiver_);
+        break;
+    case ShelfStage::Kind::dropTargets:
         return;
     }
     stageView_->setGeometry(rect().adjusted(int(padding), int(padding), -int(padding), -int(padding)));

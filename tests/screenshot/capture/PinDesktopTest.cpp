@@ -8,6 +8,7 @@
 #include "screenshot/capture/PinnedScreenshotView.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "services/purge/MemoryPurgeCenter.h"
+#include "support/DropTargetClient.h"
 #include "support/PointerScript.h"
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
@@ -215,18 +216,10 @@ TEST_F(PinsOnDesktop, DragHandleDeliversTheFileToAnotherApplication)
     ASSERT_TRUE(handle);
 
     // The other application, clear of the pin.
-    QProcess target;
-    QStringList said;
-    QObject::connect(&target, &QProcess::readyReadStandardOutput, &target, [&] {
-        while (target.canReadLine())
-            said.append(QString::fromUtf8(target.readLine().trimmed()));
-    });
-    target.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora_pin_drop_target"),
-                 {QStringLiteral("--place"), QStringLiteral("40,40,240,160")});
-    ASSERT_TRUE(waitUntil([&] { return !said.isEmpty(); })) << target.readAllStandardError().constData();
-    const QStringList ready = said.first().split(QLatin1Char(' '));
-    ASSERT_EQ(ready.size(), 3);
-    const QPoint drop(ready[1].toInt(), ready[2].toInt());
+    DropTargetClient target(QStringLiteral("40,40,240,160"));
+    const std::optional<QPoint> shown = target.waitUntilShown();
+    ASSERT_TRUE(shown) << target.errors().toStdString();
+    const QPoint drop = *shown;
     ASSERT_FALSE(panel->frameGeometry().contains(drop));
 
     xdotool(move(onScreen(panel, panel->rect().center())));
@@ -239,7 +232,7 @@ TEST_F(PinsOnDesktop, DragHandleDeliversTheFileToAnotherApplication)
     PressCounter presses;
     handle->installEventFilter(&presses);
     bool barShownAway = false;
-    const auto heard = [&](const QString& line) { return said.contains(line); };
+    const auto heard = [&](const QString& line) { return target.heard(line); };
     PointerScript script({
         {move(grip), {}},
         {{QStringLiteral("mousedown"), QStringLiteral("1")}, {}},
@@ -257,13 +250,11 @@ TEST_F(PinsOnDesktop, DragHandleDeliversTheFileToAnotherApplication)
          }},
     });
     const auto dropped = [&] {
-        for (const QString& line : said)
-            if (line.startsWith(QStringLiteral("dropped ")))
-                return std::optional<QUrl>(QUrl::fromEncoded(line.mid(8).toUtf8()));
-        return std::optional<QUrl>();
+        const QStringList urls = target.dropped();
+        return urls.isEmpty() ? std::optional<QUrl>() : std::optional<QUrl>(QUrl::fromEncoded(urls.first().toUtf8()));
     };
     ASSERT_TRUE(waitUntil([&] { return script.finished() && dropped(); }, 30000))
-        << "steps done: " << script.stepsDone() << ", heard: " << said.join(QStringLiteral(" | ")) << ", grip "
+        << "steps done: " << script.stepsDone() << ", heard: " << target.said.join(QStringLiteral(" | ")) << ", grip "
         << grip.x() << "," << grip.y();
     EXPECT_TRUE(barShownAway) << "the bar stays while the drag is away from the pin";
     EXPECT_TRUE(waitUntil([&] { return !view->isDraggingPin() && !view->isBarShown(); }))
@@ -273,8 +264,6 @@ TEST_F(PinsOnDesktop, DragHandleDeliversTheFileToAnotherApplication)
     ASSERT_TRUE(url.isLocalFile()) << url.toString();
     EXPECT_EQ(url, manager->dragFileURL(manager->pinIDs().first()));
     EXPECT_EQ(QImage(url.toLocalFile(), "PNG").convertToFormat(QImage::Format_ARGB32), image);
-    target.terminate();
-    target.waitForFinished();
 }
 
 } // namespace

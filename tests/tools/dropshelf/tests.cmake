@@ -10,11 +10,12 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/dropshelf/QuickDropRepeatMemoryTest.cpp
   tools/dropshelf/QuickDropJobsTest.cpp
   tools/dropshelf/QuickDropFileActionsTest.cpp
-  tools/dropshelf/QuickDropStagesRenderTest.cpp)
+  tools/dropshelf/QuickDropStagesRenderTest.cpp
+  tools/dropshelf/FileStashTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/dropshelf/DropShelfFixture.cpp
   tools/dropshelf/DropShelfPanelDesktopTest.cpp tools/dropshelf/DropShelfDragDesktopTest.cpp
   tools/dropshelf/DropShelfPreviewDesktopTest.cpp tools/dropshelf/QuickDropJobsDesktopTest.cpp
-  tools/dropshelf/QuickDropFileActionsDesktopTest.cpp)
+  tools/dropshelf/QuickDropFileActionsDesktopTest.cpp tools/dropshelf/FileStashDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES DropShelfPanelOnDesktop DropShelfDragOnDesktop DropShelfPreviewOnDesktop
   DropShelfPreviewFromSettingsOnDesktop DropShelfQuickJobsOnDesktop
-  DropShelfFileActionsOnDesktop)
+  DropShelfFileActionsOnDesktop DropShelfStashOnDesktop)

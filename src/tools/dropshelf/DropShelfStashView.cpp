@@ -1,0 +1,511 @@
+#include "tools/dropshelf/DropShelfStashView.h"
+
+#include "framework/ByteCountFormatter.h"
+#include "screenshot/capture/PinnedImageDragSource.h"
+#include "services/localization/CountText.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/StudioTextStyle.h"
+#include "tools/dropshelf/DropShelfAction.h"
+#include "tools/dropshelf/DropShelfStageViews.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "ui/controls/ColorOpacity.h"
+#include "ui/controls/RoundedSurface.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioControlColors.h"
+#include "ui/controls/StudioFlowLayout.h"
+#include "ui/controls/ToolIconBadge.h"
+#include "ui/icons/StudioIcons.h"
+
+#include <QAbstractButton>
+#include <QDrag>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The application's own blue, whatever accent the user chose.
+const QColor appDefaultPrimary(59, 130, 247);
+const QColor systemRed(255, 59, 48);
+constexpr int dragIconSide = 30;
+constexpr int maximumDragIcons = 4;
+
+QFont stashFont(double base, QFont::Weight weight, double scale, bool monospacedDigit = false)
+{
+    return studioCustomFont(base, weight, StudioFontDesign::standard, monospacedDigit, scale);
+}
+
+bool isDark(const QWidget& widget) { return StudioControlColors::colorSchemeOf(widget) == ColorScheme::dark; }
+
+// A rounded fill behind its children, and a dashed border when asked.
+class StashBox : public QWidget {
+public:
+    StashBox(double radius, std::function<QColor(bool dark)> fill, QColor dashed, QWidget* parent)
+        : QWidget(parent), radius_(radius), fill_(std::move(fill)), dashed_(std::move(dashed))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        RoundedSurface::fill(p, box, radius_, {fill_(isDark(*this))});
+        if (!dashed_.isValid())
+            return;
+        QPen pen(dashed_, 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setDashPattern({4, 3});
+        pen.setMiterLimit(10);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(RoundedSurface::path(box.adjusted(0.5, 0.5, -0.5, -0.5), radius_ - 0.5));
+    }
+
+private:
+    double radius_;
+    std::function<QColor(bool)> fill_;
+    QColor dashed_;
+};
+
+// A symbol of the icon table, in a colour or the secondary label colour.
+class StashSymbol : public QWidget {
+public:
+    StashSymbol(QString symbol, double side, QColor color, QWidget* parent)
+        : QWidget(parent), symbol_(std::move(symbol)), color_(std::move(color))
+    {
+        setFixedSize(int(std::ceil(side)), int(std::ceil(side)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        StudioIcons::paint(p, QRectF(rect()), symbol_,
+                           color_.isValid() ? color_ : StudioControlColors::secondaryOf(*this));
+    }
+
+private:
+    QString symbol_;
+    QColor color_;
+};
+
+// The count of held files on a capsule of the stash colour.
+class CountPill : public QWidget {
+public:
+    CountPill(QString text, QColor color, double scale, QWidget* parent)
+        : QWidget(parent), text_(std::move(text)), color_(std::move(color)), font_(stashFont(11, QFont::DemiBold, scale))
+    {
+        const QFontMetricsF metrics(font_);
+        setFixedSize(int(std::ceil(metrics.horizontalAdvance(text_) + 14)), int(std::ceil(metrics.height() + 4)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double r = height() / 2.0;
+        RoundedSurface::fill(p, QRectF(rect()), r, {withAlpha(color_, 0.14)});
+        p.setFont(font_);
+        p.setPen(color_);
+        p.drawText(rect(), Qt::AlignCenter, text_);
+    }
+
+private:
+    QString text_;
+    QColor color_;
+    QFont font_;
+};
+
+// The remove button of a row: a bare symbol.
+class RemoveButton : public QAbstractButton {
+public:
+    RemoveButton(double side, QWidget* parent) : QAbstractButton(parent)
+    {
+        setFixedSize(int(std::ceil(side)), int(std::ceil(side)));
+        setCursor(Qt::ArrowCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setOpacity(isDown() ? 0.55 : 0.8);
+        StudioIcons::paint(p, QRectF(rect()), QStringLiteral("xmark.circle.fill"), StudioControlColors::secondaryOf(*this));
+    }
+};
+
+// A pixmap drawn to the widget's size.
+class PixmapView : public QWidget {
+public:
+    PixmapView(QPixmap pixmap, int side, QWidget* parent) : QWidget(parent), pixmap_(std::move(pixmap))
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect(), pixmap_);
+    }
+
+private:
+    QPixmap pixmap_;
+};
+
+// Lays a drag source over the whole of its widget, always on top.
+class CoveringSource : public QObject {
+public:
+    CoveringSource(QWidget* over, MultiFileDragSource* source) : QObject(over), over_(over), source_(source)
+    {
+        over->installEventFilter(this);
+        source->setGeometry(over->rect());
+        source->raise();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            source_->setGeometry(over_->rect());
+            source_->raise();
+        }
+        return false;
+    }
+
+private:
+    QWidget* over_;
+    MultiFileDragSource* source_;
+};
+
+// Ends an outgoing drag however the drag code is left.
+struct DragEndGuard {
+    std::function<void()> end;
+    ~DragEndGuard()
+    {
+        if (end)
+            end();
+    }
+};
+
+} // namespace
+
+QIcon stashFileIcon(const QString& path)
+{
+    static QHash<QString, QIcon> icons;
+    const QFileInfo info(path);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    const QString key = type.name();
+    if (const auto found = icons.constFind(key); found != icons.constEnd())
+        return *found;
+    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (icon.isNull())
+        icon = QFileIconProvider().icon(info.exists() ? info : QFileInfo(QStringLiteral("/")));
+    icons.insert(key, icon);
+    return icon;
+}
+
+// ---- MultiFileDragSource ----
+
+MultiFileDragSource::MultiFileDragSource(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("stashDragSource"));
+    setCursor(Qt::OpenHandCursor);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+QPixmap MultiFileDragSource::dragImage(const QList<QUrl>& urls, qreal devicePixelRatio)
+{
+    const int count = int(std::min<qsizetype>(urls.size(), maximumDragIcons));
+    const int reach = 5 * std::min(std::max(count - 1, 0), 2);
+    QPixmap image(QSize(dragIconSide + reach, dragIconSide + reach) * devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    // The first icon on top, the later ones stepping out behind it.
+    for (int i = count - 1; i >= 0; --i) {
+        const int offset = 5 * std::min(i, 2);
+        const QPixmap icon = stashFileIcon(urls[i].toLocalFile()).pixmap(QSize(dragIconSide, dragIconSide), devicePixelRatio);
+        p.drawPixmap(QRect(offset, offset, dragIconSide, dragIconSide), icon);
+    }
+    return image;
+}
+
+void MultiFileDragSource::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        mouseDownPoint_ = event->position();
+    event->accept();
+}
+
+void MultiFileDragSource::mouseReleaseEvent(QMouseEvent* event)
+{
+    mouseDownPoint_.reset();
+    event->accept();
+}
+
+void MultiFileDragSource::mouseMoveEvent(QMouseEvent* event)
+{
+    if (urls.isEmpty() || !mouseDownPoint_)
+        return;
+    const QPointF delta = event->position() - *mouseDownPoint_;
+    if (std::hypot(delta.x(), delta.y()) < PinnedImageDragSource::dragDistance)
+        return;
+    // One drag per press.
+    mouseDownPoint_.reset();
+    startDrag();
+}
+
+void MultiFileDragSource::startDrag()
+{
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(dragImage(urls, devicePixelRatioF()));
+    drag->setHotSpot(QPoint(dragIconSide / 2, dragIconSide / 2));
+    // The region may go while the drag runs (the stash changed under it): the end still comes.
+    const DragEndGuard guard{onDragEnd};
+    if (onDragStart)
+        onDragStart();
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+// ---- DropShelfStashView ----
+
+DropShelfStashView::DropShelfStashView(ScreenDropShelfController& controller, QWidget* parent)
+    : QWidget(parent), controller_(&controller)
+{
+    setObjectName(QStringLiteral("stashView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&controller, &ScreenDropShelfController::stashStateChanged, this, &DropShelfStashView::rebuild);
+    bindLocalizedTexts(this, [this] { rebuild(); });
+}
+
+void DropShelfStashView::rebuild()
+{
+    if (!controller_)
+        return;
+    // A control of the old content may be what changed the stash.
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    rowSources_.clear();
+    removeButtons_.clear();
+    batchButtons_.clear();
+    dragAll_ = nullptr;
+    list_ = nullptr;
+
+    const double s = controller_->fontScale();
+    const QList<QUrl> urls = controller_->stashState().urls;
+    const QColor primary = dropShelfStashTheme().primary;
+    content_ = new QWidget(this);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(header(s));
+
+    if (urls.isEmpty()) {
+        auto* empty = new QVBoxLayout;
+        empty->setSpacing(6);
+        empty->addStretch(1);
+        empty->addWidget(new StashSymbol(QStringLiteral("tray.and.arrow.down"), studioFontSize(20, s),
+                                         withAlpha(primary, 0.85), content_),
+                         0, Qt::AlignHCenter);
+        auto* hint = new ShelfText(localized(BRIMORA_TEXT("Drop files here to stash temporarily")),
+                                   stashFont(12, QFont::Medium, s), ShelfText::Tone::secondary, content_);
+        empty->addWidget(hint, 0, Qt::AlignHCenter);
+        empty->addStretch(1);
+        column->addLayout(empty, 1);
+    } else {
+        column->addWidget(dragAllRow(urls, s));
+        list_ = new QScrollArea(content_);
+        list_->setObjectName(QStringLiteral("stashFileList"));
+        list_->setFrameShape(QFrame::NoFrame);
+        list_->setWidgetResizable(true);
+        list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list_->setVerticalScrollBarPolicy(urls.size() > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        list_->viewport()->setAutoFillBackground(false);
+        auto* rows = new QWidget;
+        rows->setAutoFillBackground(false);
+        auto* rowColumn = new QVBoxLayout(rows);
+        rowColumn->setContentsMargins(0, 0, 0, 0);
+        rowColumn->setSpacing(4);
+        for (const QUrl& url : urls)
+            rowColumn->addWidget(fileRow(url, s));
+        rowColumn->addStretch(1);
+        list_->setWidget(rows);
+        // setWidget() makes the rows paint the window colour; the panel's own background shows through instead.
+        rows->setAutoFillBackground(false);
+        column->addWidget(list_, 1);
+    }
+
+    const QList<FileStashBatchAction> actions = stashBatchActions(urls);
+    if (!actions.isEmpty()) {
+        auto* divider = new StashBox(0, [](bool dark) { return withAlpha(dark ? Qt::white : Qt::black, 0.35 * 0.25); },
+                                     QColor(), content_);
+        divider->setFixedHeight(1);
+        column->addWidget(divider);
+        auto* buttons = new QWidget(content_);
+        auto* flow = new StudioFlowLayout(6, 6, StudioFlowLayout::Alignment::leading, buttons);
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const FileStashBatchAction action = actions[i];
+            const ToolTheme actionTheme = theme(action);
+            const QString title = localized(titleKey(action));
+            auto* button = i == 0 ? new StudioButton(title, StudioPrimaryButtonStyle{actionTheme, false}, buttons)
+                                  : new StudioButton(title, StudioSecondaryButtonStyle{false, actionTheme.primary, false},
+                                                     buttons);
+            button->setObjectName(rawValue(action));
+            button->setSymbol(symbol(action));
+            button->setControlSize(StudioControlSize::mini);
+            connect(button, &StudioButton::clicked, this, [this, action] {
+                if (controller_)
+                    controller_->runStashBatchAction(action);
+            });
+            flow->addWidget(button);
+            batchButtons_.append({rawValue(action), button});
+        }
+        column->addWidget(buttons);
+    }
+    layout()->addWidget(content_);
+    content_->show();
+}
+
+QWidget* DropShelfStashView::header(double s)
+{
+    auto* row = new QWidget(content_);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(new ToolIconBadge(QStringLiteral("tray.full.fill"), dropShelfStashTheme(), 26, false, row));
+    layout->addWidget(new ShelfText(localized(BRIMORA_TEXT("File Stash")), stashFont(13.5, QFont::Bold, s),
+                                    ShelfText::Tone::primary, row));
+    const QString count = countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n item(s)"),
+                                    controller_->stashState().urls.size());
+    layout->addWidget(new CountPill(count, dropShelfStashTheme().primary, s, row));
+    layout->addStretch(1);
+    layout->addSpacing(4);
+
+    // A symbol-only button: its tooltip names it.
+    const auto headerButton = [&](const char* name, const QString& symbol, const QColor& accent, const QString& help,
+                                  std::function<void(ScreenDropShelfController&)> act) {
+        auto* button = new StudioButton(QString(), StudioSecondaryButtonStyle{false, accent, false}, row);
+        button->setObjectName(QLatin1String(name));
+        button->setSymbol(symbol);
+        button->setControlSize(StudioControlSize::mini);
+        button->setToolTip(help);
+        button->setAccessibleName(help);
+        connect(button, &StudioButton::clicked, this, [this, act = std::move(act)] {
+            if (controller_)
+                act(*controller_);
+        });
+        layout->addWidget(button);
+        return button;
+    };
+    hide_ = headerButton("stashHide", QStringLiteral("minus"), appDefaultPrimary,
+                         localized(BRIMORA_TEXT("Hide shelf (keep stashed files)")),
+                         [](ScreenDropShelfController& shelf) { shelf.hide(true); });
+    clear_ = headerButton("stashClear", QStringLiteral("trash"), systemRed, localized(BRIMORA_TEXT("Clear stash")),
+                          [](ScreenDropShelfController& shelf) { shelf.clearStash(true); });
+    return row;
+}
+
+MultiFileDragSource* DropShelfStashView::dragSource(const QList<QUrl>& urls, QWidget* over)
+{
+    auto* source = new MultiFileDragSource(over);
+    source->urls = urls;
+    // Both hold the controller, not this view: the end comes even after the view has gone.
+    source->onDragStart = [controller = controller_] {
+        if (controller)
+            controller->setDraggingOutFromStash(true);
+    };
+    source->onDragEnd = [controller = controller_] {
+        if (controller)
+            controller->endDragOutFromStash();
+    };
+    return source;
+}
+
+QWidget* DropShelfStashView::dragAllRow(const QList<QUrl>& urls, double s)
+{
+    const QColor primary = dropShelfStashTheme().primary;
+    auto* row = new StashBox(10, [primary](bool dark) { return withAlpha(primary, dark ? 0.18 : 0.11); },
+                             withAlpha(primary, 0.32), content_);
+    row->setObjectName(QStringLiteral("stashDragAll"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 7, 10, 7);
+    layout->setSpacing(8);
+    layout->addWidget(new StashSymbol(QStringLiteral("hand.draw.fill"), studioFontSize(13, s), primary, row));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(new ShelfText(countText(LocalizationCenter::shared(),
+                                             BRIMORA_TEXT("Drag all %n file(s) out to any app"), urls.size()),
+                                   stashFont(12, QFont::DemiBold, s), ShelfText::Tone::primary, row));
+    texts->addWidget(new ShelfText(localized(BRIMORA_TEXT("Or drop more files here to add")),
+                                   stashFont(10.5, QFont::Normal, s), ShelfText::Tone::secondary, row));
+    layout->addLayout(texts, 1);
+    layout->addWidget(new StashSymbol(QStringLiteral("line.3.horizontal"), studioFontSize(12, s), QColor(), row));
+    dragAll_ = dragSource(urls, row);
+    new CoveringSource(row, dragAll_);
+    return row;
+}
+
+QWidget* DropShelfStashView::fileRow(const QUrl& url, double s)
+{
+    auto* row = new StashBox(8, [](bool dark) { return dark ? withAlpha(Qt::white, 0.055) : withAlpha(Qt::black, 0.035); },
+                             QColor(), nullptr);
+    row->setObjectName(QStringLiteral("stashRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 5, 8, 5);
+    layout->setSpacing(6);
+
+    auto* inner = new QWidget(row);
+    auto* innerLayout = new QHBoxLayout(inner);
+    innerLayout->setContentsMargins(0, 0, 0, 0);
+    innerLayout->setSpacing(7);
+    const QString path = url.toLocalFile();
+    innerLayout->addWidget(new PixmapView(stashFileIcon(path).pixmap(QSize(18, 18), devicePixelRatioF()), 18, inner));
+    auto* name = new ShelfText(QFileInfo(path).fileName(), stashFont(12, QFont::Medium, s), ShelfText::Tone::primary, inner);
+    name->setObjectName(QStringLiteral("stashFileName"));
+    name->setElideMode(Qt::ElideMiddle);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    innerLayout->addWidget(name, 1);
+    innerLayout->addSpacing(4);
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() >= 1) {
+        auto* size = new ShelfText(sharedByteCountFormatter().string(info.size()), stashFont(10.5, QFont::Normal, s, true),
+                                   ShelfText::Tone::secondary, inner);
+        size->setObjectName(QStringLiteral("stashFileSize"));
+        innerLayout->addWidget(size);
+    }
+    MultiFileDragSource* source = dragSource({url}, inner);
+    new CoveringSource(inner, source);
+    rowSources_.append(source);
+    layout->addWidget(inner, 1);
+
+    auto* remove = new RemoveButton(studioFontSize(12.5, s), row);
+    remove->setObjectName(QStringLiteral("stashRemove"));
+    remove->setToolTip(localized(BRIMORA_TEXT("Remove from stash")));
+    remove->setAccessibleName(remove->toolTip());
+    connect(remove, &QAbstractButton::clicked, this, [this, url] {
+        if (controller_)
+            controller_->removeFromStash(url);
+    });
+    removeButtons_.append(remove);
+    layout->addWidget(remove);
+    return row;
+}
