@@ -20,6 +20,7 @@
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "shell/settings/ScriptedPermissionProbe.h"
 #include "support/X11Probe.h"
+#include "tools/dropshelf/DropShelfDesktop.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/UtilitiesDesktop.h"
 #include "tools/utilities/UtilitiesFixture.h"
@@ -34,6 +35,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -542,6 +544,87 @@ TEST_F(MenuBarKeepAwakeOnDesktop, FifteenMinutesFromTheMenuCountDownInBannerAndT
     ASSERT_TRUE(panel.open());
     EXPECT_TRUE(waitUntil([&] { return !banner()->isVisible(); }));
     EXPECT_EQ(tiles()->keepAwakeText(), QStringLiteral("Keep Awake"));
+}
+
+
+namespace {
+
+// ---- The drop shelf's stash ----
+
+class MenuBarStashOnDesktop : public ::testing::Test, protected DesktopShelf {
+protected:
+    BareNavigation navigation;
+    QTemporaryDir folder;
+    QList<QUrl> files;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under scripts/with-display";
+        ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+        for (const char* name : {"report.pdf", "notes.txt", "photo.png"}) {
+            QFile file(folder.filePath(QString::fromUtf8(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            files << QUrl::fromLocalFile(file.fileName());
+        }
+    }
+    MenuBarModuleServices modules()
+    {
+        MenuBarModuleServices m;
+        m.dropShelf = shelf.get();
+        return m;
+    }
+    bool showingStash() const { return onScreen() && shelf->stage().kind() == ShelfStage::Kind::stash; }
+};
+
+} // namespace
+
+TEST_F(MenuBarStashOnDesktop, BannerNamesTheStashOpensTheShelfAndClearsIt)
+{
+    PanelOnTray panel(navigation.nav, modules());
+    ASSERT_TRUE(panel.embedded());
+    ASSERT_TRUE(panel.open());
+    ASSERT_TRUE(panel.body()->stashBanner());
+    EXPECT_FALSE(panel.body()->stashBanner()->isVisible()) << "an empty stash has no banner";
+
+    shelf->stashFiles(files);
+    ASSERT_TRUE(waitUntil([&] { return showingStash(); }));
+    shelf->hide(false);
+    ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
+    ASSERT_TRUE(panel.open());
+    MenuBarStashBannerModule* banner = panel.body()->stashBanner();
+    EXPECT_TRUE(waitUntil([&] { return banner->isVisible(); }));
+    EXPECT_EQ(banner->title()->text(), QStringLiteral("File Stash · 3 file(s)"));
+    EXPECT_EQ(banner->firstFile()->text(), QStringLiteral("report.pdf +2"));
+
+    // "Open Shelf" closes the panel first, then the shelf shows the stash.
+    PanelOnTray::click(banner->openShelfButton());
+    ASSERT_TRUE(waitUntil([&] { return showingStash(); }));
+    EXPECT_TRUE(waitUntil([&] { return !panel.popover()->isVisible(); }));
+
+    // Clearing while the shelf shows the stash empties it and hides the shelf; the panel stays.
+    ASSERT_TRUE(panel.open());
+    banner = panel.body()->stashBanner();
+    PanelOnTray::click(banner->clearButton());
+    ASSERT_TRUE(waitUntil([&] { return shelf->stashState().urls.isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !onScreen(); }));
+    EXPECT_TRUE(panel.popover()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !banner->isVisible(); }));
+    for (const QUrl& file : files)
+        EXPECT_TRUE(QFileInfo::exists(file.toLocalFile())) << "clearing forgets the files, never removes them";
+
+    // With the shelf on another stage or hidden, clearing only empties the list.
+    shelf->stashFiles(files.mid(0, 1));
+    ASSERT_TRUE(waitUntil([&] { return showingStash(); }));
+    shelf->hide(false);
+    ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
+    ASSERT_TRUE(panel.open());
+    banner = panel.body()->stashBanner();
+    ASSERT_TRUE(waitUntil([&] { return banner->isVisible(); }));
+    EXPECT_EQ(banner->firstFile()->text(), QStringLiteral("report.pdf"));
+    banner->clearStash();
+    EXPECT_TRUE(shelf->stashState().urls.isEmpty());
+    EXPECT_FALSE(onScreen());
 }
 
 } // namespace MenuBarPanelModulesDesktopTestFile

@@ -17,7 +17,7 @@ list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp menu
   menubar/MenuBarPanelModulesDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop MenuBarPopoverOnDesktop
   MenuBarCardsOnDesktop MenuBarPanelOnDesktop MenuBarCaptureModulesOnDesktop MenuBarRecordingModulesOnDesktop
-  MenuBarKeepAwakeOnDesktop)
+  MenuBarKeepAwakeOnDesktop MenuBarStashOnDesktop)
 
 # A plain X client with one window of a chosen class.
 add_executable(brimora_fixture_window menubar/FixtureWindow.cpp)

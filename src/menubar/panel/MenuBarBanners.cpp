@@ -8,6 +8,8 @@
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
+#include "tools/dropshelf/DropShelfAction.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/utilities/KeepAwakeController.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -168,6 +171,71 @@ void MenuBarRecordingBannerModule::sync()
     pause_->setSymbol(paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"));
     pause_->setVisible(!countingDown);
     stop_->setVisible(!countingDown);
+}
+
+// ---- File stash ----
+
+MenuBarStashBannerModule::MenuBarStashBannerModule(const MenuBarFontSet& fonts, std::function<void()> dismissPopover,
+                                                   ScreenDropShelfController& dropShelf, ThemeManager& theme,
+                                                   LocalizationCenter& l10n, QWidget* parent)
+    : MenuBarBannerFrame(parent), dismissPopover_(std::move(dismissPopover)), dropShelf_(dropShelf), l10n_(l10n),
+      title_(bannerLabel(fonts.captionSemibold, this)), firstFile_(new ElidedLabel(this))
+{
+    setObjectName(QStringLiteral("MenuBarStashBanner"));
+    setTint(stashAccentColor(), 0.1, 0.3);
+    auto* symbol = new StudioSymbolView(QStringLiteral("tray.full.fill"), menuBarSymbolSide(fonts.cardTitleBold), this);
+    symbol->setColor(stashAccentColor());
+    // File names come from outside: drawn as plain text, cut in the middle.
+    firstFile_->setFont(fonts.microRegular);
+    firstFile_->setTone(ElidedLabel::Tone::secondary);
+    firstFile_->setElideMode(Qt::ElideMiddle);
+    openShelf_ = new StudioButton(l10n.localized(BRIMORA_TEXT("Open Shelf")),
+                                  StudioPrimaryButtonStyle{dropShelfStashTheme(), false}, theme, this);
+    openShelf_->setControlSize(StudioControlSize::mini);
+    clear_ = new StudioButton(QString(),
+                              StudioSecondaryButtonStyle{false, StatusColors::red(theme.preferredColorScheme()), false},
+                              theme, this);
+    clear_->setSymbol(QStringLiteral("trash"));
+    clear_->setControlSize(StudioControlSize::mini);
+    clear_->setToolTip(l10n.localized(BRIMORA_TEXT("Clear stash")));
+    connect(openShelf_, &QAbstractButton::clicked, this, [this] {
+        if (dismissPopover_)
+            dismissPopover_();
+        dropShelf_.presentStash();
+    });
+    connect(clear_, &QAbstractButton::clicked, this, &MenuBarStashBannerModule::clearStash);
+
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(1);
+    texts->addWidget(title_);
+    texts->addWidget(firstFile_);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
+    row->addWidget(symbol, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->addSpacing(4);
+    row->addWidget(openShelf_, 0, Qt::AlignVCenter);
+    row->addWidget(clear_, 0, Qt::AlignVCenter);
+    connect(&dropShelf_, &ScreenDropShelfController::stashStateChanged, this, &MenuBarStashBannerModule::sync);
+    sync();
+}
+
+const QColor& MenuBarStashBannerModule::stashAccentColor() { return dropShelfStashTheme().primary; }
+
+void MenuBarStashBannerModule::clearStash() { dropShelf_.clearStash(true); }
+
+void MenuBarStashBannerModule::sync()
+{
+    const QList<QUrl>& urls = dropShelf_.stashState().urls;
+    setVisible(!urls.isEmpty());
+    if (urls.isEmpty())
+        return;
+    const qint64 count = urls.size();
+    title_->setText(formatText(l10n_.localized(BRIMORA_TEXT("File Stash · %d file(s)")), {count}));
+    const QString name = QFileInfo(urls.first().path()).fileName();
+    firstFile_->setText(count > 1 ? name + QStringLiteral(" +") + QString::number(count - 1) : name);
 }
 
 // ---- Pinned screenshots ----

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 #include <optional>
 
 class ElidedLabel;
@@ -16,6 +18,7 @@ class PinnedScreenshotManager;
 class QLabel;
 class QTimer;
 class RecordingSessionStore;
+class ScreenDropShelfController;
 class StudioButton;
 class StudioSymbolView;
 class ThemeManager;
@@ -62,6 +65,35 @@ private:
     QLabel* elapsed_;
     StudioButton* pause_;
     StudioButton* stop_;
+};
+
+// Shown while the drop shelf's stash holds files: how many and the first one's
+// name, "Open Shelf" and a button that empties the stash.
+class MenuBarStashBannerModule : public MenuBarBannerFrame {
+public:
+    MenuBarStashBannerModule(const MenuBarFontSet& fonts, std::function<void()> dismissPopover,
+                             ScreenDropShelfController& dropShelf, ThemeManager& theme, LocalizationCenter& l10n,
+                             QWidget* parent = nullptr);
+
+    static const QColor& stashAccentColor();
+
+    QLabel* title() const { return title_; }
+    ElidedLabel* firstFile() const { return firstFile_; }
+    StudioButton* openShelfButton() const { return openShelf_; }
+    StudioButton* clearButton() const { return clear_; }
+    // Empties the stash; the shelf hides when it is showing the stash.
+    void clearStash();
+
+private:
+    void sync();
+
+    std::function<void()> dismissPopover_;
+    ScreenDropShelfController& dropShelf_;
+    LocalizationCenter& l10n_;
+    QLabel* title_;
+    ElidedLabel* firstFile_;
+    StudioButton* openShelf_;
+    StudioButton* clear_;
 };
 
 // Shown while screenshots are pinned: how many, and "Close All".

@@ -9,6 +9,7 @@
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "tools/clipboard/ClipboardManager.h"
+#include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/KeepAwakeController.h"
@@ -32,7 +33,8 @@ MenuBarModuleServices MenuBarModuleServices::shared()
             &ClipboardManager::shared(),
             &NetworkSpeedMonitorController::shared(),
             &AppLifecyclePreferences::shared(),
-            &DesktopIconHider::shared()};
+            &DesktopIconHider::shared(),
+            &ScreenDropShelfController::shared()};
 }
 
 QSize menuBarQuickActionTileSize(AppFontSize size, double studioFontScale)

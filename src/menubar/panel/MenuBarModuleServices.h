@@ -16,6 +16,7 @@ class PinnedScreenshotManager;
 class QRCodeController;
 class QuickScratchpadController;
 class RecordingSessionStore;
+class ScreenDropShelfController;
 class ScreenshotShortcutController;
 
 // The subsystems the panel's banners, tiles and toggles show and drive. A
@@ -35,6 +36,7 @@ struct MenuBarModuleServices {
     NetworkSpeedMonitorController* networkMonitor = nullptr;
     AppLifecyclePreferences* lifecycle = nullptr;
     DesktopIconHider* desktopHider = nullptr;
+    ScreenDropShelfController* dropShelf = nullptr;
 
     // All of them the process-wide ones.
     static MenuBarModuleServices shared();

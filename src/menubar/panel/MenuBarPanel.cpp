@@ -100,6 +100,9 @@ MenuBarPanelBody::MenuBarPanelBody(MenuBarSectionServices services, Actions acti
     if (modules.recording)
         recordingBanner_ =
             new MenuBarRecordingBannerModule(fonts, *modules.recording, services.theme, services.l10n, this);
+    if (modules.dropShelf)
+        stashBanner_ = new MenuBarStashBannerModule(fonts, actions.dismissMenuBar, *modules.dropShelf, services.theme,
+                                                    services.l10n, this);
     if (modules.pins)
         pinnedBanner_ = new MenuBarPinnedBannerModule(fonts, *modules.pins, services.theme, services.l10n, this);
     if (modules.keepAwake)
@@ -130,14 +133,13 @@ MenuBarPanelBody::MenuBarPanelBody(MenuBarSectionServices services, Actions acti
                                    {actions.dismissMenuBar, actions.openSettings, actions.quit}, this);
 
     // A banner with nothing to show is hidden and takes no room or spacing.
-    // The drop shelf's stash banner takes its place after the recording banner.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(menuBarPanelPadding, menuBarPanelPadding, menuBarPanelPadding, menuBarPanelPadding);
     layout->setSpacing(9);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    const std::initializer_list<QWidget*> sections{header_,  recordingBanner_, pinnedBanner_, keepAwakeBanner_,
-                                                   quickActions_, captureStrip_, utilities_, middle_,
-                                                   quickToggles_, divider, footer_};
+    const std::initializer_list<QWidget*> sections{header_,       recordingBanner_, stashBanner_, pinnedBanner_,
+                                                   keepAwakeBanner_, quickActions_,  captureStrip_, utilities_,
+                                                   middle_,       quickToggles_,    divider,      footer_};
     for (QWidget* section : sections) {
         if (!section)
             continue;

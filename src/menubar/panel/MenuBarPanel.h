@@ -11,6 +11,7 @@ class AppNavigation;
 class MenuBarCaptureEssentialsStrip;
 class MenuBarKeepAwakeBannerModule;
 class MenuBarPinnedBannerModule;
+class MenuBarStashBannerModule;
 class MenuBarPopoverWindow;
 class MenuBarQuickActionsModule;
 class MenuBarQuickTogglesModule;
@@ -54,6 +55,7 @@ public:
     MenuBarFooterRow* footer() const { return footer_; }
     // Each null when its services were not given.
     MenuBarRecordingBannerModule* recordingBanner() const { return recordingBanner_; }
+    MenuBarStashBannerModule* stashBanner() const { return stashBanner_; }
     MenuBarPinnedBannerModule* pinnedBanner() const { return pinnedBanner_; }
     MenuBarKeepAwakeBannerModule* keepAwakeBanner() const { return keepAwakeBanner_; }
     MenuBarQuickActionsModule* quickActions() const { return quickActions_; }
@@ -68,6 +70,7 @@ private:
     ColorScheme scheme_;
     MenuBarHeaderRow* header_;
     MenuBarRecordingBannerModule* recordingBanner_ = nullptr;
+    MenuBarStashBannerModule* stashBanner_ = nullptr;
     MenuBarPinnedBannerModule* pinnedBanner_ = nullptr;
     MenuBarKeepAwakeBannerModule* keepAwakeBanner_ = nullptr;
     MenuBarQuickActionsModule* quickActions_ = nullptr;

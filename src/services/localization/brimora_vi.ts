@@ -6139,6 +6139,14 @@
         <source>%d subtitle line(s)</source>
         <translation>%d dòng phụ đề</translation>
     </message>
+    <message>
+        <source>File Stash · %d file(s)</source>
+        <translation>Kho tạm · %d tệp</translation>
+    </message>
+    <message>
+        <source>Open Shelf</source>
+        <translation>Mở kệ</translation>
+    </message>
 </context>
 <context>
     <name>VideoEditor</name>
