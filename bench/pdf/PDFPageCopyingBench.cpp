@@ -8,6 +8,8 @@
 #include "tools/pdf/engine/PDFEngine.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace pdfbench;
@@ -46,36 +48,86 @@ int runMerge(const QStringList& arguments)
                   QStringLiteral("qpdf --empty --pages … --"));
 }
 
+// A PostScript book of pages of text in two fonts and a filled bar, turned into
+// a PDF by Ghostscript, as print-to-PDF tools make them; false when gs fails.
+bool writeGhostscriptPDF(const QString& path, int pages)
+{
+    const QString gs = peerProgram(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        return false;
+    QFile program(path + QStringLiteral(".ps"));
+    if (!program.open(QIODevice::WriteOnly))
+        return false;
+    QTextStream ps(&program);
+    ps << "%!PS\n";
+    for (int page = 1; page <= pages; ++page) {
+        ps << "/Helvetica-Bold findfont 18 scalefont setfont 72 760 moveto (Chapter " << page << ") show\n"
+           << "/Times-Roman findfont 12 scalefont setfont\n";
+        for (int line = 0; line < 40; ++line)
+            ps << "72 " << 740 - line * 16 << " moveto (Page " << page << " line " << line
+               << ": the quick brown fox jumps over the lazy dog 0123456789) show\n";
+        ps << "0.2 0.4 0.8 setrgbcolor 72 40 moveto 400 40 lineto 400 60 lineto closepath fill 0 setgray showpage\n";
+    }
+    ps.flush();
+    program.close();
+    const bool made = runPeer(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                                   QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-o"), path, program.fileName()})
+                          .has_value();
+    program.remove();
+    return made && QFileInfo(path).size() > 0;
+}
+
+// Splits source into folder; true when every page was written.
+bool splitInto(const QString& source, int pageCount, const QString& folder)
+{
+    QList<PDFPageItem> pages;
+    for (int i = 0; i < pageCount; ++i) {
+        PDFPageItem item;
+        item.originalIndex = i;
+        pages.append(item);
+    }
+    QDir().mkpath(folder);
+    const auto written = PDFEngine::split(QUrl::fromLocalFile(source), pages, false, contextFor(folder));
+    return written && written->size() == pageCount;
+}
+
+// pdfSplit [--runs N] [--ghostscript]: a generated 500-page PDF, or with
+// --ghostscript a 200-page one that Ghostscript wrote; then ours is also timed
+// as a whole command (the child mode --once IN PAGES FOLDER), start-up included.
 int runSplit(const QStringList& arguments)
 {
+    if (const qsizetype once = arguments.indexOf(QStringLiteral("--once")); once >= 0 && once + 3 < arguments.size())
+        return splitInto(arguments[once + 1], arguments[once + 2].toInt(), arguments[once + 3]) ? 0 : 1;
     const int runs = runsFrom(arguments, 5);
+    const bool ghostscript = arguments.contains(QStringLiteral("--ghostscript"));
     const QString qpdf = qpdfProgram();
     if (qpdf.isEmpty())
         return 2;
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("book.pdf"));
-    if (!writePDF(source, 500, 1))
+    const int pageCount = ghostscript ? 200 : 500;
+    if (!(ghostscript ? writeGhostscriptPDF(source, pageCount) : writePDF(source, pageCount, 1)))
         return 2;
-    QList<PDFPageItem> pages;
-    for (int i = 0; i < 500; ++i) {
-        PDFPageItem item;
-        item.originalIndex = i;
-        pages.append(item);
-    }
     int run = 0;
-    Timings t;
-    const auto oursRound = [&] {
-        const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(run++));
-        QDir().mkpath(folder);
-        const auto written = PDFEngine::split(QUrl::fromLocalFile(source), pages, false, contextFor(folder));
-        return written && written->size() == 500;
-    };
+    const auto oursRound = [&] { return splitInto(source, pageCount, dir.filePath(QStringLiteral("ours-%1").arg(run++))); };
     QDir().mkpath(dir.filePath(QStringLiteral("peer")));
     const QStringList peerArguments = {QStringLiteral("--split-pages"), source,
                                        dir.filePath(QStringLiteral("peer/book-page-%d.pdf"))};
     const auto peerRound = [&] { return runPeer(qpdf, peerArguments).has_value(); };
-    t = interleaved(runs, oursRound, peerRound);
-    return report(QStringLiteral("pdfSplit: a 500-page PDF into one-page PDFs"), t, QStringLiteral("qpdf --split-pages"));
+    if (!ghostscript) {
+        const Timings t = interleaved(runs, oursRound, peerRound);
+        return report(QStringLiteral("pdfSplit: a 500-page PDF into one-page PDFs"), t,
+                      QStringLiteral("qpdf --split-pages"));
+    }
+    int wholeRun = 0;
+    const auto oursWhole = [&] {
+        const QString folder = dir.filePath(QStringLiteral("whole-%1").arg(wholeRun++));
+        return selfCommand({QStringLiteral("pdfSplit"), QStringLiteral("--once"), source,
+                            QString::number(pageCount), folder})();
+    };
+    const Timings t = interleavedWithWhole(runs, oursRound, oursWhole, peerRound);
+    return report(QStringLiteral("pdfSplit: a 200-page PDF written by Ghostscript into one-page PDFs"), t,
+                  QStringLiteral("qpdf --split-pages"));
 }
 
 } // namespace

@@ -98,25 +98,56 @@ std::optional<QByteArray> encodeHEIC(const QImage& image, std::optional<int> qua
     return out;
 }
 
+namespace {
+
+using WebPImport = int (*)(WebPPicture*, const uint8_t*, int);
+
+// The importer that reads image's own bytes, or none when its pixels need a
+// conversion first (premultiplied, 16-bit, indexed …).
+WebPImport webpImportOf(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB888: return WebPPictureImportRGB;
+    case QImage::Format_BGR888: return WebPPictureImportBGR;
+    case QImage::Format_RGBA8888: return WebPPictureImportRGBA;
+    case QImage::Format_RGBX8888: return WebPPictureImportRGBX;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // Native-endian 32-bit words: B, G, R, A in memory.
+    case QImage::Format_ARGB32: return WebPPictureImportBGRA;
+    case QImage::Format_RGB32: return WebPPictureImportBGRX;
+#endif
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
 std::optional<QByteArray> encodeWebP(const QImage& image, std::optional<int> quality)
 {
     if (image.isNull() || image.width() > WEBP_MAX_DIMENSION || image.height() > WEBP_MAX_DIMENSION)
         return std::nullopt;
     const bool alpha = image.hasAlphaChannel();
-    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    // The decoded pixels go in as they are where the encoder reads their layout.
+    WebPImport import = webpImportOf(image.format());
+    const QImage rows =
+        import ? image : image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (rows.isNull())
         return std::nullopt;
+    if (!import)
+        import = alpha ? WebPPictureImportRGBA : WebPPictureImportRGB;
     WebPConfig config;
     WebPPicture picture;
     if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
         return std::nullopt;
     if (quality)
         config.quality = float(std::clamp(*quality, 0, 100));
-    picture.use_argb = 1;
+    // Analysis and filtering on a second thread; the output is the same.
+    config.thread_level = 1;
+    // Lossy: the pixels go straight to YUV, as cwebp takes them, with no ARGB copy between.
+    picture.use_argb = 0;
     picture.width = rows.width();
     picture.height = rows.height();
-    const auto imported = alpha ? WebPPictureImportRGBA(&picture, rows.constBits(), int(rows.bytesPerLine()))
-                                : WebPPictureImportRGB(&picture, rows.constBits(), int(rows.bytesPerLine()));
+    const int imported = import(&picture, rows.constBits(), int(rows.bytesPerLine()));
     std::unique_ptr<WebPPicture, decltype(&WebPPictureFree)> owned(&picture, WebPPictureFree);
     if (!imported)
         return std::nullopt;

@@ -11,9 +11,20 @@
 // writes the image's ICC profile when its colour space is tagged, and nothing else
 // beside the pixels (no thumbnail, no text).
 
-// adaptive lets libpng choose a filter for each row.
+// adaptive lets libpng choose a filter for each row. An Indexed8 image is
+// written as a palette, packed to 1, 2 or 4 bits a pixel where its colours fit.
 enum class PngFilter { none, sub, up, average, paeth, adaptive };
-std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter);
+// zlib's level (-1: its default), strategy (Z_DEFAULT_STRATEGY …; -1:
+// libpng's choice for the filter) and memory level (1 to 9, -1: libpng's 8).
+struct PngDeflate {
+    int level = -1;
+    int strategy = -1;
+    int memoryLevel = -1;
+};
+std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDeflate deflate = {});
+// The same pixels as an Indexed8 image when it has at most 256 colours (alpha
+// counted), in order of first appearance; nothing otherwise. Colour space kept.
+std::optional<QImage> indexedImageIfFew(const QImage& image);
 
 std::optional<QByteArray> encodeJPEG(const QImage& image, std::optional<int> quality, bool progressive);
 

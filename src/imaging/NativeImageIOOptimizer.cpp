@@ -26,6 +26,9 @@ const QString webpType = QStringLiteral("image/webp");
 // How one variant encodes; the order of a type's list settles ties.
 struct Png {
     PngFilter filter;
+    PngDeflate deflate;
+    // Written from the image's palette form, when it has one.
+    bool indexed = false;
 };
 struct Jpeg {
     bool progressive;
@@ -38,9 +41,14 @@ using EncodingVariant = std::variant<Png, Jpeg, Tiff, Single>;
 
 std::vector<EncodingVariant> variantsOf(const QString& type)
 {
-    if (type == pngType)
-        return {Png{PngFilter::none}, Png{PngFilter::sub}, Png{PngFilter::up}, Png{PngFilter::average},
-                Png{PngFilter::paeth}};
+    if (type == pngType) {
+        // Trials at zlib's default level: each filter, libpng's row-by-row
+        // choice, and a palette where the colours allow one. The best of them
+        // is then written again at zlib's best level (finalPngVariants).
+        return {Png{PngFilter::none},    Png{PngFilter::sub},   Png{PngFilter::up},
+                Png{PngFilter::average}, Png{PngFilter::paeth}, Png{PngFilter::adaptive},
+                Png{PngFilter::none, {}, true}, Png{PngFilter::adaptive, {}, true}};
+    }
     if (type == jpegType)
         return {Jpeg{false}, Jpeg{true}};
     if (type == tiffType)
@@ -58,12 +66,17 @@ struct EncoderCall {
     bool dropColorProfile = false;
     std::vector<EncodingVariant> variants;
     std::vector<std::optional<QByteArray>> buffers;
+    // The image as a palette, for the PNG variants that use one.
+    std::optional<QImage> indexed;
 };
 
 std::optional<QByteArray> encodeOne(const EncoderCall& call, const EncodingVariant& variant)
 {
-    if (const auto* png = std::get_if<Png>(&variant))
-        return encodePNG(call.image, png->filter);
+    if (const auto* png = std::get_if<Png>(&variant)) {
+        if (png->indexed)
+            return call.indexed ? encodePNG(*call.indexed, png->filter, png->deflate) : std::nullopt;
+        return encodePNG(call.image, png->filter, png->deflate);
+    }
     if (const auto* jpeg = std::get_if<Jpeg>(&variant))
         return encodeJPEG(call.image, call.quality, jpeg->progressive);
     if (const auto* tiff = std::get_if<Tiff>(&variant))
@@ -92,6 +105,43 @@ void encodeVariant(EncoderCall& call, int index)
         *bytes = withImageProperties(*bytes, call.properties, icc);
     }
     call.buffers[size_t(index)] = std::move(*bytes);
+}
+
+// Encodes the variants from first on, side by side where the image is large enough.
+void encodeVariants(EncoderCall& call, size_t first)
+{
+    const qint64 pixels = qint64(call.image.width()) * call.image.height();
+    std::vector<int> indices(call.variants.size() - first);
+    std::iota(indices.begin(), indices.end(), int(first));
+    // A variant's working memory is freed when its own step ends.
+    if (indices.size() == 1 || pixels < 16'384) {
+        for (const int index : indices)
+            encodeVariant(call, index);
+    } else {
+        QtConcurrent::blockingMap(indices, [&call](int index) { encodeVariant(call, index); });
+    }
+}
+
+// The PNG trials at most 2 % larger than the best one, again at zlib's best level
+// and its largest match tables.
+std::vector<EncodingVariant> finalPngVariants(const EncoderCall& call)
+{
+    qsizetype best = -1;
+    for (const auto& buffer : call.buffers) {
+        if (buffer && (best < 0 || buffer->size() < best))
+            best = buffer->size();
+    }
+    std::vector<EncodingVariant> finals;
+    for (size_t i = 0; i < call.buffers.size() && best >= 0; ++i) {
+        const auto& buffer = call.buffers[i];
+        if (!buffer || double(buffer->size()) > double(best) * 1.02)
+            continue;
+        Png png = std::get<Png>(call.variants[i]);
+        png.deflate.level = 9;
+        png.deflate.memoryLevel = 9;
+        finals.push_back(png);
+    }
+    return finals;
 }
 
 bool isOneChannel(QImage::Format format)
@@ -236,16 +286,17 @@ std::expected<QByteArray, ImageConversion::Failure> smallestEncoding(const QImag
         call.properties = properties;
     call.variants = variantsOf(type);
     call.buffers.resize(call.variants.size());
+    if (type == pngType)
+        call.indexed = indexedImageIfFew(call.image);
 
-    const qint64 pixels = qint64(call.image.width()) * call.image.height();
-    std::vector<int> indices(call.variants.size());
-    std::iota(indices.begin(), indices.end(), 0);
-    // A variant's working memory is freed when its own step ends.
-    if (call.variants.size() == 1 || pixels < 16'384) {
-        for (const int index : indices)
-            encodeVariant(call, index);
-    } else {
-        QtConcurrent::blockingMap(indices, [&call](int index) { encodeVariant(call, index); });
+    encodeVariants(call, 0);
+    if (type == pngType) {
+        // zlib's best level takes several times as long as its default: only
+        // for the trials that came out best. Earlier entries win ties.
+        const std::vector<EncodingVariant> finals = finalPngVariants(call);
+        call.variants.insert(call.variants.end(), finals.begin(), finals.end());
+        call.buffers.resize(call.variants.size());
+        encodeVariants(call, variantsOf(type).size());
     }
 
     const std::optional<QByteArray>* smallest = nullptr;

@@ -5,7 +5,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <vector>
 
 namespace {
 
@@ -48,19 +50,81 @@ bool isSixteenBit(QImage::Format format)
     }
 }
 
+// Bits a palette index needs for count colours.
+int paletteDepth(int count)
+{
+    return count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
+}
+
 } // namespace
 
-std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter)
+std::optional<QImage> indexedImageIfFew(const QImage& image)
+{
+    if (image.isNull() || image.depth() != 32)
+        return std::nullopt;
+    const QImage source = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32) : image;
+    const bool opaque = !source.hasAlphaChannel();
+    // An open-addressed table of the colours seen, each with its index.
+    constexpr quint32 slots = 1024;
+    constexpr quint32 empty = 0;
+    quint32 keys[slots] = {};
+    uchar indexes[slots] = {};
+    QList<QRgb> table;
+    QImage indexed(source.size(), QImage::Format_Indexed8);
+    if (indexed.isNull())
+        return std::nullopt;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        uchar* out = indexed.scanLine(y);
+        QRgb last = 0;
+        uchar lastIndex = 0;
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb colour = opaque ? (line[x] | 0xff000000u) : line[x];
+            if (x > 0 && colour == last) {
+                out[x] = lastIndex;
+                continue;
+            }
+            // Keys are stored plus one so a fully transparent black is not the empty slot.
+            const quint32 key = colour + 1;
+            quint32 slot = (key * 2654435761u) >> 22;
+            while (keys[slot] != empty && keys[slot] != key)
+                slot = (slot + 1) & (slots - 1);
+            if (keys[slot] == empty) {
+                if (table.size() == 256)
+                    return std::nullopt;
+                keys[slot] = key;
+                indexes[slot] = uchar(table.size());
+                table.append(colour);
+            }
+            last = colour;
+            lastIndex = indexes[slot];
+            out[x] = lastIndex;
+        }
+    }
+    indexed.setColorTable(table);
+    indexed.setColorSpace(image.colorSpace());
+    return indexed;
+}
+
+std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDeflate deflate)
 {
     if (image.isNull())
         return std::nullopt;
-    // The layout libpng is given: grey, RGB or RGBA, 8 or 16 bits, not premultiplied.
+    // The layout libpng is given: a palette, grey, RGB or RGBA, 8 or 16 bits, not premultiplied.
+    const bool indexed = image.format() == QImage::Format_Indexed8;
     const bool grey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     const bool deep = isSixteenBit(image.format());
-    const bool alpha = image.hasAlphaChannel();
+    const bool alpha = !indexed && image.hasAlphaChannel();
     QImage rows;
     int colorType = PNG_COLOR_TYPE_RGB;
-    if (grey) {
+    int bitDepth = deep ? 16 : 8;
+    if (indexed) {
+        if (image.colorCount() < 1 || image.colorCount() > 256)
+            return std::nullopt;
+        rows = image;
+        colorType = PNG_COLOR_TYPE_PALETTE;
+        bitDepth = paletteDepth(image.colorCount());
+    } else if (grey) {
         rows = image;
         colorType = PNG_COLOR_TYPE_GRAY;
     } else if (deep) {
@@ -75,6 +139,17 @@ std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter)
 
     // Made before the jump point: a longjmp out of libpng skips destructors.
     const QByteArray icc = image.colorSpace().isValid() && !grey ? image.colorSpace().iccProfile() : QByteArray();
+    std::vector<png_color> palette;
+    std::vector<png_byte> opacity;
+    if (indexed) {
+        for (const QRgb colour : image.colorTable()) {
+            palette.push_back(png_color{png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
+            opacity.push_back(png_byte(qAlpha(colour)));
+        }
+        // tRNS lists opacities up to the last entry that is not opaque.
+        while (!opacity.empty() && opacity.back() == 255)
+            opacity.pop_back();
+    }
     QByteArray out;
     PngWrite write;
     write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -86,13 +161,30 @@ std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter)
     if (setjmp(png_jmpbuf(write.png)))
         return std::nullopt;
     png_set_write_fn(write.png, &out, appendBytes, flushNothing);
-    png_set_IHDR(write.png, write.info, png_uint_32(rows.width()), png_uint_32(rows.height()), deep ? 16 : 8,
-                 colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(write.png, write.info, png_uint_32(rows.width()), png_uint_32(rows.height()), bitDepth, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(write.png, PNG_FILTER_TYPE_BASE, filterFlag(filter));
+    // One IDAT chunk a megabyte rather than one each 8 KiB: 12 bytes of framing each.
+    const qsizetype rawBytes = qsizetype(rows.bytesPerLine()) * rows.height();
+    png_set_compression_buffer_size(write.png, size_t(std::clamp<qsizetype>(rawBytes, 8192, 1 << 20)));
+    if (deflate.level >= 0)
+        png_set_compression_level(write.png, deflate.level);
+    if (deflate.memoryLevel >= 1)
+        png_set_compression_mem_level(write.png, deflate.memoryLevel);
+    if (deflate.strategy >= 0)
+        png_set_compression_strategy(write.png, deflate.strategy);
+    if (indexed) {
+        png_set_PLTE(write.png, write.info, palette.data(), int(palette.size()));
+        if (!opacity.empty())
+            png_set_tRNS(write.png, write.info, opacity.data(), int(opacity.size()), nullptr);
+    }
     if (!icc.isEmpty())
         png_set_iCCP(write.png, write.info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE,
                      reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
     png_write_info(write.png, write.info);
+    // Indexes sit a byte each; libpng packs them to the palette's depth.
+    if (indexed && bitDepth < 8)
+        png_set_packing(write.png);
     // 16-bit samples sit in host (little-endian) order; PNG stores them big-endian.
     if (deep && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
         png_set_swap(write.png);

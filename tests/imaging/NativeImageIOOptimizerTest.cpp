@@ -200,6 +200,70 @@ TEST(NativeImageIOOptimizer, HeicAndWebPDecodeBackAtTheirSize)
     }
 }
 
+TEST(NativeImageIOOptimizer, WebPReadsEachPixelLayoutItsOwnWay)
+{
+    // Red left, blue right, and a half-transparent green band where the format has alpha:
+    // a layout read the wrong way swaps red and blue or loses the band.
+    const struct {
+        QImage::Format format;
+        bool alpha;
+    } cases[] = {
+        {QImage::Format_RGB32, false},          {QImage::Format_ARGB32, true},
+        {QImage::Format_ARGB32_Premultiplied, true}, {QImage::Format_RGBA8888, true},
+        {QImage::Format_RGBX8888, false},       {QImage::Format_RGB888, false},
+        {QImage::Format_BGR888, false},         {QImage::Format_RGB16, false},
+    };
+    for (const auto& c : cases) {
+        QImage image(64, 32, QImage::Format_ARGB32);
+        image.fill(QColor(220, 20, 20));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 32; x < 64; ++x)
+                image.setPixelColor(x, y, QColor(20, 20, 220));
+        if (c.alpha)
+            for (int y = 24; y < 32; ++y)
+                for (int x = 0; x < 64; ++x)
+                    image.setPixelColor(x, y, QColor(20, 220, 20, 128));
+        const auto bytes = encodeWebP(image.convertToFormat(c.format), 90);
+        ASSERT_TRUE(bytes.has_value()) << c.format;
+        const QImage back = decoded(*bytes).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(back.size(), QSize(64, 32)) << c.format;
+        const QColor left = back.pixelColor(8, 8);
+        const QColor right = back.pixelColor(56, 8);
+        EXPECT_TRUE(left.red() > 180 && left.blue() < 60) << c.format << " " << left.name().toStdString();
+        EXPECT_TRUE(right.blue() > 180 && right.red() < 60) << c.format << " " << right.name().toStdString();
+        const QColor band = back.pixelColor(8, 28);
+        if (c.alpha)
+            EXPECT_NEAR(band.alpha(), 128, 8) << c.format;
+        else
+            EXPECT_EQ(back.pixelColor(8, 28).alpha(), 255) << c.format;
+    }
+}
+
+TEST(NativeImageIOOptimizer, PngOfFewColoursBecomesAPaletteWithTheSamePixels)
+{
+    // Four colours, one of them half transparent: a 2-bit palette with its opacities.
+    QImage image(40, 40, QImage::Format_ARGB32);
+    const QColor colours[] = {QColor(250, 250, 250), QColor(10, 10, 10), QColor(200, 30, 30),
+                              QColor(30, 30, 200, 128)};
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixelColor(x, y, colours[(x / 5 + y / 7) % 4]);
+    const auto bytes = smallestEncoding(image, png, std::nullopt, {}, true);
+    ASSERT_TRUE(bytes.has_value());
+    const QString info = describe(QStringLiteral("file"), *bytes, QStringLiteral("png"));
+    EXPECT_TRUE(info.contains(QLatin1String("2-bit colormap"))) << info.toStdString();
+    EXPECT_EQ(decoded(*bytes).convertToFormat(QImage::Format_ARGB32), image);
+
+    // One colour more than a palette holds stays RGB.
+    QImage many(257, 1, QImage::Format_RGB32);
+    for (int x = 0; x < 257; ++x)
+        many.setPixelColor(x, 0, QColor(x % 256, x / 256, 7));
+    EXPECT_FALSE(indexedImageIfFew(many).has_value());
+    const auto rgb = smallestEncoding(many, png, std::nullopt, {}, true);
+    ASSERT_TRUE(rgb.has_value());
+    EXPECT_EQ(decoded(*rgb).convertToFormat(QImage::Format_RGB32), many);
+}
+
 TEST(NativeImageIOOptimizer, PropertiesAreWrittenUnlessStripping)
 {
     ImageProperties properties;

@@ -60,6 +60,16 @@ std::expected<PDFDocument, PDFEngineError> PDFDocument::openForCopying(const QUr
     return std::move(*document);
 }
 
+std::optional<PDFDocument> PDFDocument::reopened() const
+{
+    // Through the descriptor: the file as it was opened, even if renamed or replaced since.
+    auto document = open(QStringLiteral("/proc/self/fd/%1").arg(d_->file->handle()));
+    if (!document || document->isLocked() != isLocked())
+        return std::nullopt;
+    document->d_->description = d_->description;
+    return document;
+}
+
 // A file that needs a password to open is encrypted too, though the reader cannot say more of it.
 bool PDFDocument::isEncrypted() const { return d_->poppler->isLocked() || d_->poppler->isEncrypted(); }
 bool PDFDocument::isLocked() const { return d_->poppler->isLocked(); }

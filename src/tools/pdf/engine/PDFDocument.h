@@ -30,6 +30,10 @@ public:
     // the file's name) or emptyPDF otherwise.
     static std::expected<PDFDocument, PDFEngineError> openForCopying(const QUrl& url);
 
+    // The same opened file read by a document of its own, for another thread
+    // (one reader serves one thread at a time); nothing when it cannot be.
+    std::optional<PDFDocument> reopened() const;
+
     PDFDocument(PDFDocument&&) noexcept;
     PDFDocument& operator=(PDFDocument&&) noexcept;
     ~PDFDocument();

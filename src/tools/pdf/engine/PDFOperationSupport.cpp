@@ -3,9 +3,15 @@
 #include "framework/ContentType.h"
 #include "tools/pdf/engine/PDFEngine.h"
 
+#include "tools/pdf/engine/PDFDocument.h"
+
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 
 namespace PDFEngine {
 
@@ -39,6 +45,68 @@ std::expected<QUrl, JobError> writeOutput(const JobContext& context, const QUrl&
     if (!written || fileSize(QUrl::fromLocalFile(output->path())) < 1)
         return std::unexpected(writeError.jobError());
     return output->place();
+}
+
+namespace {
+
+// Page work that computes for seconds (rendering, recognition) stays off the
+// global pool, which this Qt's painter and image scaler borrow and wait for.
+// Its threads keep their recognition engines until they expire.
+QThreadPool& pagePool()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+void forEachPage(const PDFDocument& document, qint64 count, const JobContext& context,
+                 const std::function<bool(const PDFDocument& reader, qint64 position)>& work, double progressShare)
+{
+    if (count <= 0)
+        return;
+    std::atomic<qint64> next{0};
+    std::atomic<qint64> done{0};
+    // The first position whose work failed; those after it are not started.
+    std::atomic<qint64> failedAt{count};
+    const auto drain = [&](const PDFDocument& reader, bool reports) {
+        for (;;) {
+            const qint64 position = next.fetch_add(1, std::memory_order_relaxed);
+            if (position >= count || position > failedAt.load() || context.isCancelled())
+                return;
+            if (!work(reader, position)) {
+                qint64 failed = failedAt.load();
+                while (position < failed && !failedAt.compare_exchange_weak(failed, position)) {
+                }
+            }
+            const qint64 finished = done.fetch_add(1) + 1;
+            if (reports)
+                report(context, double(finished) / double(count) * progressShare);
+        }
+    };
+
+    QSemaphore finished;
+    int helpers = 0;
+    const qint64 wanted = std::min<qint64>(pagePool().maxThreadCount(), count - 1);
+    for (qint64 i = 0; i < wanted; ++i) {
+        // tryStart never queues: a helper runs now or not at all, so the caller never waits on a queue.
+        const bool started = pagePool().tryStart([&] {
+            if (next.load() < count) {
+                if (const std::optional<PDFDocument> reader = document.reopened())
+                    drain(*reader, false);
+            }
+            finished.release();
+        });
+        if (!started)
+            break;
+        ++helpers;
+    }
+    drain(document, true);
+    finished.acquire(helpers);
 }
 
 } // namespace PDFEngine

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QUrl>
 
+class PDFDocument;
+
 #include <expected>
 #include <functional>
 #include <optional>
@@ -39,5 +41,15 @@ std::optional<PDFImagePage> loadImagePage(const QUrl& url);
 std::expected<QUrl, JobError> writeOutput(const JobContext& context, const QUrl& input, const QString& suffix,
                                           const PDFEngineError& writeError,
                                           const std::function<bool(const QString& path)>& write);
+
+// Runs work(reader, position) for every position in [0, count), side by side:
+// on the calling thread with document, and on free threads of the engine's
+// page pool, each with the file opened anew as reader (a reader serves one
+// thread at a time). Positions start in order; once work fails at a position,
+// later ones are skipped, and all are once the context is cancelled. Only the
+// calling thread reports progress, as the share of positions done.
+void forEachPage(const PDFDocument& document, qint64 count, const JobContext& context,
+                 const std::function<bool(const PDFDocument& reader, qint64 position)>& work,
+                 double progressShare = 1.0);
 
 } // namespace PDFEngine

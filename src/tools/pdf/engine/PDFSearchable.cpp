@@ -7,6 +7,7 @@
 #include "tools/pdf/engine/PDFText.h"
 
 #include <set>
+#include <vector>
 
 namespace PDFEngine {
 
@@ -59,28 +60,42 @@ std::expected<Artifact, JobError> makeSearchablePDF(const QUrl& url, const QList
 
     const PDFEngineError writeError =
         PDFEngineError::writeFailed(BRIMORA_TEXT("Could not create searchable PDF file."));
-    QPDFObjectHandle fontObject;
-    for (qint64 b = 0; b < pageCount; ++b) {
-        if (context.isCancelled())
-            return std::unexpected(JobError::cancelled());
-        if (recognitionSet.contains(b)) {
-            // A page that cannot be drawn keeps no text layer; that is no failure.
-            if (const auto rendered = document->renderPage(b, recognitionRenderScale, recognitionRenderLimit)) {
-                if (context.isCancelled())
-                    return std::unexpected(JobError::cancelled());
-                const auto lines = recognizeText(rendered->image, language);
-                if (!lines)
-                    return failure(lines.error());
-                if (!lines->isEmpty()) {
-                    const auto& font = GlyphlessFont::installed();
-                    if (!font)
-                        return failure(missingRecognitionData());
-                    if (!layText(*d.qpdf, d.pages[size_t(b)], *lines, *font, fontObject))
-                        return failure(writeError);
-                }
-            }
+    // Pages are drawn and recognised side by side, one engine per thread; the
+    // text layers then go on in page order.
+    const std::vector<qint64> recognised(recognitionSet.begin(), recognitionSet.end());
+    const qint64 count = qint64(recognised.size());
+    // Nothing for a page that cannot be drawn: it keeps no text layer, and that is no failure.
+    using PageLines = std::expected<std::optional<QList<OCRLineObservation>>, PDFEngineError>;
+    std::vector<PageLines> lines(size_t(count), PageLines(std::nullopt));
+    forEachPage(*document, count, context, [&](const PDFDocument& reader, qint64 position) {
+        auto& slot = lines[size_t(position)];
+        const auto rendered = reader.renderPage(recognised[size_t(position)], recognitionRenderScale,
+                                                recognitionRenderLimit);
+        if (!rendered || context.isCancelled())
+            return true;
+        auto read = recognizeText(rendered->image, language);
+        if (!read) {
+            slot = std::unexpected(read.error());
+            return false;
         }
-        report(context, double(b + 1) / double(pageCount) * 0.95);
+        slot = std::move(*read);
+        return true;
+    }, 0.95);
+    if (context.isCancelled())
+        return std::unexpected(JobError::cancelled());
+
+    QPDFObjectHandle fontObject;
+    for (qint64 position = 0; position < count; ++position) {
+        const auto& page = lines[size_t(position)];
+        if (!page)
+            return failure(page.error());
+        if (!*page || (*page)->isEmpty())
+            continue;
+        const auto& font = GlyphlessFont::installed();
+        if (!font)
+            return failure(missingRecognitionData());
+        if (!layText(*d.qpdf, d.pages[size_t(recognised[size_t(position)])], **page, *font, fontObject))
+            return failure(writeError);
     }
 
     const auto output = writeOutput(context, url, QStringLiteral("-searchable"), writeError, [&](const QString& path) {

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 namespace PDFEngine {
 
 namespace {
@@ -69,24 +71,28 @@ std::expected<PDFOCRResult, JobError> extractText(const QUrl& url, const QList<q
         return failure(PDFEngineError::of(PDFEngineError::Case::noPagesSelected));
 
     const qint64 total = indexes.size();
+    // Pages are read side by side, each into its own slot, and joined in order.
+    const std::expected<std::optional<PageText>, JobError> nothing{std::optional<PageText>()};
+    std::vector<std::expected<std::optional<PageText>, JobError>> read(size_t(total), nothing);
+    forEachPage(*document, total, context, [&](const PDFDocument& reader, qint64 position) {
+        auto& slot = read[size_t(position)];
+        slot = readPageText(reader, indexes[position], mode, language, context);
+        return slot.has_value();
+    });
+    if (context.isCancelled())
+        return std::unexpected(JobError::cancelled());
     QStringList texts;
     qint64 recognised = 0;
     for (qint64 position = 0; position < total; ++position) {
-        if (context.isCancelled())
-            return std::unexpected(JobError::cancelled());
-        const qint64 index = indexes[position];
-        const auto page = readPageText(*document, index, mode, language, context);
+        const auto& page = read[size_t(position)];
         if (!page)
             return std::unexpected(page.error());
-        if (context.isCancelled())
-            return std::unexpected(JobError::cancelled());
         if (*page) {
             recognised += (*page)->recognised ? 1 : 0;
             const QString header =
-                total > 1 ? QStringLiteral("=== %1 ===\n").arg(index + 1) : QString();
+                total > 1 ? QStringLiteral("=== %1 ===\n").arg(indexes[position] + 1) : QString();
             texts.append(header + (*page)->text);
         }
-        report(context, double(position + 1) / double(total));
     }
     return PDFOCRResult{texts.join(QStringLiteral("\n\n")), total, recognised};
 }

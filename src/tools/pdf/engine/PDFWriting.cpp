@@ -12,15 +12,37 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // Where the writer's bytes go: every short or failed write is an error, so a
-// full disk never leaves a file that looks finished.
+// full disk never leaves a file that looks finished. The writer hands over a
+// token at a time; they go to the file in large blocks.
 class FileSink final : public Pipeline {
 public:
-    explicit FileSink(int fd) : Pipeline("output file", nullptr), fd_(fd) {}
+    explicit FileSink(int fd) : Pipeline("output file", nullptr), fd_(fd) { buffer_.reserve(capacity); }
     void write(unsigned char const* data, size_t length) override
+    {
+        if (buffer_.size() + length > capacity)
+            flush();
+        if (length >= capacity) {
+            writeAll(data, length);
+            return;
+        }
+        buffer_.insert(buffer_.end(), data, data + length);
+    }
+    void finish() override { flush(); }
+    void flush()
+    {
+        writeAll(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+
+private:
+    static constexpr size_t capacity = 64 * 1024;
+
+    void writeAll(unsigned char const* data, size_t length)
     {
         while (length > 0) {
             const ssize_t done = ::write(fd_, data, length);
@@ -32,10 +54,9 @@ public:
             length -= size_t(done);
         }
     }
-    void finish() override {}
 
-private:
     int fd_;
+    std::vector<unsigned char> buffer_;
 };
 
 struct WriteStopped final : std::exception {};
@@ -86,6 +107,8 @@ bool writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWrit
                 }));
         }
         writer.write();
+        // Whatever the writer left in the block, before the file counts as written.
+        sink.flush();
         written = true;
     } catch (const std::exception&) {
         written = false;

@@ -220,6 +220,36 @@ TEST_F(PDFSearchableCopy, LaysTheTextOfChosenPagesOverUnchangedPages)
     EXPECT_LE(differing, 0.01 * before.width() * before.height());
 }
 
+// Pages are recognised side by side: each page's text must still come out
+// under its own header and over its own page.
+TEST_F(PDFSearchableCopy, PagesRecognisedTogetherKeepTheirOwnText)
+{
+    const QStringList paragraphs = {QStringLiteral("ALPHA one apple"), QStringLiteral("BRAVO two bread"),
+                                    QStringLiteral("CHARLIE three cherry"), QStringLiteral("DELTA four dates"),
+                                    QStringLiteral("ECHO five eggs")};
+    writeScan(file(QStringLiteral("five.pdf")), paragraphs);
+
+    const auto result = extractText(url(QStringLiteral("five.pdf")), {4, 0, 2, 1, 3}, PDFOCRMode::smartAuto,
+                                    PDFOCRLanguage::englishOnly, context());
+    ASSERT_TRUE(result) << message(result.error()).toStdString();
+    EXPECT_EQ(result->ocrPagesCount, 5);
+    const QStringList blocks = result->fullText.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(blocks.size(), 5) << result->fullText.toStdString();
+    const int order[] = {4, 0, 2, 1, 3};
+    for (int i = 0; i < 5; ++i) {
+        const QString expected = QStringLiteral("=== %1 ===\n").arg(order[i] + 1) + paragraphs[order[i]];
+        EXPECT_LE(characterErrorRate(blocks[i], expected), 0.1) << blocks[i].toStdString();
+    }
+
+    const auto artifact = makeSearchablePDF(url(QStringLiteral("five.pdf")), {0, 1, 2, 3, 4},
+                                            PDFOCRLanguage::englishOnly, context());
+    ASSERT_TRUE(artifact) << message(artifact.error()).toStdString();
+    EXPECT_EQ(artifact->note, QStringLiteral("5 OCR pages"));
+    const QString copy = artifact->url->toLocalFile();
+    for (int page = 0; page < 5; ++page)
+        EXPECT_LE(characterErrorRate(text(copy, page + 1, page + 1), paragraphs[page]), 0.1) << page;
+}
+
 TEST_F(PDFSearchableCopy, RefusesPagesThatAreNotThere)
 {
     writeScan(file(QStringLiteral("scan.pdf")), {englishParagraph});
