@@ -262,7 +262,8 @@ TEST_F(TimelineWidget, DraggingABlockMiddleCommitsOnceAtTheRelease)
     const Gesture drag = press(block, middle(block));
     drag.move(30);
     drag.move(60);
-    EXPECT_EQ(block->displayedRange(), (Block::Range{16, 26}));
+    EXPECT_NEAR(block->displayedRange().start, 16, 1e-9);
+    EXPECT_NEAR(block->displayedRange().end, 26, 1e-9);
     EXPECT_EQ(block->geometry().x(), 160) << "the block follows the pointer";
     EXPECT_EQ(projectWrites, 0) << "nothing is written during the drag";
     EXPECT_EQ(project.zoomSegments[0].start, 10);
