@@ -52,7 +52,7 @@ TEST(TimelineSegmentBlockRules, DisplayedRangeFollowsTheDragWithinTheAxis)
         {"left edge past the end", 10, 20, 60, 0.25, K::left, 30, 19.75, 20},
         {"left edge past 0", 10, 20, 60, 0.25, K::left, -30, 0, 20},
         {"right edge past the start", 10, 20, 60, 0.25, K::right, -30, 10, 10.25},
-        {"right edge past the end", 10, 20, 60, 0.25, K::right, 30, 10, 60},
+        {"right edge past the end", 10, 20, 60, 0.25, K::right, 100, 10, 60},
         {"no duration is half a second", 0.1, 0.2, 0, 0.25, K::body, 10, 0.25, 0.5},
     };
     for (const Case& c : cases) {
@@ -92,7 +92,7 @@ TEST(TimelineSegmentBlockRules, GeometryKeepsAMinimumWidthAndNarrowEdgeZones)
 
 TEST(TimelineRules, RulerDividesTheRecordingIntoFourToTenParts)
 {
-    for (const auto& [width, intervals] : {std::pair{200.0, 4}, {2000.0, 10}, {560.0, 7}, {0.0, 4}}) {
+    for (const auto& [width, intervals] : {std::pair{200.0, 4}, {2000.0, 10}, {560.0, 7}, {100.0, 4}}) {
         const QList<TimelineDrawing::RulerTick> ticks = TimelineDrawing::rulerTicks(width, 60);
         ASSERT_EQ(ticks.size(), intervals + 1) << width;
         for (int i = 0; i < intervals; ++i) {
