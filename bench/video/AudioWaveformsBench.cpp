@@ -57,9 +57,8 @@ struct BenchRecording {
     }
 };
 
-void reportRatio(const QString& ours, double oursMs, const QString& peer, double peerMs)
+void reportRatio(QTextStream& out, const QString& ours, double oursMs, const QString& peer, double peerMs)
 {
-    QTextStream out(stdout);
     out << "ours (" << ours << "): " << QString::number(oursMs, 'f', 1) << " ms median\n";
     out << "peer (" << peer << "): " << QString::number(peerMs, 'f', 1) << " ms median\n";
     out << "ratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
@@ -107,7 +106,7 @@ int audioWaveforms(const QStringList& arguments)
     const double peerMs = peertiming::median(peerTimes);
     out << "recording: " << seconds << " s, two AAC 48 kHz tracks, " << QFileInfo(input).size()
         << " bytes; runs: " << runs << "\n";
-    reportRatio(QStringLiteral("loadAudioWaveforms, 220 buckets"), oursMs,
+    reportRatio(out, QStringLiteral("loadAudioWaveforms, 220 buckets"), oursMs,
                 QStringLiteral("ffmpeg, both tracks to mono 8000 Hz f32le"), peerMs);
     return 0;
 }
@@ -154,7 +153,7 @@ int timelineWaveforms(const QStringList& arguments)
         return 1;
     }
     out << "recording: " << recording.seconds << " s, two AAC 48 kHz tracks; lane 1200 x 36; runs: " << runs << "\n";
-    reportRatio(QStringLiteral("loadAudioWaveforms, 220 buckets, both painted"), peertiming::median(oursTimes),
+    reportRatio(out, QStringLiteral("loadAudioWaveforms, 220 buckets, both painted"), peertiming::median(oursTimes),
                 QStringLiteral("ffmpeg showwavespic of both tracks"), peertiming::median(peerTimes));
     return 0;
 }
