@@ -2,7 +2,7 @@
 list(APPEND BRIMORA_BENCH_SOURCES video/SubtitleFilesBench.cpp video/VideoBackgroundBench.cpp
   video/PrivacyMasksBench.cpp video/EditCompositorBench.cpp video/EditExportBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_engine)
-# Timeline waveforms of a recording.
+# Timeline waveforms of a recording, loaded alone and drawn as the timeline's lane.
 list(APPEND BRIMORA_BENCH_SOURCES video/AudioWaveformsBench.cpp)
 # Video converter benchmarks.
 list(APPEND BRIMORA_BENCH_SOURCES video/VideoConvertBench.cpp)

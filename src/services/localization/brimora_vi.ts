@@ -6170,5 +6170,17 @@
         <source>Captions</source>
         <translation>Phụ đề</translation>
     </message>
+    <message>
+        <source>Audio</source>
+        <translation>Âm thanh</translation>
+    </message>
+    <message>
+        <source>Trim: %@ – %@</source>
+        <translation>Cắt: %@ – %@</translation>
+    </message>
+    <message>
+        <source>Drag blocks to move · Drag edges to resize · Click ruler to scrub</source>
+        <translation>Kéo khối để di chuyển · Kéo mép để đổi độ dài · Nhấp thước để tua</translation>
+    </message>
 </context>
 </TS>

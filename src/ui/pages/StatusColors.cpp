@@ -37,6 +37,11 @@ QColor indigo(ColorScheme scheme)
     return scheme == ColorScheme::dark ? QColor(94, 92, 230) : QColor(88, 86, 214);
 }
 
+QColor cyan(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? QColor(100, 210, 255) : QColor(50, 173, 230);
+}
+
 ToolTheme toastTheme(const QColor& primary, const QColor& secondary)
 {
     return {primary, secondary, withAlpha(primary, 0.14), secondary, primary, Qt::white};

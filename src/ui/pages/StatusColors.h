@@ -16,6 +16,7 @@ QColor pink(ColorScheme scheme);
 QColor yellow(ColorScheme scheme);
 QColor purple(ColorScheme scheme);
 QColor indigo(ColorScheme scheme);
+QColor cyan(ColorScheme scheme);
 // A message's colours: primary, secondary, primary at 0.14, secondary, primary, white.
 ToolTheme toastTheme(const QColor& primary, const QColor& secondary);
 } // namespace StatusColors

@@ -11,6 +11,7 @@
 #include "ui/player/PreviewFrameView.h"
 #include "video/editor/EditPreviewItem.h"
 #include "video/editor/PlayheadClock.h"
+#include "video/editor/StudioTimelineView.h"
 #include "video/engine/EditComposition.h"
 
 #include <QDir>
@@ -69,6 +70,8 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     transport->addWidget(transportLabel_);
     transport->addStretch(1);
     column->addLayout(transport);
+    timeline_ = StudioTimelineView::attach(*this);
+    column->addWidget(timeline_);
 
     statusBar_ = new QFrame(this);
     auto* statusColumn = new QVBoxLayout(statusBar_);
@@ -141,8 +144,23 @@ void VideoStudioEditorView::finishLoad(double duration, std::optional<RecordingM
                        // From here the project on screen is the recording's, so going away may save it.
                        loaded_ = true;
                        projectDidChange(old, project_);
+                       loadWaveforms();
                        rebuildPreview();
                        Q_EMIT loadFinished();
+                   });
+}
+
+void VideoStudioEditorView::loadWaveforms()
+{
+    waveformStop_.request_stop();
+    waveformStop_ = std::stop_source();
+    thenWhileAlive(loadAudioWaveforms(videoPath_, waveformBucketCount, waveformStop_.get_token()), this,
+                   [this, stop = waveformStop_.get_token()](const AudioWaveforms& waveforms) {
+                       if (stop.stop_requested())
+                           return;
+                       systemWaveform_ = waveforms.system;
+                       micWaveform_ = waveforms.mic;
+                       Q_EMIT waveformsChanged();
                    });
 }
 
@@ -371,6 +389,9 @@ void VideoStudioEditorView::tearDown()
     scheduler_.cancel(std::exchange(saveDebounceTask_, 0));
     scheduler_.cancel(std::exchange(rebuildTask_, 0));
     rebuildStop_.request_stop();
+    waveformStop_.request_stop();
+    systemWaveform_.clear();
+    micWaveform_.clear();
     playhead_->reset();
     // Before a load the project is only the placeholder; the recording's own sidecar must not be replaced by it.
     if (loaded_)

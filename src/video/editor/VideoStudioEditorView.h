@@ -4,6 +4,7 @@
 #include "services/futures/ThenIfNewest.h"
 #include "services/purge/PurgeScheduler.h"
 #include "video/engine/EditProject.h"
+#include "video/engine/RecordingAnalysis.h"
 
 #include <QUrl>
 #include <QUuid>
@@ -19,6 +20,7 @@ class PreviewPlayer;
 class QLabel;
 class QFrame;
 class StudioIconButton;
+class StudioTimelineView;
 class TransportPlayheadLabel;
 
 // The Studio Editor's content for one recording: loads the recording, its
@@ -32,6 +34,7 @@ public:
     static constexpr int debounceMs = 300;
     static constexpr double maxPreviewHeight = 720;
     static constexpr int maxPreviewFrameRate = 30;
+    static constexpr int waveformBucketCount = 220;
     static constexpr double previewCornerRadius = 10;
 
     // The inspector's pages, in the order its chips show them.
@@ -67,6 +70,11 @@ public:
     PlayheadClock& playhead() const { return *playhead_; }
     PreviewFrameView& preview() const { return *preview_; }
     TransportPlayheadLabel& transportLabel() const { return *transportLabel_; }
+    StudioTimelineView& timeline() const { return *timeline_; }
+    // The recording's sound levels for the timeline: empty until loaded after the
+    // project, and again once the editor closes.
+    const AudioWaveform& systemWaveform() const { return systemWaveform_; }
+    const AudioWaveform& micWaveform() const { return micWaveform_; }
     bool isPlaying() const { return isPlaying_; }
 
     void seekToStart();
@@ -92,11 +100,13 @@ Q_SIGNALS:
     // A built item went into the player.
     void previewReplaced();
     void statusTextChanged();
+    void waveformsChanged();
 
 private:
     struct Built;
     void startLoad();
     void finishLoad(double duration, std::optional<RecordingMetadata> metadata);
+    void loadWaveforms();
     void projectDidChange(const VideoEditProject& old, const VideoEditProject& now);
     double currentOutputPosition() const;
     void setStatusText(const QString& text);
@@ -123,6 +133,9 @@ private:
     std::stop_source rebuildStop_;
     double lastBuiltTrimStart_ = 0;
     double lastBuiltPlaybackSpeed_ = 1.0;
+    AudioWaveform systemWaveform_;
+    AudioWaveform micWaveform_;
+    std::stop_source waveformStop_;
 
     PreviewPlayer* player_ = nullptr;
     PlayheadClock* playhead_ = nullptr;
@@ -130,6 +143,7 @@ private:
     StudioIconButton* startButton_ = nullptr;
     StudioIconButton* playButton_ = nullptr;
     TransportPlayheadLabel* transportLabel_ = nullptr;
+    StudioTimelineView* timeline_ = nullptr;
     QFrame* statusBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "video/engine/EditSegments.h"
 
 #include "screenshot/model/EnumNames.h"
+#include "services/localization/LocalizationCenter.h"
 
 namespace {
 
@@ -13,6 +14,17 @@ QString toString(VideoMaskSegment::Kind kind) { return enumName(maskKindNames, k
 std::optional<VideoMaskSegment::Kind> maskKindFromString(const QString& raw)
 {
     return enumFromName<VideoMaskSegment::Kind>(maskKindNames, raw);
+}
+
+QString maskKindTitle(VideoMaskSegment::Kind kind)
+{
+    switch (kind) {
+    case VideoMaskSegment::Kind::blur: return BRIMORA_TEXT("Blur");
+    case VideoMaskSegment::Kind::pixelate: return BRIMORA_TEXT("Pixelate");
+    case VideoMaskSegment::Kind::solid: return BRIMORA_TEXT("Solid");
+    case VideoMaskSegment::Kind::spotlight: return BRIMORA_TEXT("Spotlight");
+    }
+    return {};
 }
 
 QString toString(SubtitleExportFormat format)

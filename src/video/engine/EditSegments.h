@@ -43,6 +43,8 @@ struct VideoMaskSegment {
 
 QString toString(VideoMaskSegment::Kind kind);
 std::optional<VideoMaskSegment::Kind> maskKindFromString(const QString& raw);
+// The untranslated title ("Pixelate"); look it up before showing it.
+QString maskKindTitle(VideoMaskSegment::Kind kind);
 
 // One timed caption, in seconds on the recording's own timeline.
 struct CaptionCue {

@@ -1,6 +1,7 @@
 // The Studio Editor on a real desktop: the window's size from the work area,
 // its minimum size as the window manager sees it, its title, one window per
-// recording, and the transport running without a sound server.
+// recording, the transport running without a sound server, and a trim handle
+// dragged with the X server's own pointer reaching the recording's sidecar.
 #include "framework/movie/MovieFixtures.h"
 #include "framework/movie/PreviewPlayer.h"
 #include "services/purge/ManualPurgeScheduler.h"
@@ -9,15 +10,20 @@
 #include "support/ViewServices.h"
 #include "support/X11Probe.h"
 #include "video/editor/PlayheadClock.h"
+#include "video/editor/StudioTimelineView.h"
 #include "video/editor/VideoStudioEditorView.h"
 #include "video/editor/VideoStudioWindowController.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace StudioEditorOnDesktopTestFile {
@@ -43,6 +49,14 @@ QList<int> numbersIn(const QString& text)
     for (auto it = number.globalMatch(text); it.hasNext();)
         numbers.append(it.next().captured().toInt());
     return numbers;
+}
+
+std::optional<VideoEditProject> sidecarOf(const QString& recording)
+{
+    QFile file(VideoEditProject::sidecarPath(recording));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return VideoEditProject::decode(file.readAll());
 }
 
 class StudioEditorOnDesktop : public ::testing::Test {
@@ -102,6 +116,63 @@ TEST_F(StudioEditorOnDesktop, PlayingAdvancesTheTransportWithoutASoundServer)
     editor->togglePlayback();
     EXPECT_TRUE(waitUntil([&] { return editor->transportLabel().text().startsWith(QStringLiteral("00:02")); }, 8000))
         << editor->transportLabel().text().toStdString();
+}
+
+TEST_F(StudioEditorOnDesktop, DraggingTheLeftTrimHandleSavesTheNewStart)
+{
+    const QString path = MovieFixtures::make(dir.filePath(QStringLiteral("Demo.mov")), 20, 320, 180);
+    VideoEditProject edit(20);
+    const auto zoom = [](double start, double end) { return ZoomSegment{QUuid::createUuid(), start, end, 1.8}; };
+    edit.zoomSegments = {zoom(2, 5), zoom(11, 14)};
+    VideoMaskSegment mask;
+    mask.id = QUuid::createUuid();
+    mask.start = 6;
+    mask.end = 9;
+    edit.masks = {mask};
+    for (int i = 0; i < 3; ++i)
+        edit.captions.append({QUuid::createUuid(), 1.0 + 5 * i, 3.0 + 5 * i, QStringLiteral("Line %1").arg(i + 1)});
+    edit.save(path);
+
+    const QUrl url = QUrl::fromLocalFile(path);
+    controller.open(url);
+    QWidget* window = controller.windows().value(url);
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    auto* editor = window->findChild<VideoStudioEditorView*>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(waitUntil([&] { return editor->isLoaded(); }, 20000));
+    StudioTimelineView& timeline = editor->timeline();
+    ASSERT_EQ(timeline.captionBlocks().size(), 3) << "the sidecar's edit is on the timeline";
+    ASSERT_EQ(timeline.zoomBlocks().size(), 2);
+    ASSERT_EQ(timeline.maskBlocks().size(), 1);
+    ASSERT_TRUE(timeline.isVisible());
+
+    const QPoint handle = timeline.trackArea().mapToGlobal(timeline.trimHandleRect(false).center().toPoint());
+    const int quarter = int(std::lround(timeline.trackWidth() / 4));
+    const auto at = [&](int dx) { return QStringList{QString::number(handle.x() + dx), QString::number(handle.y())}; };
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  QStringList{QStringLiteral("mousemove")} + at(0)
+                      + QStringList{QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"),
+                                    QStringLiteral("1"), QStringLiteral("mousemove")}
+                      + at(quarter / 2) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousemove")}
+                      + at(quarter) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mouseup"),
+                                                  QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
+    const auto trimmed = [&] {
+        const auto saved = sidecarOf(path);
+        return saved && std::abs(saved->trimStart - 5.0) <= 0.1;
+    };
+    EXPECT_TRUE(waitUntil(trimmed, 2000)) << "sidecar trimStart: " << (sidecarOf(path) ? sidecarOf(path)->trimStart : -1)
+                                          << ", editor: " << editor->project().trimStart;
+    EXPECT_LE(sinceRelease.elapsed(), 2000 * testTimeScale());
+    const auto saved = sidecarOf(path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->captions, edit.captions) << "nothing else of the edit changed";
+    EXPECT_EQ(saved->zoomSegments, edit.zoomSegments);
 }
 
 } // namespace
