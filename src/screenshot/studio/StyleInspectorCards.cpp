@@ -9,6 +9,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/ContinuousRange.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioSymbolView.h"
@@ -295,9 +296,9 @@ void ScreenshotStyleInspector::refresh()
         const QSignalBlocker quiet(aspectPicker_);
         aspectPicker_->setCurrentIndex(int(style.aspect));
     }
-    paddingValue_->setText(StyleInspectorRules::valueText(style.padding, 1, QStringLiteral("px")));
-    cornerValue_->setText(StyleInspectorRules::valueText(style.cornerRadius, 1, QStringLiteral("px")));
-    shadowValue_->setText(StyleInspectorRules::valueText(style.shadow, 100, QStringLiteral("%")));
+    paddingValue_->setText(roundedValueText(style.padding, 1, QStringLiteral("px")));
+    cornerValue_->setText(roundedValueText(style.cornerRadius, 1, QStringLiteral("px")));
+    shadowValue_->setText(roundedValueText(style.shadow, 100, QStringLiteral("%")));
     blurLabel_->setText(formatText(l10n_.localized(BRIMORA_TEXT("Blur %d")),
                                    {StyleInspectorRules::blurNumber(style.backgroundBlur)}));
 }
