@@ -3,6 +3,7 @@
 #include "framework/movie/MediaAsset.h"
 #include "framework/movie/PreviewPlayer.h"
 #include "recording/engine/RecordingLibrary.h"
+#include "screenshot/capture/WallpaperLibrary.h"
 #include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -11,6 +12,7 @@
 #include "ui/player/PreviewFrameView.h"
 #include "video/editor/EditPreviewItem.h"
 #include "video/editor/PlayheadClock.h"
+#include "video/editor/StudioInspectorPane.h"
 #include "video/engine/EditComposition.h"
 
 #include <QDir>
@@ -47,10 +49,21 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
+    auto* mainRow = new QHBoxLayout;
+    mainRow->setSpacing(0);
+    root->addLayout(mainRow, 1);
     auto* column = new QVBoxLayout;
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
-    root->addLayout(column, 1);
+    mainRow->addLayout(column, 1);
+    auto* inspectorDivider = new QFrame(this);
+    inspectorDivider->setFrameShape(QFrame::VLine);
+    inspectorDivider->setFrameShadow(QFrame::Plain);
+    inspectorDivider->setForegroundRole(QPalette::Mid);
+    mainRow->addWidget(inspectorDivider);
+    inspector_ = new StudioInspectorPane(*this, WallpaperLibrary::shared(), ToolTheme::recordScreen(), this);
+    inspector_->setFixedWidth(StudioInspectorPane::paneWidth);
+    mainRow->addWidget(inspector_);
 
     preview_ = new PreviewFrameView(this);
     preview_->setCornerRadius(previewCornerRadius);

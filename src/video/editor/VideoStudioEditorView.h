@@ -19,6 +19,7 @@ class PreviewPlayer;
 class QLabel;
 class QFrame;
 class StudioIconButton;
+class StudioInspectorPane;
 class TransportPlayheadLabel;
 
 // The Studio Editor's content for one recording: loads the recording, its
@@ -67,6 +68,7 @@ public:
     PlayheadClock& playhead() const { return *playhead_; }
     PreviewFrameView& preview() const { return *preview_; }
     TransportPlayheadLabel& transportLabel() const { return *transportLabel_; }
+    StudioInspectorPane& inspector() const { return *inspector_; }
     bool isPlaying() const { return isPlaying_; }
 
     void seekToStart();
@@ -132,4 +134,5 @@ private:
     TransportPlayheadLabel* transportLabel_ = nullptr;
     QFrame* statusBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    StudioInspectorPane* inspector_ = nullptr;
 };
