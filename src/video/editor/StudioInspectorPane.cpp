@@ -1,6 +1,7 @@
 #include "video/editor/StudioInspectorPane.h"
 
 #include "screenshot/capture/WallpaperLibrary.h"
+#include "screenshot/model/AspectRatioTitle.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
@@ -8,12 +9,12 @@
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioChipButton.h"
+#include "ui/controls/StudioDivider.h"
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StyleSwatchButton.h"
 #include "video/editor/InspectorRows.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -50,22 +51,6 @@ double tabSpacing(StudioInspectorPane::Tab tab)
     return tab == Tab::pointerCamera || tab == Tab::audioSpeed ? 12 : 10;
 }
 
-QString aspectTitle(Aspect aspect)
-{
-    switch (aspect) {
-    case Aspect::automatic:
-        return BRIMORA_TEXT("Auto");
-    case Aspect::r16x9:
-        return BRIMORA_TEXT("16:9");
-    case Aspect::r4x3:
-        return BRIMORA_TEXT("4:3");
-    case Aspect::r1x1:
-        return BRIMORA_TEXT("1:1");
-    case Aspect::r9x16:
-        return BRIMORA_TEXT("9:16");
-    }
-    return {};
-}
 
 QLabel* heading(const QString& englishTitle, const StudioInspectorPane& pane, QWidget* parent)
 {
@@ -73,15 +58,6 @@ QLabel* heading(const QString& englishTitle, const StudioInspectorPane& pane, QW
     label->setTextFormat(Qt::PlainText);
     label->setFont(studioFont(StudioTextStyle::caption, pane.themeManager().fontScale(), QFont::DemiBold));
     return label;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
 }
 
 std::optional<GradientPreset> selectedGradient(const Fill& fill)
@@ -122,7 +98,7 @@ StudioInspectorPane::StudioInspectorPane(VideoStudioEditorView& editor, Wallpape
     auto* flow = new StudioFlowLayout(barSpacing, barSpacing, StudioFlowLayout::Alignment::leading, bar_);
     flow->setContentsMargins(12, 10, 12, 10);
     column->addWidget(bar_);
-    column->addWidget(divider(this));
+    column->addWidget(studioDivider(this));
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -319,7 +295,7 @@ void StudioInspectorPane::buildBackgroundPage(StudioInspectorPane& pane, QVBoxLa
     // The row is on screen: the first time, the library starts its one load.
     pane.wallpapers_.loadIfNeeded();
 
-    page->addWidget(divider(parent));
+    page->addWidget(studioDivider(parent));
 
     using Field = std::function<double&(VideoEditProject&)>;
     const auto row = [&](const QString& title, const QString& suffix, double multiplier, double maximum, Field field) {
@@ -336,7 +312,7 @@ void StudioInspectorPane::buildBackgroundPage(StudioInspectorPane& pane, QVBoxLa
 
     auto* aspect = new QComboBox(parent);
     for (const Aspect preset : ScreenshotStyle::allAspectRatioPresets)
-        aspect->addItem(localized(aspectTitle(preset)), int(preset));
+        aspect->addItem(localized(aspectRatioTitle(preset)), int(preset));
     aspect->setAccessibleName(localized(BRIMORA_TEXT("Aspect Ratio")));
     QObject::connect(aspect, &QComboBox::currentIndexChanged, aspect, [&pane, aspect](int index) {
         if (index < 0)

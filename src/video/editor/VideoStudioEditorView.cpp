@@ -8,6 +8,7 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ToolTheme.h"
+#include "ui/controls/StudioDivider.h"
 #include "ui/controls/StudioIconButton.h"
 #include "ui/player/PreviewFrameView.h"
 #include "video/editor/EditPreviewItem.h"
@@ -56,11 +57,7 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
     mainRow->addLayout(column, 1);
-    auto* inspectorDivider = new QFrame(this);
-    inspectorDivider->setFrameShape(QFrame::VLine);
-    inspectorDivider->setFrameShadow(QFrame::Plain);
-    inspectorDivider->setForegroundRole(QPalette::Mid);
-    mainRow->addWidget(inspectorDivider);
+    mainRow->addWidget(studioDivider(this, QFrame::VLine));
     inspector_ = new StudioInspectorPane(*this, WallpaperLibrary::shared(), ToolTheme::recordScreen(), this);
     inspector_->setFixedWidth(StudioInspectorPane::paneWidth);
     mainRow->addWidget(inspector_);
