@@ -192,6 +192,8 @@ void StudioInspectorPane::rebuildPage()
     stack->setSpacing(int(tabSpacing(tab)));
     outer->addLayout(stack);
     outer->addStretch(1);
+    if (const auto builder = builders_.value(int(tab)))
+        builder(*this, stack);
     // The old page goes once its events are done: the rebuild may come from one of its own controls.
     if (QWidget* old = scroll_->takeWidget()) {
         old->hide();
@@ -199,8 +201,8 @@ void StudioInspectorPane::rebuildPage()
     }
     page_ = page;
     scroll_->setWidget(page);
-    if (const auto builder = builders_.value(int(tab)))
-        builder(*this, stack);
+    // A page given to a scroll area already on screen stays hidden until shown.
+    page->show();
     builtShape_ = currentShape();
     ++buildCount_;
     Q_EMIT pageBuilt();

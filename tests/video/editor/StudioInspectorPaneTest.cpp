@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -193,8 +194,10 @@ TEST_F(Inspector, PressingAChipChangesOnlyTheTab)
     QSignalSpy changes(&editor, &VideoStudioEditorView::projectChanged);
     QSignalSpy selections(&editor, &VideoStudioEditorView::selectionChanged);
 
+    pane->show();
     pane->chips()[1]->click();
     EXPECT_EQ(editor.inspectorTab(), Tab::zoom);
+    EXPECT_TRUE(pane->page()->isVisible()) << "a page given to a shown scroll area stays hidden unless shown";
     EXPECT_TRUE(pane->chips()[1]->isSelected());
     EXPECT_FALSE(pane->chips()[0]->isSelected());
     EXPECT_EQ(pane->backgroundControls().plainButton, nullptr) << "the background page is gone";

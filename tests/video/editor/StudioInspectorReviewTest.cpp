@@ -63,8 +63,8 @@ TEST(StudioInspectorReview, BackgroundTabInLightAndDarkAtEachFontSize)
             ASSERT_EQ(swatches.size(), 8);
             for (const StyleSwatchButton* swatch : swatches) {
                 const QRect area = swatch->swatchRect().toAlignedRect();
-                const QPoint topLeft = area.topLeft() + QPoint(4, 4);
-                const QPoint bottomRight = area.bottomRight() - QPoint(4, 4);
+                const QPoint topLeft = area.topLeft() + QPoint(3, 3);
+                const QPoint bottomRight = area.bottomRight() - QPoint(3, 3);
                 EXPECT_TRUE(near(at(swatch, topLeft), swatch->color(), 16))
                     << swatch->accessibleName().toStdString() << rgb(at(swatch, topLeft)) << rgb(swatch->color());
                 EXPECT_TRUE(near(at(swatch, bottomRight), swatch->endColor(), 16))
