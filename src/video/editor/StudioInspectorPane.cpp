@@ -335,7 +335,9 @@ void StudioInspectorPane::buildBackgroundPage(StudioInspectorPane& pane, QVBoxLa
         const QList<WallpaperLibrary::Item>& items = pane.wallpapers_.items();
         for (qsizetype i = 0; i < controls.wallpapers.size() && i < items.size(); ++i)
             controls.wallpapers[i]->setOutlined(wallpaper == QUrl::fromLocalFile(items[i].path));
-        controls.plainButton->setStyle(StudioSecondaryButtonStyle{plain, pane.theme_.primary, false});
+        // A new style lays the button out again; only a change of state needs one.
+        if (controls.plainButton->secondaryStyle()->isActive != plain)
+            controls.plainButton->setStyle(StudioSecondaryButtonStyle{plain, pane.theme_.primary, false});
         for (QWidget* row : {static_cast<QWidget*>(controls.padding), static_cast<QWidget*>(controls.cornerRadius),
                              static_cast<QWidget*>(controls.shadow)})
             InspectorRows::setDependentEnabled(row, !plain);
