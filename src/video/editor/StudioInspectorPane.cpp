@@ -192,6 +192,7 @@ void StudioInspectorPane::rebuildPage()
     stack->setSpacing(int(tabSpacing(tab)));
     outer->addLayout(stack);
     outer->addStretch(1);
+    // Built before it goes on screen: widgets added to a shown page would stay hidden.
     if (const auto builder = builders_.value(int(tab)))
         builder(*this, stack);
     // The old page goes once its events are done: the rebuild may come from one of its own controls.
@@ -201,8 +202,6 @@ void StudioInspectorPane::rebuildPage()
     }
     page_ = page;
     scroll_->setWidget(page);
-    // A page given to a scroll area already on screen stays hidden until shown.
-    page->show();
     builtShape_ = currentShape();
     ++buildCount_;
     Q_EMIT pageBuilt();

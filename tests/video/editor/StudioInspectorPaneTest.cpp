@@ -197,7 +197,6 @@ TEST_F(Inspector, PressingAChipChangesOnlyTheTab)
     pane->show();
     pane->chips()[1]->click();
     EXPECT_EQ(editor.inspectorTab(), Tab::zoom);
-    EXPECT_TRUE(pane->page()->isVisible()) << "a page given to a shown scroll area stays hidden unless shown";
     EXPECT_TRUE(pane->chips()[1]->isSelected());
     EXPECT_FALSE(pane->chips()[0]->isSelected());
     EXPECT_EQ(pane->backgroundControls().plainButton, nullptr) << "the background page is gone";
@@ -210,7 +209,9 @@ TEST_F(Inspector, PressingAChipChangesOnlyTheTab)
         page->addWidget(new QLabel(QStringLiteral("masks page"), page->parentWidget()));
     });
     pane->chips()[2]->click();
-    EXPECT_EQ(pane->page()->findChildren<QLabel*>().size(), 1);
+    const QList<QLabel*> labels = pane->page()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_TRUE(labels[0]->isVisible()) << "a page's widgets made while it is on screen stay hidden";
 }
 
 TEST_F(Inspector, TheWallpaperSectionAppearsOnceTheLibraryPublishesWithoutASecondLoad)
