@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int changes = 200;
+constexpr int inspectorRedrawChanges = 200;
 
-double p95(std::vector<double> values)
+double inspectorRedrawP95(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const std::size_t index = std::size_t(std::ceil(0.95 * double(values.size()))) - 1;
@@ -36,11 +36,11 @@ double p95(std::vector<double> values)
 }
 
 // Times each round's change and the render of the widget into a fresh frame.
-std::vector<double> redraws(QWidget& widget, const std::function<void(int)>& change)
+std::vector<double> inspectorRedraws(QWidget& widget, const std::function<void(int)>& change)
 {
     QImage frame(widget.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> ms;
-    for (int round = 0; round <= changes; ++round) {
+    for (int round = 0; round <= inspectorRedrawChanges; ++round) {
         frame.fill(Qt::transparent);
         QElapsedTimer clock;
         clock.start();
@@ -75,7 +75,7 @@ int inspectorRedrawRun(const QStringList& arguments)
     StudioInspectorPane& pane = editor.inspector();
     pane.resize(StudioInspectorPane::paneWidth, 760);
     const int builds = pane.buildCount();
-    const std::vector<double> ours = redraws(pane, [&](int round) {
+    const std::vector<double> ours = inspectorRedraws(pane, [&](int round) {
         VideoEditProject project = editor.project();
         project.background.padding = double(round % 140);
         project.background.shadow = double(round % 100) / 100;
@@ -97,21 +97,23 @@ int inspectorRedrawRun(const QStringList& arguments)
         }
     }
     floor.resize(pane.size());
-    const std::vector<double> plain = redraws(floor, [&](int round) {
+    const std::vector<double> plain = inspectorRedraws(floor, [&](int round) {
         labels[round % labels.size()]->setText(QStringLiteral("%1px").arg(round % 140));
         sliders[round % sliders.size()]->setValue(round % 100);
     });
 
-    const double oursP95 = p95(ours);
-    const double floorP95 = p95(plain);
+    const double oursP95 = inspectorRedrawP95(ours);
+    const double floorP95 = inspectorRedrawP95(plain);
     out << "pane: " << StudioInspectorPane::paneWidth << " x 760, background tab, " << widgetCount << " widgets, "
-        << changes << " project changes (padding and shadow)\n";
+        << inspectorRedrawChanges << " project changes (padding and shadow)\n";
     out << "page builds during the changes: " << pane.buildCount() - builds << "\n";
     out << "ours: p95 " << QString::number(oursP95, 'f', 3) << " ms, median "
         << QString::number(peertiming::median(ours), 'f', 3) << " ms from change to redrawn pane\n";
     out << "floor (plain Qt window, " << widgetCount << " widgets): p95 " << QString::number(floorP95, 'f', 3)
         << " ms, median " << QString::number(peertiming::median(plain), 'f', 3) << " ms\n";
     out << "ratio ours/floor (p95): " << QString::number(oursP95 / floorP95, 'f', 3) << "\n";
+    out << "ratio ours/floor (median): "
+        << QString::number(peertiming::median(ours) / peertiming::median(plain), 'f', 3) << "\n";
     return 0;
 }
 
