@@ -12,4 +12,6 @@ list(APPEND BRIMORA_BENCH_SOURCES video/TranscriptionBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_transcription)
 # The Studio Editor's preview: opening and exact seeks.
 list(APPEND BRIMORA_BENCH_SOURCES video/EditorSeekBench.cpp)
+# The Studio Editor's inspector: a project change to the redrawn pane.
+list(APPEND BRIMORA_BENCH_SOURCES video/InspectorRedrawBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_editor)

@@ -14,12 +14,14 @@ list(APPEND UI_SOURCES
   controls/RoundedWindowMask.cpp
   controls/FittedText.cpp
   controls/StudioActionTile.cpp
+  controls/StyleSwatchButton.cpp
   controls/StudioButton.cpp
   controls/StudioButtonStyles.cpp
   controls/StudioCard.cpp
   controls/StudioChipButton.cpp
   controls/StudioControlColors.cpp
   controls/AccentHighlight.cpp
+  controls/AdaptiveTileGrid.cpp
   controls/StudioFlowLayout.cpp
   controls/StudioIconButton.cpp
   controls/StudioSwitch.cpp

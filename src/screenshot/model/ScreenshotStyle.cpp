@@ -1,7 +1,9 @@
 #include "screenshot/model/ScreenshotStyle.h"
+#include "screenshot/model/AspectRatioTitle.h"
 
 #include "screenshot/model/EnumNames.h"
 #include "screenshot/model/Hasher.h"
+#include "services/localization/LocalizationCenter.h"
 
 namespace {
 
@@ -67,6 +69,24 @@ std::optional<double> ScreenshotStyle::ratio(AspectRatioPreset preset)
 QString toString(ScreenshotStyle::GradientPreset preset) { return enumName(gradientNames, preset); }
 QString toString(ScreenshotStyle::AspectRatioPreset preset) { return enumName(aspectNames, preset); }
 QString toString(ScreenshotStyle::WindowFrame frame) { return enumName(frameNames, frame); }
+
+QString aspectRatioTitle(ScreenshotStyle::AspectRatioPreset preset)
+{
+    using Aspect = ScreenshotStyle::AspectRatioPreset;
+    switch (preset) {
+    case Aspect::automatic:
+        return BRIMORA_TEXT("Auto");
+    case Aspect::r16x9:
+        return BRIMORA_TEXT("16:9");
+    case Aspect::r4x3:
+        return BRIMORA_TEXT("4:3");
+    case Aspect::r1x1:
+        return BRIMORA_TEXT("1:1");
+    case Aspect::r9x16:
+        return BRIMORA_TEXT("9:16");
+    }
+    return {};
+}
 QString toString(ScreenshotStyle::Fill::Kind kind) { return enumName(fillNames, kind); }
 
 std::optional<ScreenshotStyle::GradientPreset> gradientPresetFromString(const QString& raw)

@@ -106,7 +106,9 @@ QWidget* ScreenshotStyleInspector::buildBackgroundCard()
     gradientGrid->setHorizontalSpacing(6);
     int index = 0;
     for (ScreenshotStyle::GradientPreset preset : ScreenshotStyle::allGradientPresets) {
-        auto* swatch = StyleSwatchButton::gradient(preset, theme_.primary, gradients);
+        const ScreenshotStyle::GradientColors colors = ScreenshotStyle::colors(preset);
+        auto* swatch = StyleSwatchButton::gradient(colors.start.toColor(), colors.end.toColor(), theme_.primary,
+                                                   gradients);
         swatch->setAccessibleName(toString(preset));
         connect(swatch, &QAbstractButton::clicked, this, [this, preset] { applyGradientPreset(preset); });
         gradientSwatches_.append(swatch);
@@ -126,7 +128,7 @@ QWidget* ScreenshotStyleInspector::buildBackgroundCard()
     auto* swatchRow = new QHBoxLayout;
     swatchRow->setSpacing(6);
     for (const RGBAColor& color : StyleInspectorRules::solidSwatches()) {
-        auto* swatch = StyleSwatchButton::solid(color, theme_.primary, solids);
+        auto* swatch = StyleSwatchButton::solid(color.toColor(), theme_.primary, solids);
         connect(swatch, &QAbstractButton::clicked, this, [this, color] { applySolidSwatch(color); });
         solidSwatches_.append(swatch);
         swatchRow->addWidget(swatch);

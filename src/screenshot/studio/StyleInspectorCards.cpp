@@ -3,12 +3,14 @@
 #include "screenshot/studio/ScreenshotStyleInspector.h"
 
 #include "screenshot/capture/WallpaperLibrary.h"
+#include "screenshot/model/AspectRatioTitle.h"
 #include "screenshot/studio/StyleInspectorWidgets.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/ContinuousRange.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioSymbolView.h"
@@ -43,22 +45,6 @@ QString frameTitle(WindowFrame frame)
     return {};
 }
 
-QString aspectTitle(Aspect aspect)
-{
-    switch (aspect) {
-    case Aspect::automatic:
-        return BRIMORA_TEXT("Auto");
-    case Aspect::r16x9:
-        return BRIMORA_TEXT("16:9");
-    case Aspect::r4x3:
-        return BRIMORA_TEXT("4:3");
-    case Aspect::r1x1:
-        return BRIMORA_TEXT("1:1");
-    case Aspect::r9x16:
-        return BRIMORA_TEXT("9:16");
-    }
-    return {};
-}
 
 int sliderPosition(double value, double steps) { return int(std::lround(value * steps)); }
 
@@ -295,9 +281,9 @@ void ScreenshotStyleInspector::refresh()
         const QSignalBlocker quiet(aspectPicker_);
         aspectPicker_->setCurrentIndex(int(style.aspect));
     }
-    paddingValue_->setText(StyleInspectorRules::valueText(style.padding, 1, QStringLiteral("px")));
-    cornerValue_->setText(StyleInspectorRules::valueText(style.cornerRadius, 1, QStringLiteral("px")));
-    shadowValue_->setText(StyleInspectorRules::valueText(style.shadow, 100, QStringLiteral("%")));
+    paddingValue_->setText(roundedValueText(style.padding, 1, QStringLiteral("px")));
+    cornerValue_->setText(roundedValueText(style.cornerRadius, 1, QStringLiteral("px")));
+    shadowValue_->setText(roundedValueText(style.shadow, 100, QStringLiteral("%")));
     blurLabel_->setText(formatText(l10n_.localized(BRIMORA_TEXT("Blur %d")),
                                    {StyleInspectorRules::blurNumber(style.backgroundBlur)}));
 }
@@ -337,7 +323,7 @@ void ScreenshotStyleInspector::refreshTexts()
         framePicker_->setItemText(i, l10n_.localized(frameTitle(ScreenshotStyle::allWindowFrames[std::size_t(i)])));
     for (int i = 0; i < aspectPicker_->count(); ++i)
         aspectPicker_->setItemText(i,
-                                   l10n_.localized(aspectTitle(ScreenshotStyle::allAspectRatioPresets[std::size_t(i)])));
+                                   l10n_.localized(aspectRatioTitle(ScreenshotStyle::allAspectRatioPresets[std::size_t(i)])));
 
     for (QLabel* value : {paddingValue_, cornerValue_, shadowValue_, finalSize_}) {
         value->setFont(studioFont(StudioTextStyle::micro, scale, {}, {}, true));

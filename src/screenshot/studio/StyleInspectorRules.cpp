@@ -49,12 +49,6 @@ void applyPaddingRule(ScreenshotStyle& style)
         style.padding = paddingAfterPlain;
 }
 
-QString valueText(double value, double scale, const QString& unit)
-{
-    // std::round takes halves away from zero.
-    return QString::number(qint64(std::round(value * scale))) + unit;
-}
-
 qint64 blurNumber(double blur) { return qint64(std::trunc(blur)); }
 
 FillTab tabAfterFillChange(FillTab shown, const ScreenshotStyle::Fill& fill)

@@ -26,9 +26,6 @@ inline constexpr double paddingAfterPlain = 56;
 // A backdrop chosen after Plain brings the padding back: exactly 0 becomes 56.
 void applyPaddingRule(ScreenshotStyle& style);
 
-// A slider's shown value: value × scale rounded half away from zero, then the
-// unit with no space ("56px", "46%").
-QString valueText(double value, double scale, const QString& unit);
 // The blur's whole number, its fraction dropped.
 qint64 blurNumber(double blur);
 

@@ -2,10 +2,10 @@
 
 #include "screenshot/model/ScreenshotStyle.h"
 #include "ui/controls/FittedText.h"
+#include "ui/controls/StyleSwatchButton.h"
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QImage>
 
 // The hand-painted pieces of the style inspector's Background card.
 
@@ -28,38 +28,4 @@ protected:
 private:
     QColor accent_;
     bool isSelected_ = false;
-};
-
-// A swatch: a gradient bar, a solid circle, a wallpaper thumbnail or the
-// colour well that opens the picker; outlined while it is the style's fill.
-class StyleSwatchButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    enum class Shape { gradient, solid, thumbnail, well };
-
-    StyleSwatchButton(Shape shape, QColor accent, QWidget* parent = nullptr);
-
-    static StyleSwatchButton* gradient(ScreenshotStyle::GradientPreset preset, QColor accent, QWidget* parent);
-    static StyleSwatchButton* solid(const RGBAColor& color, QColor accent, QWidget* parent);
-    static StyleSwatchButton* thumbnail(const QImage& image, QColor accent, QWidget* parent);
-
-    Shape shape() const { return shape_; }
-    // The two colours of a gradient, the one of a solid swatch or the well.
-    void setColors(QColor start, QColor end);
-    QColor color() const { return start_; }
-    bool isOutlined() const { return isOutlined_; }
-    void setOutlined(bool outlined);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    Shape shape_;
-    QColor accent_;
-    QColor start_;
-    QColor end_;
-    QImage image_;
-    bool isOutlined_ = false;
 };

@@ -6181,6 +6181,32 @@
     <message>
         <source>Drag blocks to move · Drag edges to resize · Click ruler to scrub</source>
         <translation>Kéo khối để di chuyển · Kéo mép để đổi độ dài · Nhấp thước để tua</translation>
+        <source>Background Gradient</source>
+        <translation>Nền chuyển sắc</translation>
+    </message>
+    <message>
+        <source>Wallpapers</source>
+        <translation>Hình nền</translation>
+    </message>
+    <message>
+        <source>Plain Video</source>
+        <translation>Video trơn</translation>
+    </message>
+    <message>
+        <source>Corner Radius</source>
+        <translation>Bo góc</translation>
+    </message>
+    <message>
+        <source>Background Blur</source>
+        <translation>Làm mờ nền</translation>
+    </message>
+    <message>
+        <source>Aspect Ratio</source>
+        <translation>Tỉ lệ khung hình</translation>
+    </message>
+    <message>
+        <source>Studio Render</source>
+        <translation>Xuất bản dựng Studio</translation>
     </message>
 </context>
 </TS>

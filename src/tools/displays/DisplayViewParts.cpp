@@ -2,6 +2,7 @@
 
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/StudioControlColors.h"
+#include "ui/controls/StudioDivider.h"
 #include "ui/icons/StudioIcons.h"
 #include "ui/pages/StatusColors.h"
 
@@ -73,14 +74,7 @@ QIcon symbolIcon(const QString& symbol, const QColor& color, int side, qreal rat
     return QIcon(QPixmap::fromImage(image));
 }
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
+QFrame* divider(QWidget* parent) { return studioDivider(parent); }
 
 QColor secondary(const QWidget& widget) { return StudioControlColors::secondaryOf(widget); }
 QColor orange(const QWidget& widget) { return StatusColors::orange(StudioControlColors::colorSchemeOf(widget)); }

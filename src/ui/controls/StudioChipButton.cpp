@@ -26,7 +26,7 @@ StudioChipButton::StudioChipButton(QString title, std::optional<QString> subtitl
     : QAbstractButton(parent)
     , subtitle_(std::move(subtitle))
     , theme_(std::move(theme))
-    , compact_(compact)
+    , size_(compact ? Size::compact : Size::regular)
     , themeManager_(themeManager)
 {
     title_ = title;
@@ -39,9 +39,17 @@ StudioChipButton::StudioChipButton(QString title, std::optional<QString> subtitl
     connect(this, &QAbstractButton::toggled, this, &StudioChipButton::refresh);
 }
 
-StudioChipButton::Metrics StudioChipButton::metrics(bool compact)
+StudioChipButton::Metrics StudioChipButton::metrics(Size size)
 {
-    return compact ? Metrics{6.5, 13, 11, 6.5} : Metrics{7.5, 13.5, 14, 8};
+    switch (size) {
+    case Size::compact:
+        return {6.5, 13, 11, 6.5};
+    case Size::tab:
+        return {6.5, 12, 9, 5.5};
+    case Size::regular:
+        break;
+    }
+    return {7.5, 13.5, 14, 8};
 }
 
 void StudioChipButton::setTitle(const QString& title)
@@ -63,9 +71,11 @@ void StudioChipButton::setTheme(const ToolTheme& theme)
     update();
 }
 
-void StudioChipButton::setCompact(bool compact)
+void StudioChipButton::setCompact(bool compact) { setSize(compact ? Size::compact : Size::regular); }
+
+void StudioChipButton::setSize(Size size)
 {
-    compact_ = compact;
+    size_ = size;
     refresh();
 }
 
@@ -107,7 +117,7 @@ QColor StudioChipButton::strokeColor() const
 
 QFont StudioChipButton::titleFont() const
 {
-    return studioCustomFont(metrics(compact_).titleBaseSize, isSelected() ? QFont::DemiBold : QFont::Medium,
+    return studioCustomFont(metrics(size_).titleBaseSize, isSelected() ? QFont::DemiBold : QFont::Medium,
                             StudioFontDesign::standard, false, themeManager_.fontScale());
 }
 
@@ -118,7 +128,7 @@ QFont StudioChipButton::subtitleFont() const
 
 QSize StudioChipButton::sizeHint() const
 {
-    const Metrics m = metrics(compact_);
+    const Metrics m = metrics(size_);
     const QFontMetricsF title(titleFont());
     double width = title.horizontalAdvance(title_);
     double height = title.height();
@@ -147,7 +157,7 @@ void StudioChipButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const Metrics m = metrics(compact_);
+    const Metrics m = metrics(size_);
     const QRectF box(rect());
     RoundedSurface::fill(p, box, m.cornerRadius, {fillColor()});
     RoundedSurface::strokeInside(p, box, m.cornerRadius, strokeColor(), borderWidth);

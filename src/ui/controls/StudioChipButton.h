@@ -28,7 +28,10 @@ public:
         double verticalPadding;
         friend bool operator==(const Metrics&, const Metrics&) = default;
     };
-    static Metrics metrics(bool compact);
+    // Compact and regular chips pick and filter; a tab chip switches an inspector's page.
+    enum class Size { regular, compact, tab };
+    static Metrics metrics(Size size);
+    static Metrics metrics(bool compact) { return metrics(compact ? Size::compact : Size::regular); }
     static constexpr double lineSpacing = 1.5;
     static constexpr double borderWidth = 1;
 
@@ -41,8 +44,10 @@ public:
     void setSelected(bool selected) { setChecked(selected); }
     const ToolTheme& theme() const { return theme_; }
     void setTheme(const ToolTheme& theme);
-    bool isCompact() const { return compact_; }
+    bool isCompact() const { return size_ == Size::compact; }
     void setCompact(bool compact);
+    Size size() const { return size_; }
+    void setSize(Size size);
 
     bool usesAccentTheme() const;
     ColorScheme colorScheme() const;
@@ -67,7 +72,7 @@ private:
 
     std::optional<QString> subtitle_;
     ToolTheme theme_;
-    bool compact_;
+    Size size_;
     ThemeManager& themeManager_;
     QString title_;
 };

@@ -3,14 +3,17 @@
 #include "framework/movie/MediaAsset.h"
 #include "framework/movie/PreviewPlayer.h"
 #include "recording/engine/RecordingLibrary.h"
+#include "screenshot/capture/WallpaperLibrary.h"
 #include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ToolTheme.h"
+#include "ui/controls/StudioDivider.h"
 #include "ui/controls/StudioIconButton.h"
 #include "ui/player/PreviewFrameView.h"
 #include "video/editor/EditPreviewItem.h"
 #include "video/editor/PlayheadClock.h"
+#include "video/editor/StudioInspectorPane.h"
 #include "video/editor/StudioTimelineView.h"
 #include "video/engine/EditComposition.h"
 
@@ -48,10 +51,17 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
+    auto* mainRow = new QHBoxLayout;
+    mainRow->setSpacing(0);
+    root->addLayout(mainRow, 1);
     auto* column = new QVBoxLayout;
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
-    root->addLayout(column, 1);
+    mainRow->addLayout(column, 1);
+    mainRow->addWidget(studioDivider(this, QFrame::VLine));
+    inspector_ = new StudioInspectorPane(*this, WallpaperLibrary::shared(), ToolTheme::recordScreen(), this);
+    inspector_->setFixedWidth(StudioInspectorPane::paneWidth);
+    mainRow->addWidget(inspector_);
 
     preview_ = new PreviewFrameView(this);
     preview_->setCornerRadius(previewCornerRadius);

@@ -20,6 +20,7 @@ class PreviewPlayer;
 class QLabel;
 class QFrame;
 class StudioIconButton;
+class StudioInspectorPane;
 class StudioTimelineView;
 class TransportPlayheadLabel;
 
@@ -75,6 +76,7 @@ public:
     // project, and again once the editor closes.
     const AudioWaveform& systemWaveform() const { return systemWaveform_; }
     const AudioWaveform& micWaveform() const { return micWaveform_; }
+    StudioInspectorPane& inspector() const { return *inspector_; }
     bool isPlaying() const { return isPlaying_; }
 
     void seekToStart();
@@ -146,4 +148,5 @@ private:
     StudioTimelineView* timeline_ = nullptr;
     QFrame* statusBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    StudioInspectorPane* inspector_ = nullptr;
 };

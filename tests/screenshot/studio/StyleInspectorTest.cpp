@@ -6,6 +6,7 @@
 #include "screenshot/studio/StyleInspectorRules.h"
 #include "screenshot/studio/StyleInspectorWidgets.h"
 #include "support/ReviewInEveryLook.h"
+#include "ui/controls/ContinuousRange.h"
 #include "ui/controls/StudioButton.h"
 
 #include <QColorDialog>
@@ -54,7 +55,7 @@ TEST(StyleInspectorRules, FillTabsValueTextsAndThePaddingRule)
     } values[] = {{55.5, 1, "px", "56px"}, {0, 1, "px", "0px"}, {140, 1, "px", "140px"}, {0.456, 100, "%", "46%"},
                   {1, 100, "%", "100%"},   {0, 100, "%", "0%"}, {0.445, 100, "%", "45%"}};
     for (const auto& v : values)
-        EXPECT_EQ(StyleInspectorRules::valueText(v.value, v.scale, QString::fromLatin1(v.unit)),
+        EXPECT_EQ(roundedValueText(v.value, v.scale, QString::fromLatin1(v.unit)),
                   QString::fromLatin1(v.shown));
     EXPECT_EQ(StyleInspectorRules::blurNumber(12.9), 12);
 

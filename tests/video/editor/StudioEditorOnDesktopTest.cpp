@@ -1,7 +1,8 @@
 // The Studio Editor on a real desktop: the window's size from the work area,
 // its minimum size as the window manager sees it, its title, one window per
-// recording, the transport running without a sound server, and a trim handle
-// dragged with the X server's own pointer reaching the recording's sidecar.
+// recording, the transport running without a sound server, a trim handle
+// dragged with the X server's own pointer reaching the recording's sidecar, and
+// a gradient swatch clicked in the inspector reaching the sidecar and the preview.
 #include "framework/movie/MovieFixtures.h"
 #include "framework/movie/PreviewPlayer.h"
 #include "services/purge/ManualPurgeScheduler.h"
@@ -9,14 +10,21 @@
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
 #include "support/X11Probe.h"
+#include "ui/controls/StyleSwatchButton.h"
+#include "ui/player/PreviewFrameView.h"
 #include "video/editor/PlayheadClock.h"
+#include "video/editor/StudioInspectorPane.h"
 #include "video/editor/StudioTimelineView.h"
 #include "video/editor/VideoStudioEditorView.h"
 #include "video/editor/VideoStudioWindowController.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +65,28 @@ std::optional<VideoEditProject> sidecarOf(const QString& recording)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return VideoEditProject::decode(file.readAll());
+// Runs xdotool to its end while this process serves events (the window it
+// clicks is ours); true when it succeeded.
+bool xdotoolServing(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The fill the recording's edit sidecar holds, as JSON; empty while there is none.
+QJsonObject sidecarFill(const QString& recording)
+{
+    QFile file(VideoEditProject::sidecarPath(recording));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("background")).toObject().value(
+        QStringLiteral("fill")).toObject();
 }
 
 class StudioEditorOnDesktop : public ::testing::Test {
@@ -173,6 +203,37 @@ TEST_F(StudioEditorOnDesktop, DraggingTheLeftTrimHandleSavesTheNewStart)
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->captions, edit.captions) << "nothing else of the edit changed";
     EXPECT_EQ(saved->zoomSegments, edit.zoomSegments);
+TEST_F(StudioEditorOnDesktop, ClickingTheMidnightSwatchSavesTheFillAndRedrawsThePreview)
+{
+    const QString path = MovieFixtures::make(dir.filePath(QStringLiteral("Demo.mov")), 2, 320, 180);
+    const QUrl demo = QUrl::fromLocalFile(path);
+    controller.open(demo);
+    QWidget* window = controller.windows().value(demo);
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    auto* editor = window->findChild<VideoStudioEditorView*>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(waitUntil([&] { return editor->player().isLoaded() && !editor->preview().frameRect().isEmpty(); },
+                          20000));
+    const StyleSwatchButton* midnight = editor->inspector().backgroundControls().gradients.last();
+    ASSERT_EQ(midnight->accessibleName(), QStringLiteral("midnight"));
+    const QPoint target = window->geometry().topLeft() + midnight->mapTo(window, midnight->rect().center());
+    ASSERT_TRUE(xdotoolServing({QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y()),
+                                QStringLiteral("click"), QStringLiteral("1")}));
+    const QJsonObject expected{{QStringLiteral("gradient"), QJsonObject{{QStringLiteral("_0"), QStringLiteral("midnight")}}}};
+    EXPECT_TRUE(waitUntil([&] { return sidecarFill(path) == expected; }, 2000))
+        << QJsonDocument(sidecarFill(path)).toJson().toStdString();
+
+    // The rebuilt preview: the gradient's first colour just inside the frame's top-left corner.
+    const QColor midnightA = QColor::fromRgbF(0.09f, 0.11f, 0.16f);
+    QColor shown;
+    const auto probeShown = [&] {
+        const QPoint probe = editor->preview().mapTo(window, editor->preview().frameRect().topLeft() + QPoint(12, 12));
+        const QImage grab = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+        shown = grab.pixelColor(probe * grab.devicePixelRatio());
+        return std::abs(shown.red() - midnightA.red()) <= 6 && std::abs(shown.green() - midnightA.green()) <= 6
+            && std::abs(shown.blue() - midnightA.blue()) <= 6;
+    };
+    EXPECT_TRUE(waitUntil(probeShown, 20000)) << shown.name().toStdString();
 }
 
 } // namespace

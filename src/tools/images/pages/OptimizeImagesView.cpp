@@ -7,7 +7,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
-#include "tools/images/pages/AdaptiveTileGrid.h"
+#include "ui/controls/AdaptiveTileGrid.h"
 #include "tools/images/pages/OptimizeImagesStore.h"
 #include "ui/controls/AccentHighlight.h"
 #include "ui/controls/QueuedFilesCard.h"

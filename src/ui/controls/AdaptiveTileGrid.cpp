@@ -1,4 +1,4 @@
-#include "tools/images/pages/AdaptiveTileGrid.h"
+#include "ui/controls/AdaptiveTileGrid.h"
 
 #include <QResizeEvent>
 
@@ -6,7 +6,12 @@
 #include <cmath>
 
 AdaptiveTileGrid::AdaptiveTileGrid(double minimumColumnWidth, double spacing, QWidget* parent)
-    : QWidget(parent), minimumColumnWidth_(minimumColumnWidth), spacing_(spacing)
+    : AdaptiveTileGrid(minimumColumnWidth, spacing, spacing, parent)
+{
+}
+
+AdaptiveTileGrid::AdaptiveTileGrid(double minimumColumnWidth, double spacing, double rowSpacing, QWidget* parent)
+    : QWidget(parent), minimumColumnWidth_(minimumColumnWidth), spacing_(spacing), rowSpacing_(rowSpacing)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -40,7 +45,7 @@ int AdaptiveTileGrid::heightForWidth(int width) const
         return 0;
     const int columns = columnCount(width, minimumColumnWidth_, spacing_);
     const int rows = int((tiles_.size() + columns - 1) / columns);
-    return rows * rowHeight() + int(std::lround((rows - 1) * spacing_));
+    return rows * rowHeight() + int(std::lround((rows - 1) * rowSpacing_));
 }
 
 QSize AdaptiveTileGrid::sizeHint() const
@@ -71,6 +76,6 @@ void AdaptiveTileGrid::place()
         const int column = int(i % columns);
         const int x = int(std::lround(column * (columnWidth + spacing_)));
         const int right = int(std::lround(column * (columnWidth + spacing_) + columnWidth));
-        tiles_[i]->setGeometry(x, int(std::lround(row * (height + spacing_))), right - x, height);
+        tiles_[i]->setGeometry(x, int(std::lround(row * (height + rowSpacing_))), right - x, height);
     }
 }

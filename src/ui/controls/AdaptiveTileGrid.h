@@ -4,11 +4,13 @@
 #include <QWidget>
 
 // Tiles in as many equal columns as fit at a minimum column width, filled row by
-// row; one column when even that does not fit.
+// row; one column when even that does not fit. Rows are as far apart as columns
+// unless given a row spacing of their own.
 class AdaptiveTileGrid : public QWidget {
     Q_OBJECT
 public:
     AdaptiveTileGrid(double minimumColumnWidth, double spacing, QWidget* parent = nullptr);
+    AdaptiveTileGrid(double minimumColumnWidth, double spacing, double rowSpacing, QWidget* parent = nullptr);
 
     static int columnCount(double width, double minimumColumnWidth, double spacing);
 
@@ -30,5 +32,6 @@ private:
 
     double minimumColumnWidth_;
     double spacing_;
+    double rowSpacing_;
     QList<QWidget*> tiles_;
 };
