@@ -13,3 +13,5 @@ list(APPEND BRIMORA_BENCH_DEPS brimora_video_transcription)
 # The Studio Editor's preview: opening and exact seeks.
 list(APPEND BRIMORA_BENCH_SOURCES video/EditorSeekBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_editor)
+# The editor's auto-blur scan at the playhead.
+list(APPEND BRIMORA_BENCH_SOURCES video/AutoBlurScanBench.cpp)

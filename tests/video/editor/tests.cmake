@@ -1,7 +1,8 @@
 # Tests of the Studio Editor windows and the editor view.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/editor/VideoStudioWindowControllerTest.cpp
-  video/editor/VideoStudioEditorViewTest.cpp)
+  video/editor/VideoStudioEditorViewTest.cpp
+  video/editor/EditorActionsTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/editor/StudioEditorOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES StudioEditorOnDesktop)
 list(APPEND BRIMORA_TEST_DEPS brimora_video_editor)
