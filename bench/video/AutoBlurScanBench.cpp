@@ -21,7 +21,7 @@ bool makeRecording(const QString& path, qint64 seconds)
     const QString line = QStringLiteral("drawtext=fontfile=%1:fontsize=40:fontcolor=black:x=80:y=%2:text=%3");
     const QString page = QStringLiteral("color=c=white:s=1280x720:r=30:d=%1,").arg(seconds)
         + line.arg(kFont).arg(160).arg(QStringLiteral("Contact alice@example.com for access"))
-        + QLatin1Char(',') + line.arg(kFont).arg(320).arg(QStringLiteral("Quarterly report draft, page 3"))
+        + QLatin1Char(',') + line.arg(kFont).arg(320).arg(QStringLiteral("Quarterly report draft page 3"))
         + QLatin1Char(',') + line.arg(kFont).arg(480).arg(QStringLiteral("Server 192.168.10.24 is up"));
     return peertiming::runPeer(QStringLiteral("ffmpeg"),
                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
@@ -40,6 +40,9 @@ int autoBlurScan(const QStringList& arguments)
     const qint64 seconds = peertiming::numberAfter(arguments, QStringLiteral("--seconds"), 60);
     // Between key frames, so both sides decode from the one before.
     const double at = seconds * 0.55;
+    // tesseract's own OpenMP threads cost far more than they gain on one page;
+    // the engine keeps to one thread, and the peer is given the same.
+    qputenv("OMP_THREAD_LIMIT", "1");
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("recording.mp4"));
     if (!dir.isValid() || !makeRecording(input, seconds)) {
