@@ -36,11 +36,16 @@ std::pair<double, double> spanAtPlayhead(double t, double total, double tail, do
     return {start, std::min(start + length, total)};
 }
 
+// The project with the segments added to one of its lists, kept in order of start.
 template <typename Segment>
-void sortByStart(QList<Segment>& segments)
+VideoEditProject withSegmentsAdded(VideoEditProject project, QList<Segment> VideoEditProject::*list,
+                                   const QList<Segment>& added)
 {
+    QList<Segment>& segments = project.*list;
+    segments.append(added);
     std::stable_sort(segments.begin(), segments.end(),
                      [](const Segment& a, const Segment& b) { return a.start < b.start; });
+    return project;
 }
 
 // Runs function on the GUI thread while the view lives; callable from any thread.
@@ -215,10 +220,7 @@ void VideoStudioEditorView::onAddZoomAtPlayhead()
     zoom.focusX = 0.5;
     zoom.focusY = 0.5;
     zoom.followPointer = true;
-    VideoEditProject edited = project_;
-    edited.zoomSegments.append(zoom);
-    sortByStart(edited.zoomSegments);
-    setProject(edited);
+    setProject(withSegmentsAdded(project_, &VideoEditProject::zoomSegments, {zoom}));
     setSelectedZoomID(zoom.id);
     setInspectorTab(InspectorTab::zoom);
 }
@@ -227,10 +229,7 @@ void VideoStudioEditorView::onAddMask(VideoMaskSegment::Kind kind)
 {
     const auto [start, end] = spanAtPlayhead(playheadSourceTime(), totalDuration_, 1.2, 3.0);
     const VideoMaskSegment mask = newMask(kind, start, end);
-    VideoEditProject edited = project_;
-    edited.masks.append(mask);
-    sortByStart(edited.masks);
-    setProject(edited);
+    setProject(withSegmentsAdded(project_, &VideoEditProject::masks, {mask}));
     setSelectedMaskID(mask.id);
     setInspectorTab(InspectorTab::masks);
 }
@@ -254,10 +253,7 @@ void VideoStudioEditorView::onAutoBlurPII()
                            setStatusText(localized(BRIMORA_TEXT("No sensitive text or faces detected at playhead.")));
                            return;
                        }
-                       VideoEditProject edited = project_;
-                       edited.masks.append(found);
-                       sortByStart(edited.masks);
-                       setProject(edited);
+                       setProject(withSegmentsAdded(project_, &VideoEditProject::masks, found));
                        setSelectedMaskID(found.constFirst().id);
                        setInspectorTab(InspectorTab::masks);
                        setStatusText(formatText(localized(BRIMORA_TEXT("Added %d auto-blur mask(s).")),
