@@ -15,3 +15,5 @@ list(APPEND BRIMORA_BENCH_SOURCES video/EditorSeekBench.cpp)
 # The Studio Editor's inspector: a project change to the redrawn pane.
 list(APPEND BRIMORA_BENCH_SOURCES video/InspectorRedrawBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_editor)
+# The editor's auto-blur scan at the playhead.
+list(APPEND BRIMORA_BENCH_SOURCES video/AutoBlurScanBench.cpp)

@@ -51,7 +51,9 @@ StudioOutputActions::StudioOutputActions(Services services, QObject* parent)
     if (!services_.copyToClipboard)
         services_.copyToClipboard = &ScreenCaptureHelper::copyToClipboard;
     if (!services_.chooseSavePath)
-        services_.chooseSavePath = &ImageSaveDialog::choose;
+        services_.chooseSavePath = [](QWidget* parent, const QString& proposed, bool asJPEG) {
+            return ImageSaveDialog::choose(parent, proposed, asJPEG);
+        };
     if (!services_.customOutputFolder)
         services_.customOutputFolder = [this] {
             return ImageSaveDialog::customOutputFolder(orShared(services_.jobEngine));

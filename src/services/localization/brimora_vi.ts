@@ -6207,6 +6207,64 @@
     <message>
         <source>Studio Render</source>
         <translation>Xuất bản dựng Studio</translation>
+        <source>Add Zoom</source>
+        <translation>Thêm thu phóng</translation>
+    </message>
+    <message>
+        <source>+ Blur</source>
+        <translation>+ Làm mờ</translation>
+    </message>
+    <message>
+        <source>Auto-Blur PII</source>
+        <translation>Tự làm mờ thông tin riêng</translation>
+    </message>
+    <message>
+        <source>Auto-Zoom (%d clicks)</source>
+        <translation>Tự thu phóng (%d lần nhấp)</translation>
+    </message>
+    <message>
+        <source>Scanning frame for sensitive info &amp; faces…</source>
+        <translation>Đang quét khung hình tìm thông tin nhạy cảm &amp; khuôn mặt…</translation>
+    </message>
+    <message>
+        <source>Added %d auto-blur mask(s).</source>
+        <translation>Đã thêm %d mặt nạ tự làm mờ.</translation>
+    </message>
+    <message>
+        <source>No sensitive text or faces detected at playhead.</source>
+        <translation>Không phát hiện văn bản nhạy cảm hay khuôn mặt tại đầu phát.</translation>
+    </message>
+    <message>
+        <source>Transcribing audio locally…</source>
+        <translation>Đang chép lời âm thanh ngay trên máy…</translation>
+    </message>
+    <message>
+        <source>Generated %d caption cue(s).</source>
+        <translation>Đã tạo %d đoạn phụ đề.</translation>
+    </message>
+    <message>
+        <source>Transcription cancelled.</source>
+        <translation>Đã hủy chép lời.</translation>
+    </message>
+    <message>
+        <source>Exporting %@…</source>
+        <translation>Đang xuất %@…</translation>
+    </message>
+    <message>
+        <source>Export complete: %@</source>
+        <translation>Đã xuất xong: %@</translation>
+    </message>
+    <message>
+        <source>Export cancelled.</source>
+        <translation>Đã hủy xuất.</translation>
+    </message>
+    <message>
+        <source>Export failed: %@</source>
+        <translation>Xuất thất bại: %@</translation>
+    </message>
+    <message>
+        <source>Export Video — %@</source>
+        <translation>Xuất video — %@</translation>
     </message>
 </context>
 </TS>

@@ -31,13 +31,43 @@ QString proposedPath(const QString& fileName, const std::optional<QString>& fold
     return QDir(folder.value_or(defaultFolder())).filePath(fileName);
 }
 
+namespace {
+
+struct TypeFilter {
+    QString nameFilter;
+    QString suffix;
+};
+
+TypeFilter filterOf(FileType type)
+{
+    switch (type) {
+    case FileType::png: return {QStringLiteral("PNG (*.png)"), QStringLiteral("png")};
+    case FileType::jpeg: return {QStringLiteral("JPEG (*.jpg *.jpeg)"), QStringLiteral("jpg")};
+    case FileType::mp4: return {QStringLiteral("MPEG-4 (*.mp4)"), QStringLiteral("mp4")};
+    case FileType::quickTime: return {QStringLiteral("QuickTime (*.mov)"), QStringLiteral("mov")};
+    case FileType::gif: return {QStringLiteral("GIF (*.gif)"), QStringLiteral("gif")};
+    case FileType::anyFile: return {};
+    }
+    return {};
+}
+
+} // namespace
+
 std::optional<QString> choose(QWidget* parent, const QString& proposedPath, bool asJPEG)
+{
+    return choose(parent, proposedPath, asJPEG ? FileType::jpeg : FileType::png);
+}
+
+std::optional<QString> choose(QWidget* parent, const QString& proposedPath, FileType type)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(asJPEG ? QStringLiteral("JPEG (*.jpg *.jpeg)") : QStringLiteral("PNG (*.png)"));
-    dialog.setDefaultSuffix(asJPEG ? QStringLiteral("jpg") : QStringLiteral("png"));
+    const TypeFilter filter = filterOf(type);
+    if (!filter.nameFilter.isEmpty()) {
+        dialog.setNameFilter(filter.nameFilter);
+        dialog.setDefaultSuffix(filter.suffix);
+    }
     dialog.setWindowModality(Qt::ApplicationModal);
     const QFileInfo proposed(proposedPath);
     if (proposed.isAbsolute())

@@ -9,6 +9,7 @@
 #include "services/localization/TextFormat.h"
 #include "services/theme/ToolTheme.h"
 #include "ui/controls/StudioDivider.h"
+#include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioIconButton.h"
 #include "ui/player/PreviewFrameView.h"
 #include "video/editor/EditPreviewItem.h"
@@ -67,18 +68,22 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     preview_->setCornerRadius(previewCornerRadius);
     column->addWidget(preview_, 1);
 
-    auto* transport = new QHBoxLayout;
-    transport->setSpacing(8);
+    auto* clock = new QWidget(this);
+    auto* clockRow = new QHBoxLayout(clock);
+    clockRow->setContentsMargins(0, 0, 0, 0);
+    clockRow->setSpacing(8);
     startButton_ = new StudioIconButton(QStringLiteral("backward.end.fill"), 30, false, ToolTheme::accent().primary,
                                         localized(QStringLiteral("Seek to start")), this);
     playButton_ = new StudioIconButton(QStringLiteral("play.fill"), 22, true,
                                        ToolTheme::forToolID(QStringLiteral("video.record-screen")).primary,
                                        std::nullopt, this);
     transportLabel_ = new TransportPlayheadLabel(*playhead_, this);
-    transport->addWidget(startButton_);
-    transport->addWidget(playButton_);
-    transport->addWidget(transportLabel_);
-    transport->addStretch(1);
+    clockRow->addWidget(startButton_);
+    clockRow->addWidget(playButton_);
+    clockRow->addWidget(transportLabel_);
+    auto* transport = new StudioFlowLayout(10, 8, StudioFlowLayout::Alignment::leading);
+    transport->addWidget(clock);
+    addTransportActions(*transport);
     column->addLayout(transport);
     timeline_ = StudioTimelineView::attach(*this);
     column->addWidget(timeline_);
@@ -390,6 +395,7 @@ void VideoStudioEditorView::refreshTransport()
     playButton_->setSymbol(isPlaying_ ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
     transportLabel_->setTrimDuration(
         std::max((project_.trimEnd - project_.trimStart) / editSpeedFloor(project_.playbackSpeed), 0.1));
+    refreshTransportActions();
 }
 
 void VideoStudioEditorView::tearDown()
@@ -402,6 +408,7 @@ void VideoStudioEditorView::tearDown()
     waveformStop_.request_stop();
     systemWaveform_.clear();
     micWaveform_.clear();
+    stopActionWork();
     playhead_->reset();
     // Before a load the project is only the placeholder; the recording's own sidecar must not be replaced by it.
     if (loaded_)

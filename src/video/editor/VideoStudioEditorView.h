@@ -3,22 +3,31 @@
 #include "recording/engine/RecordingMetadata.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/purge/PurgeScheduler.h"
+#include "ui/pages/ImageSaveDialog.h"
+#include "video/engine/EditExport.h"
 #include "video/engine/EditProject.h"
 #include "video/engine/RecordingAnalysis.h"
+#include "video/engine/WordTimestampTranscriber.h"
 
+#include <QFuture>
 #include <QUrl>
 #include <QUuid>
 #include <QWidget>
 
+#include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 
+class JobEngine;
 class PlayheadClock;
 class PreviewFrameView;
 class PreviewPlayer;
 class QLabel;
 class QFrame;
+class StudioButton;
+class StudioFlowLayout;
 class StudioIconButton;
 class StudioInspectorPane;
 class StudioTimelineView;
@@ -91,7 +100,66 @@ public:
     // the recording's folder, else base + "-camera.mov"; none when that file is missing.
     static std::optional<QString> cameraMovie(const QString& videoPath, const std::optional<RecordingMetadata>& metadata);
 
+    // What the editor's actions call; an empty member stands for the real one
+    // (the shared job engine, the save dialog, the engine's transcriber, frame
+    // scan and export). The blocking ones run off the GUI thread.
+    struct ActionServices {
+        JobEngine* jobEngine = nullptr;
+        std::function<std::optional<QString>(QWidget* parent, const QString& proposedPath, ImageSaveDialog::FileType)>
+            chooseSavePath;
+        std::function<std::optional<QString>()> customOutputFolder;
+        std::function<std::expected<QList<CaptionCue>, JobError>(const QString& path, SubtitleLanguage,
+                                                                 const WordTimestampTranscriber::Progress&,
+                                                                 std::stop_token)>
+            transcribe;
+        std::function<QFuture<QList<VideoMaskSegment>>(const QString& path, double time, double duration)> scanFrame;
+        std::function<std::expected<void, JobError>(const QString& videoPath, const std::optional<QString>& cameraPath,
+                                                    const std::optional<RecordingMetadata>&, const VideoEditProject&,
+                                                    const QString& outputPath, const EditExportProgress&,
+                                                    std::stop_token)>
+            exportVideo;
+    };
+    void setActionServices(ActionServices services);
+
+    // The state of the actions below, shown by the transport row and the inspector.
+    SubtitleLanguage captionLanguage() const { return captionLanguage_; }
+    void setCaptionLanguage(SubtitleLanguage language);
+    bool isTranscribing() const { return transcription_.running; }
+    double transcribeProgress() const { return transcription_.progress; }
+    bool isScanningPII() const { return isScanningPII_; }
+    bool isExporting() const { return export_.running; }
+    double exportProgress() const { return export_.progress; }
+
+    // The playhead's position on the recording's own timeline.
+    double playheadSourceTime() const;
+    // A new mask of the kind over [start, end], with the kind's label and place.
+    static VideoMaskSegment newMask(VideoMaskSegment::Kind kind, double start, double end);
+    // The transport's auto-zoom button, shown once the metadata has clicks.
+    StudioButton* autoZoomButton() const { return autoZoomButton_; }
+    StudioButton* autoBlurButton() const { return autoBlurButton_; }
+
+public Q_SLOTS:
+    // Zooms from the recording's clicks; nothing without metadata.
+    void onRegenerateAutoZoom();
+    void onAddZoomAtPlayhead();
+    void onAddMask(VideoMaskSegment::Kind kind);
+    // Scans the frame under the playhead and masks what it finds; one scan at a time.
+    void onAutoBlurPII();
+    void onTranscribe();
+    void onCancelTranscribe();
+    void onExportSRT();
+    void onExportVTT();
+    void onExportVideo();
+    void onCancelExport();
+
 Q_SIGNALS:
+    void captionLanguageChanged();
+    // isTranscribing or transcribeProgress changed.
+    void transcriptionChanged();
+    void scanningChanged();
+    // isExporting or exportProgress changed.
+    void exportingChanged();
+
     // The project changed, by a load or an edit.
     void projectChanged();
     void inspectorTabChanged();
@@ -116,6 +184,28 @@ private:
     void refreshTransport();
     void tearDown();
 
+    // The actions' side (VideoStudioEditorActions.cpp).
+    const ActionServices& actionServices();
+    void addTransportActions(StudioFlowLayout& row);
+    void refreshTransportActions();
+    void regenerateAutoZoom(const QList<RecordedClick>& clicks);
+    void exportCaptions(SubtitleExportFormat format);
+    // A transcription or a video export: one runs at a time, and a new start or a
+    // cancel moves the generation on, so what an older run reports is dropped.
+    struct ActionRun {
+        bool running = false;
+        double progress = 0;
+        quint64 generation = 0;
+        std::stop_source task;
+    };
+    using ActionRunMember = ActionRun VideoStudioEditorView::*;
+    void setActionRun(ActionRunMember run, bool running, double progress);
+    // Stops the running one and starts a generation; returns it.
+    quint64 restartActionRun(ActionRunMember run);
+    // A progress report for that generation, callable from any thread.
+    std::function<void(double)> actionRunProgress(ActionRunMember run, quint64 generation);
+    void stopActionWork();
+
     const QUrl videoURL_;
     const QString videoPath_;
     PurgeScheduler& scheduler_;
@@ -139,6 +229,13 @@ private:
     AudioWaveform micWaveform_;
     std::stop_source waveformStop_;
 
+    ActionServices actionServices_;
+    bool actionServicesFilled_ = false;
+    SubtitleLanguage captionLanguage_ = SubtitleLanguage::system;
+    ActionRun transcription_;
+    bool isScanningPII_ = false;
+    ActionRun export_;
+
     PreviewPlayer* player_ = nullptr;
     PlayheadClock* playhead_ = nullptr;
     PreviewFrameView* preview_ = nullptr;
@@ -146,6 +243,8 @@ private:
     StudioIconButton* playButton_ = nullptr;
     TransportPlayheadLabel* transportLabel_ = nullptr;
     StudioTimelineView* timeline_ = nullptr;
+    StudioButton* autoBlurButton_ = nullptr;
+    StudioButton* autoZoomButton_ = nullptr;
     QFrame* statusBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     StudioInspectorPane* inspector_ = nullptr;

@@ -50,32 +50,6 @@ std::unexpected<JobError> fileError(int error)
 
 void removeFileIgnoringErrors(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }
 
-// True when outputPath names the recording, its camera file or the extra audio,
-// through a link or another name of the same file too.
-bool isOneOfItsSources(const QString& outputPath, const QString& videoPath, const std::optional<QString>& cameraPath,
-                       const VideoEditProject& project)
-{
-    struct stat output {};
-    if (::stat(QFile::encodeName(outputPath).constData(), &output) != 0)
-        return false; // nothing there yet, so nothing of ours
-    QStringList sources = {videoPath};
-    if (cameraPath && !cameraPath->isEmpty())
-        sources << *cameraPath;
-    if (const auto& extra = project.audioStyle.extraAudioPath; extra && !extra->isEmpty())
-        sources << *extra;
-    return std::ranges::any_of(sources, [&output](const QString& source) {
-        struct stat info {};
-        return ::stat(QFile::encodeName(source).constData(), &info) == 0 && info.st_dev == output.st_dev
-               && info.st_ino == output.st_ino;
-    });
-}
-
-JobError ownSourceRefused()
-{
-    return JobError::failure(VideoOperation::Failure::exportFailed(
-        BRIMORA_TEXT("The export destination is one of its own source files.")));
-}
-
 // Replaces whatever is at the destination in one step: the user chose it in the save dialog.
 std::expected<void, JobError> putInPlace(const QString& temporary, const QString& outputPath)
 {
@@ -213,6 +187,29 @@ std::expected<void, JobError> exportMovie(const QString& videoPath, const std::o
 
 } // namespace
 
+std::optional<JobError> refuseEditSourceDestination(const QString& outputPath, const QString& videoPath,
+                                                    const std::optional<QString>& cameraPath,
+                                                    const VideoEditProject& project)
+{
+    struct stat output {};
+    if (::stat(QFile::encodeName(outputPath).constData(), &output) != 0)
+        return std::nullopt; // nothing there yet, so nothing of ours
+    QStringList sources = {videoPath};
+    if (cameraPath && !cameraPath->isEmpty())
+        sources << *cameraPath;
+    if (const auto& extra = project.audioStyle.extraAudioPath; extra && !extra->isEmpty())
+        sources << *extra;
+    const bool own = std::ranges::any_of(sources, [&output](const QString& source) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(source).constData(), &info) == 0 && info.st_dev == output.st_dev
+               && info.st_ino == output.st_ino;
+    });
+    if (!own)
+        return std::nullopt;
+    return JobError::failure(VideoOperation::Failure::exportFailed(
+        BRIMORA_TEXT("The export destination is one of its own source files.")));
+}
+
 QUrl makeExportTempURL(const QString& outputPath, const QString& fileExtension)
 {
     const QString folder = QFileInfo(outputPath).absolutePath();
@@ -241,8 +238,8 @@ std::expected<void, JobError> exportEditedVideo(const QString& videoPath, const 
 {
     if (project.exportSettings.format == VideoExportSettings::Format::gif)
         return exportAnimatedGIF(videoPath, cameraPath, metadata, project, outputPath, progress, std::move(stop));
-    if (isOneOfItsSources(outputPath, videoPath, cameraPath, project))
-        return std::unexpected(ownSourceRefused());
+    if (auto refused = refuseEditSourceDestination(outputPath, videoPath, cameraPath, project))
+        return std::unexpected(*refused);
     auto exported = exportMovie(videoPath, cameraPath, metadata, project, outputPath, progress, std::move(stop));
     purgeCachesAfterExport(true);
     return exported;
@@ -332,8 +329,8 @@ std::expected<void, JobError> exportAnimatedGIF(const QString& videoPath, const 
                                                 const VideoEditProject& project, const QString& outputPath,
                                                 const EditExportProgress& progress, std::stop_token stop)
 {
-    if (isOneOfItsSources(outputPath, videoPath, cameraPath, project))
-        return std::unexpected(ownSourceRefused());
+    if (auto refused = refuseEditSourceDestination(outputPath, videoPath, cameraPath, project))
+        return std::unexpected(*refused);
     auto exported = encodeAnimatedGIF(videoPath, cameraPath, metadata, project, outputPath, progress, std::move(stop));
     purgeCachesAfterExport(false);
     return exported;

@@ -35,6 +35,13 @@ std::expected<void, JobError> exportAnimatedGIF(const QString& videoPath, const 
                                                 const VideoEditProject& project, const QString& outputPath,
                                                 const EditExportProgress& progress, std::stop_token stop = {});
 
+// The failure of a write aimed at the recording, its camera file or the extra
+// audio (through a link or another name of the same file too), which a rename
+// over it would replace; none for any other destination.
+std::optional<JobError> refuseEditSourceDestination(const QString& outputPath, const QString& videoPath,
+                                                    const std::optional<QString>& cameraPath,
+                                                    const VideoEditProject& project);
+
 // ".brimora-export-<UUID>.<extension>" in the destination's folder, so the last
 // step is a rename on the same file system.
 QUrl makeExportTempURL(const QString& outputPath, const QString& fileExtension);

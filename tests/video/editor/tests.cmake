@@ -4,7 +4,8 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/editor/VideoStudioEditorViewTest.cpp
   video/editor/StudioTimelineViewTest.cpp
   video/editor/StudioInspectorPaneTest.cpp
-  video/editor/StudioInspectorReviewTest.cpp)
+  video/editor/StudioInspectorReviewTest.cpp
+  video/editor/EditorActionsTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/editor/StudioEditorOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES StudioEditorOnDesktop)
 list(APPEND BRIMORA_TEST_DEPS brimora_video_editor)
