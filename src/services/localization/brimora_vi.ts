@@ -6181,6 +6181,8 @@
     <message>
         <source>Drag blocks to move · Drag edges to resize · Click ruler to scrub</source>
         <translation>Kéo khối để di chuyển · Kéo mép để đổi độ dài · Nhấp thước để tua</translation>
+    </message>
+    <message>
         <source>Background Gradient</source>
         <translation>Nền chuyển sắc</translation>
     </message>
@@ -6207,6 +6209,8 @@
     <message>
         <source>Studio Render</source>
         <translation>Xuất bản dựng Studio</translation>
+    </message>
+    <message>
         <source>Add Zoom</source>
         <translation>Thêm thu phóng</translation>
     </message>
