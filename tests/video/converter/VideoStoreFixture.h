@@ -46,10 +46,10 @@ public:
         std::lock_guard lock(mutex_);
         return calls_.value(index);
     }
-    void answer(qsizetype index, Result result)
+    void answer(qsizetype index, const Result& result)
     {
         std::lock_guard lock(mutex_);
-        calls_[index]->answer = std::move(result);
+        calls_[index]->answer.emplace(result);
         changed_.notify_all();
     }
     void answerRest()
@@ -57,7 +57,7 @@ public:
         std::lock_guard lock(mutex_);
         for (const auto& call : calls_) {
             if (!call->answer)
-                call->answer = std::unexpected(JobError::cancelled());
+                call->answer.emplace(std::unexpected(JobError::cancelled()));
         }
         changed_.notify_all();
     }
