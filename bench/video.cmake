@@ -5,7 +5,7 @@ list(APPEND BRIMORA_BENCH_DEPS brimora_video_engine)
 # Timeline waveforms of a recording, loaded alone and drawn as the timeline's lane.
 list(APPEND BRIMORA_BENCH_SOURCES video/AudioWaveformsBench.cpp)
 # Video converter benchmarks.
-list(APPEND BRIMORA_BENCH_SOURCES video/VideoConvertBench.cpp)
+list(APPEND BRIMORA_BENCH_SOURCES video/VideoConvertBench.cpp video/VideoInspectBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter)
 # Captions from speech.
 list(APPEND BRIMORA_BENCH_SOURCES video/TranscriptionBench.cpp)

@@ -52,12 +52,11 @@ double streamStart(const AVStream* stream, const AVFormatContext* input)
     return std::max(double(stream->start_time) * av_q2d(stream->time_base) - containerStart, 0.0);
 }
 
-} // namespace
-
-std::expected<MediaAsset, MovieExportError> MediaAsset::load(const QString& path)
+std::expected<MediaAsset, MovieExportError> loadAsset(const QString& path, bool headersOnly)
 {
     MovieSourceOptions options;
     options.acceptAudioFiles = true;
+    options.headersOnly = headersOnly;
     auto source = openMovieSource(path, options);
     if (!source)
         return std::unexpected(source.error());
@@ -72,12 +71,12 @@ std::expected<MediaAsset, MovieExportError> MediaAsset::load(const QString& path
             continue;
         if (const auto seconds = streamDuration(stream))
             longest = std::max(longest.value_or(0.0), *seconds);
-        Track track;
+        MediaAsset::Track track;
         track.streamIndex = int(i);
         track.isEnabled = (stream->disposition & AV_DISPOSITION_DEFAULT) != 0;
         track.hasFormatDescription = stream->codecpar->codec_id != AV_CODEC_ID_NONE;
         if (const auto seconds = streamDuration(stream))
-            track.timeRange = Track::TimeRange{streamStart(stream, input), *seconds};
+            track.timeRange = MediaAsset::Track::TimeRange{streamStart(stream, input), *seconds};
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             track.naturalSize = naturalSize(stream);
             track.preferredTransform = displayTransform(stream);
@@ -89,7 +88,7 @@ std::expected<MediaAsset, MovieExportError> MediaAsset::load(const QString& path
         }
     }
     // Containers that mark no default stream still play their only one.
-    for (QList<Track>* tracks : {&asset.videoTracks, &asset.audioTracks}) {
+    for (QList<MediaAsset::Track>* tracks : {&asset.videoTracks, &asset.audioTracks}) {
         if (tracks->size() == 1)
             tracks->first().isEnabled = true;
     }
@@ -97,17 +96,26 @@ std::expected<MediaAsset, MovieExportError> MediaAsset::load(const QString& path
         asset.duration = double(input->duration) / AV_TIME_BASE;
     else if (longest)
         asset.duration = longest;
-    else
+    else if (!headersOnly)
         asset.duration = lastPacketEnd(input);
     // Containers that time no stream of their own (Matroska): the stream runs to the end.
-    for (QList<Track>* tracks : {&asset.videoTracks, &asset.audioTracks}) {
-        for (Track& track : *tracks) {
+    for (QList<MediaAsset::Track>* tracks : {&asset.videoTracks, &asset.audioTracks}) {
+        for (MediaAsset::Track& track : *tracks) {
             if (!track.timeRange && asset.duration) {
                 const double start = streamStart(input->streams[track.streamIndex], input);
                 if (*asset.duration > start)
-                    track.timeRange = Track::TimeRange{start, *asset.duration - start};
+                    track.timeRange = MediaAsset::Track::TimeRange{start, *asset.duration - start};
             }
         }
     }
     return asset;
+}
+
+} // namespace
+
+std::expected<MediaAsset, MovieExportError> MediaAsset::load(const QString& path) { return loadAsset(path, false); }
+
+std::expected<MediaAsset, MovieExportError> MediaAsset::loadHeaders(const QString& path)
+{
+    return loadAsset(path, true);
 }

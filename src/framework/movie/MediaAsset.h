@@ -45,4 +45,8 @@ struct MediaAsset {
     std::optional<double> duration;
 
     static std::expected<MediaAsset, MovieExportError> load(const QString& path);
+    // The same from the headers alone (MovieSourceOptions::headersOnly): no
+    // frame is decoded and the file is never read to its end, so a length the
+    // headers leave out stays unknown.
+    static std::expected<MediaAsset, MovieExportError> loadHeaders(const QString& path);
 };

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavutil/avstring.h>
 #include <libavutil/log.h>
+#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -21,6 +22,11 @@ namespace {
 constexpr char kMovieDemuxers[] = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf";
 // Plain sound files, for readers that must tell them from movies.
 constexpr char kAudioDemuxers[] = "mp3,wav,aac,flac,ogg";
+// The demuxer whose headers hold complete track descriptions.
+constexpr char kSampleTableDemuxer[] = "mov";
+// The bounded look of a headers-only open of any other container.
+constexpr char kHeaderProbeSize[] = "262144";
+constexpr char kHeaderAnalyzeMicroseconds[] = "500000";
 
 // Content the demuxers cannot make sense of is "not a movie"; anything else keeps FFmpeg's cause.
 MovieExportError readFailure(int averror)
@@ -147,6 +153,12 @@ std::expected<FFmpeg::Input, MovieExportError> openMovieSource(const QString& pa
     if (result < 0)
         return std::unexpected(readFailure(result)); // raw is freed on failure
     FFmpeg::Input input(raw);
+    if (options.headersOnly && av_match_name(kSampleTableDemuxer, format->name))
+        return input;
+    if (options.headersOnly) {
+        av_opt_set(raw, "probesize", kHeaderProbeSize, 0);
+        av_opt_set(raw, "analyzeduration", kHeaderAnalyzeMicroseconds, 0);
+    }
     result = avformat_find_stream_info(raw, nullptr);
     if (result < 0)
         return std::unexpected(readFailure(result));

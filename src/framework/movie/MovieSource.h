@@ -17,6 +17,10 @@ struct MovieSourceOptions {
     // Also accepts plain audio files (MP3, WAV, ADTS AAC, FLAC, Ogg), for readers
     // that must tell a sound file from a movie.
     bool acceptAudioFiles = false;
+    // Reads what the headers say and decodes nothing: a QuickTime/MPEG-4 file's
+    // sample tables describe every track already; other containers get a small
+    // bounded look at their first packets.
+    bool headersOnly = false;
     // Asked while the library waits on the file; answering 1 ends the wait.
     AVIOInterruptCB interrupt{};
 };

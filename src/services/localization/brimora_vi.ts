@@ -6271,4 +6271,27 @@
         <translation>Xuất video — %@</translation>
     </message>
 </context>
+<context>
+    <name>VideoConverter</name>
+    <message>
+        <source>Compress MB</source>
+        <translation>Nén theo MB</translation>
+    </message>
+    <message>
+        <source>Extract Audio</source>
+        <translation>Tách âm thanh</translation>
+    </message>
+    <message>
+        <source>Quick Trim</source>
+        <translation>Cắt nhanh</translation>
+    </message>
+    <message>
+        <source>Convert, compress to target MB, extract audio, quick trim, generate subtitles, and export Video → GIF.</source>
+        <translation>Chuyển đổi, nén theo dung lượng MB mục tiêu, tách âm thanh, cắt nhanh, tạo phụ đề và xuất Video → GIF.</translation>
+    </message>
+    <message>
+        <source>Could not open %@: %@</source>
+        <translation>Không thể mở %@: %@</translation>
+    </message>
+</context>
 </TS>

@@ -36,19 +36,21 @@ protected:
             stop.get_token());
     }
 
-    // "turned.mp4": a 640 × 360 blue picture with a red band along its stored top
-    // edge, copied with a display matrix that shows it turned a quarter.
-    QString quarterTurnedMovie(int seconds) const
+    // "turned.mp4": a blue picture (640 × 360 unless given) with a red band along
+    // its stored top edge, copied with a display matrix that shows it turned a quarter.
+    QString quarterTurnedMovie(int seconds, QSize stored = QSize(640, 360)) const
     {
-        const QString stored = MovieFixtures::makeFromSources(
+        const QString plain = MovieFixtures::makeFromSources(
             picture(QStringLiteral("stored.mp4")),
-            {QStringLiteral("color=c=blue:s=640x360:d=%1:r=25,drawbox=x=0:y=0:w=640:h=60:color=red:t=fill")
-                 .arg(seconds)},
+            {QStringLiteral("color=c=blue:s=%2x%3:d=%1:r=25,drawbox=x=0:y=0:w=iw:h=60:color=red:t=fill")
+                 .arg(seconds)
+                 .arg(stored.width())
+                 .arg(stored.height())},
             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
         const QString turned = picture(QStringLiteral("turned.mp4"));
         QProcess turn;
         turn.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                              stored, QStringLiteral("-c"), QStringLiteral("copy"),
+                                              plain, QStringLiteral("-c"), QStringLiteral("copy"),
                                               QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90"), turned});
         turn.waitForFinished(60000);
         return turned;
