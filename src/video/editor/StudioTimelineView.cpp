@@ -48,7 +48,7 @@ QPainterPath roundedRect(const QRectF& rect, double radius)
 
 } // namespace
 
-struct StudioTimelineView::BlockSpec {
+struct StudioTimelineView::BlockEntry {
     QUuid id;
     TimelineSegmentBlock::Element element;
 };
@@ -508,14 +508,14 @@ void StudioTimelineView::syncBlocks()
                                              selected, minLength, height};
     };
 
-    QList<BlockSpec> zooms;
+    QList<BlockEntry> zooms;
     const std::optional<QUuid> zoomID = bindings_.selectedZoomID();
     for (const ZoomSegment& zoom : project.zoomSegments) {
         zooms.append({zoom.id, element(zoom.start, zoom.end, QString::number(zoom.scale, 'f', 1) + QStringLiteral("×"),
                                        StatusColors::purple(scheme), zoomID == zoom.id, zoomMinLength,
                                        zoomBlockHeight)});
     }
-    QList<BlockSpec> masks;
+    QList<BlockEntry> masks;
     const std::optional<QUuid> maskID = bindings_.selectedMaskID();
     for (const VideoMaskSegment& mask : project.masks) {
         const QString label = l10n_.localized(mask.label.isEmpty() ? maskKindTitle(mask.kind) : mask.label);
@@ -524,7 +524,7 @@ void StudioTimelineView::syncBlocks()
         masks.append({mask.id, element(mask.start, mask.end, label, color, maskID == mask.id, maskMinLength,
                                        maskBlockHeight)});
     }
-    QList<BlockSpec> captions;
+    QList<BlockEntry> captions;
     for (const CaptionCue& cue : project.captions) {
         captions.append({cue.id, element(cue.start, cue.end, cue.text, StatusColors::teal(scheme), false,
                                          captionMinLength, captionBlockHeight)});
@@ -535,28 +535,28 @@ void StudioTimelineView::syncBlocks()
     needle_->raise();
 }
 
-void StudioTimelineView::syncTrack(SegmentTrack track, const QList<BlockSpec>& specs, double top, double height)
+void StudioTimelineView::syncTrack(SegmentTrack track, const QList<BlockEntry>& entries, double top, double height)
 {
     BlockTrack& blocks = blockTracks_[size_t(track)];
     QHash<QUuid, TimelineSegmentBlock*> kept;
     QList<TimelineSegmentBlock*> order;
-    for (const BlockSpec& spec : specs) {
-        TimelineSegmentBlock* block = kept.value(spec.id);
+    for (const BlockEntry& entry : entries) {
+        TimelineSegmentBlock* block = kept.value(entry.id);
         if (block) // a repeated id: one block, the later element
             order.removeOne(block);
         if (!block)
-            block = blocks.byID.take(spec.id);
+            block = blocks.byID.take(entry.id);
         if (!block) {
             block = new TimelineSegmentBlock(themeManager_, trackArea_);
-            block->onSelect = [this, track, id = spec.id] { blockTapped(track, id); };
-            block->onCommit = [this, track, id = spec.id](double start, double end) {
+            block->onSelect = [this, track, id = entry.id] { blockTapped(track, id); };
+            block->onCommit = [this, track, id = entry.id](double start, double end) {
                 blockCommitted(track, id, start, end);
             };
             block->show();
         }
-        block->setElement(spec.element, top, height);
+        block->setElement(entry.element, top, height);
         block->raise();
-        kept.insert(spec.id, block);
+        kept.insert(entry.id, block);
         order.append(block);
     }
     // Blocks of elements that are gone; one may be handling the event that removed it.

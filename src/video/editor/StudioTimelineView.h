@@ -98,7 +98,7 @@ protected:
 private:
     class TrackArea;
     enum class SegmentTrack { zoom, masks, captions };
-    struct BlockSpec;
+    struct BlockEntry;
 
     double scaled(double base) const;
     void applyFontScale();
@@ -107,7 +107,7 @@ private:
     void syncBlocks();
     void refreshHeader();
     void trimDragged(bool right, double deltaSeconds, bool ended);
-    void syncTrack(SegmentTrack track, const QList<BlockSpec>& specs, double top, double height);
+    void syncTrack(SegmentTrack track, const QList<BlockEntry>& entries, double top, double height);
     void blockTapped(SegmentTrack track, const QUuid& id);
     void blockCommitted(SegmentTrack track, const QUuid& id, double start, double end);
     double trackTop(int index) const;
