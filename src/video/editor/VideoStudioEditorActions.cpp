@@ -14,6 +14,7 @@
 #include "video/editor/PlayheadClock.h"
 #include "video/engine/AutoZoomGenerator.h"
 #include "video/engine/CaptionSubtitles.h"
+#include "video/engine/EditSegments.h"
 #include "video/engine/RecordingAnalysis.h"
 
 #include <QCoreApplication>
@@ -179,12 +180,7 @@ VideoMaskSegment VideoStudioEditorView::newMask(VideoMaskSegment::Kind kind, dou
     mask.intensity = 0.72;
     mask.cornerRadius = 8;
     // Labels are stored as they stand, not translated.
-    switch (kind) {
-    case VideoMaskSegment::Kind::blur: mask.label = QStringLiteral("Blur"); break;
-    case VideoMaskSegment::Kind::pixelate: mask.label = QStringLiteral("Pixelate"); break;
-    case VideoMaskSegment::Kind::solid: mask.label = QStringLiteral("Solid"); break;
-    case VideoMaskSegment::Kind::spotlight: mask.label = QStringLiteral("Spotlight"); break;
-    }
+    mask.label = maskKindTitle(kind);
     const bool spotlight = kind == VideoMaskSegment::Kind::spotlight;
     mask.x = spotlight ? 0.22 : 0.3;
     mask.y = spotlight ? 0.22 : 0.35;
