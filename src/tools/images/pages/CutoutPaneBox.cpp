@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double kTileSize = 10;
-const QColor kOrange(255, 149, 0);
+const QColor kBadgeOrange(255, 149, 0);
 
 } // namespace
 
@@ -103,7 +103,7 @@ void CutoutPaneBox::paintEvent(QPaintEvent*)
         if (!symbol_.isEmpty()) {
             const double side = 22;
             top -= side / 2 + (text_.isEmpty() ? 0 : metrics.height() / 2.0 + 3);
-            StudioIcons::paint(painter, QRectF(content.center().x() - side / 2, top, side, side), symbol_, kOrange);
+            StudioIcons::paint(painter, QRectF(content.center().x() - side / 2, top, side, side), symbol_, kBadgeOrange);
             top += side + 6;
         } else if (spinning_) {
             top = spinner_->geometry().bottom() + 8;
