@@ -35,11 +35,16 @@
 #include <algorithm>
 #include <cmath>
 
+bool ShelfViewStyle::isDark(const QWidget& widget)
+{
+    return StudioControlColors::colorSchemeOf(widget) == ColorScheme::dark;
+}
+
 namespace {
 
-// The application's own blue, whatever accent the user chose.
-const QColor appDefaultPrimary(59, 130, 247);
-const QColor systemRed(255, 59, 48);
+using ShelfViewStyle::appDefaultPrimary;
+using ShelfViewStyle::isDark;
+using ShelfViewStyle::systemRed;
 const QColor systemGreen(52, 199, 89);
 const QColor systemOrange(255, 149, 0);
 
@@ -52,8 +57,6 @@ QFont shelfFont(double base, QFont::Weight weight, double scale, bool monospaced
     return studioCustomFont(base, weight, monospaced ? StudioFontDesign::monospaced : StudioFontDesign::standard,
                             false, scale);
 }
-
-bool isDark(const QWidget& widget) { return StudioControlColors::colorSchemeOf(widget) == ColorScheme::dark; }
 
 StudioButton* makeButton(const QString& key, StudioControlSize size, QWidget* parent)
 {

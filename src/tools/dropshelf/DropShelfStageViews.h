@@ -2,6 +2,7 @@
 
 #include "tools/dropshelf/ShelfStage.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +14,14 @@ class QVariantAnimation;
 class ScreenDropShelfController;
 class StudioButton;
 class StudioIconButton;
+
+// What the shelf's stage views share of their look.
+namespace ShelfViewStyle {
+// The application's own blue, whatever accent the user chose.
+inline const QColor appDefaultPrimary(59, 130, 247);
+inline const QColor systemRed(255, 59, 48);
+bool isDark(const QWidget& widget);
+} // namespace ShelfViewStyle
 
 // One line (or a few) of text painted in the primary or secondary label
 // colour of the widget's scheme, or in a colour of its own; shown as plain text.

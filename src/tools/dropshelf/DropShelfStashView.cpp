@@ -33,9 +33,9 @@
 
 namespace {
 
-// The application's own blue, whatever accent the user chose.
-const QColor appDefaultPrimary(59, 130, 247);
-const QColor systemRed(255, 59, 48);
+using ShelfViewStyle::appDefaultPrimary;
+using ShelfViewStyle::isDark;
+using ShelfViewStyle::systemRed;
 constexpr int dragIconSide = 30;
 constexpr int maximumDragIcons = 4;
 
@@ -43,8 +43,6 @@ QFont stashFont(double base, QFont::Weight weight, double scale, bool monospaced
 {
     return studioCustomFont(base, weight, StudioFontDesign::standard, monospacedDigit, scale);
 }
-
-bool isDark(const QWidget& widget) { return StudioControlColors::colorSchemeOf(widget) == ColorScheme::dark; }
 
 // A rounded fill behind its children, and a dashed border when asked.
 class StashBox : public QWidget {
