@@ -65,6 +65,8 @@ std::optional<VideoEditProject> sidecarOf(const QString& recording)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return VideoEditProject::decode(file.readAll());
+}
+
 // Runs xdotool to its end while this process serves events (the window it
 // clicks is ours); true when it succeeded.
 bool xdotoolServing(const QStringList& arguments)
@@ -203,6 +205,8 @@ TEST_F(StudioEditorOnDesktop, DraggingTheLeftTrimHandleSavesTheNewStart)
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->captions, edit.captions) << "nothing else of the edit changed";
     EXPECT_EQ(saved->zoomSegments, edit.zoomSegments);
+}
+
 TEST_F(StudioEditorOnDesktop, ClickingTheMidnightSwatchSavesTheFillAndRedrawsThePreview)
 {
     const QString path = MovieFixtures::make(dir.filePath(QStringLiteral("Demo.mov")), 2, 320, 180);
