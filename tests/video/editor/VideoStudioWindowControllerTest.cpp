@@ -148,9 +148,9 @@ TEST_F(EditorWindows, EveryOpenWindowFollowsTheTheme)
     views.theme.setAppearance(AppAppearance::light);
     for (const QPointer<QWidget>& window : controller.windows()) {
         EXPECT_EQ(window->palette().color(QPalette::Window), light);
-        // What the window shows, not only what it holds.
+        // What the window shows, not only what it holds: the preview column's margin.
         const QImage shown = window->grab().toImage();
-        EXPECT_EQ(shown.pixelColor(shown.width() - 2, shown.height() / 2), light);
+        EXPECT_EQ(shown.pixelColor(2, shown.height() / 2), light);
     }
 
     views.theme.setAppearance(AppAppearance::system);
