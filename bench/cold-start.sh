@@ -36,12 +36,8 @@ while [ $# -gt 0 ]; do
     *) usage >&2; exit 2 ;;
   esac
 done
-for n in "$runs" "$warmup" "$timeout"; do
-  [[ $n =~ ^[0-9]+$ ]] || { echo "not a whole number: $n" >&2; exit 2; }
-done
-[ "$runs" -ge 1 ] || { echo "--runs must be at least 1" >&2; exit 2; }
-[ -x "$brimora" ] || { echo "no executable at $brimora; build first (ninja -C build)" >&2; exit 2; }
-brimora=$(realpath "$brimora")
+# shellcheck disable=SC2119
+check_run_options
 
 if [ "$peer" = arandr ] && [ -z "${DISPLAY:-}" ]; then
   exec "$repo_dir/scripts/with-display" --dummy bash "$(realpath "$0")" "${args[@]}"

@@ -175,7 +175,15 @@ parse_run_options() {
       *) usage >&2; exit 2 ;;
     esac
   done
-  for n in "$runs" "$warmup" "$timeout"; do
+  # shellcheck disable=SC2119
+  check_run_options
+}
+
+# Checks runs, warmup, timeout and any further counts given as whole numbers,
+# runs at least 1 and brimora an executable (made a real path), or exits.
+# shellcheck disable=SC2120 # the further counts are optional
+check_run_options() {
+  for n in "$runs" "$warmup" "$timeout" "$@"; do
     [[ $n =~ ^[0-9]+$ ]] || { echo "not a whole number: $n" >&2; exit 2; }
   done
   [ "$runs" -ge 1 ] || { echo "--runs must be at least 1" >&2; exit 2; }

@@ -36,12 +36,7 @@ while [ $# -gt 0 ]; do
     *) usage >&2; exit 2 ;;
   esac
 done
-for n in "$runs" "$warmup" "$timeout" "$clients"; do
-  [[ $n =~ ^[0-9]+$ ]] || { echo "not a whole number: $n" >&2; exit 2; }
-done
-[ "$runs" -ge 1 ] || { echo "--runs must be at least 1" >&2; exit 2; }
-[ -x "$brimora" ] || { echo "no executable at $brimora; build first (ninja -C build)" >&2; exit 2; }
-brimora=$(realpath "$brimora")
+check_run_options "$clients"
 
 run_on_display "${args[@]}"
 need_tools copyq xdotool xev xwininfo sed awk
