@@ -1,6 +1,6 @@
 #include "framework/PermissionAudioProbe.h"
 
-#include "framework/PulseLoop.h"
+#include "platform/linux/PulseLoop.h"
 
 #include <QDeadlineTimer>
 

@@ -1,6 +1,6 @@
 #include "framework/movie/PreviewSound.h"
 
-#include "framework/PulseLoop.h"
+#include "platform/linux/PulseLoop.h"
 
 #include <QDeadlineTimer>
 

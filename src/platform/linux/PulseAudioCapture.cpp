@@ -1,6 +1,7 @@
 #include "platform/AudioCapture.h"
 #include "platform/CaptureDevices.h"
 #include "platform/HostClock.h"
+#include "platform/linux/PulseLoop.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -19,22 +20,6 @@
 namespace {
 
 constexpr int kOpenTimeoutMs = 3000;
-
-// Runs one non-threaded loop until `done` holds or the time is up, never
-// sleeping past the deadline.
-template <typename Done>
-bool runUntil(pa_mainloop* loop, const QDeadlineTimer& deadline, Done&& done)
-{
-    while (!done()) {
-        const qint64 remainingMs = deadline.remainingTime();
-        if (remainingMs <= 0)
-            return false;
-        const int remainingUs = int(std::min<qint64>(remainingMs, 60'000) * 1000);
-        if (pa_mainloop_prepare(loop, remainingUs) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
-            return false;
-    }
-    return true;
-}
 
 struct Listing {
     QList<CaptureDevice> devices;
@@ -251,27 +236,25 @@ QList<CaptureDevice> listMicrophones(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     Listing listing;
-    std::unique_ptr<pa_mainloop, decltype(&pa_mainloop_free)> loop(pa_mainloop_new(), &pa_mainloop_free);
+    PulseLoop loop(pa_mainloop_new());
     if (!loop)
         return {};
-    auto release = [](pa_context* context) {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    };
-    std::unique_ptr<pa_context, decltype(release)> context(
-        pa_context_new(pa_mainloop_get_api(loop.get()), "Brimora devices"), release);
+    PulseContext context(pa_context_new(pa_mainloop_get_api(loop.get()), "Brimora devices"));
     if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return {};
-    const bool ready = runUntil(loop.get(), deadline, [&] {
-        const pa_context_state_t state = pa_context_get_state(context.get());
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    });
+    const bool ready = runPulseLoopUntil(
+        loop.get(),
+        [&] {
+            const pa_context_state_t state = pa_context_get_state(context.get());
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        },
+        deadline);
     if (!ready || pa_context_get_state(context.get()) != PA_CONTEXT_READY)
         return {};
     pa_operation* operation = pa_context_get_source_info_list(context.get(), &onSource, &listing);
     if (!operation)
         return {};
-    const bool finished = runUntil(loop.get(), deadline, [&] { return listing.finished; });
+    const bool finished = runPulseLoopUntil(loop.get(), [&] { return listing.finished; }, deadline);
     pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return finished ? listing.devices : QList<CaptureDevice>();

@@ -1,4 +1,4 @@
-#include "framework/PulseLoop.h"
+#include "platform/linux/PulseLoop.h"
 
 #include <algorithm>
 
