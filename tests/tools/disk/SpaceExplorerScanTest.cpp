@@ -286,6 +286,40 @@ TEST(SpaceExplorerScan, ReportsProgressThrottledAndStopsWhenAsked)
     EXPECT_EQ(calls, 1);
 }
 
+// More folders at the depth limit than the scan keeps waiting, each with its
+// own number of files (some in a deeper folder), so a total given to the wrong
+// folder or counted twice shows.
+TEST(SpaceExplorerScan, EveryFolderAtTheLimitGetsItsOwnTotal)
+{
+    CleanupHome home;
+    const QString root = home.path() + "/T";
+    for (int g = 0; g < 10; ++g) {
+        for (int s = 0; s < 12; ++s) {
+            const int files = g * 12 + s + 1;
+            for (int i = 0; i < files; ++i) {
+                const QString folder = QStringLiteral("%1/g%2/s%3%4").arg(root).arg(g).arg(s).arg(i % 3 == 0 ? "/deep" : "");
+                ASSERT_TRUE(QDir().mkpath(folder));
+                const QByteArray path = QFile::encodeName(QStringLiteral("%1/f%2").arg(folder).arg(i));
+                const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                ASSERT_GE(fd, 0);
+                ::close(fd);
+            }
+        }
+    }
+    const auto result = scan(QUrl::fromLocalFile(root), 2);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->root.fileCount, 120 * 121 / 2);
+    ASSERT_EQ(result->root.children.size(), 10);
+    for (const DiskNode& group : result->root.children) {
+        const int g = group.name.mid(1).toInt();
+        ASSERT_EQ(group.children.size(), 12) << group.name;
+        for (const DiskNode& folder : group.children) {
+            EXPECT_EQ(folder.fileCount, g * 12 + folder.name.mid(1).toInt() + 1) << group.name << "/" << folder.name;
+            EXPECT_TRUE(folder.children.isEmpty());
+        }
+    }
+}
+
 TEST(SpaceExplorerScan, NeverOffersProtectedPlacesForTheTrash)
 {
     CleanupHome home;
