@@ -34,6 +34,13 @@ QString SelfieSegmentationModel::installedModelsFolder()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/brimora/models");
 }
 
+bool SelfieSegmentationModel::modelsInstalled(const QString& modelsFolder)
+{
+    const SelfieSegmentationModel probe(modelsFolder);
+    return QFileInfo(modelsFolder + QLatin1Char('/') + probe.general->fileName).isFile()
+        && QFileInfo(modelsFolder + QLatin1Char('/') + probe.landscape->fileName).isFile();
+}
+
 SelfieSegmentationModel::Model& SelfieSegmentationModel::model(bool wide)
 {
     Model& chosen = wide ? *landscape : *general;
