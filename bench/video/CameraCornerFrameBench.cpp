@@ -6,37 +6,22 @@
 #include "BenchRegistry.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
+#include "ServeEventsUntil.h"
 
 #include "framework/movie/PreviewPlayer.h"
 #include "services/purge/TimerPurgeScheduler.h"
 #include "video/editor/VideoStudioEditorView.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 namespace {
 
 using namespace peertiming;
 
 constexpr double cameraCornerTime = 4.0;
-
-bool cameraCornerWait(const std::function<bool()>& done, int boundMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > boundMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // The corner whose quarter of the frame holds most of the camera's red.
 std::optional<CameraCorner> redCorner(const QImage& frame)
@@ -88,7 +73,7 @@ int cameraCornerFrameRun(const QStringList& arguments)
 
     TimerPurgeScheduler scheduler;
     VideoStudioEditorView editor(QUrl::fromLocalFile(movie), scheduler);
-    if (!cameraCornerWait([&] { return editor.isLoaded(); })) {
+    if (!serveEventsUntil([&] { return editor.isLoaded(); })) {
         err << "the editor did not load the recording\n";
         return 1;
     }
@@ -96,9 +81,17 @@ int cameraCornerFrameRun(const QStringList& arguments)
     VideoEditProject start = editor.project();
     start.background.fill = ScreenshotStyle::Fill::plain();
     start.cameraStyle.corner = CameraCorner::bottomRight;
+    // The preview of this project: the build started after the change, as an older one is dropped once it starts.
+    bool started = false, replaced = false;
+    QObject::connect(&editor, &VideoStudioEditorView::rebuildStarted, &editor, [&] { started = true; });
+    QObject::connect(&editor, &VideoStudioEditorView::previewReplaced, &editor, [&] { replaced = started; });
     editor.setProject(start);
+    if (!serveEventsUntil([&] { return replaced; })) {
+        err << "the preview was not rebuilt\n";
+        return 1;
+    }
     editor.seekToSourceTime(cameraCornerTime);
-    if (!cameraCornerWait([&] { return redCorner(editor.player().currentFrame()) == CameraCorner::bottomRight; })) {
+    if (!serveEventsUntil([&] { return redCorner(editor.player().currentFrame()) == CameraCorner::bottomRight; })) {
         err << "the preview never showed the bubble\n";
         return 1;
     }
@@ -114,7 +107,7 @@ int cameraCornerFrameRun(const QStringList& arguments)
         QElapsedTimer clock;
         clock.start();
         editor.setProject(moved);
-        if (!cameraCornerWait([&] { return redCorner(editor.player().currentFrame()) == corner; })) {
+        if (!serveEventsUntil([&] { return redCorner(editor.player().currentFrame()) == corner; })) {
             err << "the moved bubble never showed\n";
             return 1;
         }

@@ -9,6 +9,7 @@
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
 #include "support/X11Probe.h"
+#include "video/editor/EditorOnDesktop.h"
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/StudioButton.h"
 #include "video/editor/InspectorCameraAudioPages.h"
@@ -37,6 +38,8 @@ namespace InspectorOnDesktopTestFile {
 
 namespace {
 
+using EditorOnDesktop::sidecarOf;
+using EditorOnDesktop::xdotoolServing;
 using Tab = VideoStudioEditorView::InspectorTab;
 
 // Half a second of 8 kHz mono 16-bit silence.
@@ -58,26 +61,7 @@ bool writeWAV(const QString& path)
     return out.status() == QDataStream::Ok;
 }
 
-std::optional<VideoEditProject> sidecarOf(const QString& recording)
-{
-    QFile file(VideoEditProject::sidecarPath(recording));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return VideoEditProject::decode(file.readAll());
-}
 
-// Runs xdotool to its end while this process serves events; true when it succeeded.
-bool xdotoolServing(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 class InspectorOnDesktop : public ::testing::Test {
 protected:
