@@ -134,6 +134,20 @@ TEST_F(CameraAudioPages, TheCursorWarningNeedsTheSystemCursorInTheVideoAndTheVec
     }
 }
 
+TEST_F(CameraAudioPages, CountsComeFromTheRecordingAndAutoZoomNeedsAClick)
+{
+    RecordingMetadata metadata;
+    metadata.clicks = {RecordedClick{1, 0.5, 0.5, 0}, RecordedClick{2, 0.2, 0.3, 0}};
+    metadata.shortcuts = {RecordedShortcut{1.5, {QStringLiteral("Ctrl"), QStringLiteral("S")}}};
+    open(metadata);
+    editor->setInspectorTab(Tab::pointerCamera);
+    EXPECT_EQ(control<StudioToggleRow>("pointer.clickRipples")->title(), QStringLiteral("Show Click Ripples (2 recorded)"));
+    EXPECT_EQ(control<StudioToggleRow>("keycaps.enabled")->title(), QStringLiteral("Show 3D Keycaps (1 recorded)"));
+    editor->setInspectorTab(Tab::zoom);
+    ASSERT_TRUE(control<StudioButton>("zoom.auto"));
+    EXPECT_EQ(control<StudioButton>("zoom.auto")->title(), QStringLiteral("Auto-Zoom"));
+}
+
 TEST_F(CameraAudioPages, DependentRowsDimAndKeepTheirValuesAndCountsOfZeroStayUsable)
 {
     open(RecordingMetadata{});

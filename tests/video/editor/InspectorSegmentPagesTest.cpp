@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -317,6 +318,30 @@ TEST_F(SegmentPages, TheMasksTabListsEveryMaskAndEditsTheSelectedOne)
     const VideoMaskSegment& placed = editor.project().masks[0];
     EXPECT_EQ((QList<double>{placed.x, placed.y, placed.width, placed.height}), (QList<double>{0.02, 0.08, 0.24, 0.84}));
     EXPECT_EQ(readout("mask.x"), QStringLiteral("2%"));
+}
+
+TEST_F(SegmentPages, WhileAScanRunsOnlyTheScanButtonWaits)
+{
+    QPromise<QList<VideoMaskSegment>> scan;
+    VideoStudioEditorView::ActionServices services;
+    services.scanFrame = [&](const QString&, double, double) { return scan.future(); };
+    editor.setActionServices(services);
+    editor.setInspectorTab(Tab::masks);
+    scan.start();
+    control<StudioButton>("masks.autoBlur")->click();
+    ASSERT_TRUE(editor.isScanningPII());
+    EXPECT_EQ(control<StudioButton>("masks.autoBlur")->title(), QStringLiteral("Scanning…"));
+    EXPECT_FALSE(control<StudioButton>("masks.autoBlur")->isEnabled());
+    control<StudioButton>("masks.addBlur")->click();
+    ASSERT_EQ(editor.project().masks.size(), 1) << "adding stays usable during a scan";
+    EXPECT_EQ(editor.project().masks[0].kind, Kind::blur);
+    EXPECT_EQ(editor.selectedMaskID(), editor.project().masks[0].id);
+
+    scan.addResult(QList<VideoMaskSegment>{});
+    scan.finish();
+    ASSERT_TRUE(waitUntil([&] { return !editor.isScanningPII(); }));
+    EXPECT_EQ(control<StudioButton>("masks.autoBlur")->title(), QStringLiteral("Auto-Blur PII"));
+    EXPECT_TRUE(control<StudioButton>("masks.autoBlur")->isEnabled());
 }
 
 } // namespace InspectorSegmentPagesTestFile
