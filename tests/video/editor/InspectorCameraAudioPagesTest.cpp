@@ -15,6 +15,7 @@
 #include "video/editor/InspectorRows.h"
 #include "video/editor/StudioInspectorPane.h"
 #include "video/editor/VideoStudioEditorView.h"
+#include "video/engine/SelfieSegmentationModel.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -207,6 +208,18 @@ TEST_F(CameraAudioPages, TheCameraCardDimsOnItsSwitchAndSaysWhatTheRenderCannotD
     control<QComboBox>("camera.background")->setCurrentIndex(1);
     EXPECT_EQ(editor->project().cameraStyle.backgroundMode, Mode::blur);
     EXPECT_FALSE(shown("camera.segmentationNote"));
+}
+
+TEST(SegmentationModelsQuery, NeedsBothModelsInTheFolder)
+{
+    QTemporaryDir models;
+    const auto touch = [&](const char* name) { QFile(models.filePath(QLatin1String(name))).open(QIODevice::WriteOnly); };
+    EXPECT_FALSE(SelfieSegmentationModel::modelsInstalled(models.path()));
+    touch("selfie_segmentation.onnx");
+    EXPECT_FALSE(SelfieSegmentationModel::modelsInstalled(models.path()));
+    touch("selfie_segmentation_landscape.onnx");
+    EXPECT_TRUE(SelfieSegmentationModel::modelsInstalled(models.path()));
+    EXPECT_FALSE(SelfieSegmentationModel::modelsInstalled(models.filePath(QStringLiteral("missing"))));
 }
 
 TEST_F(CameraAudioPages, SpeedChipsMarkTheNearestSpeedAndVolumesReadInPercent)
