@@ -14,6 +14,8 @@ list(APPEND BRIMORA_BENCH_DEPS brimora_video_transcription)
 list(APPEND BRIMORA_BENCH_SOURCES video/EditorSeekBench.cpp)
 # The Studio Editor's inspector: a project change to the redrawn pane.
 list(APPEND BRIMORA_BENCH_SOURCES video/InspectorRedrawBench.cpp)
+# The camera corner changed in the editor to the preview frame with the moved bubble.
+list(APPEND BRIMORA_BENCH_SOURCES video/CameraCornerFrameBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_editor)
 # The editor's auto-blur scan at the playhead.
 list(APPEND BRIMORA_BENCH_SOURCES video/AutoBlurScanBench.cpp)

@@ -4,6 +4,7 @@
 // -frames:v 1` at the same times.
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
+#include "ServeEventsUntil.h"
 
 #include "framework/movie/PreviewPlayer.h"
 #include "video/editor/EditPreviewItem.h"
@@ -11,30 +12,13 @@
 #include "video/engine/EditComposition.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 namespace {
 
 using namespace peertiming;
-
-// Waits for the condition with events served; false after the bound.
-bool editorSeekWait(const std::function<bool()>& done, int boundMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > boundMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 int editorSeekRun(const QStringList& arguments)
 {
@@ -71,7 +55,7 @@ int editorSeekRun(const QStringList& arguments)
     }
     PreviewPlayer player;
     player.replaceItem(*item);
-    if (!editorSeekWait([&] { return !player.currentFrame().isNull(); })) {
+    if (!serveEventsUntil([&] { return !player.currentFrame().isNull(); })) {
         err << "no first frame\n";
         return 1;
     }
@@ -88,7 +72,7 @@ int editorSeekRun(const QStringList& arguments)
         QElapsedTimer seek;
         seek.start();
         player.seek(t, [&](bool) { finished = true; });
-        if (!editorSeekWait([&] { return finished; })) {
+        if (!serveEventsUntil([&] { return finished; })) {
             err << "a seek did not finish\n";
             return 1;
         }

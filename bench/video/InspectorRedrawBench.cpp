@@ -5,6 +5,7 @@
 #include "BenchRegistry.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
+#include "ServeEventsUntil.h"
 
 #include "services/purge/TimerPurgeScheduler.h"
 #include "video/editor/StudioInspectorPane.h"
@@ -12,13 +13,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,14 +60,7 @@ int inspectorRedrawRun(const QStringList& arguments)
     QTemporaryDir dir;
     TimerPurgeScheduler scheduler;
     VideoStudioEditorView editor(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.mov"))), scheduler);
-    QElapsedTimer loading;
-    loading.start();
-    while (!editor.isLoaded() && loading.elapsed() < 30000) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!editor.isLoaded()) {
+    if (!serveEventsUntil([&] { return editor.isLoaded(); })) {
         err << "the editor did not load its placeholder project\n";
         return 2;
     }

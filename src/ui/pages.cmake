@@ -8,6 +8,7 @@ list(APPEND UI_SOURCES
   pages/JobRowContent.cpp
   pages/LinearProgressBar.cpp
   pages/MiniSpinner.cpp
+  pages/OpenFilePicker.cpp
   pages/OutputFileCheck.cpp
   pages/PageSurface.cpp
   pages/PlainSymbolButton.cpp

@@ -1,6 +1,7 @@
 #include "recording/engine/RecordingMetadata.h"
 
 #include "screenshot/model/OrderedJSONWriter.h"
+#include "services/localization/LocalizationCenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,17 @@ std::optional<CameraCorner> cameraCornerFromString(const QString& raw)
 bool isTop(CameraCorner corner) { return corner == CameraCorner::topLeft || corner == CameraCorner::topRight; }
 
 bool isLeft(CameraCorner corner) { return corner == CameraCorner::topLeft || corner == CameraCorner::bottomLeft; }
+
+QString cornerTitle(CameraCorner corner)
+{
+    switch (corner) {
+    case CameraCorner::bottomLeft: return BRIMORA_TEXT("Bottom Left");
+    case CameraCorner::bottomRight: return BRIMORA_TEXT("Bottom Right");
+    case CameraCorner::topLeft: return BRIMORA_TEXT("Top Left");
+    case CameraCorner::topRight: return BRIMORA_TEXT("Top Right");
+    }
+    return {};
+}
 
 bool isPlainCameraFilename(const QString& name)
 {

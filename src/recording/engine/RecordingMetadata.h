@@ -18,6 +18,8 @@ QString toString(CameraCorner corner);
 std::optional<CameraCorner> cameraCornerFromString(const QString& raw);
 bool isTop(CameraCorner corner);
 bool isLeft(CameraCorner corner);
+// The untranslated label ("Bottom Left") the corner pickers show; look it up before showing it.
+QString cornerTitle(CameraCorner corner);
 
 // Times are seconds since the movie's first video frame with the paused spans
 // taken out; x and y are fractions of the captured rectangle, 0 at its top-left.

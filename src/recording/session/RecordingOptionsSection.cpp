@@ -32,17 +32,6 @@ bool Options::* const fields[] = {&Options::includeSystemAudio,      &Options::i
                                   &Options::includeCameraBubble,     &Options::trackPointerForAutoZoom,
                                   &Options::smoothCustomCursor,      &Options::recordKeystrokes};
 
-QString cornerTitle(CameraCorner corner)
-{
-    switch (corner) {
-    case CameraCorner::bottomLeft: return QStringLiteral("Bottom Left");
-    case CameraCorner::bottomRight: return QStringLiteral("Bottom Right");
-    case CameraCorner::topLeft: return QStringLiteral("Top Left");
-    case CameraCorner::topRight: return QStringLiteral("Top Right");
-    }
-    return {};
-}
-
 void fillDevices(QComboBox* combo, const QList<DeviceInfo>& devices, const QString& selected)
 {
     RecordingSectionRows::fill(

@@ -6270,6 +6270,242 @@
         <source>Export Video — %@</source>
         <translation>Xuất video — %@</translation>
     </message>
+    <message>
+        <source>+ Add Zoom</source>
+        <translation>+ Thêm thu phóng</translation>
+    </message>
+    <message>
+        <source>Auto-Zoom</source>
+        <translation>Tự thu phóng</translation>
+    </message>
+    <message>
+        <source>Select a purple Zoom segment on the timeline or click + Add Zoom.</source>
+        <translation>Chọn một đoạn Thu phóng màu tím trên dòng thời gian hoặc bấm + Thêm thu phóng.</translation>
+    </message>
+    <message>
+        <source>Selected Zoom</source>
+        <translation>Thu phóng đang chọn</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Tỉ lệ</translation>
+    </message>
+    <message>
+        <source>Follow Pointer</source>
+        <translation>Theo con trỏ</translation>
+    </message>
+    <message>
+        <source>Focus X</source>
+        <translation>Tâm X</translation>
+    </message>
+    <message>
+        <source>Focus Y</source>
+        <translation>Tâm Y</translation>
+    </message>
+    <message>
+        <source>Start (s)</source>
+        <translation>Bắt đầu (giây)</translation>
+    </message>
+    <message>
+        <source>End (s)</source>
+        <translation>Kết thúc (giây)</translation>
+    </message>
+    <message>
+        <source>Delete Zoom</source>
+        <translation>Xóa thu phóng</translation>
+    </message>
+    <message>
+        <source>+ Add Blur</source>
+        <translation>+ Thêm làm mờ</translation>
+    </message>
+    <message>
+        <source>+ Add Spotlight</source>
+        <translation>+ Thêm tiêu điểm</translation>
+    </message>
+    <message>
+        <source>Selected Mask</source>
+        <translation>Mặt nạ đang chọn</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Kiểu</translation>
+    </message>
+    <message>
+        <source>Top Bar</source>
+        <translation>Thanh trên</translation>
+    </message>
+    <message>
+        <source>Left Panel</source>
+        <translation>Khung trái</translation>
+    </message>
+    <message>
+        <source>Position X</source>
+        <translation>Vị trí X</translation>
+    </message>
+    <message>
+        <source>Position Y</source>
+        <translation>Vị trí Y</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Rộng</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Cao</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Cường độ</translation>
+    </message>
+    <message>
+        <source>Delete Mask</source>
+        <translation>Xóa mặt nạ</translation>
+    </message>
+    <message>
+        <source>Select a mask block on the timeline, click + Add Blur, or scan a frame with Auto-Blur PII.</source>
+        <translation>Chọn một khối mặt nạ trên dòng thời gian, bấm + Thêm làm mờ, hoặc quét khung hình bằng Tự làm mờ thông tin riêng.</translation>
+    </message>
+    <message>
+        <source>All Masks (%d)</source>
+        <translation>Tất cả mặt nạ (%d)</translation>
+    </message>
+    <message>
+        <source>Pointer &amp; Clicks</source>
+        <translation>Con trỏ &amp; cú nhấp</translation>
+    </message>
+    <message>
+        <source>Smooth Vector Cursor</source>
+        <translation>Con trỏ vector mượt</translation>
+    </message>
+    <message>
+        <source>This recording already captured the original system cursor.</source>
+        <translation>Bản ghi này đã ghi lại con trỏ gốc của hệ thống.</translation>
+    </message>
+    <message>
+        <source>Cursor Motion</source>
+        <translation>Chuyển động con trỏ</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Mượt</translation>
+    </message>
+    <message>
+        <source>Rapid</source>
+        <translation>Nhanh</translation>
+    </message>
+    <message>
+        <source>Cursor Size</source>
+        <translation>Cỡ con trỏ</translation>
+    </message>
+    <message>
+        <source>Hide Cursor When Idle</source>
+        <translation>Ẩn con trỏ khi không dùng</translation>
+    </message>
+    <message>
+        <source>Show Click Ripples (%d recorded)</source>
+        <translation>Hiện gợn sóng cú nhấp (%d đã ghi)</translation>
+    </message>
+    <message>
+        <source>Ripple Size</source>
+        <translation>Cỡ gợn sóng</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts (3D Keycaps)</source>
+        <translation>Phím tắt (phím 3D)</translation>
+    </message>
+    <message>
+        <source>Show 3D Keycaps (%d recorded)</source>
+        <translation>Hiện phím 3D (%d đã ghi)</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Vị trí</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Giao diện</translation>
+    </message>
+    <message>
+        <source>Dark 3D</source>
+        <translation>3D tối</translation>
+    </message>
+    <message>
+        <source>Light 3D</source>
+        <translation>3D sáng</translation>
+    </message>
+    <message>
+        <source>Keycap Size</source>
+        <translation>Cỡ phím</translation>
+    </message>
+    <message>
+        <source>Camera Overlay</source>
+        <translation>Lớp camera</translation>
+    </message>
+    <message>
+        <source>No separate camera track found for this recording.</source>
+        <translation>Không tìm thấy rãnh camera riêng cho bản ghi này.</translation>
+    </message>
+    <message>
+        <source>Show Camera Bubble</source>
+        <translation>Hiện bong bóng camera</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Bình thường</translation>
+    </message>
+    <message>
+        <source>AI Blur</source>
+        <translation>Làm mờ AI</translation>
+    </message>
+    <message>
+        <source>AI Cutout</source>
+        <translation>Tách nền AI</translation>
+    </message>
+    <message>
+        <source>The person segmentation model is not installed (scripts/install-models); the camera is shown without it.</source>
+        <translation>Chưa cài mô hình tách người (scripts/install-models); camera được hiển thị không có nó.</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Cỡ</translation>
+    </message>
+    <message>
+        <source>Roundness</source>
+        <translation>Độ bo tròn</translation>
+    </message>
+    <message>
+        <source>Mirror Camera</source>
+        <translation>Lật gương camera</translation>
+    </message>
+    <message>
+        <source>Playback Speed</source>
+        <translation>Tốc độ phát</translation>
+    </message>
+    <message>
+        <source>Recording Audio</source>
+        <translation>Âm thanh bản ghi</translation>
+    </message>
+    <message>
+        <source>Mute Recording Audio</source>
+        <translation>Tắt tiếng bản ghi</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Âm lượng</translation>
+    </message>
+    <message>
+        <source>Music / Voiceover Track</source>
+        <translation>Rãnh nhạc / lồng tiếng</translation>
+    </message>
+    <message>
+        <source>Choose Audio…</source>
+        <translation>Chọn âm thanh…</translation>
+    </message>
+    <message>
+        <source>Music Vol</source>
+        <translation>Âm lượng nhạc</translation>
+    </message>
 </context>
 <context>
     <name>VideoConverter</name>

@@ -241,6 +241,12 @@ constexpr Row rows[] = {
     {"waveform", "audio-x-generic-symbolic"},
     {"xmark", "window-close-symbolic"},
     {"xmark.circle.fill", "process-stop-symbolic"},
+    {"cursorarrow.click", "input-mouse-symbolic"},
+    {"command.square", "input-keyboard-symbolic"},
+    {"person.crop.circle", "avatar-default-symbolic"},
+    {"gauge.with.dots.needle.67percent", "power-profile-balanced-symbolic"},
+    {"music.note", "audio-x-generic-symbolic"},
+    {"square.stack.3d.up", "view-paged-symbolic"},
 };
 
 // The bundled drawings are black with white cut-outs: darkness becomes coverage.

@@ -101,6 +101,12 @@ void InspectorSliderRow::showValue(double value)
     slider_->setValue(range_.position(value));
 }
 
+void InspectorSliderRow::setRange(ContinuousRange range)
+{
+    range_ = range;
+    showValue(value_);
+}
+
 QWidget* labeledRow(const QString& englishTitle, QWidget* control, ThemeManager& themeManager, QWidget* parent)
 {
     auto* row = new QWidget(parent);

@@ -45,6 +45,8 @@ public:
     QLabel* readoutLabel() const { return readout_; }
     QSlider* slider() const { return slider_; }
     const ContinuousRange& range() const { return range_; }
+    // A new range for the value shown; like showValue, it writes nothing.
+    void setRange(ContinuousRange range);
 
 Q_SIGNALS:
     void valueEdited(double value);

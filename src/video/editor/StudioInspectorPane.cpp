@@ -12,7 +12,9 @@
 #include "ui/controls/StudioDivider.h"
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StyleSwatchButton.h"
+#include "video/editor/InspectorCameraAudioPages.h"
 #include "video/editor/InspectorRows.h"
+#include "video/editor/InspectorSegmentPages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -89,6 +91,10 @@ StudioInspectorPane::StudioInspectorPane(VideoStudioEditorView& editor, Wallpape
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     builders_.insert(int(Tab::background), &StudioInspectorPane::buildBackgroundPage);
+    builders_.insert(int(Tab::zoom), &InspectorSegmentPages::buildZoomPage);
+    builders_.insert(int(Tab::masks), &InspectorSegmentPages::buildMasksPage);
+    builders_.insert(int(Tab::pointerCamera), InspectorCameraAudioPages::pointerCameraPage());
+    builders_.insert(int(Tab::audioSpeed), InspectorCameraAudioPages::audioSpeedPage());
     builders_.insert(int(Tab::exportTab), &StudioInspectorPane::buildExportPage);
 
     auto* column = new QVBoxLayout(this);

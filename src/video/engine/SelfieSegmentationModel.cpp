@@ -13,6 +13,13 @@
 #include <cmath>
 #include <optional>
 
+namespace {
+
+const QString generalModelFile = QStringLiteral("selfie_segmentation.onnx");
+const QString landscapeModelFile = QStringLiteral("selfie_segmentation_landscape.onnx");
+
+} // namespace
+
 struct SelfieSegmentationModel::Model {
     QString fileName;
     cv::Size inputSize;
@@ -22,8 +29,8 @@ struct SelfieSegmentationModel::Model {
 
 SelfieSegmentationModel::SelfieSegmentationModel(QString modelsFolder)
     : folder(std::move(modelsFolder)),
-      general(std::make_unique<Model>(Model{QStringLiteral("selfie_segmentation.onnx"), {256, 256}})),
-      landscape(std::make_unique<Model>(Model{QStringLiteral("selfie_segmentation_landscape.onnx"), {256, 144}}))
+      general(std::make_unique<Model>(Model{generalModelFile, {256, 256}})),
+      landscape(std::make_unique<Model>(Model{landscapeModelFile, {256, 144}}))
 {
 }
 
@@ -32,6 +39,12 @@ SelfieSegmentationModel::~SelfieSegmentationModel() = default;
 QString SelfieSegmentationModel::installedModelsFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/brimora/models");
+}
+
+bool SelfieSegmentationModel::modelsInstalled(const QString& modelsFolder)
+{
+    return QFileInfo(modelsFolder + QLatin1Char('/') + generalModelFile).isFile()
+        && QFileInfo(modelsFolder + QLatin1Char('/') + landscapeModelFile).isFile();
 }
 
 SelfieSegmentationModel::Model& SelfieSegmentationModel::model(bool wide)

@@ -18,6 +18,8 @@ public:
 
     // <program folder>/../share/brimora/models
     static QString installedModelsFolder();
+    // Whether both models are in the folder, so a person can be cut out at all.
+    static bool modelsInstalled(const QString& modelsFolder = installedModelsFolder());
 
     // Grayscale8 at the model's own size; null without a usable model.
     QImage personMatte(const QImage& cameraFrame) override;

@@ -10,6 +10,7 @@
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
 #include "support/X11Probe.h"
+#include "video/editor/EditorOnDesktop.h"
 #include "ui/controls/StyleSwatchButton.h"
 #include "ui/player/PreviewFrameView.h"
 #include "video/editor/PlayheadClock.h"
@@ -38,6 +39,8 @@ namespace StudioEditorOnDesktopTestFile {
 
 namespace {
 
+using EditorOnDesktop::sidecarOf;
+using EditorOnDesktop::xdotoolServing;
 QString editorProgramOutput(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -59,27 +62,7 @@ QList<int> numbersIn(const QString& text)
     return numbers;
 }
 
-std::optional<VideoEditProject> sidecarOf(const QString& recording)
-{
-    QFile file(VideoEditProject::sidecarPath(recording));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return VideoEditProject::decode(file.readAll());
-}
 
-// Runs xdotool to its end while this process serves events (the window it
-// clicks is ours); true when it succeeded.
-bool xdotoolServing(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // The fill the recording's edit sidecar holds, as JSON; empty while there is none.
 QJsonObject sidecarFill(const QString& recording)

@@ -36,7 +36,7 @@ qint64 PDFOrganizePanel::selectedCount(const QList<PDFPageItem>& pages)
 }
 
 PDFOrganizePanel::PDFOrganizePanel(StudioPageContext context, PDFStudioStore& store,
-                                   std::shared_ptr<PDFFilePicker> picker, QWidget* parent)
+                                   std::shared_ptr<OpenFilePicker> picker, QWidget* parent)
     : QWidget(parent), context_(std::move(context)), store_(store), picker_(std::move(picker))
 {
     layout_ = new QVBoxLayout(this);

@@ -11,7 +11,7 @@
 
 class DropZone;
 class PDFFileCard;
-class PDFFilePicker;
+class OpenFilePicker;
 class PDFLockedFileCard;
 class PDFPageGridView;
 class PDFStudioStore;
@@ -27,7 +27,7 @@ class StudioButton;
 class PDFOrganizePanel : public QWidget {
     Q_OBJECT
 public:
-    PDFOrganizePanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+    PDFOrganizePanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<OpenFilePicker> picker,
                      QWidget* parent = nullptr);
 
     DropZone* dropZone() const { return dropZone_; }
@@ -52,7 +52,7 @@ private:
 
     StudioPageContext context_;
     PDFStudioStore& store_;
-    std::shared_ptr<PDFFilePicker> picker_;
+    std::shared_ptr<OpenFilePicker> picker_;
     QVBoxLayout* layout_ = nullptr;
     QWidget* body_ = nullptr;
     std::optional<QUrl> shownURL_;

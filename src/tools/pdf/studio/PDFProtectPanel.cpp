@@ -42,7 +42,7 @@ QFrame* divider(QWidget* parent, Qt::Orientation orientation = Qt::Horizontal)
 } // namespace
 
 PDFProtectPanel::PDFProtectPanel(StudioPageContext context, PDFStudioStore& store,
-                                 std::shared_ptr<PDFFilePicker> picker, QWidget* parent)
+                                 std::shared_ptr<OpenFilePicker> picker, QWidget* parent)
     : QWidget(parent), context_(std::move(context)), store_(store), picker_(std::move(picker))
 {
     layout_ = new QVBoxLayout(this);

@@ -10,7 +10,7 @@
 
 class DropZone;
 class PDFFileCard;
-class PDFFilePicker;
+class OpenFilePicker;
 class PDFPasswordField;
 class PDFStudioStore;
 class QLabel;
@@ -27,7 +27,7 @@ class StudioToggleRow;
 class PDFProtectPanel : public QWidget {
     Q_OBJECT
 public:
-    PDFProtectPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+    PDFProtectPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<OpenFilePicker> picker,
                     QWidget* parent = nullptr);
 
     DropZone* dropZone() const { return dropZone_; }
@@ -62,7 +62,7 @@ private:
 
     StudioPageContext context_;
     PDFStudioStore& store_;
-    std::shared_ptr<PDFFilePicker> picker_;
+    std::shared_ptr<OpenFilePicker> picker_;
     QVBoxLayout* layout_ = nullptr;
     QWidget* body_ = nullptr;
     std::optional<PDFFileInfo> shown_;

@@ -7,7 +7,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/pdf/store/PDFStudioStore.h"
-#include "tools/pdf/studio/PDFFilePicker.h"
+#include "ui/pages/OpenFilePicker.h"
 #include "tools/pdf/studio/PDFStudioJobs.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
@@ -173,7 +173,7 @@ DropZone* replaceDropZone(QVBoxLayout* layout, DropZone* old, DropZone* fresh)
 }
 
 FileHead buildFileHead(const std::optional<PDFFileInfo>& file, bool showLockedCard, const QString& dropPrompt,
-                       StudioPageContext& context, PDFStudioStore& store, const std::shared_ptr<PDFFilePicker>& picker,
+                       StudioPageContext& context, PDFStudioStore& store, const std::shared_ptr<OpenFilePicker>& picker,
                        QWidget* parent, QVBoxLayout* column)
 {
     FileHead head;
@@ -220,7 +220,7 @@ QLabel* textLabel(const QString& text, QFont font, bool secondary, QWidget* pare
 } // namespace
 
 PDFFileCard::PDFFileCard(const PDFFileInfo& file, ToolTheme theme, PDFStudioStore& store,
-                         std::shared_ptr<PDFFilePicker> picker, ThemeManager& themeManager, LocalizationCenter& l10n,
+                         std::shared_ptr<OpenFilePicker> picker, ThemeManager& themeManager, LocalizationCenter& l10n,
                          QWidget* parent)
     : QWidget(parent), file_(file), store_(store), picker_(std::move(picker))
 {

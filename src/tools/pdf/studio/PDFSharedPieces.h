@@ -17,7 +17,7 @@ class DropZone;
 class ElidedLabel;
 class LocalizationCenter;
 class PDFFileCard;
-class PDFFilePicker;
+class OpenFilePicker;
 class PDFLockedFileCard;
 class PDFStudioStore;
 class QLabel;
@@ -99,7 +99,7 @@ struct FileHead {
     PDFLockedFileCard* lockedCard = nullptr;
 };
 FileHead buildFileHead(const std::optional<PDFFileInfo>& file, bool showLockedCard, const QString& dropPrompt,
-                       StudioPageContext& context, PDFStudioStore& store, const std::shared_ptr<PDFFilePicker>& picker,
+                       StudioPageContext& context, PDFStudioStore& store, const std::shared_ptr<OpenFilePicker>& picker,
                        QWidget* parent, QVBoxLayout* column);
 
 // A chip row's value written into its store field, nothing else.
@@ -113,7 +113,7 @@ std::function<void(double)> numericChipSetter(PDFStudioStore& store, NumericSett
 class PDFFileCard : public QWidget {
     Q_OBJECT
 public:
-    PDFFileCard(const PDFFileInfo& file, ToolTheme theme, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+    PDFFileCard(const PDFFileInfo& file, ToolTheme theme, PDFStudioStore& store, std::shared_ptr<OpenFilePicker> picker,
                 ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent = nullptr);
 
     ElidedLabel* nameLabel() const { return name_; }
@@ -128,7 +128,7 @@ public:
 private:
     PDFFileInfo file_;
     PDFStudioStore& store_;
-    std::shared_ptr<PDFFilePicker> picker_;
+    std::shared_ptr<OpenFilePicker> picker_;
     ElidedLabel* name_ = nullptr;
     CapsuleLabel* status_ = nullptr;
     QLabel* detail_ = nullptr;

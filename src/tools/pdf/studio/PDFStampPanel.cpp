@@ -7,7 +7,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
 #include "tools/pdf/store/PDFStudioStore.h"
-#include "tools/pdf/studio/PDFFilePicker.h"
+#include "ui/pages/OpenFilePicker.h"
 #include "tools/pdf/studio/PDFSharedPieces.h"
 #include "tools/pdf/studio/PDFStudioJobs.h"
 #include "ui/controls/StudioButton.h"
@@ -114,7 +114,7 @@ void PDFColorSwatch::paintEvent(QPaintEvent*)
     }
 }
 
-PDFStampPanel::PDFStampPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+PDFStampPanel::PDFStampPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<OpenFilePicker> picker,
                              QWidget* parent)
     : QWidget(parent), context_(std::move(context)), store_(store), picker_(std::move(picker))
 {

@@ -16,7 +16,7 @@
 class DropZone;
 class ElidedLabel;
 class PDFFileCard;
-class PDFFilePicker;
+class OpenFilePicker;
 class PDFLockedFileCard;
 class PDFStampPagePreview;
 class PDFStudioStore;
@@ -67,7 +67,7 @@ struct PDFStampSlider {
 class PDFStampPanel : public QWidget {
     Q_OBJECT
 public:
-    PDFStampPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+    PDFStampPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<OpenFilePicker> picker,
                   QWidget* parent = nullptr);
 
     static constexpr int previewWidth = 244;
@@ -130,7 +130,7 @@ private:
 
     StudioPageContext context_;
     PDFStudioStore& store_;
-    std::shared_ptr<PDFFilePicker> picker_;
+    std::shared_ptr<OpenFilePicker> picker_;
     QVBoxLayout* layout_ = nullptr;
     QWidget* body_ = nullptr;
     std::optional<PDFFileInfo> shown_;

@@ -7,7 +7,7 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 #include "tools/pdf/studio/PDFCompressPanel.h"
 #include "tools/pdf/studio/PDFFileLoadBanner.h"
-#include "tools/pdf/studio/PDFFilePicker.h"
+#include "ui/pages/OpenFilePicker.h"
 #include "tools/pdf/studio/PDFImagesToPDFPanel.h"
 #include "tools/pdf/studio/PDFMergePanel.h"
 #include "tools/pdf/studio/PDFOrganizePanel.h"
@@ -22,12 +22,12 @@
 
 #include <QVBoxLayout>
 
-PDFStudioView::PDFStudioView(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+PDFStudioView::PDFStudioView(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<OpenFilePicker> picker,
                              QWidget* parent)
     : QWidget(parent)
     , context_(std::move(context))
     , store_(store)
-    , picker_(picker ? std::move(picker) : PDFFilePicker::dialog())
+    , picker_(picker ? std::move(picker) : OpenFilePicker::dialog())
     , lastLogoURL_(store.stampOptions().watermarkImageURL)
 {
     const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID));

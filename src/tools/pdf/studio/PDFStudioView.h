@@ -11,7 +11,7 @@
 #include <optional>
 
 class PDFFileLoadBanner;
-class PDFFilePicker;
+class OpenFilePicker;
 class PDFStudioStore;
 class PDFTabGrid;
 class PDFWorkflowTabButton;
@@ -25,7 +25,7 @@ class PDFStudioView : public QWidget {
     Q_OBJECT
 public:
     PDFStudioView(StudioPageContext context, PDFStudioStore& store,
-                  std::shared_ptr<PDFFilePicker> picker = nullptr, QWidget* parent = nullptr);
+                  std::shared_ptr<OpenFilePicker> picker = nullptr, QWidget* parent = nullptr);
     ~PDFStudioView() override;
 
     static QString symbolFor(PDFStudioTab tab);
@@ -50,7 +50,7 @@ private:
 
     StudioPageContext context_;
     PDFStudioStore& store_;
-    std::shared_ptr<PDFFilePicker> picker_;
+    std::shared_ptr<OpenFilePicker> picker_;
     QVBoxLayout* layout_ = nullptr;
     PDFTabGrid* tabs_ = nullptr;
     QList<std::pair<PDFStudioTab, PDFWorkflowTabButton*>> buttons_;

@@ -104,7 +104,7 @@ private:
 
 } // namespace
 
-PDFTextPanel::PDFTextPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+PDFTextPanel::PDFTextPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<OpenFilePicker> picker,
                            QWidget* parent)
     : QWidget(parent), context_(std::move(context)), store_(store), picker_(std::move(picker))
 {

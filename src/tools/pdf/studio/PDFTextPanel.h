@@ -13,7 +13,7 @@ class CapsuleLabel;
 class DropZone;
 class PDFExtractedTextBox;
 class PDFFileCard;
-class PDFFilePicker;
+class OpenFilePicker;
 class PDFLockedFileCard;
 class PDFPageRangeField;
 class PDFStudioStore;
@@ -31,7 +31,7 @@ class MiniSpinner;
 class PDFTextPanel : public QWidget {
     Q_OBJECT
 public:
-    PDFTextPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+    PDFTextPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<OpenFilePicker> picker,
                  QWidget* parent = nullptr);
 
     // How long the copy button says it copied.
@@ -68,7 +68,7 @@ private:
 
     StudioPageContext context_;
     PDFStudioStore& store_;
-    std::shared_ptr<PDFFilePicker> picker_;
+    std::shared_ptr<OpenFilePicker> picker_;
     QVBoxLayout* layout_ = nullptr;
     QWidget* body_ = nullptr;
     std::optional<PDFFileInfo> shown_;

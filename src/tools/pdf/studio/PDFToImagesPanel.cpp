@@ -31,7 +31,7 @@ constexpr PDFImageExportFormat allFormats[] = {PDFImageExportFormat::png, PDFIma
 } // namespace
 
 PDFToImagesPanel::PDFToImagesPanel(StudioPageContext context, PDFStudioStore& store,
-                                   std::shared_ptr<PDFFilePicker> picker, QWidget* parent)
+                                   std::shared_ptr<OpenFilePicker> picker, QWidget* parent)
     : QWidget(parent), context_(std::move(context)), store_(store), picker_(std::move(picker))
 {
     layout_ = new QVBoxLayout(this);

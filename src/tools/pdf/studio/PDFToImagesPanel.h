@@ -12,7 +12,7 @@
 class CapsuleLabel;
 class DropZone;
 class PDFFileCard;
-class PDFFilePicker;
+class OpenFilePicker;
 class PDFLockedFileCard;
 class PDFPageRangeField;
 class PDFStudioStore;
@@ -28,7 +28,7 @@ class StudioChipButton;
 class PDFToImagesPanel : public QWidget {
     Q_OBJECT
 public:
-    PDFToImagesPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<PDFFilePicker> picker,
+    PDFToImagesPanel(StudioPageContext context, PDFStudioStore& store, std::shared_ptr<OpenFilePicker> picker,
                      QWidget* parent = nullptr);
 
     static constexpr double dpiPresets[] = {144, 200, 300};
@@ -55,7 +55,7 @@ private:
 
     StudioPageContext context_;
     PDFStudioStore& store_;
-    std::shared_ptr<PDFFilePicker> picker_;
+    std::shared_ptr<OpenFilePicker> picker_;
     QVBoxLayout* layout_ = nullptr;
     QWidget* body_ = nullptr;
     std::optional<PDFFileInfo> shown_;

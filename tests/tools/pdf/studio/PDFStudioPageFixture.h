@@ -6,7 +6,7 @@
 #include "framework/jobs/Job.h"
 #include "tools/pdf/engine/PDFEngine.h"
 #include "tools/pdf/store/PDFStudioStore.h"
-#include "tools/pdf/studio/PDFFilePicker.h"
+#include "ui/pages/OpenFilePicker.h"
 #include "tools/pdf/studio/PDFStudioView.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@
 #include <memory>
 
 // Answers the file dialog with whatever the test put in `answer`.
-class ScriptedPicker final : public PDFFilePicker {
+class ScriptedPicker final : public OpenFilePicker {
 public:
     std::optional<QUrl> answer;
     int asked = 0;

@@ -1,4 +1,4 @@
-#include "tools/pdf/studio/PDFFilePicker.h"
+#include "ui/pages/OpenFilePicker.h"
 
 #include "ui/drops/DropZoneLook.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-class DialogPicker final : public PDFFilePicker {
+class DialogPicker final : public OpenFilePicker {
 public:
     std::optional<QUrl> chooseFile(QWidget* parent, const QList<ContentType>& types) override
     {
@@ -23,4 +23,4 @@ public:
 
 } // namespace
 
-std::shared_ptr<PDFFilePicker> PDFFilePicker::dialog() { return std::make_shared<DialogPicker>(); }
+std::shared_ptr<OpenFilePicker> OpenFilePicker::dialog() { return std::make_shared<DialogPicker>(); }
