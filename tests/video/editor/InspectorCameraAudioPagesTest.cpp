@@ -62,8 +62,9 @@ protected:
         pane.reset();
         editor.reset();
         const QString movie = dir.filePath(QStringLiteral("Take.mov"));
-        if (metadata)
+        if (metadata) {
             ASSERT_TRUE(metadata->save(movie));
+        }
         if (cameraFile) {
             QFile camera(dir.filePath(QStringLiteral("Take-camera.mov")));
             ASSERT_TRUE(camera.open(QIODevice::WriteOnly));
