@@ -5,7 +5,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/editor/StudioTimelineViewTest.cpp
   video/editor/StudioInspectorPaneTest.cpp
   video/editor/StudioInspectorReviewTest.cpp
-  video/editor/EditorActionsTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/editor/StudioEditorOnDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES StudioEditorOnDesktop)
+  video/editor/EditorActionsTest.cpp
+  video/editor/InspectorCaptionsExportTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/editor/StudioEditorOnDesktopTest.cpp
+  video/editor/InspectorCaptionsExportDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES StudioEditorOnDesktop CaptionsAndExportOnDesktop)
 list(APPEND BRIMORA_TEST_DEPS brimora_video_editor)

@@ -1,0 +1,237 @@
+// The Captions and Export tabs of a shown Studio Editor on a real desktop, with
+// the real transcriber, the real save dialog (confirmed with Return), the real
+// export and a job engine whose output folder is set: the cues heard in English
+// speech saved as SubRip, Vietnamese refused, and an animated GIF export.
+#include "framework/jobs/JobEngineFixture.h"
+#include "framework/movie/MediaAsset.h"
+#include "framework/movie/MovieFixtures.h"
+#include "support/ViewServices.h"
+#include "support/X11Probe.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/pages/LinearProgressBar.h"
+#include "video/editor/CaptionCueList.h"
+#include "video/editor/InspectorCaptionsPage.h"
+#include "video/editor/InspectorExportPage.h"
+#include "video/editor/StudioInspectorPane.h"
+#include "video/editor/VideoStudioEditorView.h"
+#include "video/editor/VideoStudioWindowController.h"
+#include "video/engine/CaptionSubtitles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace InspectorCaptionsExportDesktopTestFile {
+
+namespace {
+
+// Runs a program to its end while this process serves events (it may click our
+// window, which then opens a dialog); its standard output, none when it failed.
+std::optional<QByteArray> serving(const QString& program, const QStringList& arguments, int timeoutMs = 15000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+// Types Return into the save dialog once it has the keyboard, once.
+class DialogTypist {
+public:
+    DialogTypist()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (typed || !dialog || !dialog->isActiveWindow())
+                return;
+            typed = true;
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        });
+        timer_.start(100);
+    }
+    bool typed = false;
+
+private:
+    QTimer timer_;
+};
+
+class CaptionsAndExportOnDesktop : public JobEngineFixture {
+protected:
+    ViewServices views;
+    VideoStudioWindowController controller{purgeCenter, {nullptr, &views.theme}};
+    VideoStudioEditorView* editor = nullptr;
+    QWidget* window = nullptr;
+
+    QString outputFolder() const { return home.path() + QStringLiteral("/Rendered"); }
+
+    void SetUp() override
+    {
+        JobEngineFixture::SetUp();
+        ASSERT_TRUE(X11Probe().connected()) << "run under scripts/with-display";
+        startEngine();
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        engine->setOutputFolder(QUrl::fromLocalFile(outputFolder()));
+    }
+
+    void TearDown() override
+    {
+        // Whatever still runs of the editor's work ends before the engine goes.
+        for (const auto& open : controller.windows())
+            if (open)
+                open->close();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    // The editor shown for the recording, its actions recorded in this test's engine.
+    void openEditor(const QString& recording)
+    {
+        const QUrl url = QUrl::fromLocalFile(recording);
+        controller.open(url);
+        window = controller.windows().value(url);
+        ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+        editor = window->findChild<VideoStudioEditorView*>();
+        ASSERT_TRUE(editor);
+        VideoStudioEditorView::ActionServices services;
+        services.jobEngine = engine.get();
+        editor->setActionServices(std::move(services));
+        ASSERT_TRUE(waitUntil([&] { return editor->isLoaded(); }, 20000));
+    }
+
+    // A click of the X server's own pointer in the middle of the widget.
+    bool click(QWidget* widget)
+    {
+        editor->inspector().scrollArea()->ensureWidgetVisible(widget);
+        QCoreApplication::processEvents();
+        const QPoint target = widget->mapToGlobal(widget->rect().center());
+        return serving(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(target.x()),
+                                                   QString::number(target.y()), QStringLiteral("click"),
+                                                   QStringLiteral("1")})
+            .has_value();
+    }
+
+    InspectorCaptionsPage::Controls captionsTab() const { return InspectorCaptionsPage::controls(editor->inspector()); }
+    InspectorExportPage::Controls exportTab() const { return InspectorExportPage::controls(editor->inspector()); }
+
+    // A movie of English speech spoken by espeak-ng, a second of silence at each end.
+    QString speakingMovie(const QString& name)
+    {
+        const QString speech = home.path() + QStringLiteral("/tmp/speech.wav");
+        EXPECT_EQ(QProcess::execute(QStringLiteral("espeak-ng"),
+                                    {QStringLiteral("-w"), speech,
+                                     QStringLiteral("Open the settings window and choose the display you want to "
+                                                    "record. Then press the red button to start the recording.")}),
+                  0);
+        const auto spoken = MediaAsset::load(speech);
+        EXPECT_TRUE(spoken && spoken->duration);
+        const double length = (spoken && spoken->duration ? *spoken->duration : 5) + 2;
+        const QString movie = home.path() + QLatin1Char('/') + name;
+        EXPECT_EQ(QProcess::execute(
+                      QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                       QStringLiteral("-i"), QStringLiteral("color=c=teal:s=320x180:r=10"), QStringLiteral("-i"), speech,
+                       QStringLiteral("-filter_complex"), QStringLiteral("[1:a]adelay=1000:all=1,apad,volume=3[a]"),
+                       QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("[a]"),
+                       QStringLiteral("-t"), QString::number(length), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                       QStringLiteral("aac"), movie}),
+                  0);
+        return movie;
+    }
+};
+
+} // namespace
+
+TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietnameseIsRefused)
+{
+    openEditor(speakingMovie(QStringLiteral("Talk.mp4")));
+    editor->setInspectorTab(VideoStudioEditorView::InspectorTab::captions);
+    ASSERT_TRUE(captionsTab().language);
+    captionsTab().language->setCurrentIndex(2);
+    ASSERT_EQ(captionsTab().language->currentText(), QStringLiteral("English"));
+    ASSERT_FALSE(captionsTab().cues);
+
+    ASSERT_TRUE(click(captionsTab().transcribe));
+    ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 120000));
+    ASSERT_FALSE(editor->project().captions.isEmpty()) << editor->statusText().value_or(QString()).toStdString();
+    EXPECT_EQ(editor->statusText(),
+              QStringLiteral("Generated %1 caption cue(s).").arg(editor->project().captions.size()));
+    ASSERT_TRUE(captionsTab().cues);
+    EXPECT_EQ(captionsTab().cues->cueModel()->cues(), editor->project().captions);
+
+    // Trimmed and sped up: the file is on the output timeline.
+    VideoEditProject edited = editor->project();
+    edited.trimStart = 0.5;
+    edited.playbackSpeed = 1.5;
+    editor->setProject(edited);
+    DialogTypist typist;
+    ASSERT_TRUE(click(captionsTab().saveSRT));
+    const QString saved = outputFolder() + QStringLiteral("/Talk.srt");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(saved); }, 20000)) << "typed: " << typist.typed;
+    EXPECT_TRUE(typist.typed);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const VideoEditProject& project = editor->project();
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              subtitleDocument(project.captions, SubtitleExportFormat::srt, project.trimStart, project.trimEnd,
+                               project.playbackSpeed));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Saved Talk.srt"));
+
+    // Speech is English only here.
+    captionsTab().language->setCurrentIndex(1);
+    ASSERT_EQ(editor->captionLanguage(), SubtitleLanguage::vietnamese);
+    const QList<CaptionCue> heard = editor->project().captions;
+    ASSERT_TRUE(click(captionsTab().transcribe));
+    ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 60000));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Speech recognizer unavailable for current system language."));
+    EXPECT_EQ(editor->project().captions, heard);
+}
+
+TEST_F(CaptionsAndExportOnDesktop, ExportingAGIFShowsProgressOnceTheDialogClosesAndRecordsOneJob)
+{
+    openEditor(MovieFixtures::make(home.path() + QStringLiteral("/Demo.mov"), 2, 320, 180));
+    editor->setInspectorTab(VideoStudioEditorView::InspectorTab::exportTab);
+    ASSERT_TRUE(exportTab().format);
+    exportTab().format->setCurrentIndex(2);
+    ASSERT_EQ(editor->project().exportSettings.format, VideoExportSettings::Format::gif);
+
+    // The first word of the export: the dialog has gone and the progress shows.
+    std::optional<bool> progressShownAtStart;
+    bool dialogGoneAtStart = false;
+    QObject::connect(editor, &VideoStudioEditorView::exportingChanged, editor, [&] {
+        if (progressShownAtStart || !editor->isExporting())
+            return;
+        progressShownAtStart = exportTab().progress->isVisible() && exportTab().progressLine->isVisible();
+        dialogGoneAtStart = QApplication::activeModalWidget() == nullptr;
+    });
+    DialogTypist typist;
+    ASSERT_TRUE(click(exportTab().exportButton));
+    ASSERT_TRUE(waitUntil([&] { return progressShownAtStart.has_value(); }, 20000)) << "typed: " << typist.typed;
+    EXPECT_TRUE(*progressShownAtStart);
+    EXPECT_TRUE(dialogGoneAtStart);
+    ASSERT_TRUE(waitUntil([&] { return !editor->isExporting(); }, 120000));
+
+    const QString name = QStringLiteral("Demo-studio.gif");
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Export complete: ") + name);
+    const auto identified = serving(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m\\n"),
+                                                                 outputFolder() + QLatin1Char('/') + name});
+    ASSERT_TRUE(identified) << "identify could not read the export";
+    EXPECT_TRUE(identified->startsWith("GIF\n")) << identified->toStdString();
+    EXPECT_FALSE(exportTab().progress->isVisible());
+
+    const QString history = QString::fromUtf8(historyFile());
+    EXPECT_EQ(history.count(QStringLiteral("Export Video — ") + name), 1) << history.toStdString();
+}
+
+} // namespace InspectorCaptionsExportDesktopTestFile
