@@ -109,12 +109,19 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return editor->isLoaded(); }, 20000));
     }
 
-    // A click of the X server's own pointer in the middle of the widget.
+    // A click of the X server's own pointer in the middle of the widget, once the
+    // layouts a change set off have settled (each level posts the next).
     bool click(QWidget* widget)
     {
-        editor->inspector().scrollArea()->ensureWidgetVisible(widget);
-        QCoreApplication::processEvents();
-        const QPoint target = widget->mapToGlobal(widget->rect().center());
+        QPoint target;
+        for (int settled = 0, round = 0; settled < 2 && round < 50; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            editor->inspector().scrollArea()->ensureWidgetVisible(widget);
+            const QPoint now = widget->mapToGlobal(widget->rect().center());
+            settled = now == target ? settled + 1 : 0;
+            target = now;
+        }
         return serving(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(target.x()),
                                                    QString::number(target.y()), QStringLiteral("click"),
                                                    QStringLiteral("1")})
@@ -163,6 +170,7 @@ TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietn
     ASSERT_FALSE(captionsTab().cues);
 
     ASSERT_TRUE(click(captionsTab().transcribe));
+    ASSERT_TRUE(waitUntil([&] { return editor->isTranscribing(); }));
     ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 120000));
     ASSERT_FALSE(editor->project().captions.isEmpty()) << editor->statusText().value_or(QString()).toStdString();
     EXPECT_EQ(editor->statusText(),
