@@ -3,6 +3,7 @@
 // bottom one view at a time, each view painted, beside a plain QListWidget of
 // the same texts shown and scrolled the same way (the floor any Qt list pays).
 #include "BenchRegistry.h"
+#include "LoadedEditor.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
 
@@ -13,13 +14,11 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -68,21 +67,11 @@ int captionListRun(const QStringList& arguments)
     if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("captionList"), arguments))
         return *code;
     QTextStream out(stdout);
-    QTextStream err(stderr);
     QTemporaryDir dir;
     TimerPurgeScheduler scheduler;
     VideoStudioEditorView editor(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.mov"))), scheduler);
-    QElapsedTimer loading;
-    loading.start();
-    while (!editor.isLoaded() && loading.elapsed() < 30000) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!editor.isLoaded()) {
-        err << "the editor did not load its placeholder project\n";
+    if (!waitForLoadedEditor(editor))
         return 2;
-    }
     VideoEditProject project = editor.project();
     QStringList texts;
     for (int i = 0; i < captionListCues; ++i) {

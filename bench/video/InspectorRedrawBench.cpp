@@ -3,6 +3,7 @@
 // measurement for a plain Qt window holding as many widgets (labels and
 // sliders, one of each changed per round): the floor any widget pane pays.
 #include "BenchRegistry.h"
+#include "LoadedEditor.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
 
@@ -12,13 +13,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,21 +56,11 @@ int inspectorRedrawRun(const QStringList& arguments)
     if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("inspectorRedraw"), arguments))
         return *code;
     QTextStream out(stdout);
-    QTextStream err(stderr);
     QTemporaryDir dir;
     TimerPurgeScheduler scheduler;
     VideoStudioEditorView editor(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.mov"))), scheduler);
-    QElapsedTimer loading;
-    loading.start();
-    while (!editor.isLoaded() && loading.elapsed() < 30000) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!editor.isLoaded()) {
-        err << "the editor did not load its placeholder project\n";
+    if (!waitForLoadedEditor(editor))
         return 2;
-    }
     StudioInspectorPane& pane = editor.inspector();
     pane.resize(StudioInspectorPane::paneWidth, 760);
     const int builds = pane.buildCount();

@@ -3,8 +3,8 @@
 // export and a job engine whose output folder is set: the cues heard in English
 // speech saved as SubRip, Vietnamese refused, and an animated GIF export.
 #include "framework/jobs/JobEngineFixture.h"
-#include "framework/movie/MediaAsset.h"
 #include "framework/movie/MovieFixtures.h"
+#include "support/ServedProcess.h"
 #include "support/ViewServices.h"
 #include "support/X11Probe.h"
 #include "ui/controls/StudioButton.h"
@@ -30,22 +30,6 @@
 namespace InspectorCaptionsExportDesktopTestFile {
 
 namespace {
-
-// Runs a program to its end while this process serves events (it may click our
-// window, which then opens a dialog); its standard output, none when it failed.
-std::optional<QByteArray> serving(const QString& program, const QStringList& arguments, int timeoutMs = 15000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
 
 // Types Return into the save dialog once it has the keyboard, once.
 class DialogTypist {
@@ -111,7 +95,7 @@ protected:
 
     // A click of the X server's own pointer in the middle of the widget, once the
     // layouts a change set off have settled (each level posts the next).
-    bool click(QWidget* widget)
+    void click(QWidget* widget)
     {
         QPoint target;
         for (int settled = 0, round = 0; settled < 2 && round < 50; ++round) {
@@ -122,54 +106,32 @@ protected:
             settled = now == target ? settled + 1 : 0;
             target = now;
         }
-        return serving(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(target.x()),
-                                                   QString::number(target.y()), QStringLiteral("click"),
-                                                   QStringLiteral("1")})
-            .has_value();
+        runServing(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(target.x()),
+                                               QString::number(target.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     InspectorCaptionsPage::Controls captionsTab() const { return InspectorCaptionsPage::controls(editor->inspector()); }
     InspectorExportPage::Controls exportTab() const { return InspectorExportPage::controls(editor->inspector()); }
-
-    // A movie of English speech spoken by espeak-ng, a second of silence at each end.
-    QString speakingMovie(const QString& name)
-    {
-        const QString speech = home.path() + QStringLiteral("/tmp/speech.wav");
-        EXPECT_EQ(QProcess::execute(QStringLiteral("espeak-ng"),
-                                    {QStringLiteral("-w"), speech,
-                                     QStringLiteral("Open the settings window and choose the display you want to "
-                                                    "record. Then press the red button to start the recording.")}),
-                  0);
-        const auto spoken = MediaAsset::load(speech);
-        EXPECT_TRUE(spoken && spoken->duration);
-        const double length = (spoken && spoken->duration ? *spoken->duration : 5) + 2;
-        const QString movie = home.path() + QLatin1Char('/') + name;
-        EXPECT_EQ(QProcess::execute(
-                      QStringLiteral("ffmpeg"),
-                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                       QStringLiteral("-i"), QStringLiteral("color=c=teal:s=320x180:r=10"), QStringLiteral("-i"), speech,
-                       QStringLiteral("-filter_complex"), QStringLiteral("[1:a]adelay=1000:all=1,apad,volume=3[a]"),
-                       QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("[a]"),
-                       QStringLiteral("-t"), QString::number(length), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                       QStringLiteral("aac"), movie}),
-                  0);
-        return movie;
-    }
 };
 
 } // namespace
 
 TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietnameseIsRefused)
 {
-    openEditor(speakingMovie(QStringLiteral("Talk.mp4")));
+    const QString movie = home.path() + QStringLiteral("/Talk.mp4");
+    ASSERT_GT(MovieFixtures::makeSpeaking(movie,
+                                          QStringLiteral("Open the settings window and choose the display you want "
+                                                         "to record. Then press the red button to start the recording."),
+                                          320, 180),
+              2);
+    openEditor(movie);
     editor->setInspectorTab(VideoStudioEditorView::InspectorTab::captions);
     ASSERT_TRUE(captionsTab().language);
     captionsTab().language->setCurrentIndex(2);
     ASSERT_EQ(captionsTab().language->currentText(), QStringLiteral("English"));
     ASSERT_FALSE(captionsTab().cues);
 
-    ASSERT_TRUE(click(captionsTab().transcribe));
+    click(captionsTab().transcribe);
     ASSERT_TRUE(waitUntil([&] { return editor->isTranscribing(); }));
     ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 120000));
     ASSERT_FALSE(editor->project().captions.isEmpty()) << editor->statusText().value_or(QString()).toStdString();
@@ -184,7 +146,7 @@ TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietn
     edited.playbackSpeed = 1.5;
     editor->setProject(edited);
     DialogTypist typist;
-    ASSERT_TRUE(click(captionsTab().saveSRT));
+    click(captionsTab().saveSRT);
     const QString saved = outputFolder() + QStringLiteral("/Talk.srt");
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(saved); }, 20000)) << "typed: " << typist.typed;
     EXPECT_TRUE(typist.typed);
@@ -200,7 +162,7 @@ TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietn
     captionsTab().language->setCurrentIndex(1);
     ASSERT_EQ(editor->captionLanguage(), SubtitleLanguage::vietnamese);
     const QList<CaptionCue> heard = editor->project().captions;
-    ASSERT_TRUE(click(captionsTab().transcribe));
+    click(captionsTab().transcribe);
     ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 60000));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Speech recognizer unavailable for current system language."));
     EXPECT_EQ(editor->project().captions, heard);
@@ -224,7 +186,7 @@ TEST_F(CaptionsAndExportOnDesktop, ExportingAGIFShowsProgressOnceTheDialogCloses
         dialogGoneAtStart = QApplication::activeModalWidget() == nullptr;
     });
     DialogTypist typist;
-    ASSERT_TRUE(click(exportTab().exportButton));
+    click(exportTab().exportButton);
     ASSERT_TRUE(waitUntil([&] { return progressShownAtStart.has_value(); }, 20000)) << "typed: " << typist.typed;
     EXPECT_TRUE(*progressShownAtStart);
     EXPECT_TRUE(dialogGoneAtStart);
@@ -232,10 +194,9 @@ TEST_F(CaptionsAndExportOnDesktop, ExportingAGIFShowsProgressOnceTheDialogCloses
 
     const QString name = QStringLiteral("Demo-studio.gif");
     EXPECT_EQ(editor->statusText(), QStringLiteral("Export complete: ") + name);
-    const auto identified = serving(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m\\n"),
-                                                                 outputFolder() + QLatin1Char('/') + name});
-    ASSERT_TRUE(identified) << "identify could not read the export";
-    EXPECT_TRUE(identified->startsWith("GIF\n")) << identified->toStdString();
+    const QByteArray identified = runServing(
+        QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m\\n"), outputFolder() + QLatin1Char('/') + name});
+    EXPECT_TRUE(identified.startsWith("GIF\n")) << "identify read: " << identified.toStdString();
     EXPECT_FALSE(exportTab().progress->isVisible());
 
     const QString history = QString::fromUtf8(historyFile());
