@@ -7,7 +7,6 @@
 #include "OnDisplay.h"
 #include "PeerTiming.h"
 
-#include "services/purge/TimerPurgeScheduler.h"
 #include "video/editor/StudioInspectorPane.h"
 #include "video/editor/VideoStudioEditorView.h"
 
@@ -17,7 +16,6 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -67,11 +65,10 @@ int captionListRun(const QStringList& arguments)
     if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("captionList"), arguments))
         return *code;
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    TimerPurgeScheduler scheduler;
-    VideoStudioEditorView editor(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.mov"))), scheduler);
-    if (!waitForLoadedEditor(editor))
+    PlaceholderEditor placeholder;
+    if (!placeholder.load())
         return 2;
+    VideoStudioEditorView& editor = placeholder.view;
     VideoEditProject project = editor.project();
     QStringList texts;
     for (int i = 0; i < captionListCues; ++i) {

@@ -7,7 +7,6 @@
 #include "OnDisplay.h"
 #include "PeerTiming.h"
 
-#include "services/purge/TimerPurgeScheduler.h"
 #include "video/editor/StudioInspectorPane.h"
 #include "video/editor/VideoStudioEditorView.h"
 
@@ -16,7 +15,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -56,11 +54,10 @@ int inspectorRedrawRun(const QStringList& arguments)
     if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("inspectorRedraw"), arguments))
         return *code;
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    TimerPurgeScheduler scheduler;
-    VideoStudioEditorView editor(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.mov"))), scheduler);
-    if (!waitForLoadedEditor(editor))
+    PlaceholderEditor placeholder;
+    if (!placeholder.load())
         return 2;
+    VideoStudioEditorView& editor = placeholder.view;
     StudioInspectorPane& pane = editor.inspector();
     pane.resize(StudioInspectorPane::paneWidth, 760);
     const int builds = pane.buildCount();
