@@ -2,7 +2,10 @@
 // transcription and export are held by the test: what each tab shows while the
 // work runs, the pickers' writes, find and replace, and the cue list's fields.
 #include "framework/jobs/JobEngineFixture.h"
+#include "screenshot/capture/WallpaperLibrary.h"
 #include "services/purge/ManualPurgeScheduler.h"
+#include "support/ReviewPictures.h"
+#include "ui/controls/ControlsFixture.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/pages/LinearProgressBar.h"
@@ -13,6 +16,7 @@
 #include "video/editor/StudioInspectorPane.h"
 #include "video/editor/VideoStudioEditorView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -361,6 +365,46 @@ TEST_F(CaptionsAndExport, TheCueListShowsSourceTimesAndEachKeystrokeEditsItsCue)
     EXPECT_EQ(editor->project().captions[0], cues[0]);
     EXPECT_EQ(editor->project().captions[2], cues[2]);
     EXPECT_EQ(editor->project().captions[1].id, cues[1].id);
+}
+
+// Both tabs at work, in light and dark, for a person to look at
+// (<build dir>/review/video/inspector-<tab>-<scheme>.png); the bars are drawn in the tab's colour.
+TEST_F(CaptionsAndExport, ReviewPicturesOfBothTabsAtWork)
+{
+    ControlsFixture f;
+    WallpaperLibrary library({home.path()});
+    const ToolTheme theme = ToolTheme::recordScreen();
+    edit([](VideoEditProject& p) {
+        p.captions = {cue(12.0, 14.4, QStringLiteral("Open the settings window")),
+                      cue(14.6, 17.0, QStringLiteral("and choose the display you want to record.")),
+                      cue(18.0, 19.5, QStringLiteral("Then press the red button."))};
+    });
+    editor->onTranscribe();
+    editor->onExportVideo();
+    ASSERT_TRUE(waitUntil([&] { return transcription.entered && exporting.entered; }));
+    report(transcription, 0.35, [&] { return editor->transcribeProgress(); });
+    report(exporting, 0.456, [&] { return editor->exportProgress(); });
+    editor->setFindWord(QStringLiteral("um"));
+
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        f.setScheme(scheme);
+        for (const auto& [tab, name] : {std::pair{Tab::captions, "captions"}, std::pair{Tab::exportTab, "export"}}) {
+            editor->setInspectorTab(tab);
+            StudioInspectorPane pane(*editor, library, theme, f.theme);
+            pane.resize(StudioInspectorPane::paneWidth, 760);
+            pane.show();
+            QApplication::processEvents();
+            const QImage image = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QString file = QStringLiteral("inspector-%1-%2.png").arg(QLatin1String(name), toString(scheme));
+            ASSERT_TRUE(image.save(reviewFolder(QStringLiteral("video")) + QLatin1Char('/') + file));
+            SCOPED_TRACE(file.toStdString());
+            const LinearProgressBar* bar = tab == Tab::captions ? InspectorCaptionsPage::controls(pane).progress
+                                                                : InspectorExportPage::controls(pane).progress;
+            ASSERT_TRUE(bar && bar->isVisible());
+            const QPoint filled = bar->mapTo(&pane, QPoint(bar->width() / 5, bar->height() / 2));
+            EXPECT_TRUE(near(image.pixelColor(filled), theme.primary, 24)) << rgb(image.pixelColor(filled));
+        }
+    }
 }
 
 } // namespace InspectorCaptionsExportTestFile
