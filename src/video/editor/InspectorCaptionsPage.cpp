@@ -28,7 +28,6 @@ QLineEdit* textField(const QString& text, const QString& placeholder, QWidget* p
 {
     auto* field = new QLineEdit(text, parent);
     field->setPlaceholderText(placeholder);
-    field->setClearButtonEnabled(false);
     return field;
 }
 
@@ -77,7 +76,7 @@ void addTranscription(StudioInspectorPane& pane, QVBoxLayout* page, QWidget* par
                                     : localized(BRIMORA_TEXT("Transcribe Audio (On-Device)")));
         transcribe->setEnabled(!running);
         progressRow->setVisible(running);
-        // Never drawn empty: a reported 0 shows a sliver. (A value that is not a number ends at the floor too.)
+        // Never drawn empty: 0 or less, and a value that is not a number, show the 2 % floor.
         progress->setValue(std::max(0.02, std::min(editor.transcribeProgress(), 1.0)));
     };
     show();

@@ -69,8 +69,8 @@ void build(StudioInspectorPane& pane, QVBoxLayout* page)
                },
                body),
         "exportResolution");
-    QWidget* resolutionRow = named(labeledRow(BRIMORA_TEXT("Resolution"), resolution, themeManager, body),
-                                            "exportResolutionRow");
+    QWidget* resolutionRow =
+        named(labeledRow(BRIMORA_TEXT("Resolution"), resolution, themeManager, body), "exportResolutionRow");
     stack->addWidget(resolutionRow);
     auto* frameRate = named(
         picker({{QStringLiteral("30 fps"), 30}, {QStringLiteral("60 fps"), 60}},
@@ -79,8 +79,8 @@ void build(StudioInspectorPane& pane, QVBoxLayout* page)
                },
                body),
         "exportFrameRate");
-    QWidget* frameRateRow = named(labeledRow(BRIMORA_TEXT("Frame Rate"), frameRate, themeManager, body),
-                                           "exportFrameRateRow");
+    QWidget* frameRateRow =
+        named(labeledRow(BRIMORA_TEXT("Frame Rate"), frameRate, themeManager, body), "exportFrameRateRow");
     stack->addWidget(frameRateRow);
     QLabel* gifNote = named(captionText(pane, body, false), "exportGIFNote");
     gifNote->setText(
