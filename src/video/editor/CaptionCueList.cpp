@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -188,6 +189,20 @@ CaptionCueListView::CaptionCueListView(CaptionCueListModel* model, ThemeManager&
 }
 
 QWidget* CaptionCueListView::fieldEditor(int row) const { return indexWidget(model_->index(row)); }
+
+void CaptionCueListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QListView::scrollTo(index, hint);
+    for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(above);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect entry = visualRect(index);
+        const QPoint center = viewport()->mapTo(area->widget(), entry.center());
+        area->ensureVisible(center.x(), center.y(), 0, entry.height() / 2 + CaptionCueDelegate::entrySpacing);
+        return;
+    }
+}
 
 void CaptionCueListView::fitHeight()
 {

@@ -76,6 +76,8 @@ public:
     CaptionCueDelegate* cueDelegate() const { return delegate_; }
     // The open text field of a row, if any.
     QWidget* fieldEditor(int row) const;
+    // The list has nothing to scroll: the scroll area around it brings the entry into view.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
     void fitHeight();

@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -365,6 +367,37 @@ TEST_F(CaptionsAndExport, TheCueListShowsSourceTimesAndEachKeystrokeEditsItsCue)
     EXPECT_EQ(editor->project().captions[0], cues[0]);
     EXPECT_EQ(editor->project().captions[2], cues[2]);
     EXPECT_EQ(editor->project().captions[1].id, cues[1].id);
+}
+
+// Moving from field to field with Tab opens each next cue's field in view: the
+// list itself never scrolls, so the inspector's scroll area has to follow.
+TEST_F(CaptionsAndExport, TabbingToACueOutOfViewScrollsItIntoTheInspector)
+{
+    QList<CaptionCue> cues;
+    for (int i = 0; i < 40; ++i)
+        cues.append(cue(2.0 * i, 2.0 * i + 1.5, QStringLiteral("Line %1").arg(i + 1)));
+    edit([&](VideoEditProject& p) { p.captions = cues; });
+    editor->setInspectorTab(Tab::captions);
+    editor->resize(1100, 600);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    CaptionCueListView* list = captionsTab().cues;
+    ASSERT_TRUE(list);
+    QScrollArea* area = pane().scrollArea();
+    ASSERT_EQ(area->verticalScrollBar()->value(), 0);
+
+    list->edit(list->cueModel()->index(0));
+    for (int row = 1; row <= 30; ++row) {
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_TRUE(field && list->fieldEditor(row - 1) == field) << row;
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    QWidget* field = list->fieldEditor(30);
+    ASSERT_TRUE(field);
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
+    const QRect shown(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown)) << "field at " << shown.y() << ", view "
+                                                          << area->viewport()->height() << " high";
 }
 
 // Both tabs at work, in light and dark, for a person to look at
