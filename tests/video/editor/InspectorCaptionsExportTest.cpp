@@ -3,6 +3,7 @@
 // work runs, the pickers' writes, find and replace, and the cue list's fields.
 #include "framework/jobs/JobEngineFixture.h"
 #include "screenshot/capture/WallpaperLibrary.h"
+#include "services/localization/LocalizationCenter.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "support/ReviewPictures.h"
 #include "ui/controls/ControlsFixture.h"
@@ -419,8 +420,14 @@ TEST_F(CaptionsAndExport, ReviewPicturesOfBothTabsAtWork)
     report(exporting, 0.456, [&] { return editor->exportProgress(); });
     editor->setFindWord(QStringLiteral("um"));
 
-    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    const AppLanguage before = LocalizationCenter::shared().language();
+    const std::pair<ColorScheme, AppLanguage> looks[] = {{ColorScheme::light, AppLanguage::english},
+                                                         {ColorScheme::dark, AppLanguage::english},
+                                                         {ColorScheme::light, AppLanguage::vietnamese}};
+    for (const auto& [scheme, language] : looks) {
         f.setScheme(scheme);
+        // The tabs look their texts up in the shared table.
+        LocalizationCenter::shared().setLanguage(language);
         for (const auto& [tab, name] : {std::pair{Tab::captions, "captions"}, std::pair{Tab::exportTab, "export"}}) {
             editor->setInspectorTab(tab);
             StudioInspectorPane pane(*editor, library, theme, f.theme);
@@ -428,7 +435,11 @@ TEST_F(CaptionsAndExport, ReviewPicturesOfBothTabsAtWork)
             pane.show();
             QApplication::processEvents();
             const QImage image = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QString file = QStringLiteral("inspector-%1-%2.png").arg(QLatin1String(name), toString(scheme));
+            const QString file = QStringLiteral("inspector-%1-%2%3.png")
+                                     .arg(QLatin1String(name), toString(scheme),
+                                          language == AppLanguage::vietnamese ? QStringLiteral("-vi") : QString());
+            // Nothing runs past the column: the page is as wide as the pane's view.
+            EXPECT_LE(pane.page()->width(), pane.scrollArea()->viewport()->width()) << file.toStdString();
             ASSERT_TRUE(image.save(reviewFolder(QStringLiteral("video")) + QLatin1Char('/') + file));
             SCOPED_TRACE(file.toStdString());
             const LinearProgressBar* bar = tab == Tab::captions ? InspectorCaptionsPage::controls(pane).progress
@@ -438,6 +449,7 @@ TEST_F(CaptionsAndExport, ReviewPicturesOfBothTabsAtWork)
             EXPECT_TRUE(near(image.pixelColor(filled), theme.primary, 24)) << rgb(image.pixelColor(filled));
         }
     }
+    LocalizationCenter::shared().setLanguage(before);
 }
 
 } // namespace InspectorCaptionsExportTestFile
