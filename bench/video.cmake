@@ -19,3 +19,5 @@ list(APPEND BRIMORA_BENCH_SOURCES video/CameraCornerFrameBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_editor)
 # The editor's auto-blur scan at the playhead.
 list(APPEND BRIMORA_BENCH_SOURCES video/AutoBlurScanBench.cpp)
+# The editor's captions tab with a long transcript: shown and scrolled.
+list(APPEND BRIMORA_BENCH_SOURCES video/CaptionListBench.cpp)

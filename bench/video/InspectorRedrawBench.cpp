@@ -3,11 +3,11 @@
 // measurement for a plain Qt window holding as many widgets (labels and
 // sliders, one of each changed per round): the floor any widget pane pays.
 #include "BenchRegistry.h"
+#include "LoadedEditor.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
 #include "ServeEventsUntil.h"
 
-#include "services/purge/TimerPurgeScheduler.h"
 #include "video/editor/StudioInspectorPane.h"
 #include "video/editor/VideoStudioEditorView.h"
 
@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -56,14 +55,10 @@ int inspectorRedrawRun(const QStringList& arguments)
     if (const std::optional<int> code = rerunWithWidgets(QStringLiteral("inspectorRedraw"), arguments))
         return *code;
     QTextStream out(stdout);
-    QTextStream err(stderr);
-    QTemporaryDir dir;
-    TimerPurgeScheduler scheduler;
-    VideoStudioEditorView editor(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.mov"))), scheduler);
-    if (!serveEventsUntil([&] { return editor.isLoaded(); })) {
-        err << "the editor did not load its placeholder project\n";
+    PlaceholderEditor placeholder;
+    if (!placeholder.load())
         return 2;
-    }
+    VideoStudioEditorView& editor = placeholder.view;
     StudioInspectorPane& pane = editor.inspector();
     pane.resize(StudioInspectorPane::paneWidth, 760);
     const int builds = pane.buildCount();

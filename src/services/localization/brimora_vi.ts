@@ -6506,6 +6506,86 @@
         <source>Music Vol</source>
         <translation>Âm lượng nhạc</translation>
     </message>
+    <message>
+        <source>MP4 (H.264)</source>
+        <translation>MP4 (H.264)</translation>
+    </message>
+    <message>
+        <source>MOV (Best Quality)</source>
+        <translation>MOV (Chất lượng cao nhất)</translation>
+    </message>
+    <message>
+        <source>GIF (15 fps)</source>
+        <translation>GIF (15 khung/giây)</translation>
+    </message>
+    <message>
+        <source>Original (Source)</source>
+        <translation>Gốc (Nguồn)</translation>
+    </message>
+    <message>
+        <source>Frame Rate</source>
+        <translation>Tốc độ khung hình</translation>
+    </message>
+    <message>
+        <source>Animated GIF exports up to 480p (720×480) @ 15 fps with auto-zoom, backgrounds &amp; captions.</source>
+        <translation>GIF động được xuất tối đa 480p (720×480) @ 15 khung/giây, kèm tự động thu phóng, nền và phụ đề.</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Đang xuất…</translation>
+    </message>
+    <message>
+        <source>Export Studio Video…</source>
+        <translation>Xuất video Studio…</translation>
+    </message>
+    <message>
+        <source>Auto (System)</source>
+        <translation>Tự động (Hệ thống)</translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation>Tiếng Việt</translation>
+    </message>
+    <message>
+        <source>Transcribing…</source>
+        <translation>Đang chép lời…</translation>
+    </message>
+    <message>
+        <source>Transcribe Audio (On-Device)</source>
+        <translation>Chép lời âm thanh (Trên máy)</translation>
+    </message>
+    <message>
+        <source>Burn Captions into Video</source>
+        <translation>Gắn phụ đề vào video</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>Cỡ chữ</translation>
+    </message>
+    <message>
+        <source>Caption Background</source>
+        <translation>Nền phụ đề</translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation>Tìm…</translation>
+    </message>
+    <message>
+        <source>Replace…</source>
+        <translation>Thay bằng…</translation>
+    </message>
+    <message>
+        <source>Fix All</source>
+        <translation>Sửa tất cả</translation>
+    </message>
+    <message>
+        <source>Save .SRT</source>
+        <translation>Lưu .SRT</translation>
+    </message>
+    <message>
+        <source>Save .VTT</source>
+        <translation>Lưu .VTT</translation>
+    </message>
 </context>
 <context>
     <name>VideoConverter</name>

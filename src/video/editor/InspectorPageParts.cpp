@@ -8,6 +8,7 @@
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioSwitch.h"
 #include "ui/controls/StudioToggleRow.h"
+#include "ui/pages/StatusColors.h"
 #include "video/editor/InspectorRows.h"
 #include "video/editor/StudioInspectorPane.h"
 
@@ -92,23 +93,49 @@ StudioToggleRow* toggle(StudioInspectorPane& pane, QVBoxLayout* layout, const QS
     return row;
 }
 
+QComboBox* picker(const std::vector<std::pair<QString, QVariant>>& options, std::function<void(const QVariant&)> chose,
+                  QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    for (const auto& [label, value] : options)
+        combo->addItem(label, value);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo, chose = std::move(chose)](int index) {
+        if (index >= 0)
+            chose(combo->itemData(index));
+    });
+    return combo;
+}
+
+void showPickerValue(QComboBox* picker, const QVariant& value)
+{
+    const QSignalBlocker quiet(picker);
+    picker->setCurrentIndex(picker->findData(value));
+}
+
+StudioButton* cancelButton(StudioInspectorPane& pane, QWidget* parent)
+{
+    ThemeManager& themeManager = pane.themeManager();
+    const auto style = [&themeManager] {
+        return StudioSecondaryButtonStyle{false, StatusColors::red(themeManager.preferredColorScheme()), false};
+    };
+    auto* button = new StudioButton(localized(BRIMORA_TEXT("Cancel")), style(), themeManager, parent);
+    button->setControlSize(StudioControlSize::mini);
+    QObject::connect(&themeManager, &ThemeManager::themeChanged, button, [button, style] { button->setStyle(style()); });
+    return button;
+}
+
 QComboBox* picker(StudioInspectorPane& pane, QVBoxLayout* layout, const QString& englishLabel,
                   const QList<std::pair<QString, int>>& options, std::function<int()> get,
                   std::function<void(int)> set)
 {
-    auto* combo = new QComboBox(layout->parentWidget());
+    std::vector<std::pair<QString, QVariant>> shown;
     for (const auto& [title, value] : options)
-        combo->addItem(localized(title), value);
+        shown.emplace_back(localized(title), value);
+    QComboBox* combo = picker(shown, [set = std::move(set)](const QVariant& value) { set(value.toInt()); },
+                              layout->parentWidget());
     combo->setAccessibleName(localized(englishLabel));
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo, set = std::move(set)](int index) {
-        if (index >= 0)
-            set(combo->itemData(index).toInt());
-    });
     layout->addWidget(labeledRow(englishLabel, combo, pane.themeManager(), layout->parentWidget()));
-    pane.onRefresh([combo, get = std::move(get)] {
-        const QSignalBlocker quiet(combo);
-        combo->setCurrentIndex(combo->findData(get()));
-    });
+    pane.onRefresh([combo, get = std::move(get)] { showPickerValue(combo, get()); });
     return combo;
 }
 

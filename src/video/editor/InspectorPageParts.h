@@ -6,10 +6,12 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class InspectorSliderRow;
 class QComboBox;
@@ -21,7 +23,7 @@ class StudioCard;
 class StudioInspectorPane;
 class StudioToggleRow;
 
-// The pieces the zoom, masks, pointer, camera, audio and speed tabs are made of.
+// The pieces the inspector's tabs are made of.
 // Every bound control reads through get at each refresh of the pane and writes
 // through set once per change the user makes; a refresh never writes.
 namespace InspectorPageParts {
@@ -48,6 +50,24 @@ InspectorSliderRow* slider(StudioInspectorPane& pane, QVBoxLayout* layout, const
 // A switch row; the title is shown as given (already looked up and filled).
 StudioToggleRow* toggle(StudioInspectorPane& pane, QVBoxLayout* layout, const QString& title,
                         std::function<bool()> get, std::function<void(bool)> set);
+
+// A picker over the options (shown label, stored value); choosing one calls chose
+// with its value. Showing a value never calls it.
+QComboBox* picker(const std::vector<std::pair<QString, QVariant>>& options, std::function<void(const QVariant&)> chose,
+                  QWidget* parent);
+// Selects the option of the value, or none when no option has it.
+void showPickerValue(QComboBox* picker, const QVariant& value);
+
+// The widget, given an object name by which the tab's controls are found again.
+template <typename T>
+T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// The mini red "Cancel" beside a running task's progress.
+StudioButton* cancelButton(StudioInspectorPane& pane, QWidget* parent);
 
 // A picker over fixed options (untranslated title, value) in a labelled row.
 QComboBox* picker(StudioInspectorPane& pane, QVBoxLayout* layout, const QString& englishLabel,

@@ -13,6 +13,8 @@
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StyleSwatchButton.h"
 #include "video/editor/InspectorCameraAudioPages.h"
+#include "video/editor/InspectorCaptionsPage.h"
+#include "video/editor/InspectorExportPage.h"
 #include "video/editor/InspectorRows.h"
 #include "video/editor/InspectorSegmentPages.h"
 
@@ -95,7 +97,8 @@ StudioInspectorPane::StudioInspectorPane(VideoStudioEditorView& editor, Wallpape
     builders_.insert(int(Tab::masks), &InspectorSegmentPages::buildMasksPage);
     builders_.insert(int(Tab::pointerCamera), InspectorCameraAudioPages::pointerCameraPage());
     builders_.insert(int(Tab::audioSpeed), InspectorCameraAudioPages::audioSpeedPage());
-    builders_.insert(int(Tab::exportTab), &StudioInspectorPane::buildExportPage);
+    builders_.insert(int(Tab::captions), &InspectorCaptionsPage::build);
+    builders_.insert(int(Tab::exportTab), &InspectorExportPage::build);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -350,13 +353,4 @@ void StudioInspectorPane::buildBackgroundPage(StudioInspectorPane& pane, QVBoxLa
         const QSignalBlocker quiet(controls.aspect);
         controls.aspect->setCurrentIndex(controls.aspect->findData(int(style.aspect)));
     });
-}
-
-void StudioInspectorPane::buildExportPage(StudioInspectorPane& pane, QVBoxLayout* page)
-{
-    // The export section itself is added to this card's stack.
-    auto* card = new StudioCard(localized(BRIMORA_TEXT("Studio Render")), QStringLiteral("square.and.arrow.up"),
-                                pane.theme_.primary, 12, pane.themeManager_, page->parentWidget());
-    card->contentLayout()->setSpacing(12);
-    page->addWidget(card);
 }

@@ -93,7 +93,6 @@ private:
     void projectDidChange();
     QString currentShape() const;
     static void buildBackgroundPage(StudioInspectorPane& pane, QVBoxLayout* page);
-    static void buildExportPage(StudioInspectorPane& pane, QVBoxLayout* page);
 
     VideoStudioEditorView& editor_;
     WallpaperLibrary& wallpapers_;

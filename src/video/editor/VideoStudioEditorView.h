@@ -124,6 +124,11 @@ public:
     // The state of the actions below, shown by the transport row and the inspector.
     SubtitleLanguage captionLanguage() const { return captionLanguage_; }
     void setCaptionLanguage(SubtitleLanguage language);
+    // The captions tab's find and replace texts; kept here so a rebuilt page shows them again.
+    const QString& findWord() const { return findWord_; }
+    void setFindWord(const QString& text) { findWord_ = text; }
+    const QString& replaceWord() const { return replaceWord_; }
+    void setReplaceWord(const QString& text) { replaceWord_ = text; }
     bool isTranscribing() const { return transcription_.running; }
     double transcribeProgress() const { return transcription_.progress; }
     bool isScanningPII() const { return isScanningPII_; }
@@ -232,6 +237,8 @@ private:
     ActionServices actionServices_;
     bool actionServicesFilled_ = false;
     SubtitleLanguage captionLanguage_ = SubtitleLanguage::system;
+    QString findWord_;
+    QString replaceWord_;
     ActionRun transcription_;
     bool isScanningPII_ = false;
     ActionRun export_;

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace MovieFixtures {
 
@@ -48,6 +49,29 @@ QString makeFromSources(const QString& path, const QStringList& lavfiSources, co
     args << outputArguments << path;
     run(QStringLiteral("ffmpeg"), args);
     return path;
+}
+
+double makeSpeaking(const QString& path, const QString& words, int width, int height)
+{
+    QTemporaryDir work;
+    const QString speech = work.filePath(QStringLiteral("speech.wav"));
+    if (QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), speech, words}) != 0)
+        return 0;
+    const double spoken = duration(probe(speech));
+    if (spoken <= 0)
+        return 0;
+    const double length = spoken + 2;
+    const QStringList args = {
+        QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+        QStringLiteral("-i"), QStringLiteral("color=c=teal:s=%1x%2:r=10").arg(width).arg(height),
+        QStringLiteral("-i"), speech, QStringLiteral("-filter_complex"),
+        QStringLiteral("[1:a]adelay=1000:all=1,apad,volume=3[a]"), QStringLiteral("-map"), QStringLiteral("0:v"),
+        QStringLiteral("-map"), QStringLiteral("[a]"), QStringLiteral("-t"), QString::number(length),
+        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+        QStringLiteral("-c:a"), QStringLiteral("aac"), path};
+    if (QProcess::execute(QStringLiteral("ffmpeg"), args) != 0)
+        return 0;
+    return length;
 }
 
 QJsonObject probe(const QString& path)

@@ -16,6 +16,11 @@ QString make(const QString& path, int seconds, int width, int height, const QStr
 // (codecs, -t, -map, -metadata ...). Returns path; nothing is made when ffmpeg fails.
 QString makeFromSources(const QString& path, const QStringList& lavfiSources, const QStringList& outputArguments);
 
+// English words spoken by espeak-ng, between a second of silence at each end, over a
+// teal picture (10 fps, H.264, AAC, louder than espeak-ng's own level). Gives the
+// movie's length in seconds; 0 when espeak-ng or ffmpeg failed.
+double makeSpeaking(const QString& path, const QString& words, int width, int height);
+
 // ffprobe's format and streams as JSON; empty when it cannot read the file.
 QJsonObject probe(const QString& path);
 QJsonObject stream(const QJsonObject& probed, const QString& codecType);

@@ -2,7 +2,6 @@
 // movie's picture, and subtitle files from real on-device recognition of
 // espeak-ng speech.
 #include "framework/PermissionProbe.h"
-#include "framework/movie/MediaAsset.h"
 #include "framework/movie/MovieFixtures.h"
 #include "video/converter/ConverterFixture.h"
 #include "video/converter/SubtitleOperations.h"
@@ -204,26 +203,13 @@ TEST_F(SubtitleRuns, CancellingTheBurnInLeavesNoMovieAndNoHiddenFile)
 // recogniser gets few of its words right, so structure and timing are checked.
 TEST_F(SubtitleRuns, SpeechBecomesANumberedSubRipFileInTimeOrder)
 {
-    const QString speech = home.path() + QStringLiteral("/tmp/speech.wav");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"),
-                                {QStringLiteral("-w"), speech,
-                                 QStringLiteral("Open the settings window and choose the display you want to record. "
-                                                "Then press the red button to start the recording.")}),
-              0);
-    const auto spoken = MediaAsset::load(speech);
-    ASSERT_TRUE(spoken && spoken->duration);
-    const double length = *spoken->duration + 2;
     const QString movie = picture(QStringLiteral("talk.mp4"));
-    ASSERT_EQ(QProcess::execute(
-                  QStringLiteral("ffmpeg"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                   QStringLiteral("-i"), QStringLiteral("color=c=teal:s=320x240:r=10"), QStringLiteral("-i"), speech,
-                   QStringLiteral("-filter_complex"), QStringLiteral("[1:a]adelay=1000:all=1,apad,volume=3[a]"),
-                   QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("[a]"),
-                   QStringLiteral("-t"), QString::number(length), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                   QStringLiteral("aac"), movie}),
-              0);
+    const double length = MovieFixtures::makeSpeaking(
+        movie,
+        QStringLiteral("Open the settings window and choose the display you want to record. "
+                       "Then press the red button to start the recording."),
+        320, 240);
+    ASSERT_GT(length, 2);
 
     const VideoSubtitleOperation operation{SubtitleLanguage::english, SubtitleExportFormat::srt};
     std::vector<double> progress;

@@ -7,9 +7,11 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/editor/StudioInspectorReviewTest.cpp
   video/editor/EditorActionsTest.cpp
   video/editor/InspectorSegmentPagesTest.cpp
-  video/editor/InspectorCameraAudioPagesTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/editor/StudioEditorOnDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES StudioEditorOnDesktop)
+  video/editor/InspectorCameraAudioPagesTest.cpp
+  video/editor/InspectorCaptionsExportTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/editor/StudioEditorOnDesktopTest.cpp
+  video/editor/InspectorCaptionsExportDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES StudioEditorOnDesktop CaptionsAndExportOnDesktop)
 # The inspector's file dialog and pickers driven with xdotool.
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/editor/InspectorOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES InspectorOnDesktop)
