@@ -6,7 +6,6 @@
 #include "LoadedEditor.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
-#include "ServeEventsUntil.h"
 
 #include "video/editor/StudioInspectorPane.h"
 #include "video/editor/VideoStudioEditorView.h"
