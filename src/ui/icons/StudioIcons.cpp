@@ -241,6 +241,9 @@ constexpr Row rows[] = {
     {"waveform", "audio-x-generic-symbolic"},
     {"xmark", "window-close-symbolic"},
     {"xmark.circle.fill", "process-stop-symbolic"},
+    {"aspectratio", "view-fullscreen-symbolic"},
+    {"clock", "preferences-system-time-symbolic"},
+    {"speaker.slash", "audio-volume-muted-symbolic"},
 };
 
 // The bundled drawings are black with white cut-outs: darkness becomes coverage.
