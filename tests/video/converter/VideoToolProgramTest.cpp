@@ -1,1 +1,1 @@
-// Filled in below.
+// The real program, read over the accessibility bus.
