@@ -12,6 +12,7 @@
 #include "ui/controls/StudioToggleRow.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -39,8 +40,10 @@ QString codecSubtitle(VideoOperation::Codec codec)
     return codec == VideoOperation::Codec::hevc ? BRIMORA_TEXT("Smaller files") : BRIMORA_TEXT("Most compatible");
 }
 
-// A caption above a row of chips; the chips go into the returned flow.
-StudioFlowLayout* chipGroup(const QString& caption, double fontScale, QWidget* parent, QLayout* into)
+// A caption above a row of chips; the chips go into the returned layout. A
+// group that sits in another flow keeps its chips on one line: a nested flow
+// would ask its row for the height of its narrowest wrapping.
+QLayout* chipGroup(const QString& caption, double fontScale, QWidget* parent, QLayout* into, bool wraps)
 {
     auto* group = new QWidget(parent);
     auto* stack = new QVBoxLayout(group);
@@ -51,11 +54,13 @@ StudioFlowLayout* chipGroup(const QString& caption, double fontScale, QWidget* p
     label->setForegroundRole(QPalette::PlaceholderText);
     stack->addWidget(label);
     auto* chips = new QWidget(group);
-    auto* flow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, chips);
-    flow->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(chips);
+    QLayout* row = wraps ? static_cast<QLayout*>(new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, chips))
+                         : new QHBoxLayout(chips);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    stack->addWidget(chips, 0, Qt::AlignLeft);
     into->addWidget(group);
-    return flow;
+    return row;
 }
 
 } // namespace
@@ -71,7 +76,7 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    const auto addChip = [&](StudioFlowLayout* flow, QList<StudioChipButton*>& list, const QString& title,
+    const auto addChip = [&](QLayout* flow, QList<StudioChipButton*>& list, const QString& title,
                              std::optional<QString> subtitle, auto apply) {
         auto* chip = new StudioChipButton(title, std::move(subtitle), false, theme_, false, themeManager,
                                           flow->parentWidget());
@@ -88,11 +93,11 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     auto* groups = new QWidget(this);
     auto* groupsFlow = new StudioFlowLayout(18, 10, StudioFlowLayout::Alignment::leading, groups);
     groupsFlow->setContentsMargins(0, 0, 0, 0);
-    StudioFlowLayout* formats = chipGroup(l10n.localized(QStringLiteral("Container")), scale, groups, groupsFlow);
+    QLayout* formats = chipGroup(l10n.localized(QStringLiteral("Container")), scale, groups, groupsFlow, false);
     for (const VideoOperation::Format format : allVideoFormats())
         addChip(formats, formatChips_, formatTitle(format), std::nullopt,
                 [format](VideoOperation& operation) { operation.format = format; });
-    StudioFlowLayout* resolutions = chipGroup(l10n.localized(QStringLiteral("Resolution")), scale, groups, groupsFlow);
+    QLayout* resolutions = chipGroup(l10n.localized(QStringLiteral("Resolution")), scale, groups, groupsFlow, false);
     for (const VideoOperation::Resolution resolution : allVideoResolutions())
         addChip(resolutions, resolutionChips_, l10n.localized(resolutionTitle(resolution)), std::nullopt,
                 [resolution](VideoOperation& operation) { operation.resolution = resolution; });
@@ -101,7 +106,7 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     auto* codecBox = new QWidget(this);
     auto* codecLayout = new QVBoxLayout(codecBox);
     codecLayout->setContentsMargins(0, 0, 0, 0);
-    StudioFlowLayout* codecs = chipGroup(l10n.localized(QStringLiteral("Codec")), scale, codecBox, codecLayout);
+    QLayout* codecs = chipGroup(l10n.localized(QStringLiteral("Codec")), scale, codecBox, codecLayout, true);
     for (const VideoOperation::Codec codec : allVideoCodecs())
         addChip(codecs, codecChips_, codecTitle(codec), l10n.localized(codecSubtitle(codec)),
                 [codec](VideoOperation& operation) { operation.codec = codec; });

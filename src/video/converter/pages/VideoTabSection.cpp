@@ -15,7 +15,6 @@ VideoTabSection::VideoTabSection(VideoSuiteTab tab, const ToolTheme& theme, Them
     card_ = new StudioCard(l10n.localized(cardTitle(tab)), cardSymbol(tab), theme.primary, 12, themeManager, this);
     content_ = card_->contentLayout();
     content_->setSpacing(contentSpacing(tab));
-    content_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout_->addWidget(card_);
 }
 
