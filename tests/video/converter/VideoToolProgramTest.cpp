@@ -1,1 +1,122 @@
-// The real program, read over the accessibility bus.
+// The real program: a movie on the command line opens the Video Studio on its
+// Convert tab with the movie's facts, and a recording of the Record Screen
+// library reaches the Video Studio through its preview card's Convert button.
+// What the page shows is read, and its buttons pressed, as a screen reader does.
+#include "framework/ByteCountFormatter.h"
+#include "framework/movie/MovieFixtures.h"
+#include "shell/home/AccessibilityProbe.h"
+#include "support/BrimoraProcess.h"
+#include "support/TempHome.h"
+#include "support/X11Probe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace VideoToolProgramTestFile {
+
+namespace {
+
+class VideoToolProgramOnDesktop : public ::testing::Test {
+protected:
+    TempHome home;
+    X11Probe x11;
+    AccessibilityProbe a11y;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
+        ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
+        ASSERT_TRUE(a11y.connected());
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+        // The home lies in the temporary folder, where nothing is written beside an input.
+        const QString outputs = home.path() + QStringLiteral("/Outputs");
+        QDir().mkpath(outputs);
+        home.setSetting(QStringLiteral("brimora.outputFolder"), outputs);
+    }
+    void TearDown() override { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
+
+    static const AccessibilityProbe::Node* named(const AccessibilityProbe::Node& tree, const QString& name)
+    {
+        const auto found = AccessibilityProbe::find(
+            tree, [&](const AccessibilityProbe::Node& n) { return n.showing && n.name == name; });
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QString shownNames(qint64 pid) const
+    {
+        const auto tree = a11y.tree(pid);
+        QStringList names;
+        if (tree)
+            for (const auto* node : AccessibilityProbe::find(
+                     *tree, [](const AccessibilityProbe::Node& n) { return n.showing && !n.name.isEmpty(); }))
+                names.append(node->role + QLatin1Char(':') + node->name);
+        return names.join(QStringLiteral(" | "));
+    }
+    // Reads the program's tree until every name shows, within the bound.
+    std::optional<AccessibilityProbe::Node> waitForNames(qint64 pid, const QStringList& names, int timeoutMs = 60000)
+    {
+        std::optional<AccessibilityProbe::Node> tree;
+        const bool shown = waitUntil([&] {
+            tree = a11y.tree(pid);
+            return tree && std::all_of(names.begin(), names.end(), [&](const QString& n) { return named(*tree, n); });
+        }, timeoutMs);
+        return shown ? tree : std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST_F(VideoToolProgramOnDesktop, AMovieOnTheCommandLineOpensTheConvertTabWithItsFacts)
+{
+    // 1920 × 1080 at 5 frames a second with a tone, 75.4 s long.
+    const QString clip = MovieFixtures::makeFromSources(
+        home.path() + QStringLiteral("/clip.mov"),
+        {QStringLiteral("color=c=blue:s=1920x1080:r=5:d=75.4"), QStringLiteral("sine=frequency=440:duration=75.4")},
+        {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+         QStringLiteral("-t"), QStringLiteral("75.4")});
+    ASSERT_TRUE(QFileInfo::exists(clip));
+
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("video.convert-video"), clip});
+    const QString size = sharedByteCountFormatter().string(QFileInfo(clip).size());
+    const auto tree = waitForNames(app.pid(), {QStringLiteral("1 media file selected"), QStringLiteral("1920 × 1080"),
+                                               QStringLiteral("1:15"), size, QStringLiteral("Audio Included"),
+                                               QStringLiteral("Convert 1 Video to MP4")});
+    ASSERT_TRUE(tree) << shownNames(app.pid()).toStdString();
+    const auto* convertTab = named(*tree, QStringLiteral("Convert"));
+    ASSERT_TRUE(convertTab);
+    EXPECT_TRUE(convertTab->checked) << "the Convert tab is the one shown";
+    EXPECT_FALSE(named(*tree, QStringLiteral("Compress MB"))->checked);
+    // The drop zone is compact: the full form's caption is gone.
+    EXPECT_FALSE(named(*tree, QStringLiteral("100% local processing on this computer")));
+    EXPECT_TRUE(named(*tree, QStringLiteral("Drop videos or audio (MP4, MOV, M4A, MP3, WAV)")));
+    EXPECT_TRUE(named(*tree, QStringLiteral("Strip Metadata Only (Lossless)")));
+}
+
+TEST_F(VideoToolProgramOnDesktop, ARecordingsConvertButtonOpensItInTheVideoStudio)
+{
+    const QString folder = home.path() + QStringLiteral("/Videos/Brimora Recordings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString movie = MovieFixtures::make(folder + QStringLiteral("/Recording-2026-01-31-140509.mov"), 1, 320, 240);
+    ASSERT_TRUE(QFileInfo::exists(movie));
+
+    BrimoraProcess app(home);
+    app.start({QStringLiteral("--tool"), QStringLiteral("video.record-screen")});
+    auto tree = waitForNames(app.pid(), {QStringLiteral("Play")});
+    ASSERT_TRUE(tree) << shownNames(app.pid()).toStdString();
+    ASSERT_TRUE(a11y.press(*named(*tree, QStringLiteral("Play"))));
+    tree = waitForNames(app.pid(), {QStringLiteral("Convert")});
+    ASSERT_TRUE(tree) << shownNames(app.pid()).toStdString();
+    ASSERT_TRUE(a11y.press(*named(*tree, QStringLiteral("Convert"))));
+    tree = waitForNames(app.pid(), {QStringLiteral("1 media file selected"), QStringLiteral("Encoding Pipeline"),
+                                    QStringLiteral("Recording-2026-01-31-140509.mov")});
+    ASSERT_TRUE(tree) << shownNames(app.pid()).toStdString();
+    EXPECT_TRUE(named(*tree, QStringLiteral("320 × 240")));
+}
+
+} // namespace VideoToolProgramTestFile
