@@ -17,3 +17,6 @@ list(APPEND BRIMORA_BENCH_SOURCES video/InspectorRedrawBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_editor)
 # The editor's auto-blur scan at the playhead.
 list(APPEND BRIMORA_BENCH_SOURCES video/AutoBlurScanBench.cpp)
+# The Video Studio's Convert batch through the job engine.
+list(APPEND BRIMORA_BENCH_SOURCES video/VideoStudioConvertBench.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter_pages)
