@@ -8,13 +8,7 @@
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
-#include "framework/jobs/Job.h"
-#include "framework/jobs/JobEngine.h"
-#include "platform/SettingsStore.h"
-#include "platform/linux/FileReveal.h"
-#include "services/localization/LocalizationCenter.h"
-#include "services/purge/MemoryPurgeCenter.h"
-#include "services/purge/TimerPurgeScheduler.h"
+#include "BenchJobEngine.h"
 #include "video/converter/pages/VideoToolView.h"
 
 #include <QCoreApplication>
@@ -24,11 +18,6 @@
 #include <QTextStream>
 
 namespace {
-
-class NoReveal final : public FileReveal {
-public:
-    void showItems(const QList<QUrl>&) override {}
-};
 
 constexpr int kMovies = 5;
 
@@ -71,29 +60,21 @@ int videoStudioConvert(const QStringList& arguments)
         inputs.append(QUrl::fromLocalFile(path));
     }
 
-    SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));
-    MemoryPurgeCenter purgeCenter(std::make_unique<TimerPurgeScheduler>(), {}, [] {});
-    NoReveal reveal;
-    JobEngine engine(settings, dir.filePath(QStringLiteral("data")), purgeCenter, reveal);
-    engine.setAutoRevealInFinder(false);
-    LocalizationCenter l10n(settings);
-    VideoConverterStore store(purgeCenter, {});
+    BenchJobEngine jobs(dir.path());
+    VideoConverterStore store(jobs.purgeCenter, {});
     store.setOperation(VideoOperation{VideoOperation::Format::mp4, VideoOperation::Codec::h264,
                                       VideoOperation::Resolution::original, true});
     store.setFiles(inputs);
-    const VideoToolView::RunContext run{store, engine, l10n, {}};
+    const VideoToolView::RunContext run{store, jobs.engine, jobs.l10n, {}};
 
     int round = 0;
     qint64 oursBytes = 0;
     const auto ours = [&] {
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(round++));
         QDir().mkpath(folder);
-        engine.setOutputFolder(QUrl::fromLocalFile(folder));
+        jobs.engine.setOutputFolder(QUrl::fromLocalFile(folder));
         Job* job = VideoToolView::startConversion(run).job;
-        while (job->state().isRunning() || job->hasTask())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // The removal summary follows the job's end in the same turn of the loop.
-        QCoreApplication::processEvents();
+        BenchJobEngine::waitFor(job);
         oursBytes = 0;
         for (const Artifact& artifact : job->outputs())
             oursBytes += QFileInfo(artifact.url.value_or(QUrl()).toLocalFile()).size();

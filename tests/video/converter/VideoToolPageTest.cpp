@@ -181,6 +181,9 @@ TEST_F(VideoToolPageOnDesktop, TheFrameFollowsTheQueueAndTheFirstFilesTracks)
     ASSERT_TRUE(waitUntil([&] { return view->inspectionWarning()->isVisible(); }));
     EXPECT_TRUE(view->inspectionWarning()->text().startsWith(QStringLiteral("Could not open broken.mov")));
     EXPECT_FALSE(view->mediaInfoRow()->isVisible());
+    // Not known to lack a picture: the run may start, and its item says what is wrong.
+    EXPECT_EQ(view->queuedFilesCard()->symbol(), QStringLiteral("film"));
+    EXPECT_TRUE(convertTab()->convertButton()->isEnabled());
 }
 
 TEST_F(VideoToolPageOnDesktop, ConvertingAMovieWithAPlaceInItNamesWhatWasRemoved)

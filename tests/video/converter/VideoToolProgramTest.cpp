@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace VideoToolProgramTestFile {
@@ -40,32 +39,15 @@ protected:
     }
     void TearDown() override { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
 
-    static const AccessibilityProbe::Node* named(const AccessibilityProbe::Node& tree, const QString& name)
+    const AccessibilityProbe::Node* named(const AccessibilityProbe::Node& tree, const QString& name) const
     {
-        const auto found = AccessibilityProbe::find(
-            tree, [&](const AccessibilityProbe::Node& n) { return n.showing && n.name == name; });
-        return found.isEmpty() ? nullptr : found.first();
+        return AccessibilityProbe::shownNamed(tree, name);
     }
-    QString shownNames(qint64 pid) const
+    std::optional<AccessibilityProbe::Node> waitForNames(qint64 pid, const QStringList& names) const
     {
-        const auto tree = a11y.tree(pid);
-        QStringList names;
-        if (tree)
-            for (const auto* node : AccessibilityProbe::find(
-                     *tree, [](const AccessibilityProbe::Node& n) { return n.showing && !n.name.isEmpty(); }))
-                names.append(node->role + QLatin1Char(':') + node->name);
-        return names.join(QStringLiteral(" | "));
+        return a11y.waitForNames(pid, names);
     }
-    // Reads the program's tree until every name shows, within the bound.
-    std::optional<AccessibilityProbe::Node> waitForNames(qint64 pid, const QStringList& names, int timeoutMs = 60000)
-    {
-        std::optional<AccessibilityProbe::Node> tree;
-        const bool shown = waitUntil([&] {
-            tree = a11y.tree(pid);
-            return tree && std::all_of(names.begin(), names.end(), [&](const QString& n) { return named(*tree, n); });
-        }, timeoutMs);
-        return shown ? tree : std::nullopt;
-    }
+    QString shownNames(qint64 pid) const { return a11y.shownNames(pid); }
 };
 
 } // namespace

@@ -1,19 +1,11 @@
 #include "tools/images/pages/ImagePagePieces.h"
 
-#include "app/core/AppNavigation.h"
 #include "services/theme/StudioTextStyle.h"
 
 #include <QLabel>
 #include <QRegularExpression>
 
 #include <limits>
-
-ToolHandOver toolHandOver(const AppNavigation& navigation, const QString& toolID)
-{
-    const auto& revisions = navigation.initialFilesRevisionByTool();
-    return {navigation.initialFilesByTool().value(toolID),
-            revisions.contains(toolID) ? std::optional<QUuid>(revisions.value(toolID)) : std::nullopt};
-}
 
 QLabel* qualityValueLabel(const ToolTheme& theme, double fontScale, QWidget* parent)
 {

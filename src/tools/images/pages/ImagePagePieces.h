@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class AppNavigation;
 class QLabel;
 class QObject;
 
@@ -22,13 +21,6 @@ class QObject;
 // The incoming URLs that queued does not hold, in incoming order; a URL that
 // comes twice and is not queued comes back twice.
 QList<QUrl> filesNotYetQueued(const QList<QUrl>& incoming, const QList<QUrl>& queued);
-
-// The files handed to a tool and the hand-over's revision (none without one).
-struct ToolHandOver {
-    QList<QUrl> files;
-    std::optional<QUuid> revision;
-};
-ToolHandOver toolHandOver(const AppNavigation& navigation, const QString& toolID);
 
 // The quality value on a capsule of the theme's colour, in bold caption digits.
 QLabel* qualityValueLabel(const ToolTheme& theme, double fontScale, QWidget* parent);

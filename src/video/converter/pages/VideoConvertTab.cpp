@@ -148,6 +148,7 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     connect(&store, &VideoConverterStore::operationChanged, this, &VideoConvertTab::refresh);
     connect(&store, &VideoConverterStore::filesChanged, this, &VideoConvertTab::refresh);
     connect(&store, &VideoConverterStore::inspectedMetadataChanged, this, &VideoConvertTab::refresh);
+    connect(&store, &VideoConverterStore::inspectionErrorChanged, this, &VideoConvertTab::refresh);
     refresh();
 }
 

@@ -4,6 +4,7 @@
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
+#include "ui/controls/SelectableTabButton.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/icons/StudioIcons.h"
 
@@ -16,16 +17,7 @@
 VideoSuiteTabButton::VideoSuiteTabButton(QString symbol, ToolTheme theme, ThemeManager& themeManager, QWidget* parent)
     : QAbstractButton(parent), symbol_(std::move(symbol)), theme_(std::move(theme)), themeManager_(themeManager)
 {
-    // Checkable so assistive technologies read the selected tab as checked; their
-    // toggle asks for the tab as a click does, the check mark follows the store.
-    setCheckable(true);
-    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on == selected_)
-            return;
-        setChecked(selected_);
-        if (on)
-            Q_EMIT clicked(true);
-    });
+    followStoreSelection(*this, [this] { return selected_; });
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&themeManager_, &ThemeManager::themeChanged, this, [this] {

@@ -72,7 +72,9 @@ QString VideoToolView::durationText(double seconds)
 
 bool VideoToolView::inspectedFileLacksVideo(const VideoConverterStore& store)
 {
-    return store.inspectedMetadata() && !store.inspectedMetadata()->hasVideo;
+    // A file that could not be opened holds fallback facts only: it counts as not
+    // inspected, so its run still starts and says what is wrong with it.
+    return store.inspectedMetadata() && !store.inspectedMetadata()->hasVideo && !store.inspectionError();
 }
 
 VideoToolView::RunContext VideoToolView::runContext() const
@@ -255,12 +257,6 @@ void VideoToolView::hideEvent(QHideEvent* event)
 void VideoToolView::consumeHandOver()
 {
     // All three are read together, before anything takes them.
-    const QString tool = toolID();
-    const AppNavigation& navigation = context_.navigation;
-    const auto& revisions = navigation.initialFilesRevisionByTool();
-    const std::optional<QUuid> revision =
-        revisions.contains(tool) ? std::optional(revisions.value(tool)) : std::nullopt;
-    const auto& tabs = navigation.preferredSubtabByTool();
-    const std::optional<QString> subtab = tabs.contains(tool) ? std::optional(tabs.value(tool)) : std::nullopt;
-    store_.applyNavigation(navigation.initialFilesByTool().value(tool), subtab, revision);
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(toolID());
+    store_.applyNavigation(handOver.files, handOver.subtab, handOver.revision);
 }

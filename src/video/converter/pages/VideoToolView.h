@@ -71,7 +71,7 @@ public:
 
     // "m:ss" of the rounded seconds; minutes are not capped at 59.
     static QString durationText(double seconds);
-    // The first file is inspected and has no video track.
+    // The first file is inspected (and could be opened) and has no video track.
     static bool inspectedFileLacksVideo(const VideoConverterStore& store);
 
     // Submits one batch under the tool's id: each item audits its input when the

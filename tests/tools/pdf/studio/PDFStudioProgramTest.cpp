@@ -75,27 +75,12 @@ protected:
     }
     const AccessibilityProbe::Node* named(const AccessibilityProbe::Node& tree, const QString& name) const
     {
-        const auto found = showing(tree, [&](const QString& n) { return n == name; });
-        return found.isEmpty() ? nullptr : found.first();
+        return AccessibilityProbe::shownNamed(tree, name);
     }
-    QString shownNames(qint64 pid) const
-    {
-        const auto tree = a11y.tree(pid);
-        QStringList names;
-        if (tree)
-            for (const auto* node : showing(*tree, [](const QString& n) { return !n.isEmpty(); }))
-                names.append(node->role + QLatin1Char(':') + node->name);
-        return names.join(QStringLiteral(" | "));
-    }
-    // Reads the program's tree until every name shows, within the bound.
+    QString shownNames(qint64 pid) const { return a11y.shownNames(pid); }
     std::optional<AccessibilityProbe::Node> waitForNames(qint64 pid, const QStringList& names, int timeoutMs = 30000)
     {
-        std::optional<AccessibilityProbe::Node> tree;
-        const bool shown = waitUntil([&] {
-            tree = a11y.tree(pid);
-            return tree && std::all_of(names.begin(), names.end(), [&](const QString& n) { return named(*tree, n); });
-        }, timeoutMs);
-        return shown ? tree : std::nullopt;
+        return a11y.waitForNames(pid, names, timeoutMs);
     }
 };
 
