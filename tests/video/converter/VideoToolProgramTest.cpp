@@ -4,40 +4,25 @@
 // What the page shows is read, and its buttons pressed, as a screen reader does.
 #include "framework/ByteCountFormatter.h"
 #include "framework/movie/MovieFixtures.h"
-#include "shell/home/AccessibilityProbe.h"
+#include "shell/home/ProgramOnDesktopFixture.h"
 #include "support/BrimoraProcess.h"
-#include "support/TempHome.h"
-#include "support/X11Probe.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace VideoToolProgramTestFile {
 
 namespace {
 
-class VideoToolProgramOnDesktop : public ::testing::Test {
+class VideoToolProgramOnDesktop : public ProgramOnDesktopFixture {
 protected:
-    TempHome home;
-    X11Probe x11;
-    AccessibilityProbe a11y;
-
     void SetUp() override
     {
-        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
-        ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
-        ASSERT_TRUE(a11y.connected());
-        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
-        // The home lies in the temporary folder, where nothing is written beside an input.
-        const QString outputs = home.path() + QStringLiteral("/Outputs");
-        QDir().mkpath(outputs);
-        home.setSetting(QStringLiteral("brimora.outputFolder"), outputs);
+        ProgramOnDesktopFixture::SetUp();
+        withOutputFolder();
     }
-    void TearDown() override { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
 
     const AccessibilityProbe::Node* named(const AccessibilityProbe::Node& tree, const QString& name) const
     {
