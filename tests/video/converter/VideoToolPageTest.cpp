@@ -81,7 +81,8 @@ protected:
         }, 20000);
     }
 
-    VideoConvertTab* convertTab() const { return view->findChild<VideoConvertTab*>(); }
+    // The shown section's tab: a replaced one lingers until its deferred deletion.
+    VideoConvertTab* convertTab() const { return view->section() ? view->section()->findChild<VideoConvertTab*>() : nullptr; }
 
     QString movie(const QString& name, int seconds = 2)
     {
@@ -324,6 +325,16 @@ TEST_F(VideoToolPageOnDesktop, TheSelectedTabTakesTheToolsColoursLightAndDark)
         EXPECT_TRUE(saveReviewPicture(*page, QStringLiteral("video"),
                                       QStringLiteral("video-studio-%1.png").arg(toString(appearance))));
     }
+    // The page follows the language: tabs, section and run buttons.
+    l10n.setLanguage(AppLanguage::vietnamese);
+    QCoreApplication::processEvents();
+    const QString convert = l10n.localized(QStringLiteral("Convert"));
+    ASSERT_NE(convert, QStringLiteral("Convert"));
+    EXPECT_EQ(view->tabButton(VideoSuiteTab::convert)->accessibleName(), convert);
+    EXPECT_EQ(view->section()->card()->title(), l10n.localized(QStringLiteral("Encoding Pipeline")));
+    EXPECT_EQ(convertTab()->stripButton()->text(), l10n.localized(QStringLiteral("Strip Metadata Only (Lossless)")));
+    EXPECT_TRUE(saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-vi.png")));
+    l10n.setLanguage(AppLanguage::english);
 }
 
 } // namespace VideoToolPageTestFile

@@ -59,6 +59,11 @@ VideoToolView::VideoToolView(StudioPageContext context, VideoConverterStore& sto
     connect(&store_, &VideoConverterStore::inspectionErrorChanged, this, &VideoToolView::refreshInspection);
     connect(&store_, &VideoConverterStore::lastStatusBannerChanged, this, &VideoToolView::rebuildBanner);
     connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &VideoToolView::applyTexts);
+    // The section's captions take the font size when they are made.
+    connect(&context_.theme, &ThemeManager::themeChanged, this, [this] {
+        inspectionWarning_->setFont(studioFont(StudioTextStyle::caption, context_.theme.fontScale()));
+        rebuildSection();
+    });
 }
 
 VideoToolView::~VideoToolView() = default;
