@@ -21,3 +21,6 @@ list(APPEND BRIMORA_BENCH_DEPS brimora_video_editor)
 list(APPEND BRIMORA_BENCH_SOURCES video/AutoBlurScanBench.cpp)
 # The editor's captions tab with a long transcript: shown and scrolled.
 list(APPEND BRIMORA_BENCH_SOURCES video/CaptionListBench.cpp)
+# The Video Studio's Convert batch through the job engine.
+list(APPEND BRIMORA_BENCH_SOURCES video/VideoStudioConvertBench.cpp)
+list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter_pages)

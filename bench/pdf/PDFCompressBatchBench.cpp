@@ -7,13 +7,7 @@
 #include "BenchRegistry.h"
 #include "PDFBenchSupport.h"
 
-#include "framework/jobs/Job.h"
-#include "framework/jobs/JobEngine.h"
-#include "platform/SettingsStore.h"
-#include "platform/linux/FileReveal.h"
-#include "services/localization/LocalizationCenter.h"
-#include "services/purge/MemoryPurgeCenter.h"
-#include "services/purge/TimerPurgeScheduler.h"
+#include "BenchJobEngine.h"
 #include "tools/pdf/studio/PDFStudioJobs.h"
 
 #include <QCoreApplication>
@@ -24,11 +18,6 @@
 using namespace pdfbench;
 
 namespace {
-
-class NoReveal final : public FileReveal {
-public:
-    void showItems(const QList<QUrl>&) override {}
-};
 
 qint64 totalSize(const QStringList& paths)
 {
@@ -66,12 +55,9 @@ int runCompressBatch(const QStringList& arguments)
     for (const QString& path : documents)
         inputs.append(QUrl::fromLocalFile(path));
 
-    SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));
-    MemoryPurgeCenter purgeCenter(std::make_unique<TimerPurgeScheduler>(), {}, [] {});
-    NoReveal reveal;
-    JobEngine engine(settings, dir.filePath(QStringLiteral("data")), purgeCenter, reveal);
-    engine.setAutoRevealInFinder(false);
-    LocalizationCenter l10n(settings);
+    BenchJobEngine jobs(dir.path());
+    JobEngine& engine = jobs.engine;
+    LocalizationCenter& l10n = jobs.l10n;
 
     int run = 0;
     QStringList ours;
@@ -81,8 +67,7 @@ int runCompressBatch(const QStringList& arguments)
         QDir().mkpath(folder);
         engine.setOutputFolder(QUrl::fromLocalFile(folder));
         Job* job = PDFStudioJobs::compress(engine, l10n, inputs, PDFCompressionPreset::balanced);
-        while (job->state().isRunning() || job->hasTask())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        BenchJobEngine::waitFor(job);
         ours.clear();
         for (const Artifact& artifact : job->outputs())
             ours.append(artifact.url.value_or(QUrl()).toLocalFile());

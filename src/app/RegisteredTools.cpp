@@ -11,6 +11,8 @@
 #include "tools/images/pages/RemoveBackgroundTool.h"
 #include "tools/pdf/studio/PDFToolModule.h"
 #include "tools/windows/WindowManagerTool.h"
+#include "video/converter/pages/VideoToolPage.h"
+#include "video/converter/store/VideoToolModule.h"
 
 // The tool modules Brimora ships. Each tool's area installs its module here as
 // it lands; ToolRegistry::order() keeps them in their fixed order.
@@ -28,4 +30,5 @@ void installRegisteredToolModules(ToolRegistry& registry)
     registry.install(std::make_shared<PDFToolModule>());
     registry.install(std::make_shared<FreeUpSpaceTool>());
     registry.install(std::make_shared<DisplaysToolModule>());
+    registry.install(std::make_shared<VideoToolModule>(&makeVideoToolPage));
 }

@@ -8,6 +8,7 @@ list(APPEND UI_SOURCES
   controls/PlainTextClipboard.cpp
   controls/QueuedFileChip.cpp
   controls/QueuedFilesCard.cpp
+  controls/SelectableTabButton.cpp
   controls/ShortcutSettingsRows.cpp
   controls/SpinnerSpokes.cpp
   controls/RoundedSurface.cpp

@@ -7,6 +7,7 @@ list(APPEND UI_SOURCES
   pages/JobRow.cpp
   pages/JobRowContent.cpp
   pages/LinearProgressBar.cpp
+  pages/MediaStatusBannerCard.cpp
   pages/MiniSpinner.cpp
   pages/OpenFilePicker.cpp
   pages/OutputFileCheck.cpp

@@ -174,6 +174,15 @@ void AppNavigation::openTool(const QString& toolID, const QList<QUrl>& files, co
     showMainWindow();
 }
 
+AppNavigation::ToolHandOver AppNavigation::handOver(const QString& toolID) const
+{
+    const auto subtab = preferredSubtabByTool_.constFind(toolID);
+    const auto revision = initialFilesRevisionByTool_.constFind(toolID);
+    return {initialFilesByTool_.value(toolID),
+            subtab != preferredSubtabByTool_.constEnd() ? std::optional(*subtab) : std::nullopt,
+            revision != initialFilesRevisionByTool_.constEnd() ? std::optional(*revision) : std::nullopt};
+}
+
 void AppNavigation::consumeInitialFiles(const QString& toolID)
 {
     initialFilesByTool_.remove(toolID);

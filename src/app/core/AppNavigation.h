@@ -41,6 +41,14 @@ public:
     const QHash<QString, QList<QUrl>>& initialFilesByTool() const { return initialFilesByTool_; }
     const QHash<QString, QString>& preferredSubtabByTool() const { return preferredSubtabByTool_; }
     const QHash<QString, QUuid>& initialFilesRevisionByTool() const { return initialFilesRevisionByTool_; }
+    // What is held for one tool, read together: its files, its preferred sub-tab
+    // and the revision of the hand-over (none where nothing was handed over).
+    struct ToolHandOver {
+        QList<QUrl> files;
+        std::optional<QString> subtab;
+        std::optional<QUuid> revision;
+    };
+    ToolHandOver handOver(const QString& toolID) const;
     // A tool page calls this once it has taken its files.
     void forgetInitialFiles(const QString& toolID);
 

@@ -6609,5 +6609,107 @@
         <source>Could not open %@: %@</source>
         <translation>Không thể mở %@: %@</translation>
     </message>
+    <message>
+        <source>Drop videos or audio (MP4, MOV, M4A, MP3, WAV)</source>
+        <translation>Thả video hoặc âm thanh (MP4, MOV, M4A, MP3, WAV)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n media file(s) selected</source>
+        <translation>
+            <numerusform>Đã chọn %n tệp phương tiện</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Audio Only</source>
+        <translation>Chỉ có âm thanh</translation>
+    </message>
+    <message>
+        <source>Audio Included</source>
+        <translation>Có âm thanh</translation>
+    </message>
+    <message>
+        <source>No Audio</source>
+        <translation>Không có âm thanh</translation>
+    </message>
+    <message>
+        <source>Encoding Pipeline</source>
+        <translation>Quy trình mã hóa</translation>
+    </message>
+    <message>
+        <source>Target File Size (MB)</source>
+        <translation>Dung lượng tệp mục tiêu (MB)</translation>
+    </message>
+    <message>
+        <source>Audio Extraction</source>
+        <translation>Tách âm thanh</translation>
+    </message>
+    <message>
+        <source>Quick Video Trim</source>
+        <translation>Cắt video nhanh</translation>
+    </message>
+    <message>
+        <source>Local Subtitles (On-Device)</source>
+        <translation>Phụ đề cục bộ (trên thiết bị)</translation>
+    </message>
+    <message>
+        <source>Video → Animated GIF</source>
+        <translation>Video → GIF động</translation>
+    </message>
+    <message>
+        <source>Container</source>
+        <translation>Định dạng vùng chứa</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Original (Source)</source>
+        <translation>Gốc (nguồn)</translation>
+    </message>
+    <message>
+        <source>1080p Full HD</source>
+        <translation>1080p Full HD</translation>
+    </message>
+    <message>
+        <source>4K Ultra HD</source>
+        <translation>4K Ultra HD</translation>
+    </message>
+    <message>
+        <source>Most compatible</source>
+        <translation>Tương thích nhất</translation>
+    </message>
+    <message>
+        <source>Strip Container Metadata</source>
+        <translation>Xóa siêu dữ liệu vùng chứa</translation>
+    </message>
+    <message>
+        <source>Removes GPS, device, creation date, XMP &amp; C2PA from video container.</source>
+        <translation>Xóa GPS, thiết bị, ngày tạo, XMP và C2PA khỏi vùng chứa video.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Convert %n Video(s) to %@</source>
+        <translation>
+            <numerusform>Chuyển đổi %n video sang %@</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Strip Metadata Only (Lossless)</source>
+        <translation>Chỉ xóa siêu dữ liệu (không mất chất lượng)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Strip Metadata from %n Video(s)</source>
+        <translation>
+            <numerusform>Xóa siêu dữ liệu khỏi %n video</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Video has no container metadata</source>
+        <translation>Video không có siêu dữ liệu vùng chứa</translation>
+    </message>
+    <message>
+        <source>%d videos have no container metadata</source>
+        <translation>%d video không có siêu dữ liệu vùng chứa</translation>
+    </message>
 </context>
 </TS>

@@ -84,6 +84,14 @@ void QueuedFilesCard::setFiles(const QList<QUrl>& files)
     Q_EMIT filesChanged(files_);
 }
 
+void QueuedFilesCard::setSymbol(const QString& symbol)
+{
+    if (symbol_ == symbol)
+        return;
+    symbol_ = symbol;
+    rebuildChips();
+}
+
 void QueuedFilesCard::removeFile(const QUrl& url)
 {
     QList<QUrl> kept = files_;

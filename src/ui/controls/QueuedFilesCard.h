@@ -36,6 +36,9 @@ public:
     void removeFile(const QUrl& url);
     void clear();
 
+    // The symbol every chip carries; a change redraws the chips.
+    const QString& symbol() const { return symbol_; }
+    void setSymbol(const QString& symbol);
     QString countLabel() const;
     void setCountLabel(const QString& countLabel);
 

@@ -247,6 +247,9 @@ constexpr Row rows[] = {
     {"gauge.with.dots.needle.67percent", "power-profile-balanced-symbolic"},
     {"music.note", "audio-x-generic-symbolic"},
     {"square.stack.3d.up", "view-paged-symbolic"},
+    {"aspectratio", "view-fullscreen-symbolic"},
+    {"clock", "preferences-system-time-symbolic"},
+    {"speaker.slash", "audio-volume-muted-symbolic"},
 };
 
 // The bundled drawings are black with white cut-outs: darkness becomes coverage.

@@ -3,7 +3,7 @@
 // outlives the closed window as a spill file until Brimora quits, and Copy &
 // Close copies, hides the Studio and leaves the next launch empty. What the
 // page shows is read, and its buttons pressed, the way a screen reader does.
-#include "shell/home/AccessibilityProbe.h"
+#include "shell/home/ProgramOnDesktopFixture.h"
 #include "support/BrimoraProcess.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
@@ -24,21 +24,8 @@ namespace {
 
 QString hex(quint32 window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
 
-class StudioProgramOnDesktop : public ::testing::Test {
+class StudioProgramOnDesktop : public ProgramOnDesktopFixture {
 protected:
-    TempHome home;
-    X11Probe x11;
-    AccessibilityProbe a11y;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
-        ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
-        ASSERT_TRUE(a11y.connected());
-        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
-    }
-    void TearDown() override { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
 
     // Whether every text shows in the program's windows.
     bool shows(const BrimoraProcess& app, const QStringList& texts) const

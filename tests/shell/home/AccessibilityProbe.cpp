@@ -212,3 +212,30 @@ std::optional<AccessibilityProbe::Node> AccessibilityProbe::waitForShowing(qint6
     }, timeoutMs);
     return found;
 }
+
+std::optional<AccessibilityProbe::Node> AccessibilityProbe::waitForNames(qint64 pid, const QStringList& names,
+                                                                         int timeoutMs) const
+{
+    std::optional<Node> last;
+    const bool shown = waitUntil([&] {
+        last = tree(pid);
+        return last && std::all_of(names.begin(), names.end(), [&](const QString& n) { return shownNamed(*last, n); });
+    }, timeoutMs);
+    return shown ? last : std::nullopt;
+}
+
+QString AccessibilityProbe::shownNames(qint64 pid) const
+{
+    const std::optional<Node> root = tree(pid);
+    QStringList names;
+    if (root)
+        for (const Node* node : find(*root, [](const Node& n) { return n.showing && !n.name.isEmpty(); }))
+            names.append(node->role + QLatin1Char(':') + node->name);
+    return names.join(QStringLiteral(" | "));
+}
+
+const AccessibilityProbe::Node* AccessibilityProbe::shownNamed(const Node& root, const QString& name)
+{
+    const QList<const Node*> found = find(root, [&](const Node& n) { return n.showing && n.name == name; });
+    return found.isEmpty() ? nullptr : found.first();
+}

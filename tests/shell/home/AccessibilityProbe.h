@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -58,6 +59,14 @@ public:
     std::optional<Node> waitForShowing(qint64 pid, const std::function<bool(const Node&)>& test,
                                        std::optional<Node>& lastTree, int timeoutMs = 20000) const;
 
+    // Reads pid's tree until a showing node bears each of the names; the last
+    // tree read when they all show, none when the bound passed first.
+    std::optional<Node> waitForNames(qint64 pid, const QStringList& names, int timeoutMs = 60000) const;
+    // "role:name" of every named node on show, for a failure's message.
+    QString shownNames(qint64 pid) const;
+
+    // The first node on show under root with exactly that name.
+    static const Node* shownNamed(const Node& root, const QString& name);
     // Every node under root, depth first, that passes the test.
     template <typename Test>
     static QList<const Node*> find(const Node& root, Test&& test)

@@ -1,10 +1,12 @@
-# Tests of the video converter's operations.
+# Tests of the video converter's operations, its store and its page.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/converter/VideoConverterTest.cpp video/converter/CompressionPlanTest.cpp
   video/converter/MediaPumpTest.cpp video/converter/VideoGIFTest.cpp
   video/converter/SubtitleOperationsTest.cpp video/converter/VideoConverterStoreTest.cpp
-  video/converter/VideoInspectionTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
-list(APPEND BRIMORA_DESKTOP_SUITES)
-# The program does not link the converter yet.
-list(APPEND BRIMORA_TEST_DEPS brimora_video_converter)
+  video/converter/VideoInspectionTest.cpp video/converter/VideoToolRunsTest.cpp)
+# The page in the test program, and the real program read over the accessibility bus.
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/converter/VideoToolPageTest.cpp
+  video/converter/VideoToolProgramTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES VideoToolPageOnDesktop VideoToolProgramOnDesktop)
+# The program links the page through its registered tools only.
+list(APPEND BRIMORA_TEST_DEPS brimora_video_converter_pages)

@@ -285,7 +285,7 @@ void ConvertImagesView::showEvent(QShowEvent* event)
 
 void ConvertImagesView::applyInitialFiles()
 {
-    const ToolHandOver handOver = toolHandOver(context_.navigation, QString::fromLatin1(ConvertImagesStore::toolID));
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(QString::fromLatin1(ConvertImagesStore::toolID));
     store_.handleInitialFiles(handOver.files, handOver.revision);
 }
 

@@ -265,7 +265,7 @@ void OptimizeImagesView::showEvent(QShowEvent* event)
 
 void OptimizeImagesView::applyInitialFiles()
 {
-    const ToolHandOver handOver = toolHandOver(context_.navigation, QString::fromLatin1(OptimizeImagesStore::toolID));
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(QString::fromLatin1(OptimizeImagesStore::toolID));
     store_.handleInitialFiles(handOver.files, handOver.revision);
 }
 

@@ -444,7 +444,7 @@ void RemoveBackgroundView::showEvent(QShowEvent* event)
 
 void RemoveBackgroundView::pageAppeared()
 {
-    const ToolHandOver handOver = toolHandOver(context_.navigation, QString::fromLatin1(RemoveBackgroundStore::toolID));
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(QString::fromLatin1(RemoveBackgroundStore::toolID));
     store_.handleInitialFiles(handOver.files, handOver.revision);
 }
 

@@ -132,14 +132,8 @@ void PDFStudioView::showEvent(QShowEvent* event)
 
 void PDFStudioView::consumeHandOver()
 {
-    const QString tool = QString::fromLatin1(PDFStudioJobs::toolID);
-    const AppNavigation& navigation = context_.navigation;
-    const auto& revisions = navigation.initialFilesRevisionByTool();
-    const std::optional<QUuid> revision =
-        revisions.contains(tool) ? std::optional(revisions.value(tool)) : std::nullopt;
-    const auto& tabs = navigation.preferredSubtabByTool();
-    const std::optional<QString> tabRaw = tabs.contains(tool) ? std::optional(tabs.value(tool)) : std::nullopt;
-    store_.consumeHandedOverFiles(navigation.initialFilesByTool().value(tool), tabRaw, revision);
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(QString::fromLatin1(PDFStudioJobs::toolID));
+    store_.consumeHandedOverFiles(handOver.files, handOver.subtab, handOver.revision);
 }
 
 void PDFStudioView::stampPageChanged()

@@ -4,6 +4,7 @@
 #include "services/theme/ThemeManager.h"
 #include "tools/pdf/studio/PDFStudioLayout.h"
 #include "ui/controls/RoundedSurface.h"
+#include "ui/controls/SelectableTabButton.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/icons/StudioIcons.h"
 
@@ -25,17 +26,7 @@ PDFWorkflowTabButton::PDFWorkflowTabButton(const QString& title, QString symbol,
     : QAbstractButton(parent), symbol_(std::move(symbol)), theme_(std::move(theme)), themeManager_(themeManager)
 {
     setTitle(title);
-    // Checkable so assistive technologies read the selected tab as checked.
-    setCheckable(true);
-    // Their action toggles the button without a click: turned on, it asks for
-    // the tab as a click does; the check mark follows the store either way.
-    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on == selected_)
-            return;
-        setChecked(selected_);
-        if (on)
-            Q_EMIT clicked(true);
-    });
+    followStoreSelection(*this, [this] { return selected_; });
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -61,15 +61,41 @@ VideoFileInspection inspectVideoFile(const QUrl& url)
     return inspection;
 }
 
+namespace {
+
+double clipLimit(std::optional<double> inspectedDuration)
+{
+    return inspectedDuration ? std::max(*inspectedDuration, kShortestClipLimit) : kUninspectedClipLimit;
+}
+
+} // namespace
+
 std::optional<TrimRange> trimRangeFromPlayhead(TrimRange current, double playhead, bool isStart,
                                                std::optional<double> inspectedDuration)
 {
     if (!std::isfinite(playhead))
         return std::nullopt;
-    const double limit = inspectedDuration ? std::max(*inspectedDuration, kShortestClipLimit) : kUninspectedClipLimit;
+    const double limit = clipLimit(inspectedDuration);
     if (isStart)
         current.start = std::min(playhead, std::max(current.end - kClipGap, 0.0));
     else
         current.end = std::min(limit, std::max(playhead, current.start + kClipGap));
     return current;
+}
+
+VideoClipRange clipRange(double storedStart, double storedEnd, std::optional<double> inspectedDuration)
+{
+    const double duration = clipLimit(inspectedDuration);
+    const double start = std::min(std::max(duration - kClipGap, 0.0), std::max(storedStart, 0.0));
+    const double end = std::min(std::max(storedEnd, start + kClipGap), duration);
+    return {start, end, duration};
+}
+
+VideoClipRange gifClipRange(bool trimEnabled, double storedStart, double storedEnd,
+                            std::optional<double> inspectedDuration)
+{
+    if (trimEnabled)
+        return clipRange(storedStart, storedEnd, inspectedDuration);
+    const double duration = clipLimit(inspectedDuration);
+    return {0, duration, duration};
 }

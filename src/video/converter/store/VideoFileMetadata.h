@@ -50,3 +50,17 @@ struct TrimRange {
 };
 std::optional<TrimRange> trimRangeFromPlayhead(TrimRange current, double playhead, bool isStart,
                                                std::optional<double> inspectedDuration);
+
+// The range a Quick Trim or GIF section shows and runs with: D is the clip's
+// limit as above; start is the stored start held in [0, D − 0.25], end the
+// stored end raised to start + 0.25 and held at most D. The stored values stay.
+struct VideoClipRange {
+    double start = 0;
+    double end = 0;
+    double duration = 0;
+    friend bool operator==(const VideoClipRange&, const VideoClipRange&) = default;
+};
+VideoClipRange clipRange(double storedStart, double storedEnd, std::optional<double> inspectedDuration);
+// The GIF's range: the clip range while trimming is on, else the whole clip 0 … D.
+VideoClipRange gifClipRange(bool trimEnabled, double storedStart, double storedEnd,
+                            std::optional<double> inspectedDuration);

@@ -30,3 +30,8 @@ const ToolManifest& VideoToolModule::staticManifest()
     };
     return manifest;
 }
+
+std::unique_ptr<QWidget> VideoToolModule::makeMainView() const
+{
+    return makePage_ ? makePage_() : std::make_unique<QWidget>();
+}

@@ -1,16 +1,29 @@
 #pragma once
 
-#include "framework/ToolManifest.h"
+#include "framework/ToolModule.h"
+
+#include <functional>
 
 // Video Studio: converts, compresses to a target size, extracts audio, cuts,
 // writes subtitles and makes GIFs of queued movies. No settings view and no
 // background service; its page works over VideoConverterStore::shared().
-class VideoToolModule {
+class VideoToolModule : public ToolModule {
 public:
+    // Makes the whole page. The page sits above the converter's layer, so the
+    // program hands its maker in; without one the page is empty.
+    using PageMaker = std::function<std::unique_ptr<QWidget>()>;
+
+    explicit VideoToolModule(PageMaker makePage = {}) : makePage_(std::move(makePage)) {}
+
     // The tool id, also the id of its jobs and the key of its theme and hand-overs.
     static constexpr char toolID[] = "video.convert-video";
 
     // Plain data, made on the first request and the same ever after.
     static const ToolManifest& staticManifest();
-    const ToolManifest& manifest() const { return staticManifest(); }
+    const ToolManifest& manifest() const override { return staticManifest(); }
+    // Reads nothing of FFmpeg: the page inspects files only once some are queued.
+    std::unique_ptr<QWidget> makeMainView() const override;
+
+private:
+    PageMaker makePage_;
 };

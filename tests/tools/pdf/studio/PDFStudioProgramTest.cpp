@@ -4,7 +4,7 @@
 // locked. What the page shows is read, and its buttons pressed, as a screen
 // reader does.
 #include "../engine/PDFFixtures.h"
-#include "shell/home/AccessibilityProbe.h"
+#include "shell/home/ProgramOnDesktopFixture.h"
 #include "support/BrimoraProcess.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
@@ -46,27 +46,16 @@ int orangePixels(const QRect& area)
     return count;
 }
 
-class PDFStudioProgramOnDesktop : public ::testing::Test {
+class PDFStudioProgramOnDesktop : public ProgramOnDesktopFixture {
 protected:
-    TempHome home;
-    X11Probe x11;
-    AccessibilityProbe a11y;
     QString outputs;
 
     void SetUp() override
     {
-        ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
-        ASSERT_FALSE(BrimoraProcess::binary().isEmpty()) << "BRIMORA_BINARY is not set";
-        ASSERT_TRUE(a11y.connected());
-        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        home.setSetting(QStringLiteral("brimora.onboardingCompleted.v1"), QStringLiteral("true"));
+        ProgramOnDesktopFixture::SetUp();
         home.setSetting(QStringLiteral("brimora.autoRevealInFinder"), QStringLiteral("false"));
-        // The home lies in the temporary folder, where nothing is written beside an input.
-        outputs = home.path() + QStringLiteral("/Outputs");
-        QDir().mkpath(outputs);
-        home.setSetting(QStringLiteral("brimora.outputFolder"), outputs);
+        outputs = withOutputFolder();
     }
-    void TearDown() override { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
 
     QList<const AccessibilityProbe::Node*> showing(const AccessibilityProbe::Node& tree,
                                                    const std::function<bool(const QString&)>& test) const
@@ -75,27 +64,12 @@ protected:
     }
     const AccessibilityProbe::Node* named(const AccessibilityProbe::Node& tree, const QString& name) const
     {
-        const auto found = showing(tree, [&](const QString& n) { return n == name; });
-        return found.isEmpty() ? nullptr : found.first();
+        return AccessibilityProbe::shownNamed(tree, name);
     }
-    QString shownNames(qint64 pid) const
-    {
-        const auto tree = a11y.tree(pid);
-        QStringList names;
-        if (tree)
-            for (const auto* node : showing(*tree, [](const QString& n) { return !n.isEmpty(); }))
-                names.append(node->role + QLatin1Char(':') + node->name);
-        return names.join(QStringLiteral(" | "));
-    }
-    // Reads the program's tree until every name shows, within the bound.
+    QString shownNames(qint64 pid) const { return a11y.shownNames(pid); }
     std::optional<AccessibilityProbe::Node> waitForNames(qint64 pid, const QStringList& names, int timeoutMs = 30000)
     {
-        std::optional<AccessibilityProbe::Node> tree;
-        const bool shown = waitUntil([&] {
-            tree = a11y.tree(pid);
-            return tree && std::all_of(names.begin(), names.end(), [&](const QString& n) { return named(*tree, n); });
-        }, timeoutMs);
-        return shown ? tree : std::nullopt;
+        return a11y.waitForNames(pid, names, timeoutMs);
     }
 };
 

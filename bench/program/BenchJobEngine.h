@@ -1,0 +1,48 @@
+#pragma once
+
+#include "framework/jobs/Job.h"
+#include "framework/jobs/JobEngine.h"
+#include "platform/SettingsStore.h"
+#include "platform/linux/FileReveal.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/purge/MemoryPurgeCenter.h"
+#include "services/purge/TimerPurgeScheduler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+// The job engine a page's batch runs on, for a benchmark that times the batch
+// as the page submits it: settings and history in the given folder, nothing
+// revealed, the texts in English.
+class BenchJobEngine {
+public:
+    explicit BenchJobEngine(const QString& folder)
+        : settings(QDir(folder).filePath(QStringLiteral("bench.conf")))
+        , purgeCenter(std::make_unique<TimerPurgeScheduler>(), {}, [] {})
+        , engine(settings, QDir(folder).filePath(QStringLiteral("data")), purgeCenter, reveal)
+        , l10n(settings)
+    {
+        engine.setAutoRevealInFinder(false);
+    }
+
+    // Runs the event loop until the job has ended, its follow-ups included.
+    static void waitFor(const Job* job)
+    {
+        while (job->state().isRunning() || job->hasTask())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    class NoReveal final : public FileReveal {
+    public:
+        void showItems(const QList<QUrl>&) override {}
+    };
+
+public:
+    SettingsStore settings;
+    MemoryPurgeCenter purgeCenter;
+    NoReveal reveal;
+    JobEngine engine;
+    LocalizationCenter l10n;
+};

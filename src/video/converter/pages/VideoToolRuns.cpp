@@ -1,0 +1,163 @@
+#include "video/converter/pages/VideoToolView.h"
+
+#include "framework/jobs/Job.h"
+#include "framework/jobs/JobEngine.h"
+#include "framework/jobs/WhenJobEnds.h"
+#include "services/localization/CountText.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "tools/metadata/VideoMetadataAudit.h"
+#include "tools/metadata/VideoMetadataCleaner.h"
+#include "video/converter/store/VideoToolModule.h"
+
+#include <QFileInfo>
+
+// The page's runs: the shared batch with its metadata audit, the lossless strip
+// batch, and the summaries that follow them. They reach the page's services
+// through a RunContext, not the page, so they finish after the page has gone.
+
+namespace {
+
+QString toolID() { return QString::fromLatin1(VideoToolModule::toolID); }
+
+QString itemName(const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); }
+
+QString categoryList(const QList<MetadataCategory>& categories, const LocalizationCenter& l10n)
+{
+    return MetadataAuditReport{categories, 0}.localizedCategoryList(l10n);
+}
+
+QString removedText(const QString& list, const LocalizationCenter& l10n)
+{
+    return formatText(l10n.localized(QStringLiteral("Removed: %@")), {list});
+}
+
+void present(const VideoToolView::RunContext& run, const VideoToolView::Summary& summary)
+{
+    if (!summary.reveal.isEmpty())
+        run.engine.revealInFinder(summary.reveal, false);
+    run.store.setLastStatusBanner(summary.banner);
+    if (run.toast)
+        run.toast(summary.banner, summary.symbol);
+}
+
+} // namespace
+
+std::optional<VideoToolView::Summary> VideoToolView::removedMetadataSummary(
+    const MetadataCleanBatchTracker::Totals& totals, const QString& title, const LocalizationCenter& l10n)
+{
+    if (totals.categories.isEmpty())
+        return std::nullopt;
+    const StatusBanner banner{title, removedText(categoryList(totals.categories, l10n), l10n), false};
+    return Summary{banner, QStringLiteral("shield.checkmark.fill"), {}};
+}
+
+std::optional<VideoToolView::Summary> VideoToolView::metadataStripSummary(
+    const MetadataCleanBatchTracker::Totals& totals, const LocalizationCenter& l10n)
+{
+    const int cleaned = totals.cleanedCount;
+    const int alreadyClean = totals.alreadyCleanCount;
+    if (cleaned == 0) {
+        if (alreadyClean == 0)
+            return std::nullopt;
+        const QString title =
+            alreadyClean == 1
+                ? l10n.localized(QStringLiteral("Video has no container metadata"))
+                : formatText(l10n.localized(QStringLiteral("%d videos have no container metadata")), {qint64(alreadyClean)});
+        const StatusBanner banner{
+            title, l10n.localized(QStringLiteral("No new file was created because container metadata is already clean.")),
+            true};
+        return Summary{banner, QStringLiteral("checkmark.seal.fill"), {}};
+    }
+    QStringList parts;
+    if (const QString list = categoryList(totals.categories, l10n); !list.isEmpty())
+        parts.append(removedText(list, l10n));
+    if (alreadyClean >= 1)
+        parts.append(countText(l10n, QStringLiteral("Skipped %n already-clean video(s)"), alreadyClean));
+    const QString subtitle =
+        parts.isEmpty() ? l10n.localized(QStringLiteral("Removed embedded metadata")) : parts.join(QStringLiteral(" · "));
+    const StatusBanner banner{countText(l10n, QStringLiteral("Stripped metadata from %n video(s)"), cleaned), subtitle,
+                              false};
+    return Summary{banner, QStringLiteral("shield.checkmark.fill"), totals.createdURLs};
+}
+
+void VideoToolView::summarizeRemovedMetadata(const RunContext& run, Job* job,
+                                             std::shared_ptr<MetadataCleanBatchTracker> tracker, const QString& title)
+{
+    whenJobEnds(job, &run.store, [run, tracker = std::move(tracker), title](const Job& ended) {
+        if (ended.state().kind() != Job::State::Kind::completed)
+            return;
+        if (const auto summary = removedMetadataSummary(tracker->totals(), title, run.l10n))
+            present(run, *summary);
+    });
+}
+
+void VideoToolView::summarizeMetadataStrip(const RunContext& run, Job* job,
+                                           std::shared_ptr<MetadataCleanBatchTracker> tracker)
+{
+    whenJobEnds(job, &run.store, [run, tracker = std::move(tracker)](const Job& ended) {
+        if (ended.state().kind() != Job::State::Kind::completed)
+            return;
+        if (const auto summary = metadataStripSummary(tracker->totals(), run.l10n))
+            present(run, *summary);
+    });
+}
+
+VideoToolView::Submitted VideoToolView::runVideoBatch(const RunContext& run, const QString& title, const QString& completionNote,
+                                  const QList<QUrl>& inputs, bool stripMetadata, ItemWork work)
+{
+    auto tracker = std::make_shared<MetadataCleanBatchTracker>();
+    run.store.setLastStatusBanner(std::nullopt);
+    JobEngine::PerItem perItem = [stripMetadata, work = std::move(work), tracker](
+                                     const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+        // The input's metadata is read before the work: its output carries none.
+        const MetadataAuditReport audit =
+            stripMetadata ? auditVideoMetadata(input.toLocalFile()) : MetadataAuditReport::empty();
+        std::expected<Artifact, JobError> artifact = work(input, context);
+        if (!artifact)
+            return std::unexpected(artifact.error());
+        if (stripMetadata)
+            tracker->recordCleaned(audit.categories, audit.itemCount, 0, artifact->url);
+        return QList<Artifact>{*artifact};
+    };
+    Job* job = run.engine.submitBatch(title, toolID(), inputs, itemName, std::nullopt, std::nullopt, true,
+                                      std::move(perItem));
+    if (job && stripMetadata)
+        summarizeRemovedMetadata(run, job, tracker, completionNote);
+    return {job, tracker};
+}
+
+VideoToolView::Submitted VideoToolView::startConversion(const RunContext& run)
+{
+    const VideoOperation operation = run.store.operation();
+    const QList<QUrl> files = run.store.files();
+    const QString format = toString(operation.format).toUpper();
+    const QString title = formatText(countText(run.l10n, QStringLiteral("Convert %n Video(s) to %@"), files.size()),
+                                     {format});
+    const QString note = countText(run.l10n, QStringLiteral("Converted %n video(s)"), files.size());
+    return runVideoBatch(run, title, note, files, operation.stripMetadata,
+                         [operation](const QUrl& input, const JobContext& context) {
+                             return operation.run(input, context);
+                         });
+}
+
+VideoToolView::Submitted VideoToolView::startMetadataStrip(const RunContext& run, const QList<QUrl>& files)
+{
+    if (files.isEmpty())
+        return {};
+    auto tracker = std::make_shared<MetadataCleanBatchTracker>();
+    run.store.setLastStatusBanner(std::nullopt);
+    const QString title = countText(run.l10n, QStringLiteral("Strip Metadata from %n Video(s)"), files.size());
+    Job* job = run.engine.submitBatch(
+        title, toolID(), files, itemName, std::nullopt, false, true,
+        [tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+            std::expected<MetadataCleanResult, JobError> result = cleanVideoMetadata(input, context);
+            if (!result)
+                return std::unexpected(result.error());
+            tracker->record(*result);
+            return QList<Artifact>{result->artifact};
+        });
+    if (job)
+        summarizeMetadataStrip(run, job, tracker);
+    return {job, tracker};
+}

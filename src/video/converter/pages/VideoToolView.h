@@ -1,0 +1,134 @@
+#pragma once
+
+#include "framework/jobs/Artifact.h"
+#include "framework/jobs/JobError.h"
+#include "tools/metadata/MetadataCleanBatchTracker.h"
+#include "ui/pages/StudioPageContext.h"
+#include "video/converter/store/VideoConverterStore.h"
+
+#include <QList>
+#include <QUrl>
+#include <QWidget>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DropZone;
+class Job;
+struct JobContext;
+class MediaStatusBannerCard;
+class QLabel;
+class QVBoxLayout;
+class QueuedFilesCard;
+class VideoMediaInfoRow;
+class VideoSuiteTabButton;
+class VideoTabSection;
+
+// The Video Studio page's content: the tab bar, the drop zone, the queue, the
+// first file's media info, the section of the chosen sub-tab and the last run's
+// banner, all over the one store. It keeps nothing of its own: each time it
+// comes on screen it hands the store what navigation holds for the tool, and
+// each time it leaves, the Quick Trim preview stops.
+class VideoToolView : public QWidget {
+    Q_OBJECT
+public:
+    using StatusBanner = VideoConverterStore::StatusBanner;
+    // Shows a run's summary as a toast (title, subtitle, symbol); the default is
+    // the shared toast for 4.5 s in the tool's colours.
+    using ToastPresenter = std::function<void(const StatusBanner& banner, const QString& symbol)>;
+    // One input's work in a run, on a worker thread.
+    using ItemWork = std::function<std::expected<Artifact, JobError>(const QUrl& input, const JobContext& context)>;
+
+    // What a run reaches. The store outlives every page, so a summary still
+    // lands when the page has gone meanwhile.
+    struct RunContext {
+        VideoConverterStore& store;
+        JobEngine& engine;
+        const LocalizationCenter& l10n;
+        ToastPresenter toast;
+    };
+
+    // What a finished batch shows: the banner (the toast carries the same
+    // texts), the toast's symbol and the files to reveal.
+    struct Summary {
+        StatusBanner banner;
+        QString symbol;
+        QList<QUrl> reveal;
+        friend bool operator==(const Summary&, const Summary&) = default;
+    };
+
+    // A submitted batch and the totals its items add to.
+    struct Submitted {
+        Job* job = nullptr;
+        std::shared_ptr<MetadataCleanBatchTracker> tracker;
+    };
+
+    VideoToolView(StudioPageContext context, VideoConverterStore& store, ToastPresenter toast = {},
+                  QWidget* parent = nullptr);
+    ~VideoToolView() override;
+
+    // "m:ss" of the rounded seconds; minutes are not capped at 59.
+    static QString durationText(double seconds);
+    // The first file is inspected (and could be opened) and has no video track.
+    static bool inspectedFileLacksVideo(const VideoConverterStore& store);
+
+    // Submits one batch under the tool's id: each item audits its input when the
+    // run strips metadata, runs the work and records what the input carried; a
+    // stripping run ends with the removal summary titled completionNote.
+    static Submitted runVideoBatch(const RunContext& run, const QString& title, const QString& completionNote,
+                                   const QList<QUrl>& inputs, bool stripMetadata, ItemWork work);
+    // The Convert tab's run over every queued file with the tab's settings as they are now.
+    static Submitted startConversion(const RunContext& run);
+    // Lossless clean of each file into a "-clean" copy; nothing for an empty list.
+    static Submitted startMetadataStrip(const RunContext& run, const QList<QUrl>& files);
+    // Once the job has ended, and only when it completed, show its summary.
+    static void summarizeRemovedMetadata(const RunContext& run, Job* job,
+                                         std::shared_ptr<MetadataCleanBatchTracker> tracker, const QString& title);
+    static void summarizeMetadataStrip(const RunContext& run, Job* job,
+                                       std::shared_ptr<MetadataCleanBatchTracker> tracker);
+    // The summaries' texts from a batch's totals; none when there is nothing to say.
+    static std::optional<Summary> removedMetadataSummary(const MetadataCleanBatchTracker::Totals& totals,
+                                                         const QString& title, const LocalizationCenter& l10n);
+    static std::optional<Summary> metadataStripSummary(const MetadataCleanBatchTracker::Totals& totals,
+                                                       const LocalizationCenter& l10n);
+
+    RunContext runContext() const;
+    void consumeHandOver();
+
+    VideoSuiteTabButton* tabButton(VideoSuiteTab tab) const;
+    DropZone* dropZone() const { return dropZone_; }
+    QueuedFilesCard* queuedFilesCard() const { return queued_; }
+    VideoMediaInfoRow* mediaInfoRow() const { return infoRow_; }
+    QLabel* inspectionWarning() const { return inspectionWarning_; }
+    VideoTabSection* section() const { return section_; }
+    MediaStatusBannerCard* bannerCard() const { return banner_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void build();
+    void rebuildDropZone();
+    void rebuildSection();
+    void rebuildBanner();
+    void refreshQueue();
+    void refreshInspection();
+    void selectTab(VideoSuiteTab tab);
+    void applyTexts();
+
+    StudioPageContext context_;
+    VideoConverterStore& store_;
+    ToastPresenter toast_;
+    QVBoxLayout* layout_ = nullptr;
+    QList<std::pair<VideoSuiteTab, VideoSuiteTabButton*>> tabButtons_;
+    DropZone* dropZone_ = nullptr;
+    bool dropZoneCompact_ = false;
+    QueuedFilesCard* queued_ = nullptr;
+    VideoMediaInfoRow* infoRow_ = nullptr;
+    QLabel* inspectionWarning_ = nullptr;
+    VideoTabSection* section_ = nullptr;
+    MediaStatusBannerCard* banner_ = nullptr;
+};

@@ -1,0 +1,235 @@
+// The Video Studio page's rules without its widgets: the duration text, the
+// clip ranges, the shared batch run with work of the test's own, and the
+// summaries' texts.
+#include "VideoPageFixtures.h"
+#include "VideoStoreFixture.h"
+
+#include "framework/jobs/Job.h"
+#include "services/localization/LocalizationCenter.h"
+#include "platform/SettingsStore.h"
+#include "tools/metadata/VideoMetadataAudit.h"
+#include "video/converter/pages/VideoToolView.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+// A namespace of its own keeps this file's local names apart in a batch build.
+namespace VideoToolRunsTestFile {
+
+using Banner = VideoConverterStore::StatusBanner;
+
+TEST(VideoToolViewRules, DurationTextRoundsToWholeSecondsWithoutCappingMinutes)
+{
+    const QList<std::pair<double, QString>> cases{
+        {75.4, "1:15"}, {3599.5, "60:00"}, {3725.2, "62:05"}, {59.5, "1:00"}, {0.4, "0:00"}, {-3, "0:00"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(VideoToolView::durationText(seconds), text) << seconds;
+}
+
+TEST(VideoToolViewRules, ClipRangesStayInsideTheClipAQuarterSecondApart)
+{
+    struct Case {
+        double start;
+        double end;
+        std::optional<double> inspected;
+        VideoClipRange expected;
+    };
+    const QList<Case> cases{
+        {12, 3, 10, {9.75, 10, 10}},
+        {-1, 0.1, 10, {0, 0.25, 10}},
+        {2, 6, std::nullopt, {2, 6, 10}},  // nothing inspected: a 10 s clip
+        {0, 5, 0.2, {0, 0.5, 0.5}},        // a clip is at least 0.5 s
+        {0.4, 0.3, 0.2, {0.25, 0.5, 0.5}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clipRange(c.start, c.end, c.inspected), c.expected) << c.start << " " << c.end;
+    EXPECT_EQ(gifClipRange(false, 3, 4, 10), (VideoClipRange{0, 10, 10}));
+    EXPECT_EQ(gifClipRange(false, 3, 4, std::nullopt), (VideoClipRange{0, 10, 10}));
+    EXPECT_EQ(gifClipRange(true, 12, 3, 10), (VideoClipRange{9.75, 10, 10}));
+}
+
+class VideoToolRuns : public VideoStoreTest {
+protected:
+    QTemporaryDir texts;
+    SettingsStore textSettings{texts.filePath(QStringLiteral("Brimora.conf"))};
+    LocalizationCenter l10n{textSettings, [] { return QStringList{QStringLiteral("en-US")}; }};
+    QList<std::pair<Banner, QString>> toasts;
+
+    void SetUp() override
+    {
+        VideoStoreTest::SetUp();
+        startEngine();
+        engine->setAutoRevealInFinder(true);
+    }
+
+    VideoToolView::RunContext run()
+    {
+        return {*store, *engine, l10n, [this](const Banner& banner, const QString& symbol) {
+                    toasts.append({banner, symbol});
+                }};
+    }
+
+    // A one-second movie rewritten by ffmpeg with only a GPS location in its container.
+    QUrl gpsMovie(const QString& name)
+    {
+        const QString source = MovieFixtures::make(picture(QStringLiteral("source-") + name + QStringLiteral(".mp4")), 1, 160, 90);
+        return url(VideoPageFixtures::withGPS(source, picture(name)));
+    }
+    QUrl cleanMovie(const QString& name)
+    {
+        const QString source = MovieFixtures::make(picture(QStringLiteral("source-") + name + QStringLiteral(".mp4")), 1, 160, 90);
+        const QString clean = VideoPageFixtures::clean(source, picture(name));
+        EXPECT_EQ(auditVideoMetadata(clean), MetadataAuditReport::empty()) << "the clean fixture carries metadata";
+        return url(clean);
+    }
+
+    // Work that writes "<name>-out.bin" for the first input and fails for the others.
+    static VideoToolView::ItemWork firstSucceeds(const QUrl& first)
+    {
+        return [first](const QUrl& input, const JobContext& context) -> std::expected<Artifact, JobError> {
+            if (input != first)
+                return std::unexpected(JobError::systemFailure(QStringLiteral("The test's work failed.")));
+            std::expected<PendingOutput, JobError> output = context.makeOutput(input, QStringLiteral("-out"), QStringLiteral("bin"));
+            if (!output)
+                return std::unexpected(output.error());
+            QFile file(output->path());
+            if (!file.open(QIODevice::WriteOnly) || file.write("out") != 3)
+                return std::unexpected(JobError::systemFailure(QStringLiteral("Could not write")));
+            file.close();
+            std::expected<QUrl, JobError> placed = output->place();
+            if (!placed)
+                return std::unexpected(placed.error());
+            Artifact artifact;
+            artifact.kind = ArtifactKind::file;
+            artifact.url = *placed;
+            return artifact;
+        };
+    }
+};
+
+TEST_F(VideoToolRuns, AStrippingRunRecordsOnlyItsCompletedItemsAndNamesWhatTheyCarried)
+{
+    const QUrl first = gpsMovie(QStringLiteral("first.mov"));
+    const QUrl second = gpsMovie(QStringLiteral("second.mov"));
+    store->setLastStatusBanner(Banner{QStringLiteral("Earlier run"), std::nullopt, false});
+
+    const VideoToolView::Submitted run1 = VideoToolView::runVideoBatch(
+        run(), QStringLiteral("Convert 2 Videos to MP4"), QStringLiteral("Converted 2 videos"), {first, second}, true,
+        firstSucceeds(first));
+    ASSERT_TRUE(run1.job);
+    EXPECT_FALSE(store->lastStatusBanner()) << "the banner goes when the job is submitted";
+    ASSERT_TRUE(finished(run1.job, 60000));
+
+    EXPECT_EQ(run1.job->state().kind(), Job::State::Kind::completed);
+    EXPECT_EQ(run1.job->title(), QStringLiteral("Convert 2 Videos to MP4"));
+    EXPECT_EQ(run1.job->toolID(), QStringLiteral("video.convert-video"));
+    ASSERT_EQ(run1.job->outputs().size(), 1);
+    ASSERT_EQ(run1.job->failures().size(), 1);
+    EXPECT_EQ(run1.job->failures().first().item, QStringLiteral("second.mov"));
+
+    const MetadataCleanBatchTracker::Totals totals = run1.tracker->totals();
+    EXPECT_EQ(totals.cleanedCount, 1);
+    EXPECT_EQ(totals.categories, QList<MetadataCategory>{MetadataCategory::gps});
+    EXPECT_EQ(totals.createdURLs, QList<QUrl>{*run1.job->outputs().first().url});
+
+    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    const Banner expected{QStringLiteral("Converted 2 videos"), QStringLiteral("Removed: GPS Location"), false};
+    EXPECT_EQ(*store->lastStatusBanner(), expected);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts.first(), std::make_pair(expected, QStringLiteral("shield.checkmark.fill")));
+    // Only the engine's own reveal of the outputs: the removal summary reveals nothing.
+    ASSERT_EQ(reveal.requests.size(), 1);
+    EXPECT_EQ(reveal.requests.first(), QList<QUrl>{*run1.job->outputs().first().url});
+}
+
+TEST_F(VideoToolRuns, WithoutStrippingNothingIsAuditedAndNoSummaryFollows)
+{
+    const QUrl first = gpsMovie(QStringLiteral("first.mov"));
+    const VideoToolView::Submitted run1 = VideoToolView::runVideoBatch(
+        run(), QStringLiteral("Convert 1 Video to MP4"), QStringLiteral("Converted 1 video"), {first}, false,
+        firstSucceeds(first));
+    ASSERT_TRUE(finished(run1.job, 60000));
+    EXPECT_EQ(run1.job->state().kind(), Job::State::Kind::completed);
+    // A later run's summary shows that this one's would have had its turn.
+    const QUrl other = gpsMovie(QStringLiteral("other.mov"));
+    const VideoToolView::Submitted run2 = VideoToolView::runVideoBatch(
+        run(), QStringLiteral("Convert"), QStringLiteral("Second"), {other}, true, firstSucceeds(other));
+    ASSERT_TRUE(finished(run2.job, 60000));
+    ASSERT_TRUE(waitUntil([&] { return toasts.size() == 1; }));
+    EXPECT_EQ(run1.tracker->totals().cleanedCount, 0);
+    EXPECT_EQ(toasts.first().first.title, QStringLiteral("Second"));
+}
+
+TEST_F(VideoToolRuns, AStripRunWhoseEveryItemFailsShowsNoSummary)
+{
+    const QUrl a = url(picture(QStringLiteral("gone-a.mov")));
+    const QUrl b = url(picture(QStringLiteral("gone-b.mov")));
+    const VideoToolView::Submitted strip = VideoToolView::startMetadataStrip(run(), {a, b});
+    ASSERT_TRUE(strip.job);
+    ASSERT_TRUE(finished(strip.job, 60000));
+    EXPECT_EQ(strip.job->state().kind(), Job::State::Kind::failed);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store->lastStatusBanner());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_FALSE(VideoToolView::startMetadataStrip(run(), {}).job) << "an empty list starts nothing";
+}
+
+TEST_F(VideoToolRuns, StripSummariesFollowTheCountsOfCleanedAndAlreadyCleanVideos)
+{
+    const QUrl cleanA = url(picture(QStringLiteral("a-clean.mov")));
+    const QUrl cleanB = url(picture(QStringLiteral("b-clean.mov")));
+    const auto totals = [](int cleaned, int alreadyClean, QList<MetadataCategory> categories, QList<QUrl> created) {
+        MetadataCleanBatchTracker::Totals t;
+        t.cleanedCount = cleaned;
+        t.alreadyCleanCount = alreadyClean;
+        t.categories = std::move(categories);
+        t.createdURLs = std::move(created);
+        return t;
+    };
+    const QString noNewFile = QStringLiteral("No new file was created because container metadata is already clean.");
+    using Summary = VideoToolView::Summary;
+    struct Case {
+        MetadataCleanBatchTracker::Totals totals;
+        std::optional<Summary> expected;
+    };
+    const QList<Case> cases{
+        {totals(0, 1, {}, {}), Summary{{QStringLiteral("Video has no container metadata"), noNewFile, true},
+                                       QStringLiteral("checkmark.seal.fill"), {}}},
+        {totals(0, 3, {}, {}), Summary{{QStringLiteral("3 videos have no container metadata"), noNewFile, true},
+                                       QStringLiteral("checkmark.seal.fill"), {}}},
+        {totals(0, 0, {}, {}), std::nullopt},
+        {totals(2, 1, {MetadataCategory::gps, MetadataCategory::creationDate}, {cleanA, cleanB}),
+         Summary{{QStringLiteral("Stripped metadata from 2 videos"),
+                  QStringLiteral("Removed: GPS Location, Creation Date · Skipped 1 already-clean video"), false},
+                 QStringLiteral("shield.checkmark.fill"), {cleanA, cleanB}}},
+        {totals(1, 0, {}, {cleanA}), Summary{{QStringLiteral("Stripped metadata from 1 video"),
+                                              QStringLiteral("Removed embedded metadata"), false},
+                                             QStringLiteral("shield.checkmark.fill"), {cleanA}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VideoToolView::metadataStripSummary(c.totals, l10n), c.expected)
+            << c.totals.cleanedCount << "/" << c.totals.alreadyCleanCount;
+    EXPECT_FALSE(VideoToolView::removedMetadataSummary(totals(2, 0, {}, {}), QStringLiteral("Converted"), l10n))
+        << "a run that found nothing to remove says nothing";
+}
+
+TEST_F(VideoToolRuns, AStripRunCleansTheVideosThatCarryMetadataAndSkipsTheCleanOne)
+{
+    const QUrl gpsA = gpsMovie(QStringLiteral("a.mov"));
+    const QUrl gpsB = gpsMovie(QStringLiteral("b.mov"));
+    const QUrl clean = cleanMovie(QStringLiteral("c.mov"));
+    const VideoToolView::Submitted strip = VideoToolView::startMetadataStrip(run(), {gpsA, clean, gpsB});
+    ASSERT_TRUE(finished(strip.job, 60000));
+    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    EXPECT_EQ(*store->lastStatusBanner(),
+              (Banner{QStringLiteral("Stripped metadata from 2 videos"),
+                      QStringLiteral("Removed: GPS Location · Skipped 1 already-clean video"), false}));
+    const QList<QUrl> written{url(picture(QStringLiteral("a-clean.mov"))), url(picture(QStringLiteral("b-clean.mov")))};
+    for (const QUrl& file : written)
+        EXPECT_TRUE(QFile::exists(file.toLocalFile())) << file.toString().toStdString();
+    // The engine's own reveal is off for this job; the summary asks for the new files.
+    ASSERT_EQ(reveal.requests.size(), 1);
+    EXPECT_EQ(reveal.requests.first(), written);
+}
+
+} // namespace VideoToolRunsTestFile
