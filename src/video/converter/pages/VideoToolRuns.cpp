@@ -18,8 +18,6 @@
 
 namespace {
 
-QString toolID() { return QString::fromLatin1(VideoToolModule::toolID); }
-
 QString itemName(const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); }
 
 QString categoryList(const QList<MetadataCategory>& categories, const LocalizationCenter& l10n)
@@ -120,7 +118,7 @@ VideoToolView::Submitted VideoToolView::runVideoBatch(const RunContext& run, con
             tracker->recordCleaned(audit.categories, audit.itemCount, 0, artifact->url);
         return QList<Artifact>{*artifact};
     };
-    Job* job = run.engine.submitBatch(title, toolID(), inputs, itemName, std::nullopt, std::nullopt, true,
+    Job* job = run.engine.submitBatch(title, VideoToolModule::toolIDString(), inputs, itemName, std::nullopt, std::nullopt, true,
                                       std::move(perItem));
     if (job && stripMetadata)
         summarizeRemovedMetadata(run, job, tracker, completionNote);
@@ -149,7 +147,7 @@ VideoToolView::Submitted VideoToolView::startMetadataStrip(const RunContext& run
     run.store.setLastStatusBanner(std::nullopt);
     const QString title = countText(run.l10n, QStringLiteral("Strip Metadata from %n Video(s)"), files.size());
     Job* job = run.engine.submitBatch(
-        title, toolID(), files, itemName, std::nullopt, false, true,
+        title, VideoToolModule::toolIDString(), files, itemName, std::nullopt, false, true,
         [tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
             std::expected<MetadataCleanResult, JobError> result = cleanVideoMetadata(input, context);
             if (!result)

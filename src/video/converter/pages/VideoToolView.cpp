@@ -29,9 +29,8 @@ const QString kDropPrompt = BRIMORA_TEXT("Drop videos or audio (MP4, MOV, M4A, M
 const QColor kWarningOrange(255, 149, 0);
 constexpr double kSummarySeconds = 4.5;
 
-QString toolID() { return QString::fromLatin1(VideoToolModule::toolID); }
 
-ToolTheme videoTheme() { return ToolTheme::forToolID(toolID()); }
+ToolTheme videoTheme() { return ToolTheme::forToolID(VideoToolModule::toolIDString()); }
 
 VideoToolView::ToastPresenter sharedToast()
 {
@@ -262,6 +261,6 @@ void VideoToolView::hideEvent(QHideEvent* event)
 void VideoToolView::consumeHandOver()
 {
     // All three are read together, before anything takes them.
-    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(toolID());
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(VideoToolModule::toolIDString());
     store_.applyNavigation(handOver.files, handOver.subtab, handOver.revision);
 }

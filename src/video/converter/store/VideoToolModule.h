@@ -2,6 +2,8 @@
 
 #include "framework/ToolModule.h"
 
+#include <QString>
+
 #include <functional>
 
 // Video Studio: converts, compresses to a target size, extracts audio, cuts,
@@ -17,6 +19,7 @@ public:
 
     // The tool id, also the id of its jobs and the key of its theme and hand-overs.
     static constexpr char toolID[] = "video.convert-video";
+    static QString toolIDString() { return QString::fromLatin1(toolID); }
 
     // Plain data, made on the first request and the same ever after.
     static const ToolManifest& staticManifest();
