@@ -20,6 +20,7 @@
 #include "video/converter/pages/VideoSuiteTabButton.h"
 #include "video/converter/pages/VideoTabPieces.h"
 #include "video/converter/pages/VideoTabRuns.h"
+#include "video/converter/pages/VideoTabSection.h"
 #include "video/converter/pages/VideoToolView.h"
 #include "video/converter/pages/VideoTrimTab.h"
 #include "video/converter/store/VideoToolModule.h"
@@ -70,6 +71,8 @@ protected:
     {
         QTest::mouseClick(view->tabButton(tab), Qt::LeftButton);
         ASSERT_EQ(store->activeTab(), tab);
+        // A section put in the column shows on the next turn of the event loop.
+        ASSERT_TRUE(waitUntil([&] { return view->section()->tab() == tab && view->section()->isVisible(); }));
     }
     template <typename Tab>
     Tab* tab() const
@@ -283,6 +286,7 @@ TEST_F(VideoToolTabsOnDesktop, QuickTrimShowsAndRunsTheClampedRange)
     ASSERT_TRUE(trim->hintRow()->isVisible());
     EXPECT_EQ(trim->firstFileHint()->text(), QStringLiteral("Quick Trim applies to the first video (a.mov)."));
     ASSERT_TRUE(waitUntil([&] { return store->previewPlayer() && store->previewPlayer()->isLoaded(); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return !trim->playerView()->screen()->frame().isNull(); })) << "the first frame shows";
     EXPECT_TRUE(trim->playerView()->isVisible());
     EXPECT_EQ(trim->playerView()->height(), VideoTrimTab::previewHeight);
     EXPECT_EQ(trim->playerView()->screen()->outlineOpacity(), 0.1);

@@ -50,7 +50,7 @@ VideoAudioTab::VideoAudioTab(VideoToolView::RunContext run, const ToolTheme& the
     auto* formatBox = new QWidget(this);
     auto* formatStack = new QVBoxLayout(formatBox);
     formatStack->setContentsMargins(0, 0, 0, 0);
-    QLayout* formats = videoChipGroup(l10n.localized(QStringLiteral("Audio Format")), scale, formatBox, formatStack);
+    QLayout* formats = videoChipGroup(l10n.localized(QStringLiteral("Audio Format")), scale, formatBox, formatStack, true);
     for (const AudioExtractFormat format : allAudioExtractFormats()) {
         const QString title = l10n.localized(formatTitle(format));
         auto* chip = new StudioChipButton(title, l10n.localized(formatSubtitle(format)), false, theme, false,
@@ -67,7 +67,7 @@ VideoAudioTab::VideoAudioTab(VideoToolView::RunContext run, const ToolTheme& the
     auto* bitrateStack = new QVBoxLayout(bitrateGroup_);
     bitrateStack->setContentsMargins(0, 0, 0, 0);
     QLayout* bitrates =
-        videoChipGroup(l10n.localized(QStringLiteral("AAC Bitrate")), scale, bitrateGroup_, bitrateStack);
+        videoChipGroup(l10n.localized(QStringLiteral("AAC Bitrate")), scale, bitrateGroup_, bitrateStack, true);
     for (const int kbps : bitrateChoices()) {
         const QString title = QString::number(kbps) + QStringLiteral(" kbps");
         auto* chip = new StudioChipButton(title, std::nullopt, false, theme, true, themeManager,

@@ -53,7 +53,7 @@ VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolThem
     auto* presetsStack = new QVBoxLayout(presetsBox);
     presetsStack->setContentsMargins(0, 0, 0, 0);
     QLayout* presets = videoChipGroup(l10n.localized(QStringLiteral("Target Size Presets")), scale, presetsBox,
-                                      presetsStack);
+                                      presetsStack, true);
     for (const CompressPreset& preset : compressPresets())
         addChip(presets, presetChips_, l10n.localized(preset.label),
                 [size = preset.megabytes](VideoTargetCompressOperation& op) { op.targetMegabytes = size; });
@@ -83,10 +83,10 @@ VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolThem
     auto* groups = new QWidget(this);
     auto* groupsFlow = new StudioFlowLayout(18, 10, StudioFlowLayout::Alignment::leading, groups);
     groupsFlow->setContentsMargins(0, 0, 0, 0);
-    QLayout* codecs = videoChipGroup(l10n.localized(QStringLiteral("Codec")), scale, groups, groupsFlow);
+    QLayout* codecs = videoChipGroup(l10n.localized(QStringLiteral("Codec")), scale, groups, groupsFlow, false);
     for (const VideoOperation::Codec codec : allVideoCodecs())
         addChip(codecs, codecChips_, codecTitle(codec), [codec](VideoTargetCompressOperation& op) { op.codec = codec; });
-    QLayout* formats = videoChipGroup(l10n.localized(QStringLiteral("Container")), scale, groups, groupsFlow);
+    QLayout* formats = videoChipGroup(l10n.localized(QStringLiteral("Container")), scale, groups, groupsFlow, false);
     for (const VideoOperation::Format format : allVideoFormats())
         addChip(formats, formatChips_, toString(format).toUpper(),
                 [format](VideoTargetCompressOperation& op) { op.format = format; });

@@ -52,11 +52,11 @@ VideoGIFTab::VideoGIFTab(VideoToolView::RunContext run, const ToolTheme& theme, 
     auto* groups = new QWidget(this);
     auto* groupsFlow = new StudioFlowLayout(18, 10, StudioFlowLayout::Alignment::leading, groups);
     groupsFlow->setContentsMargins(0, 0, 0, 0);
-    QLayout* widths = videoChipGroup(l10n.localized(QStringLiteral("Max Width")), scale, groups, groupsFlow);
+    QLayout* widths = videoChipGroup(l10n.localized(QStringLiteral("Max Width")), scale, groups, groupsFlow, false);
     for (const VideoGIFWidth width : allVideoGIFWidths())
         addChip(widths, widthChips_, QString::number(int(width)) + QStringLiteral(" px"),
                 [width](VideoConverterStore& store) { store.setGifWidth(width); });
-    QLayout* rates = videoChipGroup(l10n.localized(QStringLiteral("Frame Rate")), scale, groups, groupsFlow);
+    QLayout* rates = videoChipGroup(l10n.localized(QStringLiteral("Frame Rate")), scale, groups, groupsFlow, false);
     for (const int fps : frameRateChoices())
         addChip(rates, fpsChips_, QString::number(fps) + QStringLiteral(" fps"),
                 [fps](VideoConverterStore& store) { store.setGifFPS(fps); });

@@ -45,7 +45,7 @@ QLabel* videoCaptionLabel(const QString& text, double fontScale, QWidget* parent
     return label;
 }
 
-QLayout* videoChipGroup(const QString& caption, double fontScale, QWidget* parent, QLayout* into)
+QLayout* videoChipGroup(const QString& caption, double fontScale, QWidget* parent, QLayout* into, bool wraps)
 {
     auto* group = new QWidget(parent);
     auto* stack = new QVBoxLayout(group);
@@ -53,9 +53,11 @@ QLayout* videoChipGroup(const QString& caption, double fontScale, QWidget* paren
     stack->setSpacing(6);
     stack->addWidget(videoCaptionLabel(caption, fontScale, group));
     auto* chips = new QWidget(group);
-    auto* row = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, chips);
+    QLayout* row = wraps ? static_cast<QLayout*>(new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, chips))
+                         : new QHBoxLayout(chips);
     row->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(chips);
+    row->setSpacing(8);
+    stack->addWidget(chips, 0, wraps ? Qt::Alignment() : Qt::AlignLeft);
     into->addWidget(group);
     return row;
 }

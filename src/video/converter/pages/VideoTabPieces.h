@@ -17,9 +17,11 @@ class ThemeManager;
 // padded to four characters; a negative value counts as 0.
 QString formatClipTime(double seconds);
 
-// A caption (caption style, medium, secondary) above a row of chips that wraps;
-// the chips go into the returned layout.
-QLayout* videoChipGroup(const QString& caption, double fontScale, QWidget* parent, QLayout* into);
+// A caption (caption style, medium, secondary) above a row of chips; the chips
+// go into the returned layout. A group that sits in another flow keeps its
+// chips on one line (wraps false): a nested flow would ask its row for the
+// height of its narrowest wrapping.
+QLayout* videoChipGroup(const QString& caption, double fontScale, QWidget* parent, QLayout* into, bool wraps);
 
 // A caption label in the caption style and the secondary colour.
 QLabel* videoCaptionLabel(const QString& text, double fontScale, QWidget* parent,

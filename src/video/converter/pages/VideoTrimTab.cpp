@@ -121,7 +121,7 @@ VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme
     auto* modeBox = new QWidget(this);
     auto* modeStack = new QVBoxLayout(modeBox);
     modeStack->setContentsMargins(0, 0, 0, 0);
-    QLayout* modes = videoChipGroup(l10n.localized(QStringLiteral("Trim Mode")), scale, modeBox, modeStack);
+    QLayout* modes = videoChipGroup(l10n.localized(QStringLiteral("Trim Mode")), scale, modeBox, modeStack, true);
     for (const VideoTrimMode mode : allVideoTrimModes()) {
         const QString title = l10n.localized(modeTitle(mode));
         auto* chip = new StudioChipButton(title, l10n.localized(modeSubtitle(mode)), false, theme, false, themeManager,
