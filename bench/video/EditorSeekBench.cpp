@@ -21,21 +21,6 @@ namespace {
 
 using namespace peertiming;
 
-// Waits for the condition with events served; false after the bound.
-bool editorSeekWait(const std::function<bool()>& done, int boundMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > boundMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 int editorSeekRun(const QStringList& arguments)
 {
     QTextStream out(stdout);
@@ -71,7 +56,7 @@ int editorSeekRun(const QStringList& arguments)
     }
     PreviewPlayer player;
     player.replaceItem(*item);
-    if (!editorSeekWait([&] { return !player.currentFrame().isNull(); })) {
+    if (!waitServingEvents([&] { return !player.currentFrame().isNull(); })) {
         err << "no first frame\n";
         return 1;
     }
@@ -88,7 +73,7 @@ int editorSeekRun(const QStringList& arguments)
         QElapsedTimer seek;
         seek.start();
         player.seek(t, [&](bool) { finished = true; });
-        if (!editorSeekWait([&] { return finished; })) {
+        if (!waitServingEvents([&] { return finished; })) {
             err << "a seek did not finish\n";
             return 1;
         }
@@ -107,12 +92,6 @@ int editorSeekRun(const QStringList& arguments)
         }
         peerMs.push_back(seek.nsecsElapsed() / 1e6);
     }
-    const auto mean = [](const std::vector<double>& values) {
-        double sum = 0;
-        for (const double v : values)
-            sum += v;
-        return values.empty() ? 0.0 : sum / double(values.size());
-    };
     out << "editorSeek: a " << seconds << " s 1920x1080 recording previewed at " << built->renderSize.width() << "x"
         << built->renderSize.height() << ", " << seeks << " random exact seeks\n";
     out << QStringLiteral("  ours  open to first preview frame       %1 ms\n").arg(openMs, 9, 'f', 1);

@@ -20,12 +20,10 @@
 #include "video/converter/pages/VideoTrimTab.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 namespace {
 
@@ -35,29 +33,6 @@ class NoReveal final : public FileReveal {
 public:
     void showItems(const QList<QUrl>&) override {}
 };
-
-// Waits for the condition with events served; false after the bound.
-bool trimSeekWait(const std::function<bool()>& done, int boundMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > boundMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-double mean(const std::vector<double>& values)
-{
-    double sum = 0;
-    for (const double v : values)
-        sum += v;
-    return values.empty() ? 0.0 : sum / double(values.size());
-}
 
 int videoStudioTrimSeek(const QStringList& arguments)
 {
@@ -88,7 +63,7 @@ int videoStudioTrimSeek(const QStringList& arguments)
     VideoConverterStore store(purgeCenter, {});
     store.setActiveTab(VideoSuiteTab::trim);
     store.setFiles({QUrl::fromLocalFile(movie)});
-    if (!trimSeekWait([&] {
+    if (!waitServingEvents([&] {
             return store.inspectedMetadata() && store.previewPlayer() && store.previewPlayer()->isLoaded();
         })) {
         err << "videoStudioTrimSeek: the preview did not load\n";
@@ -117,7 +92,7 @@ int videoStudioTrimSeek(const QStringList& arguments)
         QElapsedTimer clock;
         clock.start();
         slider.setValue(position);
-        if (!trimSeekWait([&] { return shown > before; })) {
+        if (!waitServingEvents([&] { return shown > before; })) {
             err << "videoStudioTrimSeek: a move showed no frame\n";
             return 1;
         }

@@ -37,9 +37,7 @@ VideoAudioTab::VideoAudioTab(VideoToolView::RunContext run, const ToolTheme& the
 {
     const LocalizationCenter& l10n = run_.l10n;
     const double scale = themeManager.fontScale();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    QVBoxLayout* layout = videoTabColumn(this);
 
     const auto edit = [this](auto change) {
         AudioExtractOperation operation = run_.store.audioOp();
@@ -80,10 +78,8 @@ VideoAudioTab::VideoAudioTab(VideoToolView::RunContext run, const ToolTheme& the
     }
     layout->addWidget(bitrateGroup_);
 
-    extract_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme, false}, themeManager, this);
-    extract_->setControlSize(StudioControlSize::large);
-    extract_->setSymbol(QStringLiteral("waveform"));
-    connect(extract_, &QAbstractButton::clicked, this, [this] { startAudioExtraction(run_); });
+    extract_ = videoRunButton(QString(), QStringLiteral("waveform"), theme, themeManager, this,
+                              [this] { startAudioExtraction(run_); });
 
     connect(&run_.store, &VideoConverterStore::audioOpChanged, this, &VideoAudioTab::refresh);
     connect(&run_.store, &VideoConverterStore::filesChanged, this, &VideoAudioTab::refresh);

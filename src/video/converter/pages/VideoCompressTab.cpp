@@ -35,9 +35,7 @@ VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolThem
 {
     const LocalizationCenter& l10n = run_.l10n;
     const double scale = themeManager.fontScale();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    QVBoxLayout* layout = videoTabColumn(this);
 
     const auto addChip = [&](QLayout* flow, QList<StudioChipButton*>& list, const QString& title,
                              std::function<void(VideoTargetCompressOperation&)> apply) {
@@ -99,21 +97,16 @@ VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolThem
     connect(keepAudioRow_, &StudioToggleRow::toggled, this,
             [this](bool on) { edit([on](VideoTargetCompressOperation& op) { op.keepAudio = on; }); });
     layout->addWidget(keepAudioRow_);
-    stripRow_ = new StudioToggleRow(
-        l10n.localized(QStringLiteral("Strip Container Metadata")),
-        l10n.localized(QStringLiteral("Removes GPS, device, creation date, XMP & C2PA from video container.")),
-        run_.store.compressOp().stripMetadata, theme.primary, nullptr, themeManager, this);
-    connect(stripRow_, &StudioToggleRow::toggled, this,
-            [this](bool on) { edit([on](VideoTargetCompressOperation& op) { op.stripMetadata = on; }); });
+    stripRow_ = videoStripMetadataRow(l10n, run_.store.compressOp().stripMetadata, theme, themeManager, this, [this](bool on) {
+        edit([on](VideoTargetCompressOperation& op) { op.stripMetadata = on; });
+    });
     layout->addWidget(stripRow_);
 
     planBox_ = new VideoEstimateBox(QStringLiteral("gauge.with.dots.needle.33percent"), theme, scale, this);
     layout->addWidget(planBox_);
 
-    compress_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme, false}, themeManager, this);
-    compress_->setControlSize(StudioControlSize::large);
-    compress_->setSymbol(QStringLiteral("arrow.down.right.and.arrow.up.left"));
-    connect(compress_, &QAbstractButton::clicked, this, [this] { startCompression(run_); });
+    compress_ = videoRunButton(QString(), QStringLiteral("arrow.down.right.and.arrow.up.left"), theme, themeManager, this,
+                               [this] { startCompression(run_); });
 
     VideoConverterStore& store = run_.store;
     connect(&store, &VideoConverterStore::compressOpChanged, this, &VideoCompressTab::refresh);

@@ -18,12 +18,6 @@ namespace {
 
 constexpr double kShortestRange = 0.25;
 
-std::optional<double> inspectedDuration(const VideoConverterStore& store)
-{
-    const auto& metadata = store.inspectedMetadata();
-    return metadata ? std::optional(metadata->durationSeconds) : std::nullopt;
-}
-
 } // namespace
 
 const QList<int>& VideoGIFTab::frameRateChoices()
@@ -38,9 +32,7 @@ VideoGIFTab::VideoGIFTab(VideoToolView::RunContext run, const ToolTheme& theme, 
 {
     const LocalizationCenter& l10n = run_.l10n;
     const double scale = themeManager.fontScale();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    QVBoxLayout* layout = videoTabColumn(this);
 
     const auto addChip = [&](QLayout* flow, QList<StudioChipButton*>& list, const QString& title, auto apply) {
         auto* chip = new StudioChipButton(title, std::nullopt, false, theme, true, themeManager, flow->parentWidget());
@@ -83,10 +75,8 @@ VideoGIFTab::VideoGIFTab(VideoToolView::RunContext run, const ToolTheme& theme, 
     estimate_ = new VideoEstimateBox(QStringLiteral("sparkles"), theme, scale, this);
     layout->addWidget(estimate_);
 
-    export_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme, false}, themeManager, this);
-    export_->setControlSize(StudioControlSize::large);
-    export_->setSymbol(QStringLiteral("photo.on.rectangle.angled"));
-    connect(export_, &QAbstractButton::clicked, this, [this] { startGIFExport(run_); });
+    export_ = videoRunButton(QString(), QStringLiteral("photo.on.rectangle.angled"), theme, themeManager, this,
+                             [this] { startGIFExport(run_); });
 
     VideoConverterStore& store = run_.store;
     for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::inspectedMetadataChanged,

@@ -1,13 +1,16 @@
 #include "video/converter/pages/VideoTabPieces.h"
 
+#include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/AccentHighlight.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
+#include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioSymbolView.h"
+#include "ui/controls/StudioToggleRow.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -35,6 +38,35 @@ QString formatClipTime(double seconds)
     const qint64 minutes = qint64(value) / 60;
     // QString::arg pads with zeros where the text formatter has no width.
     return QStringLiteral("%1:%2").arg(minutes).arg(value - double(minutes) * 60, 4, 'f', 1, QLatin1Char('0'));
+}
+
+QVBoxLayout* videoTabColumn(QWidget* tab)
+{
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    return column;
+}
+
+StudioButton* videoRunButton(const QString& title, const QString& symbol, const ToolTheme& theme,
+                             ThemeManager& themeManager, QWidget* parent, std::function<void()> run)
+{
+    auto* button = new StudioButton(title, StudioPrimaryButtonStyle{theme, false}, themeManager, parent);
+    button->setControlSize(StudioControlSize::large);
+    button->setSymbol(symbol);
+    QObject::connect(button, &QAbstractButton::clicked, parent, std::move(run));
+    return button;
+}
+
+StudioToggleRow* videoStripMetadataRow(const LocalizationCenter& l10n, bool isOn, const ToolTheme& theme,
+                                       ThemeManager& themeManager, QWidget* parent, std::function<void(bool)> apply)
+{
+    auto* row = new StudioToggleRow(
+        l10n.localized(QStringLiteral("Strip Container Metadata")),
+        l10n.localized(QStringLiteral("Removes GPS, device, creation date, XMP & C2PA from video container.")), isOn,
+        theme.primary, nullptr, themeManager, parent);
+    QObject::connect(row, &StudioToggleRow::toggled, parent, std::move(apply));
+    return row;
 }
 
 QLabel* videoCaptionLabel(const QString& text, double fontScale, QWidget* parent, QFont::Weight weight)

@@ -6,9 +6,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
+class LocalizationCenter;
 class QLayout;
 class QSlider;
+class QVBoxLayout;
+class StudioButton;
 class StudioSymbolView;
+class StudioToggleRow;
 class ThemeManager;
 
 // Pieces the Compress, Extract Audio, Quick Trim and GIF tabs share.
@@ -22,6 +28,18 @@ QString formatClipTime(double seconds);
 // chips on one line (wraps false): a nested flow would ask its row for the
 // height of its narrowest wrapping.
 QLayout* videoChipGroup(const QString& caption, double fontScale, QWidget* parent, QLayout* into, bool wraps);
+
+// A tab's card content: a leading column with spacing 12.
+QVBoxLayout* videoTabColumn(QWidget* tab);
+
+// A tab's run button: primary in the tool's colours, large, with its symbol;
+// pressing it calls run.
+StudioButton* videoRunButton(const QString& title, const QString& symbol, const ToolTheme& theme,
+                             ThemeManager& themeManager, QWidget* parent, std::function<void()> run);
+
+// The "Strip Container Metadata" switch row; toggling it calls apply.
+StudioToggleRow* videoStripMetadataRow(const LocalizationCenter& l10n, bool isOn, const ToolTheme& theme,
+                                       ThemeManager& themeManager, QWidget* parent, std::function<void(bool)> apply);
 
 // A caption label in the caption style and the secondary colour.
 QLabel* videoCaptionLabel(const QString& text, double fontScale, QWidget* parent,

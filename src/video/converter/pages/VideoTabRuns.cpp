@@ -18,12 +18,6 @@ constexpr int kGIFFrameCap = 360;
 
 QString toolID() { return QString::fromLatin1(VideoToolModule::toolID); }
 
-std::optional<double> inspectedDuration(const VideoConverterStore& store)
-{
-    const auto& metadata = store.inspectedMetadata();
-    return metadata ? std::optional(metadata->durationSeconds) : std::nullopt;
-}
-
 // The per-item work of a run that goes to the engine directly.
 template <typename Operation>
 JobEngine::PerItem eachInput(Operation operation)
@@ -37,6 +31,12 @@ JobEngine::PerItem eachInput(Operation operation)
 }
 
 } // namespace
+
+std::optional<double> inspectedDuration(const VideoConverterStore& store)
+{
+    const auto& metadata = store.inspectedMetadata();
+    return metadata ? std::optional(metadata->durationSeconds) : std::nullopt;
+}
 
 const QList<CompressPreset>& compressPresets()
 {

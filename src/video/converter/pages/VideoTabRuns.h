@@ -18,6 +18,9 @@ class LocalizationCenter;
 // the store's settings as they are when the button is pressed, and the rules
 // their cards show before a run.
 
+// The inspected file's length; none while nothing is inspected.
+std::optional<double> inspectedDuration(const VideoConverterStore& store);
+
 // A target-size preset: its size in MB and its looked-up label.
 struct CompressPreset {
     int megabytes = 0;

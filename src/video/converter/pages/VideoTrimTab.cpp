@@ -35,12 +35,6 @@ QString modeSubtitle(VideoTrimMode mode)
                                               : BRIMORA_TEXT("Exact cut boundaries");
 }
 
-std::optional<double> inspectedDuration(const VideoConverterStore& store)
-{
-    const auto& metadata = store.inspectedMetadata();
-    return metadata ? std::optional(metadata->durationSeconds) : std::nullopt;
-}
-
 } // namespace
 
 VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme, ThemeManager& themeManager,
@@ -49,9 +43,7 @@ VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme
 {
     const LocalizationCenter& l10n = run_.l10n;
     const double scale = themeManager.fontScale();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    QVBoxLayout* layout = videoTabColumn(this);
 
     hintRow_ = new QWidget(this);
     auto* hintLayout = new QHBoxLayout(hintRow_);
@@ -133,18 +125,12 @@ VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme
     }
     layout->addWidget(modeBox);
 
-    stripRow_ = new StudioToggleRow(
-        l10n.localized(QStringLiteral("Strip Container Metadata")),
-        l10n.localized(QStringLiteral("Removes GPS, device, creation date, XMP & C2PA from video container.")),
-        run_.store.trimStripMetadata(), theme.primary, nullptr, themeManager, this);
-    connect(stripRow_, &StudioToggleRow::toggled, this, [this](bool on) { run_.store.setTrimStripMetadata(on); });
+    stripRow_ = videoStripMetadataRow(l10n, run_.store.trimStripMetadata(), theme, themeManager, this,
+                                      [this](bool on) { run_.store.setTrimStripMetadata(on); });
     layout->addWidget(stripRow_);
 
-    export_ = new StudioButton(l10n.localized(QStringLiteral("Export Trimmed Clip")),
-                               StudioPrimaryButtonStyle{theme, false}, themeManager, this);
-    export_->setControlSize(StudioControlSize::large);
-    export_->setSymbol(QStringLiteral("scissors"));
-    connect(export_, &QAbstractButton::clicked, this, [this] { startQuickTrim(run_); });
+    export_ = videoRunButton(l10n.localized(QStringLiteral("Export Trimmed Clip")), QStringLiteral("scissors"), theme,
+                             themeManager, this, [this] { startQuickTrim(run_); });
 
     VideoConverterStore& store = run_.store;
     for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::inspectedMetadataChanged,
