@@ -4,6 +4,7 @@
 // -frames:v 1` at the same times.
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
+#include "MovieFrames.h"
 
 #include "framework/movie/PreviewPlayer.h"
 #include "video/editor/EditPreviewItem.h"
@@ -30,12 +31,7 @@ int editorSeekRun(const QStringList& arguments)
 
     QTemporaryDir dir;
     const QString movie = dir.filePath(QStringLiteral("screen.mp4"));
-    if (!runPeer(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds), QStringLiteral("-c:v"),
-                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-g"),
-                  QStringLiteral("60"), movie})) {
+    if (!makeTestMovie1080p(movie, seconds)) {
         err << "ffmpeg could not make the fixture\n";
         return 2;
     }

@@ -6,6 +6,7 @@
 
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
+#include "MovieFrames.h"
 #include "OnDisplay.h"
 
 #include "framework/jobs/JobEngine.h"
@@ -45,12 +46,7 @@ int videoStudioTrimSeek(const QStringList& arguments)
 
     QTemporaryDir dir;
     const QString movie = dir.filePath(QStringLiteral("clip.mp4"));
-    if (!runPeer(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds), QStringLiteral("-c:v"),
-                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-g"),
-                  QStringLiteral("60"), movie})) {
+    if (!makeTestMovie1080p(movie, seconds)) {
         err << "videoStudioTrimSeek: ffmpeg could not make the movie\n";
         return 2;
     }
