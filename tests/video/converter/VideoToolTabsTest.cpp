@@ -181,6 +181,15 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     ASSERT_TRUE(store->compressOp().keepAudio);
     EXPECT_EQ(compress->planBox()->text(), silentMuted);
 
+    // The size reads in the tool's colour: its pastel on dark.
+    const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("video.convert-video"));
+    EXPECT_EQ(compress->sizeValue()->color(), theme.primary);
+    paint(*page, AppAppearance::dark);
+    ASSERT_TRUE(waitUntil([&] { return compress->sizeValue()->color() == theme.pastelDark; }));
+    saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-compress-dark.png"));
+    paint(*page, AppAppearance::light);
+    ASSERT_TRUE(waitUntil([&] { return compress->sizeValue()->color() == theme.primary; }));
+
     // A small clip at the Discord preset, through the button.
     const QUrl clip = movie(QStringLiteral("clip.mp4"), 5, 320, 240);
     queue({clip});
