@@ -114,6 +114,13 @@ protected:
         return metadata;
     }
 
+    // Pictures go to <build dir>/review/video/; rows rebuilt for new facts show on the next turn.
+    void picture(const QString& name)
+    {
+        QCoreApplication::processEvents();
+        saveReviewPicture(*page, QStringLiteral("video"), name);
+    }
+
     Job* jobTitled(const QString& title) const
     {
         for (Job* job : engine->jobs())
@@ -157,7 +164,7 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     EXPECT_EQ(compress->planBox()->text(), QStringLiteral("Auto plan: 1920×1080 · 3157 kbps video · est. 25.0 MB"));
     EXPECT_EQ(compress->compressButton()->text(), QStringLiteral("Compress 1 Video to ≤ 25 MB"));
     EXPECT_TRUE(compress->compressButton()->isEnabled());
-    saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-compress.png"));
+    picture(QStringLiteral("video-studio-compress.png"));
 
     // The slider picks a preset only on its size.
     for (const auto& [megabytes, chips] : QList<std::pair<int, QStringList>>{
@@ -186,7 +193,7 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     EXPECT_EQ(compress->sizeValue()->color(), theme.primary);
     paint(*page, AppAppearance::dark);
     ASSERT_TRUE(waitUntil([&] { return compress->sizeValue()->color() == theme.pastelDark; }));
-    saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-compress-dark.png"));
+    picture(QStringLiteral("video-studio-compress-dark.png"));
     paint(*page, AppAppearance::light);
     ASSERT_TRUE(waitUntil([&] { return compress->sizeValue()->color() == theme.primary; }));
 
@@ -301,7 +308,7 @@ TEST_F(VideoToolTabsOnDesktop, QuickTrimShowsAndRunsTheClampedRange)
     EXPECT_EQ(trim->playerView()->screen()->outlineOpacity(), 0.1);
     EXPECT_EQ(trim->playerView()->player(), store->previewPlayer());
     EXPECT_FALSE(trim->noPlayerText()->isVisible());
-    saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-trim.png"));
+    picture(QStringLiteral("video-studio-trim.png"));
     store->setOperation(VideoOperation{VideoOperation::Format::mov, VideoOperation::Codec::h264,
                                        VideoOperation::Resolution::original, true});
     QTest::mouseClick(trim->modeChips()[1], Qt::LeftButton);
@@ -368,7 +375,7 @@ TEST_F(VideoToolTabsOnDesktop, GIFEstimatesTheClipAndExportsTheStoredRange)
     EXPECT_TRUE(gif->rangeRows()->isVisible());
     EXPECT_TRUE(estimate().contains(QStringLiteral("480×270 · 20 fps"))) << estimate().toStdString();
     EXPECT_EQ(gif->rangeRows()->endText(), QStringLiteral("0:12.0"));
-    saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-gif.png"));
+    picture(QStringLiteral("video-studio-gif.png"));
 
     // One 10 s movie, trimmed to 2–4 at 12 fps: two seconds of frames.
     store->setFiles({});
