@@ -6,6 +6,7 @@
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioChipButton.h"
+#include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/controls/StudioToggleRow.h"
@@ -13,6 +14,7 @@
 #include "video/converter/pages/VideoTabPieces.h"
 #include "video/converter/pages/VideoTabRuns.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -49,10 +51,10 @@ VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme
     auto* hintLayout = new QHBoxLayout(hintRow_);
     hintLayout->setContentsMargins(0, 0, 0, 0);
     hintLayout->setSpacing(6);
-    auto* info = new StudioSymbolView(QStringLiteral("info.circle"), studioFontSize(::baseSize(StudioTextStyle::caption), scale),
-                                      hintRow_);
-    info->setColor(palette().color(QPalette::PlaceholderText));
-    hintLayout->addWidget(info);
+    hintSymbol_ = new StudioSymbolView(QStringLiteral("info.circle"),
+                                       studioFontSize(::baseSize(StudioTextStyle::caption), scale), hintRow_);
+    hintSymbol_->setColor(StudioControlColors::secondaryOf(*this));
+    hintLayout->addWidget(hintSymbol_);
     hint_ = videoCaptionLabel(QString(), scale, hintRow_, QFont::Normal);
     hint_->setWordWrap(true);
     hintLayout->addWidget(hint_, 1);
@@ -140,6 +142,14 @@ VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme
         connect(&store, signal, this, &VideoTrimTab::refresh);
     connect(&store, &VideoConverterStore::previewPlayerChanged, this, &VideoTrimTab::refreshPlayer);
     refreshPlayer();
+}
+
+void VideoTrimTab::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The hint's symbol takes the secondary colour of the scheme in effect.
+    if (event->type() == QEvent::PaletteChange)
+        hintSymbol_->setColor(StudioControlColors::secondaryOf(*this));
 }
 
 void VideoTrimTab::moveStart(double seconds)

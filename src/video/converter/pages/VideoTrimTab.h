@@ -9,6 +9,7 @@
 class PreviewPlayerView;
 class QLabel;
 class StudioChipButton;
+class StudioSymbolView;
 class StudioToggleRow;
 class ThemeManager;
 class VideoClipRangeRows;
@@ -40,6 +41,9 @@ public:
     QList<StudioChipButton*> modeChips() const { return modeChips_; }
     StudioToggleRow* stripRow() const { return stripRow_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
     void refreshPlayer();
@@ -48,6 +52,7 @@ private:
 
     VideoToolView::RunContext run_;
     QWidget* hintRow_ = nullptr;
+    StudioSymbolView* hintSymbol_ = nullptr;
     QLabel* hint_ = nullptr;
     PreviewPlayerView* playerView_ = nullptr;
     QWidget* playerControls_ = nullptr;
