@@ -24,3 +24,5 @@ list(APPEND BRIMORA_BENCH_SOURCES video/CaptionListBench.cpp)
 # The Video Studio's Convert batch through the job engine.
 list(APPEND BRIMORA_BENCH_SOURCES video/VideoStudioConvertBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter_pages)
+# The Video Studio's Quick Trim start slider on a 1080p preview (on a display).
+list(APPEND BRIMORA_BENCH_SOURCES video/VideoStudioTrimSeekBench.cpp)

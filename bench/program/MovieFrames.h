@@ -14,3 +14,17 @@ inline int movieFrameCount(const QString& path)
     probe.waitForFinished(-1);
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt();
 }
+
+// A 1920 × 1080 30 fps test picture of that many seconds, H.264 (veryfast) with
+// a key frame every 2 s and no sound; false when ffmpeg fails.
+inline bool makeTestMovie1080p(const QString& path, int seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds), QStringLiteral("-c:v"),
+                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-g"),
+                  QStringLiteral("60"), path});
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}

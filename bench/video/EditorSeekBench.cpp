@@ -4,6 +4,7 @@
 // -frames:v 1` at the same times.
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
+#include "MovieFrames.h"
 #include "ServeEventsUntil.h"
 
 #include "framework/movie/PreviewPlayer.h"
@@ -29,12 +30,7 @@ int editorSeekRun(const QStringList& arguments)
 
     QTemporaryDir dir;
     const QString movie = dir.filePath(QStringLiteral("screen.mp4"));
-    if (!runPeer(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds), QStringLiteral("-c:v"),
-                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-g"),
-                  QStringLiteral("60"), movie})) {
+    if (!makeTestMovie1080p(movie, seconds)) {
         err << "ffmpeg could not make the fixture\n";
         return 2;
     }
@@ -91,12 +87,6 @@ int editorSeekRun(const QStringList& arguments)
         }
         peerMs.push_back(seek.nsecsElapsed() / 1e6);
     }
-    const auto mean = [](const std::vector<double>& values) {
-        double sum = 0;
-        for (const double v : values)
-            sum += v;
-        return values.empty() ? 0.0 : sum / double(values.size());
-    };
     out << "editorSeek: a " << seconds << " s 1920x1080 recording previewed at " << built->renderSize.width() << "x"
         << built->renderSize.height() << ", " << seeks << " random exact seeks\n";
     out << QStringLiteral("  ours  open to first preview frame       %1 ms\n").arg(openMs, 9, 'f', 1);

@@ -6711,5 +6711,173 @@
         <source>%d videos have no container metadata</source>
         <translation>%d video không có siêu dữ liệu vùng chứa</translation>
     </message>
+    <message>
+        <source>Target Size Presets</source>
+        <translation>Kích thước mục tiêu có sẵn</translation>
+    </message>
+    <message>
+        <source>8 MB · Discord</source>
+        <translation>8 MB · Discord</translation>
+    </message>
+    <message>
+        <source>25 MB · Email / Slack</source>
+        <translation>25 MB · Email / Slack</translation>
+    </message>
+    <message>
+        <source>50 MB · Zalo</source>
+        <translation>50 MB · Zalo</translation>
+    </message>
+    <message>
+        <source>100 MB</source>
+        <translation>100 MB</translation>
+    </message>
+    <message>
+        <source>Custom Target Size</source>
+        <translation>Kích thước mục tiêu tùy chỉnh</translation>
+    </message>
+    <message>
+        <source>Keep Audio Track</source>
+        <translation>Giữ rãnh âm thanh</translation>
+    </message>
+    <message>
+        <source>Mute video to save extra bitrate for sharper picture.</source>
+        <translation>Tắt tiếng video để dành thêm bitrate cho hình ảnh sắc nét hơn.</translation>
+    </message>
+    <message>
+        <source>Auto plan: %d×%d · %d kbps video · est. %.1f MB</source>
+        <translation>Kế hoạch tự động: %d×%d · video %d kbps · ước tính %.1f MB</translation>
+    </message>
+    <message numerus="yes">
+        <source>Compress %n Video(s) to ≤ %d MB</source>
+        <translation>
+            <numerusform>Nén %n video xuống ≤ %d MB</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Compress %n Video(s) to ~%d MB</source>
+        <translation>
+            <numerusform>Nén %n video xuống ~%d MB</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Audio Format</source>
+        <translation>Định dạng âm thanh</translation>
+    </message>
+    <message>
+        <source>M4A · AAC</source>
+        <translation>M4A · AAC</translation>
+    </message>
+    <message>
+        <source>Compact AAC audio</source>
+        <translation>Âm thanh AAC gọn nhẹ</translation>
+    </message>
+    <message>
+        <source>WAV · Lossless</source>
+        <translation>WAV · Không nén</translation>
+    </message>
+    <message>
+        <source>Uncompressed PCM 44.1 kHz</source>
+        <translation>PCM không nén 44,1 kHz</translation>
+    </message>
+    <message>
+        <source>AAC Bitrate</source>
+        <translation>Bitrate AAC</translation>
+    </message>
+    <message>
+        <source>Extract Audio (%@)</source>
+        <translation>Tách âm thanh (%@)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Extract Audio (%@) from %n Video(s)</source>
+        <translation>
+            <numerusform>Tách âm thanh (%@) từ %n video</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Quick Trim applies to the first video (%@).</source>
+        <translation>Cắt nhanh chỉ áp dụng cho video đầu tiên (%@).</translation>
+    </message>
+    <message>
+        <source>Set Start Here</source>
+        <translation>Đặt điểm đầu tại đây</translation>
+    </message>
+    <message>
+        <source>Set End Here</source>
+        <translation>Đặt điểm cuối tại đây</translation>
+    </message>
+    <message>
+        <source>Selected: %@</source>
+        <translation>Đã chọn: %@</translation>
+    </message>
+    <message>
+        <source>Select a video above to preview and set Start / End points.</source>
+        <translation>Chọn một video ở trên để xem trước và đặt điểm Đầu / Cuối.</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>Thời điểm bắt đầu</translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation>Thời điểm kết thúc</translation>
+    </message>
+    <message>
+        <source>Trim Mode</source>
+        <translation>Chế độ cắt</translation>
+    </message>
+    <message>
+        <source>Instant Passthrough</source>
+        <translation>Sao chép tức thì</translation>
+    </message>
+    <message>
+        <source>Zero quality loss · Super fast</source>
+        <translation>Không giảm chất lượng · Siêu nhanh</translation>
+    </message>
+    <message>
+        <source>Frame-Accurate Re-encode</source>
+        <translation>Mã hóa lại chính xác từng khung hình</translation>
+    </message>
+    <message>
+        <source>Exact cut boundaries</source>
+        <translation>Điểm cắt chính xác</translation>
+    </message>
+    <message>
+        <source>Export Trimmed Clip</source>
+        <translation>Xuất đoạn đã cắt</translation>
+    </message>
+    <message>
+        <source>Trim %@</source>
+        <translation>Cắt %@</translation>
+    </message>
+    <message>
+        <source>Trimmed %@</source>
+        <translation>Đã cắt %@</translation>
+    </message>
+    <message>
+        <source>Max Width</source>
+        <translation>Chiều rộng tối đa</translation>
+    </message>
+    <message>
+        <source>Frame Rate</source>
+        <translation>Tốc độ khung hình</translation>
+    </message>
+    <message>
+        <source>Trim Clip Range for GIF</source>
+        <translation>Cắt đoạn cho GIF</translation>
+    </message>
+    <message>
+        <source>Recommended for shorter, sharper, lighter GIFs.</source>
+        <translation>Nên dùng để GIF ngắn hơn, nét hơn và nhẹ hơn.</translation>
+    </message>
+    <message>
+        <source>Est. GIF: %d×%d · %.0f fps · ~%@</source>
+        <translation>GIF ước tính: %d×%d · %.0f fps · ~%@</translation>
+    </message>
+    <message numerus="yes">
+        <source>Export %n Video(s) to GIF</source>
+        <translation>
+            <numerusform>Xuất %n video sang GIF</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -32,6 +32,14 @@ inline double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+inline double mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (const double v : values)
+        sum += v;
+    return values.empty() ? 0.0 : sum / double(values.size());
+}
+
 // One untimed warm-up run (unless told there is none), then the timed ones;
 // empty when a run fails.
 inline std::vector<double> timed(int runs, const std::function<bool()>& run, bool warmUp = true)

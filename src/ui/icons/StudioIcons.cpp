@@ -250,6 +250,7 @@ constexpr Row rows[] = {
     {"aspectratio", "view-fullscreen-symbolic"},
     {"clock", "preferences-system-time-symbolic"},
     {"speaker.slash", "audio-volume-muted-symbolic"},
+    {"gauge.with.dots.needle.33percent", "power-profile-power-saver-symbolic"},
 };
 
 // The bundled drawings are black with white cut-outs: darkness becomes coverage.

@@ -1,5 +1,8 @@
 #include "ui/player/PreviewFrameView.h"
 
+#include "ui/controls/ColorOpacity.h"
+#include "ui/controls/StudioControlColors.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -21,6 +24,12 @@ void PreviewFrameView::setCornerRadius(double radius)
     update();
 }
 
+void PreviewFrameView::setOutlineOpacity(double opacity)
+{
+    outlineOpacity_ = opacity;
+    update();
+}
+
 QRect PreviewFrameView::frameRect() const
 {
     if (frame_.isNull())
@@ -39,8 +48,17 @@ void PreviewFrameView::paintEvent(QPaintEvent*)
         painter.setClipPath(clip);
     }
     painter.fillRect(rect(), Qt::black);
-    if (frame_.isNull())
-        return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(frameRect(), frame_);
+    if (!frame_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(frameRect(), frame_);
+    }
+    if (outlineOpacity_ > 0) {
+        painter.setClipping(false);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withAlpha(StudioControlColors::primaryOf(*this), outlineOpacity_), 1));
+        painter.setBrush(Qt::NoBrush);
+        // Half a point in, so the whole line lies inside the shape.
+        const double inset = cornerRadius_ > 0.5 ? cornerRadius_ - 0.5 : 0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), inset, inset);
+    }
 }

@@ -46,6 +46,12 @@ PreviewPlayerView::PreviewPlayerView(QWidget* parent) : QWidget(parent)
     refresh();
 }
 
+void PreviewPlayerView::setScreenShape(double cornerRadius, double outlineOpacity)
+{
+    screen_->setCornerRadius(cornerRadius);
+    screen_->setOutlineOpacity(outlineOpacity);
+}
+
 PreviewPlayer* PreviewPlayerView::player() const { return player_; }
 
 void PreviewPlayerView::setPlayer(PreviewPlayer* player)

@@ -18,6 +18,10 @@ public:
     void setPlayer(PreviewPlayer* player);
     PreviewPlayer* player() const;
 
+    // The frame's rounded clip and its inner outline (PreviewFrameView).
+    void setScreenShape(double cornerRadius, double outlineOpacity);
+    PreviewFrameView* screen() const { return screen_; }
+
     StudioIconButton* playButton() const { return playButton_; }
     QSlider* positionSlider() const { return slider_; }
 

@@ -10,3 +10,7 @@ list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/converter/VideoToolPageTest.cpp
 list(APPEND BRIMORA_DESKTOP_SUITES VideoToolPageOnDesktop VideoToolProgramOnDesktop)
 # The program links the page through its registered tools only.
 list(APPEND BRIMORA_TEST_DEPS brimora_video_converter_pages)
+# The Compress, Extract Audio, Quick Trim and GIF tabs: their rules, and the tabs on a desktop.
+list(APPEND BRIMORA_UNIT_TEST_SOURCES video/converter/VideoTabRulesTest.cpp)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/converter/VideoToolTabsTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES VideoToolTabsOnDesktop)

@@ -15,6 +15,7 @@
 #include "video/converter/pages/VideoConvertTab.h"
 #include "video/converter/pages/VideoMediaInfoRow.h"
 #include "video/converter/pages/VideoSuiteTabButton.h"
+#include "video/converter/pages/VideoTabContents.h"
 #include "video/converter/pages/VideoTabSection.h"
 #include "video/converter/store/VideoToolModule.h"
 
@@ -213,12 +214,12 @@ void VideoToolView::rebuildSection()
         next->addRunControls(content->runControls());
         break;
     }
-    // The other tabs show their card until their content lands.
     case VideoSuiteTab::compress:
     case VideoSuiteTab::audio:
     case VideoSuiteTab::trim:
-    case VideoSuiteTab::subtitles:
-    case VideoSuiteTab::gif: break;
+    case VideoSuiteTab::gif: addVideoTabContent(*next, runContext(), theme, context_.theme); break;
+    // The Subtitles tab shows its card until its content lands.
+    case VideoSuiteTab::subtitles: break;
     }
     if (section_) {
         layout_->replaceWidget(section_, next);

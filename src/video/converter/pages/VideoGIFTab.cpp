@@ -1,0 +1,112 @@
+#include "video/converter/pages/VideoGIFTab.h"
+
+#include "services/localization/CountText.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/theme/ThemeManager.h"
+#include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioChipButton.h"
+#include "ui/controls/StudioFlowLayout.h"
+#include "ui/controls/StudioToggleRow.h"
+#include "video/converter/pages/VideoTabPieces.h"
+#include "video/converter/pages/VideoTabRuns.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kShortestRange = 0.25;
+
+} // namespace
+
+const QList<int>& VideoGIFTab::frameRateChoices()
+{
+    static const QList<int> choices{10, 12, 15, 20};
+    return choices;
+}
+
+VideoGIFTab::VideoGIFTab(VideoToolView::RunContext run, const ToolTheme& theme, ThemeManager& themeManager,
+                         QWidget* parent)
+    : QWidget(parent), run_(std::move(run))
+{
+    const LocalizationCenter& l10n = run_.l10n;
+    const double scale = themeManager.fontScale();
+    QVBoxLayout* layout = videoTabColumn(this);
+
+    const auto addChip = [&](QLayout* flow, QList<StudioChipButton*>& list, const QString& title, auto apply) {
+        auto* chip = new StudioChipButton(title, std::nullopt, false, theme, true, themeManager, flow->parentWidget());
+        chip->setAccessibleName(title);
+        flow->addWidget(chip);
+        list.append(chip);
+        connect(chip, &QAbstractButton::clicked, this, [this, apply] { apply(run_.store); });
+    };
+    auto* groups = new QWidget(this);
+    auto* groupsFlow = new StudioFlowLayout(18, 10, StudioFlowLayout::Alignment::leading, groups);
+    groupsFlow->setContentsMargins(0, 0, 0, 0);
+    QLayout* widths = videoChipGroup(l10n.localized(QStringLiteral("Max Width")), scale, groups, groupsFlow, false);
+    for (const VideoGIFWidth width : allVideoGIFWidths())
+        addChip(widths, widthChips_, QString::number(int(width)) + QStringLiteral(" px"),
+                [width](VideoConverterStore& store) { store.setGifWidth(width); });
+    QLayout* rates = videoChipGroup(l10n.localized(QStringLiteral("Frame Rate")), scale, groups, groupsFlow, false);
+    for (const int fps : frameRateChoices())
+        addChip(rates, fpsChips_, QString::number(fps) + QStringLiteral(" fps"),
+                [fps](VideoConverterStore& store) { store.setGifFPS(fps); });
+    layout->addWidget(groups);
+
+    trimRow_ = new StudioToggleRow(l10n.localized(QStringLiteral("Trim Clip Range for GIF")),
+                                   l10n.localized(QStringLiteral("Recommended for shorter, sharper, lighter GIFs.")),
+                                   run_.store.gifTrimEnabled(), theme.primary, nullptr, themeManager, this);
+    connect(trimRow_, &StudioToggleRow::toggled, this, [this](bool on) { run_.store.setGifTrimEnabled(on); });
+    layout->addWidget(trimRow_);
+
+    range_ = new VideoClipRangeRows(l10n.localized(QStringLiteral("Start Time")),
+                                    l10n.localized(QStringLiteral("End Time")), theme, themeManager, this);
+    connect(range_, &VideoClipRangeRows::startMoved, this, [this](double seconds) {
+        VideoConverterStore& store = run_.store;
+        store.setGifStart(std::min(seconds, std::max(store.gifEnd() - kShortestRange, 0.0)));
+    });
+    connect(range_, &VideoClipRangeRows::endMoved, this, [this](double seconds) {
+        VideoConverterStore& store = run_.store;
+        store.setGifEnd(std::max(seconds, store.gifStart() + kShortestRange));
+    });
+    layout->addWidget(range_);
+
+    estimate_ = new VideoEstimateBox(QStringLiteral("sparkles"), theme, scale, this);
+    layout->addWidget(estimate_);
+
+    export_ = videoRunButton(QString(), QStringLiteral("photo.on.rectangle.angled"), theme, themeManager, this,
+                             [this] { startGIFExport(run_); });
+
+    VideoConverterStore& store = run_.store;
+    for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::inspectedMetadataChanged,
+                              &VideoConverterStore::gifWidthChanged, &VideoConverterStore::gifFPSChanged,
+                              &VideoConverterStore::gifTrimEnabledChanged, &VideoConverterStore::gifStartChanged,
+                              &VideoConverterStore::gifEndChanged})
+        connect(&store, signal, this, &VideoGIFTab::refresh);
+    refresh();
+}
+
+void VideoGIFTab::refresh()
+{
+    const VideoConverterStore& store = run_.store;
+    for (qsizetype i = 0; i < widthChips_.size(); ++i)
+        widthChips_[i]->setSelected(allVideoGIFWidths()[i] == store.gifWidth());
+    for (qsizetype i = 0; i < fpsChips_.size(); ++i)
+        fpsChips_[i]->setSelected(frameRateChoices()[i] == store.gifFPS());
+    if (trimRow_->isOn() != store.gifTrimEnabled())
+        trimRow_->setOn(store.gifTrimEnabled());
+
+    const VideoClipRange range =
+        gifClipRange(store.gifTrimEnabled(), store.gifStart(), store.gifEnd(), inspectedDuration(store));
+    range_->setVisible(store.gifTrimEnabled());
+    range_->setRange(range.start, range.end, range.duration);
+    const auto& metadata = store.inspectedMetadata();
+    estimate_->setVisible(metadata.has_value());
+    if (metadata)
+        estimate_->setText(gifEstimateText(
+            estimateGIF(store.gifWidth(), store.gifFPS(), metadata->uprightSize, range.end - range.start), run_.l10n));
+
+    export_->setText(countText(run_.l10n, QStringLiteral("Export %n Video(s) to GIF"), store.files().size()));
+    export_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store));
+}

@@ -1,0 +1,173 @@
+#include "video/converter/pages/VideoTabRuns.h"
+
+#include "framework/ByteCountFormatter.h"
+#include "framework/jobs/JobEngine.h"
+#include "services/localization/CountText.h"
+#include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
+#include "video/converter/store/VideoToolModule.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kGIFFrameCap = 360;
+
+QString toolID() { return QString::fromLatin1(VideoToolModule::toolID); }
+
+// The per-item work of a run that goes to the engine directly.
+template <typename Operation>
+JobEngine::PerItem eachInput(Operation operation)
+{
+    return [operation](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+        std::expected<Artifact, JobError> artifact = operation(input, context);
+        if (!artifact)
+            return std::unexpected(artifact.error());
+        return QList<Artifact>{*artifact};
+    };
+}
+
+} // namespace
+
+std::optional<double> inspectedDuration(const VideoConverterStore& store)
+{
+    const auto& metadata = store.inspectedMetadata();
+    return metadata ? std::optional(metadata->durationSeconds) : std::nullopt;
+}
+
+const QList<CompressPreset>& compressPresets()
+{
+    static const QList<CompressPreset> presets{
+        {8, BRIMORA_TEXT("8 MB · Discord")},
+        {25, BRIMORA_TEXT("25 MB · Email / Slack")},
+        {50, BRIMORA_TEXT("50 MB · Zalo")},
+        {100, BRIMORA_TEXT("100 MB")},
+    };
+    return presets;
+}
+
+bool isCompressPresetSelected(double targetMegabytes, int presetMegabytes)
+{
+    return std::abs(targetMegabytes - presetMegabytes) < 0.5;
+}
+
+qint64 roundedMegabytes(double targetMegabytes) { return std::llround(targetMegabytes); }
+
+CompressionPlan inspectedCompressionPlan(const VideoTargetCompressOperation& operation,
+                                         const VideoFileMetadata& metadata)
+{
+    return makeCompressionPlan(operation.codec, metadata.hasAudio, operation.keepAudio, operation.format, std::nullopt,
+                               metadata.durationSeconds, operation.targetMegabytes, metadata.uprightSize.width(),
+                               metadata.uprightSize.height());
+}
+
+QString compressionPlanText(const CompressionPlan& plan, const LocalizationCenter& l10n)
+{
+    return formatText(l10n.localized(QStringLiteral("Auto plan: %d×%d · %d kbps video · est. %.1f MB")),
+                      {qint64(plan.width), qint64(plan.height), qint64(plan.videoBitrate / 1000),
+                       plan.estimatedMegabytes});
+}
+
+qint64 estimatedGIFByteCount(int width, int height, double fps, double duration)
+{
+    const double w = width < 2 ? 1 : width;
+    const double h = height < 2 ? 1 : height;
+    const double seconds = std::isfinite(duration) ? std::max(duration, 0.2) : 0.2;
+    const double rate = std::isfinite(fps) ? std::max(fps, 0.5) : 0.5;
+    // Multiplied in this order so the figures match the worked values exactly.
+    const double bytes = seconds * (rate * (w * h * 0.22));
+    return std::max<qint64>(std::llround(bytes), 16384);
+}
+
+GIFEstimate estimateGIF(VideoGIFWidth width, int fps, const QSizeF& source, double clipLength)
+{
+    const QSize size = gifPixelSize(int(width), source.width(), source.height());
+    const double length = std::isfinite(clipLength) && clipLength >= 0 ? clipLength : 0;
+    const double capped = std::clamp(fps, 4, 24);
+    const double rate = std::min(capped, std::max(kGIFFrameCap / std::max(length, 0.2), 0.5));
+    return {size, rate, estimatedGIFByteCount(size.width(), size.height(), rate, length)};
+}
+
+QString gifEstimateText(const GIFEstimate& estimate, const LocalizationCenter& l10n)
+{
+    return formatText(l10n.localized(QStringLiteral("Est. GIF: %d×%d · %.0f fps · ~%@")),
+                      {qint64(estimate.size.width()), qint64(estimate.size.height()), estimate.fps,
+                       sharedByteCountFormatter().string(estimate.byteCount)});
+}
+
+VideoToGIFOperation gifOperation(const VideoConverterStore& store)
+{
+    VideoToGIFOperation operation;
+    operation.maxWidth = int(store.gifWidth());
+    operation.fps = store.gifFPS();
+    operation.maxFrames = kGIFFrameCap;
+    if (store.gifTrimEnabled() && store.files().size() == 1) {
+        // The stored points as they are: the export clamps them to each movie.
+        operation.startSeconds = store.gifStart();
+        operation.endSeconds = store.gifEnd();
+    }
+    return operation;
+}
+
+VideoTrimOperation quickTrimOperation(const VideoConverterStore& store)
+{
+    const VideoClipRange range = clipRange(store.trimStart(), store.trimEnd(), inspectedDuration(store));
+    return {range.start, range.end, store.trimMode(), store.operation().format, store.operation().codec,
+            store.trimStripMetadata()};
+}
+
+VideoToolView::Submitted startCompression(const VideoToolView::RunContext& run)
+{
+    const VideoTargetCompressOperation operation = run.store.compressOp();
+    const QList<QUrl> files = run.store.files();
+    const QString title =
+        formatText(countText(run.l10n, QStringLiteral("Compress %n Video(s) to ~%d MB"), files.size()),
+                   {roundedMegabytes(operation.targetMegabytes)});
+    const QString note = countText(run.l10n, QStringLiteral("Compressed %n video(s)"), files.size());
+    return VideoToolView::runVideoBatch(run, title, note, files, operation.stripMetadata,
+                                        [operation](const QUrl& input, const JobContext& context) {
+                                            return operation.run(input, context);
+                                        });
+}
+
+Job* startAudioExtraction(const VideoToolView::RunContext& run)
+{
+    const AudioExtractOperation operation = run.store.audioOp();
+    const QList<QUrl> files = run.store.files();
+    const QString title =
+        formatText(countText(run.l10n, QStringLiteral("Extract Audio (%@) from %n Video(s)"), files.size()),
+                   {toString(operation.format).toUpper()});
+    return run.engine.submitBatch(title, toolID(), files,
+                                  eachInput([operation](const QUrl& input, const JobContext& context) {
+                                      return operation.run(input, context);
+                                  }));
+}
+
+VideoToolView::Submitted startQuickTrim(const VideoToolView::RunContext& run)
+{
+    if (run.store.files().isEmpty())
+        return {};
+    const QUrl file = run.store.files().first();
+    const VideoTrimOperation operation = quickTrimOperation(run.store);
+    const QString name = QFileInfo(file.toLocalFile()).fileName();
+    const QString title = formatText(run.l10n.localized(QStringLiteral("Trim %@")), {name});
+    const QString note = formatText(run.l10n.localized(QStringLiteral("Trimmed %@")), {name});
+    return VideoToolView::runVideoBatch(run, title, note, {file}, operation.stripMetadata,
+                                        [operation](const QUrl& input, const JobContext& context) {
+                                            return operation.trimVideo(input, context);
+                                        });
+}
+
+Job* startGIFExport(const VideoToolView::RunContext& run)
+{
+    const VideoToGIFOperation operation = gifOperation(run.store);
+    const QList<QUrl> files = run.store.files();
+    const QString title = countText(run.l10n, QStringLiteral("Export %n Video(s) to GIF"), files.size());
+    return run.engine.submitBatch(title, toolID(), files,
+                                  eachInput([operation](const QUrl& input, const JobContext& context) {
+                                      return operation.exportVideoAsGIF(input, context);
+                                  }));
+}
