@@ -3,7 +3,7 @@
 // tab's conversion and its lossless strip over ffmpeg-made movies, with the
 // banners and toasts they end with; the selected tab's colours, light and dark.
 // Pictures of the page go to <build dir>/review/video/.
-#include "VideoPageFixtures.h"
+#include "VideoPageFixture.h"
 
 #include "framework/ByteCountFormatter.h"
 #include "framework/jobs/Job.h"
@@ -37,48 +37,14 @@ namespace VideoToolPageTestFile {
 
 using Banner = VideoConverterStore::StatusBanner;
 
-class VideoToolPageOnDesktop : public PagesFixture {
+class VideoToolPageOnDesktop : public VideoPageFixture {
 protected:
     QList<std::pair<Banner, QString>> toasts;
-    std::unique_ptr<VideoConverterStore> store;
-    std::unique_ptr<ToolPage> page;
-    VideoToolView* view = nullptr;
-
-    void SetUp() override
-    {
-        PagesFixture::SetUp();
-        registry.install(std::make_shared<VideoToolModule>());
-        store = std::make_unique<VideoConverterStore>(
-            purgeCenter, [](const QString&, SubtitleLanguage, const std::function<void(double)>&, std::stop_token) {
-                return std::expected<QList<CaptionCue>, JobError>(QList<CaptionCue>{});
-            });
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PagesFixture::TearDown();
-        store.reset();
-    }
 
     VideoToolView& showPage()
     {
-        auto content = std::make_unique<VideoToolView>(context(), *store, [this](const Banner& banner, const QString& symbol) {
-            toasts.append({banner, symbol});
-        });
-        view = content.get();
-        page = std::make_unique<ToolPage>(VideoToolModule::staticManifest(), std::move(content), context());
-        page->resize(900, 1000);
-        page->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        EXPECT_TRUE(openPage(1000, [this](const Banner& banner, const QString& symbol) { toasts.append({banner, symbol}); }));
         return *view;
-    }
-
-    bool inspected()
-    {
-        return waitUntil([&] {
-            return !store->isInspecting() && store->inspectedMetadata()
-                   && store->inspectedMetadata()->url == store->files().value(0);
-        }, 20000);
     }
 
     // The shown section's tab: a replaced one lingers until its deferred deletion.

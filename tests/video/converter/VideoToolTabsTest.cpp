@@ -2,6 +2,8 @@
 // the test program on a real desktop, over ffmpeg-made movies in the test home:
 // what each card shows for the inspected file, how its controls write the
 // store, and what its button makes.
+#include "VideoPageFixture.h"
+
 #include "framework/jobs/Job.h"
 #include "framework/movie/MovieFixtures.h"
 #include "framework/movie/PreviewPlayer.h"
@@ -35,36 +37,11 @@
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace VideoToolTabsTestFile {
 
-class VideoToolTabsOnDesktop : public PagesFixture {
+class VideoToolTabsOnDesktop : public VideoPageFixture {
 protected:
-    std::unique_ptr<VideoConverterStore> store;
-    std::unique_ptr<ToolPage> page;
-    VideoToolView* view = nullptr;
-
-    void SetUp() override
-    {
-        PagesFixture::SetUp();
-        registry.install(std::make_shared<VideoToolModule>());
-        store = std::make_unique<VideoConverterStore>(
-            purgeCenter, [](const QString&, SubtitleLanguage, const std::function<void(double)>&, std::stop_token) {
-                return std::expected<QList<CaptionCue>, JobError>(QList<CaptionCue>{});
-            });
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PagesFixture::TearDown();
-        store.reset();
-    }
-
     void showPage(VideoSuiteTab tab)
     {
-        auto content = std::make_unique<VideoToolView>(context(), *store, [](const auto&, const QString&) {});
-        view = content.get();
-        page = std::make_unique<ToolPage>(VideoToolModule::staticManifest(), std::move(content), context());
-        page->resize(900, 1100);
-        page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_TRUE(openPage(1100, {}));
         pressTab(tab);
     }
     void pressTab(VideoSuiteTab tab)
@@ -80,13 +57,6 @@ protected:
         return view->findChild<Tab*>();
     }
 
-    bool inspected()
-    {
-        return waitUntil([&] {
-            return !store->isInspecting() && store->inspectedMetadata()
-                   && store->inspectedMetadata()->url == store->files().value(0);
-        }, 20000);
-    }
     void queue(const QList<QUrl>& files)
     {
         store->setFiles(files);

@@ -22,11 +22,6 @@ namespace {
 constexpr int kSmallestTarget = 2;
 constexpr int kLargestTarget = 250;
 
-QString codecTitle(VideoOperation::Codec codec)
-{
-    return codec == VideoOperation::Codec::hevc ? QStringLiteral("HEVC") : QStringLiteral("H.264");
-}
-
 } // namespace
 
 VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolTheme& theme, ThemeManager& themeManager,
@@ -83,7 +78,7 @@ VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolThem
     groupsFlow->setContentsMargins(0, 0, 0, 0);
     QLayout* codecs = videoChipGroup(l10n.localized(QStringLiteral("Codec")), scale, groups, groupsFlow, false);
     for (const VideoOperation::Codec codec : allVideoCodecs())
-        addChip(codecs, codecChips_, codecTitle(codec), [codec](VideoTargetCompressOperation& op) { op.codec = codec; });
+        addChip(codecs, codecChips_, videoCodecTitle(codec), [codec](VideoTargetCompressOperation& op) { op.codec = codec; });
     QLayout* formats = videoChipGroup(l10n.localized(QStringLiteral("Container")), scale, groups, groupsFlow, false);
     for (const VideoOperation::Format format : allVideoFormats())
         addChip(formats, formatChips_, toString(format).toUpper(),

@@ -10,6 +10,7 @@
 #include "ui/controls/StudioDivider.h"
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioToggleRow.h"
+#include "video/converter/pages/VideoTabPieces.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -30,37 +31,9 @@ QString resolutionTitle(VideoOperation::Resolution resolution)
     return {};
 }
 
-QString codecTitle(VideoOperation::Codec codec)
-{
-    return codec == VideoOperation::Codec::hevc ? QStringLiteral("HEVC") : QStringLiteral("H.264");
-}
-
 QString codecSubtitle(VideoOperation::Codec codec)
 {
     return codec == VideoOperation::Codec::hevc ? BRIMORA_TEXT("Smaller files") : BRIMORA_TEXT("Most compatible");
-}
-
-// A caption above a row of chips; the chips go into the returned layout. A
-// group that sits in another flow keeps its chips on one line: a nested flow
-// would ask its row for the height of its narrowest wrapping.
-QLayout* chipGroup(const QString& caption, double fontScale, QWidget* parent, QLayout* into, bool wraps)
-{
-    auto* group = new QWidget(parent);
-    auto* stack = new QVBoxLayout(group);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
-    auto* label = new QLabel(caption, group);
-    label->setFont(studioFont(StudioTextStyle::caption, fontScale, QFont::Medium));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    stack->addWidget(label);
-    auto* chips = new QWidget(group);
-    QLayout* row = wraps ? static_cast<QLayout*>(new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, chips))
-                         : new QHBoxLayout(chips);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    stack->addWidget(chips, 0, Qt::AlignLeft);
-    into->addWidget(group);
-    return row;
 }
 
 } // namespace
@@ -93,11 +66,11 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     auto* groups = new QWidget(this);
     auto* groupsFlow = new StudioFlowLayout(18, 10, StudioFlowLayout::Alignment::leading, groups);
     groupsFlow->setContentsMargins(0, 0, 0, 0);
-    QLayout* formats = chipGroup(l10n.localized(QStringLiteral("Container")), scale, groups, groupsFlow, false);
+    QLayout* formats = videoChipGroup(l10n.localized(QStringLiteral("Container")), scale, groups, groupsFlow, false);
     for (const VideoOperation::Format format : allVideoFormats())
         addChip(formats, formatChips_, formatTitle(format), std::nullopt,
                 [format](VideoOperation& operation) { operation.format = format; });
-    QLayout* resolutions = chipGroup(l10n.localized(QStringLiteral("Resolution")), scale, groups, groupsFlow, false);
+    QLayout* resolutions = videoChipGroup(l10n.localized(QStringLiteral("Resolution")), scale, groups, groupsFlow, false);
     for (const VideoOperation::Resolution resolution : allVideoResolutions())
         addChip(resolutions, resolutionChips_, l10n.localized(resolutionTitle(resolution)), std::nullopt,
                 [resolution](VideoOperation& operation) { operation.resolution = resolution; });
@@ -106,9 +79,9 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     auto* codecBox = new QWidget(this);
     auto* codecLayout = new QVBoxLayout(codecBox);
     codecLayout->setContentsMargins(0, 0, 0, 0);
-    QLayout* codecs = chipGroup(l10n.localized(QStringLiteral("Codec")), scale, codecBox, codecLayout, true);
+    QLayout* codecs = videoChipGroup(l10n.localized(QStringLiteral("Codec")), scale, codecBox, codecLayout, true);
     for (const VideoOperation::Codec codec : allVideoCodecs())
-        addChip(codecs, codecChips_, codecTitle(codec), l10n.localized(codecSubtitle(codec)),
+        addChip(codecs, codecChips_, videoCodecTitle(codec), l10n.localized(codecSubtitle(codec)),
                 [codec](VideoOperation& operation) { operation.codec = codec; });
     layout->addWidget(codecBox);
 
@@ -118,15 +91,12 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     divider->setGraphicsEffect(faint);
     layout->addWidget(divider);
 
-    stripRow_ = new StudioToggleRow(
-        l10n.localized(QStringLiteral("Strip Container Metadata")),
-        l10n.localized(QStringLiteral("Removes GPS, device, creation date, XMP & C2PA from video container.")),
-        store.operation().stripMetadata, theme_.primary, nullptr, themeManager, this);
-    connect(stripRow_, &StudioToggleRow::toggled, this, [this](bool on) {
-        VideoOperation operation = run_.store.operation();
-        operation.stripMetadata = on;
-        run_.store.setOperation(operation);
-    });
+    stripRow_ = videoStripMetadataRow(l10n, store.operation().stripMetadata, theme_, themeManager, this,
+                                      [this](bool on) {
+                                          VideoOperation operation = run_.store.operation();
+                                          operation.stripMetadata = on;
+                                          run_.store.setOperation(operation);
+                                      });
     layout->addWidget(stripRow_);
 
     runControls_ = new QWidget(this);

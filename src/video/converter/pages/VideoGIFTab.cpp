@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kShortestRange = 0.25;
 
 } // namespace
 
@@ -64,11 +63,11 @@ VideoGIFTab::VideoGIFTab(VideoToolView::RunContext run, const ToolTheme& theme, 
                                     l10n.localized(QStringLiteral("End Time")), theme, themeManager, this);
     connect(range_, &VideoClipRangeRows::startMoved, this, [this](double seconds) {
         VideoConverterStore& store = run_.store;
-        store.setGifStart(std::min(seconds, std::max(store.gifEnd() - kShortestRange, 0.0)));
+        store.setGifStart(std::min(seconds, std::max(store.gifEnd() - videoShortestClip, 0.0)));
     });
     connect(range_, &VideoClipRangeRows::endMoved, this, [this](double seconds) {
         VideoConverterStore& store = run_.store;
-        store.setGifEnd(std::max(seconds, store.gifStart() + kShortestRange));
+        store.setGifEnd(std::max(seconds, store.gifStart() + videoShortestClip));
     });
     layout->addWidget(range_);
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr double kShortestRange = 0.25;
 
 QFont timeFont(double scale)
 {
@@ -183,9 +182,9 @@ void VideoClipRangeRows::setRange(double start, double end, double duration)
     const auto steps = [](double seconds) { return int(std::lround(seconds * stepsPerSecond)); };
     const QSignalBlocker quietStart(startSlider_);
     const QSignalBlocker quietEnd(endSlider_);
-    startSlider_->setRange(0, steps(std::max(duration - kShortestRange, kShortestRange)));
+    startSlider_->setRange(0, steps(std::max(duration - videoShortestClip, videoShortestClip)));
     startSlider_->setValue(steps(start));
-    endSlider_->setRange(steps(kShortestRange), steps(duration));
+    endSlider_->setRange(steps(videoShortestClip), steps(duration));
     endSlider_->setValue(steps(end));
     startTime_->setText(formatClipTime(start));
     endTime_->setText(formatClipTime(end));

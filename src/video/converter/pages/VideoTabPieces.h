@@ -1,6 +1,8 @@
 #pragma once
 
 #include "services/theme/ToolTheme.h"
+#include "video/converter/VideoTrimOperation.h"
+#include "video/engine/VideoOperation.h"
 
 #include <QLabel>
 #include <QString>
@@ -40,6 +42,15 @@ StudioButton* videoRunButton(const QString& title, const QString& symbol, const 
 // The "Strip Container Metadata" switch row; toggling it calls apply.
 StudioToggleRow* videoStripMetadataRow(const LocalizationCenter& l10n, bool isOn, const ToolTheme& theme,
                                        ThemeManager& themeManager, QWidget* parent, std::function<void(bool)> apply);
+
+// The shortest clip a start and an end may select.
+inline constexpr double videoShortestClip = VideoTrimOperation::minimumLength;
+
+// "HEVC" or "H.264", as the codec chips read.
+inline QString videoCodecTitle(VideoOperation::Codec codec)
+{
+    return codec == VideoOperation::Codec::hevc ? QStringLiteral("HEVC") : QStringLiteral("H.264");
+}
 
 // A caption label in the caption style and the secondary colour.
 QLabel* videoCaptionLabel(const QString& text, double fontScale, QWidget* parent,

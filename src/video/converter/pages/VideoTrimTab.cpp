@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr double kShortestRange = VideoTrimOperation::minimumLength;
 
 QString modeTitle(VideoTrimMode mode)
 {
@@ -155,7 +154,7 @@ void VideoTrimTab::changeEvent(QEvent* event)
 void VideoTrimTab::moveStart(double seconds)
 {
     VideoConverterStore& store = run_.store;
-    store.setTrimStart(std::min(seconds, std::max(store.trimEnd() - kShortestRange, 0.0)));
+    store.setTrimStart(std::min(seconds, std::max(store.trimEnd() - videoShortestClip, 0.0)));
     // The player decodes the exact frame; a newer seek replaces a pending one.
     if (PreviewPlayer* player = store.previewPlayer())
         player->seek(std::max(store.trimStart(), 0.0));
@@ -164,7 +163,7 @@ void VideoTrimTab::moveStart(double seconds)
 void VideoTrimTab::moveEnd(double seconds)
 {
     VideoConverterStore& store = run_.store;
-    store.setTrimEnd(std::max(seconds, store.trimStart() + kShortestRange));
+    store.setTrimEnd(std::max(seconds, store.trimStart() + videoShortestClip));
     if (PreviewPlayer* player = store.previewPlayer())
         player->seek(std::max(store.trimEnd(), 0.0));
 }

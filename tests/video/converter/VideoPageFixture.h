@@ -1,0 +1,55 @@
+#pragma once
+
+#include "VideoPageFixtures.h"
+
+#include "ui/pages/PagesFixture.h"
+#include "ui/pages/ToolPage.h"
+#include "video/converter/pages/VideoToolView.h"
+#include "video/converter/store/VideoToolModule.h"
+
+#include <QTest>
+
+// The Video Studio page in the test program: the tool installed, a store whose
+// transcriber finds nothing, and the page shown in a window of its own.
+class VideoPageFixture : public PagesFixture {
+protected:
+    std::unique_ptr<VideoConverterStore> store;
+    std::unique_ptr<ToolPage> page;
+    VideoToolView* view = nullptr;
+
+    void SetUp() override
+    {
+        PagesFixture::SetUp();
+        registry.install(std::make_shared<VideoToolModule>());
+        store = std::make_unique<VideoConverterStore>(
+            purgeCenter, [](const QString&, SubtitleLanguage, const std::function<void(double)>&, std::stop_token) {
+                return std::expected<QList<CaptionCue>, JobError>(QList<CaptionCue>{});
+            });
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PagesFixture::TearDown();
+        store.reset();
+    }
+
+    // Shows the page 900 points wide; false when its window is not exposed.
+    bool openPage(int height, VideoToolView::ToastPresenter toast)
+    {
+        auto content = std::make_unique<VideoToolView>(context(), *store, std::move(toast));
+        view = content.get();
+        page = std::make_unique<ToolPage>(VideoToolModule::staticManifest(), std::move(content), context());
+        page->resize(900, height);
+        page->show();
+        return QTest::qWaitForWindowExposed(page.get());
+    }
+
+    // The first queued file's inspection has landed.
+    bool inspected()
+    {
+        return waitUntil([&] {
+            return !store->isInspecting() && store->inspectedMetadata()
+                   && store->inspectedMetadata()->url == store->files().value(0);
+        }, 20000);
+    }
+};
