@@ -4,19 +4,14 @@
 // `ffmpeg -ss T -i movie -frames:v 1 -f null -` at the same times. Prints the
 // ratio of mean times ours / peer. Runs on a display (scripts/with-display).
 
+#include "BenchJobEngine.h"
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 #include "ServeEventsUntil.h"
 #include "MovieFrames.h"
 #include "OnDisplay.h"
 
-#include "framework/jobs/JobEngine.h"
 #include "framework/movie/PreviewPlayer.h"
-#include "platform/SettingsStore.h"
-#include "platform/linux/FileReveal.h"
-#include "services/localization/LocalizationCenter.h"
-#include "services/purge/MemoryPurgeCenter.h"
-#include "services/purge/TimerPurgeScheduler.h"
 #include "services/theme/ThemeManager.h"
 #include "video/converter/pages/VideoTabPieces.h"
 #include "video/converter/pages/VideoTrimTab.h"
@@ -30,11 +25,6 @@
 namespace {
 
 using namespace peertiming;
-
-class NoReveal final : public FileReveal {
-public:
-    void showItems(const QList<QUrl>&) override {}
-};
 
 int videoStudioTrimSeek(const QStringList& arguments)
 {
@@ -52,12 +42,8 @@ int videoStudioTrimSeek(const QStringList& arguments)
         return 2;
     }
 
-    SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));
-    MemoryPurgeCenter purgeCenter(std::make_unique<TimerPurgeScheduler>(), {}, [] {});
-    NoReveal reveal;
-    JobEngine engine(settings, dir.filePath(QStringLiteral("data")), purgeCenter, reveal);
-    LocalizationCenter l10n(settings);
-    VideoConverterStore store(purgeCenter, {});
+    BenchJobEngine jobs(dir.path());
+    VideoConverterStore store(jobs.purgeCenter, {});
     store.setActiveTab(VideoSuiteTab::trim);
     store.setFiles({QUrl::fromLocalFile(movie)});
     if (!serveEventsUntil([&] {
@@ -66,7 +52,7 @@ int videoStudioTrimSeek(const QStringList& arguments)
         err << "videoStudioTrimSeek: the preview did not load\n";
         return 1;
     }
-    VideoTrimTab tab({store, engine, l10n, {}}, ToolTheme::forToolID(QStringLiteral("video.convert-video")),
+    VideoTrimTab tab({store, jobs.engine, jobs.l10n, {}}, ToolTheme::forToolID(QStringLiteral("video.convert-video")),
                      ThemeManager::shared());
     tab.resize(760, 900);
     tab.show();
