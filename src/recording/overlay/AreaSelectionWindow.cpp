@@ -12,7 +12,9 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,6 +28,13 @@ bool showsSelection(const std::optional<QRectF>& dragged)
 
 QFont labelFont() { return studioCustomFont(12, QFont::DemiBold, StudioFontDesign::standard, true, 1.0); }
 QFont promptFont() { return studioCustomFont(15, QFont::Medium, StudioFontDesign::standard, false, 1.0); }
+
+// One frame of the screen, in milliseconds.
+int frameInterval(const QScreen* screen)
+{
+    const double rate = screen ? screen->refreshRate() : 0;
+    return rate >= 1 ? std::max(1, int(1000 / rate)) : 16;
+}
 
 // The whole pixels inside a rectangle; none when it is thinner than a pixel.
 QRect innerPixels(const QRectF& rect)
@@ -44,6 +53,8 @@ AreaSelectionWindow::AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, 
     , frozen_(std::move(frozenScreen))
     , promptText_(std::move(promptText))
     , cancelHint_(std::move(cancelHint))
+    , labelFont_(labelFont())
+    , promptFont_(promptFont())
 {
     setObjectName(QStringLiteral("AreaSelectionWindow"));
     OverlayWindows::prepare(this);
@@ -56,6 +67,9 @@ AreaSelectionWindow::AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, 
         QPainter p(&dimmed_);
         p.fillRect(QRectF(QPointF(), dimmed_.deviceIndependentSize()), dimming);
     }
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &AreaSelectionWindow::refresh);
 }
 
 std::optional<QRectF> AreaSelectionWindow::selection() const
@@ -86,19 +100,19 @@ void AreaSelectionWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const Marks before = marks();
+    if (!shown_)
+        shown_ = marks();
     anchor_ = exactPosition(nativeButtons_ ? nativeButtons_->takePress() : std::nullopt, *event);
     current_ = *anchor_;
-    updateSince(before);
+    refresh();
 }
 
 void AreaSelectionWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (!anchor_)
         return;
-    const Marks before = marks();
     current_ = event->position();
-    updateSince(before);
+    refreshWithinFrame();
 }
 
 QPointF AreaSelectionWindow::exactPosition(const std::optional<QPointF>& nativeRoot, const QMouseEvent& event) const
@@ -120,9 +134,8 @@ void AreaSelectionWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     current_ = exactPosition(nativeButtons_ ? nativeButtons_->takeRelease() : std::nullopt, *event);
     const QRectF rect = *selection();
-    const Marks before = marks();
     anchor_.reset();
-    updateSince(before);
+    refresh();
     Q_EMIT selectionFinished(rect);
 }
 
@@ -138,12 +151,28 @@ AreaSelectionWindow::Marks AreaSelectionWindow::marks() const
     return {dragged->intersected(QRectF(rect())).toAlignedRect(), outline | label};
 }
 
-void AreaSelectionWindow::updateSince(const Marks& before)
+void AreaSelectionWindow::refresh()
 {
+    frameTimer_.stop();
+    lastRefresh_.start();
     const Marks now = marks();
+    const Marks before = shown_.value_or(now);
+    shown_ = now;
     const QRegion changed = (QRegion(before.hole) ^ QRegion(now.hole)) | before.over | now.over;
     if (!changed.isEmpty())
         update(changed & rect());
+}
+
+void AreaSelectionWindow::refreshWithinFrame()
+{
+    if (frameTimer_.isActive())
+        return;
+    const qint64 since = lastRefresh_.isValid() ? lastRefresh_.elapsed() : std::numeric_limits<qint64>::max();
+    const int frame = frameInterval(screen_);
+    if (since >= frame)
+        refresh();
+    else
+        frameTimer_.start(int(frame - since));
 }
 
 QRectF AreaSelectionWindow::pictureSource(const QRectF& target) const
@@ -185,8 +214,12 @@ void AreaSelectionWindow::paintEvent(QPaintEvent* event)
 
 QRectF AreaSelectionWindow::labelBox(const QRectF& dragged) const
 {
-    const QFontMetricsF metrics(labelFont());
-    const QSizeF text(metrics.horizontalAdvance(labelText()), metrics.height());
+    const QFontMetricsF metrics(labelFont_);
+    if (const QString label = labelText(); label != measuredLabel_) {
+        measuredLabelWidth_ = metrics.horizontalAdvance(label);
+        measuredLabel_ = label;
+    }
+    const QSizeF text(measuredLabelWidth_, metrics.height());
     // Above the selection, never closer than 8 to the top of the screen.
     return QRectF(dragged.left(), std::max(dragged.top() - text.height() - 12, 8.0), text.width() + 16,
                   text.height() + 8);
@@ -196,7 +229,7 @@ QRectF AreaSelectionWindow::promptBox() const
 {
     if (promptText_.isEmpty())
         return {};
-    const QFontMetricsF metrics(promptFont());
+    const QFontMetricsF metrics(promptFont_);
     QRectF box(QPointF(), QSizeF(metrics.horizontalAdvance(promptText_), metrics.height()) + QSizeF(28, 16));
     box.moveCenter(QRectF(rect()).center());
     return box;
@@ -208,7 +241,7 @@ void AreaSelectionWindow::paintLabel(QPainter& p, const QRectF& dragged)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 191));
     p.drawRoundedRect(box, 6, 6);
-    p.setFont(labelFont());
+    p.setFont(labelFont_);
     p.setPen(Qt::white);
     p.drawText(box.adjusted(8, 4, -8, -4), Qt::AlignLeft | Qt::AlignVCenter, labelText());
 }
@@ -222,7 +255,7 @@ void AreaSelectionWindow::paintPrompt(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 179));
     p.drawRoundedRect(box, 10, 10);
-    p.setFont(promptFont());
+    p.setFont(promptFont_);
     p.setPen(Qt::white);
     p.drawText(box.adjusted(14, 8, -14, -8), Qt::AlignLeft | Qt::AlignVCenter, promptText_);
 }
