@@ -58,6 +58,8 @@ void WindowDragSnapController::start()
     monitor_ = env_.makeMonitor();
     if (!monitor_)
         return;
+    // Motion only matters once a poll is due.
+    monitor_->setDragReportSpacing(std::chrono::milliseconds(int(pollSpacing * 1000)));
     connect(monitor_.get(), &GlobalInputMonitor::buttonPressed, this, [this](Qt::MouseButton button, QPoint) {
         if (button == Qt::LeftButton)
             leftMouseDown();
@@ -111,13 +113,10 @@ void WindowDragSnapController::setSuppressed(bool suppressed)
 void WindowDragSnapController::leftMouseDown()
 {
     resetDrag(true, false);
-    if (suppressed_) {
-        cancelledThisDrag_ = true;
-        return;
-    }
     // Asked once a press: the answer costs a round trip to the X server.
-    if (!env_.isTrusted()) {
+    if (suppressed_ || !env_.isTrusted()) {
         cancelledThisDrag_ = true;
+        ignoreRestOfDrag();
         return;
     }
     dragStartPasteboardCount_ = env_.dragPasteboardCount();
@@ -149,6 +148,13 @@ void WindowDragSnapController::cancel()
 {
     cancelledThisDrag_ = true;
     resetDrag(true, true);
+    ignoreRestOfDrag();
+}
+
+void WindowDragSnapController::ignoreRestOfDrag()
+{
+    if (monitor_)
+        monitor_->ignoreDragUntilNextPress();
 }
 
 void WindowDragSnapController::pollWindow(std::optional<qint32> pid, bool isDragging)
