@@ -19,6 +19,8 @@
 namespace {
 
 const QColor dimming(0, 0, 0, 71); // black at 0.28
+// Lines painted at a time: below where Qt spreads a fill over threads.
+constexpr int paintBand = 16;
 
 // A drag shows as a selection once it is more than 2 × 2.
 bool showsSelection(const std::optional<QRectF>& dragged)
@@ -42,6 +44,26 @@ QRect innerPixels(const QRectF& rect)
     const QRect inner(QPoint(int(std::ceil(rect.left())), int(std::ceil(rect.top()))),
                       QPoint(int(std::floor(rect.right())) - 1, int(std::floor(rect.bottom())) - 1));
     return inner.isValid() ? inner : QRect();
+}
+
+// What a 2-wide pen with bevelled joins strokes around the rectangle, as one
+// shape: stroking it again for every band would cost more than the bands save.
+QPainterPath outlinePath(const QRectF& r)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    const double l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
+    path.moveTo(l - 1, t);
+    path.lineTo(l, t - 1);
+    path.lineTo(rr, t - 1);
+    path.lineTo(rr + 1, t);
+    path.lineTo(rr + 1, b);
+    path.lineTo(rr, b + 1);
+    path.lineTo(l, b + 1);
+    path.lineTo(l - 1, b);
+    path.closeSubpath();
+    path.addRect(r.adjusted(1, 1, -1, -1));
+    return path;
 }
 
 } // namespace
@@ -187,29 +209,52 @@ void AreaSelectionWindow::paintEvent(QPaintEvent* event)
     const std::optional<QRectF> dragged = draggedRect();
     const bool selecting = showsSelection(dragged);
     const QRectF hole = selecting ? dragged->intersected(QRectF(rect())) : QRectF();
-    // Copies of the parts asked for only: the dimmed picture, and the picture itself in the hole.
-    for (const QRect& part : event->region()) {
-        if (dimmed_.isNull())
-            p.fillRect(part, Qt::black);
-        else
-            p.drawPixmap(QRectF(part), dimmed_, pictureSource(QRectF(part)));
-        const QRectF bright = hole.intersected(QRectF(part));
-        if (bright.isEmpty())
+    const QRectF marks = selecting ? dragged->adjusted(-2, -2, 2, 2) : QRectF();
+    const QRect inside = selecting ? innerPixels(dragged->adjusted(2, 2, -2, -2)) : QRect();
+    const QRectF box = (selecting ? labelBox(*dragged) : promptBox()).adjusted(-1, -1, 1, 1);
+    const QPainterPath outline = selecting ? outlinePath(*dragged) : QPainterPath();
+    // In bands: Qt's raster engine hands a fill of many lines to its thread
+    // pool, and for the tall thin strips a move repaints, waking the pool
+    // costs more than the copy itself.
+    const QRegion dirty = event->region();
+    const QRect bounds = dirty.boundingRect();
+    for (int top = bounds.top(); top <= bounds.bottom(); top += paintBand) {
+        const QRegion band = dirty & QRect(bounds.left(), top, bounds.width(), paintBand);
+        if (band.isEmpty())
             continue;
-        if (frozen_.isNull())
-            p.fillRect(bright, Qt::black);
-        else
-            p.drawPixmap(bright, frozen_, pictureSource(bright));
+        p.setClipRegion(band);
+        // Copies of the parts asked for only: the dimmed picture, and the picture itself in the hole.
+        for (const QRect& part : band) {
+            if (dimmed_.isNull())
+                p.fillRect(part, Qt::black);
+            else
+                p.drawPixmap(QRectF(part), dimmed_, pictureSource(QRectF(part)));
+            const QRectF bright = hole.intersected(QRectF(part));
+            if (bright.isEmpty())
+                continue;
+            if (frozen_.isNull())
+                p.fillRect(bright, Qt::black);
+            else
+                p.drawPixmap(bright, frozen_, pictureSource(bright));
+        }
+        const QRectF area(band.boundingRect());
+        const bool onOutline = selecting && marks.intersects(area) && !inside.contains(band.boundingRect());
+        const bool onBox = box.intersects(area);
+        if (!onOutline && !onBox)
+            continue;
+        p.save();
+        if (onOutline) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(outline, Qt::white);
+        }
+        if (onBox) {
+            if (selecting)
+                paintLabel(p, *dragged);
+            else
+                paintPrompt(p);
+        }
+        p.restore();
     }
-    if (!selecting) {
-        paintPrompt(p);
-        return;
-    }
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(*dragged);
-    paintLabel(p, *dragged);
 }
 
 QRectF AreaSelectionWindow::labelBox(const QRectF& dragged) const
