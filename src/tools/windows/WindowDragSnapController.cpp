@@ -138,7 +138,9 @@ void WindowDragSnapController::leftMouseDragged()
         if (pollInFlight_ || t - lastPollTimestamp_ < pollSpacing)
             return;
         lastPollTimestamp_ = t;
-        pollWindow(env_.frontmostPID(), true);
+        // Within a move the window manager keeps the dragged window in front:
+        // asking which one is, two round trips, would tell nothing new.
+        pollWindow(isWindowMoving_ ? std::nullopt : env_.frontmostPID(), true);
         return;
     }
     cancel();
