@@ -49,6 +49,9 @@ X11ModifierDragGrab::~X11ModifierDragGrab()
 {
     release();
     grabEscape(false);
+    // Off the dispatcher before the connection's socket closes with the members.
+    pause_->stop();
+    delete notifier_;
 }
 
 void X11ModifierDragGrab::readQueuedLater()
