@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include <chrono>
 #include <memory>
 
 // Watches the keyboard and the pointer buttons anywhere on the desktop, also
@@ -19,6 +20,13 @@ public:
     // Stops observing; the monitor may be started again.
     virtual void stop() = 0;
     virtual bool isStarted() const = 0;
+    // While the left button is down, drag reports at most once per spacing
+    // (zero, the default: one per burst of motion). Motion during the pause
+    // is reported when it ends; other events may wait as long.
+    virtual void setDragReportSpacing(std::chrono::milliseconds) {}
+    // No drag reports until the next press of the left button: the receiver
+    // has no use for the motion of this one.
+    virtual void ignoreDragUntilNextPress() {}
 
     // The one for the running platform: X11 under xcb, one that never starts elsewhere.
     static std::unique_ptr<GlobalInputMonitor> create(QObject* parent = nullptr);

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPoint>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,10 @@ public:
     // windows, and takes them again after.
     virtual void withGrabsLifted(const std::function<void()>& post) = 0;
 
+    // Motion reported at most once per spacing, the latest position always
+    // reported last (before a release too); zero reports every motion.
+    void setMotionSpacing(std::chrono::milliseconds spacing) { motionSpacingMs_ = int(spacing.count()); }
+
     // The X11 one under xcb; one that never grabs elsewhere.
     static std::unique_ptr<ModifierDragGrab> create();
 
@@ -46,4 +52,7 @@ Q_SIGNALS:
     void escapePressed();
     // The pointer came back to the windows: a release or another program's grab.
     void grabEnded();
+
+protected:
+    std::atomic<int> motionSpacingMs_{0};
 };

@@ -6,9 +6,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -73,7 +75,12 @@ QPoint logicalGlobalPosition(QPoint devicePosition, const QList<LogicalScreen>& 
     return devicePosition;
 }
 
-X11GlobalInputMonitor::X11GlobalInputMonitor(QObject* parent) : GlobalInputMonitor(parent) {}
+X11GlobalInputMonitor::X11GlobalInputMonitor(QObject* parent) : GlobalInputMonitor(parent), pause_(new QTimer(this))
+{
+    pause_->setSingleShot(true);
+    pause_->setTimerType(Qt::PreciseTimer);
+    connect(pause_, &QTimer::timeout, this, &X11GlobalInputMonitor::resumeReading);
+}
 
 X11GlobalInputMonitor::~X11GlobalInputMonitor() { stop(); }
 
@@ -112,6 +119,7 @@ bool X11GlobalInputMonitor::start()
 
 void X11GlobalInputMonitor::stop()
 {
+    pause_->stop();
     if (notifier_) {
         notifier_->setEnabled(false);
         // It may be the one whose signal is running now.
@@ -127,6 +135,32 @@ void X11GlobalInputMonitor::stop()
     root_ = XCB_NONE;
     escapeKeycode_ = 0;
     leftDown_ = false;
+    dragWanted_ = true;
+}
+
+void X11GlobalInputMonitor::setDragReportSpacing(std::chrono::milliseconds spacing)
+{
+    dragSpacingMs_ = int(std::max<qint64>(0, spacing.count()));
+}
+
+void X11GlobalInputMonitor::ignoreDragUntilNextPress()
+{
+    if (!dragWanted_)
+        return;
+    dragWanted_ = false;
+    if (!connection_ || !leftDown_)
+        return;
+    select(wantedMask());
+    // The round trip may have queued events where the notifier never sees them.
+    QMetaObject::invokeMethod(this, &X11GlobalInputMonitor::readEvents, Qt::QueuedConnection);
+}
+
+void X11GlobalInputMonitor::resumeReading()
+{
+    if (!notifier_)
+        return;
+    notifier_->setEnabled(true);
+    readEvents();
 }
 
 bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask)
@@ -145,7 +179,7 @@ uint32_t X11GlobalInputMonitor::wantedMask() const
 {
     uint32_t mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
                     | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    if (leftDown_)
+    if (leftDown_ && dragWanted_)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     return mask;
 }
@@ -166,6 +200,7 @@ void X11GlobalInputMonitor::readEvents()
     if (connection_ && xcb_connection_has_error(connection_))
         stop();
     const QPointer<X11GlobalInputMonitor> alive(this);
+    bool dragged = false;
     for (const Report& r : reports) {
         if (!alive || !isStarted())
             return;
@@ -173,8 +208,18 @@ void X11GlobalInputMonitor::readEvents()
         case Report::Kind::escape: Q_EMIT escapePressed(); break;
         case Report::Kind::press: Q_EMIT buttonPressed(r.button, r.position); break;
         case Report::Kind::release: Q_EMIT buttonReleased(r.button, r.position); break;
-        case Report::Kind::drag: Q_EMIT leftButtonDragged(); break;
+        case Report::Kind::drag:
+            // Motion queued before the receiver gave the drag up is not reported.
+            if (dragWanted_) {
+                dragged = true;
+                Q_EMIT leftButtonDragged();
+            }
+            break;
         }
+    }
+    if (alive && dragged && dragSpacingMs_ > 0 && leftDown_ && dragWanted_ && notifier_) {
+        notifier_->setEnabled(false);
+        pause_->start(dragSpacingMs_);
     }
 }
 
@@ -200,8 +245,10 @@ std::optional<X11GlobalInputMonitor::Report> X11GlobalInputMonitor::report(const
         const Qt::MouseButton button = mouseButton(raw->detail);
         if (button == Qt::NoButton)
             return std::nullopt;
-        if (button == Qt::LeftButton && leftDown_ != pressed) {
+        if (button == Qt::LeftButton && (leftDown_ != pressed || (pressed && !dragWanted_))) {
             leftDown_ = pressed;
+            if (pressed)
+                dragWanted_ = true;
             select(wantedMask());
         }
         auto pointer = X11::reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));

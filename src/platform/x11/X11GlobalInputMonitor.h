@@ -11,6 +11,7 @@
 #include <optional>
 
 class QSocketNotifier;
+class QTimer;
 
 // A screen as Qt lays it out: its logical geometry and its scale.
 struct LogicalScreen {
@@ -33,7 +34,9 @@ bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask
 // window only while started, through a connection of its own: the selection
 // cannot disturb Qt's own XInput selections, and raw events are copies that
 // take nothing from the window they go to. Raw motion is selected only while
-// the left button is down, so an idle pointer costs nothing.
+// the left button is down and its drag is wanted, so an idle pointer costs
+// nothing; with a spacing, the socket is left unread for that long after a
+// drag report, so a fast mouse wakes us once a spacing, not once an event.
 class X11GlobalInputMonitor : public GlobalInputMonitor {
     Q_OBJECT
 public:
@@ -43,6 +46,8 @@ public:
     bool start() override;
     void stop() override;
     bool isStarted() const override { return connection_ != nullptr; }
+    void setDragReportSpacing(std::chrono::milliseconds spacing) override;
+    void ignoreDragUntilNextPress() override;
 
 private:
     struct Report {
@@ -55,11 +60,16 @@ private:
     std::optional<Report> report(const xcb_generic_event_t* event);
     bool select(uint32_t mask);
     uint32_t wantedMask() const;
+    void resumeReading();
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     int xinputOpcode_ = -1;
     xcb_keycode_t escapeKeycode_ = 0;
     bool leftDown_ = false;
+    bool dragWanted_ = true;
+    int dragSpacingMs_ = 0;
     QPointer<QSocketNotifier> notifier_;
+    // Ends a pause of reading after a drag report.
+    QTimer* pause_ = nullptr;
 };

@@ -3,6 +3,11 @@
 #include "platform/SyntheticInput.h"
 #include "platform/x11/X11HotKeyKeymap.h"
 
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <optional>
+
 namespace {
 
 constexpr uint16_t pointerEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
@@ -31,26 +36,35 @@ X11ModifierDragGrab::X11ModifierDragGrab(X11::OwnConnection own)
         numLock_ = masks.numLock;
         escapeKeycode_ = keymap->keycodeFor(escapeKeysym).value_or(0);
     }
-    wake_ = xcb_generate_id(c_);
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, wake_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_flush(c_);
-    reader_ = std::thread([this] { readEvents(); });
+    pause_ = new QTimer(this);
+    pause_->setSingleShot(true);
+    pause_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(pause_, &QTimer::timeout, this, &X11ModifierDragGrab::resumeReading);
+    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, this);
+    QObject::connect(notifier_, &QSocketNotifier::activated, this, &X11ModifierDragGrab::readEvents);
+    readQueuedLater();
 }
 
 X11ModifierDragGrab::~X11ModifierDragGrab()
 {
     release();
     grabEscape(false);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = wake_;
-    xcb_send_event(c_, 0, wake_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(c_);
-    reader_.join();
-    xcb_destroy_window(c_, wake_);
-    xcb_flush(c_);
+    // Off the dispatcher before the connection's socket closes with the members.
+    pause_->stop();
+    delete notifier_;
+}
+
+void X11ModifierDragGrab::readQueuedLater()
+{
+    QMetaObject::invokeMethod(this, &X11ModifierDragGrab::readEvents, Qt::QueuedConnection);
+}
+
+void X11ModifierDragGrab::resumeReading()
+{
+    if (!notifier_)
+        return;
+    notifier_->setEnabled(true);
+    readEvents();
 }
 
 void X11ModifierDragGrab::roundTrip()
@@ -67,6 +81,7 @@ bool X11ModifierDragGrab::takeButtons(const std::vector<Held>& grabs)
     bool refused = false;
     for (xcb_void_cookie_t cookie : cookies)
         refused = X11::reply(xcb_request_check(c_, cookie)) != nullptr || refused;
+    readQueuedLater();
     if (refused) {
         // Ungrabbing one we never held changes nothing.
         dropButtons(grabs);
@@ -147,6 +162,7 @@ void X11ModifierDragGrab::grabEscape(bool on)
         if (!X11::reply(xcb_request_check(c_, cookies[i])))
             escapes_.push_back(wanted[i]);
     }
+    readQueuedLater();
 }
 
 void X11ModifierDragGrab::withGrabsLifted(const std::function<void()>& post)
@@ -156,6 +172,7 @@ void X11ModifierDragGrab::withGrabsLifted(const std::function<void()>& post)
     dropButtons(held);
     // The server has dropped them before the posted input arrives.
     roundTrip();
+    readQueuedLater();
     post();
     if (!held.empty() && !takeButtons(held))
         buttons_.clear();
@@ -163,38 +180,72 @@ void X11ModifierDragGrab::withGrabsLifted(const std::function<void()>& post)
 
 void X11ModifierDragGrab::readEvents()
 {
-    while (xcb_generic_event_t* raw = xcb_wait_for_event(c_)) {
+    struct Report {
+        enum class Kind { press, release, motion, escape, ended } kind;
+        int button = 0;
+        QPoint position;
+        int modifiers = 0;
+    };
+    // Collected first, a burst of motion as its last position: a receiver may
+    // delete this grab.
+    std::vector<Report> reports;
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
         const auto event = X11::reply(raw);
         switch (event->response_type & 0x7f) {
-        case XCB_CLIENT_MESSAGE:
-            if (reinterpret_cast<xcb_client_message_event_t*>(raw)->window == wake_)
-                return;
-            break;
         case XCB_BUTTON_PRESS: {
             const auto* e = reinterpret_cast<xcb_button_press_event_t*>(raw);
-            Q_EMIT pressed(e->detail, QPoint(e->root_x, e->root_y), int(x11StoredModifiers(e->state, {alt_, super_, numLock_})));
+            reports.push_back({Report::Kind::press, e->detail, QPoint(e->root_x, e->root_y),
+                               int(x11StoredModifiers(e->state, {alt_, super_, numLock_}))});
             break;
         }
         case XCB_BUTTON_RELEASE: {
             const auto* e = reinterpret_cast<xcb_button_release_event_t*>(raw);
-            Q_EMIT released(e->detail, QPoint(e->root_x, e->root_y));
+            reports.push_back({Report::Kind::release, e->detail, QPoint(e->root_x, e->root_y)});
             break;
         }
         case XCB_MOTION_NOTIFY: {
             const auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(raw);
-            Q_EMIT moved(QPoint(e->root_x, e->root_y));
+            const QPoint p(e->root_x, e->root_y);
+            if (!reports.empty() && reports.back().kind == Report::Kind::motion)
+                reports.back().position = p;
+            else
+                reports.push_back({Report::Kind::motion, 0, p});
             break;
         }
         case XCB_KEY_PRESS:
             if (reinterpret_cast<xcb_key_press_event_t*>(raw)->detail == escapeKeycode_)
-                Q_EMIT escapePressed();
+                reports.push_back({Report::Kind::escape});
             break;
         case XCB_ENTER_NOTIFY:
         case XCB_LEAVE_NOTIFY:
             if (reinterpret_cast<xcb_enter_notify_event_t*>(raw)->mode == crossingUngrab)
-                Q_EMIT grabEnded();
+                reports.push_back({Report::Kind::ended});
             break;
         default: break;
         }
+    }
+    if (xcb_connection_has_error(c_) && notifier_)
+        notifier_->setEnabled(false);
+    const QPointer<X11ModifierDragGrab> alive(this);
+    bool reportedMotion = false;
+    for (const Report& r : reports) {
+        if (!alive)
+            return;
+        switch (r.kind) {
+        case Report::Kind::press: Q_EMIT pressed(r.button, r.position, r.modifiers); break;
+        case Report::Kind::release: Q_EMIT released(r.button, r.position); break;
+        case Report::Kind::motion:
+            reportedMotion = true;
+            Q_EMIT moved(r.position);
+            break;
+        case Report::Kind::escape: Q_EMIT escapePressed(); break;
+        case Report::Kind::ended: Q_EMIT grabEnded(); break;
+        }
+    }
+    if (!alive || !reportedMotion || !notifier_ || !notifier_->isEnabled())
+        return;
+    if (const int spacing = motionSpacingMs_.load(); spacing > 0) {
+        notifier_->setEnabled(false);
+        pause_->start(spacing);
     }
 }

@@ -3,12 +3,19 @@
 #include "platform/ModifierDragGrab.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QPointer>
+
 #include <mutex>
-#include <thread>
 #include <vector>
 
+class QSocketNotifier;
+class QTimer;
+
 // Passive button grabs on the root window in asynchronous mode, on a
-// connection of its own read by a thread of its own.
+// connection of its own read on the creating thread. With a motion spacing,
+// the connection is left unread for that long after a motion report: the
+// motion piled up meanwhile comes as one report, so a fast pointer wakes us
+// once a spacing and not once an event.
 class X11ModifierDragGrab : public ModifierDragGrab {
     Q_OBJECT
 public:
@@ -29,6 +36,9 @@ private:
     };
     explicit X11ModifierDragGrab(X11::OwnConnection own);
     void readEvents();
+    // A round trip may have queued events where the notifier never sees them.
+    void readQueuedLater();
+    void resumeReading();
     // Every request checked; false when any was refused, and then none is kept.
     bool takeButtons(const std::vector<Held>& grabs);
     void dropButtons(const std::vector<Held>& grabs);
@@ -37,12 +47,11 @@ private:
     X11::OwnConnection own_;
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
-    // Receives the message that ends the reading thread.
-    xcb_window_t wake_ = XCB_NONE;
     mutable std::mutex mutex_;
     std::vector<Held> buttons_;
     std::vector<Held> escapes_;
     uint8_t escapeKeycode_ = 0;
     quint16 alt_ = 0, super_ = 0, numLock_ = 0;
-    std::thread reader_;
+    QPointer<QSocketNotifier> notifier_;
+    QTimer* pause_ = nullptr;
 };

@@ -311,6 +311,19 @@ void X11WindowAccess::moveResize(xcb_window_t window, const QRect& frame, WriteP
     xcb_flush(c_);
 }
 
+void X11WindowAccess::moveTo(xcb_window_t window, QPoint frameTopLeft)
+{
+    std::lock_guard lock(mutex_);
+    // Notices of a watched window would only pile up.
+    while (auto stale = X11::reply(xcb_poll_for_event(c_)))
+        ;
+    constexpr uint32_t positionFlags = (1u << 8) | (1u << 9);
+    sendClientMessage(window, atom("_NET_MOVERESIZE_WINDOW"),
+                      {northWestGravity | positionFlags | (X11::userRequestSource << 12), uint32_t(frameTopLeft.x()),
+                       uint32_t(frameTopLeft.y()), 0, 0});
+    xcb_flush(c_);
+}
+
 void X11WindowAccess::activate(xcb_window_t window)
 {
     std::lock_guard lock(mutex_);

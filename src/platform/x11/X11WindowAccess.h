@@ -79,6 +79,9 @@ public:
     // for the outer frame with one _NET_MOVERESIZE_WINDOW. A window that had
     // to leave maximised state gets position and size.
     void moveResize(xcb_window_t window, const QRect& frame, WriteParts parts);
+    // The outer frame's position alone, for a window a moveResize has just
+    // written (so known not to be maximised): no reads, no round trip.
+    void moveTo(xcb_window_t window, QPoint frameTopLeft);
     // Asks the window manager to activate the window, which maps a minimised one.
     void activate(xcb_window_t window);
     // Waits for a ConfigureNotify of the window or its frame, and with a frame

@@ -12,11 +12,15 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 const QColor dimming(0, 0, 0, 71); // black at 0.28
+// Lines painted at a time: below where Qt spreads a fill over threads.
+constexpr int paintBand = 16;
 
 // A drag shows as a selection once it is more than 2 × 2.
 bool showsSelection(const std::optional<QRectF>& dragged)
@@ -27,12 +31,39 @@ bool showsSelection(const std::optional<QRectF>& dragged)
 QFont labelFont() { return studioCustomFont(12, QFont::DemiBold, StudioFontDesign::standard, true, 1.0); }
 QFont promptFont() { return studioCustomFont(15, QFont::Medium, StudioFontDesign::standard, false, 1.0); }
 
+// One frame of the screen, in milliseconds.
+int frameInterval(const QScreen* screen)
+{
+    const double rate = screen ? screen->refreshRate() : 0;
+    return rate >= 1 ? std::max(1, int(1000 / rate)) : 16;
+}
+
 // The whole pixels inside a rectangle; none when it is thinner than a pixel.
 QRect innerPixels(const QRectF& rect)
 {
     const QRect inner(QPoint(int(std::ceil(rect.left())), int(std::ceil(rect.top()))),
                       QPoint(int(std::floor(rect.right())) - 1, int(std::floor(rect.bottom())) - 1));
     return inner.isValid() ? inner : QRect();
+}
+
+// What a 2-wide pen with bevelled joins strokes around the rectangle, as one
+// shape: stroking it again for every band would cost more than the bands save.
+QPainterPath outlinePath(const QRectF& r)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    const double l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
+    path.moveTo(l - 1, t);
+    path.lineTo(l, t - 1);
+    path.lineTo(rr, t - 1);
+    path.lineTo(rr + 1, t);
+    path.lineTo(rr + 1, b);
+    path.lineTo(rr, b + 1);
+    path.lineTo(l, b + 1);
+    path.lineTo(l - 1, b);
+    path.closeSubpath();
+    path.addRect(r.adjusted(1, 1, -1, -1));
+    return path;
 }
 
 } // namespace
@@ -44,6 +75,8 @@ AreaSelectionWindow::AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, 
     , frozen_(std::move(frozenScreen))
     , promptText_(std::move(promptText))
     , cancelHint_(std::move(cancelHint))
+    , labelFont_(labelFont())
+    , promptFont_(promptFont())
 {
     setObjectName(QStringLiteral("AreaSelectionWindow"));
     OverlayWindows::prepare(this);
@@ -56,6 +89,9 @@ AreaSelectionWindow::AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, 
         QPainter p(&dimmed_);
         p.fillRect(QRectF(QPointF(), dimmed_.deviceIndependentSize()), dimming);
     }
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &AreaSelectionWindow::refresh);
 }
 
 std::optional<QRectF> AreaSelectionWindow::selection() const
@@ -86,19 +122,19 @@ void AreaSelectionWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const Marks before = marks();
+    if (!shown_)
+        shown_ = marks();
     anchor_ = exactPosition(nativeButtons_ ? nativeButtons_->takePress() : std::nullopt, *event);
     current_ = *anchor_;
-    updateSince(before);
+    refresh();
 }
 
 void AreaSelectionWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (!anchor_)
         return;
-    const Marks before = marks();
     current_ = event->position();
-    updateSince(before);
+    refreshWithinFrame();
 }
 
 QPointF AreaSelectionWindow::exactPosition(const std::optional<QPointF>& nativeRoot, const QMouseEvent& event) const
@@ -120,9 +156,8 @@ void AreaSelectionWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     current_ = exactPosition(nativeButtons_ ? nativeButtons_->takeRelease() : std::nullopt, *event);
     const QRectF rect = *selection();
-    const Marks before = marks();
     anchor_.reset();
-    updateSince(before);
+    refresh();
     Q_EMIT selectionFinished(rect);
 }
 
@@ -138,12 +173,28 @@ AreaSelectionWindow::Marks AreaSelectionWindow::marks() const
     return {dragged->intersected(QRectF(rect())).toAlignedRect(), outline | label};
 }
 
-void AreaSelectionWindow::updateSince(const Marks& before)
+void AreaSelectionWindow::refresh()
 {
+    frameTimer_.stop();
+    lastRefresh_.start();
     const Marks now = marks();
+    const Marks before = shown_.value_or(now);
+    shown_ = now;
     const QRegion changed = (QRegion(before.hole) ^ QRegion(now.hole)) | before.over | now.over;
     if (!changed.isEmpty())
         update(changed & rect());
+}
+
+void AreaSelectionWindow::refreshWithinFrame()
+{
+    if (frameTimer_.isActive())
+        return;
+    const qint64 since = lastRefresh_.isValid() ? lastRefresh_.elapsed() : std::numeric_limits<qint64>::max();
+    const int frame = frameInterval(screen_);
+    if (since >= frame)
+        refresh();
+    else
+        frameTimer_.start(int(frame - since));
 }
 
 QRectF AreaSelectionWindow::pictureSource(const QRectF& target) const
@@ -158,35 +209,62 @@ void AreaSelectionWindow::paintEvent(QPaintEvent* event)
     const std::optional<QRectF> dragged = draggedRect();
     const bool selecting = showsSelection(dragged);
     const QRectF hole = selecting ? dragged->intersected(QRectF(rect())) : QRectF();
-    // Copies of the parts asked for only: the dimmed picture, and the picture itself in the hole.
-    for (const QRect& part : event->region()) {
-        if (dimmed_.isNull())
-            p.fillRect(part, Qt::black);
-        else
-            p.drawPixmap(QRectF(part), dimmed_, pictureSource(QRectF(part)));
-        const QRectF bright = hole.intersected(QRectF(part));
-        if (bright.isEmpty())
+    const QRectF marks = selecting ? dragged->adjusted(-2, -2, 2, 2) : QRectF();
+    const QRect inside = selecting ? innerPixels(dragged->adjusted(2, 2, -2, -2)) : QRect();
+    const QRectF box = (selecting ? labelBox(*dragged) : promptBox()).adjusted(-1, -1, 1, 1);
+    const QPainterPath outline = selecting ? outlinePath(*dragged) : QPainterPath();
+    // In bands: Qt's raster engine hands a fill of many lines to its thread
+    // pool, and for the tall thin strips a move repaints, waking the pool
+    // costs more than the copy itself.
+    const QRegion dirty = event->region();
+    const QRect bounds = dirty.boundingRect();
+    for (int top = bounds.top(); top <= bounds.bottom(); top += paintBand) {
+        const QRegion band = dirty & QRect(bounds.left(), top, bounds.width(), paintBand);
+        if (band.isEmpty())
             continue;
-        if (frozen_.isNull())
-            p.fillRect(bright, Qt::black);
-        else
-            p.drawPixmap(bright, frozen_, pictureSource(bright));
+        p.setClipRegion(band);
+        // Copies of the parts asked for only: the dimmed picture, and the picture itself in the hole.
+        for (const QRect& part : band) {
+            if (dimmed_.isNull())
+                p.fillRect(part, Qt::black);
+            else
+                p.drawPixmap(QRectF(part), dimmed_, pictureSource(QRectF(part)));
+            const QRectF bright = hole.intersected(QRectF(part));
+            if (bright.isEmpty())
+                continue;
+            if (frozen_.isNull())
+                p.fillRect(bright, Qt::black);
+            else
+                p.drawPixmap(bright, frozen_, pictureSource(bright));
+        }
+        const QRectF area(band.boundingRect());
+        const bool onOutline = selecting && marks.intersects(area) && !inside.contains(band.boundingRect());
+        const bool onBox = box.intersects(area);
+        if (!onOutline && !onBox)
+            continue;
+        p.save();
+        if (onOutline) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(outline, Qt::white);
+        }
+        if (onBox) {
+            if (selecting)
+                paintLabel(p, *dragged);
+            else
+                paintPrompt(p);
+        }
+        p.restore();
     }
-    if (!selecting) {
-        paintPrompt(p);
-        return;
-    }
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(*dragged);
-    paintLabel(p, *dragged);
 }
 
 QRectF AreaSelectionWindow::labelBox(const QRectF& dragged) const
 {
-    const QFontMetricsF metrics(labelFont());
-    const QSizeF text(metrics.horizontalAdvance(labelText()), metrics.height());
+    const QFontMetricsF metrics(labelFont_);
+    if (const QString label = labelText(); label != measuredLabel_) {
+        measuredLabelWidth_ = metrics.horizontalAdvance(label);
+        measuredLabel_ = label;
+    }
+    const QSizeF text(measuredLabelWidth_, metrics.height());
     // Above the selection, never closer than 8 to the top of the screen.
     return QRectF(dragged.left(), std::max(dragged.top() - text.height() - 12, 8.0), text.width() + 16,
                   text.height() + 8);
@@ -196,7 +274,7 @@ QRectF AreaSelectionWindow::promptBox() const
 {
     if (promptText_.isEmpty())
         return {};
-    const QFontMetricsF metrics(promptFont());
+    const QFontMetricsF metrics(promptFont_);
     QRectF box(QPointF(), QSizeF(metrics.horizontalAdvance(promptText_), metrics.height()) + QSizeF(28, 16));
     box.moveCenter(QRectF(rect()).center());
     return box;
@@ -208,7 +286,7 @@ void AreaSelectionWindow::paintLabel(QPainter& p, const QRectF& dragged)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 191));
     p.drawRoundedRect(box, 6, 6);
-    p.setFont(labelFont());
+    p.setFont(labelFont_);
     p.setPen(Qt::white);
     p.drawText(box.adjusted(8, 4, -8, -4), Qt::AlignLeft | Qt::AlignVCenter, labelText());
 }
@@ -222,7 +300,7 @@ void AreaSelectionWindow::paintPrompt(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 179));
     p.drawRoundedRect(box, 10, 10);
-    p.setFont(promptFont());
+    p.setFont(promptFont_);
     p.setPen(Qt::white);
     p.drawText(box.adjusted(14, 8, -14, -8), Qt::AlignLeft | Qt::AlignVCenter, promptText_);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QFont>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -50,9 +53,13 @@ private:
         QRegion over;
     };
     Marks marks() const;
-    // Repaints only what changed since `before`: a drag moves a few edges, and
-    // a whole screen per pointer move costs more than the drag is worth.
-    void updateSince(const Marks& before);
+    // Repaints only what changed since the marks last shown: a drag moves a
+    // few edges, and a whole screen per pointer move costs more than the drag
+    // is worth.
+    void refresh();
+    // A pointer reports several moves a frame: the marks follow once a frame,
+    // the latest position always shown.
+    void refreshWithinFrame();
     QRectF labelBox(const QRectF& dragged) const;
     QRectF promptBox() const;
     QRectF pictureSource(const QRectF& target) const;
@@ -69,4 +76,14 @@ private:
     QString cancelHint_;
     std::optional<QPointF> anchor_;
     QPointF current_;
+    QFont labelFont_;
+    QFont promptFont_;
+    // The label's text and width as last measured: shaping it is the dearest
+    // part of a move.
+    mutable QString measuredLabel_;
+    mutable double measuredLabelWidth_ = 0;
+    // What the screen shows (or is about to), once a drag began.
+    std::optional<Marks> shown_;
+    QTimer frameTimer_;
+    QElapsedTimer lastRefresh_;
 };

@@ -124,6 +124,8 @@ void ScreenDropShelfController::setDragWatching(bool enabled)
     if (!dragMonitor_) {
         dragMonitor_ = services_.makeInputMonitor();
         if (dragMonitor_) {
+            // Motion closer together than the polls are spaced would only wake us.
+            dragMonitor_->setDragReportSpacing(std::chrono::milliseconds(int(dragEventSpacing * 1000)));
             connect(dragMonitor_.get(), &GlobalInputMonitor::leftButtonDragged, this,
                     [this] { handleDragEvent(DragEvent::leftMouseDragged); });
             connect(dragMonitor_.get(), &GlobalInputMonitor::buttonReleased, this, [this](Qt::MouseButton button, QPoint) {

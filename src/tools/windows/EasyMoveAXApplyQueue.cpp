@@ -52,6 +52,15 @@ public:
         }
     }
 
+    bool moveSettled(const ManagedWindow& window, QPointF topLeft) override
+    {
+        if (!access_)
+            return false;
+        WindowCallCounters::count(Call::axSetAttributeCalls);
+        access_->moveTo(window.window, topLeft.toPoint());
+        return true;
+    }
+
 private:
     void write(const ManagedWindow& window, const QRect& frame, X11WindowAccess::WriteParts parts)
     {
@@ -104,13 +113,20 @@ void EasyMoveAXApplyQueue::beginGesture(const ManagedWindow&)
 {
     std::lock_guard lock(lock_);
     pending_.reset();
+    settled_.reset();
+    ++gesture_;
 }
 
 void EasyMoveAXApplyQueue::submit(const ManagedWindow& window, const Op& op)
 {
     {
         std::lock_guard lock(lock_);
-        pending_ = Pending{window, op};
+        // Nothing runs or waits on the queue, so the writer is idle.
+        const bool straight = op.kind == Op::Kind::positionOnly && settled_ == window && !drainScheduled_
+                              && finishing_ == 0 && writer_;
+        if (straight && writer_->moveSettled(window, op.frame.topLeft()))
+            return;
+        pending_ = Pending{window, op, gesture_};
         if (drainScheduled_)
             return;
         drainScheduled_ = true;
@@ -131,6 +147,13 @@ void EasyMoveAXApplyQueue::drain()
             }
         }
         writer().apply(next->window, next->op);
+        std::lock_guard lock(lock_);
+        if (next->gesture != gesture_)
+            continue;
+        if (next->op.kind == Op::Kind::positionOnly)
+            settled_ = next->window;
+        else
+            settled_.reset();
     }
 }
 
@@ -139,14 +162,21 @@ void EasyMoveAXApplyQueue::finish(const ManagedWindow& window, const std::option
 {
     // A final frame replaces whatever waits. Without one the waiting write
     // stays: it is the gesture's last frame, queued just before the finish.
-    if (finalFrame) {
+    {
         std::lock_guard lock(lock_);
-        pending_.reset();
+        if (finalFrame)
+            pending_.reset();
+        settled_.reset();
+        ++finishing_;
     }
     queue_->start([this, window, finalFrame, target = QPointer(receiver), hasReceiver = receiver != nullptr,
                    completion = std::move(completion)] {
         if (finalFrame)
             writer().apply(window, Op{Op::Kind::positionAndSize, *finalFrame, {}, {}});
+        {
+            std::lock_guard lock(lock_);
+            --finishing_;
+        }
         if (!completion || (hasReceiver && !target))
             return;
         if (!hasReceiver) {

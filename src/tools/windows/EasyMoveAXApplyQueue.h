@@ -15,7 +15,9 @@ class QThreadPool;
 
 // The frame writes of an easy move or resize, taken off the GUI thread: at most
 // one write runs and one waits, a newer write replacing the waiting one, so a
-// slow window gets the latest frame and never a backlog.
+// slow window gets the latest frame and never a backlog. Once a gesture's
+// first move has landed and nothing waits, later moves are one message each
+// and go straight out, sparing a thread's wake-up per frame.
 class EasyMoveAXApplyQueue {
 public:
     struct Op {
@@ -33,6 +35,10 @@ public:
     public:
         virtual ~Writer() = default;
         virtual void apply(const ManagedWindow& window, const Op& op) = 0;
+        // Moves a window an earlier write of this gesture has already taken
+        // out of maximised state: called on the submitting thread, so it must
+        // never wait. False when this writer has no such move.
+        virtual bool moveSettled(const ManagedWindow&, QPointF) { return false; }
     };
     using WriterFactory = std::function<std::unique_ptr<Writer>()>;
 
@@ -65,9 +71,14 @@ private:
     struct Pending {
         ManagedWindow window;
         Op op;
+        quint64 gesture = 0;
     };
     std::optional<Pending> pending_;
     bool drainScheduled_ = false;
+    int finishing_ = 0;
+    quint64 gesture_ = 0;
+    // The window this gesture's moves may go straight to.
+    std::optional<ManagedWindow> settled_;
 };
 
 // Where an anchored resize puts the window once it took its new size: the

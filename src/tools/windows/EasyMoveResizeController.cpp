@@ -8,8 +8,12 @@
 #include "tools/windows/WindowManager.h"
 #include "tools/windows/WindowSnapTarget.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -22,6 +26,11 @@ EasyMoveResizeController::Environment EasyMoveResizeController::Environment::sys
 {
     Environment env;
     env.clock = &hostSeconds;
+    env.frameSeconds = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double rate = screen ? screen->refreshRate() : 0;
+        return rate >= 1 ? 1 / rate : 0.0;
+    };
     env.isTrusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
     env.windowUnderPointer = [](const QPointF& at) { return ::windowUnderPointer(at); };
     env.screens = &cachedScreenAreas;
@@ -40,6 +49,14 @@ EasyMoveResizeController::Environment EasyMoveResizeController::Environment::sys
 EasyMoveResizeController::EasyMoveResizeController(Environment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)), overlay_(this), applyQueue_(env_.writer)
 {
+    heldMoveTimer_.setSingleShot(true);
+    heldMoveTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&heldMoveTimer_, &QTimer::timeout, this, [this] {
+        if (!activeSession_ || !heldPointer_)
+            return;
+        activeSession_->lastAppliedTimestamp = env_.clock();
+        updateGesture(false, *heldPointer_);
+    });
 }
 
 EasyMoveResizeController::~EasyMoveResizeController()
@@ -77,6 +94,8 @@ void EasyMoveResizeController::installGrab()
     // The right button with Shift stays the application's.
     if (!grab->grab({{1, base}, {1, base | SyntheticInput::shiftKey}, {3, base}}))
         return;
+    // Reports closer together than the writes are spaced would only wake us.
+    grab->setMotionSpacing(std::chrono::milliseconds(int(std::ceil(writeSpacing() * 1000))));
     grab_ = std::move(grab);
     grabbedPreset_ = modifierPreset;
     connect(grab_.get(), &ModifierDragGrab::pressed, this, [this](int button, QPoint p, int modifiers) {
@@ -92,6 +111,11 @@ void EasyMoveResizeController::installGrab()
     connect(grab_.get(), &ModifierDragGrab::grabEnded, this, &EasyMoveResizeController::handleGrabEnded);
 }
 
+double EasyMoveResizeController::writeSpacing() const
+{
+    return std::max(dragSpacing, env_.frameSeconds ? env_.frameSeconds() : 0.0);
+}
+
 void EasyMoveResizeController::removeGrab()
 {
     if (!grab_)
@@ -99,7 +123,7 @@ void EasyMoveResizeController::removeGrab()
     grab_->grabEscape(false);
     grab_->release();
     grab_->disconnect(this);
-    // Its reports are queued, never running now: it can go at once.
+    // It checks that it is still there after each report: it can go at once.
     grab_.reset();
 }
 
@@ -193,10 +217,17 @@ void EasyMoveResizeController::updateGesture(bool isDrag, const QPointF& pointer
     Session& s = *activeSession_;
     if (isDrag) {
         const double now = env_.clock();
-        if (now - s.lastAppliedTimestamp < dragSpacing)
+        const double wait = writeSpacing() - (now - s.lastAppliedTimestamp);
+        if (wait > 0) {
+            heldPointer_ = pointer;
+            if (!heldMoveTimer_.isActive())
+                heldMoveTimer_.start(std::max(1, int(std::ceil(wait * 1000))));
             return;
+        }
         s.lastAppliedTimestamp = now;
     }
+    heldPointer_.reset();
+    heldMoveTimer_.stop();
     const QPointF d = pointer - s.startPointer;
     if (length(d) >= movedDistance)
         s.hasMoved = true;
@@ -233,6 +264,8 @@ std::optional<EasyMoveResizeController::Session> EasyMoveResizeController::takeS
 {
     std::optional<Session> session;
     session.swap(activeSession_);
+    heldPointer_.reset();
+    heldMoveTimer_.stop();
     overlay_.hide(false);
     if (session) {
         if (grab_)

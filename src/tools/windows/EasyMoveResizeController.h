@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,8 @@ public:
     struct Environment {
         // Seconds, increasing.
         std::function<double()> clock;
+        // One frame of the display, in seconds; none for no frame limit.
+        std::function<double()> frameSeconds;
         std::function<bool()> isTrusted;
         std::function<std::optional<WindowUnderPointer>(const QPointF&)> windowUnderPointer;
         // Primary first.
@@ -95,6 +98,8 @@ Q_SIGNALS:
     void gestureActiveChanged(bool active);
 
 private:
+    // At least dragSpacing, and a frame: a window cannot show more writes than that.
+    double writeSpacing() const;
     bool beginGesture(bool resize, bool rightButton, int modifiers, const QPointF& pointer);
     void updateGesture(bool isDrag, const QPointF& pointer);
     void endGesture(const QPointF& pointer);
@@ -117,4 +122,9 @@ private:
         QPointF pointer;
     };
     std::optional<PassedPress> passedPress_;
+    // The latest pointer of a drag that came within writeSpacing() of the last
+    // write: written when the spacing has passed, so a pointer that stops
+    // there still takes the window there.
+    std::optional<QPointF> heldPointer_;
+    QTimer heldMoveTimer_;
 };

@@ -58,6 +58,8 @@ void WindowDragSnapController::start()
     monitor_ = env_.makeMonitor();
     if (!monitor_)
         return;
+    // Motion only matters once a poll is due.
+    monitor_->setDragReportSpacing(std::chrono::milliseconds(int(pollSpacing * 1000)));
     connect(monitor_.get(), &GlobalInputMonitor::buttonPressed, this, [this](Qt::MouseButton button, QPoint) {
         if (button == Qt::LeftButton)
             leftMouseDown();
@@ -111,13 +113,10 @@ void WindowDragSnapController::setSuppressed(bool suppressed)
 void WindowDragSnapController::leftMouseDown()
 {
     resetDrag(true, false);
-    if (suppressed_) {
-        cancelledThisDrag_ = true;
-        return;
-    }
     // Asked once a press: the answer costs a round trip to the X server.
-    if (!env_.isTrusted()) {
+    if (suppressed_ || !env_.isTrusted()) {
         cancelledThisDrag_ = true;
+        ignoreRestOfDrag();
         return;
     }
     dragStartPasteboardCount_ = env_.dragPasteboardCount();
@@ -139,7 +138,9 @@ void WindowDragSnapController::leftMouseDragged()
         if (pollInFlight_ || t - lastPollTimestamp_ < pollSpacing)
             return;
         lastPollTimestamp_ = t;
-        pollWindow(env_.frontmostPID(), true);
+        // Within a move the window manager keeps the dragged window in front:
+        // asking which one is, two round trips, would tell nothing new.
+        pollWindow(isWindowMoving_ ? std::nullopt : env_.frontmostPID(), true);
         return;
     }
     cancel();
@@ -149,6 +150,13 @@ void WindowDragSnapController::cancel()
 {
     cancelledThisDrag_ = true;
     resetDrag(true, true);
+    ignoreRestOfDrag();
+}
+
+void WindowDragSnapController::ignoreRestOfDrag()
+{
+    if (monitor_)
+        monitor_->ignoreDragUntilNextPress();
 }
 
 void WindowDragSnapController::pollWindow(std::optional<qint32> pid, bool isDragging)

@@ -95,6 +95,8 @@ private:
     // The origin moved at least moveDistance with the size kept.
     static bool isMove(const DragSnapPollResult& result);
     void cancel();
+    // A drag that cannot snap: its motion need not wake us.
+    void ignoreRestOfDrag();
     void updatePreview();
     // Escape matters only while a drag is tracked.
     void listenForEscape(bool on);

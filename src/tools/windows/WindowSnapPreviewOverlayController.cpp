@@ -67,7 +67,10 @@ void WindowSnapPreviewOverlayController::show(WindowAction action, const QRectF&
     if (!(isShowing_ && panel_->isVisible())) {
         if (running_)
             running_->stop();
-        panel_->setGeometry(frame.adjusted(int(growInset), int(growInset), -int(growInset), -int(growInset)));
+        // Grown in by its drawing, not by its window: a window resized every
+        // frame gets a new backing store every frame.
+        panel_->setGeometry(frame);
+        panel_->setInset(growInset);
         panel_->setWindowOpacity(0);
         panel_->show();
     }
@@ -82,9 +85,16 @@ void WindowSnapPreviewOverlayController::animate(const QRect& frame)
     auto* group = new QParallelAnimationGroup(panel_);
     auto* opacity = new QPropertyAnimation(panel_, "windowOpacity", group);
     opacity->setEndValue(1.0);
-    auto* geometry = new QPropertyAnimation(panel_, "geometry", group);
-    geometry->setEndValue(frame);
-    for (QPropertyAnimation* a : {opacity, geometry}) {
+    auto* inset = new QPropertyAnimation(panel_, "inset", group);
+    inset->setEndValue(0.0);
+    QList<QPropertyAnimation*> animations{opacity, inset};
+    // A move to another zone while shown.
+    if (panel_->geometry() != frame) {
+        auto* geometry = new QPropertyAnimation(panel_, "geometry", group);
+        geometry->setEndValue(frame);
+        animations.append(geometry);
+    }
+    for (QPropertyAnimation* a : animations) {
         a->setDuration(showMilliseconds);
         a->setEasingCurve(QEasingCurve::OutCubic);
         group->addAnimation(a);

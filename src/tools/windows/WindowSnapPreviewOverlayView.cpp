@@ -66,11 +66,26 @@ QRectF WindowSnapPreviewOverlayView::labelRect(const QSizeF& size) const
 
 void WindowSnapPreviewOverlayView::resizeEvent(QResizeEvent*) { updateShape(); }
 
+void WindowSnapPreviewOverlayView::setInset(double inset)
+{
+    if (inset == inset_)
+        return;
+    inset_ = inset;
+    updateShape();
+    update();
+}
+
+QRectF WindowSnapPreviewOverlayView::area() const
+{
+    const double margin = padding + inset_;
+    return QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+}
+
 void WindowSnapPreviewOverlayView::updateShape()
 {
     if (!cutToShape_)
         return;
-    const QRectF area = QRectF(rect()).adjusted(padding, padding, -padding, -padding);
+    const QRectF area = this->area();
     if (area.isEmpty()) {
         clearMask();
         return;
@@ -87,8 +102,12 @@ void WindowSnapPreviewOverlayView::updateShape()
 void WindowSnapPreviewOverlayView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // Cut to its shape, the window shows only the border and the label: the
+    // tint inside is never seen, and filling it is most of a paint.
+    if (cutToShape_ && !mask().isEmpty())
+        p.setClipRegion(mask());
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(padding, padding, -padding, -padding);
+    const QRectF area = this->area();
     const QColor base = palette().color(QPalette::Window);
     RoundedSurface::fill(p, area, cornerRadius, {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18)});
     RoundedSurface::strokeInside(p, area, cornerRadius, withAlpha(theme_.primary, 0.85), borderWidth);

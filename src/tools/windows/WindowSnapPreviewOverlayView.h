@@ -27,6 +27,9 @@ private:
 // its border and label, so it never hides the screen below.
 class WindowSnapPreviewOverlayView : public QWidget {
     Q_OBJECT
+    // How far inside the window the rectangle is drawn: the preview grows in
+    // by this going to 0, the window keeping its size.
+    Q_PROPERTY(double inset READ inset WRITE setInset)
 public:
     static constexpr double padding = 6;
     static constexpr double cornerRadius = 14;
@@ -38,6 +41,8 @@ public:
 
     // The label's capsule in a view of that size.
     QRectF labelRect(const QSizeF& size) const;
+    double inset() const { return inset_; }
+    void setInset(double inset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,8 +51,11 @@ protected:
 private:
     QString labelTitle() const;
     void updateShape();
+    // The rounded rectangle's area, inside the padding and the inset.
+    QRectF area() const;
 
     WindowSnapPreviewModel& model_;
     ToolTheme theme_;
     bool cutToShape_;
+    double inset_ = 0;
 };

@@ -178,6 +178,22 @@ TEST_F(EasyMoveController, MovesAreThrottledAndEscapePutsTheWindowBack)
     EXPECT_TRUE(clicks.isEmpty()) << "the release after Escape is nobody's";
 }
 
+TEST_F(EasyMoveController, APointerThatStopsWithinTheSpacingStillTakesTheWindowThere)
+{
+    controller->handleMouseDown(false, {300, 300}, superAlt);
+    controller->handleMouseDragged({310, 305});
+    controller->handleMouseDragged({340, 330}); // within 10 ms, and the pointer stops here
+    ASSERT_EQ(ops().size(), 1);
+    now += 0.01;
+    ASSERT_TRUE(waitUntil([&] { return ops().size() == 2; }, 2000)) << "held, not dropped";
+    EXPECT_EQ(ops().back().frame.topLeft(), QPointF(140, 130));
+    // Written once: the release at the same place adds only its own write.
+    controller->handleMouseUp(false, {340, 330});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ops().size(), 3);
+    EXPECT_EQ(ops().back().frame.topLeft(), QPointF(140, 130));
+}
+
 TEST_F(EasyMoveController, ResizesFollowTheNinthAndKeepTheMinimumSize)
 {
     // Shift and the top-left ninth: an anchored resize.

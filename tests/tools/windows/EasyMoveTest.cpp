@@ -95,6 +95,8 @@ public:
         bool holdFirst = true;
         bool firstStarted = false;
         QList<EasyMoveAXApplyQueue::Op> writes;
+        // Moves sent straight, by their x.
+        QList<double> straight;
     };
     explicit SlowWriter(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
     void apply(const ManagedWindow&, const EasyMoveAXApplyQueue::Op& op) override
@@ -106,6 +108,12 @@ public:
             shared_->changed.notify_all();
             shared_->changed.wait(lock, [&] { return !shared_->holdFirst; });
         }
+    }
+    bool moveSettled(const ManagedWindow&, QPointF topLeft) override
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->straight.append(topLeft.x());
+        return true;
     }
 
 private:
@@ -151,6 +159,35 @@ TEST(EasyMoveAXApplyQueue, SubmitsDuringASlowWriteCoalesceAndTheFinalFrameComesL
     ASSERT_GE(shared->writes.size(), 3);
     EXPECT_EQ(shared->writes.back().kind, EasyMoveAXApplyQueue::Op::Kind::positionAndSize);
     EXPECT_EQ(shared->writes.back().frame, QRectF(7, 8, 400, 300));
+}
+
+TEST(EasyMoveAXApplyQueue, MovesGoStraightOnlyOnceTheGesturesFirstWriteLandedAndNothingWaits)
+{
+    auto shared = std::make_shared<SlowWriter::Shared>();
+    shared->holdFirst = false;
+    EasyMoveAXApplyQueue queue([shared] { return std::make_unique<SlowWriter>(shared); });
+    const ManagedWindow window{1, 42}, other{2, 43};
+    queue.beginGesture(window);
+    queue.submit(window, positionAt(10));
+    queue.waitForDone();
+    queue.submit(window, positionAt(20));
+    queue.submit(window, positionAt(30));
+    // Another window, a size and a new gesture each go through the queue first.
+    queue.submit(other, positionAt(40));
+    queue.waitForDone();
+    queue.submit(window, {EasyMoveAXApplyQueue::Op::Kind::sizeOnly, QRectF(0, 0, 500, 300), {}, {}});
+    queue.waitForDone();
+    queue.submit(window, positionAt(50));
+    queue.waitForDone();
+    queue.beginGesture(window);
+    queue.submit(window, positionAt(60));
+    queue.waitForDone();
+    std::lock_guard lock(shared->mutex);
+    EXPECT_EQ(shared->straight, QList<double>({20, 30}));
+    QList<double> queued;
+    for (const EasyMoveAXApplyQueue::Op& op : shared->writes)
+        queued.append(op.kind == EasyMoveAXApplyQueue::Op::Kind::sizeOnly ? -1 : op.frame.x());
+    EXPECT_EQ(queued, QList<double>({10, 40, -1, 50, 60}));
 }
 
 TEST(EasyMoveAXApplyQueue, AnAnchoredResizeKeepsTheOppositeEdgesWhateverSizeTheWindowTook)
