@@ -24,10 +24,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFuture>
+#include <QScopeGuard>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
 #include <algorithm>
+#include <cstdlib>
 
+#include <memory>
 #include <optional>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -54,6 +59,26 @@ T* shownTopLevel()
             return found;
     }
     return nullptr;
+}
+
+// Whether a click on the window's dashes reaches what lies below: the frame the
+// window manager wrapped it in (if any) takes no input.
+bool frameLetsInputThrough(quint32 window)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const auto closing = qScopeGuard([c] { xcb_disconnect(c); });
+    if (xcb_connection_has_error(c))
+        return false;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
+    if (!tree)
+        return false;
+    if (tree->parent == tree->root)
+        return true;
+    std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> input(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, tree->parent, XCB_SHAPE_SK_INPUT), nullptr),
+        &std::free);
+    return input && input->rectangles_len == 0;
 }
 
 QString property(quint32 window, const char* name)
@@ -271,6 +296,8 @@ TEST_F(RecordingOverlaysOnDesktop, BorderSitsJustOutsideTheAreaAndLetsClicksThro
     }
     ASSERT_TRUE(onDash.has_value());
     EXPECT_TRUE(waitUntil([&] { return QPoint(geometryOnRoot(panel).topLeft()) == QPoint(97, 47); }));
+    // A slow window manager frames the border late, and its frame takes clicks until emptied.
+    EXPECT_TRUE(waitUntil([&] { return frameLetsInputThrough(panel); }));
     // Events served for a moment, as the application always does, while the page keeps the focus.
     EXPECT_TRUE(holdsFor(300, [&] { return page.inFront(); }));
     const int clicks = page.presses(1);
