@@ -119,6 +119,11 @@ bool letInputThroughFrame(QWindow* window)
     }
     if (frames.isEmpty())
         return false;
+    // The window's own input shape is empty already, but set before the manager
+    // watched it: set again, its shape notice tells the manager the window takes
+    // no input, and the manager keeps its frame that way each time it reshapes it.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         xcb_window_t(window->winId()), 0, 0, 0, nullptr);
     for (xcb_window_t frame : std::as_const(frames))
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, frame, 0, 0, 0, nullptr);
     xcb_flush(c);
@@ -129,7 +134,8 @@ void letInputThroughFrameOnceFramed(QWindow* window)
 {
     if (!window || letInputThroughFrame(window))
         return;
-    constexpr int maxChecks = 100;
+    // A loaded machine's manager may take seconds to frame a window.
+    constexpr int maxChecks = 500;
     const QString name = QStringLiteral("frameInputWatch");
     auto* watch = window->findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
     if (!watch) {

@@ -27,7 +27,7 @@ void prepareCover(QWindow* window);
 bool letInputThroughFrame(QWindow* window);
 
 // The same, for a window just shown: the manager frames it a moment later, so
-// this tries now and then every 20 ms for up to 2 s. A window shown again
+// this tries now and then every 20 ms for up to 10 s. A window shown again
 // restarts its one watch.
 void letInputThroughFrameOnceFramed(QWindow* window);
 

@@ -315,6 +315,21 @@ TEST_F(RecordingOverlaysOnDesktop, BorderSitsJustOutsideTheAreaAndLetsClicksThro
     EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(panel); }));
 }
 
+TEST_F(RecordingOverlaysOnDesktop, TheBordersFrameStaysClearWhenTheManagerReshapesIt)
+{
+    RecordingAreaBorderController border;
+    border.show(DisplayIdentity::mainDisplayID(), QRectF(100, 50, 400, 300));
+    ASSERT_NE(border.panel(), nullptr);
+    const auto panel = quint32(border.panel()->winId());
+    ASSERT_TRUE(waitUntil([&] { return x11.isViewable(panel); }));
+    ASSERT_TRUE(waitUntil([&] { return frameLetsInputThrough(panel); }));
+    // The manager reshapes its frame whenever the window's size changes.
+    border.panel()->resize(300, 200);
+    ASSERT_TRUE(waitUntil([&] { return geometryOnRoot(panel).size() == QSize(300, 200); }));
+    EXPECT_TRUE(holdsFor(300, [&] { return frameLetsInputThrough(panel); }));
+    border.hide();
+}
+
 TEST_F(RecordingOverlaysOnDesktop, HudShowsTheTimeAndItsStopWorksWithoutTakingTheFocus)
 {
     OtherApplication other;

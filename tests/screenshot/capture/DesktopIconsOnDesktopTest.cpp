@@ -301,7 +301,8 @@ TEST_F(DesktopIconsOnDesktop, OnlyTheCoversOwnFrameLetsClicksThroughNeverAVirtua
         return reply ? int(reply->rectangles_len) : -1;
     };
     ASSERT_TRUE(X11DesktopPicture::letInputThroughFrame(&cover));
-    EXPECT_EQ(inputRectangles(frame), 0) << "the cover's frame still takes clicks";
+    // Sent on the application's connection: this one sees it once the server has read it.
+    EXPECT_TRUE(waitUntil([&] { return inputRectangles(frame) == 0; })) << "the cover's frame still takes clicks";
     EXPECT_EQ(inputRectangles(virtualRoot), 1) << "the virtual root lost its input shape";
 }
 
