@@ -248,6 +248,11 @@ TEST_F(DisplaysPageOnDummy, RecordedPowerShortcutTurnsOffTheDisplayUnderThePoint
     ASSERT_TRUE(waitUntil([] { return DummyOutputs::geometry(QStringLiteral("DUMMY1")).isEmpty(); }));
     ASSERT_TRUE(press(QStringLiteral("Monitor 10"), QStringLiteral("Turn On Display")));
     ASSERT_TRUE(waitUntil([] { return !DummyOutputs::geometry(QStringLiteral("DUMMY1")).isEmpty(); }));
+    // The window manager and the page have taken the display back before the recorder listens:
+    // it stops listening when its window loses the focus.
+    EXPECT_TRUE(waitUntil([&] {
+        return !inside(QStringLiteral("Monitor 10"), is(QStringLiteral("push button"), QStringLiteral("Turn On Display")), 0);
+    }));
 
     // Backspace in the listening recorder removes the shortcut; the keys then do nothing.
     const auto recorder = inside(QStringLiteral("Keyboard Keys & Shortcuts"), [](const Node& n) {
@@ -257,7 +262,18 @@ TEST_F(DisplaysPageOnDummy, RecordedPowerShortcutTurnsOffTheDisplayUnderThePoint
     ASSERT_TRUE(a11y.press(*recorder));
     ASSERT_TRUE(inside(QStringLiteral("Keyboard Keys & Shortcuts"), is(QStringLiteral("push button"), QStringLiteral("Press keys…"))));
     ASSERT_EQ(key(QStringLiteral("BackSpace")), QStringLiteral("0"));
-    ASSERT_TRUE(waitUntil([&] { return stored(storedKey).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return stored(storedKey).isEmpty(); })) << [&] {
+        // Where the key went: a recorder that stopped listening, or another window with the focus.
+        const auto button = inside(QStringLiteral("Keyboard Keys & Shortcuts"), [](const Node& n) {
+            return n.role == QStringLiteral("push button")
+                && (n.name == QStringLiteral("Press keys…") || n.name == QStringLiteral("Record…") || n.name.endsWith(QLatin1Char('O')));
+        }, 2000);
+        QProcess focus;
+        focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
+        focus.waitForFinished();
+        return (button ? button->name : QStringLiteral("no recorder")).toStdString() + ", focus on "
+            + focus.readAllStandardOutput().trimmed().toStdString();
+    }();
     EXPECT_TRUE(waitUntil([] { return powerKeysFree(); }));
     ASSERT_TRUE(inside(QStringLiteral("Keyboard Keys & Shortcuts"), is(QStringLiteral("push button"), QStringLiteral("Record…"))));
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2300"), QStringLiteral("300")}), 0);
