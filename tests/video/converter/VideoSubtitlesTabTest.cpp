@@ -87,6 +87,12 @@ protected:
     }
     VideoTranscriptCard* card() const { return tab()->transcriptCard(); }
     static bool shown(const QWidget* widget) { return widget && !widget->isHidden(); }
+    // Pictures go to <build dir>/review/video/, once a changed row has been laid out.
+    void picture(const QString& name)
+    {
+        QCoreApplication::processEvents();
+        saveReviewPicture(*page, QStringLiteral("video"), name);
+    }
 
     QString path(const QString& name) const { return pictures() + QLatin1Char('/') + name; }
     QUrl talk(const QString& name)
@@ -193,7 +199,7 @@ TEST_F(VideoSubtitlesOnDesktop, TheTabFollowsTheQueueTheTranscriptionAndItsWarni
     QTest::mouseClick(tab()->formatChips()[2], Qt::LeftButton);
     EXPECT_EQ(store->subtitleExportFormat(), SubtitleExportFormat::txt);
     EXPECT_EQ(tab()->runButton()->text(), QStringLiteral("Generate TXT for 2 Files"));
-    saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-subtitles-batch.png"));
+    picture(QStringLiteral("video-studio-subtitles-batch.png"));
 }
 
 TEST_F(VideoSubtitlesOnDesktop, TheRealTranscriberFillsTheCardAndCopyTextTakesItsLines)
@@ -222,7 +228,7 @@ TEST_F(VideoSubtitlesOnDesktop, TheRealTranscriberFillsTheCardAndCopyTextTakesIt
         EXPECT_LE(heard[row].end, length + 0.05) << row;
         previous = heard[row].start;
     }
-    saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-subtitles-transcript.png"));
+    picture(QStringLiteral("video-studio-subtitles-transcript.png"));
 
     QTest::mouseClick(card()->copyButton(), Qt::LeftButton);
     QStringList lines;
@@ -301,10 +307,13 @@ TEST_F(VideoSubtitlesOnDesktop, TheCardEditsFindsReplacesCopiesAndDeletesCuesByI
     ASSERT_TRUE(waitUntil([&] { return card()->isVisible(); }));
     EXPECT_EQ(list->height(), VideoTranscriptCard::cueListMaximumHeight);
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    const auto top = [&](const QWidget* widget) { return widget->mapTo(card(), QPoint()).y(); };
+    EXPECT_TRUE(waitUntil([&] { return top(card()->saveButtons()[0]) >= top(list) + list->height(); }))
+        << "the card grows to hold the list above its buttons";
     EXPECT_EQ(list->cueModel()->index(1).data(CaptionCueListModel::startTimeRole).toString(), QStringLiteral("01:05.0"));
     EXPECT_EQ(list->cueModel()->index(59).data(CaptionCueListModel::startTimeRole).toString(),
               QStringLiteral("1:03:55.0"));
-    saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-subtitles-card.png"));
+    picture(QStringLiteral("video-studio-subtitles-card.png"));
 }
 
 TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecordsEachSave)
@@ -423,7 +432,7 @@ TEST_F(VideoSubtitlesOnDesktop, BurnInShowsForVideosAndBurnsWithTheConvertCodec)
     store->setSubtitleStyle(style);
     EXPECT_EQ(card()->backgroundValue()->text(), QStringLiteral("72%"));
     EXPECT_TRUE(card()->stripRow()->isOn());
-    saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-subtitles-burn-in.png"));
+    picture(QStringLiteral("video-studio-subtitles-burn-in.png"));
 
     // H.264 on the Convert tab; the burn-in takes it and always MP4.
     VideoOperation operation = store->operation();
