@@ -10,7 +10,7 @@
 
 #include "BenchJobEngine.h"
 #include "ServeEventsUntil.h"
-#include "framework/PermissionProbe.h"
+#include "SpeechPeer.h"
 #include "video/converter/pages/VideoSubtitleRuns.h"
 
 #include <QDir>
@@ -24,24 +24,6 @@ namespace {
 
 constexpr int kClips = 5;
 
-const QStringList kSentences = {
-    QStringLiteral("Open the settings window and choose the display you want to record."),
-    QStringLiteral("Then press the red button and wait for the countdown to finish."),
-    QStringLiteral("Move the pointer to the menu at the top and pick the second item."),
-    QStringLiteral("When you are done, click stop and the editor opens by itself."),
-    QStringLiteral("Trim the start of the clip and add a zoom where the dialog appears."),
-    QStringLiteral("Finally export the movie and share the link with your team."),
-};
-
-// A clip's narration, starting at its own sentence so the five differ.
-QString narration(int clip, int sentences)
-{
-    QStringList text;
-    for (int i = 0; i < sentences; ++i)
-        text << kSentences[(clip + i) % kSentences.size()];
-    return text.join(QLatin1Char(' '));
-}
-
 // The speech of one clip as a movie (a small picture, AAC) and as the 16 kHz WAV the peer reads.
 bool makeClip(const QString& espeak, const QString& ffmpeg, const QDir& dir, int clip, int seconds, QUrl& movie,
               QString& wav)
@@ -52,7 +34,7 @@ bool makeClip(const QString& espeak, const QString& ffmpeg, const QDir& dir, int
     wav = dir.filePath(QStringLiteral("talk-%1.wav").arg(clip));
     QFile file(text);
     // About 4 s a sentence: enough to fill the length, cut to it below.
-    if (!file.open(QIODevice::WriteOnly) || file.write(narration(clip, seconds / 3).toUtf8()) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(speechpeer::narration(seconds / 3, clip).toUtf8()) < 0)
         return false;
     file.close();
     const QString length = QString::number(seconds);
@@ -76,10 +58,8 @@ int videoStudioSubtitles(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    const QString peer = QStandardPaths::findExecutable(QStringLiteral("pocketsphinx_continuous"));
-    if (espeak.isEmpty() || ffmpeg.isEmpty() || peer.isEmpty()) {
+    const speechpeer::Tools tools = speechpeer::findTools();
+    if (!tools.complete()) {
         err << "videoStudioSubtitles: espeak-ng, ffmpeg or pocketsphinx_continuous is missing: run "
                "scripts/install-deps and bench/install-peers\n";
         return 1;
@@ -92,7 +72,7 @@ int videoStudioSubtitles(const QStringList& arguments)
     for (int clip = 0; clip < kClips; ++clip) {
         QUrl movie;
         QString wav;
-        if (!makeClip(espeak, ffmpeg, QDir(dir.path()), clip, seconds, movie, wav)) {
+        if (!makeClip(tools.espeak, tools.ffmpeg, QDir(dir.path()), clip, seconds, movie, wav)) {
             err << "videoStudioSubtitles: could not make the speech clips\n";
             return 1;
         }
@@ -121,17 +101,11 @@ int videoStudioSubtitles(const QStringList& arguments)
         written = job->outputs().size();
         return job->state().kind() == Job::State::Kind::completed && written == kClips;
     };
-    const QString model = PermissionProbe::shared()->places().speechModelFolder;
-    const QDir modelParent = QFileInfo(model).dir();
     qsizetype peerLines = 0;
     const auto theirs = [&] {
         peerLines = 0;
         for (const QString& wav : wavs) {
-            const auto printed = peertiming::runPeer(
-                peer, {QStringLiteral("-infile"), wav, QStringLiteral("-hmm"), model, QStringLiteral("-lm"),
-                       modelParent.filePath(QStringLiteral("en-us.lm.bin")), QStringLiteral("-dict"),
-                       modelParent.filePath(QStringLiteral("cmudict-en-us.dict")), QStringLiteral("-logfn"),
-                       QStringLiteral("/dev/null")});
+            const auto printed = peertiming::runPeer(tools.peer, speechpeer::peerArguments(wav));
             if (!printed)
                 return false;
             peerLines += printed->count('\n');

@@ -116,12 +116,14 @@ protected:
         transcribe = [](const QString& file, SubtitleLanguage language, const std::function<void(double)>& progress,
                         std::stop_token stop) { return WordTimestampTranscriber::transcribe(file, language, progress, stop); };
     }
+    // The newest job of that title.
     Job* jobTitled(const QString& title) const
     {
+        Job* found = nullptr;
         for (Job* job : engine->jobs())
-            if (job->title() == title)
-                return job;
-        return nullptr;
+            if (job->title() == title && (!found || job->createdAt() > found->createdAt()))
+                found = job;
+        return found;
     }
     static QString read(const QString& file)
     {
@@ -389,6 +391,18 @@ TEST_F(VideoSubtitlesOnDesktop, TheBatchWritesAFileForEachMovieWithSpeechAndCoun
     ASSERT_TRUE(failing);
     ASSERT_TRUE(finished(failing, 60000));
     EXPECT_EQ(failing->state().kind(), Job::State::Kind::failed);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store->lastStatusBanner());
+    EXPECT_EQ(toasts.size(), 1);
+
+    // Cancelled from its row: nothing from the tab either.
+    queue({QUrl::fromLocalFile(path(QStringLiteral("talk.mp4"))), QUrl::fromLocalFile(path(QStringLiteral("talk2.mp4")))});
+    QTest::mouseClick(tab()->runButton(), Qt::LeftButton);
+    Job* cancelled = jobTitled(QStringLiteral("Generate VTT for 2 Files"));
+    ASSERT_TRUE(cancelled && cancelled != failing);
+    cancelled->cancel();
+    ASSERT_TRUE(finished(cancelled, 60000));
+    EXPECT_EQ(cancelled->state().kind(), Job::State::Kind::cancelled);
     QCoreApplication::processEvents();
     EXPECT_FALSE(store->lastStatusBanner());
     EXPECT_EQ(toasts.size(), 1);
