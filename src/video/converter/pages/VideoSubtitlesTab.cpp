@@ -5,7 +5,6 @@
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
-#include "ui/controls/ColorOpacity.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioChipButton.h"
 #include "ui/controls/StudioSymbolView.h"
@@ -17,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,20 +45,6 @@ QString formatSubtitle(SubtitleExportFormat format)
     }
     return {};
 }
-
-// A warning on a faint orange plate the width of the card.
-class WarningPlate : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintRoundedPanel(p, QRectF(rect()), 8, withAlpha(kWarningOrange, 0.1));
-    }
-};
 
 } // namespace
 
@@ -128,7 +112,8 @@ VideoSubtitlesTab::VideoSubtitlesTab(VideoToolView::RunContext run, const ToolTh
     progressLine->addWidget(cancel_);
     layout->addWidget(progressRow_);
 
-    warningRow_ = new WarningPlate(this);
+    // A faint orange plate the width of the card.
+    warningRow_ = new TintedPanel(8, kWarningOrange, 0.1, this);
     auto* warningLine = new QHBoxLayout(warningRow_);
     warningLine->setContentsMargins(10, 8, 10, 8);
     warningLine->setSpacing(6);
