@@ -316,6 +316,9 @@ TEST_F(VideoSubtitlesOnDesktop, TheCardEditsFindsReplacesCopiesAndDeletesCuesByI
     EXPECT_EQ(list->cueModel()->index(59).data(CaptionCueListModel::startTimeRole).toString(),
               QStringLiteral("1:03:55.0"));
     picture(QStringLiteral("video-studio-subtitles-card.png"));
+    paint(*page, AppAppearance::dark);
+    picture(QStringLiteral("video-studio-subtitles-card-dark.png"));
+    paint(*page, AppAppearance::light);
 }
 
 TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecordsEachSave)
