@@ -26,3 +26,5 @@ list(APPEND BRIMORA_BENCH_SOURCES video/VideoStudioConvertBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter_pages)
 # The Video Studio's Quick Trim start slider on a 1080p preview (on a display).
 list(APPEND BRIMORA_BENCH_SOURCES video/VideoStudioTrimSeekBench.cpp)
+# The Video Studio's Subtitles batch over speech movies.
+list(APPEND BRIMORA_BENCH_SOURCES video/VideoStudioSubtitlesBench.cpp)

@@ -3,8 +3,8 @@
 // against pocketsphinx_continuous decoding the same 16 kHz WAV.
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
+#include "SpeechPeer.h"
 
-#include "framework/PermissionProbe.h"
 #include "video/engine/WordTimestampTranscriber.h"
 
 #include <QDir>
@@ -18,31 +18,15 @@ namespace {
 
 using namespace peertiming;
 
-// Plain instructions of the kind a screen recording's narration holds.
-QString narration(int sentences)
-{
-    const QStringList parts = {
-        QStringLiteral("Open the settings window and choose the display you want to record."),
-        QStringLiteral("Then press the red button and wait for the countdown to finish."),
-        QStringLiteral("Move the pointer to the menu at the top and pick the second item."),
-        QStringLiteral("When you are done, click stop and the editor opens by itself."),
-        QStringLiteral("Trim the start of the clip and add a zoom where the dialog appears."),
-        QStringLiteral("Finally export the movie and share the link with your team."),
-    };
-    QStringList text;
-    for (int i = 0; i < sentences; ++i)
-        text << parts[i % parts.size()];
-    return text.join(QLatin1Char(' '));
-}
-
 int transcription(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    const QString peer = QStandardPaths::findExecutable(QStringLiteral("pocketsphinx_continuous"));
-    if (espeak.isEmpty() || ffmpeg.isEmpty() || peer.isEmpty()) {
+    const speechpeer::Tools tools = speechpeer::findTools();
+    const QString& espeak = tools.espeak;
+    const QString& ffmpeg = tools.ffmpeg;
+    const QString& peer = tools.peer;
+    if (!tools.complete()) {
         err << "espeak-ng, ffmpeg or pocketsphinx_continuous is missing: run scripts/install-deps and "
                "bench/install-peers\n";
         return 1;
@@ -56,7 +40,7 @@ int transcription(const QStringList& arguments)
     {
         QFile file(textFile);
         // About 4 s a sentence: enough to fill the length, cut to it below.
-        if (!file.open(QIODevice::WriteOnly) || file.write(narration(seconds / 3).toUtf8()) < 0) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(speechpeer::narration(seconds / 3).toUtf8()) < 0) {
             err << "cannot write the narration\n";
             return 1;
         }
@@ -82,17 +66,11 @@ int transcription(const QStringList& arguments)
             return bool(cues);
         },
         false);
-    const QString model = PermissionProbe::shared()->places().speechModelFolder;
-    const QDir modelParent = QFileInfo(model).dir();
     qsizetype peerLines = 0;
     const std::vector<double> theirs = timed(
         runs,
         [&] {
-            const auto printed = runPeer(
-                peer, {QStringLiteral("-infile"), wav, QStringLiteral("-hmm"), model, QStringLiteral("-lm"),
-                       modelParent.filePath(QStringLiteral("en-us.lm.bin")), QStringLiteral("-dict"),
-                       modelParent.filePath(QStringLiteral("cmudict-en-us.dict")), QStringLiteral("-logfn"),
-                       QStringLiteral("/dev/null")});
+            const auto printed = runPeer(peer, speechpeer::peerArguments(wav));
             peerLines = printed ? printed->count('\n') : 0;
             return printed.has_value();
         },

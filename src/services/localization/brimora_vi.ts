@@ -6879,5 +6879,57 @@
             <numerusform>Xuất %n video sang GIF</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Export Format</source>
+        <translation>Định dạng xuất</translation>
+    </message>
+    <message>
+        <source>Standard subtitles</source>
+        <translation>Phụ đề tiêu chuẩn</translation>
+    </message>
+    <message>
+        <source>100% on-device speech recognition — audio never leaves this computer.</source>
+        <translation>Nhận dạng giọng nói 100% trên máy — âm thanh không bao giờ rời khỏi máy tính này.</translation>
+    </message>
+    <message>
+        <source>Transcribing locally…</source>
+        <translation>Đang chép lời trên máy…</translation>
+    </message>
+    <message>
+        <source>Generate Subtitles</source>
+        <translation>Tạo phụ đề</translation>
+    </message>
+    <message numerus="yes">
+        <source>Generate %@ for %n File(s)</source>
+        <translation>
+            <numerusform>Tạo %@ cho %n tệp</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Transcript (%n line(s))</source>
+        <translation>
+            <numerusform>Bản chép lời (%n dòng)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replace All</source>
+        <translation>Thay tất cả</translation>
+    </message>
+    <message>
+        <source>Burn Subtitles (Hardsub)</source>
+        <translation>Gắn cứng phụ đề (Hardsub)</translation>
+    </message>
+    <message>
+        <source>Burn Subtitles (Hardsub) — %@</source>
+        <translation>Gắn cứng phụ đề (Hardsub) — %@</translation>
+    </message>
+    <message>
+        <source>Burned subtitles into %@</source>
+        <translation>Đã gắn phụ đề vào %@</translation>
+    </message>
+    <message>
+        <source>Burn Subtitles into Video (MP4)</source>
+        <translation>Gắn phụ đề vào video (MP4)</translation>
+    </message>
 </context>
 </TS>

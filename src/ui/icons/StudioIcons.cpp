@@ -225,6 +225,7 @@ constexpr Row rows[] = {
     {"sun.max.fill", "weather-clear-symbolic"},
     {"sun.min", "display-brightness-symbolic"},
     {"text.alignleft", "format-justify-left-symbolic"},
+    {"text.bubble.fill", "chat-message-new-symbolic"},
     {"text.viewfinder", "insert-text-symbolic"},
     {"textformat", "format-text-plaintext-symbolic"},
     {"textformat.size", "preferences-desktop-font-symbolic"},

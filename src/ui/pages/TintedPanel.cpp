@@ -24,10 +24,15 @@ TintedPanel::TintedPanel(double radius, double fillOpacity, double strokeOpacity
 {
 }
 
+TintedPanel::TintedPanel(double radius, QColor tint, double fillOpacity, QWidget* parent)
+    : QWidget(parent), radius_(radius), fillOpacity_(fillOpacity), strokeOpacity_(0), tint_(std::move(tint))
+{
+}
+
 void TintedPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QColor ink = StudioControlColors::primaryOf(*this);
+    const QColor ink = tint_.isValid() ? tint_ : StudioControlColors::primaryOf(*this);
     paintRoundedPanel(p, QRectF(rect()), radius_, withAlpha(ink, fillOpacity_),
                       strokeOpacity_ > 0 ? withAlpha(ink, strokeOpacity_) : QColor());
 }

@@ -12,11 +12,13 @@ void paintRoundedPanel(QPainter& painter, const QRectF& box, double radius, cons
                        const QColor& stroke = {});
 
 // A rounded panel tinted with the palette's text colour at low opacity, with an
-// optional hairline border inside its edge: a job row's text panel, the search field.
+// optional hairline border inside its edge: a job row's text panel, the search
+// field. Given a colour, it is tinted with that colour instead (a warning's plate).
 class TintedPanel : public QWidget {
     Q_OBJECT
 public:
     TintedPanel(double radius, double fillOpacity, double strokeOpacity = 0, QWidget* parent = nullptr);
+    TintedPanel(double radius, QColor tint, double fillOpacity, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,4 +27,5 @@ private:
     double radius_;
     double fillOpacity_;
     double strokeOpacity_;
+    QColor tint_;
 };

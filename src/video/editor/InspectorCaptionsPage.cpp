@@ -4,7 +4,7 @@
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/pages/LinearProgressBar.h"
-#include "video/editor/CaptionCueList.h"
+#include "video/widgets/CaptionCueList.h"
 #include "video/editor/InspectorPageParts.h"
 #include "video/editor/InspectorRows.h"
 #include "video/editor/StudioInspectorPane.h"
@@ -153,7 +153,7 @@ void addCueEditing(StudioInspectorPane& pane, QVBoxLayout* page, QWidget* parent
             });
         },
         parent);
-    CaptionCueListView* list = named(new CaptionCueListView(model, pane.themeManager(), parent), "captionCueList");
+    CaptionCueListView* list = named(new CaptionCueListView(model, pane.themeManager(), {}, parent), "captionCueList");
     model->setParent(list);
     page->addWidget(list);
     pane.onRefresh([&pane, model] { model->setCues(pane.project().captions); });

@@ -10,20 +10,27 @@
 #include <QTest>
 
 // The Video Studio page in the test program: the tool installed, a store whose
-// transcriber finds nothing, and the page shown in a window of its own.
+// transcriber finds nothing unless a test gives it another, and the page shown
+// in a window of its own.
 class VideoPageFixture : public PagesFixture {
 protected:
     std::unique_ptr<VideoConverterStore> store;
     std::unique_ptr<ToolPage> page;
     VideoToolView* view = nullptr;
+    // Called on the transcription's worker thread; set it before a run starts.
+    VideoConverterStore::Transcribe transcribe = [](const QString&, SubtitleLanguage,
+                                                    const std::function<void(double)>&, std::stop_token) {
+        return std::expected<QList<CaptionCue>, JobError>(QList<CaptionCue>{});
+    };
 
     void SetUp() override
     {
         PagesFixture::SetUp();
         registry.install(std::make_shared<VideoToolModule>());
         store = std::make_unique<VideoConverterStore>(
-            purgeCenter, [](const QString&, SubtitleLanguage, const std::function<void(double)>&, std::stop_token) {
-                return std::expected<QList<CaptionCue>, JobError>(QList<CaptionCue>{});
+            purgeCenter, [this](const QString& path, SubtitleLanguage language,
+                                const std::function<void(double)>& progress, std::stop_token stop) {
+                return transcribe(path, language, progress, std::move(stop));
             });
     }
     void TearDown() override

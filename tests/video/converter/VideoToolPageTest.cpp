@@ -43,7 +43,7 @@ protected:
 
     VideoToolView& showPage()
     {
-        EXPECT_TRUE(openPage(1000, [this](const Banner& banner, const QString& symbol) { toasts.append({banner, symbol}); }));
+        EXPECT_TRUE(openPage(1000, [this](const Banner& banner, const QString& symbol, double) { toasts.append({banner, symbol}); }));
         return *view;
     }
 

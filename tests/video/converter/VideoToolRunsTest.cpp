@@ -64,7 +64,7 @@ protected:
 
     VideoToolView::RunContext run()
     {
-        return {*store, *engine, l10n, [this](const Banner& banner, const QString& symbol) {
+        return {*store, *engine, l10n, [this](const Banner& banner, const QString& symbol, double) {
                     toasts.append({banner, symbol});
                 }};
     }

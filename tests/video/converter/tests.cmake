@@ -14,3 +14,6 @@ list(APPEND BRIMORA_TEST_DEPS brimora_video_converter_pages)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES video/converter/VideoTabRulesTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/converter/VideoToolTabsTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES VideoToolTabsOnDesktop)
+# The Subtitles tab: transcript card, saving, the subtitle batch and the burn-in, on a desktop.
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES video/converter/VideoSubtitlesTabTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES VideoSubtitlesOnDesktop)

@@ -9,7 +9,7 @@
 #include "support/X11Probe.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/pages/LinearProgressBar.h"
-#include "video/editor/CaptionCueList.h"
+#include "video/widgets/CaptionCueList.h"
 #include "video/editor/InspectorCaptionsPage.h"
 #include "video/editor/InspectorExportPage.h"
 #include "video/editor/StudioInspectorPane.h"

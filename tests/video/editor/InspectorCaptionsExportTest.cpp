@@ -10,7 +10,7 @@
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioToggleRow.h"
 #include "ui/pages/LinearProgressBar.h"
-#include "video/editor/CaptionCueList.h"
+#include "video/widgets/CaptionCueList.h"
 #include "video/editor/InspectorCaptionsPage.h"
 #include "video/editor/InspectorExportPage.h"
 #include "video/editor/InspectorRows.h"

@@ -6,7 +6,7 @@
 class ThemeManager;
 class VideoTabSection;
 
-// Fills the section of the Compress, Extract Audio, Quick Trim or GIF tab: the
+// Fills the section of the Compress, Extract Audio, Quick Trim, Subtitles or GIF tab: the
 // tab's content in its card and its button under it. Other tabs are left as they are.
 void addVideoTabContent(VideoTabSection& section, const VideoToolView::RunContext& run, const ToolTheme& theme,
                         ThemeManager& themeManager);

@@ -35,7 +35,7 @@ QString VideoTabSection::cardSymbol(VideoSuiteTab tab) { return symbol(tab); }
 
 int VideoTabSection::contentSpacing(VideoSuiteTab tab) { return tab == VideoSuiteTab::convert ? 10 : 12; }
 
-void VideoTabSection::addRunControls(QWidget* controls)
+void VideoTabSection::addRunControls(QWidget* controls, Qt::Alignment alignment)
 {
-    layout_->addWidget(controls, 0, Qt::AlignLeft);
+    layout_->addWidget(controls, 0, alignment);
 }

@@ -27,8 +27,8 @@ public:
     StudioCard* card() const { return card_; }
     // The card's content, stacked leading with the tab's spacing.
     QVBoxLayout* content() const { return content_; }
-    // Items of the page column after the card.
-    void addRunControls(QWidget* controls);
+    // Items of the page column after the card, at their own width by default.
+    void addRunControls(QWidget* controls, Qt::Alignment alignment = Qt::AlignLeft);
 
 private:
     VideoSuiteTab tab_;

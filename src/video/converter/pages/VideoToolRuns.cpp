@@ -36,7 +36,7 @@ void present(const VideoToolView::RunContext& run, const VideoToolView::Summary&
         run.engine.revealInFinder(summary.reveal, false);
     run.store.setLastStatusBanner(summary.banner);
     if (run.toast)
-        run.toast(summary.banner, summary.symbol);
+        run.toast(summary.banner, summary.symbol, VideoToolView::summarySeconds);
 }
 
 } // namespace

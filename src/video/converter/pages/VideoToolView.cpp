@@ -28,16 +28,15 @@ namespace {
 
 const QString kDropPrompt = BRIMORA_TEXT("Drop videos or audio (MP4, MOV, M4A, MP3, WAV)");
 const QColor kWarningOrange(255, 149, 0);
-constexpr double kSummarySeconds = 4.5;
 
 
 ToolTheme videoTheme() { return ToolTheme::forToolID(VideoToolModule::toolIDString()); }
 
 VideoToolView::ToastPresenter sharedToast()
 {
-    return [](const VideoToolView::StatusBanner& banner, const QString& symbol) {
+    return [](const VideoToolView::StatusBanner& banner, const QString& symbol, double seconds) {
         StudioToastOptions options;
-        options.duration = kSummarySeconds;
+        options.duration = seconds;
         StudioToastController::shared().show(banner.title, banner.subtitle, symbol, videoTheme(), options);
     };
 }
@@ -217,9 +216,8 @@ void VideoToolView::rebuildSection()
     case VideoSuiteTab::compress:
     case VideoSuiteTab::audio:
     case VideoSuiteTab::trim:
+    case VideoSuiteTab::subtitles:
     case VideoSuiteTab::gif: addVideoTabContent(*next, runContext(), theme, context_.theme); break;
-    // The Subtitles tab shows its card until its content lands.
-    case VideoSuiteTab::subtitles: break;
     }
     if (section_) {
         layout_->replaceWidget(section_, next);

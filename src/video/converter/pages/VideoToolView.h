@@ -35,9 +35,11 @@ class VideoToolView : public QWidget {
     Q_OBJECT
 public:
     using StatusBanner = VideoConverterStore::StatusBanner;
-    // Shows a run's summary as a toast (title, subtitle, symbol); the default is
-    // the shared toast for 4.5 s in the tool's colours.
-    using ToastPresenter = std::function<void(const StatusBanner& banner, const QString& symbol)>;
+    // Shows a toast (title, subtitle, symbol) for a number of seconds; the default
+    // is the shared toast in the tool's colours.
+    using ToastPresenter = std::function<void(const StatusBanner& banner, const QString& symbol, double seconds)>;
+    // How long a batch's summary shows.
+    static constexpr double summarySeconds = 4.5;
     // One input's work in a run, on a worker thread.
     using ItemWork = std::function<std::expected<Artifact, JobError>(const QUrl& input, const JobContext& context)>;
 

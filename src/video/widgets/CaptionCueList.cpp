@@ -1,14 +1,29 @@
-#include "video/editor/CaptionCueList.h"
+#include "video/widgets/CaptionCueList.h"
 
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/ColorOpacity.h"
+#include "ui/controls/StudioControlColors.h"
+#include "ui/icons/StudioIcons.h"
+#include "video/engine/CaptionSubtitles.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionFrame>
+
+namespace {
+
+constexpr int kBadgePaddingX = 7;
+constexpr int kBadgePaddingY = 3;
+const QString kRemoveSymbol = QStringLiteral("xmark.circle.fill");
+
+} // namespace
 
 CaptionCueListModel::CaptionCueListModel(std::function<void(const QUuid&, const QString&)> write, QObject* parent)
     : QAbstractListModel(parent), write_(std::move(write))
@@ -56,6 +71,8 @@ QVariant CaptionCueListModel::data(const QModelIndex& index, int role) const
         return cue.text;
     case timeSpanRole:
         return timeSpan(cue);
+    case startTimeRole:
+        return formatTenthsTimecode(cue.start);
     case idRole:
         return cue.id;
     default:
@@ -82,11 +99,14 @@ Qt::ItemFlags CaptionCueListModel::flags(const QModelIndex& index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
 }
 
-CaptionCueDelegate::CaptionCueDelegate(ThemeManager& themeManager, QObject* parent)
-    : QStyledItemDelegate(parent),
+CaptionCueDelegate::CaptionCueDelegate(ThemeManager& themeManager, CaptionCueListOptions options, QObject* parent)
+    : QStyledItemDelegate(parent), options_(std::move(options)),
       spanFont_(studioFont(StudioTextStyle::micro, themeManager.fontScale(), {}, {}, true)),
       fieldFont_(studioFont(StudioTextStyle::caption, themeManager.fontScale())),
-      spanHeight_(QFontMetrics(spanFont_).height())
+      badgeFont_(studioCustomFont(11, QFont::DemiBold, StudioFontDesign::monospaced, false, themeManager.fontScale())),
+      spanHeight_(QFontMetrics(spanFont_).height()),
+      badgeHeight_(QFontMetrics(badgeFont_).height() + 2 * kBadgePaddingY),
+      removeSide_(QFontMetrics(fieldFont_).height())
 {
     // As tall as the line edit that opens over it.
     QLineEdit probe;
@@ -94,14 +114,65 @@ CaptionCueDelegate::CaptionCueDelegate(ThemeManager& themeManager, QObject* pare
     fieldHeight_ = probe.sizeHint().height();
 }
 
+int CaptionCueDelegate::entryHeight() const
+{
+    if (options_.time == CaptionCueListOptions::Time::spanAbove)
+        return spanHeight_ + spanSpacing + fieldHeight_ + entrySpacing;
+    return std::max(fieldHeight_, badgeHeight_) + badgeRowGap;
+}
+
+int CaptionCueDelegate::badgeWidth() const
+{
+    // Wide enough for minutes, seconds and tenths, so the fields line up below an hour.
+    return QFontMetrics(badgeFont_).horizontalAdvance(QStringLiteral("00:00.0")) + 2 * kBadgePaddingX;
+}
+
+QRect CaptionCueDelegate::badgeRect(const QRect& rect) const
+{
+    if (options_.time != CaptionCueListOptions::Time::startBadge)
+        return {};
+    const int rowHeight = std::max(fieldHeight_, badgeHeight_);
+    return {rect.left(), rect.top() + (rowHeight - badgeHeight_) / 2, badgeWidth(), badgeHeight_};
+}
+
+QRect CaptionCueDelegate::removeRect(const QRect& rect) const
+{
+    if (!options_.removable)
+        return {};
+    const int rowHeight = options_.time == CaptionCueListOptions::Time::spanAbove ? fieldHeight_
+                                                                                   : std::max(fieldHeight_, badgeHeight_);
+    const int top = options_.time == CaptionCueListOptions::Time::spanAbove ? rect.top() + spanHeight_ + spanSpacing
+                                                                            : rect.top();
+    return {rect.right() + 1 - removeSide_, top + (rowHeight - removeSide_) / 2, removeSide_, removeSide_};
+}
+
 QRect CaptionCueDelegate::fieldRect(const QRect& rect) const
 {
-    return {rect.left(), rect.top() + spanHeight_ + spanSpacing, rect.width(), fieldHeight_};
+    int left = rect.left();
+    int right = rect.right() + 1;
+    if (const QRect badge = badgeRect(rect); badge.isValid())
+        left = badge.right() + 1 + rowSpacing;
+    if (const QRect remove = removeRect(rect); remove.isValid())
+        right = remove.left() - rowSpacing;
+    if (options_.time == CaptionCueListOptions::Time::spanAbove)
+        return {left, rect.top() + spanHeight_ + spanSpacing, right - left, fieldHeight_};
+    const int rowHeight = std::max(fieldHeight_, badgeHeight_);
+    return {left, rect.top() + (rowHeight - fieldHeight_) / 2, right - left, fieldHeight_};
+}
+
+QColor CaptionCueDelegate::badgeTextColor(bool dark) const
+{
+    return dark ? options_.theme.pastelDark : options_.theme.primary;
+}
+
+QColor CaptionCueDelegate::badgeFill(bool dark) const
+{
+    return dark ? withAlpha(options_.theme.primary, 0.2) : options_.theme.pastelLight;
 }
 
 QSize CaptionCueDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return {option.rect.width(), spanHeight_ + spanSpacing + fieldHeight_ + entrySpacing};
+    return {option.rect.width(), entryHeight()};
 }
 
 void CaptionCueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -109,10 +180,27 @@ void CaptionCueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : nullptr;
     painter->save();
-    painter->setFont(spanFont_);
-    painter->setPen(option.palette.color(QPalette::PlaceholderText));
-    painter->drawText(QRect(option.rect.left(), option.rect.top(), option.rect.width(), spanHeight_),
-                      Qt::AlignLeft | Qt::AlignVCenter, index.data(CaptionCueListModel::timeSpanRole).toString());
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (options_.time == CaptionCueListOptions::Time::spanAbove) {
+        painter->setFont(spanFont_);
+        painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(QRect(option.rect.left(), option.rect.top(), option.rect.width(), spanHeight_),
+                          Qt::AlignLeft | Qt::AlignVCenter, index.data(CaptionCueListModel::timeSpanRole).toString());
+    } else {
+        const bool dark = widget && StudioControlColors::colorSchemeOf(*widget) == ColorScheme::dark;
+        const QString start = index.data(CaptionCueListModel::startTimeRole).toString();
+        QRect badge = badgeRect(option.rect);
+        // An hour or more needs the room of its hours field.
+        badge.setWidth(std::max(badge.width(), QFontMetrics(badgeFont_).horizontalAdvance(start) + 2 * kBadgePaddingX));
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(badge), badge.height() / 2.0, badge.height() / 2.0);
+        painter->fillPath(capsule, badgeFill(dark));
+        painter->setFont(badgeFont_);
+        painter->setPen(badgeTextColor(dark));
+        painter->drawText(badge, Qt::AlignCenter, start);
+    }
+    if (const QRect remove = removeRect(option.rect); remove.isValid())
+        StudioIcons::paint(*painter, QRectF(remove), kRemoveSymbol, option.palette.color(QPalette::PlaceholderText));
 
     const QRect field = fieldRect(option.rect);
     QStyleOptionFrame frame;
@@ -160,15 +248,33 @@ void CaptionCueDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
 }
 
+bool CaptionCueDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index)
+{
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                       || type == QEvent::MouseButtonDblClick;
+    if (mouse && options_.removable
+        && removeRect(option.rect).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        // The button takes the whole click, so no field opens under it.
+        if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            Q_EMIT removeRequested(index.data(CaptionCueListModel::idRole).toUuid());
+        return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
 void CaptionCueDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                               const QModelIndex&) const
 {
     editor->setGeometry(fieldRect(option.rect));
 }
 
-CaptionCueListView::CaptionCueListView(CaptionCueListModel* model, ThemeManager& themeManager, QWidget* parent)
-    : QListView(parent), model_(model), delegate_(new CaptionCueDelegate(themeManager, this))
+CaptionCueListView::CaptionCueListView(CaptionCueListModel* model, ThemeManager& themeManager,
+                                       CaptionCueListOptions options, QWidget* parent)
+    : QListView(parent), model_(model), delegate_(new CaptionCueDelegate(themeManager, std::move(options), this))
 {
+    const bool scrolls = delegate_->options().maximumHeight > 0;
     setModel(model_);
     setItemDelegate(delegate_);
     setUniformItemSizes(true);
@@ -176,12 +282,15 @@ CaptionCueListView::CaptionCueListView(CaptionCueListModel* model, ThemeManager&
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    if (delegate_->options().time == CaptionCueListOptions::Time::startBadge)
+        setViewportMargins(0, badgeListInset, 0, badgeListInset);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(delegate_, &CaptionCueDelegate::removeRequested, this, &CaptionCueListView::removeRequested);
     connect(model_, &QAbstractItemModel::modelReset, this, &CaptionCueListView::fitHeight);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &CaptionCueListView::fitHeight);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &CaptionCueListView::fitHeight);
@@ -189,6 +298,11 @@ CaptionCueListView::CaptionCueListView(CaptionCueListModel* model, ThemeManager&
 }
 
 QWidget* CaptionCueListView::fieldEditor(int row) const { return indexWidget(model_->index(row)); }
+
+QRect CaptionCueListView::removeButtonRect(int row) const
+{
+    return delegate_->removeRect(visualRect(model_->index(row)));
+}
 
 void CaptionCueListView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
@@ -206,7 +320,8 @@ void CaptionCueListView::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 void CaptionCueListView::fitHeight()
 {
-    QStyleOptionViewItem option;
-    const int entry = delegate_->sizeHint(option, {}).height();
-    setFixedHeight(entry * model_->rowCount());
+    const int margins = delegate_->options().time == CaptionCueListOptions::Time::startBadge ? 2 * badgeListInset : 0;
+    const int full = delegate_->entryHeight() * model_->rowCount() + margins;
+    const int most = delegate_->options().maximumHeight;
+    setFixedHeight(most > 0 ? std::min(full, most) : full);
 }
