@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kSubtitleSymbol = QStringLiteral("captions.bubble.fill");
-
 QString fileName(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName(); }
 
 // As the notes of generated subtitle files read.
@@ -26,6 +24,11 @@ QString lineCount(const LocalizationCenter& l10n, qsizetype count)
 }
 
 } // namespace
+
+QString subtitleSymbol()
+{
+    return QStringLiteral("captions.bubble.fill");
+}
 
 QString subtitleFormatTitle(SubtitleExportFormat format) { return toString(format).toUpper(); }
 
@@ -66,7 +69,7 @@ std::optional<VideoToolView::Summary> subtitleBatchSummary(const Job& job, Subti
         return std::nullopt;
     const QString title =
         formatText(countText(l10n, QStringLiteral("Generated %@ for %n file(s)"), written), {subtitleFormatTitle(format)});
-    return VideoToolView::Summary{{title, std::nullopt, false}, kSubtitleSymbol, {}};
+    return VideoToolView::Summary{{title, std::nullopt, false}, subtitleSymbol(), {}};
 }
 
 QString transcriptText(const QList<CaptionCue>& cues)
@@ -113,7 +116,7 @@ std::optional<QUrl> saveSubtitles(const VideoToolView::RunContext& run, Subtitle
                                              false};
     store.setLastStatusBanner(banner);
     if (run.toast)
-        run.toast(banner, kSubtitleSymbol, savedSubtitlesToastSeconds);
+        run.toast(banner, subtitleSymbol(), savedSubtitlesToastSeconds);
     return *written;
 }
 

@@ -21,6 +21,9 @@ class LocalizationCenter;
 inline constexpr double savedSubtitlesToastSeconds = 4.0;
 inline constexpr double copiedTranscriptToastSeconds = 3.0;
 
+// The tab's symbol: its run button and its summaries.
+QString subtitleSymbol();
+
 // "SRT", "VTT" or "TXT", as titles put the format.
 QString subtitleFormatTitle(SubtitleExportFormat format);
 

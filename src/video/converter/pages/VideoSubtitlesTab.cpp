@@ -24,7 +24,6 @@
 namespace {
 
 const QColor kWarningOrange(255, 149, 0);
-const QString kSubtitleSymbol = QStringLiteral("captions.bubble.fill");
 
 QString languageTitle(SubtitleLanguage language)
 {
@@ -136,7 +135,7 @@ VideoSubtitlesTab::VideoSubtitlesTab(VideoToolView::RunContext run, const ToolTh
     auto* controls = new QVBoxLayout(runControls_);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(14);
-    runButton_ = videoRunButton(QString(), kSubtitleSymbol, theme, themeManager, runControls_, [this] {
+    runButton_ = videoRunButton(QString(), subtitleSymbol(), theme, themeManager, runControls_, [this] {
         if (run_.store.files().size() >= 2)
             startSubtitleBatch(run_);
         else
