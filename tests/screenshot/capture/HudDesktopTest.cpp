@@ -122,7 +122,9 @@ TEST_F(CaptureHUDOnDesktop, AClickInAnotherApplicationClosesItAtOnceButAClickOnT
 {
     hud->show();
     ASSERT_TRUE(waitUntil([&] { return onScreen(); }));
-    const QRect bar = geometryOnRoot(panelWindow());
+    // Mapped first, then placed: the click waits for the bar's place.
+    const QRect bar = AllInOneCaptureHUDLayout::frame(hud->view()->sizeHint(), workArea());
+    ASSERT_TRUE(waitUntil([&] { return geometryOnRoot(panelWindow()) == bar; }));
     // A point of the bar between its rows, on no button.
     movePointer(QPoint(bar.right() - 3, bar.center().y()));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
