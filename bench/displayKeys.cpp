@@ -25,9 +25,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -109,7 +111,9 @@ int run(const QStringList& arguments)
         err << "no focused xev window\n";
         return 1;
     }
-    const auto floor = timed(runs, [&] {
+    // Each press is timed from the launch to its event; the waits around it are not.
+    std::vector<double> floor;
+    const bool floorRan = !timed(runs, [&] {
         xev.readAllStandardOutput();
         QByteArray log;
         QProcess key;
@@ -120,9 +124,10 @@ int run(const QStringList& arguments)
             xev.waitForReadyRead(1);
             log += xev.readAllStandardOutput();
         }
+        floor.push_back(clock.nsecsElapsed() / 1e6);
         key.waitForFinished();
         return log.contains("KeyPress event");
-    });
+    }).empty();
 
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));
@@ -168,29 +173,35 @@ int run(const QStringList& arguments)
         while (auto* event = xcb_poll_for_event(watch.connection.get()))
             std::free(event);
     };
-    const auto ours = timed(runs, [&] {
+    // This thread sleeps until the watch connection or the program has an event,
+    // as the program's own thread does, so it takes no core from the server.
+    QSocketNotifier watchReadable(xcb_get_file_descriptor(watch.connection.get()), QSocketNotifier::Read);
+    std::vector<double> ours;
+    const bool oursRan = !timed(runs, [&] {
         manager.osd().hide();
         QCoreApplication::processEvents();
         QThread::msleep(50);
         drain();
         bool mapped = false;
         QProcess key;
+        QTimer giveUp;
+        giveUp.start(timeoutMs);
         QElapsedTimer clock;
         clock.start();
         pressKey(key);
         // The indicator is the only window shown meanwhile; the one in this process tells it apart from a frame's.
-        const bool ok = serveUntil([&] {
-                            while (auto* event = xcb_poll_for_event(watch.connection.get())) {
-                                mapped = mapped || ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && manager.osd().isShown());
-                                std::free(event);
-                            }
-                            return mapped;
-                        },
-                        clock)
-                            .has_value();
+        while (!mapped && giveUp.isActive()) {
+            while (auto* event = xcb_poll_for_event(watch.connection.get())) {
+                mapped = mapped || ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && manager.osd().isShown());
+                std::free(event);
+            }
+            if (!mapped)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        ours.push_back(clock.nsecsElapsed() / 1e6);
         key.waitForFinished();
-        return ok;
-    });
+        return mapped;
+    }).empty();
 
     // A slider dragged from 100 % down to 10 % and back over 3 s, 60 positions a second.
     manager.osd().hide();
@@ -211,10 +222,13 @@ int run(const QStringList& arguments)
     serveUntil([&] { return settle.elapsed() > 300; }, settle);
     const size_t frames = monitor.setFrames().size() - before;
 
-    if (floor.empty() || ours.empty()) {
+    if (!floorRan || !oursRan) {
         err << "a run failed\n";
         return 1;
     }
+    // The first of each was the warm-up.
+    floor.erase(floor.begin());
+    ours.erase(ours.begin());
     out << QStringLiteral("displayKeys: %1 presses of XF86MonBrightnessDown (medians)\n").arg(runs);
     out << QStringLiteral("  key to indicator MapNotify: ours %1 ms, key to xev KeyPress %2 ms, ratio ours/floor %3\n")
                .arg(median(ours), 0, 'f', 2)
