@@ -563,6 +563,8 @@ RemoveBackgroundStore::computeCutout(const PreviewSource& source, const std::opt
             else if (auto full = loadUprightImage(filePath(source.url)))
                 modelInput = std::move(*full);
             fromSource = modelInput.size() == computed.fullSize;
+            if (stop.stop_requested())
+                return std::unexpected(JobError::cancelled());
         }
         auto mask = segmenter->segment(modelInput);
         modelInput = {};
