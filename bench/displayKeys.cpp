@@ -1,8 +1,9 @@
 // The brightness key and the level writes on the dummy X server (scripts/with-display
 // --dummy), with a simulated DDC monitor behind DUMMY1's connector: the time from
 // `xdotool key XF86MonBrightnessDown` over DUMMY1 to the indicator's MapNotify, beside
-// the same key's KeyPress reaching a focused `xev` before Brimora grabs it (the floor),
-// and the frames the monitor receives while a slider is dragged for 3 s at 60 Hz.
+// the same key's KeyPress reaching a focused `xev` while Brimora holds no key (the floor),
+// in turns round by round, and the frames the monitor receives while a slider is
+// dragged for 3 s at 60 Hz.
 
 #include "BenchRegistry.h"
 #include "OnDisplay.h"
@@ -25,9 +26,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -109,21 +112,6 @@ int run(const QStringList& arguments)
         err << "no focused xev window\n";
         return 1;
     }
-    const auto floor = timed(runs, [&] {
-        xev.readAllStandardOutput();
-        QByteArray log;
-        QProcess key;
-        QElapsedTimer clock;
-        clock.start();
-        pressKey(key);
-        while (!log.contains("KeyPress event") && clock.elapsed() < timeoutMs) {
-            xev.waitForReadyRead(1);
-            log += xev.readAllStandardOutput();
-        }
-        key.waitForFinished();
-        return log.contains("KeyPress event");
-    });
-
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));
     GlobalHotKeyRegistry hotKeys(std::make_unique<X11HotKeySystem>());
@@ -168,7 +156,40 @@ int run(const QStringList& arguments)
         while (auto* event = xcb_poll_for_event(watch.connection.get()))
             std::free(event);
     };
-    const auto ours = timed(runs, [&] {
+    // This thread sleeps until the watch connection or the program has an event,
+    // as the program's own thread does, so it takes no core from the server.
+    QSocketNotifier watchReadable(xcb_get_file_descriptor(watch.connection.get()), QSocketNotifier::Read);
+    auto waitFor = [&](const std::function<bool()>& condition) {
+        QTimer giveUp;
+        giveUp.start(timeoutMs);
+        while (!condition() && giveUp.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return condition();
+    };
+    // Each press is timed from the launch to its event; the waits around it are not.
+    // The floor: the key reaching the focused xev with the keys not taken.
+    auto floorPress = [&]() -> std::optional<double> {
+        manager.setMediaKeysEnabled(false);
+        if (!waitFor([&] { return !manager.isMediaKeyTapActive(); }))
+            return std::nullopt;
+        xev.readAllStandardOutput();
+        QByteArray log;
+        QProcess key;
+        QElapsedTimer clock;
+        clock.start();
+        pressKey(key);
+        while (!log.contains("KeyPress event") && clock.elapsed() < timeoutMs) {
+            xev.waitForReadyRead(1);
+            log += xev.readAllStandardOutput();
+        }
+        const double ms = clock.nsecsElapsed() / 1e6;
+        key.waitForFinished();
+        return log.contains("KeyPress event") ? std::optional(ms) : std::nullopt;
+    };
+    auto oursPress = [&]() -> std::optional<double> {
+        manager.setMediaKeysEnabled(true);
+        if (!waitFor([&] { return manager.isMediaKeyTapActive(); }))
+            return std::nullopt;
         manager.osd().hide();
         QCoreApplication::processEvents();
         QThread::msleep(50);
@@ -179,18 +200,29 @@ int run(const QStringList& arguments)
         clock.start();
         pressKey(key);
         // The indicator is the only window shown meanwhile; the one in this process tells it apart from a frame's.
-        const bool ok = serveUntil([&] {
-                            while (auto* event = xcb_poll_for_event(watch.connection.get())) {
-                                mapped = mapped || ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && manager.osd().isShown());
-                                std::free(event);
-                            }
-                            return mapped;
-                        },
-                        clock)
-                            .has_value();
+        waitFor([&] {
+            while (auto* event = xcb_poll_for_event(watch.connection.get())) {
+                mapped = mapped || ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && manager.osd().isShown());
+                std::free(event);
+            }
+            return mapped;
+        });
+        const double ms = clock.nsecsElapsed() / 1e6;
         key.waitForFinished();
-        return ok;
-    });
+        return mapped ? std::optional(ms) : std::nullopt;
+    };
+    // In turns, after one untimed round of each.
+    std::vector<double> floor, ours;
+    bool pressesRan = true;
+    for (int round = 0; round <= runs && pressesRan; ++round) {
+        const auto f = floorPress();
+        const auto o = f ? oursPress() : std::nullopt;
+        pressesRan = f && o;
+        if (pressesRan && round > 0) {
+            floor.push_back(*f);
+            ours.push_back(*o);
+        }
+    }
 
     // A slider dragged from 100 % down to 10 % and back over 3 s, 60 positions a second.
     manager.osd().hide();
@@ -211,15 +243,16 @@ int run(const QStringList& arguments)
     serveUntil([&] { return settle.elapsed() > 300; }, settle);
     const size_t frames = monitor.setFrames().size() - before;
 
-    if (floor.empty() || ours.empty()) {
+    if (!pressesRan) {
         err << "a run failed\n";
         return 1;
     }
-    out << QStringLiteral("displayKeys: %1 presses of XF86MonBrightnessDown (medians)\n").arg(runs);
-    out << QStringLiteral("  key to indicator MapNotify: ours %1 ms, key to xev KeyPress %2 ms, ratio ours/floor %3\n")
+    out << QStringLiteral("displayKeys: %1 rounds of XF86MonBrightnessDown, the floor and ours in turns (medians)\n")
+               .arg(runs);
+    out << QStringLiteral("  key to indicator MapNotify: ours %1 ms, key to xev KeyPress %2 ms\n")
                .arg(median(ours), 0, 'f', 2)
-               .arg(median(floor), 0, 'f', 2)
-               .arg(median(ours) / median(floor), 0, 'f', 3);
+               .arg(median(floor), 0, 'f', 2);
+    out << "  ratio ours/floor: " << ratioText(ours, floor) << "\n";
     out << QStringLiteral("  3 s slider drag: %1 positions, %2 set frames to the monitor (%3 a second; a pair per pause)\n")
                .arg(positions)
                .arg(frames)

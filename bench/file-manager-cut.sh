@@ -2,7 +2,8 @@
 # Moving cut files in PCManFM with brimora's cut tracking on and off: 200 files
 # cut in a folder `src` (Ctrl+A, Ctrl+X), then Ctrl+V in `dst`, timed from just
 # before the paste key until all 200 are in `dst`. brimora runs in the tray in
-# both modes with a fresh HOME; only its "finder.cutPaste.enabled" differs.
+# both modes with a fresh HOME; only its "finder.cutPaste.enabled" differs. The
+# two modes run in turns, round by round.
 #
 #   bench/file-manager-cut.sh [--runs N] [--files N] [--brimora PATH]
 #
@@ -95,13 +96,15 @@ one_run() {
   stop_tree "$brimora_pid"
 }
 
-declare -A medians
-for mode in true false; do
-  times=()
-  for ((r = 0; r < runs; r++)); do times+=("$(one_run "$mode")"); done
-  medians[$mode]=$(printf '%s\n' "${times[@]}" | stats | awk '{ print $1 }')
-done
-echo "input: $files files of a few bytes moved by PCManFM's Ctrl+V; $runs runs each, medians"
-echo "tracking on:  ${medians[true]} ms"
-echo "tracking off: ${medians[false]} ms"
-echo "ratio on/off: $(ratio "${medians[true]}" "${medians[false]}")"
+on_run() { elapsed_ms=$(one_run true); }
+off_run() { elapsed_ms=$(one_run false); }
+warmup=0
+alternate_rounds on_run off_run "tracking off"
+echo "input: $files files of a few bytes moved by PCManFM's Ctrl+V; $runs rounds, on and off in turns"
+report_rounds "time from Ctrl+V until every file is in dst (ms)" "tracking on" "tracking off" "off"
+# The median of the per-round ratios and their spread.
+for ((i = 0; i < runs; i++)); do echo "${ours[i]} ${theirs[i]}"; done |
+  awk '$2 > 0 { print $1 / $2 }' | sort -g |
+  awk -v n="$runs" '{ v[NR] = $1 }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "ratio on/off: %.3f (median of %d per-round ratios, spread %.3f-%.3f)\n", m, n, v[1], v[NR] }'

@@ -16,11 +16,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -45,6 +48,7 @@ def mask_of(image):
 
 mask_of(np.zeros((8, 8, 3), np.uint8))
 start = time.perf_counter()
+cpu = time.process_time()
 if mode == "preview":
     image = cv2.imread(source, cv2.IMREAD_REDUCED_COLOR_2)
     h, w = image.shape[:2]
@@ -60,18 +64,30 @@ cutout[:, :, 3] = (alpha * 255 + 0.5).astype(np.uint8)
 if mode == "save":
     cv2.imwrite(output, cutout)
 elapsed = (time.perf_counter() - start) * 1000
+cpu = (time.process_time() - cpu) * 1000
 if mode == "preview":
     cv2.imwrite(output, cutout)
+print("cpu %.3f" % cpu)
 print("op %.3f" % elapsed)
 )PY";
 
-// Waits, serving events, until done() holds.
+// Waits, serving events, until done() holds. The thread sleeps between events,
+// as the GUI thread does: processEvents with a time limit ignores
+// WaitForMoreEvents and would spin on a core the work needs.
 template <typename Condition>
 void serveUntil(Condition done)
 {
-    QEventLoop loop;
     while (!done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// CPU milliseconds of this process so far, every thread included.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // Our side, in a process of its own: the store's preview, or (after it) its Save.
@@ -86,23 +102,28 @@ int runOurs(const QString& mode, const QString& input, const QString& output)
     const auto source = RemoveBackgroundStore::PreviewSource::file(QUrl::fromLocalFile(input));
     QElapsedTimer clock;
     clock.start();
+    double cpu = processCpuMs();
     store.select(source);
     serveUntil([&] { return !store.isProcessingPreview(); });
     double ms = clock.nsecsElapsed() / 1e6;
     if (store.cutoutImage().isNull())
         return 1;
     if (mode == QLatin1String("preview")) {
-        QTextStream(stdout) << "op " << ms << "\n";
+        QTextStream(stdout) << "cpu " << processCpuMs() - cpu << "\nop " << ms << "\n";
         return BackgroundRemoval::writePNG(store.cutoutImage(), output) ? 0 : 1;
     }
     clock.restart();
+    cpu = processCpuMs();
     QFuture<RemoveBackgroundStore::CutoutResult> cutout = store.fullResolutionCutout(source, store.removal());
+    // The watcher's signal wakes the waiting thread when the cut-out is done.
+    QFutureWatcher<RemoveBackgroundStore::CutoutResult> finished;
+    finished.setFuture(cutout);
     serveUntil([&] { return cutout.isFinished(); });
     const RemoveBackgroundStore::CutoutResult result = cutout.result();
     if (!result || !BackgroundRemoval::writePNG(*result, output))
         return 1;
     ms = clock.nsecsElapsed() / 1e6;
-    QTextStream(stdout) << "op " << ms << "\n";
+    QTextStream(stdout) << "cpu " << processCpuMs() - cpu << "\nop " << ms << "\n";
     return 0;
 }
 
@@ -152,31 +173,64 @@ double maskIoU(const QString& ours, const QString& peer)
     return either ? double(both) / double(either) : 1.0;
 }
 
-struct Side {
+// One side's figures of one run, read from what the process printed and from /usr/bin/time.
+struct Run {
     double opMs = 0;
+    double cpuMs = 0;
     double wallMs = 0;
     double peakMiB = 0;
 };
 
-// `runs` runs after a warm-up: medians of the printed "op" time, the wall time and the peak size.
-std::optional<Side> measure(int runs, const QString& program, const QStringList& arguments)
+std::optional<Run> measuredRun(const QString& program, const QStringList& arguments)
 {
-    std::vector<double> op, wall, peak;
-    for (int i = 0; i <= runs; ++i) {
-        const auto run = peertiming::measuredProcess(program, arguments);
-        if (!run)
-            return std::nullopt;
-        const QString printed = QString::fromUtf8(run->output);
-        const qsizetype at = printed.lastIndexOf(QLatin1String("op "));
+    const auto run = peertiming::measuredProcess(program, arguments);
+    if (!run)
+        return std::nullopt;
+    const QString printed = QString::fromUtf8(run->output);
+    const auto value = [&](QLatin1String name) -> std::optional<double> {
+        const qsizetype at = printed.lastIndexOf(name);
         if (at < 0)
+            return std::nullopt;
+        return printed.mid(at + name.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+    };
+    const auto op = value(QLatin1String("op "));
+    const auto cpu = value(QLatin1String("cpu "));
+    if (!op || !cpu)
+        return std::nullopt;
+    return Run{*op, *cpu, run->ms, run->peakMiB};
+}
+
+// Both sides of a run, per round.
+struct Sides {
+    std::vector<Run> ours;
+    std::vector<Run> peer;
+};
+
+// A warm-up of each, then `rounds` rounds with ours and the peer in turns.
+std::optional<Sides> measureInTurns(int rounds, const QString& oursProgram, const QStringList& oursArguments,
+                                    const QString& peerProgram, const QStringList& peerArguments, bool& oursFailed)
+{
+    Sides sides;
+    for (int i = 0; i <= rounds; ++i) {
+        const auto ours = measuredRun(oursProgram, oursArguments);
+        oursFailed = !ours;
+        const auto peer = ours ? measuredRun(peerProgram, peerArguments) : std::nullopt;
+        if (!ours || !peer)
             return std::nullopt;
         if (i == 0)
             continue;
-        op.push_back(printed.mid(at + 3).trimmed().toDouble());
-        wall.push_back(run->ms);
-        peak.push_back(run->peakMiB);
+        sides.ours.push_back(*ours);
+        sides.peer.push_back(*peer);
     }
-    return Side{peertiming::median(op), peertiming::median(wall), peertiming::median(peak)};
+    return sides;
+}
+
+std::vector<double> field(const std::vector<Run>& runs, double Run::*member)
+{
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(run.*member);
+    return values;
 }
 
 QString fixed(double value, int decimals = 1) { return QString::number(value, 'f', decimals); }
@@ -206,26 +260,34 @@ int removeBackground(const QStringList& arguments)
     const int runs = peertiming::runsFrom(arguments, 3);
     const QString python = QStringLiteral("/usr/bin/python3");
     out << "input: " << sourceWidth << " x " << sourceHeight << " JPEG; " << runs
-        << " runs after a warm-up, each a whole process with the model loaded before the clock; peer: Debian "
+        << " rounds after a warm-up, ours and the peer in turns, each a whole process with the model loaded before the clock; peer: Debian "
            "python3-opencv, same model and pre-processing\n";
     for (const QString& mode : {QStringLiteral("preview"), QStringLiteral("save")}) {
         const QString oursOut = dir.filePath(QStringLiteral("ours-%1.png").arg(mode));
         const QString peerOut = dir.filePath(QStringLiteral("peer-%1.png").arg(mode));
-        const auto ours = measure(runs, QCoreApplication::applicationFilePath(),
-                                  {QStringLiteral("removeBackground"), QStringLiteral("--child"), mode, input, oursOut});
-        const auto peer = measure(runs, python, {script, mode, model, input, peerOut});
-        if (!ours || !peer) {
+        bool oursFailed = false;
+        const auto sides =
+            measureInTurns(runs, QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("removeBackground"), QStringLiteral("--child"), mode, input, oursOut}, python,
+                           {script, mode, model, input, peerOut}, oursFailed);
+        if (!sides) {
             out << "removeBackground " << mode << ": "
-                << (ours ? "the peer failed (python3-opencv: bench/install-peers)" : "our side failed") << "\n";
+                << (oursFailed ? "our side failed" : "the peer failed (python3-opencv: bench/install-peers)") << "\n";
             return 1;
         }
+        using peertiming::median;
+        const auto ours = [&](double Run::*member) { return field(sides->ours, member); };
+        const auto peer = [&](double Run::*member) { return field(sides->peer, member); };
         const char* what = mode == QLatin1String("preview") ? "1200-pixel preview" : "4000x3000 save (PNG written)";
-        out << what << ": ours " << fixed(ours->opMs) << " ms (process " << fixed(ours->wallMs) << " ms), peak "
-            << fixed(ours->peakMiB) << " MiB; peer " << fixed(peer->opMs) << " ms (process " << fixed(peer->wallMs)
-            << " ms), peak " << fixed(peer->peakMiB) << " MiB\n";
-        out << what << " ratio ours/peer: time " << fixed(ours->opMs / peer->opMs, 3) << ", peak memory "
-            << fixed(ours->peakMiB / peer->peakMiB, 3) << "; mask IoU " << fixed(maskIoU(oursOut, peerOut), 4)
-            << "\n";
+        out << what << ": ours " << fixed(median(ours(&Run::opMs))) << " ms, CPU " << fixed(median(ours(&Run::cpuMs)))
+            << " ms (process " << fixed(median(ours(&Run::wallMs))) << " ms), peak "
+            << fixed(median(ours(&Run::peakMiB))) << " MiB; peer " << fixed(median(peer(&Run::opMs))) << " ms, CPU "
+            << fixed(median(peer(&Run::cpuMs))) << " ms (process " << fixed(median(peer(&Run::wallMs)))
+            << " ms), peak " << fixed(median(peer(&Run::peakMiB))) << " MiB\n";
+        out << what << " ratio ours/peer: time " << peertiming::ratioText(ours(&Run::opMs), peer(&Run::opMs))
+            << "; CPU time " << peertiming::ratioText(ours(&Run::cpuMs), peer(&Run::cpuMs)) << "; peak memory "
+            << fixed(median(ours(&Run::peakMiB)) / median(peer(&Run::peakMiB)), 3) << "; mask IoU "
+            << fixed(maskIoU(oursOut, peerOut), 4) << "\n";
     }
     return 0;
 }

@@ -44,6 +44,9 @@ public:
     // Takes the clipboard with this data as one of our own writes: the owner
     // change it causes is counted now, so the returned count covers it.
     virtual qint64 writeOwn(QMimeData* data) = 0;
+    // False when the latest change left the clipboard with no owner, so there
+    // is nothing to read; true when it has one or that is not known.
+    virtual bool hasOwner() { return true; }
 
     // The X11 clipboard of DISPLAY, else one that stays empty.
     static Pasteboard& shared();

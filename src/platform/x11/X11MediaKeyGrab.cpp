@@ -160,8 +160,10 @@ void X11MediaKeyGrab::handlePress(const xcb_key_press_event_t* event)
         press.shift = event->state & XCB_MOD_MASK_SHIFT;
         press.alt = altMask_ && (event->state & altMask_);
         press.pointer = QPoint(event->root_x, event->root_y);
-        if (auto pointer = X11::reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, root_), nullptr)))
-            press.pointer = QPoint(pointer->root_x, pointer->root_y);
+        // The press carries where the pointer was on this screen; a round trip only when it is on another.
+        if (!event->same_screen)
+            if (auto pointer = X11::reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, root_), nullptr)))
+                press.pointer = QPoint(pointer->root_x, pointer->root_y);
         swallow = decide_(press);
     }
     // A passed key is replayed to the focus, which then sees its release, not us.

@@ -33,6 +33,12 @@ X11Pasteboard::~X11Pasteboard()
 
 qint64 X11Pasteboard::changeCount() { return counter_->count(); }
 
+bool X11Pasteboard::hasOwner()
+{
+    counter_->count();
+    return !counter_->ownerGone();
+}
+
 QFuture<PasteboardRead> X11Pasteboard::read(const QList<Wanted>& wanted, bool firstOnly)
 {
     auto promise = std::make_shared<QPromise<PasteboardRead>>();

@@ -21,6 +21,7 @@ public:
     qint64 changeCount() override;
     QFuture<PasteboardRead> read(const QList<Wanted>& wanted, bool firstOnly) override;
     qint64 writeOwn(QMimeData* data) override;
+    bool hasOwner() override;
 
 private:
     explicit X11Pasteboard(std::unique_ptr<X11SelectionOwnerCounter> counter);

@@ -59,9 +59,9 @@ bool X11SelectionOwnerCounter::drain()
                 ownChanges_.removeAt(own);
             } else if (notice->selection == selection_) {
                 ++count_;
-                ownerTime_ = notice->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
-                                 ? notice->selection_timestamp
-                                 : XCB_CURRENT_TIME;
+                const bool set = notice->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER;
+                ownerTime_ = set ? notice->selection_timestamp : XCB_CURRENT_TIME;
+                ownerGone_ = !set || notice->owner == XCB_NONE;
                 counted = true;
             }
         }
@@ -78,7 +78,9 @@ qint64 X11SelectionOwnerCounter::count()
 
 qint64 X11SelectionOwnerCounter::countOwnChange(xcb_window_t owner)
 {
-    if (owner != XCB_NONE)
+    if (owner != XCB_NONE) {
         ownChanges_.append(owner);
+        ownerGone_ = false;
+    }
     return ++count_;
 }

@@ -27,6 +27,9 @@ public:
     // When the latest counted owner took the selection; a drag source serves
     // its data for that time.
     xcb_timestamp_t ownerTime() const { return ownerTime_; }
+    // Whether the latest counted change left the selection with no owner (its
+    // owner gave it up, or its window or client went).
+    bool ownerGone() const { return ownerGone_; }
     xcb_connection_t* connection() const { return connection_.get(); }
     xcb_atom_t selection() const { return selection_; }
 
@@ -45,5 +48,6 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     qint64 count_ = 0;
     xcb_timestamp_t ownerTime_ = XCB_CURRENT_TIME;
+    bool ownerGone_ = false;
     QList<xcb_window_t> ownChanges_;
 };

@@ -73,9 +73,10 @@ void DisplayManager::setBrightness(double level, quint32 displayID, bool showOSD
         break;
     }
     const QString name = d->name;
-    Q_EMIT displaysChanged();
+    // The indicator first: what follows the change (the pages and the tray) is not on the key's path.
     if (showOSD)
         osd_->show(displayID, name, brightnessSymbol, false, x);
+    Q_EMIT displaysChanged();
 }
 
 void DisplayManager::setVolume(double level, quint32 displayID, bool showOSD)
@@ -94,9 +95,9 @@ void DisplayManager::setVolume(double level, quint32 displayID, bool showOSD)
     writeDDC(displayID, d->name, DDCControl::volume, raw);
     const QString name = d->name;
     const bool muted = d->isMuted;
-    Q_EMIT displaysChanged();
     if (showOSD)
         osd_->show(displayID, name, muted ? mutedSymbol : volumeSymbol, muted, x);
+    Q_EMIT displaysChanged();
 }
 
 void DisplayManager::toggleMute(quint32 displayID, bool showOSD)
@@ -111,9 +112,9 @@ void DisplayManager::toggleMute(quint32 displayID, bool showOSD)
     writeDDC(displayID, d->name, DDCControl::mute, value);
     const QString name = d->name;
     const double volume = d->volume;
-    Q_EMIT displaysChanged();
     if (showOSD)
         osd_->show(displayID, name, muted ? mutedSymbol : volumeSymbol, muted, volume);
+    Q_EMIT displaysChanged();
 }
 
 void DisplayManager::applyCapabilitySnapshot(const DDCCapabilitySnapshot& c, quint32 displayID)

@@ -111,6 +111,13 @@ DisplayOSDController::DisplayOSDController(ScreenLookup screens, std::unique_ptr
     hideTimer_.setSingleShot(true);
     hideTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&hideTimer_, &QTimer::timeout, [this] { hide(); });
+    releaseTimer_.setSingleShot(true);
+    QObject::connect(&releaseTimer_, &QTimer::timeout, [this] {
+        if (shown_)
+            return;
+        panel_.reset();
+        view_ = nullptr;
+    });
 }
 
 DisplayOSDController::~DisplayOSDController() { hide(); }
@@ -127,10 +134,14 @@ void DisplayOSDController::show(quint32 displayID, const QString& displayName, c
                                 double level)
 {
     hideTimer_.stop();
+    releaseTimer_.stop();
+    shown_ = true;
     if (!panel_) {
+        // Passed by the window manager: mapping it is the server's alone, with no
+        // round of the manager's on the key's path; it is raised on every show.
         panel_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                                         | Qt::WindowDoesNotAcceptFocus
-                                                        | Qt::WindowTransparentForInput);
+                                                        | Qt::WindowTransparentForInput | Qt::BypassWindowManagerHint);
         panel_->setAttribute(Qt::WA_TranslucentBackground);
         panel_->setAttribute(Qt::WA_ShowWithoutActivating);
         panel_->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
@@ -169,9 +180,9 @@ void DisplayOSDController::show(quint32 displayID, const QString& displayName, c
 void DisplayOSDController::hide()
 {
     hideTimer_.stop();
+    shown_ = false;
     if (!panel_)
         return;
     panel_->hide();
-    panel_.reset();
-    view_ = nullptr;
+    releaseTimer_.start(keepWindowMs);
 }

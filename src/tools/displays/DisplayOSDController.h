@@ -32,10 +32,12 @@ private:
 };
 
 // The floating level indicator the keys show on a display; hidden 1.25 s
-// after the last show. It takes no input and never the focus.
+// after the last show. It takes no input and never the focus. Its window is
+// kept a minute after it hides, so the next key of a burst only maps it again.
 class DisplayOSDController {
 public:
     static constexpr int hideDelayMs = 1250;
+    static constexpr int keepWindowMs = 60000;
     static constexpr int segmentCount = 16;
     // A display's screen rectangle and the part of it free of panels.
     struct ScreenFrames {
@@ -49,7 +51,8 @@ public:
 
     void show(quint32 displayID, const QString& displayName, const QString& symbol, bool isMuted, double level);
     void hide();
-    bool isShown() const { return panel_ != nullptr; }
+    bool isShown() const { return shown_; }
+    // The indicator's window, kept a while after it hides; null once let go.
     QWidget* panel() const { return panel_.get(); }
 
     // Top-left position: centred on the frame, its bottom max(14 % of the
@@ -61,5 +64,7 @@ private:
     std::unique_ptr<FloatingPanelSystem> windowSystem_;
     std::unique_ptr<QWidget> panel_;
     DisplayOSDPanelView* view_ = nullptr;
+    bool shown_ = false;
     QTimer hideTimer_;
+    QTimer releaseTimer_;
 };

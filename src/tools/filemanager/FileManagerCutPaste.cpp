@@ -115,6 +115,10 @@ void FileManagerCutPaste::clipboardChanged()
 void FileManagerCutPaste::readCut(qint64 changeCount)
 {
     delete reads_;
+    reads_ = nullptr;
+    // Emptied (as a file manager does once it has pasted a cut): nothing to ask anyone.
+    if (!services_.pasteboard->hasOwner())
+        return;
     reads_ = new QObject(this);
     QObject* reads = reads_;
     const auto current = [this, changeCount] { return services_.pasteboard->changeCount() == changeCount; };

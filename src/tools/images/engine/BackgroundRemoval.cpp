@@ -3,6 +3,7 @@
 #include "imaging/GaussianBlur.h"
 #include "imaging/ImageEncoders.h"
 #include "imaging/OrientedImage.h"
+#include "imaging/ParallelRows.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "tools/images/engine/ISNetSegmenter.h"
 #include "tools/images/engine/ImageToolErrors.h"
@@ -170,23 +171,30 @@ QImage maskedImage(const QImage& source, const SubjectMask& mask)
     if (result.isNull() || mask.isEmpty())
         return result;
     const MaskSampler sampler(mask, result.width());
-    for (int y = 0; y < result.height(); ++y) {
-        int y0 = 0, y1 = 0;
-        float wy = 0;
-        MaskSampler::axis(y, result.height(), mask.height, y0, y1, wy);
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
-            const size_t i = size_t(x);
-            const float top = mask.at(sampler.x0[i], y0) * (1 - sampler.wx[i]) + mask.at(sampler.x1[i], y0) * sampler.wx[i];
-            const float bottom =
-                mask.at(sampler.x0[i], y1) * (1 - sampler.wx[i]) + mask.at(sampler.x1[i], y1) * sampler.wx[i];
-            const float m = std::clamp(top * (1 - wy) + bottom * wy, 0.0f, 1.0f);
-            const QRgb p = line[x];
-            // Premultiplied: every channel scales with the alpha.
-            const auto scale = [m](int c) { return int(std::lround(c * m)); };
-            line[x] = qRgba(scale(qRed(p)), scale(qGreen(p)), scale(qBlue(p)), scale(qAlpha(p)));
+    const int width = result.width();
+    const int height = result.height();
+    // A full-size photo is tens of millions of pixels: rows in parallel.
+    parallelRows(height, 16, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            int y0 = 0, y1 = 0;
+            float wy = 0;
+            MaskSampler::axis(y, height, mask.height, y0, y1, wy);
+            const float* above = &mask.values[size_t(y0) * size_t(mask.width)];
+            const float* below = &mask.values[size_t(y1) * size_t(mask.width)];
+            auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const size_t i = size_t(x);
+                const float wx = sampler.wx[i];
+                const float top = above[sampler.x0[i]] * (1 - wx) + above[sampler.x1[i]] * wx;
+                const float bottom = below[sampler.x0[i]] * (1 - wx) + below[sampler.x1[i]] * wx;
+                const float m = std::clamp(top * (1 - wy) + bottom * wy, 0.0f, 1.0f);
+                const QRgb p = line[x];
+                // Premultiplied: every channel scales with the alpha; halves round up.
+                const auto scale = [m](uint c) { return uint(float(c) * m + 0.5f); };
+                line[x] = (scale(qAlpha(p)) << 24) | (scale(qRed(p)) << 16) | (scale(qGreen(p)) << 8) | scale(qBlue(p));
+            }
         }
-    }
+    });
     return result;
 }
 
@@ -210,14 +218,19 @@ std::expected<Subject, JobError> extractSubject(const QImage& image, SubjectSegm
     auto mask = segmenter->segment(image);
     if (!mask)
         return std::unexpected(mask.error());
+    return subjectWithMask(image, std::move(*mask), stop);
+}
+
+std::expected<Subject, JobError> subjectWithMask(const QImage& image, SubjectMask mask, const std::stop_token& stop)
+{
     if (stop.stop_requested())
         return std::unexpected(JobError::cancelled());
-    if (!hasSubject(*mask))
+    if (!hasSubject(mask))
         return std::unexpected(failure(Failure::noForegroundDetected));
-    QImage subject = maskedImage(image, *mask);
+    QImage subject = maskedImage(image, mask);
     if (stop.stop_requested())
         return std::unexpected(JobError::cancelled());
-    return std::make_shared<const ExtractedSubject>(image, std::move(subject), std::move(*mask));
+    return std::make_shared<const ExtractedSubject>(image, std::move(subject), std::move(mask));
 }
 
 std::expected<QImage, JobError> render(const Settings& settings, const ExtractedSubject& subject,
@@ -259,10 +272,11 @@ std::expected<QImage, JobError> render(const Settings& settings, const Extracted
 
 std::optional<QByteArray> pngData(const QImage& image)
 {
-    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
-    if (auto bytes = encodePNG(straight, PngFilter::adaptive))
+    // The encoder takes the premultiplied image and unpremultiplies as it lays out the rows.
+    if (auto bytes = encodePNG(image, PngFilter::adaptive))
         return bytes;
     // Qt's own writer takes what the libpng path refuses (a source's colour space among others).
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !straight.save(&buffer, "PNG"))

@@ -80,6 +80,10 @@ using Subject = std::shared_ptr<const ExtractedSubject>;
 // Segments image with the shared segmenter (or the one given).
 std::expected<Subject, JobError> extractSubject(const QImage& image, SubjectSegmenter* segmenter = nullptr,
                                                 const std::stop_token& stop = {});
+// The subject of image cut with a mask already made, for it or for a larger
+// copy of the same picture; fails as extractSubject does for an empty mask.
+std::expected<Subject, JobError> subjectWithMask(const QImage& image, SubjectMask mask,
+                                                 const std::stop_token& stop = {});
 std::expected<QImage, JobError> render(const Settings& settings, const ExtractedSubject& subject,
                                        const std::stop_token& stop = {});
 std::optional<QByteArray> pngData(const QImage& image);

@@ -182,6 +182,7 @@ RemoveBackgroundStore::outputSizeEstimate(std::optional<QSize> full, std::option
 struct RemoveBackgroundStore::ComputedCutout {
     QImage previewImage;
     BackgroundRemoval::Subject subject;
+    std::shared_ptr<const SubjectMask> sourceMask;
     QImage cutout;
     QSize fullSize;
     bool isFullResolution = false;
@@ -509,7 +510,7 @@ void RemoveBackgroundStore::startPreviewComputation(quint64 serial, const Previe
             setPreviewError(result.error().userFacingMessage());
             return;
         }
-        cache_ = CutoutCache{key, result->previewImage, result->subject, result->isFullResolution};
+        cache_ = CutoutCache{key, result->previewImage, result->subject, result->isFullResolution, result->sourceMask};
         fullSourceSize_ = result->fullSize;
         previewSourceSize_ = result->previewImage.size();
         previewIsFullResolution_ = result->isFullResolution;
@@ -532,6 +533,7 @@ RemoveBackgroundStore::computeCutout(const PreviewSource& source, const std::opt
     if (cached) {
         computed.previewImage = cached->sourceCG;
         computed.subject = cached->subject;
+        computed.sourceMask = cached->sourceMask;
         computed.isFullResolution = cached->isFullResolution;
         computed.fullSize = source.isFile() ? orientedPixelSize(filePath(source.url)).value_or(computed.previewImage.size())
                                             : source.image.size();
@@ -551,7 +553,26 @@ RemoveBackgroundStore::computeCutout(const PreviewSource& source, const std::opt
             std::max(computed.fullSize.width(), computed.fullSize.height()) <= previewMaxPixelSize;
         if (stop.stop_requested())
             return std::unexpected(JobError::cancelled());
-        auto subject = BackgroundRemoval::extractSubject(computed.previewImage, segmenter, stop);
+        // The model sees the whole picture, as it will for the save: the mask
+        // serves both, and the save runs no model of its own.
+        QImage modelInput = computed.previewImage;
+        bool fromSource = computed.isFullResolution;
+        if (!fromSource) {
+            if (!source.isFile())
+                modelInput = source.image;
+            else if (auto full = loadUprightImage(filePath(source.url)))
+                modelInput = std::move(*full);
+            fromSource = modelInput.size() == computed.fullSize;
+            if (stop.stop_requested())
+                return std::unexpected(JobError::cancelled());
+        }
+        auto mask = segmenter->segment(modelInput);
+        modelInput = {};
+        if (!mask)
+            return std::unexpected(mask.error());
+        if (fromSource && !computed.isFullResolution)
+            computed.sourceMask = std::make_shared<const SubjectMask>(*mask);
+        auto subject = BackgroundRemoval::subjectWithMask(computed.previewImage, std::move(*mask), stop);
         if (!subject)
             return std::unexpected(subject.error());
         computed.subject = std::move(*subject);
@@ -579,23 +600,30 @@ RemoveBackgroundStore::fullResolutionCutout(const PreviewSource& source, const S
             return CutoutResult(BackgroundRemoval::render(removal, *subject, stop));
         });
     }
+    std::shared_ptr<const SubjectMask> mask =
+        cache_ && cache_->key == source.cacheKey() ? cache_->sourceMask : nullptr;
     std::shared_ptr<SubjectSegmenter> segmenter =
         services_.segmenter ? services_.segmenter : BackgroundRemoval::sharedSegmenter();
-    return QtConcurrent::run([source, removal, segmenter, stop] {
-        return renderFullResolution(source, removal, segmenter.get(), stop);
+    return QtConcurrent::run([source, removal, segmenter, mask, stop] {
+        return renderFullResolution(source, removal, segmenter.get(), mask.get(), stop);
     });
 }
 
 RemoveBackgroundStore::CutoutResult RemoveBackgroundStore::renderFullResolution(const PreviewSource& source,
                                                                                 const Settings& removal,
                                                                                 SubjectSegmenter* segmenter,
+                                                                                const SubjectMask* sourceMask,
                                                                                 const std::stop_token& stop)
 {
     // A full-size run leaves large buffers behind; they go whatever the outcome.
     struct ReleaseScratch {
         SubjectSegmenter* segmenter;
-        ~ReleaseScratch() { segmenter->releaseScratch(); }
-    } releaseScratch{segmenter};
+        ~ReleaseScratch()
+        {
+            if (segmenter)
+                segmenter->releaseScratch();
+        }
+    } releaseScratch{sourceMask ? nullptr : segmenter};
     QImage image = source.image;
     if (source.isFile()) {
         auto loaded = loadUprightImage(filePath(source.url));
@@ -605,7 +633,8 @@ RemoveBackgroundStore::CutoutResult RemoveBackgroundStore::renderFullResolution(
     }
     if (stop.stop_requested())
         return std::unexpected(JobError::cancelled());
-    auto subject = BackgroundRemoval::extractSubject(image, segmenter, stop);
+    auto subject = sourceMask ? BackgroundRemoval::subjectWithMask(image, *sourceMask, stop)
+                              : BackgroundRemoval::extractSubject(image, segmenter, stop);
     if (!subject)
         return std::unexpected(subject.error());
     return BackgroundRemoval::render(removal, **subject, stop);

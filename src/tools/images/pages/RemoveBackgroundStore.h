@@ -167,6 +167,8 @@ private:
         QImage sourceCG;
         BackgroundRemoval::Subject subject;
         bool isFullResolution = false;
+        // Made from the full-size source, so a save cuts with it and runs no model.
+        std::shared_ptr<const SubjectMask> sourceMask;
     };
     struct ComputedCutout;
     struct PreviewTask;
@@ -176,8 +178,10 @@ private:
                                                                  const BackgroundRemoval::Settings& removal,
                                                                  SubjectSegmenter* segmenter,
                                                                  const std::stop_token& stop);
+    // With sourceMask the picture is cut with it, else segmented afresh.
     static CutoutResult renderFullResolution(const PreviewSource& source, const BackgroundRemoval::Settings& removal,
-                                             SubjectSegmenter* segmenter, const std::stop_token& stop);
+                                             SubjectSegmenter* segmenter, const SubjectMask* sourceMask,
+                                             const std::stop_token& stop);
 
     SubjectSegmenter& segmenter() const;
     void startPreviewComputation(quint64 serial, const PreviewSource& source, std::optional<CutoutCache> cached,

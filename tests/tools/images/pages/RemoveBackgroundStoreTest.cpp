@@ -79,6 +79,8 @@ protected:
 
 TEST_F(RemoveBackgroundStoreTest, PreviewsAtFullSizeUpTo1200PixelsAndSavesFromThePreview)
 {
+    // A larger picture's preview is cut with the mask of the whole picture, so
+    // its save needs no second run.
     struct Case {
         int width, height;
         QSize preview;
@@ -87,7 +89,7 @@ TEST_F(RemoveBackgroundStoreTest, PreviewsAtFullSizeUpTo1200PixelsAndSavesFromTh
     };
     const Case cases[] = {
         {1200, 800, QSize(1200, 800), true, 1},
-        {1201, 800, QSize(1200, 799), false, 2},
+        {1201, 800, QSize(1200, 799), false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -104,7 +106,14 @@ TEST_F(RemoveBackgroundStoreTest, PreviewsAtFullSizeUpTo1200PixelsAndSavesFromTh
         EXPECT_EQ(cutout->size(), QSize(c.width, c.height));
         EXPECT_EQ(disc->runs, c.runsAfterSave);
     }
-    // The full-size render gives its scratch memory back.
+    EXPECT_EQ(disc->scratchReleases, 0);
+
+    // Changed on disk since its preview: the save segments it again and gives the scratch memory back.
+    picture(QStringLiteral("p1201.png"), 1201, 900);
+    const auto cutout = fullCutout();
+    ASSERT_TRUE(cutout.has_value());
+    EXPECT_EQ(cutout->size(), QSize(1201, 900));
+    EXPECT_EQ(disc->runs, 2);
     EXPECT_EQ(disc->scratchReleases, 1);
 }
 
@@ -231,6 +240,8 @@ TEST_F(RemoveBackgroundStoreTest, ASupersededExportStopsItsRender)
     ASSERT_TRUE(finished->cutout && finished->cutout->has_value());
     EXPECT_EQ((*finished->cutout)->size(), QSize(2000, 1500));
 
+    // Changed since its preview, the picture is segmented again: held there until superseded.
+    picture(QStringLiteral("big.png"), 2000, 1501);
     disc->hold();
     auto superseded = std::make_shared<Outcome>();
     exportCutout(superseded);
