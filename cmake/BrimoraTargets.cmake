@@ -77,6 +77,10 @@ endfunction()
 # _REENTRANT), and the shared PCH is only taken when that matches.
 function(brimora_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers -pthread)
+  # One section per function, so the linker can gather the start-up code.
+  if(BRIMORA_STARTUP_ORDER)
+    target_compile_options(${target} PRIVATE -ffunction-sections)
+  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 endfunction()

@@ -71,6 +71,23 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
 {
     ThemeManager::shared().applyAppearance();
     lifecycle_.refreshLaunchAtLoginStatus();
+    // A plain launch asks for its first window before the services start, so the
+    // window manager maps it while hot keys are grabbed and monitors start.
+    // Arguments may open a tool, which expects its services running.
+    if (launchArguments.isEmpty()) {
+        scheduleUpdateCheck();
+        decideFirstWindow();
+        startServices();
+        return;
+    }
+    startServices();
+    handleArguments(launchArguments);
+    scheduleUpdateCheck();
+    decideFirstWindow();
+}
+
+void AppDelegate::startServices()
+{
     registry_.startToolModules();
     // Prunes the drops left over from earlier runs, then watches for file drags.
     ScreenDropShelfController::shared().start();
@@ -84,9 +101,6 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
             &AppNavigation::modalFlagDidChange);
     diagnostics_.subscribe();
     purgeCenter_.start();
-    handleArguments(launchArguments);
-    scheduleUpdateCheck();
-    decideFirstWindow();
 }
 
 void AppDelegate::scheduleUpdateCheck()

@@ -62,6 +62,7 @@ public:
     void stopServices();
 
 private:
+    void startServices();
     void handleArguments(const QStringList& arguments);
     void decideFirstWindow();
 

@@ -159,7 +159,6 @@ LocalizationCenter::LocalizationCenter(SettingsStore& settings, PreferredLanguag
       formatters_(std::make_unique<RelativeFormatters>())
 {
     language_ = appLanguageFromStored(settings_.stringValue(kLanguageKey));
-    viTable_ = makeVietnameseTable();
     refreshEffectiveLanguage();
 }
 
@@ -196,6 +195,10 @@ void LocalizationCenter::refreshEffectiveLanguage()
     }
     const bool changed = effective != effectiveLanguage_;
     effectiveLanguage_ = effective;
+    // Read on the first switch to Vietnamese: parsing the table costs start-up
+    // time and a few hundred kilobytes that an English session never uses.
+    if (effective == AppLanguage::vietnamese && viTable_.isEmpty())
+        viTable_ = makeVietnameseTable();
     {
         Snapshot& s = snapshot();
         QMutexLocker locker(&s.lock);

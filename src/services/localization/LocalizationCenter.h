@@ -54,7 +54,6 @@ public:
     void saveLanguage();
     void refreshEffectiveLanguage();
 
-    const QHash<QString, QString>& viTable() const { return viTable_; }
     // A fresh copy of the Vietnamese table from its resource.
     static QHash<QString, QString> makeVietnameseTable();
     static const QHash<QString, QString>& fallbackTable();

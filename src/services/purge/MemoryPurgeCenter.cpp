@@ -1,6 +1,7 @@
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include "platform/linux/MemoryPressureMonitor.h"
+#include "platform/linux/RelocationTable.h"
 #include "services/purge/ContentWindows.h"
 #include "services/purge/TimerPurgeScheduler.h"
 
@@ -28,7 +29,10 @@ MemoryPurgeCenter& MemoryPurgeCenter::shared()
 {
     static auto* center = new MemoryPurgeCenter(
         std::make_unique<TimerPurgeScheduler>(), [] { return std::make_unique<MemoryPressureMonitor>(); },
-        [] { ::malloc_trim(0); });
+        [] {
+            ::malloc_trim(0);
+            releaseRelocationTable();
+        });
     return *center;
 }
 
