@@ -213,7 +213,9 @@ void AllInOneCaptureHUDController::removeMonitors() { inputWatch_.stop(); }
 
 bool AllInOneCaptureHUDController::panelContains(QPoint globalPosition) const
 {
-    return panel_ && panel_->frameGeometry().contains(globalPosition);
+    // The window's own geometry: the bar is frameless, and Qt's frame geometry can
+    // keep a size read while the window manager was still wrapping the window (1 × 1).
+    return panel_ && panel_->geometry().contains(globalPosition);
 }
 
 bool AllInOneCaptureHUDController::eventFilter(QObject* watched, QEvent* event)

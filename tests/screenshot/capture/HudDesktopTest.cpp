@@ -122,11 +122,14 @@ TEST_F(CaptureHUDOnDesktop, AClickInAnotherApplicationClosesItAtOnceButAClickOnT
 {
     hud->show();
     ASSERT_TRUE(waitUntil([&] { return onScreen(); }));
-    // Mapped first, then placed: the click waits for the bar's place.
+    // Mapped first, then placed: the click waits for the bar's place, on the
+    // screen and as the bar itself knows it (a click is judged by the latter).
     const QRect bar = AllInOneCaptureHUDLayout::frame(hud->view()->sizeHint(), workArea());
     ASSERT_TRUE(waitUntil([&] { return geometryOnRoot(panelWindow()) == bar; }));
     // A point of the bar between its rows, on no button.
-    movePointer(QPoint(bar.right() - 3, bar.center().y()));
+    const QPoint onBar(bar.right() - 3, bar.center().y());
+    ASSERT_TRUE(waitUntil([&] { return hud->panel() && hud->panel()->geometry().contains(onBar); }));
+    movePointer(onBar);
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(holdsFor(400, [&] { return hud->isVisible(); }));
 

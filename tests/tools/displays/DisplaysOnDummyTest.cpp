@@ -118,8 +118,12 @@ TEST_F(DisplayListOnDummy, ListsMonitorsByNameAndKeepsOutsideSwitchOffAtQuit)
     TempHome home;
     BrimoraProcess app(home);
     ASSERT_TRUE(startBrimora(app));
-    const auto records = SoftDisabledDisplayRecord::decodeList(storedData(home, recordsKey));
-    ASSERT_TRUE(records && records->size() == 1);
+    // The first window maps before the services start: the record follows it.
+    auto records = SoftDisabledDisplayRecord::decodeList(storedData(home, recordsKey));
+    ASSERT_TRUE(waitUntil([&] {
+        records = SoftDisabledDisplayRecord::decodeList(storedData(home, recordsKey));
+        return records && records->size() == 1;
+    }));
     EXPECT_EQ(records->front().id, outputs.id(dummy2));
     EXPECT_EQ(records->front().name, QStringLiteral("Monitor 2"));
     EXPECT_EQ(records->front().persistentKey, DummyOutputs::keyOf(dummy2));
