@@ -35,8 +35,9 @@ protected:
         prepareSettings();
         app.start();
         ASSERT_TRUE(waitUntil([&] { return x11.trayIconEmbedded(app.pid()); })) << "no tray icon";
-        // The window manager's start registers the hot keys first.
-        ASSERT_TRUE(waitUntil([&] { return superAltLeftHeldElsewhere(); })) << "Super+Alt+Left was never grabbed";
+        // The window manager's start registers the hot keys first. The services start
+        // after the tray icon shows; a loaded machine may take seconds, as for the start itself.
+        ASSERT_TRUE(waitUntil([&] { return superAltLeftHeldElsewhere(); }, 30000)) << "Super+Alt+Left was never grabbed";
     }
 
     // A client of our own asks for the grab and lets it go with its connection.
