@@ -7,6 +7,7 @@
 #include "recording/session/RecordingShortcutSettingsView.h"
 #include "recording/session/RecordingStoreFixture.h"
 #include "shell/window/SidebarToolRow.h"
+#include "support/HeldPool.h"
 #include "ui/toast/StudioToastView.h"
 
 #include <QSignalSpy>
@@ -241,8 +242,11 @@ TEST_F(RecordingStore, RefreshAppliesOnlyTheLatestScanAndPicksThePreview)
 
     // The Studio window is hidden: the newest is selected without a player.
     navigation.nav.setMainWindowVisible(false);
+    // Both scans still run when the second refresh is asked for.
+    HeldPool pool;
     QFuture<void> first = s.refreshLibrary();
     QFuture<void> second = s.refreshLibrary();
+    pool.release();
     ASSERT_TRUE(finish(first) && finish(second));
     EXPECT_EQ(items.count(), 1);
     ASSERT_EQ(s.libraryItems().size(), 3);

@@ -7,6 +7,7 @@
 #include "screenshot/capture/CaptureToastLayout.h"
 #include "screenshot/capture/CaptureToastPanel.h"
 #include "screenshot/capture/CaptureToastView.h"
+#include "support/HeldPool.h"
 #include "support/ViewServices.h"
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/StudioButton.h"
@@ -198,8 +199,11 @@ TEST(CaptureToast, ALargeImageIsThumbnailedAsideAndDroppedWhenANewerToastCame)
 {
     ToastFixture f;
     // Alone, the large one shows once its thumbnail is made.
-    f.showImageCard(picture(4000, 3000), {}, {});
-    EXPECT_EQ(f.controller.panel(), nullptr);
+    {
+        HeldPool pool;
+        f.showImageCard(picture(4000, 3000), {}, {});
+        EXPECT_EQ(f.controller.panel(), nullptr);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.controller.panel() != nullptr; }, 10000));
     EXPECT_FALSE(f.controller.view()->content().thumbnail.isNull());
 

@@ -300,13 +300,14 @@ TEST_F(PDFStudioPanels, LockedAndRestrictedInputsOpenInTheirForms)
     // unlock form still asks for a password. Every typed password is gone.
     store->loadSingleFile(restricted);
     // The last file's card is still there while the panel turns to the new
-    // file, so the wait is for the new file's own card.
+    // file, so the wait is for the new file's own card; its new body shows
+    // on the next turn of the event loop.
     ASSERT_TRUE(waitUntil([&] {
         return store->activePDF()->url == restricted && panel->fileCard() && panel->fileCard()->statusCapsule()
-            && panel->fileCard()->statusCapsule()->text() == QStringLiteral("Encrypted");
+            && panel->fileCard()->statusCapsule()->text() == QStringLiteral("Encrypted") && panel->lockForm()
+            && panel->lockForm()->isVisibleTo(page.get());
     }, 20000));
     EXPECT_FALSE(store->isUnlockMode());
-    EXPECT_TRUE(panel->lockForm()->isVisibleTo(page.get()));
     ASSERT_NE(panel->fileCard()->statusCapsule(), nullptr);
     EXPECT_EQ(panel->fileCard()->statusCapsule()->text(), QStringLiteral("Encrypted"));
     EXPECT_EQ(panel->currentPasswordField(), nullptr);
