@@ -1,5 +1,6 @@
 #include "tools/displays/DDCChannel.h"
 
+#include "services/futures/SettleBackgroundWork.h"
 #include "tools/displays/SerialWorkQueue.h"
 
 #include <QLocale>
@@ -41,7 +42,13 @@ DDCChannel::~DDCChannel()
 
 DDCChannel& DDCChannel::shared()
 {
-    static DDCChannel instance(QStringLiteral("/sys/class/drm"), openI2cDevBus);
+    static DDCChannel& instance = [] () -> DDCChannel& {
+        static DDCChannel channel(QStringLiteral("/sys/class/drm"), openI2cDevBus);
+        // Its thread is joined only at static destruction: a probe still
+        // running then would answer an application that is gone.
+        settleAlsoWith([] { return channel.queue_->finishDueWork(); });
+        return channel;
+    }();
     return instance;
 }
 

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <future>
+
 SerialWorkQueue::SerialWorkQueue(const std::string& name) : thread_([this] { run(); })
 {
     // Linux keeps at most 15 characters of a thread's name.
@@ -42,6 +44,26 @@ bool SerialWorkQueue::cancel(ItemID id)
     return true;
 }
 
+bool SerialWorkQueue::finishDueWork()
+{
+    std::promise<void> reached;
+    std::future<void> barrier = reached.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::now();
+        const bool due = !items_.empty() && items_.begin()->first.first <= now;
+        if (stopping_ || (!running_ && !due))
+            return false;
+        // Due now, it sorts after everything due earlier and before later items.
+        const ItemID id = nextID_++;
+        items_.emplace(std::pair{now, id}, [&reached] { reached.set_value(); });
+        dueOf_.emplace(id, now);
+    }
+    wake_.notify_all();
+    barrier.wait();
+    return true;
+}
+
 void SerialWorkQueue::run()
 {
     std::unique_lock lock(mutex_);
@@ -61,8 +83,10 @@ void SerialWorkQueue::run()
         std::function<void()> work = std::move(first->second);
         dueOf_.erase(first->first.second);
         items_.erase(first);
+        running_ = true;
         lock.unlock();
         work();
         lock.lock();
+        running_ = false;
     }
 }

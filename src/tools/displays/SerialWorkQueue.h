@@ -22,6 +22,9 @@ public:
     ItemID postAfter(std::chrono::milliseconds delay, std::function<void()> work);
     // False when the item already started or never existed.
     bool cancel(ItemID id);
+    // Waits for the running item and every item due by now; true when there
+    // was any. Never called from the queue's own thread.
+    bool finishDueWork();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -34,5 +37,6 @@ private:
     std::map<ItemID, Clock::time_point> dueOf_;
     ItemID nextID_ = 1;
     bool stopping_ = false;
+    bool running_ = false;
     std::thread thread_;
 };

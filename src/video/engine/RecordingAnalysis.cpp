@@ -5,6 +5,7 @@
 #include "framework/movie/MovieLane.h"
 #include "framework/movie/MovieSource.h"
 #include "screenshot/analysis/ScreenshotAnalyzer.h"
+#include "services/futures/SettleBackgroundWork.h"
 #include "video/engine/PrivacyMasks.h"
 
 extern "C" {
@@ -42,7 +43,13 @@ constexpr double kScanTolerance = 0.12;
 QThreadPool& backgroundPool()
 {
     static QThreadPool pool;
-    pool.setMaxThreadCount(1);
+    static const bool prepared = [] {
+        pool.setMaxThreadCount(1);
+        // Its reads post to the application, which is gone by static destruction.
+        settleAlsoPool(pool);
+        return true;
+    }();
+    Q_UNUSED(prepared);
     return pool;
 }
 

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -41,6 +42,54 @@ TEST(SerialWorkQueue, RunsByDueTimeAndACancelledItemNeitherRunsNorHoldsTheOthers
     ASSERT_TRUE(ranCount(3));
     std::lock_guard lock(mutex);
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+}
+
+// What the program's teardown relies on: the item running and those due are
+// over when it returns; later ones are left to the queue.
+TEST(SerialWorkQueue, FinishingDueWorkWaitsForTheRunningAndDueItemsOnly)
+{
+    SerialWorkQueue queue("test-queue");
+    EXPECT_FALSE(queue.finishDueWork());
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool release = false;
+    std::vector<int> ran;
+    queue.post([&] {
+        std::unique_lock lock(mutex);
+        started = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        ran.push_back(1);
+    });
+    queue.post([&] {
+        std::lock_guard lock(mutex);
+        ran.push_back(2);
+    });
+    queue.postAfter(60s, [&] {
+        std::lock_guard lock(mutex);
+        ran.push_back(99);
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return started; }));
+    }
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(50ms);
+        std::lock_guard lock(mutex);
+        release = true;
+        changed.notify_all();
+    });
+    // Called before the release (unless this thread is held past it), so it
+    // waits for the held item and the one behind it.
+    queue.finishDueWork();
+    releaser.join();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    }
+    EXPECT_FALSE(queue.finishDueWork());
 }
 
 } // namespace SerialWorkQueueTestFile
