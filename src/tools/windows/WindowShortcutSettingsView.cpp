@@ -66,7 +66,7 @@ WindowShortcutSettingsView::WindowShortcutSettingsView(WindowManager& manager, L
     for (const SwitchRow& row : switchRows()) {
         auto* toggle = new StudioToggleRow(QString(), std::nullopt, (manager_.*row.get)(), theme_.primary, nullptr, this);
         // Each switch keeps a pointer to its static row.
-        connect(toggle, &StudioToggleRow::toggled, this, [this, row = &row](bool on) { (manager_.*row->set)(on); });
+        connect(toggle, &StudioToggleRow::toggled, this, [this, switchRow = &row](bool on) { (manager_.*switchRow->set)(on); });
         column->addWidget(toggle);
         toggles_.append(toggle);
     }
