@@ -52,7 +52,7 @@ bool textKeyHeld()
     OtherXClient other;
     const X11HotKeyKeymap keymap = other.keymap();
     const auto keycode = keymap.keycodeFor('2');
-    return keycode && !other.grab(*keycode, quint16(keymap.modifierMasks().super | XCB_MOD_MASK_SHIFT));
+    return keycode && other.heldElsewhere(*keycode, quint16(keymap.modifierMasks().super | XCB_MOD_MASK_SHIFT));
 }
 
 } // namespace

@@ -70,8 +70,7 @@ bool fullScreenKeyHeld()
     OtherXClient other;
     const X11HotKeyKeymap keymap = other.keymap();
     const auto keycode = keymap.keycodeFor('3');
-    // A granted grab is given back when this client disconnects.
-    return keycode && !other.grab(*keycode, quint16(keymap.modifierMasks().super | XCB_MOD_MASK_SHIFT));
+    return keycode && other.heldElsewhere(*keycode, quint16(keymap.modifierMasks().super | XCB_MOD_MASK_SHIFT));
 }
 
 // Another application's window as far as captures go: it stays in them.

@@ -40,7 +40,7 @@ bool scrollingKeyHeld()
     OtherXClient other;
     const X11HotKeyKeymap keymap = other.keymap();
     const auto keycode = keymap.keycodeFor('s');
-    return keycode && !other.grab(*keycode, quint16(keymap.modifierMasks().super | XCB_MOD_MASK_SHIFT));
+    return keycode && other.heldElsewhere(*keycode, quint16(keymap.modifierMasks().super | XCB_MOD_MASK_SHIFT));
 }
 
 QSet<quint32> visibleWindows(qint64 pid)

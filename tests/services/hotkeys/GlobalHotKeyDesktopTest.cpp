@@ -73,7 +73,10 @@ TEST_F(GlobalHotKeyOnDesktop, CombinationHeldElsewhereIsRefusedAndLeavesNoGrab)
     {
         // Holds only the last variant, so ours gets the first ones before the refusal.
         OtherXClient holder;
+        // The tests' probe sees a free key free, leaves it so, and sees a held one.
+        EXPECT_FALSE(other.heldElsewhere(k, variants.back()));
         ASSERT_TRUE(holder.grab(k, variants.back()));
+        EXPECT_TRUE(other.heldElsewhere(k, variants.back()));
         EXPECT_FALSE(registry.registerHotKey(kKeyK, kCtrlAlt, [] {}));
     }
     // The holder is gone; a third program can now take every variant, which it

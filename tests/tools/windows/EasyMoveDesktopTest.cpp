@@ -1,6 +1,5 @@
 // Easy move and resize in the shipped program: a helper program's window that
 // logs its button events, moved and resized with xdotool and read from outside.
-#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeyKeymap.h"
 #include "tools/windows/WindowManagerProgram.h"
 
@@ -27,18 +26,12 @@ protected:
         client = desktop::geometryOnRoot(id);
     }
 
-    // A client of our own asks for the press and is refused while Brimora holds it.
+    // A client of our own is refused the press while Brimora holds it.
     static bool superAltPressHeldElsewhere()
     {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const auto keymap = X11HotKeyKeymap::read(c);
-        const X11ModifierMasks masks = keymap->modifierMasks();
-        const auto error = X11::reply(xcb_request_check(
-            c, xcb_grab_button_checked(c, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
-                                       XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, 1, quint16(masks.super | masks.alt))));
-        xcb_disconnect(c);
-        return error != nullptr;
+        OtherXClient probe;
+        const X11ModifierMasks masks = probe.keymap().modifierMasks();
+        return probe.buttonHeldElsewhere(1, quint16(masks.super | masks.alt));
     }
     static QString at(QPoint p) { return QStringLiteral("%1 %2").arg(p.x()).arg(p.y()); }
     // xdotool steps, one argument list.

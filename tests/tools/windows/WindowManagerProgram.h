@@ -46,7 +46,7 @@ protected:
         OtherXClient probe;
         const X11HotKeyKeymap keymap = probe.keymap();
         const X11ModifierMasks masks = keymap.modifierMasks();
-        return !probe.grab(*keymap.keycodeFor(0xff51), quint16(masks.super | masks.alt));
+        return probe.heldElsewhere(*keymap.keycodeFor(0xff51), quint16(masks.super | masks.alt));
     }
     static bool sameFrame(const QRectF& a, const QRectF& b)
     {

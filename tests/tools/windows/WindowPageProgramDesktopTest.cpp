@@ -108,7 +108,7 @@ protected:
         OtherXClient probe;
         const X11HotKeyKeymap keymap = probe.keymap();
         const X11ModifierMasks masks = keymap.modifierMasks();
-        return !probe.grab(*keymap.keycodeFor(keysym), quint16(masks.super | masks.alt));
+        return probe.heldElsewhere(*keymap.keycodeFor(keysym), quint16(masks.super | masks.alt));
     }
 };
 
