@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -524,9 +525,20 @@ TEST_F(MenuBarKeepAwakeOnDesktop, FifteenMinutesFromTheMenuCountDownInBannerAndT
         << saver.calls().join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return toastTitle() == QStringLiteral("Keep Awake turned on"); }));
     ASSERT_TRUE(panel.open());
-    EXPECT_TRUE(waitUntil([&] { return bannerLine() == QStringLiteral("Active · 14:59 left"); }, 3000))
-        << bannerLine().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return tiles()->keepAwakeText() == QStringLiteral("Keep Awake · 14:59"); }, 3000));
+    // Both count down under the fifteen minutes: the tile's text is worked out
+    // when read, the banner's line once a second, so the banner may be one
+    // second behind. Which second depends on how long the toast and the panel
+    // took on a loaded machine.
+    const auto secondsLeft = [](const QString& text, const QString& pattern) {
+        const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+        return m.hasMatch() ? m.captured(1).toInt() * 60 + m.captured(2).toInt() : -1;
+    };
+    const auto counted = [&] {
+        const int tile = secondsLeft(tiles()->keepAwakeText(), QStringLiteral("^Keep Awake · (\\d+):(\\d\\d)$"));
+        const int line = secondsLeft(bannerLine(), QStringLiteral("^Active · (\\d+):(\\d\\d) left$"));
+        return tile >= 0 && line < 15 * 60 && (line == tile || line == tile + 1);
+    };
+    EXPECT_TRUE(waitUntil(counted, 3000)) << bannerLine().toStdString() << " / " << tiles()->keepAwakeText().toStdString();
 
     // The selected chip starts the fifteen minutes over, without a toast.
     const std::optional<QDateTime> firstEnd = keepAwake->endDate();
