@@ -130,11 +130,18 @@ TEST_F(ScreenTextOnDesktop, TheTextCaptureOfAnXtermPutsBothLinesOnTheClipboard)
                       QStringLiteral("1"), QStringLiteral("mousemove"), n(area.center().x()), n(area.center().y()),
                       QStringLiteral("mousemove"), n(to.x()), n(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
 
+    // xclip falls back to Latin-1 STRING when the owner offers no UTF8_STRING at
+    // that moment, as while the clipboard changes hands: the Vietnamese line then
+    // reads as question marks. The wait is for the right text, read again.
     QString text;
-    EXPECT_TRUE(waitUntil([&] {
+    const auto readLines = [&] {
         text = desktop::run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                       QStringLiteral("-o")});
-        return text.contains(QStringLiteral("4821"));
+        return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        const QStringList read = readLines();
+        return read.size() == 2 && editDistance(read[0].trimmed(), vietnamese) <= 1 && read[1].contains(QStringLiteral("4821"));
     }, 60000)) << "clipboard: " << text.toStdString();
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << text.toStdString();
