@@ -42,13 +42,14 @@ DDCChannel::~DDCChannel()
 
 DDCChannel& DDCChannel::shared()
 {
-    static DDCChannel& instance = [] () -> DDCChannel& {
-        static DDCChannel channel(QStringLiteral("/sys/class/drm"), openI2cDevBus);
-        // Its thread is joined only at static destruction: a probe still
-        // running then would answer an application that is gone.
-        settleAlsoWith([] { return channel.queue_->finishDueWork(); });
-        return channel;
+    static DDCChannel instance(QStringLiteral("/sys/class/drm"), openI2cDevBus);
+    // Its thread is joined only at static destruction: a probe still running
+    // then would answer an application that is gone.
+    static const bool settled = [] {
+        settleAlsoWith([] { return instance.queue_->finishDueWork(); });
+        return true;
     }();
+    Q_UNUSED(settled);
     return instance;
 }
 

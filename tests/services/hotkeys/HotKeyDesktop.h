@@ -54,31 +54,26 @@ public:
     // it starts, which that program takes for a conflict.
     bool heldElsewhere(xcb_keycode_t keycode, quint16 mask)
     {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        xcb_grab_server(c_);
-        const bool granted = grab(keycode, mask);
-        if (granted)
-            xcb_ungrab_key(c_, keycode, root, mask);
-        xcb_ungrab_server(c_);
-        // Answered once the server has served both ungrabs.
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        return !granted;
+        return refusedAlone([&](xcb_window_t root) {
+            const bool granted = grab(keycode, mask);
+            if (granted)
+                xcb_ungrab_key(c_, keycode, root, mask);
+            return !granted;
+        });
     }
     // The same for a button pressed with mask, as a modifier drag grabs it.
     bool buttonHeldElsewhere(quint8 button, quint16 mask)
     {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        xcb_grab_server(c_);
-        xcb_generic_error_t* error = xcb_request_check(
-            c_, xcb_grab_button_checked(c_, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
-                                        XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, mask));
-        const bool granted = error == nullptr;
-        std::free(error);
-        if (granted)
-            xcb_ungrab_button(c_, button, root, mask);
-        xcb_ungrab_server(c_);
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        return !granted;
+        return refusedAlone([&](xcb_window_t root) {
+            xcb_generic_error_t* error = xcb_request_check(
+                c_, xcb_grab_button_checked(c_, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                            XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, mask));
+            const bool granted = error == nullptr;
+            std::free(error);
+            if (granted)
+                xcb_ungrab_button(c_, button, root, mask);
+            return !granted;
+        });
     }
 
     // Whether Num Lock is on, read from the pointer's modifier state.
@@ -92,5 +87,18 @@ public:
     }
 
 private:
+    // Runs ask (which gives back any grab it got) with the server grabbed, and
+    // answers once the server has served the ungrabs.
+    template <typename Ask>
+    bool refusedAlone(Ask ask)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_grab_server(c_);
+        const bool refused = ask(root);
+        xcb_ungrab_server(c_);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        return refused;
+    }
+
     xcb_connection_t* c_;
 };

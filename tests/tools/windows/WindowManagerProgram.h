@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return superAltLeftHeldElsewhere(); }, 30000)) << "Super+Alt+Left was never grabbed";
     }
 
-    // A client of our own asks for the grab and lets it go with its connection.
+    // A client of our own is refused Super+Alt+Left while Brimora holds it.
     static bool superAltLeftHeldElsewhere()
     {
         OtherXClient probe;
