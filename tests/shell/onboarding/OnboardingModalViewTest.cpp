@@ -399,8 +399,9 @@ TEST_F(Onboarding, SwitchingTheLanguageLooksUpEveryTextOfEveryStepAgain)
         SCOPED_TRACE(step);
         l10n.setLanguage(AppLanguage::english);
         view->goToStep(step);
-        if (step == 1)
+        if (step == 1) {
             ASSERT_TRUE(waitUntil([&] { return !view->statuses().isEmpty(); }, 4000));
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QStringList english = shownTexts(*view);
 

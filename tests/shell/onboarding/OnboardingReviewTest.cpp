@@ -41,8 +41,9 @@ TEST_F(OnboardingFixture, ReviewEveryStepInBothSchemes)
             // Inside the panel's corner region nothing of the white shows: the fill is opaque.
             const QColor inside = shot.pixelColor(view.panelGeometry().topLeft() + QPoint(30, 60));
             EXPECT_EQ(inside.alpha(), 255);
-            if (appearance == AppAppearance::dark)
+            if (appearance == AppAppearance::dark) {
                 EXPECT_LT(inside.red(), 80);
+            }
         }
     }
 }

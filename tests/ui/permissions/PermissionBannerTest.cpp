@@ -4,6 +4,7 @@
 #include "ClickWhenPlaced.h"
 #include "PermissionsFixture.h"
 
+#include "services/futures/SettleBackgroundWork.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/pages/ToolPage.h"
 #include "ui/permissions/PermissionBanner.h"
@@ -132,7 +133,11 @@ TEST_F(PermissionBannerTest, GrantShowsTheGuidanceThenRefreshes)
 {
     auto p = page({Permission::camera, Permission::microphone});
     PermissionBanner* b = banner(*p);
-    ASSERT_TRUE(waitUntil([&] { return b->rows().size() == 2; }));
+    // The window's activation asks again, at a moment of its own: counting starts
+    // once it is active and every probe asked so far has answered.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.get()));
+    settleBackgroundWork();
+    ASSERT_EQ(b->rows().size(), 2);
     countRefreshes(*b);
 
     // Still missing: the guidance for the row's permission opens over the page.
