@@ -5,6 +5,7 @@
 #include "recording/overlay/OverlayWindows.h"
 #include "services/theme/StudioTextStyle.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,6 +110,10 @@ AreaSelectionWindow::AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, 
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, &AreaSelectionWindow::refresh);
+    followTimer_.setInterval(frameInterval(screen_));
+    connect(&followTimer_, &QTimer::timeout, this, &AreaSelectionWindow::followPointer);
+    if (nativeButtons_)
+        nativeButtons_->leaveOutMoves(this);
 }
 
 std::optional<QRectF> AreaSelectionWindow::selection() const
@@ -144,6 +149,7 @@ void AreaSelectionWindow::mousePressEvent(QMouseEvent* event)
     anchor_ = exactPosition(nativeButtons_ ? nativeButtons_->takePress() : std::nullopt, *event);
     current_ = *anchor_;
     refresh();
+    followTimer_.start();
 }
 
 void AreaSelectionWindow::mouseMoveEvent(QMouseEvent* event)
@@ -152,6 +158,15 @@ void AreaSelectionWindow::mouseMoveEvent(QMouseEvent* event)
         return;
     current_ = event->position();
     refreshWithinFrame();
+}
+
+void AreaSelectionWindow::followPointer()
+{
+    const QPointF at = mapFromGlobal(QPointF(QCursor::pos(screen_)));
+    if (!anchor_ || at == current_)
+        return;
+    current_ = at;
+    refresh();
 }
 
 QPointF AreaSelectionWindow::exactPosition(const std::optional<QPointF>& nativeRoot, const QMouseEvent& event) const
@@ -174,6 +189,7 @@ void AreaSelectionWindow::mouseReleaseEvent(QMouseEvent* event)
     current_ = exactPosition(nativeButtons_ ? nativeButtons_->takeRelease() : std::nullopt, *event);
     const QRectF rect = *selection();
     anchor_.reset();
+    followTimer_.stop();
     refresh();
     Q_EMIT selectionFinished(rect);
 }

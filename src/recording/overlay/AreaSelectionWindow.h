@@ -61,6 +61,9 @@ private:
     // A pointer reports several moves a frame: the marks follow once a frame,
     // the latest position always shown.
     void refreshWithinFrame();
+    // Once a frame while the button is down: where the pointer is now, asked
+    // of the display since its moves are left out (see NativePointerButtons).
+    void followPointer();
     // The label laid out for its current text: measured and drawn from the
     // same shaping, done again only when the text changes.
     const QTextLayout& labelLayout() const;
@@ -87,5 +90,6 @@ private:
     // What the screen shows (or is about to), once a drag began.
     std::optional<Marks> shown_;
     QTimer frameTimer_;
+    QTimer followTimer_;
     QElapsedTimer lastRefresh_;
 };
