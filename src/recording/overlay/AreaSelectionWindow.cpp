@@ -5,6 +5,7 @@
 #include "recording/overlay/OverlayWindows.h"
 #include "services/theme/StudioTextStyle.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,23 +47,38 @@ QRect innerPixels(const QRectF& rect)
     return inner.isValid() ? inner : QRect();
 }
 
-// What a 2-wide pen with bevelled joins strokes around the rectangle, as one
-// shape: stroking it again for every band would cost more than the bands save.
-QPainterPath outlinePath(const QRectF& r)
+// What a 2-wide pen with bevelled joins strokes around the rectangle, cut to
+// the lines from top to bottom: the top and bottom bars with their corners and
+// the sides between them. A fill costs as much as the edges it walks, and the
+// sides run the whole height, so each band fills only its own stretch of them.
+// The pieces share their seams in one path, so the seams blend as one shape.
+QPainterPath outlineWithin(const QRectF& r, double top, double bottom)
 {
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
     const double l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
-    path.moveTo(l - 1, t);
-    path.lineTo(l, t - 1);
-    path.lineTo(rr, t - 1);
-    path.lineTo(rr + 1, t);
-    path.lineTo(rr + 1, b);
-    path.lineTo(rr, b + 1);
-    path.lineTo(l, b + 1);
-    path.lineTo(l - 1, b);
-    path.closeSubpath();
-    path.addRect(r.adjusted(1, 1, -1, -1));
+    QPainterPath path;
+    if (top < t + 1 && bottom > t - 1) {
+        path.moveTo(l - 1, t + 1);
+        path.lineTo(l - 1, t);
+        path.lineTo(l, t - 1);
+        path.lineTo(rr, t - 1);
+        path.lineTo(rr + 1, t);
+        path.lineTo(rr + 1, t + 1);
+        path.closeSubpath();
+    }
+    const double sideTop = std::max(t + 1, top), sideBottom = std::min(b - 1, bottom);
+    if (sideTop < sideBottom) {
+        path.addRect(QRectF(l - 1, sideTop, 2, sideBottom - sideTop));
+        path.addRect(QRectF(rr - 1, sideTop, 2, sideBottom - sideTop));
+    }
+    if (top < b + 1 && bottom > b - 1) {
+        path.moveTo(l - 1, b - 1);
+        path.lineTo(rr + 1, b - 1);
+        path.lineTo(rr + 1, b);
+        path.lineTo(rr, b + 1);
+        path.lineTo(l, b + 1);
+        path.lineTo(l - 1, b);
+        path.closeSubpath();
+    }
     return path;
 }
 
@@ -78,6 +94,8 @@ AreaSelectionWindow::AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, 
     , labelFont_(labelFont())
     , promptFont_(promptFont())
 {
+    labelLayout_.setFont(labelFont_);
+    labelLayout_.setCacheEnabled(true);
     setObjectName(QStringLiteral("AreaSelectionWindow"));
     OverlayWindows::prepare(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -92,6 +110,10 @@ AreaSelectionWindow::AreaSelectionWindow(QScreen* screen, QPixmap frozenScreen, 
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, &AreaSelectionWindow::refresh);
+    followTimer_.setInterval(frameInterval(screen_));
+    connect(&followTimer_, &QTimer::timeout, this, &AreaSelectionWindow::followPointer);
+    if (nativeButtons_)
+        nativeButtons_->leaveOutMoves(this);
 }
 
 std::optional<QRectF> AreaSelectionWindow::selection() const
@@ -127,6 +149,7 @@ void AreaSelectionWindow::mousePressEvent(QMouseEvent* event)
     anchor_ = exactPosition(nativeButtons_ ? nativeButtons_->takePress() : std::nullopt, *event);
     current_ = *anchor_;
     refresh();
+    followTimer_.start();
 }
 
 void AreaSelectionWindow::mouseMoveEvent(QMouseEvent* event)
@@ -135,6 +158,15 @@ void AreaSelectionWindow::mouseMoveEvent(QMouseEvent* event)
         return;
     current_ = event->position();
     refreshWithinFrame();
+}
+
+void AreaSelectionWindow::followPointer()
+{
+    const QPointF at = mapFromGlobal(QPointF(QCursor::pos(screen_)));
+    if (!anchor_ || at == current_)
+        return;
+    current_ = at;
+    refresh();
 }
 
 QPointF AreaSelectionWindow::exactPosition(const std::optional<QPointF>& nativeRoot, const QMouseEvent& event) const
@@ -157,6 +189,7 @@ void AreaSelectionWindow::mouseReleaseEvent(QMouseEvent* event)
     current_ = exactPosition(nativeButtons_ ? nativeButtons_->takeRelease() : std::nullopt, *event);
     const QRectF rect = *selection();
     anchor_.reset();
+    followTimer_.stop();
     refresh();
     Q_EMIT selectionFinished(rect);
 }
@@ -212,7 +245,6 @@ void AreaSelectionWindow::paintEvent(QPaintEvent* event)
     const QRectF marks = selecting ? dragged->adjusted(-2, -2, 2, 2) : QRectF();
     const QRect inside = selecting ? innerPixels(dragged->adjusted(2, 2, -2, -2)) : QRect();
     const QRectF box = (selecting ? labelBox(*dragged) : promptBox()).adjusted(-1, -1, 1, 1);
-    const QPainterPath outline = selecting ? outlinePath(*dragged) : QPainterPath();
     // In bands: Qt's raster engine hands a fill of many lines to its thread
     // pool, and for the tall thin strips a move repaints, waking the pool
     // costs more than the copy itself.
@@ -245,7 +277,7 @@ void AreaSelectionWindow::paintEvent(QPaintEvent* event)
         p.save();
         if (onOutline) {
             p.setRenderHint(QPainter::Antialiasing);
-            p.fillPath(outline, Qt::white);
+            p.fillPath(outlineWithin(*dragged, top, top + paintBand), Qt::white);
         }
         if (onBox) {
             if (selecting)
@@ -257,14 +289,20 @@ void AreaSelectionWindow::paintEvent(QPaintEvent* event)
     }
 }
 
+const QTextLayout& AreaSelectionWindow::labelLayout() const
+{
+    if (const QString label = labelText(); label != labelLayout_.text() || labelLayout_.lineCount() == 0) {
+        labelLayout_.setText(label);
+        labelLayout_.beginLayout();
+        labelLayout_.createLine();
+        labelLayout_.endLayout();
+    }
+    return labelLayout_;
+}
+
 QRectF AreaSelectionWindow::labelBox(const QRectF& dragged) const
 {
-    const QFontMetricsF metrics(labelFont_);
-    if (const QString label = labelText(); label != measuredLabel_) {
-        measuredLabelWidth_ = metrics.horizontalAdvance(label);
-        measuredLabel_ = label;
-    }
-    const QSizeF text(measuredLabelWidth_, metrics.height());
+    const QSizeF text(labelLayout().lineAt(0).naturalTextWidth(), QFontMetricsF(labelFont_).height());
     // Above the selection, never closer than 8 to the top of the screen.
     return QRectF(dragged.left(), std::max(dragged.top() - text.height() - 12, 8.0), text.width() + 16,
                   text.height() + 8);
@@ -286,9 +324,13 @@ void AreaSelectionWindow::paintLabel(QPainter& p, const QRectF& dragged)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 191));
     p.drawRoundedRect(box, 6, 6);
-    p.setFont(labelFont_);
     p.setPen(Qt::white);
-    p.drawText(box.adjusted(8, 4, -8, -4), Qt::AlignLeft | Qt::AlignVCenter, labelText());
+    // Where drawText would put it: left, centred in the box's inner lines by
+    // the line's exact height (QTextLine::height() rounds it up).
+    const QRectF inner = box.adjusted(8, 4, -8, -4);
+    const QTextLayout& layout = labelLayout();
+    const QTextLine line = layout.lineAt(0);
+    layout.draw(&p, QPointF(inner.left(), inner.top() + (inner.height() - line.ascent() - line.descent()) / 2));
 }
 
 void AreaSelectionWindow::paintPrompt(QPainter& p)

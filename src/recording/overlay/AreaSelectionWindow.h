@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -60,6 +61,12 @@ private:
     // A pointer reports several moves a frame: the marks follow once a frame,
     // the latest position always shown.
     void refreshWithinFrame();
+    // Once a frame while the button is down: where the pointer is now, asked
+    // of the display since its moves are left out (see NativePointerButtons).
+    void followPointer();
+    // The label laid out for its current text: measured and drawn from the
+    // same shaping, done again only when the text changes.
+    const QTextLayout& labelLayout() const;
     QRectF labelBox(const QRectF& dragged) const;
     QRectF promptBox() const;
     QRectF pictureSource(const QRectF& target) const;
@@ -78,12 +85,11 @@ private:
     QPointF current_;
     QFont labelFont_;
     QFont promptFont_;
-    // The label's text and width as last measured: shaping it is the dearest
-    // part of a move.
-    mutable QString measuredLabel_;
-    mutable double measuredLabelWidth_ = 0;
+    // Shaping the label is the dearest part of a move.
+    mutable QTextLayout labelLayout_;
     // What the screen shows (or is about to), once a drag began.
     std::optional<Marks> shown_;
     QTimer frameTimer_;
+    QTimer followTimer_;
     QElapsedTimer lastRefresh_;
 };

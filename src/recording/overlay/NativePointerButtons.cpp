@@ -3,9 +3,11 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <xcb/xinput.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -65,4 +67,45 @@ bool NativePointerButtons::nativeEventFilter(const QByteArray& eventType, void* 
         (type == XCB_BUTTON_PRESS ? press_ : release_) = QPointF(button->root_x, button->root_y);
     }
     return false;
+}
+
+void NativePointerButtons::leaveOutMoves(QWidget* window) const
+{
+    xcb_connection_t* c = X11::connection();
+    if (!c)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    // What Qt asked for on the window, less the moves.
+    if (xinputOpcode_ >= 0) {
+        auto selected = X11::reply(
+            xcb_input_xi_get_selected_events_reply(c, xcb_input_xi_get_selected_events(c, id), nullptr));
+        if (selected) {
+            std::vector<uint32_t> masks;
+            int count = 0;
+            for (auto it = xcb_input_xi_get_selected_events_masks_iterator(selected.get()); it.rem;
+                 xcb_input_event_mask_next(&it)) {
+                xcb_input_event_mask_t header = *it.data;
+                uint32_t word;
+                std::memcpy(&word, &header, sizeof word);
+                masks.push_back(word);
+                const uint32_t* bits = xcb_input_event_mask_mask(it.data);
+                for (int i = 0; i < xcb_input_event_mask_mask_length(it.data); ++i)
+                    masks.push_back(i == 0 ? bits[i] & ~uint32_t(XCB_INPUT_XI_EVENT_MASK_MOTION) : bits[i]);
+                ++count;
+            }
+            if (count > 0)
+                xcb_input_xi_select_events(c, id, uint16_t(count),
+                                           reinterpret_cast<const xcb_input_event_mask_t*>(masks.data()));
+        }
+    }
+    // The core moves too, where Qt takes the pointer without XInput 2.
+    auto attributes
+        = X11::reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    if (attributes) {
+        const uint32_t moves = XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_POINTER_MOTION_HINT
+            | XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_BUTTON_1_MOTION;
+        const uint32_t mask = attributes->your_event_mask & ~moves;
+        xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+    }
+    xcb_flush(c);
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+class QWidget;
+
 // Where the left button went down and up, exactly as the X server reports it:
 // root-window device pixels with their fractions. Qt hands widgets pointer
 // positions rounded to whole logical pixels, which on a scaled screen moves a
@@ -23,6 +25,12 @@ public:
     std::optional<QPointF> takeRelease() { return std::exchange(release_, std::nullopt); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    // Keeps the pointer's moves over the window from reaching this process, its
+    // buttons still do: a pointer reports a move every few milliseconds, and each
+    // report wakes two threads here. A window that follows the pointer asks where
+    // it is once a frame instead. Off X11 the moves still come.
+    void leaveOutMoves(QWidget* window) const;
 
 private:
     int xinputOpcode_ = -1;
