@@ -1,7 +1,10 @@
 // 300 frames of FFmpeg's testsrc2 at 1280 × 720 through the camera recorder
 // at 30 fps, side by side with ffmpeg encoding the same frames with the same
 // encoder settings: CPU seconds of each and the ratio ours / peer. The frames
-// reach us raw through a pipe from an ffmpeg child whose own time is not ours.
+// reach us raw through a pipe from an ffmpeg child whose own time is not ours;
+// reading that pipe (3.6 MB a frame, in pipe-sized pieces) stands in for the
+// camera, which hands its frames over in mapped buffers, so the reads are timed
+// on their thread and printed apart from the recorder's time.
 
 #include "BenchRegistry.h"
 #include "CpuTime.h"
@@ -9,6 +12,7 @@
 
 #include "platform/HostClock.h"
 #include "recording/camera/CameraRecorder.h"
+#include "recording/camera/FrameImagePool.h"
 #include "recording/camera/SyntheticCamera.h"
 
 #include <QProcess>
@@ -65,10 +69,11 @@ public:
     }
     ~RawFrames() { finish(); }
 
-    // The next frame; null at the end.
+    // The next frame; null at the end. Its buffer is one the recorder let go
+    // of, as a camera's decoder hands them out.
     QImage next()
     {
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        QImage image = pool_.take();
         auto* bytes = reinterpret_cast<char*>(image.bits());
         qsizetype done = 0;
         while (done < image.sizeInBytes()) {
@@ -94,7 +99,15 @@ public:
 private:
     pid_t pid_ = -1;
     int fd_ = -1;
+    FrameImagePool pool_{QSize(kWidth, kHeight)};
 };
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 void sleepUntil(double hostTime)
 {
@@ -118,11 +131,20 @@ int run(const QStringList&)
     // Grey frames warm the camera up; testsrc2's frames follow once the recorder is armed.
     RawFrames raw;
     std::atomic<bool> armed = false;
+    // Written on the camera's thread only, read once that thread has ended.
+    std::atomic<double> sourceCpu = 0;
     QImage grey(kWidth, kHeight, QImage::Format_RGB32);
     grey.fill(Qt::darkGray);
     auto cameras = std::make_shared<SyntheticCameraSystem>(
         QList<DeviceInfo>{{QStringLiteral("testsrc2"), QStringLiteral("testsrc2")}}, QSize(kWidth, kHeight), 30.0,
-        [&](qint64) { return armed ? raw.next() : grey; });
+        [&](qint64) {
+            if (!armed)
+                return grey;
+            const double before = threadCpuSeconds();
+            QImage frame = raw.next();
+            sourceCpu = sourceCpu + (threadCpuSeconds() - before);
+            return frame;
+        });
     auto recorder = std::make_shared<CameraRecorder>(cameras);
     if (auto warm = recorder->warmUpPreviewAsync(std::nullopt).result(); !warm) {
         err << "the camera did not start: " << warm.error().description << "\n";
@@ -138,7 +160,8 @@ int run(const QStringList&)
     // 300 frames at 30 fps, and a little for the last ones.
     sleepUntil(hostSeconds() + kFrames / 30.0 + 0.3);
     const std::optional<QString> written = recorder->stop().result();
-    const double oursCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const double processCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const double oursCpu = processCpu - sourceCpu;
     raw.finish();
     if (!written) {
         err << "the camera recorder wrote nothing\n";
@@ -162,10 +185,14 @@ int run(const QStringList&)
     out << QStringLiteral("  ours  frames %1, CPU %2 s (camera recorder, libx264 superfast, key frames <= 60 apart, no B-frames)\n")
                .arg(movieFrameCount(ours))
                .arg(oursCpu, 0, 'f', 2);
+    out << QStringLiteral("  the bench's frame source (reading the pipe) took %1 s more in the same process, not counted\n")
+               .arg(double(sourceCpu), 0, 'f', 2);
     out << QStringLiteral("  peer  frames %1, CPU %2 s (ffmpeg -c:v libx264 -preset superfast -bf 0 -g 60)\n")
                .arg(movieFrameCount(peer))
                .arg(peerCpu, 0, 'f', 2);
-    out << QStringLiteral("  ratio ours/peer: CPU seconds %1\n").arg(peerCpu > 0 ? oursCpu / peerCpu : 0.0, 0, 'f', 3);
+    out << QStringLiteral("  ratio ours/peer: CPU seconds %1 (with the frame source counted: %2)\n")
+               .arg(peerCpu > 0 ? oursCpu / peerCpu : 0.0, 0, 'f', 3)
+               .arg(peerCpu > 0 ? processCpu / peerCpu : 0.0, 0, 'f', 3);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "recording/camera/CameraFrameDecoder.h"
 
 #include "framework/movie/FFmpegHandles.h"
+#include "recording/camera/FrameImagePool.h"
 
 #include <vector>
 
@@ -10,6 +11,7 @@ struct CameraFrameDecoder::Codec {
     FFmpeg::Frame frame;
     std::vector<uint8_t> padded;
     FFmpeg::Scaler scaler;
+    std::unique_ptr<FrameImagePool> pool;
 
     bool openDecoder()
     {
@@ -34,7 +36,11 @@ struct CameraFrameDecoder::Codec {
                                           size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler)
             return {};
-        QImage image(size, QImage::Format_RGB32);
+        if (!pool || pool->size() != size)
+            pool = std::make_unique<FrameImagePool>(size);
+        QImage image = pool->take();
+        if (image.isNull())
+            return {};
         uint8_t* target[] = {image.bits()};
         const int targetStride[] = {int(image.bytesPerLine())};
         sws_scale(scaler.get(), planes, strides, 0, size.height(), target, targetStride);

@@ -1,5 +1,7 @@
 #include "recording/engine/MovieWriter.h"
 
+#include "recording/engine/Yuv420Conversion.h"
+
 #include "framework/movie/FFmpegHandles.h"
 
 #include <QFile>
@@ -353,6 +355,24 @@ private:
         QImage image = sample.image;
         if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
             image = image.convertToFormat(QImage::Format_RGB32);
+        if (int error = av_frame_make_writable(videoFrame_.get()); error < 0)
+            return error;
+        if (image.size() == QSize(video_->width, video_->height)) {
+            rgb32ToYuv420(image, videoFrame_->data, videoFrame_->linesize);
+        } else if (int error = scaleIntoFrame(image); error < 0) {
+            return error;
+        }
+        videoFrame_->pts = pts;
+        lastVideoPts_ = pts;
+        if (int error = avcodec_send_frame(video_.get(), videoFrame_.get()); error < 0)
+            return error;
+        return drain(video_.get(), videoStream_);
+    }
+
+    // A picture of another size than the movie's (an odd one, or a window
+    // that changed size) goes through swscale.
+    int scaleIntoFrame(const QImage& image)
+    {
         if (!scaler_ || scalerSource_ != image.size()) {
             // Chroma taken from every pixel and then halved: about half the
             // time of swscale's default path, which averages pixel pairs first.
@@ -366,16 +386,10 @@ private:
             sws_setColorspaceDetails(scaler_.get(), coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
             scalerSource_ = image.size();
         }
-        if (int error = av_frame_make_writable(videoFrame_.get()); error < 0)
-            return error;
         const uint8_t* source[] = {image.constBits()};
         const int stride[] = {int(image.bytesPerLine())};
         sws_scale(scaler_.get(), source, stride, 0, image.height(), videoFrame_->data, videoFrame_->linesize);
-        videoFrame_->pts = pts;
-        lastVideoPts_ = pts;
-        if (int error = avcodec_send_frame(video_.get(), videoFrame_.get()); error < 0)
-            return error;
-        return drain(video_.get(), videoStream_);
+        return 0;
     }
 
     int writeAudio(AudioLane& lane, const MediaSample& sample, const MediaTime& start)

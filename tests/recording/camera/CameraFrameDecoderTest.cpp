@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -46,6 +48,38 @@ TEST(CameraFrameDecoder, YUYVRowsWithAndWithoutPadding)
         // A picture cut short is no picture.
         EXPECT_TRUE(decoder.decode(data.data(), data.size() - 1).isNull());
     }
+}
+
+TEST(CameraFrameDecoder, HeldPicturesKeepTheirPixelsAndReleasedBuffersComeBack)
+{
+    const QSize size(64, 32);
+    auto decoder = std::make_unique<CameraFrameDecoder>(CameraMode::Format::yuyv, size, 128);
+    const std::vector<uint8_t> redLeft = yuyvHalves(size, 128);
+    // The same rows mirrored: blue on the left.
+    std::vector<uint8_t> blueLeft(redLeft.size());
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); x += 2)
+            std::copy_n(redLeft.data() + y * 128 + (size.width() - 2 - x) * 2, 4, blueLeft.data() + y * 128 + x * 2);
+    }
+
+    QImage held = decoder->decode(redLeft.data(), redLeft.size());
+    const QImage next = decoder->decode(blueLeft.data(), blueLeft.size());
+    ASSERT_FALSE(held.isNull());
+    ASSERT_FALSE(next.isNull());
+    EXPECT_NE(held.constBits(), next.constBits());
+    EXPECT_TRUE(isRed(held.pixelColor(8, 16))) << "a later frame wrote into a picture still held";
+    EXPECT_TRUE(isBlue(next.pixelColor(8, 16)));
+
+    const uchar* released = held.constBits();
+    held = QImage();
+    QImage reused = decoder->decode(blueLeft.data(), blueLeft.size());
+    EXPECT_EQ(reused.constBits(), released) << "a buffer nobody holds is used again";
+    EXPECT_TRUE(isBlue(reused.pixelColor(8, 16)));
+
+    // A picture may outlive its decoder.
+    decoder.reset();
+    reused.fill(Qt::green);
+    EXPECT_EQ(reused.pixelColor(8, 16), QColor(Qt::green));
 }
 
 TEST(CameraFrameDecoder, JPEGPicturesAndBrokenOnes)

@@ -3,6 +3,7 @@ list(APPEND BRIMORA_TEST_DEPS brimora_recording_engine)
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   recording/engine/MovieDecoding.cpp
   recording/engine/PauseClockTest.cpp
+  recording/engine/Yuv420ConversionTest.cpp
   recording/engine/CaptureSourcesTest.cpp
   recording/engine/ScreenRecorderTest.cpp
   recording/engine/RecordingMetadataTest.cpp
