@@ -116,6 +116,15 @@ std::optional<xcb_window_t> X11WindowAccess::activeWindow()
     return active.front();
 }
 
+std::optional<QPoint> X11WindowAccess::pointer()
+{
+    std::lock_guard lock(mutex_);
+    const auto reply = X11::reply(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
+    if (!reply)
+        return std::nullopt;
+    return QPoint(reply->root_x, reply->root_y);
+}
+
 std::vector<X11WindowAccess::FrameState> X11WindowAccess::readStates(const std::vector<xcb_window_t>& windows,
                                                                      bool detailed)
 {
@@ -314,8 +323,10 @@ void X11WindowAccess::moveResize(xcb_window_t window, const QRect& frame, WriteP
 void X11WindowAccess::moveTo(xcb_window_t window, QPoint frameTopLeft)
 {
     std::lock_guard lock(mutex_);
-    // Notices of a watched window would only pile up.
-    while (auto stale = X11::reply(xcb_poll_for_event(c_)))
+    // Notices of a watched window would only pile up. Those already read are
+    // dropped; the flush below reads whatever the server has sent meanwhile,
+    // so no read of the socket is spent here on every step of a drag.
+    while (auto stale = X11::reply(xcb_poll_for_queued_event(c_)))
         ;
     constexpr uint32_t positionFlags = (1u << 8) | (1u << 9);
     sendClientMessage(window, atom("_NET_MOVERESIZE_WINDOW"),

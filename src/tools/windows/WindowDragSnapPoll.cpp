@@ -27,6 +27,7 @@ public:
     {
         return access_ ? ::readFrame(window, *access_) : std::nullopt;
     }
+    std::optional<QPoint> pointer() override { return access_ ? access_->pointer() : std::nullopt; }
 
 private:
     std::unique_ptr<X11WindowAccess> access_;
@@ -61,9 +62,12 @@ DragSnapPollResult pollDragWindow(const DragSnapPollRequest& request, DragSnapWi
     }
     if (noCurrentFrame)
         return result;
-    if (request.isDragging)
+    if (request.isDragging) {
         result.currentFrame = result.trackedWindow ? reader.readFrame(*result.trackedWindow) : std::nullopt;
-    else
+        // Read here, the preview needs no round trip on the GUI thread.
+        if (result.currentFrame)
+            result.pointer = reader.pointer();
+    } else
         result.currentFrame = result.initialFrame;
     return result;
 }

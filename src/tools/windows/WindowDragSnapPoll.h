@@ -3,6 +3,7 @@
 #include "tools/windows/ManagedWindow.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 
@@ -29,6 +30,9 @@ struct DragSnapPollResult {
     std::optional<ManagedWindow> trackedWindow;
     std::optional<QRectF> initialFrame;
     std::optional<QRectF> currentFrame;
+    // Where the pointer was at the read, in root coordinates (device pixels),
+    // when the reader could tell.
+    std::optional<QPoint> pointer;
     bool isDragging = false;
     quint64 generation = 0;
 };
@@ -40,6 +44,7 @@ public:
     virtual std::optional<ManagedWindow> focusedWindow(qint32 pid) = 0;
     virtual WindowFrameState readFrameAndState(const ManagedWindow& window) = 0;
     virtual std::optional<QRectF> readFrame(const ManagedWindow& window) = 0;
+    virtual std::optional<QPoint> pointer() { return std::nullopt; }
 };
 
 // Finds or keeps the window to track and reads where it is now. A window is

@@ -58,6 +58,7 @@ void WindowSnapPreviewOverlayController::show(WindowAction action, const QRectF&
     if (isShowing_ && lastAction_ == action && lastTargetRect_ && withinOnePoint(*lastTargetRect_, targetRect))
         return;
     ++hideToken_;
+    fading_ = false;
     lastTargetRect_ = targetRect;
     lastAction_ = action;
     model_.setAction(action);
@@ -108,6 +109,12 @@ void WindowSnapPreviewOverlayController::hide(bool immediately)
 {
     lastTargetRect_.reset();
     lastAction_.reset();
+    // A drag outside the zones asks again on every step: the fade under way
+    // goes on, where a new one each time would never end and keep the
+    // animation ticking every frame.
+    if (!immediately && !isShowing_ && panel_ && fading_ && running_)
+        return;
+    fading_ = false;
     const quint64 token = ++hideToken_;
     if (!panel_) {
         isShowing_ = false;
@@ -130,6 +137,7 @@ void WindowSnapPreviewOverlayController::hide(bool immediately)
             releasePanel();
     });
     running_ = fade;
+    fading_ = true;
     ++animations_;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -57,5 +57,7 @@ private:
     std::optional<WindowAction> lastAction_;
     // Replaced on every show and hide; a fade finishes only if it is unchanged.
     quint64 hideToken_ = 0;
+    // The running animation is the fade out.
+    bool fading_ = false;
     int animations_ = 0;
 };

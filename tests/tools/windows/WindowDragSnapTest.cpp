@@ -310,6 +310,9 @@ TEST_F(SnapPreviewTest, RepeatsWithinAPixelDoNothingAndImmediateHidesAndPurgesRe
     EXPECT_EQ(overlay.model().action(), WindowAction::topLeft);
 
     overlay.hide(false);
+    const int fades = overlay.animationCount();
+    overlay.hide(false);
+    EXPECT_EQ(overlay.animationCount(), fades) << "the fade under way goes on";
     overlay.hide(true);
     EXPECT_EQ(overlay.panel(), nullptr);
     overlay.hide(false); // nothing shown: nothing happens
