@@ -116,13 +116,14 @@ std::optional<xcb_window_t> X11WindowAccess::activeWindow()
     return active.front();
 }
 
-std::optional<QPoint> X11WindowAccess::pointer()
+std::pair<std::optional<QRect>, std::optional<QPoint>> X11WindowAccess::readFrameAndPointer(xcb_window_t window)
 {
     std::lock_guard lock(mutex_);
-    const auto reply = X11::reply(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
-    if (!reply)
-        return std::nullopt;
-    return QPoint(reply->root_x, reply->root_y);
+    // Asked first, its reply comes with the frame's.
+    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(c_, root_);
+    const std::optional<QRect> frame = readStatesLocked({window}, false).front().frame;
+    const auto reply = X11::reply(xcb_query_pointer_reply(c_, cookie, nullptr));
+    return {frame, reply ? std::optional(QPoint(reply->root_x, reply->root_y)) : std::nullopt};
 }
 
 std::vector<X11WindowAccess::FrameState> X11WindowAccess::readStates(const std::vector<xcb_window_t>& windows,

@@ -1,8 +1,11 @@
 #include "tools/windows/WindowDragSnapPoll.h"
 
 #include "platform/x11/X11WindowAccess.h"
+#include "tools/windows/WindowCallCounters.h"
 
 #include <QThreadPool>
+
+#include <tuple>
 
 namespace {
 
@@ -27,7 +30,14 @@ public:
     {
         return access_ ? ::readFrame(window, *access_) : std::nullopt;
     }
-    std::optional<QPoint> pointer() override { return access_ ? access_->pointer() : std::nullopt; }
+    std::pair<std::optional<QRectF>, std::optional<QPoint>> readFrameAndPointer(const ManagedWindow& window) override
+    {
+        if (!access_)
+            return {};
+        WindowCallCounters::count(WindowCallCounters::Call::axCopyAttributeCalls);
+        const auto [frame, pointer] = access_->readFrameAndPointer(window.window);
+        return {frame ? std::optional(QRectF(*frame)) : std::nullopt, pointer};
+    }
 
 private:
     std::unique_ptr<X11WindowAccess> access_;
@@ -63,10 +73,9 @@ DragSnapPollResult pollDragWindow(const DragSnapPollRequest& request, DragSnapWi
     if (noCurrentFrame)
         return result;
     if (request.isDragging) {
-        result.currentFrame = result.trackedWindow ? reader.readFrame(*result.trackedWindow) : std::nullopt;
-        // Read here, the preview needs no round trip on the GUI thread.
-        if (result.currentFrame)
-            result.pointer = reader.pointer();
+        // The pointer read here spares the preview a round trip on the GUI thread.
+        if (result.trackedWindow)
+            std::tie(result.currentFrame, result.pointer) = reader.readFrameAndPointer(*result.trackedWindow);
     } else
         result.currentFrame = result.initialFrame;
     return result;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QThreadPool;
 class X11WindowAccess;
@@ -44,7 +45,11 @@ public:
     virtual std::optional<ManagedWindow> focusedWindow(qint32 pid) = 0;
     virtual WindowFrameState readFrameAndState(const ManagedWindow& window) = 0;
     virtual std::optional<QRectF> readFrame(const ManagedWindow& window) = 0;
-    virtual std::optional<QPoint> pointer() { return std::nullopt; }
+    // The frame, and where the pointer is (root coordinates) when the reader can tell.
+    virtual std::pair<std::optional<QRectF>, std::optional<QPoint>> readFrameAndPointer(const ManagedWindow& window)
+    {
+        return {readFrame(window), std::nullopt};
+    }
 };
 
 // Finds or keeps the window to track and reads where it is now. A window is

@@ -297,6 +297,8 @@ TEST_F(SnapPreviewTest, ShowingAgainDuringTheFadeKeepsThePanel)
 
     overlay.hide(false);
     EXPECT_TRUE(waitUntil([&] { return overlay.panel() == nullptr; }));
+    overlay.show(WindowAction::rightHalf, half);
+    EXPECT_EQ(overlay.panel(), panel) << "shown again soon after the fade, it keeps its window";
 }
 
 TEST_F(SnapPreviewTest, RepeatsWithinAPixelDoNothingAndImmediateHidesAndPurgesRemoveThePanel)
