@@ -73,7 +73,12 @@ void WindowSnapPreviewOverlayView::setInset(double inset)
         return;
     inset_ = inset;
     updateShape();
-    update();
+    // Cut to its shape, the window shows nothing else: only the shape is
+    // drawn again, not the whole backing store cleared and sent every frame.
+    if (cutToShape_ && !mask().isEmpty())
+        update(mask());
+    else
+        update();
 }
 
 QRectF WindowSnapPreviewOverlayView::area() const
