@@ -157,10 +157,11 @@ void X11GlobalInputMonitor::ignoreDragUntilNextPress()
 
 void X11GlobalInputMonitor::resumeReading()
 {
-    if (!notifier_)
-        return;
-    notifier_->setEnabled(true);
-    readEvents();
+    // Read while still paused: with more motion the pause goes on, and the
+    // notifier is switched back on only once the pointer rests. Each switch
+    // wakes the event loop once more.
+    if (notifier_)
+        readEvents();
 }
 
 bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask)
@@ -188,8 +189,9 @@ void X11GlobalInputMonitor::readEvents()
 {
     // Collected first: a receiver may stop the monitor, which ends the connection.
     std::vector<Report> reports;
-    while (connection_) {
-        auto event = X11::reply(xcb_poll_for_event(connection_));
+    // One read of the socket: what stays unread wakes the notifier or the next pause's end.
+    for (bool first = true; connection_; first = false) {
+        auto event = X11::reply(first ? xcb_poll_for_event(connection_) : xcb_poll_for_queued_event(connection_));
         if (!event)
             break;
         const auto found = report(event.get());
@@ -217,9 +219,13 @@ void X11GlobalInputMonitor::readEvents()
             break;
         }
     }
-    if (alive && dragged && dragSpacingMs_ > 0 && leftDown_ && dragWanted_ && notifier_) {
+    if (!alive || !notifier_)
+        return;
+    if (dragged && dragSpacingMs_ > 0 && leftDown_ && dragWanted_) {
         notifier_->setEnabled(false);
         pause_->start(dragSpacingMs_);
+    } else if (!pause_->isActive()) {
+        notifier_->setEnabled(true);
     }
 }
 

@@ -61,10 +61,11 @@ void X11ModifierDragGrab::readQueuedLater()
 
 void X11ModifierDragGrab::resumeReading()
 {
-    if (!notifier_)
-        return;
-    notifier_->setEnabled(true);
-    readEvents();
+    // Read while still paused: with more motion the pause goes on, and the
+    // notifier is switched back on only once the pointer rests. Each switch
+    // wakes the event loop once more.
+    if (notifier_)
+        readEvents();
 }
 
 void X11ModifierDragGrab::roundTrip()
@@ -189,7 +190,8 @@ void X11ModifierDragGrab::readEvents()
     // Collected first, a burst of motion as its last position: a receiver may
     // delete this grab.
     std::vector<Report> reports;
-    while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
+    // One read of the socket: what stays unread wakes the notifier or the next pause's end.
+    for (xcb_generic_event_t* raw = xcb_poll_for_event(c_); raw; raw = xcb_poll_for_queued_event(c_)) {
         const auto event = X11::reply(raw);
         switch (event->response_type & 0x7f) {
         case XCB_BUTTON_PRESS: {
@@ -242,10 +244,13 @@ void X11ModifierDragGrab::readEvents()
         case Report::Kind::ended: Q_EMIT grabEnded(); break;
         }
     }
-    if (!alive || !reportedMotion || !notifier_ || !notifier_->isEnabled())
+    if (!alive || !notifier_ || xcb_connection_has_error(c_))
         return;
-    if (const int spacing = motionSpacingMs_.load(); spacing > 0) {
+    const int spacing = motionSpacingMs_.load();
+    if (reportedMotion && spacing > 0) {
         notifier_->setEnabled(false);
         pause_->start(spacing);
+    } else if (!pause_->isActive()) {
+        notifier_->setEnabled(true);
     }
 }

@@ -116,6 +116,16 @@ std::optional<xcb_window_t> X11WindowAccess::activeWindow()
     return active.front();
 }
 
+std::pair<std::optional<QRect>, std::optional<QPoint>> X11WindowAccess::readFrameAndPointer(xcb_window_t window)
+{
+    std::lock_guard lock(mutex_);
+    // Asked first, its reply comes with the frame's.
+    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(c_, root_);
+    const std::optional<QRect> frame = readStatesLocked({window}, false).front().frame;
+    const auto reply = X11::reply(xcb_query_pointer_reply(c_, cookie, nullptr));
+    return {frame, reply ? std::optional(QPoint(reply->root_x, reply->root_y)) : std::nullopt};
+}
+
 std::vector<X11WindowAccess::FrameState> X11WindowAccess::readStates(const std::vector<xcb_window_t>& windows,
                                                                      bool detailed)
 {
@@ -314,8 +324,10 @@ void X11WindowAccess::moveResize(xcb_window_t window, const QRect& frame, WriteP
 void X11WindowAccess::moveTo(xcb_window_t window, QPoint frameTopLeft)
 {
     std::lock_guard lock(mutex_);
-    // Notices of a watched window would only pile up.
-    while (auto stale = X11::reply(xcb_poll_for_event(c_)))
+    // Notices of a watched window would only pile up. Those already read are
+    // dropped; the flush below reads whatever the server has sent meanwhile,
+    // so no read of the socket is spent here on every step of a drag.
+    while (auto stale = X11::reply(xcb_poll_for_queued_event(c_)))
         ;
     constexpr uint32_t positionFlags = (1u << 8) | (1u << 9);
     sendClientMessage(window, atom("_NET_MOVERESIZE_WINDOW"),

@@ -65,6 +65,8 @@ public:
     // The local process of each window that has one.
     QHash<xcb_window_t, qint32> processes(const std::vector<xcb_window_t>& windows);
     std::optional<xcb_window_t> activeWindow();
+    // A window's frame and where the pointer is (root coordinates), in one round trip.
+    std::pair<std::optional<QRect>, std::optional<QPoint>> readFrameAndPointer(xcb_window_t window);
     // One pipelined round trip for all windows.
     std::vector<FrameState> readStates(const std::vector<xcb_window_t>& windows, bool detailed);
     std::optional<QRect> readFrame(xcb_window_t window);

@@ -175,8 +175,12 @@ void ScreenDropShelfController::pollDragState()
     if (isDraggingOutFromStash_)
         return;
     const qint64 count = dragPasteboard_->changeCount();
-    const bool pressed = dragPasteboard_->isLeftButtonPressed();
     const bool showsDragTargets = isVisible_ && !isPreviewMode_ && stage_.kind() == ShelfStage::Kind::dropTargets;
+    // No new drag and nothing shown or polled: pressed or not, there is nothing
+    // to do, so the button is not asked for (a round trip on every drag step).
+    if (count == lastDragChangeCount_ && !showsDragTargets && !activeDragTimer_.isActive())
+        return;
+    const bool pressed = dragPasteboard_->isLeftButtonPressed();
 
     if (pressed && count == lastDragChangeCount_) {
         // The same drag goes on: follow the pointer to another screen at once.

@@ -54,7 +54,10 @@ EasyMoveResizeController::EasyMoveResizeController(Environment environment, QObj
     connect(&heldMoveTimer_, &QTimer::timeout, this, [this] {
         if (!activeSession_ || !heldPointer_)
             return;
-        activeSession_->lastAppliedTimestamp = env_.clock();
+        // Stamped with the time the pointer was reported, not now: a grab that
+        // spaces its reports from that time then finds its next report due,
+        // instead of each report being held in turn and written a frame late.
+        activeSession_->lastAppliedTimestamp = heldReportedAt_;
         updateGesture(false, *heldPointer_);
     });
 }
@@ -220,6 +223,7 @@ void EasyMoveResizeController::updateGesture(bool isDrag, const QPointF& pointer
         const double wait = writeSpacing() - (now - s.lastAppliedTimestamp);
         if (wait > 0) {
             heldPointer_ = pointer;
+            heldReportedAt_ = now;
             if (!heldMoveTimer_.isActive())
                 heldMoveTimer_.start(std::max(1, int(std::ceil(wait * 1000))));
             return;

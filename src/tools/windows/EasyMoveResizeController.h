@@ -126,5 +126,6 @@ private:
     // write: written when the spacing has passed, so a pointer that stops
     // there still takes the window there.
     std::optional<QPointF> heldPointer_;
+    double heldReportedAt_ = 0;
     QTimer heldMoveTimer_;
 };

@@ -5,6 +5,7 @@
 #include "platform/GlobalInputMonitor.h"
 #include "platform/HostClock.h"
 #include "platform/Workspace.h"
+#include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11WindowAccess.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowGeometry.h"
@@ -196,10 +197,10 @@ void WindowDragSnapController::takePollResult(const DragSnapPollResult& result)
         if (sizeChange(result) >= resizeDistance)
             cancel();
         else
-            updatePreview();
+            updatePreview(result.pointer);
     } else if (isMove(result)) {
         isWindowMoving_ = true;
-        updatePreview();
+        updatePreview(result.pointer);
     }
 }
 
@@ -220,12 +221,13 @@ bool WindowDragSnapController::isMove(const DragSnapPollResult& result)
     return std::hypot(moved.x(), moved.y()) >= moveDistance && sizeChange(result) < resizeDistance;
 }
 
-void WindowDragSnapController::updatePreview()
+void WindowDragSnapController::updatePreview(const std::optional<QPoint>& pointer)
 {
     const QList<X11ScreenArea> screens = env_.screens();
     if (screens.isEmpty())
         return;
-    const std::optional<WindowSnapTarget> snap = snapTargetAt(env_.pointer(), screens);
+    const QPointF at = pointer ? QPointF(logicalGlobalPosition(*pointer, currentLogicalScreens())) : env_.pointer();
+    const std::optional<WindowSnapTarget> snap = snapTargetAt(at, screens);
     if (!snap) {
         activeAction_.reset();
         activeTargetRect_.reset();

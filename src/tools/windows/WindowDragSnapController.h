@@ -97,7 +97,8 @@ private:
     void cancel();
     // A drag that cannot snap: its motion need not wake us.
     void ignoreRestOfDrag();
-    void updatePreview();
+    // pointer: where the poll found it (root coordinates); asked for when none.
+    void updatePreview(const std::optional<QPoint>& pointer);
     // Escape matters only while a drag is tracked.
     void listenForEscape(bool on);
 

@@ -1,8 +1,11 @@
 #include "tools/windows/WindowDragSnapPoll.h"
 
 #include "platform/x11/X11WindowAccess.h"
+#include "tools/windows/WindowCallCounters.h"
 
 #include <QThreadPool>
+
+#include <tuple>
 
 namespace {
 
@@ -26,6 +29,14 @@ public:
     std::optional<QRectF> readFrame(const ManagedWindow& window) override
     {
         return access_ ? ::readFrame(window, *access_) : std::nullopt;
+    }
+    std::pair<std::optional<QRectF>, std::optional<QPoint>> readFrameAndPointer(const ManagedWindow& window) override
+    {
+        if (!access_)
+            return {};
+        WindowCallCounters::count(WindowCallCounters::Call::axCopyAttributeCalls);
+        const auto [frame, pointer] = access_->readFrameAndPointer(window.window);
+        return {frame ? std::optional(QRectF(*frame)) : std::nullopt, pointer};
     }
 
 private:
@@ -61,9 +72,11 @@ DragSnapPollResult pollDragWindow(const DragSnapPollRequest& request, DragSnapWi
     }
     if (noCurrentFrame)
         return result;
-    if (request.isDragging)
-        result.currentFrame = result.trackedWindow ? reader.readFrame(*result.trackedWindow) : std::nullopt;
-    else
+    if (request.isDragging) {
+        // The pointer read here spares the preview a round trip on the GUI thread.
+        if (result.trackedWindow)
+            std::tie(result.currentFrame, result.pointer) = reader.readFrameAndPointer(*result.trackedWindow);
+    } else
         result.currentFrame = result.initialFrame;
     return result;
 }

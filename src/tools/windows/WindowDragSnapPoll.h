@@ -3,12 +3,14 @@
 #include "tools/windows/ManagedWindow.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QThreadPool;
 class X11WindowAccess;
@@ -29,6 +31,9 @@ struct DragSnapPollResult {
     std::optional<ManagedWindow> trackedWindow;
     std::optional<QRectF> initialFrame;
     std::optional<QRectF> currentFrame;
+    // Where the pointer was at the read, in root coordinates (device pixels),
+    // when the reader could tell.
+    std::optional<QPoint> pointer;
     bool isDragging = false;
     quint64 generation = 0;
 };
@@ -40,6 +45,11 @@ public:
     virtual std::optional<ManagedWindow> focusedWindow(qint32 pid) = 0;
     virtual WindowFrameState readFrameAndState(const ManagedWindow& window) = 0;
     virtual std::optional<QRectF> readFrame(const ManagedWindow& window) = 0;
+    // The frame, and where the pointer is (root coordinates) when the reader can tell.
+    virtual std::pair<std::optional<QRectF>, std::optional<QPoint>> readFrameAndPointer(const ManagedWindow& window)
+    {
+        return {readFrame(window), std::nullopt};
+    }
 };
 
 // Finds or keeps the window to track and reads where it is now. A window is

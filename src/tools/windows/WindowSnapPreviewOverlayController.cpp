@@ -7,6 +7,7 @@
 #include "tools/windows/WindowManager.h"
 
 #include <QParallelAnimationGroup>
+#include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QWindow>
 
@@ -31,13 +32,24 @@ bool withinOnePoint(const QRectF& a, const QRectF& b)
 WindowSnapPreviewOverlayController::WindowSnapPreviewOverlayController(QObject* parent)
     : QObject(parent), ownWindowSystem_(FloatingPanelSystem::create()), windowSystem_(*ownWindowSystem_)
 {
+    keepReleasing();
     registerPurgeHandler();
+}
+
+void WindowSnapPreviewOverlayController::keepReleasing()
+{
+    keepTimer_.setSingleShot(true);
+    connect(&keepTimer_, &QTimer::timeout, this, [this] {
+        if (!isShowing_)
+            releasePanel();
+    });
 }
 
 WindowSnapPreviewOverlayController::WindowSnapPreviewOverlayController(FloatingPanelSystem& windowSystem,
                                                                        QObject* parent)
     : QObject(parent), windowSystem_(windowSystem)
 {
+    keepReleasing();
     registerPurgeHandler();
 }
 
@@ -58,6 +70,8 @@ void WindowSnapPreviewOverlayController::show(WindowAction action, const QRectF&
     if (isShowing_ && lastAction_ == action && lastTargetRect_ && withinOnePoint(*lastTargetRect_, targetRect))
         return;
     ++hideToken_;
+    fading_ = false;
+    keepTimer_.stop();
     lastTargetRect_ = targetRect;
     lastAction_ = action;
     model_.setAction(action);
@@ -83,11 +97,18 @@ void WindowSnapPreviewOverlayController::animate(const QRect& frame)
     if (running_)
         running_->stop();
     auto* group = new QParallelAnimationGroup(panel_);
-    auto* opacity = new QPropertyAnimation(panel_, "windowOpacity", group);
-    opacity->setEndValue(1.0);
     auto* inset = new QPropertyAnimation(panel_, "inset", group);
     inset->setEndValue(0.0);
-    QList<QPropertyAnimation*> animations{opacity, inset};
+    QList<QPropertyAnimation*> animations{inset};
+    // Without a compositor the window's opacity shows nothing: set at once, it
+    // costs no property write and no notice back on every frame.
+    if (panelComposited_) {
+        auto* opacity = new QPropertyAnimation(panel_, "windowOpacity", group);
+        opacity->setEndValue(1.0);
+        animations.append(opacity);
+    } else {
+        panel_->setWindowOpacity(1);
+    }
     // A move to another zone while shown.
     if (panel_->geometry() != frame) {
         auto* geometry = new QPropertyAnimation(panel_, "geometry", group);
@@ -108,36 +129,54 @@ void WindowSnapPreviewOverlayController::hide(bool immediately)
 {
     lastTargetRect_.reset();
     lastAction_.reset();
+    // A drag outside the zones asks again on every step: the fade under way
+    // goes on, where a new one each time would never end and keep the
+    // animation ticking every frame.
+    if (!immediately && !isShowing_ && panel_ && fading_ && running_)
+        return;
+    fading_ = false;
     const quint64 token = ++hideToken_;
     if (!panel_) {
         isShowing_ = false;
         return;
     }
     isShowing_ = false;
-    if (immediately || !panel_->isVisible()) {
+    if (immediately) {
         releasePanel();
         return;
     }
+    // Already put away: its own timer releases it.
+    if (!panel_->isVisible())
+        return;
     if (running_)
         running_->stop();
-    auto* fade = new QPropertyAnimation(panel_, "windowOpacity", panel_);
-    fade->setDuration(fadeMilliseconds);
-    fade->setEasingCurve(QEasingCurve::InCubic);
-    fade->setEndValue(0.0);
+    QAbstractAnimation* fade = nullptr;
+    if (panelComposited_) {
+        auto* opacity = new QPropertyAnimation(panel_, "windowOpacity", panel_);
+        opacity->setDuration(fadeMilliseconds);
+        opacity->setEasingCurve(QEasingCurve::InCubic);
+        opacity->setEndValue(0.0);
+        fade = opacity;
+    } else {
+        // Without a compositor the panel stays as it is for the fade's time.
+        fade = new QPauseAnimation(fadeMilliseconds, panel_);
+    }
     connect(fade, &QAbstractAnimation::finished, this, [this, token] {
         // A show during the fade took the panel back.
         if (hideToken_ == token && !isShowing_)
-            releasePanel();
+            putAwayPanel();
     });
     running_ = fade;
+    fading_ = true;
     ++animations_;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void WindowSnapPreviewOverlayController::makePanel()
 {
+    panelComposited_ = windowSystem_.composites();
     panel_ = new WindowSnapPreviewOverlayView(model_, ToolTheme::forToolID(QString::fromLatin1(WindowManager::toolID)),
-                                              !windowSystem_.composites());
+                                              !panelComposited_);
     panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                            | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     panel_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -150,8 +189,18 @@ void WindowSnapPreviewOverlayController::makePanel()
     X11DesktopPicture::letInputThroughFrameOnceFramed(panel_->windowHandle());
 }
 
+void WindowSnapPreviewOverlayController::putAwayPanel()
+{
+    // Kept hidden for a while: a drag that comes back to a zone shows it again
+    // without a new window and a new backing store, whose fresh pages cost
+    // more than all the preview's drawing.
+    panel_->hide();
+    keepTimer_.start(keepMilliseconds);
+}
+
 void WindowSnapPreviewOverlayController::releasePanel()
 {
+    keepTimer_.stop();
     if (running_)
         running_->stop();
     if (!panel_)

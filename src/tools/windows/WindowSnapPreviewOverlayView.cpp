@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 
@@ -72,7 +73,12 @@ void WindowSnapPreviewOverlayView::setInset(double inset)
         return;
     inset_ = inset;
     updateShape();
-    update();
+    // Cut to its shape, the window shows nothing else: only the shape is
+    // drawn again, not the whole backing store cleared and sent every frame.
+    if (cutToShape_ && !mask().isEmpty())
+        update(mask());
+    else
+        update();
 }
 
 QRectF WindowSnapPreviewOverlayView::area() const
@@ -87,32 +93,61 @@ void WindowSnapPreviewOverlayView::updateShape()
         return;
     const QRectF area = this->area();
     if (area.isEmpty()) {
+        borderShape_ = labelShape_ = QRegion();
         clearMask();
         return;
     }
-    QRegion shape = RoundedSurface::region(area, cornerRadius)
-                        .subtracted(RoundedSurface::region(
-                            area.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth),
-                            std::max(0.0, cornerRadius - borderWidth)));
+    borderShape_ = RoundedSurface::region(area, cornerRadius)
+                       .subtracted(RoundedSurface::region(
+                           area.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth),
+                           std::max(0.0, cornerRadius - borderWidth)));
     const QRectF label = labelRect(size());
-    shape += RoundedSurface::region(label, label.height() / 2);
-    setMask(shape);
+    labelShape_ = RoundedSurface::region(label, label.height() / 2);
+    borderShape_ -= labelShape_;
+    setMask(borderShape_ + labelShape_);
+}
+
+QColor WindowSnapPreviewOverlayView::borderColour() const
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    QPainter p(&pixel);
+    const QColor base = palette().color(QPalette::Window);
+    for (const QColor& layer : {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18), withAlpha(theme_.primary, 0.85)})
+        p.fillRect(pixel.rect(), layer);
+    p.end();
+    return pixel.pixelColor(0, 0);
 }
 
 void WindowSnapPreviewOverlayView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    // Cut to its shape, the window shows only the border and the label: the
-    // tint inside is never seen, and filling it is most of a paint.
-    if (cutToShape_ && !mask().isEmpty())
-        p.setClipRegion(mask());
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF area = this->area();
     const QColor base = palette().color(QPalette::Window);
-    RoundedSurface::fill(p, area, cornerRadius, {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18)});
-    RoundedSurface::strokeInside(p, area, cornerRadius, withAlpha(theme_.primary, 0.85), borderWidth);
-
     const QRectF label = labelRect(size());
+    const bool cut = cutToShape_ && !mask().isEmpty();
+    if (cut) {
+        // Cut to its shape, the window shows only the border and the label. The
+        // border is filled as the rectangles of its shape in the colour the layers
+        // give it: filling the tall rounded paths would hand their thousands of
+        // scan lines to Qt's worker threads on every frame of the grow.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QColor border = borderColour();
+        for (const QRect& r : borderShape_)
+            p.fillRect(r, border);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipRegion(labelShape_);
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    if (cut) {
+        // Under the label the tint covers every pixel.
+        for (const QColor& layer : {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18)})
+            p.fillRect(labelShape_.boundingRect(), layer);
+    } else {
+        RoundedSurface::fill(p, area, cornerRadius, {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18)});
+        RoundedSurface::strokeInside(p, area, cornerRadius, withAlpha(theme_.primary, 0.85), borderWidth);
+    }
+
     RoundedSurface::fill(p, label, label.height() / 2, {withAlpha(base, 0.9)});
     RoundedSurface::strokeInside(p, label, label.height() / 2, withAlpha(theme_.primary, 0.35), 1);
     const QColor foreground = palette().color(QPalette::WindowText);

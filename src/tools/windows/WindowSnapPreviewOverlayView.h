@@ -4,6 +4,7 @@
 #include "tools/windows/WindowAction.h"
 
 #include <QObject>
+#include <QRegion>
 #include <QWidget>
 
 // What the preview shows: the placement it stands for.
@@ -53,6 +54,11 @@ private:
     void updateShape();
     // The rounded rectangle's area, inside the padding and the inset.
     QRectF area() const;
+    // What the layers and the border give a pixel of the border that they cover whole.
+    QColor borderColour() const;
+
+    QRegion borderShape_;
+    QRegion labelShape_;
 
     WindowSnapPreviewModel& model_;
     ToolTheme theme_;

@@ -297,6 +297,8 @@ TEST_F(SnapPreviewTest, ShowingAgainDuringTheFadeKeepsThePanel)
 
     overlay.hide(false);
     EXPECT_TRUE(waitUntil([&] { return overlay.panel() == nullptr; }));
+    overlay.show(WindowAction::rightHalf, half);
+    EXPECT_EQ(overlay.panel(), panel) << "shown again soon after the fade, it keeps its window";
 }
 
 TEST_F(SnapPreviewTest, RepeatsWithinAPixelDoNothingAndImmediateHidesAndPurgesRemoveThePanel)
@@ -310,6 +312,9 @@ TEST_F(SnapPreviewTest, RepeatsWithinAPixelDoNothingAndImmediateHidesAndPurgesRe
     EXPECT_EQ(overlay.model().action(), WindowAction::topLeft);
 
     overlay.hide(false);
+    const int fades = overlay.animationCount();
+    overlay.hide(false);
+    EXPECT_EQ(overlay.animationCount(), fades) << "the fade under way goes on";
     overlay.hide(true);
     EXPECT_EQ(overlay.panel(), nullptr);
     overlay.hide(false); // nothing shown: nothing happens
