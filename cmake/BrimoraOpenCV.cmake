@@ -12,9 +12,10 @@ target_include_directories(brimora_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR}
 target_link_libraries(brimora_opencv INTERFACE
   ${OPENCV_OBJDETECT_LIBRARY} ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY})
 
-# The camera bubble's person mattes.
+# The camera bubble's person mattes and the background model, which scale
+# their input themselves.
 add_library(brimora_opencv_dnn INTERFACE IMPORTED GLOBAL)
 target_include_directories(brimora_opencv_dnn SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
-target_link_libraries(brimora_opencv_dnn INTERFACE ${OPENCV_DNN_LIBRARY} ${OPENCV_CORE_LIBRARY})
+target_link_libraries(brimora_opencv_dnn INTERFACE ${OPENCV_DNN_LIBRARY} ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY})
 brimora_lazy_link(brimora_opencv)
 brimora_lazy_link(brimora_opencv_dnn)

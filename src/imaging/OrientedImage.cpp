@@ -108,9 +108,12 @@ std::expected<QImage, ImageLoadFailure> loadUprightImage(const QString& path, st
 std::optional<QSize> orientedPixelSize(const QString& path)
 {
     const auto source = ImageSource::open(path);
-    if (!source)
-        return std::nullopt;
-    const auto& properties = source->properties();
+    return source ? orientedPixelSize(*source) : std::nullopt;
+}
+
+std::optional<QSize> orientedPixelSize(const ImageSource& source)
+{
+    const auto& properties = source.properties();
     if (!properties || properties->pixelWidth.value_or(0) <= 0 || properties->pixelHeight.value_or(0) <= 0)
         return std::nullopt;
     const QSize stored(*properties->pixelWidth, *properties->pixelHeight);

@@ -59,6 +59,7 @@ std::expected<QImage, ImageLoadFailure> loadUprightImage(const QString& path, st
 
 // The size the image shows at, from its header alone; nothing when unreadable.
 std::optional<QSize> orientedPixelSize(const QString& path);
+std::optional<QSize> orientedPixelSize(const ImageSource& source);
 // What working on the file's image holds in memory, from its header; 0 when
 // it is not an image that decodes.
 qint64 decodedImageBytes(const QUrl& input);

@@ -23,6 +23,7 @@ public:
     static QString notInstalledMessage();
 
     std::expected<SubjectMask, JobError> segment(const QImage& image) override;
+    int modelInputSide() const override { return inputSide; }
     void releaseModel() override;
     bool isModelLoaded() const override;
 

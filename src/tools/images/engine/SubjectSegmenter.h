@@ -26,6 +26,10 @@ public:
     virtual ~SubjectSegmenter() = default;
     // The mask, or why there is none (a missing model among others).
     virtual std::expected<SubjectMask, JobError> segment(const QImage& image) = 0;
+    // The side of the square the model reads a picture at; 0 when it reads the
+    // picture as given. A copy no smaller than that on either side gives the
+    // model all it takes from the full picture.
+    virtual int modelInputSide() const { return 0; }
     // Frees what a run leaves behind, keeping the model.
     virtual void releaseScratch() {}
     virtual void releaseModel() {}

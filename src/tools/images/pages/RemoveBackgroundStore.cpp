@@ -538,39 +538,37 @@ RemoveBackgroundStore::computeCutout(const PreviewSource& source, const std::opt
         computed.fullSize = source.isFile() ? orientedPixelSize(filePath(source.url)).value_or(computed.previewImage.size())
                                             : source.image.size();
     } else {
+        // One decode serves the preview and the model. A larger picture is
+        // decoded no larger than the model reads it, which a JPEG decoder does
+        // for a fraction of a full decode's cost; the mask still covers the
+        // whole picture, so the save cuts with it and runs no model.
+        QImage modelInput;
         if (source.isFile()) {
-            const QString path = filePath(source.url);
-            auto loaded = loadUprightImage(path, previewMaxPixelSize);
-            if (!loaded)
+            const auto file = ImageSource::open(filePath(source.url));
+            if (!file || file->imageCount() < 1)
                 return std::unexpected(unreadableImage());
-            computed.previewImage = std::move(*loaded);
-            computed.fullSize = orientedPixelSize(path).value_or(computed.previewImage.size());
+            const std::optional<QSize> full = orientedPixelSize(*file);
+            const bool larger = full && std::max(full->width(), full->height()) > previewMaxPixelSize;
+            const int side = larger ? decodeSideForModel(*full, segmenter->modelInputSide()) : 0;
+            auto decoded = makeOrientedImage(*file, side);
+            if (!decoded)
+                return std::unexpected(unreadableImage());
+            modelInput = std::move(*decoded);
+            computed.fullSize = full.value_or(modelInput.size());
         } else {
+            modelInput = source.image;
             computed.fullSize = source.image.size();
-            computed.previewImage = downscaleImage(source.image, previewMaxPixelSize);
         }
         computed.isFullResolution =
             std::max(computed.fullSize.width(), computed.fullSize.height()) <= previewMaxPixelSize;
+        computed.previewImage = downscaleImage(modelInput, previewMaxPixelSize);
         if (stop.stop_requested())
             return std::unexpected(JobError::cancelled());
-        // The model sees the whole picture, as it will for the save: the mask
-        // serves both, and the save runs no model of its own.
-        QImage modelInput = computed.previewImage;
-        bool fromSource = computed.isFullResolution;
-        if (!fromSource) {
-            if (!source.isFile())
-                modelInput = source.image;
-            else if (auto full = loadUprightImage(filePath(source.url)))
-                modelInput = std::move(*full);
-            fromSource = modelInput.size() == computed.fullSize;
-            if (stop.stop_requested())
-                return std::unexpected(JobError::cancelled());
-        }
         auto mask = segmenter->segment(modelInput);
         modelInput = {};
         if (!mask)
             return std::unexpected(mask.error());
-        if (fromSource && !computed.isFullResolution)
+        if (!computed.isFullResolution)
             computed.sourceMask = std::make_shared<const SubjectMask>(*mask);
         auto subject = BackgroundRemoval::subjectWithMask(computed.previewImage, std::move(*mask), stop);
         if (!subject)
@@ -584,6 +582,18 @@ RemoveBackgroundStore::computeCutout(const PreviewSource& source, const std::opt
         return std::unexpected(cutout.error());
     computed.cutout = std::move(*cutout);
     return computed;
+}
+
+int RemoveBackgroundStore::decodeSideForModel(QSize fullSize, int modelSide)
+{
+    const int longer = std::max(fullSize.width(), fullSize.height());
+    const int shorter = std::min(fullSize.width(), fullSize.height());
+    if (modelSide <= 0)
+        return longer;
+    int divisor = 1;
+    while (divisor < 8 && longer / (divisor * 2) >= previewMaxPixelSize && shorter / (divisor * 2) >= modelSide)
+        divisor *= 2;
+    return longer / divisor;
 }
 
 // MARK: Full resolution

@@ -77,6 +77,13 @@ public:
                                                  std::optional<QSize> cutout, bool cropToSubject,
                                                  bool previewIsFullResolution);
 
+    // The longest side a picture larger than the preview is decoded at for its
+    // preview and the model: its own halved while the copy keeps
+    // previewMaxPixelSize on its longer side and modelSide on its shorter one,
+    // at most three times (the steps a JPEG decoder scales by); its own when
+    // modelSide is 0, a model that reads the picture as given.
+    static int decodeSideForModel(QSize fullSize, int modelSide);
+
     using CutoutResult = std::expected<QImage, JobError>;
     // A copy or save: started with the export's token and a stop token that is
     // triggered when the export is superseded or cancelled; its future finishes
@@ -167,7 +174,7 @@ private:
         QImage sourceCG;
         BackgroundRemoval::Subject subject;
         bool isFullResolution = false;
-        // Made from the full-size source, so a save cuts with it and runs no model.
+        // Made from the whole picture, so a save cuts with it and runs no model.
         std::shared_ptr<const SubjectMask> sourceMask;
     };
     struct ComputedCutout;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <QSize>
 
 #include <atomic>
 #include <cmath>
@@ -14,7 +15,8 @@
 #include <optional>
 
 // A disc of certainty (1 inside, 0 outside) on a 200 × 150 mask, or a mask of
-// one value everywhere; counts its runs, and can hold them until released.
+// one value everywhere; counts its runs, keeps the size of the last picture it
+// was given, and can hold them until released.
 class DiscSegmenter final : public SubjectSegmenter {
 public:
     QPointF centre{0.5, 0.5}; // in parts of the width and height
@@ -22,17 +24,20 @@ public:
     std::optional<float> everywhere;
     std::atomic_int runs = 0;
     std::atomic_int scratchReleases = 0;
+    int inputSide = 0; // what modelInputSide() declares
+    QSize lastInputSize;
 
     static constexpr int maskWidth = 200;
     static constexpr int maskHeight = 150;
 
-    std::expected<SubjectMask, JobError> segment(const QImage&) override
+    std::expected<SubjectMask, JobError> segment(const QImage& image) override
     {
         {
             std::unique_lock lock(gate_);
             ++waiting_;
             opened_.wait(lock, [this] { return !held_; });
             --waiting_;
+            lastInputSize = image.size();
         }
         ++runs;
         SubjectMask mask{maskWidth, maskHeight, std::vector<float>(size_t(maskWidth * maskHeight), 0.0f)};
@@ -45,6 +50,7 @@ public:
             }
         return mask;
     }
+    int modelInputSide() const override { return inputSide; }
     void releaseScratch() override { ++scratchReleases; }
 
     // While held, runs wait in segment() until release().

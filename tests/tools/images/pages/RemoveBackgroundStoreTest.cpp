@@ -80,31 +80,39 @@ protected:
 TEST_F(RemoveBackgroundStoreTest, PreviewsAtFullSizeUpTo1200PixelsAndSavesFromThePreview)
 {
     // A larger picture's preview is cut with the mask of the whole picture, so
-    // its save needs no second run.
+    // its save needs no second run. The model gets the one decode, no smaller
+    // than it reads: whole for a model that takes the picture as given, at half
+    // size for this JPEG and a model that reads 1024 pixels.
     struct Case {
-        int width, height;
-        QSize preview;
+        const char* name;
+        int width, height, modelSide;
+        QSize preview, modelInput;
         bool fullResolution;
-        int runsAfterSave;
     };
     const Case cases[] = {
-        {1200, 800, QSize(1200, 800), true, 1},
-        {1201, 800, QSize(1200, 799), false, 1},
+        {"p1200.png", 1200, 800, 0, QSize(1200, 800), QSize(1200, 800), true},
+        {"p2600.jpg", 2600, 2100, 1024, QSize(1200, 969), QSize(1300, 1050), false},
+        {"p1201.png", 1201, 800, 0, QSize(1200, 799), QSize(1201, 800), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.name);
         disc->runs = 0;
-        rb->select(Source::file(picture(QStringLiteral("p%1.png").arg(c.width), c.width, c.height)));
+        disc->inputSide = c.modelSide;
+        rb->select(Source::file(picture(QString::fromLatin1(c.name), c.width, c.height)));
         ASSERT_TRUE(previewShown());
         EXPECT_EQ(rb->previewSourceSize(), c.preview);
         EXPECT_EQ(rb->fullSourceSize(), QSize(c.width, c.height));
         EXPECT_EQ(rb->previewIsFullResolution(), c.fullResolution);
         EXPECT_EQ(rb->cutoutImage().size(), c.preview);
+        EXPECT_EQ(disc->lastInputSize, c.modelInput);
 
         const auto cutout = fullCutout();
         ASSERT_TRUE(cutout.has_value());
         EXPECT_EQ(cutout->size(), QSize(c.width, c.height));
-        EXPECT_EQ(disc->runs, c.runsAfterSave);
+        EXPECT_EQ(disc->runs, 1);
+        // The mask lies over the whole picture: the disc in the middle, the corners cut away.
+        EXPECT_EQ(qAlpha(cutout->pixel(c.width / 2, c.height / 2)), 255);
+        EXPECT_EQ(qAlpha(cutout->pixel(2, 2)), 0);
     }
     EXPECT_EQ(disc->scratchReleases, 0);
 
@@ -142,6 +150,28 @@ TEST_F(RemoveBackgroundStoreTest, SettingsChangesReuseTheExtraction)
     ASSERT_TRUE(cutout.has_value());
     EXPECT_EQ(*cutout, rb->cutoutImage());
     EXPECT_EQ(disc->runs, 1);
+}
+
+TEST_F(RemoveBackgroundStoreTest, DecodesALargerPictureNoLargerThanItsPreviewAndTheModelNeed)
+{
+    struct Case {
+        QSize full;
+        int modelSide;
+        int side;
+    };
+    const Case cases[] = {
+        {QSize(4000, 3000), 1024, 2000},
+        {QSize(3000, 4000), 1024, 2000},
+        {QSize(12000, 8000), 1024, 3000},
+        {QSize(16000, 12000), 1024, 2000}, // an eighth at most
+        {QSize(2600, 2047), 1024, 2600},   // the shorter side would fall under the model's
+        {QSize(2300, 2100), 1024, 2300},   // the preview would fall under 1200
+        {QSize(4000, 3000), 0, 4000},      // a model that reads the picture as given
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.full.width() << "x" << c.full.height() << " for " << c.modelSide);
+        EXPECT_EQ(RemoveBackgroundStore::decodeSideForModel(c.full, c.modelSide), c.side);
+    }
 }
 
 TEST_F(RemoveBackgroundStoreTest, ReadsTheOutputSize)
