@@ -102,13 +102,6 @@ private:
     FrameImagePool pool_{QSize(kWidth, kHeight)};
 };
 
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 void sleepUntil(double hostTime)
 {
     timespec until{time_t(hostTime), long((hostTime - std::floor(hostTime)) * 1e9)};

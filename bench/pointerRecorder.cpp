@@ -5,6 +5,7 @@
 // Needs an X display: scripts/with-display build/bin/brimora-bench pointerRecorder
 
 #include "BenchRegistry.h"
+#include "CpuTime.h"
 #include "OnDisplay.h"
 
 #include "platform/HostClock.h"
@@ -26,13 +27,6 @@
 #include <time.h>
 
 namespace {
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // User and system time of a running child, from /proc.
 double processCpuSeconds(qint64 pid)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <sys/resource.h>
+#include <time.h>
 
 // User plus system CPU seconds of this process (RUSAGE_SELF) or of its waited children.
 inline double cpuSeconds(int who = RUSAGE_SELF)
@@ -12,6 +13,14 @@ inline double cpuSeconds(int who = RUSAGE_SELF)
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of the calling thread so far.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // The value after `name` in a benchmark's arguments, else the fallback.
