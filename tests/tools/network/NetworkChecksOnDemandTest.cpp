@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -121,7 +122,7 @@ TEST_F(NetworkChecksOnDemand, ASecondStartWhileAnswerIsPendingStartsNothingAndAC
     EXPECT_TRUE(holdsFor(2000, [&] { return !monitor->publicIP(); }));
 }
 
-TEST_F(NetworkChecksOnDemand, AScanListsTheBusiestApplicationFirstAndAClosedPopoverDropsIt)
+TEST_F(NetworkChecksOnDemand, AScanListsBusyApplicationsByTrafficAndAClosedPopoverDropsIt)
 {
     QProcess helper;
     helper.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora-tcp-sender"), {QStringLiteral("6")});
@@ -132,12 +133,20 @@ TEST_F(NetworkChecksOnDemand, AScanListsTheBusiestApplicationFirstAndAClosedPopo
     EXPECT_TRUE(monitor->isScanningTopApps());
     ASSERT_TRUE(waitUntil([&] { return !monitor->isScanningTopApps(); }, 8000));
     EXPECT_TRUE(monitor->hasScannedTopApps());
-    ASSERT_FALSE(monitor->topApps().isEmpty());
+    // The scan sees the whole machine, where other tests may move more than the helper
+    // (all of them under one process name): the helper is listed, in order of traffic.
+    const QList<NetworkProcessUsage> apps = monitor->topApps();
+    const auto sender = std::find_if(apps.begin(), apps.end(), [&](const NetworkProcessUsage& app) {
+        return app.pid == helper.processId();
+    });
+    ASSERT_NE(sender, apps.end());
     // Process names are cut to 15 characters by the kernel.
-    EXPECT_EQ(monitor->topApps().first().name, QStringLiteral("brimora-tcp-sen"));
-    EXPECT_EQ(monitor->topApps().first().pid, helper.processId());
-    EXPECT_TRUE(monitor->topApps().first().isDelta);
-    EXPECT_GT(monitor->topApps().first().txBytes, 0u);
+    EXPECT_EQ(sender->name, QStringLiteral("brimora-tcp-sen"));
+    EXPECT_TRUE(sender->isDelta);
+    EXPECT_GT(sender->txBytes, 0u);
+    EXPECT_TRUE(std::is_sorted(apps.begin(), apps.end(), [](const NetworkProcessUsage& a, const NetworkProcessUsage& b) {
+        return a.rxBytes + a.txBytes > b.rxBytes + b.txBytes;
+    }));
 
     // A second scan, cancelled as the popover closes: emptied at once, nothing later.
     monitor->startDiagnostic(Diagnostic::topApps);
