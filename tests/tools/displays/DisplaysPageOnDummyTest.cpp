@@ -243,9 +243,30 @@ TEST_F(DisplaysPageOnDummy, RecordedPowerShortcutTurnsOffTheDisplayUnderThePoint
     EXPECT_EQ(combo.value(QStringLiteral("modifiers")).toInt(), 2816);
 
     ASSERT_TRUE(waitUntil([] { return !powerKeysFree(); }));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2300"), QStringLiteral("300")}), 0);
+    // Synced, so the pointer is on Monitor 10 before the keys come from another client.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                            QStringLiteral("2300"), QStringLiteral("300")}),
+              0);
     ASSERT_EQ(key(QStringLiteral("ctrl+alt+shift+o")), QStringLiteral("0"));
-    ASSERT_TRUE(waitUntil([] { return DummyOutputs::geometry(QStringLiteral("DUMMY1")).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([] { return DummyOutputs::geometry(QStringLiteral("DUMMY1")).isEmpty(); })) << [&] {
+        // Whether the keys were still Brimora's, where the pointer was and what the page said.
+        QProcess pointer;
+        pointer.start(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
+        pointer.waitForFinished();
+        std::string note = "none";
+        if (const auto root = tree()) {
+            const auto notes = AccessibilityProbe::find(*root, [](const Node& n) {
+                return n.showing && n.role == QStringLiteral("label")
+                    && (n.name.startsWith(QStringLiteral("Could not")) || n.name.startsWith(QStringLiteral("Brimora always"))
+                        || n.name.startsWith(QStringLiteral("Display power")));
+            });
+            if (!notes.isEmpty())
+                note = notes.first()->name.toStdString();
+        }
+        return std::string(powerKeysFree() ? "keys free" : "keys held") + ", pointer "
+            + pointer.readAllStandardOutput().trimmed().toStdString() + ", DUMMY1 "
+            + DummyOutputs::geometry(QStringLiteral("DUMMY1")).toStdString() + ", note " + note;
+    }();
     ASSERT_TRUE(press(QStringLiteral("Monitor 10"), QStringLiteral("Turn On Display")));
     ASSERT_TRUE(waitUntil([] { return !DummyOutputs::geometry(QStringLiteral("DUMMY1")).isEmpty(); }));
     // The window manager and the page have taken the display back before the recorder listens:
