@@ -231,8 +231,9 @@ TEST(ClipboardHistoryFile, EntryFormsThatReadAndThatFail)
     for (const auto& c : failing) {
         auto decoded = ClipboardHistoryFile::decodeEntry(QJsonDocument::fromJson(c.json).object());
         ASSERT_FALSE(decoded.has_value()) << c.json;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(decoded.error(), QString::fromUtf8(c.message));
+        }
     }
 
     // One unreadable entry costs only itself.

@@ -228,8 +228,9 @@ TEST(NetworkSpeedStatusView, EveryGlyphLiesInsideTheIconAtEachTraySize)
                 EXPECT_EQ(laid.lines.size(), 2) << "both rates";
                 EXPECT_GE(laid.font.pixelSize(), 7) << "readable";
             }
-            if (laid.lines.size() == 1)
+            if (laid.lines.size() == 1) {
                 EXPECT_EQ(laid.lines.first().isUpload, rate.uploadRate > rate.downloadRate) << "the larger rate alone";
+            }
         }
     }
 

@@ -122,7 +122,7 @@ TEST_F(WindowPageInTheProgram, ShowsSixteenTilesWithTheirDefaultsNamingTheHelper
         QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../review/windows")).absolutePath();
     ASSERT_TRUE(QDir().mkpath(folder));
 
-    for (const QString appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString& appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
         home.setSetting(QStringLiteral("brimora.appearance"), appearance);
         ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), fixture.window()}));
         BrimoraProcess app(home);
@@ -198,11 +198,13 @@ TEST_F(WindowPageInTheProgram, AComboAnotherClientHoldsShowsAsAConflictUntilShor
     app.start({QStringLiteral("--tool"), QStringLiteral("windows.window-manager")});
     ASSERT_TRUE(press(app, QStringLiteral("push button"), QStringLiteral("Super+Alt+←")));
     ASSERT_TRUE(waitFor(app, named(QStringLiteral("Press keys…"))));
-    if (!numLockWasOn)
+    if (!numLockWasOn) {
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
+    }
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+alt+y")}));
-    if (!numLockWasOn)
+    if (!numLockWasOn) {
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
+    }
     const QString line = QStringLiteral("Some shortcuts conflict with another app: Left Half");
     ASSERT_TRUE(waitFor(app, named(line)));
     EXPECT_EQ(recorderNames().first(), QStringLiteral("Super+Alt+Y"));
