@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -311,13 +312,15 @@ TEST_F(MenuBarCaptureModulesOnDesktop, DesktopIconSwitchLeavesATemporaryHideInFo
     ASSERT_TRUE(panel.open());
     MenuBarQuickTogglesModule* toggles = panel.body()->quickToggles();
     ASSERT_TRUE(toggles);
-    StudioSwitch* desktopIcons = toggles->switches()[3];
+    // Held weakly: the panel lets its body go when it closes.
+    QPointer<StudioSwitch> desktopIcons = toggles->switches()[3];
     EXPECT_EQ(toggles->titles()[3]->text(), QStringLiteral("Hide Desktop Icons"));
     EXPECT_EQ(toggles->titles()[0]->text(), QStringLiteral("Hide Taskbar Entry"));
     EXPECT_TRUE(desktopIcons->isChecked());
 
     PanelOnTray::click(desktopIcons);
     ASSERT_TRUE(waitUntil([&] { return !hider.state().manualHidden; }));
+    ASSERT_TRUE(desktopIcons) << "the panel closed on the switch's click";
     EXPECT_FALSE(desktopIcons->isChecked());
     EXPECT_EQ(hider.state().temporaryHideDepth, 1);
     const QList<QWidget*> covers = hider.overlayWindows();
@@ -333,7 +336,8 @@ TEST_F(MenuBarCaptureModulesOnDesktop, DesktopIconSwitchLeavesATemporaryHideInFo
     EXPECT_EQ(hider.rebuildGeneration(), generation);
     EXPECT_EQ(changes.count(), 0);
     hider.setManualHidden(true);
-    EXPECT_TRUE(waitUntil([&] { return desktopIcons->isChecked(); }));
+    ASSERT_TRUE(desktopIcons) << "the panel closed";
+    EXPECT_TRUE(waitUntil([&] { return desktopIcons && desktopIcons->isChecked(); }));
 }
 
 namespace {

@@ -13,6 +13,7 @@
 DesktopIconCover::DesktopIconCover(QScreen* screen, const QColor& fill)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint
                            | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
+      screen_(screen),
       fill_(fill)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -26,6 +27,16 @@ DesktopIconCover::DesktopIconCover(QScreen* screen, const QColor& fill)
         window->setProperty(OwnWindows::staysInCapturesProperty, true);
         X11DesktopPicture::prepareCover(window);
     }
+}
+
+void DesktopIconCover::cover(QScreen* screen, const QColor& fill)
+{
+    screen_ = screen;
+    fill_ = fill;
+    if (QWindow* window = windowHandle())
+        window->setScreen(screen);
+    setGeometry(screen->geometry());
+    update();
 }
 
 void DesktopIconCover::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 class QScreen;
@@ -16,6 +17,11 @@ class DesktopIconCover : public QWidget {
 public:
     DesktopIconCover(QScreen* screen, const QColor& fill);
 
+    // Lays the cover over its screen again, as it stands now, keeping the
+    // picture until a new one comes.
+    void cover(QScreen* screen, const QColor& fill);
+    QScreen* coveredScreen() const { return screen_; }
+
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
 
@@ -24,7 +30,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The window manager frames the cover a moment after it is shown.
+    QPointer<QScreen> screen_;
     QColor fill_;
     QImage picture_;
 };

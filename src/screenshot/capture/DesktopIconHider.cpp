@@ -135,13 +135,26 @@ void DesktopIconHider::applyState()
 
 void DesktopIconHider::rebuildOverlays()
 {
-    removeOverlays();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    // Covers already over these screens are laid again where they stand: shown
+    // anew, they would let the desktop flash through, and showing a window
+    // closes an open popup, such as the tray panel whose switch made the change.
+    bool reuse = overlayWindows_.size() == size_t(screens.size());
+    for (size_t i = 0; reuse && i < overlayWindows_.size(); ++i)
+        reuse = overlayWindows_[i]->coveredScreen() == screens.at(qsizetype(i));
+    if (!reuse)
+        removeOverlays();
     const quint64 generation = ++rebuildGeneration_;
     QList<DesktopPictureRequest> jobs;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        auto cover = std::make_unique<DesktopIconCover>(screen, desktopFillColor(screen));
-        cover->show();
-        overlayWindows_.push_back(std::move(cover));
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        QScreen* screen = screens.at(i);
+        if (reuse) {
+            overlayWindows_[size_t(i)]->cover(screen, desktopFillColor(screen));
+        } else {
+            auto cover = std::make_unique<DesktopIconCover>(screen, desktopFillColor(screen));
+            cover->show();
+            overlayWindows_.push_back(std::move(cover));
+        }
         const QRect frame = screen->geometry();
         const double scale = screen->devicePixelRatio();
         const QSize pixels(int(std::lround(frame.width() * scale)), int(std::lround(frame.height() * scale)));

@@ -95,6 +95,7 @@ TEST(DesktopIconHider, EachCallMovesTheStateAsTheRulesSayAndLeavesOneCoverPerScr
             h.hider.beginTemporaryHide();
         ASSERT_EQ(h.hider.state(), c.from);
         const quint64 generation = h.hider.rebuildGeneration();
+        const QList<QWidget*> coversBefore = h.hider.overlayWindows();
         QSignalSpy changes(&h.hider, &DesktopIconHider::stateChanged);
         switch (c.call) {
         case Call::toggle: h.hider.toggle(); break;
@@ -106,8 +107,12 @@ TEST(DesktopIconHider, EachCallMovesTheStateAsTheRulesSayAndLeavesOneCoverPerScr
         EXPECT_EQ(h.hider.state(), c.to);
         EXPECT_EQ(changes.count(), 1);
         EXPECT_EQ(h.covers(), c.to.hidesIcons() ? screens() : 0);
-        // While hidden every call builds the covers anew.
+        // While hidden every call lays the covers anew, in the windows already up
+        // (shown again they would let the desktop flash through).
         EXPECT_EQ(h.hider.rebuildGeneration(), c.to.hidesIcons() ? generation + 1 : generation);
+        if (c.from.hidesIcons() && c.to.hidesIcons()) {
+            EXPECT_EQ(h.hider.overlayWindows(), coversBefore);
+        }
         for (QWidget* cover : h.hider.overlayWindows()) {
             EXPECT_TRUE(cover->isVisible());
             EXPECT_TRUE(cover->property("brimoraStaysInCaptures").toBool());
