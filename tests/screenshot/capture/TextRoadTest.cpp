@@ -44,8 +44,9 @@ TEST(TextRoad, ScalingEnlargesSmallAndReducesLargeImages)
         input.fill(Qt::black);
         const QImage scaled = scaledForTextRecognition(input);
         EXPECT_EQ(scaled.size(), c.expected);
-        if (c.expected == c.input)
+        if (c.expected == c.input) {
             EXPECT_EQ(scaled.cacheKey(), input.cacheKey());
+        }
     }
     EXPECT_TRUE(scaledForTextRecognition(QImage()).isNull());
 
