@@ -178,11 +178,14 @@ TEST_F(PDFStudioProgramOnDesktop, LockedPDFDraggedOntoOrganiseShowsLockedAndUnlo
     EXPECT_FALSE(named(*tree, protectTab)->checked);
     EXPECT_TRUE(named(*tree, organizeTab)->checked);
     ASSERT_TRUE(a11y.press(*named(*tree, QStringLiteral("Unlock Now"))));
+    // The tree is read one node at a time while the program runs, so a read
+    // can meet the organise tab before the switch and the protect tab after
+    // it: wait for a read that has both.
     ASSERT_TRUE(waitUntil([&] {
         tree = a11y.tree(app.pid());
-        return tree && named(*tree, protectTab) && named(*tree, protectTab)->checked;
-    }, 20000)) << "Protect & Unlock was not selected";
-    EXPECT_FALSE(named(*tree, organizeTab)->checked);
+        return tree && named(*tree, protectTab) && named(*tree, protectTab)->checked && named(*tree, organizeTab)
+               && !named(*tree, organizeTab)->checked;
+    }, 20000)) << "Protect & Unlock was not selected alone";
     EXPECT_EQ(named(*tree, QStringLiteral("Unlock Now")), nullptr);
 }
 
