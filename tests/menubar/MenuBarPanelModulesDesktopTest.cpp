@@ -160,6 +160,12 @@ public:
     {
         if (popover() && popover()->isVisible() && body() && mapped())
             return true;
+        // A panel closed a moment ago stays Qt's focus window until the X
+        // server's focus-out and a short wait of Qt's after it; a panel opened
+        // again before that lands is closed by the late deactivation. No one
+        // clicks that fast: wait for Qt to let go of the closed panel.
+        if (popover() && !waitUntil([&] { return QGuiApplication::focusWindow() != popover()->windowHandle(); }))
+            return false;
         // What a click on the icon does; the desktop-icon covers may lie over the tray.
         tray_->togglePopover();
         return waitUntil([&] { return body() && popover()->isVisible() && mapped(); });
@@ -608,8 +614,9 @@ TEST_F(MenuBarStashOnDesktop, BannerNamesTheStashOpensTheShelfAndClearsIt)
     shelf->hide(false);
     ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
     ASSERT_TRUE(panel.open());
-    MenuBarStashBannerModule* banner = panel.body()->stashBanner();
-    EXPECT_TRUE(waitUntil([&] { return banner->isVisible(); }));
+    // Held weakly: a panel that closes takes its banner with it.
+    QPointer<MenuBarStashBannerModule> banner = panel.body()->stashBanner();
+    ASSERT_TRUE(waitUntil([&] { return banner && banner->isVisible(); }));
     EXPECT_EQ(banner->title()->text(), QStringLiteral("File Stash · 3 file(s)"));
     EXPECT_EQ(banner->firstFile()->text(), QStringLiteral("report.pdf +2"));
 
@@ -625,7 +632,7 @@ TEST_F(MenuBarStashOnDesktop, BannerNamesTheStashOpensTheShelfAndClearsIt)
     ASSERT_TRUE(waitUntil([&] { return shelf->stashState().urls.isEmpty(); }));
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }));
     EXPECT_TRUE(panel.popover()->isVisible());
-    EXPECT_TRUE(waitUntil([&] { return !banner->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return banner && !banner->isVisible(); })) << "the banner stays in the open panel, hidden";
     for (const QUrl& file : files)
         EXPECT_TRUE(QFileInfo::exists(file.toLocalFile())) << "clearing forgets the files, never removes them";
 
@@ -636,7 +643,7 @@ TEST_F(MenuBarStashOnDesktop, BannerNamesTheStashOpensTheShelfAndClearsIt)
     ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
     ASSERT_TRUE(panel.open());
     banner = panel.body()->stashBanner();
-    ASSERT_TRUE(waitUntil([&] { return banner->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return banner && banner->isVisible(); }));
     EXPECT_EQ(banner->firstFile()->text(), QStringLiteral("report.pdf"));
     banner->clearStash();
     EXPECT_TRUE(shelf->stashState().urls.isEmpty());
