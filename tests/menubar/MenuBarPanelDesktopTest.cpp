@@ -72,6 +72,22 @@ protected:
                  QStringLiteral("1")});
     }
     static void click(QWidget* widget) { clickAt(widget->mapToGlobal(widget->rect().center())); }
+    // A button where the next paint draws it: the layouts still posted (the
+    // card lays its buttons out on a request of its own, the panel's sections
+    // move as others change) run first, and the panel's window must have
+    // taken its new height.
+    bool clickDrawn(QWidget* button)
+    {
+        const bool placed = waitUntil([&] {
+            for (int round = 0; round < 4; ++round)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return button->isVisible()
+                && geometryOnRoot(quint32(tray->popover()->winId())).contains(button->mapToGlobal(button->rect().center()));
+        });
+        if (placed)
+            click(button);
+        return placed;
+    }
     QString windowInfo() const
     {
         return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex(quint32(tray->popover()->winId()))});
@@ -213,16 +229,15 @@ TEST_F(MenuBarPanelOnDesktop, AltTurnsQuitAllIntoAConfirmedForceQuit)
     ASSERT_TRUE(waitUntil([&] { return appsModule()->isOptionPressed(); }));
     EXPECT_EQ(card()->model()->quitAllTitle, QStringLiteral("Force Quit"));
 
-    click(card()->quitAllButton());
+    ASSERT_TRUE(clickDrawn(card()->quitAllButton()));
     ASSERT_TRUE(waitUntil([&] { return card()->model()->pendingForceQuitPrompt.has_value(); }));
     EXPECT_EQ(appsModule()->pendingForceQuitMode(), MenuBarForceQuitMode::all);
     EXPECT_TRUE(a->running());
     EXPECT_TRUE(b->running());
 
     MenuBarPillButton* confirm = card()->confirmForceQuitButton();
-    ASSERT_TRUE(waitUntil([&] { return confirm->isVisible(); }));
     EXPECT_EQ(confirm->pillTitle(), QStringLiteral("Force Quit"));
-    click(confirm);
+    ASSERT_TRUE(clickDrawn(confirm));
     EXPECT_TRUE(a->exits()) << "a window that ignores a close request goes only by force";
     EXPECT_TRUE(b->exits());
     xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
