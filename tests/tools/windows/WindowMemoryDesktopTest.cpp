@@ -13,6 +13,7 @@
 #include "ui/toast/StudioToastView.h"
 #include "ui/toast/ToastControls.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,9 +96,23 @@ protected:
         return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1
                && std::abs(a.height() - b.height()) <= 1;
     }
-    static bool frameBecomes(quint32 window, const QRectF& expected, int timeoutMs = 5000)
+    // On a timeout, says which frames the window went through and when.
+    static ::testing::AssertionResult frameBecomes(quint32 window, const QRectF& expected, int timeoutMs = 5000)
     {
-        return waitUntil([&] { return sameFrame(outerFrame(window), expected); }, timeoutMs);
+        QElapsedTimer clock;
+        clock.start();
+        QStringList seen;
+        QRectF last;
+        const bool reached = waitUntil([&] {
+            const QRectF frame = outerFrame(window);
+            if (seen.isEmpty() || frame != last)
+                seen << QStringLiteral("%1 ms: %2").arg(clock.elapsed()).arg(QString::fromStdString(::testing::PrintToString(frame)));
+            last = frame;
+            return sameFrame(frame, expected);
+        }, timeoutMs);
+        if (reached)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "frames seen: " << seen.join(QStringLiteral("; ")).toStdString();
     }
     QRectF leftHalf() const { return {area.x(), area.y(), std::round(area.width() / 2), area.height()}; }
     QRectF rightHalf() const
