@@ -265,7 +265,8 @@ TEST_F(DisplaysPageOnDummy, RecordedPowerShortcutTurnsOffTheDisplayUnderThePoint
         }
         return std::string(powerKeysFree() ? "keys free" : "keys held") + ", pointer "
             + pointer.readAllStandardOutput().trimmed().toStdString() + ", DUMMY1 "
-            + DummyOutputs::geometry(QStringLiteral("DUMMY1")).toStdString() + ", note " + note;
+            + DummyOutputs::geometry(QStringLiteral("DUMMY1")).toStdString() + ", DUMMY2 "
+            + DummyOutputs::geometry(QStringLiteral("DUMMY2")).toStdString() + ", note " + note;
     }();
     ASSERT_TRUE(press(QStringLiteral("Monitor 10"), QStringLiteral("Turn On Display")));
     ASSERT_TRUE(waitUntil([] { return !DummyOutputs::geometry(QStringLiteral("DUMMY1")).isEmpty(); }));
