@@ -242,7 +242,12 @@ TEST_F(DisplaysPageOnDummy, RecordedPowerShortcutTurnsOffTheDisplayUnderThePoint
     EXPECT_EQ(combo.value(QStringLiteral("keyCode")).toInt(), 31);
     EXPECT_EQ(combo.value(QStringLiteral("modifiers")).toInt(), 2816);
 
-    ASSERT_TRUE(waitUntil([] { return !powerKeysFree(); }));
+    // The page shows the shortcut only after the recording has ended and the
+    // keys have been asked of the X server: a probe before that could hold
+    // them at the very moment Brimora asks, and so take them from it.
+    ASSERT_TRUE(inside(QStringLiteral("Keyboard Keys & Shortcuts"),
+                       is(QStringLiteral("push button"), QStringLiteral("Alt+Shift+Ctrl+O"))));
+    ASSERT_FALSE(powerKeysFree());
     // Synced, so the pointer is on Monitor 10 before the keys come from another client.
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                                                             QStringLiteral("2300"), QStringLiteral("300")}),
