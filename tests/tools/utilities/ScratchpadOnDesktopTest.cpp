@@ -2,6 +2,7 @@
 // with xdotool, the window manager's view of the panel, the notes file on disk
 // and the X clipboard; then the real program, ended by SIGTERM.
 #include "recording/overlay/OtherApplication.h"
+#include "shell/home/AccessibilityProbe.h"
 #include "services/hotkeys/HotKeyDesktop.h"
 #include "support/BrimoraProcess.h"
 #include "support/X11Probe.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -150,11 +152,27 @@ TEST_F(ScratchpadOnDesktop, TheProgramSavesOnSigtermAndLeavesUnopenedOrUnreadabl
     EXPECT_EQ(bytesOf(notes), QByteArray("kept\n"));
     EXPECT_EQ(QFileInfo(notes).lastModified(), old);
 
-    // Typed and ended at once: the latest text is on disk.
+    // Typed and ended at once: the latest text is on disk. xdotool returns
+    // once the keys are sent, not once the program has them, and a signal
+    // does not queue behind them: the editor must hold the text first.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    const auto accessibilityOff = qScopeGuard([] { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); });
     runUntilTerm([&](BrimoraProcess& app) {
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+n")}));
         ASSERT_TRUE(panelShown(app));
         ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("1+1")}));
+        AccessibilityProbe a11y;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto tree = a11y.tree(app.pid());
+            if (!tree)
+                return false;
+            const auto fields = AccessibilityProbe::find(*tree, [](const AccessibilityProbe::Node& n) {
+                return n.showing && n.role == QStringLiteral("text");
+            });
+            return std::any_of(fields.begin(), fields.end(), [&](const AccessibilityProbe::Node* n) {
+                return a11y.text(*n) == QStringLiteral("kept\n1+1");
+            });
+        })) << "the editor never held the typed text";
     });
     EXPECT_EQ(bytesOf(notes), QByteArray("kept\n1+1"));
 
