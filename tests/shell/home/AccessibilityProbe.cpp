@@ -224,6 +224,16 @@ std::optional<AccessibilityProbe::Node> AccessibilityProbe::waitForNames(qint64 
     return shown ? last : std::nullopt;
 }
 
+bool AccessibilityProbe::someFieldHolds(qint64 pid, const QString& text) const
+{
+    const std::optional<Node> root = tree(pid);
+    if (!root)
+        return false;
+    const QList<const Node*> fields =
+        find(*root, [](const Node& n) { return n.showing && n.role == QStringLiteral("text"); });
+    return std::any_of(fields.begin(), fields.end(), [&](const Node* n) { return this->text(*n) == text; });
+}
+
 QString AccessibilityProbe::shownNames(qint64 pid) const
 {
     const std::optional<Node> root = tree(pid);

@@ -62,6 +62,8 @@ public:
     // Reads pid's tree until a showing node bears each of the names; the last
     // tree read when they all show, none when the bound passed first.
     std::optional<Node> waitForNames(qint64 pid, const QStringList& names, int timeoutMs = 60000) const;
+    // Whether a text field of pid on show holds exactly that text now.
+    bool someFieldHolds(qint64 pid, const QString& text) const;
     // "role:name" of every named node on show, for a failure's message.
     QString shownNames(qint64 pid) const;
 

@@ -122,24 +122,13 @@ protected:
         const auto card = showingNode(QStringLiteral("Report a bug"), QStringLiteral("push button"));
         return card && a11y->press(*card) && waitUntil([&] { return sheetShowing(); });
     }
-    // Whether a showing text field holds that text now.
-    bool someFieldHolds(const QString& text) const
-    {
-        const auto now = tree();
-        if (!now)
-            return false;
-        const auto fields = AccessibilityProbe::find(*now, [](const Node& n) {
-            return n.showing && n.role == QStringLiteral("text");
-        });
-        return std::any_of(fields.begin(), fields.end(), [&](const Node* n) { return a11y->text(*n) == text; });
-    }
     bool openFromPalette() const
     {
         // The palette lists every row until something is typed.
         if (!keys({"ctrl+k"}) || !showingNode(sheetTitle))
             return false;
         if (!xdotool({"type", "--delay", "30", "beta bug"})
-            || !waitUntil([&] { return someFieldHolds(QStringLiteral("beta bug")); }))
+            || !waitUntil([&] { return a11y->someFieldHolds(app.pid(), QStringLiteral("beta bug")); }))
             return false;
         const auto row = showingNode(sheetTitle);
         const auto box = row ? a11y->extents(*row) : std::nullopt;
@@ -170,7 +159,8 @@ TEST_F(BugReportOnDesktop, EveryEntryOpensTheSheetAndEscapeOrABackdropClickClose
 
     ASSERT_TRUE(openFromPalette()) << "the palette's row";
     expectTexts(QStringLiteral("Crash on open"), QStringLiteral("The window went away"));
-    EXPECT_TRUE(waitUntil([&] { return !someFieldHolds(QStringLiteral("beta bug")); })) << "the palette closed";
+    EXPECT_TRUE(waitUntil([&] { return !a11y->someFieldHolds(app.pid(), QStringLiteral("beta bug")); }))
+        << "the palette closed";
     // Beside the card, over the dimmed sidebar: a point of the backdrop, the
     // card's holder, outside the card.
     const auto now = tree();

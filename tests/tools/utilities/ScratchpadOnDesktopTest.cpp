@@ -162,17 +162,8 @@ TEST_F(ScratchpadOnDesktop, TheProgramSavesOnSigtermAndLeavesUnopenedOrUnreadabl
         ASSERT_TRUE(panelShown(app));
         ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("1+1")}));
         AccessibilityProbe a11y;
-        ASSERT_TRUE(waitUntil([&] {
-            const auto tree = a11y.tree(app.pid());
-            if (!tree)
-                return false;
-            const auto fields = AccessibilityProbe::find(*tree, [](const AccessibilityProbe::Node& n) {
-                return n.showing && n.role == QStringLiteral("text");
-            });
-            return std::any_of(fields.begin(), fields.end(), [&](const AccessibilityProbe::Node* n) {
-                return a11y.text(*n) == QStringLiteral("kept\n1+1");
-            });
-        })) << "the editor never held the typed text";
+        ASSERT_TRUE(waitUntil([&] { return a11y.someFieldHolds(app.pid(), QStringLiteral("kept\n1+1")); }))
+            << "the editor never held the typed text";
     });
     EXPECT_EQ(bytesOf(notes), QByteArray("kept\n1+1"));
 
