@@ -132,6 +132,22 @@ QStringList X11Probe::netWmState(quint32 window) const
     return names;
 }
 
+std::optional<qint64> X11Probe::focusedPid() const
+{
+    auto focus = own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    if (!focus)
+        return std::nullopt;
+    for (xcb_window_t window = focus->focus; window > XCB_INPUT_FOCUS_POINTER_ROOT && window != root_;) {
+        if (const auto pid = windowPid(window))
+            return pid;
+        auto tree = own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!tree)
+            break;
+        window = tree->parent;
+    }
+    return std::nullopt;
+}
+
 QList<quint32> X11Probe::children(quint32 window) const
 {
     QList<quint32> result;

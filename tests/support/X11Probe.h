@@ -40,6 +40,8 @@ public:
     // The process's viewable top-level windows the window manager does not
     // manage (override-redirect popups, panels), bottom to top.
     QList<quint32> viewableUnmanagedWindows(qint64 pid) const;
+    // The process whose window (or a window inside it) has the keyboard focus.
+    std::optional<qint64> focusedPid() const;
 
 private:
     quint32 atom(const char* name) const;

@@ -82,6 +82,19 @@ protected:
                        || n.name == QStringLiteral("Press keys…"));
         });
     }
+    // Keys typed go where the X focus is, and the window manager hands it to
+    // the Studio window some time after the page is on the accessibility bus.
+    ::testing::AssertionResult keysReach(const BrimoraProcess& app) const
+    {
+        if (waitUntil([&] { return x11.focusedPid() == app.pid(); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the focus is with pid " << x11.focusedPid().value_or(0);
+    }
+    QString recordersNow(const BrimoraProcess& app)
+    {
+        tree = a11y.tree(app.pid());
+        return recorderNames().join(QStringLiteral(", "));
+    }
     QByteArray storedShortcuts() const
     {
         QSettings stored(home.settingsFile(), QSettings::IniFormat);
@@ -160,9 +173,10 @@ TEST_F(WindowPageInTheProgram, ClearedRestoreFreesTheKeyAcrossARestartAndRestore
         ASSERT_TRUE(waitUntil([] { return superAltHeldElsewhere(backspace); }));
         ASSERT_TRUE(press(app, QStringLiteral("push button"), QStringLiteral("Super+Alt+Backspace")));
         ASSERT_TRUE(waitFor(app, named(QStringLiteral("Press keys…"))));
+        ASSERT_TRUE(keysReach(app));
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("BackSpace")}));
         ASSERT_TRUE(waitUntil([&] { return storedShortcuts().contains(R"("restore":null)"); }))
-            << storedShortcuts().toStdString();
+            << "stored: " << storedShortcuts().toStdString() << "; recorders now: " << recordersNow(app).toStdString();
     }
     BrimoraProcess app(home);
     app.start({QStringLiteral("--tool"), QStringLiteral("windows.window-manager")});
@@ -198,6 +212,7 @@ TEST_F(WindowPageInTheProgram, AComboAnotherClientHoldsShowsAsAConflictUntilShor
     app.start({QStringLiteral("--tool"), QStringLiteral("windows.window-manager")});
     ASSERT_TRUE(press(app, QStringLiteral("push button"), QStringLiteral("Super+Alt+←")));
     ASSERT_TRUE(waitFor(app, named(QStringLiteral("Press keys…"))));
+    ASSERT_TRUE(keysReach(app));
     if (!numLockWasOn) {
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
     }
