@@ -63,4 +63,24 @@ inline QString differingRows(const QImage& a, const QImage& b)
     return ranges.join(QStringLiteral(", "));
 }
 
+// For a stitched image of the page's width: how many of its rows match the
+// page's from the top and from the bottom, which says where rows went missing.
+inline QString matchingEnds(const QImage& stitched, const QImage& page)
+{
+    if (stitched.width() != page.width() || stitched.format() != page.format())
+        return QStringLiteral("widths or formats differ");
+    const auto same = [&](int stitchedRow, int pageRow) {
+        return std::memcmp(stitched.constScanLine(stitchedRow), page.constScanLine(pageRow),
+                           size_t(page.bytesPerLine())) == 0;
+    };
+    const int rows = std::min(stitched.height(), page.height());
+    int top = 0;
+    while (top < rows && same(top, top))
+        ++top;
+    int bottom = 0;
+    while (bottom < rows && same(stitched.height() - 1 - bottom, page.height() - 1 - bottom))
+        ++bottom;
+    return QStringLiteral("the first %1 rows match the page's, and the last %2").arg(top).arg(bottom);
+}
+
 } // namespace ScrollingTestPage

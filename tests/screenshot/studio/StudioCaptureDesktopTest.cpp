@@ -211,8 +211,10 @@ TEST_F(StudioCaptureOnDesktop, ScrollingCaptureFromTheHeaderLoadsTheWholePageWit
     done->click();
 
     const QImage expected = ScrollingTestPage::make(1200, 6000);
-    ASSERT_TRUE(waitUntil([&] { return store->sourceCG().size() == expected.size(); }, 60000))
-        << "the stitched page was not loaded: " << store->sourceCG().width() << " x " << store->sourceCG().height();
+    ASSERT_TRUE(waitUntil([&] { return store->sourceCG().width() == expected.width(); }, 60000))
+        << "the stitched page was not loaded";
+    ASSERT_EQ(store->sourceCG().size(), expected.size())
+        << ScrollingTestPage::matchingEnds(store->sourceCG().convertToFormat(QImage::Format_RGB32), expected).toStdString();
     EXPECT_EQ(ScrollingTestPage::differingRows(store->sourceCG().convertToFormat(QImage::Format_RGB32), expected),
               QString());
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded 1200×6000 (1200×6000)"));
