@@ -79,8 +79,9 @@ WId findWindow(const QString& title, QDeadlineTimer deadline)
 
 bool dark(QRgb pixel, int background) { return std::abs(qGray(pixel) - background) > 80; }
 
-// The window's pixels once it has drawn its text and stopped changing.
-QImage settledGrab(WId window, int background, QDeadlineTimer deadline)
+// The window's pixels once it has drawn its text and stopped changing, other
+// than `unlike` (a frame already found wanting).
+QImage settledGrab(WId window, int background, QDeadlineTimer deadline, const QImage& unlike = {})
 {
     QImage previous;
     while (!deadline.hasExpired()) {
@@ -92,7 +93,7 @@ QImage settledGrab(WId window, int background, QDeadlineTimer deadline)
             const auto* line = reinterpret_cast<const QRgb*>(grab.constScanLine(y));
             drawn = std::any_of(line, line + grab.width(), [&](QRgb p) { return dark(p, background); });
         }
-        if (drawn && grab == previous)
+        if (drawn && grab == previous && grab != unlike)
             return grab;
         previous = grab;
         QThread::msleep(100);
@@ -100,18 +101,30 @@ QImage settledGrab(WId window, int background, QDeadlineTimer deadline)
     return {};
 }
 
-// Crops of two lines each, cut in the emptiest row near where each pair ends,
-// with a margin a selection around the text would leave.
-std::vector<QImage> pairCrops(const QImage& grab, int lineCount, int margin)
+int backgroundOf(const QImage& grab) { return qGray(grab.pixel(grab.width() / 2, 1)); }
+
+// The dark pixels of each row that may be text.
+std::vector<int> inkPerRow(const QImage& grab)
 {
-    const int background = qGray(grab.pixel(grab.width() / 2, 1));
+    const int background = backgroundOf(grab);
     std::vector<int> rowCounts(size_t(grab.height()), 0);
-    int top = -1, bottom = -1;
     for (int y = 0; y < grab.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(grab.constScanLine(y));
         const int count = int(std::count_if(line, line + grab.width(), [&](QRgb p) { return dark(p, background); }));
         // A rule across the window (a frame or separator line) is no text.
         rowCounts[size_t(y)] = count > grab.width() / 2 ? 0 : count;
+    }
+    return rowCounts;
+}
+
+// Crops of two lines each, cut in the emptiest row near where each pair ends,
+// with a margin a selection around the text would leave.
+std::vector<QImage> pairCrops(const QImage& grab, int lineCount, int margin)
+{
+    const int background = backgroundOf(grab);
+    const std::vector<int> rowCounts = inkPerRow(grab);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < grab.height(); ++y) {
         if (rowCounts[size_t(y)] > 0) {
             top = top < 0 ? y : top;
             bottom = y;
@@ -158,6 +171,24 @@ std::vector<QImage> pairCrops(const QImage& grab, int lineCount, int margin)
         crops.push_back(grab.copy(area));
     }
     return crops;
+}
+
+// Where a grab has ink, for a message: its size and its runs of rows with text.
+QString inkRows(const QImage& grab)
+{
+    const std::vector<int> rowCounts = inkPerRow(grab);
+    QStringList runs;
+    int start = -1;
+    for (int y = 0; y <= grab.height(); ++y) {
+        const bool ink = y < grab.height() && rowCounts[size_t(y)] > 0;
+        if (ink && start < 0)
+            start = y;
+        if (!ink && start >= 0) {
+            runs.append(QStringLiteral("%1-%2").arg(start).arg(y - 1));
+            start = -1;
+        }
+    }
+    return QStringLiteral("%1x%2, rows with ink %3").arg(grab.width()).arg(grab.height()).arg(runs.join(QLatin1Char(' ')));
 }
 
 QString windowName(const Window& window)
@@ -256,16 +287,27 @@ Corpus capture(const Options& options)
             continue;
         const QDeadlineTimer deadline(20000);
         const WId id = findWindow(title, deadline);
-        const QImage grab = id ? settledGrab(id, 255, deadline) : QImage();
+        QImage grab = id ? settledGrab(id, 255, deadline) : QImage();
+        std::vector<QImage> crops;
+        // On a busy machine a window still being laid out can hold one frame
+        // for a while: the lines are judged on the frame it settles on.
+        while (!grab.isNull()) {
+            crops = pairCrops(grab, int(lines.size()), 6 * window.scale);
+            if (crops.size() == size_t(lines.size() / 2))
+                break;
+            const QImage next = settledGrab(id, 255, deadline, grab);
+            if (next.isNull())
+                break;
+            grab = next;
+        }
         process.kill();
         process.waitForFinished(5000);
         if (grab.isNull()) {
             corpus.problems.append(name + QStringLiteral(": no window or nothing drawn"));
             continue;
         }
-        const std::vector<QImage> crops = pairCrops(grab, int(lines.size()), 6 * window.scale);
         if (crops.size() != size_t(lines.size() / 2)) {
-            corpus.problems.append(name + QStringLiteral(": the lines could not be told apart"));
+            corpus.problems.append(name + QStringLiteral(": the lines could not be told apart in ") + inkRows(grab));
             continue;
         }
         for (size_t pair = 0; pair < crops.size(); ++pair) {
