@@ -299,7 +299,8 @@ TEST_F(DisplaysPageOnDummy, RecordedPowerShortcutTurnsOffTheDisplayUnderThePoint
         focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
         focus.waitForFinished();
         return (button ? button->name : QStringLiteral("no recorder")).toStdString() + ", focus on "
-            + focus.readAllStandardOutput().trimmed().toStdString();
+            + focus.readAllStandardOutput().trimmed().toStdString() + ", stored now \""
+            + stored(storedKey).toStdString() + "\"";
     }();
     EXPECT_TRUE(waitUntil([] { return powerKeysFree(); }));
     ASSERT_TRUE(inside(QStringLiteral("Keyboard Keys & Shortcuts"), is(QStringLiteral("push button"), QStringLiteral("Record…"))));

@@ -120,7 +120,9 @@ TEST_F(DropShelfStashOnDesktop, CancellingTheExportHidesTheShelfAndLeavesTheFold
     }
     const QStringList before = listing(QStringLiteral("big"));
     ASSERT_TRUE(dropOn({url(QStringLiteral("big/noise.bin"))}, QStringLiteral("action.stash")));
-    ASSERT_TRUE(waitUntil([&] { return batchButton(QStringLiteral("compressZip")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return batchButton(QStringLiteral("compressZip")) != nullptr; }))
+        << "stage " << int(shelf->stage().kind()) << ", " << shelf->stashState().urls.size() << " stashed, shelf "
+        << (shelf->isVisible() ? "shown" : "hidden");
     click(*batchButton(QStringLiteral("compressZip")));
     ASSERT_TRUE(waitUntil([&] { return stageView<DropShelfRunningView>() != nullptr; }));
     click(*stageView<DropShelfRunningView>()->cancelButton());
