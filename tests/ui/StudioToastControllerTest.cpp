@@ -8,6 +8,7 @@
 #include "ui/toast/ToastControls.h"
 
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -193,6 +194,24 @@ TEST(StudioToastController, TheCloseControlHidesAndItsTooltipFollowsTheLanguage)
     QTest::mouseClick(dismiss, Qt::LeftButton);
     EXPECT_EQ(f.controller.panel(), nullptr);
     EXPECT_EQ(f.activations, 0);
+}
+
+TEST(StudioToastController, APanelAwaitingDeletionOutlivesItsControllerSafely)
+{
+    QPointer<StudioToastPanel> panel;
+    {
+        ToastFixture f;
+        f.controller.show(text("Force quit"), std::nullopt, text("xmark"), std::nullopt);
+        panel = f.controller.panel();
+    }
+    ASSERT_FALSE(panel.isNull()) << "the panel goes after the current event";
+    EXPECT_FALSE(panel->isVisible());
+    // The window manager's answer to an earlier move or resize can still come in;
+    // the panel must not reach the window system that went with its controller.
+    QResizeEvent late(panel->size() + QSize(8, 8), panel->size());
+    QCoreApplication::sendEvent(panel, &late);
+    finishTurn();
+    EXPECT_TRUE(panel.isNull());
 }
 
 TEST(StudioToastView, ContentDecidesTheIconTheSecondLineAndWhereTheButtonsGo)

@@ -30,12 +30,6 @@ int milliseconds(double seconds) { return int(std::lround(seconds * 1000)); }
 
 } // namespace
 
-void CaptureToastController::PanelDeleter::operator()(CaptureToastPanel* panel) const
-{
-    panel->hide();
-    panel->deleteLater();
-}
-
 CaptureToastController::CaptureToastController(ThemeManager& themeManager, LocalizationCenter& l10n,
                                                std::unique_ptr<FloatingPanelSystem> windowSystem, QObject* parent)
     : QObject(parent)

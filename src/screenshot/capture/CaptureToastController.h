@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toast/ToastPanelDeleter.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
@@ -60,9 +62,6 @@ private:
         Action onPin;
         Action onTap;
     };
-    struct PanelDeleter {
-        void operator()(CaptureToastPanel* panel) const;
-    };
 
     void presentPanel(const QUuid& token, const Pending& pending, const QPixmap& thumbnail);
     QRect chooseVisibleFrame() const;
@@ -72,7 +71,7 @@ private:
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
     std::unique_ptr<FloatingPanelSystem> windowSystem_;
-    std::unique_ptr<CaptureToastPanel, PanelDeleter> panel_;
+    std::unique_ptr<CaptureToastPanel, ToastPanelDeleter> panel_;
     QTimer hideWorkItem_;
     QUuid hideToken_;
     QUuid toastToken_ = QUuid::createUuid();

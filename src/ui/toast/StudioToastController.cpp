@@ -11,14 +11,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-void StudioToastController::PanelDeleter::operator()(StudioToastPanel* panel) const
-{
-    // The panel may be in the middle of delivering the click that hides it, so it
-    // goes later; hidden at once, it never paints against a theme that is gone.
-    panel->hide();
-    panel->deleteLater();
-}
-
 StudioToastController::StudioToastController(ThemeManager& themeManager, LocalizationCenter& l10n,
                                              std::unique_ptr<FloatingPanelSystem> windowSystem, QObject* parent)
     : QObject(parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/theme/ToolTheme.h"
+#include "ui/toast/ToastPanelDeleter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,10 +74,6 @@ public:
     int pendingHideRemaining() const { return hideTask_.isActive() ? hideTask_.remainingTime() : -1; }
 
 private:
-    struct PanelDeleter {
-        void operator()(StudioToastPanel* panel) const;
-    };
-
     std::optional<QRect> chooseVisibleFrame(QScreen* screen) const;
     void layOutPanel();
     void hideTaskFired();
@@ -87,7 +84,7 @@ private:
     std::unique_ptr<ApplicationActivation> activation_;
     std::function<void()> activator_;
 
-    std::unique_ptr<StudioToastPanel, PanelDeleter> panel_;
+    std::unique_ptr<StudioToastPanel, ToastPanelDeleter> panel_;
     QTimer hideTask_;
     QUuid hideToken_;
     QUuid currentToken_ = QUuid::createUuid();

@@ -1,6 +1,7 @@
 #include "ui/toast/StudioToastPanel.h"
 
 #include "ui/toast/StudioToastView.h"
+#include "ui/toast/ToastPanelDeleter.h"
 #include "platform/FloatingPanelSystem.h"
 
 StudioToastPanel::StudioToastPanel(FloatingPanelSystem& windowSystem)
@@ -54,6 +55,12 @@ void StudioToastPanel::orderFront()
         raise();
     else
         show();
+}
+
+void ToastPanelDeleter::operator()(StudioToastPanel* panel) const
+{
+    panel->orderOut();
+    panel->deleteLater();
 }
 
 void StudioToastPanel::orderOut()
