@@ -124,8 +124,8 @@ protected:
     {
         OtherXClient other;
         const X11HotKeyKeymap keymap = other.keymap();
-        return other.grab(*keymap.keycodeFor('o'),
-                          quint16(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | keymap.modifierMasks().alt));
+        return !other.heldElsewhere(*keymap.keycodeFor('o'),
+                                    quint16(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | keymap.modifierMasks().alt));
     }
     static QString key(const QString& keys)
     {

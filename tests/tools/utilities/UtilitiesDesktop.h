@@ -11,12 +11,13 @@
 // Helpers of the quick utilities' desktop tests.
 
 // True when another client cannot grab the key with Alt+Shift: someone holds it.
+// Asked without ever holding the key, so a program starting meanwhile gets it.
 inline bool altShiftHeld(char key)
 {
     OtherXClient other;
     const X11HotKeyKeymap keymap = other.keymap();
     const auto keycode = keymap.keycodeFor(key);
-    return keycode && !other.grab(*keycode, quint16(keymap.modifierMasks().alt | XCB_MOD_MASK_SHIFT));
+    return keycode && other.heldElsewhere(*keycode, quint16(keymap.modifierMasks().alt | XCB_MOD_MASK_SHIFT));
 }
 
 // The screen saver stand-in, built next to this test program.
