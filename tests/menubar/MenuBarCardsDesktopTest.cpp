@@ -52,10 +52,7 @@ protected:
         window.setGeometry(40, 40, 420, int(card->intrinsicHeight()));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(waitUntil([&] {
-            return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex(quint32(window.winId()))})
-                .contains(QStringLiteral("IsViewable"));
-        }));
+        ASSERT_TRUE(waitUntil([&] { return serverProbe().isViewable(quint32(window.winId())); }));
     }
 
     // With Alt, the key stays down until TearDown or keyUp: the card reads the

@@ -153,8 +153,7 @@ public:
     MenuBarPanelBody* body() const { return tray_->panel() ? tray_->panel()->body() : nullptr; }
     bool mapped() const
     {
-        return popover() && run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex(quint32(popover()->winId()))})
-                                .contains(QStringLiteral("Map State: IsViewable"));
+        return popover() && serverProbe().isViewable(quint32(popover()->winId()));
     }
     bool open()
     {
@@ -210,11 +209,7 @@ void escapeUntilClosed()
     }
 }
 
-bool viewable(QWidget* window)
-{
-    return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex(quint32(window->winId()))})
-        .contains(QStringLiteral("Map State: IsViewable"));
-}
+bool viewable(QWidget* window) { return serverProbe().isViewable(quint32(window->winId())); }
 
 // ---- Captures, pins and the desktop icons ----
 

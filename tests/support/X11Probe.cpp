@@ -66,6 +66,8 @@ QList<quint32> X11Probe::clientWindows(qint64 pid) const
 
 bool X11Probe::isViewable(quint32 window) const
 {
+    if (!connection_)
+        return false;
     auto r = own(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
     return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
 }
@@ -93,6 +95,31 @@ std::optional<QPoint> X11Probe::rootPosition(quint32 window) const
     if (!r)
         return std::nullopt;
     return QPoint(r->dst_x, r->dst_y);
+}
+
+QRect X11Probe::rootGeometry(quint32 window) const
+{
+    if (!connection_)
+        return {};
+    auto g = own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!g)
+        return {};
+    const int16_t border = -int16_t(g->border_width);
+    auto at = own(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, border, border), nullptr));
+    return at ? QRect(at->dst_x, at->dst_y, g->width, g->height) : QRect();
+}
+
+QRect X11Probe::workArea() const
+{
+    if (!connection_)
+        return {};
+    auto r = own(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, root_, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 16)
+        return {};
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
 }
 
 std::optional<quint32> X11Probe::cardinal(quint32 window, const char* property) const

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,12 @@ public:
     QSize size(quint32 window) const;
     // Where the window's top-left corner is on the root window.
     std::optional<QPoint> rootPosition(quint32 window) const;
+    // The window's rectangle on the root window as xwininfo gives it: the outer
+    // corner, the inner size; empty once the window is gone.
+    QRect rootGeometry(quint32 window) const;
+    // The first desktop's work area as the window manager publishes it; empty
+    // before it does.
+    QRect workArea() const;
     // A 32-bit CARDINAL property's first value.
     std::optional<quint32> cardinal(quint32 window, const char* property) const;
     QString title(quint32 window) const;

@@ -3,6 +3,7 @@
 // the pointer leaves, and the buttons bringing Brimora forward or not.
 #include "ui/ToastFixture.h"
 
+#include "recording/overlay/OtherApplication.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
 #include "ui/toast/StudioToastPanel.h"
@@ -10,8 +11,6 @@
 #include "ui/toast/ToastControls.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -66,26 +65,6 @@ public:
             return 0;
         return *static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
     }
-    // The work area of the first desktop, as the window manager publishes it.
-    QRect workArea() const
-    {
-        auto r = own(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, screen_->root, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
-        if (!r || xcb_get_property_value_length(r.get()) < 16)
-            return {};
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
-        return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
-    }
-    // A window's rectangle on the root window.
-    QRect frameOnRoot(quint32 window) const
-    {
-        auto geometry = own(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr));
-        auto origin = own(xcb_translate_coordinates_reply(
-            c_, xcb_translate_coordinates(c_, window, screen_->root, 0, 0), nullptr));
-        if (!geometry || !origin)
-            return {};
-        return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    }
 
 private:
     xcb_connection_t* c_;
@@ -93,20 +72,9 @@ private:
     quint32 window_;
 };
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString hex(quint32 window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
-
-void movePointer(const QPoint& p)
-{
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-}
+using desktop::hex;
+using desktop::movePointer;
+using desktop::run;
 
 class ToastOnDesktop : public ::testing::Test {
 protected:
@@ -150,13 +118,13 @@ TEST_F(ToastOnDesktop, FloatsOnAllDesktopsInTheWorkAreaWithoutTakingFocusAndWait
     EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NOTIFICATION"))) << props.toStdString();
 
     // 18 px in from the top-right corner of the work area (below the tray's panel).
-    const QRect area = other.workArea();
+    const QRect area = x11.workArea();
     ASSERT_FALSE(area.isEmpty());
     EXPECT_TRUE(waitUntil([&] {
-        const QRect frame = other.frameOnRoot(panel);
+        const QRect frame = x11.rootGeometry(panel);
         return frame.right() == area.right() - 18 && frame.top() == area.top() + 18;
-    })) << other.frameOnRoot(panel).x() << "," << other.frameOnRoot(panel).y();
-    EXPECT_TRUE(area.contains(other.frameOnRoot(panel)));
+    })) << x11.rootGeometry(panel).x() << "," << x11.rootGeometry(panel).y();
+    EXPECT_TRUE(area.contains(x11.rootGeometry(panel)));
     // No compositor runs here, so the transparent margin is cut away.
     EXPECT_EQ(f.controller.panel()->mask().boundingRect(),
               f.controller.panel()->rect().adjusted(StudioToastView::margin, StudioToastView::margin,
@@ -167,13 +135,13 @@ TEST_F(ToastOnDesktop, FloatsOnAllDesktopsInTheWorkAreaWithoutTakingFocusAndWait
     EXPECT_EQ(other.activeWindow(), other.window());
 
     // Resting on the toast holds it past its 2 s.
-    const QRect card = other.frameOnRoot(panel);
+    const QRect card = x11.rootGeometry(panel);
     movePointer(card.center());
     ASSERT_TRUE(waitUntil([&] { return f.controller.isHovering(); }, 5000));
     EXPECT_TRUE(holdsFor(3000, [&] { return toastOnScreen(); }));
 
     // Leaving: still there a while after, gone 2 s later.
-    movePointer(other.frameOnRoot(other.window()).center());
+    movePointer(x11.rootGeometry(other.window()).center());
     QElapsedTimer left;
     left.start();
     ASSERT_TRUE(waitUntil([&] { return !f.controller.isHovering(); }, 5000));
@@ -208,7 +176,7 @@ TEST_F(ToastOnDesktop, AButtonBringsBrimoraForwardOnlyWhenAskedTo)
         ASSERT_TRUE(waitUntil([&] { return controller.panel() && x11.isViewable(quint32(controller.panel()->winId())); }));
         auto* button = controller.view()->findChild<ToastActionButton*>();
         ASSERT_NE(button, nullptr);
-        const QRect panelFrame = other.frameOnRoot(quint32(controller.panel()->winId()));
+        const QRect panelFrame = x11.rootGeometry(quint32(controller.panel()->winId()));
         movePointer(panelFrame.topLeft() + button->geometry().center());
         ASSERT_TRUE(waitUntil([&] { return controller.isHovering(); }, 5000));
         run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});

@@ -5,6 +5,7 @@
 // clicks it gets, the pointer and keys through xdotool, and what the window
 // manager reports.
 #include "support/TempHome.h"
+#include "support/X11Probe.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -34,27 +35,19 @@ inline void movePointer(const QPoint& p)
 inline quint32 activeWindow() { return xdotool({QStringLiteral("getactivewindow")}).toUInt(); }
 inline quint32 focusWindow() { return xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")}).toUInt(); }
 
-// A window's rectangle on the root window, as the server has it.
-inline QRect geometryOnRoot(quint32 window)
+// One connection of the test's own answers every look at the server, so a
+// poll never waits on starting a process.
+inline const X11Probe& serverProbe()
 {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex(window)});
-    auto field = [&](const char* name) {
-        const QRegularExpression pattern(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)"));
-        return pattern.match(info).captured(1).toInt();
-    };
-    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+    static const X11Probe probe;
+    return probe;
 }
 
+// A window's rectangle on the root window, as the server has it.
+inline QRect geometryOnRoot(quint32 window) { return serverProbe().rootGeometry(window); }
+
 // The work area of the first desktop, as the window manager publishes it.
-inline QRect workArea()
-{
-    const QString line = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
-    const QStringList numbers = line.section(QLatin1Char('='), 1).split(QLatin1Char(','));
-    if (numbers.size() < 4)
-        return {};
-    return {numbers[0].trimmed().toInt(), numbers[1].trimmed().toInt(), numbers[2].trimmed().toInt(),
-            numbers[3].trimmed().toInt()};
-}
+inline QRect workArea() { return serverProbe().workArea(); }
 
 // Escape until the overlay answers. Its keyboard grab may take a moment to
 // hold; until it does the key goes to the application in front, which ignores it.

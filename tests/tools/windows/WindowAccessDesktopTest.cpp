@@ -19,11 +19,7 @@ namespace WindowAccessDesktopTestFile {
 
 namespace {
 
-bool isViewable(quint32 window)
-{
-    return desktop::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), desktop::hex(window)})
-        .contains(QStringLiteral("IsViewable"));
-}
+bool isViewable(quint32 window) { return desktop::serverProbe().isViewable(window); }
 
 class WindowAccessOnDesktop : public ::testing::Test {
 protected:
