@@ -243,8 +243,7 @@ TEST_F(DisplaysPageOnDummy, RecordedPowerShortcutTurnsOffTheDisplayUnderThePoint
     EXPECT_EQ(combo.value(QStringLiteral("modifiers")).toInt(), 2816);
 
     // The page shows the shortcut only after the recording has ended and the
-    // keys have been asked of the X server: a probe before that could hold
-    // them at the very moment Brimora asks, and so take them from it.
+    // keys have been asked of the X server, so by then they are Brimora's.
     ASSERT_TRUE(inside(QStringLiteral("Keyboard Keys & Shortcuts"),
                        is(QStringLiteral("push button"), QStringLiteral("Alt+Shift+Ctrl+O"))));
     ASSERT_FALSE(powerKeysFree());
