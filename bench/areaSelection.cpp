@@ -55,20 +55,6 @@ double drag()
 
 void release() { QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}); }
 
-// User plus system CPU seconds of another process so far.
-std::optional<double> processCpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = stat.readAll();
-    // Fields after the command name, which may hold spaces, start past the last ')'.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
 void settle(int ms)
 {
     QEventLoop loop;
@@ -121,16 +107,16 @@ int run(const QStringList& arguments)
         return 1;
     }
     settle(800);
-    const std::optional<double> peerBefore = processCpuSeconds(slop.processId());
+    const double peerBefore = processCpuSeconds(slop.processId());
     const double peerWall = drag();
-    const std::optional<double> peerAfter = processCpuSeconds(slop.processId());
+    const double peerAfter = processCpuSeconds(slop.processId());
     release();
     slop.waitForFinished(5000);
-    if (!peerBefore || !peerAfter) {
+    if (peerBefore < 0 || peerAfter < 0) {
         err << "slop's CPU time could not be read\n";
         return 1;
     }
-    const double peer = *peerAfter - *peerBefore;
+    const double peer = peerAfter - peerBefore;
 
     out << "areaSelection: " << steps << "-step drag\n";
     out << QStringLiteral("  ours: %1 CPU s over %2 s, selection %3\n")

@@ -28,20 +28,6 @@
 
 namespace {
 
-// User and system time of a running child, from /proc.
-double processCpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // Fields after the command name, which may hold spaces, start after its ')'.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // One xdotool reading its commands from a file: relative moves round a circle,
 // each followed by a short sleep. Relative moves go through XTest as a real
 // mouse's do; an absolute xdotool move warps the pointer, which no raw event reports.

@@ -1,7 +1,8 @@
 // CPU time of the shipped brimora, started in the tray with drag snapping on,
 // during a scripted 5 s title-bar drag of the fixture window back and forth
 // along the screen (through every edge zone); side by side with the CPU time
-// openbox spends moving the window on the same drag. Both read from /proc.
+// openbox spends moving the window on the same drag. Both read from the
+// kernel's per-process CPU clock.
 // Needs an X display with openbox and a tray: scripts/with-display.
 
 #include "BenchRegistry.h"

@@ -2,7 +2,7 @@
 // (Super+Alt), and the ConfigureNotify events of the moved window's frame
 // during a scripted 2 s Super+Alt drag inside the fixture window; side by side
 // with openbox's own Alt-drag over the same path, openbox's CPU time read the
-// same way from /proc. Needs an X display with openbox and a tray:
+// same way. Needs an X display with openbox and a tray:
 // scripts/with-display build/bin/brimora-bench easyMoveCPU
 
 #include "BenchRegistry.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// The shipped brimora started in the tray with a fresh home, and the /proc
-// and X facts the window-manager CPU benchmarks read around it.
+// The shipped brimora started in the tray with a fresh home, and the X facts
+// the window-manager CPU benchmarks read around it.
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeyKeymap.h"
@@ -16,20 +16,6 @@
 #include <unistd.h>
 
 namespace trayprogram {
-
-// User plus system CPU seconds of a process so far; -1 when it is gone.
-inline double processCpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The command name may hold spaces; the fields after its ")" are plain.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
 
 inline qint64 openboxPID(xcb_connection_t* c, xcb_window_t root)
 {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <time.h>
 
 // User plus system CPU seconds of this process (RUSAGE_SELF) or of its waited children.
@@ -20,6 +21,18 @@ inline double threadCpuSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// CPU seconds of another process so far, every thread's, ended ones included,
+// to the nanosecond: /proc's tick counts are 10 ms, as coarse as some whole
+// measurements. -1 once the process is gone.
+inline double processCpuSeconds(qint64 pid)
+{
+    clockid_t clock{};
+    timespec now{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &now) != 0)
+        return -1;
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
