@@ -10,15 +10,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 
-#include <unistd.h>
 
-#include <optional>
 
 namespace {
 

@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 using namespace peertiming;
 using namespace trayprogram;

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <optional>
-#include <unistd.h>
 
 namespace trayprogram {
 
