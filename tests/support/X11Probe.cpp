@@ -1,6 +1,7 @@
 #include "support/X11Probe.h"
 
 #include <xcb/xcb.h>
+#include <xcb/shape.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,17 @@ QRect X11Probe::rootGeometry(quint32 window) const
     auto at = own(xcb_translate_coordinates_reply(
         connection_, xcb_translate_coordinates(connection_, window, root_, border, border), nullptr));
     return at ? QRect(at->dst_x, at->dst_y, g->width, g->height) : QRect();
+}
+
+std::optional<QRect> X11Probe::shapeExtents(quint32 window) const
+{
+    if (!connection_)
+        return std::nullopt;
+    auto e = own(xcb_shape_query_extents_reply(connection_, xcb_shape_query_extents(connection_, window), nullptr));
+    if (!e || !e->bounding_shaped)
+        return std::nullopt;
+    return QRect(e->bounding_shape_extents_x, e->bounding_shape_extents_y, e->bounding_shape_extents_width,
+                 e->bounding_shape_extents_height);
 }
 
 QRect X11Probe::workArea() const

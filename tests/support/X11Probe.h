@@ -31,6 +31,9 @@ public:
     // The window's rectangle on the root window as xwininfo gives it: the outer
     // corner, the inner size; empty once the window is gone.
     QRect rootGeometry(quint32 window) const;
+    // The bounds of the window's shape, in its own coordinates, when it is cut
+    // to one; nothing for an unshaped window.
+    std::optional<QRect> shapeExtents(quint32 window) const;
     // The first desktop's work area as the window manager publishes it; empty
     // before it does.
     QRect workArea() const;

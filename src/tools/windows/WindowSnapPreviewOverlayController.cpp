@@ -2,13 +2,16 @@
 
 #include "platform/FloatingPanelSystem.h"
 #include "platform/x11/X11DesktopPicture.h"
+#include "platform/x11/X11ServerDrawing.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ToolTheme.h"
 #include "tools/windows/WindowManager.h"
 
+#include <QGuiApplication>
 #include <QParallelAnimationGroup>
 #include <QPauseAnimation>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QWindow>
 
 #include <cmath>
@@ -81,10 +84,9 @@ void WindowSnapPreviewOverlayController::show(WindowAction action, const QRectF&
     if (!(isShowing_ && panel_->isVisible())) {
         if (running_)
             running_->stop();
-        // Grown in by its drawing, not by its window: a window resized every
-        // frame gets a new backing store every frame.
-        panel_->setGeometry(frame);
-        panel_->setInset(growInset);
+        const QRect canvas = canvasFor(frame);
+        panel_->place(canvas, QRectF(frame.translated(-canvas.topLeft()))
+                                  .adjusted(growInset, growInset, -growInset, -growInset));
         panel_->setWindowOpacity(0);
         panel_->show();
     }
@@ -96,10 +98,19 @@ void WindowSnapPreviewOverlayController::animate(const QRect& frame)
 {
     if (running_)
         running_->stop();
+    // Grown in and moved to another zone in the drawing, the window sized for
+    // both ends at most once: a window resized every frame gets a new backing
+    // store every frame.
+    const QRect window = panel_->geometry();
+    if (!window.contains(frame)) {
+        const QRectF shown = panel_->frame().translated(window.topLeft());
+        const QRect both = window.united(frame);
+        panel_->place(both, shown.translated(-both.topLeft()));
+    }
     auto* group = new QParallelAnimationGroup(panel_);
-    auto* inset = new QPropertyAnimation(panel_, "inset", group);
-    inset->setEndValue(0.0);
-    QList<QPropertyAnimation*> animations{inset};
+    auto* drawn = new QPropertyAnimation(panel_, "frame", group);
+    drawn->setEndValue(QRectF(frame.translated(-panel_->geometry().topLeft())));
+    QList<QPropertyAnimation*> animations{drawn};
     // Without a compositor the window's opacity shows nothing: set at once, it
     // costs no property write and no notice back on every frame.
     if (panelComposited_) {
@@ -109,20 +120,33 @@ void WindowSnapPreviewOverlayController::animate(const QRect& frame)
     } else {
         panel_->setWindowOpacity(1);
     }
-    // A move to another zone while shown.
-    if (panel_->geometry() != frame) {
-        auto* geometry = new QPropertyAnimation(panel_, "geometry", group);
-        geometry->setEndValue(frame);
-        animations.append(geometry);
-    }
     for (QPropertyAnimation* a : animations) {
         a->setDuration(showMilliseconds);
         a->setEasingCurve(QEasingCurve::OutCubic);
         group->addAnimation(a);
     }
+    const QRect canvas = canvasFor(frame);
+    if (panel_->geometry() != canvas) {
+        // Arrived, the window fits its canvas again.
+        connect(group, &QAbstractAnimation::finished, panel_, [panel = panel_, canvas, frame] {
+            panel->place(canvas, QRectF(frame.translated(-canvas.topLeft())));
+        });
+    }
     running_ = group;
     ++animations_;
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QRect WindowSnapPreviewOverlayController::canvasFor(const QRect& frame) const
+{
+    // A compositor blends every pixel of the window: it is the target alone.
+    if (!panelCut_)
+        return frame;
+    // Cut to what it draws, one window over the work area serves every zone
+    // there: the server reshapes it where a new size would reconfigure it
+    // through the window manager.
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    return screen ? screen->availableGeometry().united(frame) : frame;
 }
 
 void WindowSnapPreviewOverlayController::hide(bool immediately)
@@ -175,8 +199,9 @@ void WindowSnapPreviewOverlayController::hide(bool immediately)
 void WindowSnapPreviewOverlayController::makePanel()
 {
     panelComposited_ = windowSystem_.composites();
+    panelCut_ = !panelComposited_ && X11ServerDrawing::takesRGB32();
     panel_ = new WindowSnapPreviewOverlayView(model_, ToolTheme::forToolID(QString::fromLatin1(WindowManager::toolID)),
-                                              !panelComposited_);
+                                              panelCut_);
     panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                            | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     panel_->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -15,8 +15,8 @@ class FloatingPanelSystem;
 class QAbstractAnimation;
 
 // Shows where a dragged window will land: a click-through panel made on
-// demand, grown and faded in, faded out on hide and released a few seconds
-// after, so an idle preview costs no window. GUI thread.
+// demand, grown and faded in, moved between zones, faded out on hide and
+// released a few seconds after, so an idle preview costs no window. GUI thread.
 class WindowSnapPreviewOverlayController : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +52,8 @@ private:
     void putAwayPanel();
     void releasePanel();
     void animate(const QRect& frame);
+    // The window the preview of frame is drawn in.
+    QRect canvasFor(const QRect& frame) const;
 
     std::unique_ptr<FloatingPanelSystem> ownWindowSystem_;
     FloatingPanelSystem& windowSystem_;
@@ -68,5 +70,7 @@ private:
     bool fading_ = false;
     // A compositor blends the panel: its opacity is animated only then.
     bool panelComposited_ = true;
+    // Without one, and where the server can draw it, the panel is cut to its shape.
+    bool panelCut_ = false;
     int animations_ = 0;
 };

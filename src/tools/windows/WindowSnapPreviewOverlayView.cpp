@@ -1,5 +1,6 @@
 #include "tools/windows/WindowSnapPreviewOverlayView.h"
 
+#include "platform/x11/X11ServerDrawing.h"
 #include "services/localization/LocalizationCenter.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
@@ -8,8 +9,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+
+#include <cmath>
 
 namespace {
 
@@ -39,52 +43,106 @@ WindowSnapPreviewOverlayView::WindowSnapPreviewOverlayView(WindowSnapPreviewMode
     : QWidget(parent), model_(model), theme_(theme), cutToShape_(cutToShape)
 {
     setObjectName(QStringLiteral("WindowSnapPreviewOverlayView"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (cutToShape_) {
+        // Painted by the X server, not through a backing store.
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    } else {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    const auto relabel = [this] {
-        updateShape();
-        update();
-    };
-    connect(&model_, &WindowSnapPreviewModel::actionChanged, this, relabel);
-    connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this, relabel);
+    connect(&model_, &WindowSnapPreviewModel::actionChanged, this, &WindowSnapPreviewOverlayView::relabel);
+    connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this,
+            &WindowSnapPreviewOverlayView::relabel);
 }
 
 WindowSnapPreviewOverlayView::~WindowSnapPreviewOverlayView() = default;
+
+QPaintEngine* WindowSnapPreviewOverlayView::paintEngine() const
+{
+    return cutToShape_ ? nullptr : QWidget::paintEngine();
+}
 
 QString WindowSnapPreviewOverlayView::labelTitle() const
 {
     return WindowActions::localizedTitle(model_.action(), std::nullopt);
 }
 
-QRectF WindowSnapPreviewOverlayView::labelRect(const QSizeF& size) const
+void WindowSnapPreviewOverlayView::relabel()
 {
-    const double textWidth = QFontMetricsF(labelFont(titleSize)).horizontalAdvance(labelTitle());
-    const double width = capsuleHorizontal * 2 + symbolSize + labelSpacing + textWidth;
-    const double height = capsuleVertical * 2 + std::max(symbolSize, QFontMetricsF(labelFont(titleSize)).height());
-    return QRectF((size.width() - width) / 2, (size.height() - height) / 2, width, height);
+    labelImage_ = QImage();
+    updateShape();
+    update();
+}
+
+QRectF WindowSnapPreviewOverlayView::labelRect() const
+{
+    const QString title = labelTitle();
+    if (labelSize_.isEmpty() || title != measuredTitle_) {
+        const QFontMetricsF metrics(labelFont(titleSize));
+        measuredTitle_ = title;
+        labelSize_ = QSizeF(capsuleHorizontal * 2 + symbolSize + labelSpacing + metrics.horizontalAdvance(title),
+                            capsuleVertical * 2 + std::max(symbolSize, metrics.height()));
+    }
+    // On whole pixels, the label keeps one picture wherever it is.
+    const QPointF centre = frame().center();
+    return QRectF(std::round(centre.x() - labelSize_.width() / 2), std::round(centre.y() - labelSize_.height() / 2),
+                  labelSize_.width(), labelSize_.height());
 }
 
 void WindowSnapPreviewOverlayView::resizeEvent(QResizeEvent*) { updateShape(); }
 
-void WindowSnapPreviewOverlayView::setInset(double inset)
+void WindowSnapPreviewOverlayView::showEvent(QShowEvent*)
 {
-    if (inset == inset_)
-        return;
-    inset_ = inset;
-    updateShape();
-    // Cut to its shape, the window shows nothing else: only the shape is
-    // drawn again, not the whole backing store cleared and sent every frame.
-    if (cutToShape_ && !mask().isEmpty())
-        update(mask());
-    else
+    if (cutToShape_)
+        X11ServerDrawing::fillWith(windowHandle(), borderColour());
+}
+
+void WindowSnapPreviewOverlayView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        labelImage_ = QImage();
+        if (cutToShape_ && isVisible())
+            X11ServerDrawing::fillWith(windowHandle(), borderColour());
         update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void WindowSnapPreviewOverlayView::setFrame(const QRectF& frame)
+{
+    if (frame == frame_)
+        return;
+    const QRectF label = labelRect();
+    frame_ = frame;
+    updateShape();
+    if (!cutToShape_) {
+        update();
+        return;
+    }
+    // The server fills whatever the new shape uncovers with the border's
+    // colour; only a label that moved is put again.
+    if (labelRect() != label)
+        update(labelShape_);
+}
+
+void WindowSnapPreviewOverlayView::place(const QRect& geometry, const QRectF& frame)
+{
+    const bool resized = geometry.size() != size();
+    frame_ = frame;
+    setGeometry(geometry);
+    // A resize takes a new shape and a whole repaint of its own.
+    if (!resized) {
+        updateShape();
+        update();
+    }
 }
 
 QRectF WindowSnapPreviewOverlayView::area() const
 {
-    const double margin = padding + inset_;
-    return QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+    return frame().adjusted(padding, padding, -padding, -padding);
 }
 
 void WindowSnapPreviewOverlayView::updateShape()
@@ -93,24 +151,25 @@ void WindowSnapPreviewOverlayView::updateShape()
         return;
     const QRectF area = this->area();
     if (area.isEmpty()) {
-        borderShape_ = labelShape_ = QRegion();
-        clearMask();
+        labelShape_ = QRegion();
+        // Nothing to show: a shape of one pixel outside the window shows nothing.
+        setMask(QRegion(-1, -1, 1, 1));
         return;
     }
-    borderShape_ = RoundedSurface::region(area, cornerRadius)
-                       .subtracted(RoundedSurface::region(
-                           area.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth),
-                           std::max(0.0, cornerRadius - borderWidth)));
-    const QRectF label = labelRect(size());
+    const QRegion border = RoundedSurface::region(area, cornerRadius)
+                               .subtracted(RoundedSurface::region(
+                                   area.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth),
+                                   std::max(0.0, cornerRadius - borderWidth)));
+    const QRectF label = labelRect();
     labelShape_ = RoundedSurface::region(label, label.height() / 2);
-    borderShape_ -= labelShape_;
-    setMask(borderShape_ + labelShape_);
+    setMask(border + labelShape_);
 }
 
 QColor WindowSnapPreviewOverlayView::borderColour() const
 {
-    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-    pixel.fill(Qt::transparent);
+    // Without a compositor a translucent pixel shows as what it gives over black.
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::black);
     QPainter p(&pixel);
     const QColor base = palette().color(QPalette::Window);
     for (const QColor& layer : {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18), withAlpha(theme_.primary, 0.85)})
@@ -119,35 +178,29 @@ QColor WindowSnapPreviewOverlayView::borderColour() const
     return pixel.pixelColor(0, 0);
 }
 
-void WindowSnapPreviewOverlayView::paintEvent(QPaintEvent*)
+const QImage& WindowSnapPreviewOverlayView::labelImage()
 {
-    QPainter p(this);
-    const QRectF area = this->area();
-    const QColor base = palette().color(QPalette::Window);
-    const QRectF label = labelRect(size());
-    const bool cut = cutToShape_ && !mask().isEmpty();
-    if (cut) {
-        // Cut to its shape, the window shows only the border and the label. The
-        // border is filled as the rectangles of its shape in the colour the layers
-        // give it: filling the tall rounded paths would hand their thousands of
-        // scan lines to Qt's worker threads on every frame of the grow.
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        const QColor border = borderColour();
-        for (const QRect& r : borderShape_)
-            p.fillRect(r, border);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setClipRegion(labelShape_);
-    }
-    p.setRenderHint(QPainter::Antialiasing);
-    if (cut) {
+    const QRectF label = labelRect();
+    const double dpr = devicePixelRatioF();
+    const QSize size(int(std::ceil(label.width() * dpr)), int(std::ceil(label.height() * dpr)));
+    if (labelImage_.size() != size) {
+        labelImage_ = QImage(size, QImage::Format_RGB32);
+        labelImage_.setDevicePixelRatio(dpr);
+        labelImage_.fill(Qt::black);
+        QPainter p(&labelImage_);
         // Under the label the tint covers every pixel.
+        const QColor base = palette().color(QPalette::Window);
         for (const QColor& layer : {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18)})
-            p.fillRect(labelShape_.boundingRect(), layer);
-    } else {
-        RoundedSurface::fill(p, area, cornerRadius, {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18)});
-        RoundedSurface::strokeInside(p, area, cornerRadius, withAlpha(theme_.primary, 0.85), borderWidth);
+            p.fillRect(QRectF(QPointF(), label.size()), layer);
+        paintLabel(p, QRectF(QPointF(), label.size()));
     }
+    return labelImage_;
+}
 
+void WindowSnapPreviewOverlayView::paintLabel(QPainter& p, const QRectF& label) const
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = palette().color(QPalette::Window);
     RoundedSurface::fill(p, label, label.height() / 2, {withAlpha(base, 0.9)});
     RoundedSurface::strokeInside(p, label, label.height() / 2, withAlpha(theme_.primary, 0.35), 1);
     const QColor foreground = palette().color(QPalette::WindowText);
@@ -159,4 +212,22 @@ void WindowSnapPreviewOverlayView::paintEvent(QPaintEvent*)
                                                                          - labelSpacing,
                       label.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, labelTitle());
+}
+
+void WindowSnapPreviewOverlayView::paintEvent(QPaintEvent* event)
+{
+    if (cutToShape_) {
+        if (!labelShape_.isEmpty() && event->region().intersects(labelShape_)) {
+            const QImage& image = labelImage();
+            X11ServerDrawing::putImage(windowHandle(), (labelRect().topLeft() * devicePixelRatioF()).toPoint(),
+                                       image);
+        }
+        return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = palette().color(QPalette::Window);
+    RoundedSurface::fill(p, area(), cornerRadius, {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18)});
+    RoundedSurface::strokeInside(p, area(), cornerRadius, withAlpha(theme_.primary, 0.85), borderWidth);
+    paintLabel(p, labelRect());
 }

@@ -3,6 +3,7 @@
 // read from outside.
 #include "platform/x11/X11Connection.h"
 #include "support/TestPointer.h"
+#include "tools/windows/WindowSnapPreviewOverlayView.h"
 #include "tools/windows/WindowManagerProgram.h"
 
 #include <QElapsedTimer>
@@ -43,10 +44,19 @@ protected:
         }
         return std::nullopt;
     }
+    // Where the preview stands: its window, or, when the window is cut to its
+    // drawing, the bounds of what shows, the padding around the border added.
     std::optional<QRect> preview() const
     {
         const auto w = previewWindow();
-        return w ? std::optional(desktop::geometryOnRoot(*w)) : std::nullopt;
+        if (!w)
+            return std::nullopt;
+        const QRect window = desktop::geometryOnRoot(*w);
+        const std::optional<QRect> shown = x11.shapeExtents(*w);
+        if (!shown)
+            return window;
+        const int padding = int(WindowSnapPreviewOverlayView::padding);
+        return shown->translated(window.topLeft()).adjusted(-padding, -padding, padding, padding);
     }
     bool previewCovers(const QRectF& target, int timeoutMs)
     {

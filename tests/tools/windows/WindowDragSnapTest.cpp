@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 #include "tools/windows/WindowDragSnapController.h"
 #include "tools/windows/WindowSnapPreviewOverlayController.h"
+#include "tools/windows/WindowSnapPreviewOverlayView.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -299,6 +300,34 @@ TEST_F(SnapPreviewTest, ShowingAgainDuringTheFadeKeepsThePanel)
     EXPECT_TRUE(waitUntil([&] { return overlay.panel() == nullptr; }));
     overlay.show(WindowAction::rightHalf, half);
     EXPECT_EQ(overlay.panel(), panel) << "shown again soon after the fade, it keeps its window";
+}
+
+TEST_F(SnapPreviewTest, AMoveToAnotherZoneIsDrawnInAWindowResizedOnceEachWay)
+{
+    overlay.show(WindowAction::leftHalf, half);
+    auto* view = qobject_cast<WindowSnapPreviewOverlayView*>(overlay.panel());
+    ASSERT_NE(view, nullptr);
+    const auto shown = [&] { return view->frame().translated(view->pos()); };
+    ASSERT_TRUE(waitUntil([&] { return shown() == half; }));
+
+    struct ResizeCount : QObject {
+        int resizes = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            resizes += event->type() == QEvent::Resize;
+            return false;
+        }
+    } count;
+    view->installEventFilter(&count);
+    const QRectF right(960, 0, 960, 1080);
+    overlay.show(WindowAction::rightHalf, right);
+    bool between = false;
+    ASSERT_TRUE(waitUntil([&] {
+        between |= shown().left() > 0 && shown().left() < 960;
+        return view->geometry() == right.toRect() && shown() == right;
+    }));
+    EXPECT_TRUE(between) << "the preview moved there, it did not jump";
+    EXPECT_LE(count.resizes, 2) << "one resize to hold both zones, one to fit the new one";
 }
 
 TEST_F(SnapPreviewTest, RepeatsWithinAPixelDoNothingAndImmediateHidesAndPurgesRemoveThePanel)
