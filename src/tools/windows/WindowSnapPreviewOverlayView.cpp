@@ -149,7 +149,8 @@ void WindowSnapPreviewOverlayView::updateShape()
 {
     if (!cutToShape_)
         return;
-    const QRectF area = this->area();
+    // On whole pixels, the shape is put together from its corners, not scanned row by row.
+    const QRectF area = QRectF(this->area().toRect());
     if (area.isEmpty()) {
         labelShape_ = QRegion();
         // Nothing to show: a shape of one pixel outside the window shows nothing.

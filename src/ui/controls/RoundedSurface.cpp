@@ -1,5 +1,6 @@
 #include "ui/controls/RoundedSurface.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,9 +13,39 @@ QPainterPath path(const QRectF& rect, double radius)
     return shape;
 }
 
-QRegion region(const QRectF& rect, double radius)
+namespace {
+
+QRegion polygonRegion(const QRectF& rect, double radius)
 {
     return QRegion(path(rect, radius).toFillPolygon().toPolygon());
+}
+
+} // namespace
+
+QRegion region(const QRectF& rect, double radius)
+{
+    const QRect whole = rect.toRect();
+    const int r = int(radius);
+    if (r <= 0 || r != radius || QRectF(whole) != rect || whole.width() < 4 * r || whole.height() < 4 * r)
+        return polygonRegion(rect, radius);
+    // A polygon costs a scan of every row it spans. A large whole-pixel
+    // rectangle takes its corners from a 4r × 4r one made once per radius:
+    // moved by whole pixels, a corner covers the same pixels.
+    thread_local QHash<int, QRegion> patterns;
+    auto found = patterns.constFind(r);
+    if (found == patterns.cend())
+        found = patterns.insert(r, polygonRegion(QRectF(0, 0, 4 * r, 4 * r), r));
+    const QRegion& pattern = *found;
+    const int side = 2 * r;
+    const int right = whole.width() - side, bottom = whole.height() - side;
+    QRegion shape;
+    shape += QRect(whole.left() + side, whole.top(), whole.width() - 2 * side, whole.height());
+    shape += QRect(whole.left(), whole.top() + side, whole.width(), whole.height() - 2 * side);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(side, 0), QPoint(0, side), QPoint(side, side)}) {
+        const QPoint at(corner.x() == 0 ? 0 : right, corner.y() == 0 ? 0 : bottom);
+        shape += (pattern & QRect(corner, QSize(side, side))).translated(whole.topLeft() + at - corner);
+    }
+    return shape;
 }
 
 void fill(QPainter& painter, const QRectF& rect, double radius, std::initializer_list<QColor> layers)
