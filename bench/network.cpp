@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -40,16 +39,17 @@ int run(const QStringList& arguments)
     QTextStream err(stderr);
     const QString interface = argument(arguments, QStringLiteral("--interface"), defaultInterface());
     const int seconds = std::max(2, argument(arguments, QStringLiteral("--seconds"), QStringLiteral("60")).toInt());
-    const QString time = QStringLiteral("/usr/bin/time");
-    if (!QFileInfo::exists(time) || QStandardPaths::findExecutable(QStringLiteral("ifstat")).isEmpty()) {
-        err << "networkSampler: needs /usr/bin/time and ifstat (bench/install-peers)\n";
+    if (QStandardPaths::findExecutable(QStringLiteral("ifstat")).isEmpty()) {
+        err << "networkSampler: needs ifstat (bench/install-peers)\n";
         return 2;
     }
 
-    // ifstat takes its samples over the same minute as ours.
+    // ifstat takes its samples over the same minute as ours. Its CPU time is
+    // what the kernel counts for this process's waited children, to the
+    // microsecond (/usr/bin/time prints hundredths, less than ifstat takes).
+    const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
     QProcess peer;
-    peer.start(time, {QStringLiteral("-f"), QStringLiteral("cpu %U %S"), QStringLiteral("ifstat"), QStringLiteral("-i"),
-                      interface, QStringLiteral("1"), QString::number(seconds)});
+    peer.start(QStringLiteral("ifstat"), {QStringLiteral("-i"), interface, QStringLiteral("1"), QString::number(seconds)});
     if (!peer.waitForStarted()) {
         err << "networkSampler: could not start ifstat\n";
         return 2;
@@ -77,22 +77,12 @@ int run(const QStringList& arguments)
         err << "networkSampler: ifstat failed: " << peer.readAllStandardError() << "\n";
         return 2;
     }
-    double theirs = -1;
-    for (const QByteArray& line : peer.readAllStandardError().split('\n')) {
-        if (line.startsWith("cpu ")) {
-            const QList<QByteArray> fields = line.split(' ');
-            theirs = fields.value(1).toDouble() + fields.value(2).toDouble();
-        }
-    }
-    if (theirs < 0) {
-        err << "networkSampler: no CPU time from /usr/bin/time\n";
-        return 2;
-    }
+    const double theirs = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
     out << "networkSampler: " << seconds << " s on " << interface << ", " << passes.load() << " passes\n";
     out << QStringLiteral("  %1 %2 s CPU\n").arg(QStringLiteral("brimora sampler"), -24).arg(ours, 0, 'f', 3);
     out << QStringLiteral("  %1 %2 s CPU\n").arg(QStringLiteral("ifstat"), -24).arg(theirs, 0, 'f', 3);
-    // /usr/bin/time reports hundredths: below one, the peer is counted as 0.01 s.
-    out << QStringLiteral("  ratio (ours / ifstat) %1\n").arg(ours / std::max(theirs, 0.01), 0, 'f', 2);
+    out << QStringLiteral("  ratio (ours / ifstat) %1\n")
+               .arg(theirs > 0 ? QString::number(ours / theirs, 'f', 2) : QStringLiteral("n/a (ifstat used no CPU time)"));
     return 0;
 }
 
