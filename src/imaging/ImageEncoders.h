@@ -20,6 +20,9 @@ struct PngDeflate {
     int level = -1;
     int strategy = -1;
     int memoryLevel = -1;
+    // With zlib's usual settings, a large picture is filtered and deflated in
+    // strips on several threads (PngStrips.h): for a save the user waits on.
+    bool inStrips = false;
 };
 std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDeflate deflate = {});
 // The same pixels as an Indexed8 image when it has at most 256 colours (alpha

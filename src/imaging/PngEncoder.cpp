@@ -1,9 +1,13 @@
 #include "imaging/ImageEncoders.h"
 
+#include "imaging/PngStrips.h"
+
 #include <QColorSpace>
 #include <QSysInfo>
+#include <QThread>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -49,6 +53,9 @@ bool isSixteenBit(QImage::Format format)
         return false;
     }
 }
+
+// From about one 1080p screen's worth of pixels up, the threads pay for their start.
+constexpr qsizetype stripsFrom = 8 * 1024 * 1024;
 
 // Bits a palette index needs for count colours.
 int paletteDepth(int count)
@@ -136,9 +143,15 @@ std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDe
     }
     if (rows.isNull())
         return std::nullopt;
-
-    // Made before the jump point: a longjmp out of libpng skips destructors.
+    // Made before libpng's jump point: a longjmp out of libpng skips destructors.
     const QByteArray icc = image.colorSpace().isValid() && !grey ? image.colorSpace().iccProfile() : QByteArray();
+    const qsizetype rawBytes = qsizetype(rows.bytesPerLine()) * rows.height();
+    if (deflate.inStrips && !indexed && !deep && rawBytes >= stripsFrom && deflate.level < 0 && deflate.strategy < 0
+        && deflate.memoryLevel < 0) {
+        const int strips = std::min(rows.height() / 64, std::max(1, QThread::idealThreadCount()) * 2);
+        if (strips > 1)
+            return encodePngInStrips(rows, colorType, filter, Z_DEFAULT_COMPRESSION, icc, strips);
+    }
     std::vector<png_color> palette;
     std::vector<png_byte> opacity;
     if (indexed) {
@@ -165,7 +178,6 @@ std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDe
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(write.png, PNG_FILTER_TYPE_BASE, filterFlag(filter));
     // One IDAT chunk a megabyte rather than one each 8 KiB: 12 bytes of framing each.
-    const qsizetype rawBytes = qsizetype(rows.bytesPerLine()) * rows.height();
     png_set_compression_buffer_size(write.png, size_t(std::clamp<qsizetype>(rawBytes, 8192, 1 << 20)));
     if (deflate.level >= 0)
         png_set_compression_level(write.png, deflate.level);

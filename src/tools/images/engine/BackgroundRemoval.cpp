@@ -273,7 +273,7 @@ std::expected<QImage, JobError> render(const Settings& settings, const Extracted
 std::optional<QByteArray> pngData(const QImage& image)
 {
     // The encoder takes the premultiplied image and unpremultiplies as it lays out the rows.
-    if (auto bytes = encodePNG(image, PngFilter::adaptive))
+    if (auto bytes = encodePNG(image, PngFilter::adaptive, {.inStrips = true}))
         return bytes;
     // Qt's own writer takes what the libpng path refuses (a source's colour space among others).
     const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
