@@ -15,8 +15,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-
-
 namespace {
 
 constexpr int steps = 1000;

@@ -21,7 +21,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-
 #include <cmath>
 #include <time.h>
 

@@ -16,13 +16,17 @@ inline double cpuSeconds(int who = RUSAGE_SELF)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// CPU seconds of the calling thread so far.
-inline double threadCpuSeconds()
+// The seconds a CPU clock reads; -1 when it cannot be read.
+inline double clockSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    if (clock_gettime(clock, &now) != 0)
+        return -1;
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
+
+// CPU seconds of the calling thread so far.
+inline double threadCpuSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // CPU seconds of another process so far, every thread's, ended ones included,
 // to the nanosecond: /proc's tick counts are 10 ms, as coarse as some whole
@@ -30,10 +34,7 @@ inline double threadCpuSeconds()
 inline double processCpuSeconds(qint64 pid)
 {
     clockid_t clock{};
-    timespec now{};
-    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &now) != 0)
-        return -1;
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    return clock_getcpuclockid(pid_t(pid), &clock) == 0 ? clockSeconds(clock) : -1;
 }
 
 // The value after `name` in a benchmark's arguments, else the fallback.

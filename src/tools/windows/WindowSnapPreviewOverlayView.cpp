@@ -19,6 +19,7 @@ namespace {
 
 constexpr double symbolSize = 16, titleSize = 14, labelSpacing = 8;
 constexpr double capsuleHorizontal = 14, capsuleVertical = 8;
+constexpr double borderOpacity = 0.85;
 
 QFont labelFont(double pixelSize)
 {
@@ -166,14 +167,20 @@ void WindowSnapPreviewOverlayView::updateShape()
     setMask(border + labelShape_);
 }
 
+QList<QColor> WindowSnapPreviewOverlayView::tintLayers() const
+{
+    return {withAlpha(palette().color(QPalette::Window), 0.35), withAlpha(theme_.primary, 0.18)};
+}
+
 QColor WindowSnapPreviewOverlayView::borderColour() const
 {
     // Without a compositor a translucent pixel shows as what it gives over black.
     QImage pixel(1, 1, QImage::Format_RGB32);
     pixel.fill(Qt::black);
     QPainter p(&pixel);
-    const QColor base = palette().color(QPalette::Window);
-    for (const QColor& layer : {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18), withAlpha(theme_.primary, 0.85)})
+    QList<QColor> layers = tintLayers();
+    layers.append(withAlpha(theme_.primary, borderOpacity));
+    for (const QColor& layer : layers)
         p.fillRect(pixel.rect(), layer);
     p.end();
     return pixel.pixelColor(0, 0);
@@ -190,8 +197,7 @@ const QImage& WindowSnapPreviewOverlayView::labelImage()
         labelImage_.fill(Qt::black);
         QPainter p(&labelImage_);
         // Under the label the tint covers every pixel.
-        const QColor base = palette().color(QPalette::Window);
-        for (const QColor& layer : {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18)})
+        for (const QColor& layer : tintLayers())
             p.fillRect(QRectF(QPointF(), label.size()), layer);
         paintLabel(p, QRectF(QPointF(), label.size()));
     }
@@ -227,8 +233,8 @@ void WindowSnapPreviewOverlayView::paintEvent(QPaintEvent* event)
     }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor base = palette().color(QPalette::Window);
-    RoundedSurface::fill(p, area(), cornerRadius, {withAlpha(base, 0.35), withAlpha(theme_.primary, 0.18)});
-    RoundedSurface::strokeInside(p, area(), cornerRadius, withAlpha(theme_.primary, 0.85), borderWidth);
+    for (const QColor& layer : tintLayers())
+        RoundedSurface::fill(p, area(), cornerRadius, {layer});
+    RoundedSurface::strokeInside(p, area(), cornerRadius, withAlpha(theme_.primary, borderOpacity), borderWidth);
     paintLabel(p, labelRect());
 }

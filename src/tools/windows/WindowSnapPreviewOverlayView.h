@@ -50,11 +50,6 @@ public:
     // Moves and resizes the window with the frame given in its new
     // coordinates, in one change of its shape.
     void place(const QRect& geometry, const QRectF& frame = {});
-    // The label's capsule, centred on the frame, on whole pixels.
-    QRectF labelRect() const;
-    // What the layers and the border show without a compositor, for a pixel they cover whole.
-    QColor borderColour() const;
-
     QPaintEngine* paintEngine() const override;
 
 protected:
@@ -65,6 +60,12 @@ protected:
 
 private:
     QString labelTitle() const;
+    // The label's capsule, centred on the frame, on whole pixels.
+    QRectF labelRect() const;
+    // The rectangle's tint, bottom layer first.
+    QList<QColor> tintLayers() const;
+    // What the tint and the border show without a compositor, for a pixel they cover whole.
+    QColor borderColour() const;
     void relabel();
     void updateShape();
     // The rounded rectangle's area, inside the padding.
