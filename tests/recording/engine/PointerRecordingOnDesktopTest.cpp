@@ -7,6 +7,7 @@
 #include "support/TempHome.h"
 
 #include <QProcess>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -97,17 +98,27 @@ TEST(PointerRecordingOnDesktop, ClicksKeysAndPausesOnTheRealDisplay)
 
     const auto [leftFrom, leftTo] = clickAt(500, 400, 1);
     ASSERT_TRUE(waitUntil([&] { return clicks().size() == 1; }));
+    const double clickSeen = hostSeconds();
     const RecordedClick left = clicks()[0];
     EXPECT_EQ(left, (RecordedClick{left.time, 0.5, 0.5, 0}));
     EXPECT_GE(left.time, leftFrom - r.t0 - 0.05);
     EXPECT_LE(left.time, leftTo - r.t0 + 0.05);
 
     // A relative move goes through XTest as a mouse's does (an absolute one warps).
+    // Moves are kept at most one per 16 ms, and the click's place counts as one:
+    // a lone move sooner after it would be thinned away.
+    while (hostSeconds() < clickSeen + 0.02)
+        QThread::msleep(1);
     xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("40"), QStringLiteral("0")});
     ASSERT_TRUE(waitUntil([&] {
         const QList<RecordedMove> moves = r.recorder.samples().moves;
         return !moves.isEmpty() && moves.last().x == 0.55 && moves.last().y == 0.5;
-    }));
+    })) << [&] {
+        std::string text;
+        for (const RecordedMove& m : r.recorder.samples().moves)
+            text += std::to_string(m.x) + "," + std::to_string(m.y) + " ";
+        return text;
+    }();
 
     clickAt(500, 400, 3);
     ASSERT_TRUE(waitUntil([&] { return clicks().size() == 2; }));
