@@ -49,6 +49,8 @@ int run(const QStringList& arguments)
     // microsecond (/usr/bin/time prints hundredths, less than ifstat takes).
     const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
     QProcess peer;
+    // Its lines would wake this thread to be read, which is no work of the sampler's.
+    peer.setStandardOutputFile(QProcess::nullDevice());
     peer.start(QStringLiteral("ifstat"), {QStringLiteral("-i"), interface, QStringLiteral("1"), QString::number(seconds)});
     if (!peer.waitForStarted()) {
         err << "networkSampler: could not start ifstat\n";

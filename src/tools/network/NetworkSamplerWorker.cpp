@@ -1,11 +1,19 @@
 #include "tools/network/NetworkSamplerWorker.h"
 
+#include "tools/network/NetworkChangeWatch.h"
+
 #include <ctime>
 
 NetworkSamplerWorker::NetworkSamplerWorker(NetworkSystemSource source, Clock clock, int counterBits)
     : calculator(counterBits), source_(std::move(source)), clock_(std::move(clock))
 {
+    if (source_.followsKernelChanges) {
+        changes_ = std::make_unique<NetworkChangeWatch>();
+        counterTable_ = std::make_unique<KernelTableReader>(source_.paths.procNet + QStringLiteral("/dev"));
+    }
 }
+
+NetworkSamplerWorker::~NetworkSamplerWorker() = default;
 
 double NetworkSamplerWorker::monotonicSeconds()
 {
@@ -17,8 +25,17 @@ double NetworkSamplerWorker::monotonicSeconds()
 NetworkSample NetworkSamplerWorker::sample(bool includeHistory)
 {
     const bool withHistory = includeHistory || shouldIncludeHistory;
-    const QList<NetworkInterfaceSnapshot> interfaces = NetworkSystemSampler::readInterfaces(source_);
-    const NetworkPrimaryInterface primary = NetworkSystemSampler::primaryInterface(source_.paths);
+    // Asked before reading, so that a change made during the read is read next time.
+    const bool changed = !changes_ || changes_->changedSinceLastAsk();
+    const auto countersRead = [this] {
+        const std::optional<QByteArrayView> table = counterTable_->read();
+        return table && NetworkSystemSampler::updateCounters(topology_->interfaces, *table);
+    };
+    if (changed || !topology_ || !countersRead())
+        topology_ = Topology{NetworkSystemSampler::readInterfaces(source_),
+                             NetworkSystemSampler::primaryInterface(source_.paths)};
+    const QList<NetworkInterfaceSnapshot>& interfaces = topology_->interfaces;
+    const NetworkPrimaryInterface& primary = topology_->primary;
     const QList<NetworkInterfaceSnapshot> counted = NetworkSystemSampler::countedInterfaces(interfaces, primary.name);
 
     NetworkSample result;

@@ -36,7 +36,7 @@ public:
         LocalizationCenter& l10n;
         ThemeManager& theme;
         MemoryPurgeCenter& purgeCenter;
-        NetworkSystemSource source = {};
+        NetworkSystemSource source = NetworkSystemSource::system();
         // Where the on-demand checks go.
         PublicAddressService publicAddress = {};
         QString pingTarget = QString::fromLatin1(NetworkChecks::pingTarget);

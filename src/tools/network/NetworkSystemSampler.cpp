@@ -236,6 +236,49 @@ QList<NetworkInterfaceSnapshot> readInterfaces(const QList<InterfaceAddressEntry
     return snapshots;
 }
 
+bool updateCounters(QList<NetworkInterfaceSnapshot>& interfaces, QByteArrayView table)
+{
+    for (NetworkInterfaceSnapshot& snapshot : interfaces)
+        snapshot.rxBytes = snapshot.txBytes = 0;
+    qsizetype named = 0;
+    qsizetype known = 0;
+    while (!table.isEmpty()) {
+        const qsizetype end = table.indexOf('\n');
+        const QByteArrayView line = end < 0 ? table : table.first(end);
+        table = end < 0 ? QByteArrayView() : table.sliced(end + 1);
+        // The same lines as the full read takes: a name before a colon, then
+        // at least nine numbers, received bytes first and sent bytes ninth.
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || line.first(colon).contains('|'))
+            continue;
+        uint64_t fields[9];
+        int count = 0;
+        for (const char *at = line.data() + colon + 1, *stop = line.data() + line.size(); count < 9;) {
+            while (at != stop && *at == ' ')
+                ++at;
+            if (at == stop || *at < '0' || *at > '9')
+                break;
+            uint64_t value = 0;
+            for (; at != stop && *at >= '0' && *at <= '9'; ++at)
+                value = value * 10 + uint64_t(*at - '0');
+            fields[count++] = value;
+        }
+        if (count < 9)
+            continue;
+        ++named;
+        const QLatin1StringView name(line.first(colon).trimmed());
+        for (NetworkInterfaceSnapshot& snapshot : interfaces) {
+            if (snapshot.name == name) {
+                snapshot.rxBytes = fields[0];
+                snapshot.txBytes = fields[8];
+                ++known;
+                break;
+            }
+        }
+    }
+    return known == named;
+}
+
 NetworkPrimaryInterface primaryInterface(const NetworkSystemPaths& paths)
 {
     std::optional<DefaultRoute> route = ipv4DefaultRoute(paths.procNet);
@@ -307,3 +350,40 @@ QHash<QString, QString> interfaceDisplayNames(const NetworkSystemPaths& paths)
 }
 
 } // namespace NetworkSystemSampler
+
+KernelTableReader::~KernelTableReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::optional<QByteArrayView> KernelTableReader::read()
+{
+    if (fd_ < 0)
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return std::nullopt;
+    if (buffer_.isEmpty())
+        buffer_.resize(16 << 10);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == buffer_.size()) {
+            // Bounded as the full read is.
+            if (buffer_.size() >= (4 << 20))
+                break;
+            buffer_.resize(buffer_.size() * 2);
+        }
+        const ssize_t count = ::pread(fd_, buffer_.data() + size, size_t(buffer_.size() - size), off_t(size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        size += count;
+    }
+    return QByteArrayView(buffer_.constData(), size);
+}

@@ -76,13 +76,7 @@ protected:
                          QStringLiteral("up")}));
         ASSERT_TRUE(run({QStringLiteral("-n"), sampled, QStringLiteral("route"), QStringLiteral("add"),
                          QStringLiteral("default"), QStringLiteral("via"), QStringLiteral("192.0.2.1")}));
-        QString state;
-        for (int i = 0; i < 200 && !state.contains(QLatin1String("LOWER_UP")); ++i) {
-            ASSERT_TRUE(run({QStringLiteral("-n"), sampled, QStringLiteral("link"), QStringLiteral("show"), link}, &state));
-            if (!state.contains(QLatin1String("LOWER_UP")))
-                QThread::msleep(50);
-        }
-        ASSERT_TRUE(state.contains(QLatin1String("LOWER_UP"))) << state.toStdString();
+        ASSERT_NO_FATAL_FAILURE(waitForCarrier());
 
         probe.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), sampled, probePath,
                                            QStringLiteral("192.0.2.1"), link});
@@ -101,6 +95,22 @@ protected:
             QProcess::execute(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("del"), sampled});
             QProcess::execute(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("del"), peer});
         }
+    }
+
+    // The carrier, and the operational state the running flag follows, which
+    // the kernel may set a little later.
+    void waitForCarrier()
+    {
+        QString state;
+        const auto running = [&] {
+            return state.contains(QLatin1String("LOWER_UP")) && state.contains(QLatin1String(" state UP "));
+        };
+        for (int i = 0; i < 200 && !running(); ++i) {
+            ASSERT_TRUE(run({QStringLiteral("-n"), sampled, QStringLiteral("link"), QStringLiteral("show"), link}, &state));
+            if (!running())
+                QThread::msleep(50);
+        }
+        ASSERT_TRUE(running()) << state.toStdString();
     }
 
     QByteArray ask(const QByteArray& command)
@@ -155,6 +165,37 @@ TEST_F(NetworkNamespace, WorkerReadsTheVethAndCountsWhatItSent)
     const qulonglong session = last.value(QStringLiteral("sessionTx")).toString().toULongLong();
     EXPECT_GE(after - before, 5'000'000u);
     EXPECT_EQ(session, after - before);
+}
+
+// Between passes only the counters are read unless the kernel reports a change:
+// each change made here must show in the very next pass.
+TEST_F(NetworkNamespace, ChangesToTheRouteAndTheLinkShowInTheNextPass)
+{
+    const auto ipHere = [&](const QString& command) {
+        return run(QStringList{QStringLiteral("-n"), sampled} + command.split(QLatin1Char(' ')));
+    };
+    struct Step {
+        QString command;
+        bool online;
+        QString gateway;
+    };
+    ASSERT_EQ(sample().value(QStringLiteral("gatewayIP")).toString(), QStringLiteral("192.0.2.1"));
+    sample();
+    const Step steps[] = {
+        {QStringLiteral("route replace default via 192.0.2.9"), true, QStringLiteral("192.0.2.9")},
+        {QStringLiteral("link set %1 down").arg(link), false, QString()},
+        // Up again without a default route: measured, but offline.
+        {QStringLiteral("link set %1 up").arg(link), false, QString()},
+        {QStringLiteral("route add default via 192.0.2.1"), true, QStringLiteral("192.0.2.1")},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(ipHere(step.command));
+        if (step.command.endsWith(QLatin1String(" up")))
+            ASSERT_NO_FATAL_FAILURE(waitForCarrier());
+        const QJsonObject after = sample();
+        EXPECT_EQ(after.value(QStringLiteral("online")).toBool(), step.online) << step.command.toStdString();
+        EXPECT_EQ(after.value(QStringLiteral("gatewayIP")).toString(), step.gateway) << step.command.toStdString();
+    }
 }
 
 TEST_F(NetworkNamespace, PingTimesThePeerAndGivesUpOnAnAddressNobodyHolds)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -255,6 +256,46 @@ TEST_F(NetworkSystemSamplerTest, AddressesAndDefaultRoutesFollowTheirRules)
     tree.write(tree.paths.procNet + QStringLiteral("/route"), table);
     EXPECT_EQ(NetworkSystemSampler::primaryInterface(tree.paths),
               (NetworkPrimaryInterface{QStringLiteral("eth0"), QStringLiteral("192.168.1.1")}));
+}
+
+// Between changes only the counter table is read, through one kept reader:
+// the same counters as a full read, a rewritten table seen at once, and a
+// name it has not met sends the pass back to the full read.
+TEST_F(NetworkSystemSamplerTest, TheCounterTableAloneGivesWhatTheFullReadGives)
+{
+    // Enough interfaces that the table runs past the reader's first buffer.
+    for (int i = 0; i < 300; ++i)
+        tree.add({QStringLiteral("veth%1").arg(i), upRunning, std::nullopt, {}});
+    for (int i = 0; i < 300; ++i)
+        tree.setCounters(QStringLiteral("veth%1").arg(i), 1000ULL * i, 3'000'000'000'000ULL + i);
+    ASSERT_GT(QFileInfo(tree.paths.procNet + QStringLiteral("/dev")).size(), 16 << 10);
+    const QList<NetworkInterfaceSnapshot> full = NetworkSystemSampler::readInterfaces(tree.source());
+
+    KernelTableReader table(tree.paths.procNet + QStringLiteral("/dev"));
+    QList<NetworkInterfaceSnapshot> kept = full;
+    for (NetworkInterfaceSnapshot& snapshot : kept)
+        snapshot.rxBytes = snapshot.txBytes = 7;
+    const std::optional<QByteArrayView> first = table.read();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(NetworkSystemSampler::updateCounters(kept, *first));
+    EXPECT_EQ(kept, full) << "the loopback, absent from the fake table, counts zero as in the full read";
+
+    tree.setCounters(QStringLiteral("veth7"), 5, 6);
+    const std::optional<QByteArrayView> second = table.read();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(NetworkSystemSampler::updateCounters(kept, *second));
+    const auto veth7 = std::find_if(kept.begin(), kept.end(), [](const NetworkInterfaceSnapshot& snapshot) {
+        return snapshot.name == QLatin1String("veth7");
+    });
+    ASSERT_NE(veth7, kept.end());
+    EXPECT_EQ(std::pair(veth7->rxBytes, veth7->txBytes), std::pair(uint64_t(5), uint64_t(6)));
+
+    tree.setCounters(QStringLiteral("wg0"), 1, 2);
+    const std::optional<QByteArrayView> third = table.read();
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(NetworkSystemSampler::updateCounters(kept, *third)) << "wg0 is new";
+
+    EXPECT_FALSE(KernelTableReader(tree.paths.procNet + QStringLiteral("/missing")).read());
 }
 
 } // namespace NetworkSystemSamplerTestFile
