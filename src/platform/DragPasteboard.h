@@ -28,6 +28,11 @@ public:
 
     // The X11 drag selection of DISPLAY, else one that never changes. Made on first use.
     static DragPasteboard& shared();
+
+Q_SIGNALS:
+    // The change count moved (a drag of content began), where the window
+    // system tells; elsewhere the count is only read.
+    void changed();
 };
 
 // Where there is no display: nothing is ever dragged.

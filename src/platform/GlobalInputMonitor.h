@@ -27,6 +27,9 @@ public:
     // No drag reports until the next press of the left button: the receiver
     // has no use for the motion of this one.
     virtual void ignoreDragUntilNextPress() {}
+    // No drag reports at all: the receiver needs only keys and buttons, and
+    // the pointer's motion is not even read.
+    virtual void ignoreDrags() {}
 
     // The one for the running platform: X11 under xcb, one that never starts elsewhere.
     static std::unique_ptr<GlobalInputMonitor> create(QObject* parent = nullptr);

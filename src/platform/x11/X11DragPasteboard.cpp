@@ -88,6 +88,7 @@ X11DragPasteboard::X11DragPasteboard(std::unique_ptr<X11SelectionOwnerCounter> c
     : counter_(std::move(counter)), readers_(std::make_unique<QThreadPool>())
 {
     readers_->setMaxThreadCount(1);
+    connect(counter_.get(), &X11SelectionOwnerCounter::changed, this, &DragPasteboard::changed);
 }
 
 X11DragPasteboard::~X11DragPasteboard()

@@ -155,6 +155,16 @@ void X11GlobalInputMonitor::ignoreDragUntilNextPress()
     QMetaObject::invokeMethod(this, &X11GlobalInputMonitor::readEvents, Qt::QueuedConnection);
 }
 
+void X11GlobalInputMonitor::ignoreDrags()
+{
+    if (dragsIgnored_)
+        return;
+    const uint32_t before = wantedMask();
+    dragsIgnored_ = true;
+    if (connection_ && wantedMask() != before)
+        select(wantedMask());
+}
+
 void X11GlobalInputMonitor::resumeReading()
 {
     // Read while still paused: with more motion the pause goes on, and the
@@ -174,13 +184,37 @@ bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask
     return !X11::reply(xcb_request_check(c, cookie));
 }
 
+std::optional<uint32_t> selectedRootInputEvents(xcb_connection_t* c, xcb_window_t root)
+{
+    if (xcb_connection_has_error(c))
+        return std::nullopt;
+    auto reply = X11::reply(
+        xcb_input_xi_get_selected_events_reply(c, xcb_input_xi_get_selected_events(c, root), nullptr));
+    if (!reply)
+        return std::nullopt;
+    uint32_t mask = 0;
+    for (auto it = xcb_input_xi_get_selected_events_masks_iterator(reply.get()); it.rem;
+         xcb_input_event_mask_next(&it)) {
+        if (it.data->mask_len > 0)
+            mask |= xcb_input_event_mask_mask(it.data)[0];
+    }
+    return mask;
+}
+
+std::optional<uint32_t> X11GlobalInputMonitor::selectedRootEvents() const
+{
+    if (!connection_)
+        return std::nullopt;
+    return selectedRootInputEvents(connection_, root_);
+}
+
 bool X11GlobalInputMonitor::select(uint32_t mask) { return selectRootInputEvents(connection_, root_, mask); }
 
 uint32_t X11GlobalInputMonitor::wantedMask() const
 {
     uint32_t mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
                     | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    if (leftDown_ && dragWanted_)
+    if (leftDown_ && dragWanted_ && !dragsIgnored_)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     return mask;
 }
@@ -252,10 +286,13 @@ std::optional<X11GlobalInputMonitor::Report> X11GlobalInputMonitor::report(const
         if (button == Qt::NoButton)
             return std::nullopt;
         if (button == Qt::LeftButton && (leftDown_ != pressed || (pressed && !dragWanted_))) {
+            const uint32_t before = wantedMask();
             leftDown_ = pressed;
             if (pressed)
                 dragWanted_ = true;
-            select(wantedMask());
+            // Each selection is a round trip: none when the mask stays as it is.
+            if (wantedMask() != before)
+                select(wantedMask());
         }
         auto pointer = X11::reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
         if (!pointer)

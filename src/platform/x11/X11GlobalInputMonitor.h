@@ -29,6 +29,8 @@ QList<LogicalScreen> currentLogicalScreens();
 // Selects XInput 2 events of every master device on the root window; 0 clears
 // the selection. False when the server refuses.
 bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask);
+// This connection's XInput 2 event mask on the root, as the server holds it.
+std::optional<uint32_t> selectedRootInputEvents(xcb_connection_t* c, xcb_window_t root);
 
 // XInput 2 raw key presses, button presses and releases, selected on the root
 // window only while started, through a connection of its own: the selection
@@ -48,6 +50,9 @@ public:
     bool isStarted() const override { return connection_ != nullptr; }
     void setDragReportSpacing(std::chrono::milliseconds spacing) override;
     void ignoreDragUntilNextPress() override;
+    void ignoreDrags() override;
+    // Asks the server (a round trip); for tests.
+    std::optional<uint32_t> selectedRootEvents() const;
 
 private:
     struct Report {
@@ -68,6 +73,7 @@ private:
     xcb_keycode_t escapeKeycode_ = 0;
     bool leftDown_ = false;
     bool dragWanted_ = true;
+    bool dragsIgnored_ = false;
     int dragSpacingMs_ = 0;
     QPointer<QSocketNotifier> notifier_;
     // Ends a pause of reading after a drag report.

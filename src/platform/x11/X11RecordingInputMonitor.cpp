@@ -70,20 +70,9 @@ bool X11RecordingInputMonitor::select(uint32_t mask) { return selectRootInputEve
 
 std::optional<uint32_t> X11RecordingInputMonitor::selectedRootEvents() const
 {
-    if (!connection_ || xcb_connection_has_error(connection_.get()))
+    if (!connection_)
         return std::nullopt;
-    xcb_connection_t* c = connection_.get();
-    auto reply = X11::reply(
-        xcb_input_xi_get_selected_events_reply(c, xcb_input_xi_get_selected_events(c, root_), nullptr));
-    if (!reply)
-        return std::nullopt;
-    uint32_t mask = 0;
-    for (auto it = xcb_input_xi_get_selected_events_masks_iterator(reply.get()); it.rem;
-         xcb_input_event_mask_next(&it)) {
-        if (it.data->mask_len > 0)
-            mask |= xcb_input_event_mask_mask(it.data)[0];
-    }
-    return mask;
+    return selectedRootInputEvents(connection_.get(), root_);
 }
 
 void X11RecordingInputMonitor::readEvents()

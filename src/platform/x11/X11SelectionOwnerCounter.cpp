@@ -72,7 +72,10 @@ bool X11SelectionOwnerCounter::drain()
 
 qint64 X11SelectionOwnerCounter::count()
 {
-    drain();
+    // A change taken here, before the notifier saw it, is announced all the
+    // same, once the caller is done.
+    if (drain())
+        QMetaObject::invokeMethod(this, &X11SelectionOwnerCounter::changed, Qt::QueuedConnection);
     return count_;
 }
 

@@ -415,6 +415,7 @@ private:
     DragPasteboard* dragPasteboard_ = nullptr;
     bool started_ = false;
     std::unique_ptr<GlobalInputMonitor> dragMonitor_;
+    QMetaObject::Connection dragPasteboardChanges_;
     std::unique_ptr<QObject> localDragFilter_;
     qint64 lastDragChangeCount_ = 0;
     double lastDragPollTimestamp_ = -1;

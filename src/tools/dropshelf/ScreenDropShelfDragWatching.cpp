@@ -117,17 +117,24 @@ void ScreenDropShelfController::setDragWatching(bool enabled)
             qApp->removeEventFilter(localDragFilter_.get());
             localDragFilter_.reset();
         }
+        disconnect(dragPasteboardChanges_);
         activeDragTimer_.stop();
         return;
     }
     lastDragChangeCount_ = dragPasteboard_->changeCount();
+    if (!dragPasteboardChanges_) {
+        // A drag of content takes the drag selection as it begins: the shelf
+        // looks when the window system says so, and reads no pointer motion
+        // (a window moved or text selected would wake it at every step).
+        dragPasteboardChanges_ = connect(dragPasteboard_, &DragPasteboard::changed, this, [this] {
+            if (lifecycle().screenDropShelfEnabled())
+                pollDragState();
+        });
+    }
     if (!dragMonitor_) {
         dragMonitor_ = services_.makeInputMonitor();
         if (dragMonitor_) {
-            // Motion closer together than the polls are spaced would only wake us.
-            dragMonitor_->setDragReportSpacing(std::chrono::milliseconds(int(dragEventSpacing * 1000)));
-            connect(dragMonitor_.get(), &GlobalInputMonitor::leftButtonDragged, this,
-                    [this] { handleDragEvent(DragEvent::leftMouseDragged); });
+            dragMonitor_->ignoreDrags();
             connect(dragMonitor_.get(), &GlobalInputMonitor::buttonReleased, this, [this](Qt::MouseButton button, QPoint) {
                 if (button == Qt::LeftButton)
                     handleDragEvent(DragEvent::leftMouseUp);

@@ -5,16 +5,20 @@
 #include "tools/dropshelf/DropShelfDesktop.h"
 
 #include "platform/FloatingPanelSystem.h"
+#include "platform/x11/X11GlobalInputMonitor.h"
 #include "screenshot/capture/PinnedImageDragSource.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/PinnedScreenshotPanel.h"
 #include "screenshot/capture/PinnedScreenshotView.h"
 #include "support/PointerScript.h"
+#include "support/TestPointer.h"
 #include "support/ViewServices.h"
 #include "ui/toast/StudioToastController.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <xcb/xinput.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace DropShelfDragDesktopTestFile {
@@ -47,6 +51,35 @@ TEST_F(DropShelfDragOnDesktop, TwoImagesBringUpTheTilesWithoutTheFocusAndAReleas
     }
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 2000));
     EXPECT_FALSE(shelf->isVisible());
+}
+
+// The shelf learns of drags from the drag selection, so its pointer watch
+// takes the buttons only: with the left button down, a watch that wants drags
+// has the raw motion selected on the server, the shelf's has none.
+TEST_F(DropShelfDragOnDesktop, ThePointerWatchOfTheShelfSelectsNoMotionWhileTheButtonIsDown)
+{
+    X11GlobalInputMonitor drags;
+    X11GlobalInputMonitor buttonsOnly;
+    buttonsOnly.ignoreDrags();
+    ASSERT_TRUE(drags.start());
+    ASSERT_TRUE(buttonsOnly.start());
+    int presses = 0;
+    int releases = 0;
+    QObject::connect(&buttonsOnly, &GlobalInputMonitor::buttonPressed,
+                     [&](Qt::MouseButton button, QPoint) { presses += button == Qt::LeftButton; });
+    QObject::connect(&buttonsOnly, &GlobalInputMonitor::buttonReleased,
+                     [&](Qt::MouseButton button, QPoint) { releases += button == Qt::LeftButton; });
+    const auto selected = [](const X11GlobalInputMonitor& monitor) { return monitor.selectedRootEvents().value_or(0); };
+
+    TestPointer pointer;
+    pointer.move(QPoint(40, 40));
+    pointer.press();
+    ASSERT_TRUE(waitUntil([&] { return presses == 1 && (selected(drags) & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION); }));
+    EXPECT_EQ(selected(buttonsOnly), uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS
+                                              | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
+                                              | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE));
+    pointer.release();
+    ASSERT_TRUE(waitUntil([&] { return releases == 1 && !(selected(drags) & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION); }));
 }
 
 TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeLandsOnTheClipboardFromItsTileAndInTheStudioFromTheHeader)

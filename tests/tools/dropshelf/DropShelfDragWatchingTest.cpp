@@ -205,6 +205,27 @@ TEST_F(DropShelfDragWatching, AFileDragShowsTheTilesButOtherChangesNeverDo)
     EXPECT_FALSE(shelf->isWatchingDrags());
 }
 
+// Other programs' drags are noticed from the drag pasteboard's own notice,
+// with no pointer motion at all, and at once: the motion spacing does not hold
+// a notice back.
+TEST_F(DropShelfDragWatching, TheDragPasteboardsNoticeAloneBringsUpTheTiles)
+{
+    const QUrl png = fixture.image(QStringLiteral("a.png"));
+    pasteboard.pressed = true;
+    shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+    pasteboard.drag({png});
+    Q_EMIT pasteboard.changed();
+    ASSERT_TRUE(showsDragTargets());
+    EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
+    release();
+
+    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    shelf->hide(false);
+    pasteboard.drag({png});
+    Q_EMIT pasteboard.changed();
+    EXPECT_FALSE(shelf->isVisible());
+}
+
 TEST_F(DropShelfDragWatching, MotionIsLookedAtOnlyAfterTheSpacing)
 {
     pasteboard.pressed = true;
