@@ -100,11 +100,29 @@ TEST_F(ToastOnDesktop, FloatsOnAllDesktopsInTheWorkAreaWithoutTakingFocusAndWait
     f.controller.show(QStringLiteral("Copied"), QStringLiteral("Colour #FF8000"), QStringLiteral("doc.on.doc"),
                       std::nullopt, [] {
                           StudioToastOptions options;
-                          options.duration = 2;
+                          options.duration = 4;
                           return options;
                       }());
     ASSERT_TRUE(waitUntil([&] { return toastOnScreen(); }));
+    QElapsedTimer shown;
+    shown.start();
     const quint32 panel = panelWindow();
+
+    // 18 px in from the top-right corner of the work area (below the tray's panel).
+    const QRect area = x11.workArea();
+    ASSERT_FALSE(area.isEmpty());
+    ASSERT_TRUE(waitUntil([&] {
+        const QRect frame = x11.rootGeometry(panel);
+        return frame.right() == area.right() - 18 && frame.top() == area.top() + 18;
+    })) << x11.rootGeometry(panel).x() << "," << x11.rootGeometry(panel).y() << " in a work area from "
+        << area.x() << "," << area.y();
+    EXPECT_TRUE(area.contains(x11.rootGeometry(panel)));
+
+    // The pointer rests on the toast from here on, so the checks below, however
+    // long a loaded machine takes over them, never outlast its 4 s.
+    const QRect card = x11.rootGeometry(panel);
+    movePointer(card.center());
+    ASSERT_TRUE(waitUntil([&] { return f.controller.isHovering(); }, 5000));
 
     // Window state as the window manager keeps it.
     EXPECT_TRUE(waitUntil([&] { return x11.netWmState(panel).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
@@ -116,16 +134,8 @@ TEST_F(ToastOnDesktop, FloatsOnAllDesktopsInTheWorkAreaWithoutTakingFocusAndWait
                                QStringLiteral("_NET_WM_WINDOW_TYPE")});
     EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"))) << props.toStdString();
     EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NOTIFICATION"))) << props.toStdString();
-
-    // 18 px in from the top-right corner of the work area (below the tray's panel).
-    const QRect area = x11.workArea();
-    ASSERT_FALSE(area.isEmpty());
-    EXPECT_TRUE(waitUntil([&] {
-        const QRect frame = x11.rootGeometry(panel);
-        return frame.right() == area.right() - 18 && frame.top() == area.top() + 18;
-    })) << x11.rootGeometry(panel).x() << "," << x11.rootGeometry(panel).y();
-    EXPECT_TRUE(area.contains(x11.rootGeometry(panel)));
     // No compositor runs here, so the transparent margin is cut away.
+    ASSERT_NE(f.controller.panel(), nullptr);
     EXPECT_EQ(f.controller.panel()->mask().boundingRect(),
               f.controller.panel()->rect().adjusted(StudioToastView::margin, StudioToastView::margin,
                                                     -StudioToastView::margin, -StudioToastView::margin));
@@ -134,13 +144,10 @@ TEST_F(ToastOnDesktop, FloatsOnAllDesktopsInTheWorkAreaWithoutTakingFocusAndWait
     EXPECT_TRUE(holdsFor(300, [&] { return other.inputFocus() == other.window(); }));
     EXPECT_EQ(other.activeWindow(), other.window());
 
-    // Resting on the toast holds it past its 2 s.
-    const QRect card = x11.rootGeometry(panel);
-    movePointer(card.center());
-    ASSERT_TRUE(waitUntil([&] { return f.controller.isHovering(); }, 5000));
-    EXPECT_TRUE(holdsFor(3000, [&] { return toastOnScreen(); }));
+    // Resting on the toast holds it past its 4 s.
+    EXPECT_TRUE(holdsFor(std::max<qint64>(500, 5000 - shown.elapsed()), [&] { return toastOnScreen(); }));
 
-    // Leaving: still there a while after, gone 2 s later.
+    // Leaving: still there a while after, gone 2.2 s later.
     movePointer(x11.rootGeometry(other.window()).center());
     QElapsedTimer left;
     left.start();
