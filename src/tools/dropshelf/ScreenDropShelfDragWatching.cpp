@@ -126,10 +126,8 @@ void ScreenDropShelfController::setDragWatching(bool enabled)
         // A drag of content takes the drag selection as it begins: the shelf
         // looks when the window system says so, and reads no pointer motion
         // (a window moved or text selected would wake it at every step).
-        dragPasteboardChanges_ = connect(dragPasteboard_, &DragPasteboard::changed, this, [this] {
-            if (lifecycle().screenDropShelfEnabled())
-                pollDragState();
-        });
+        dragPasteboardChanges_ =
+            connect(dragPasteboard_, &DragPasteboard::changed, this, &ScreenDropShelfController::pollDragState);
     }
     if (!dragMonitor_) {
         dragMonitor_ = services_.makeInputMonitor();

@@ -51,28 +51,6 @@ std::optional<QByteArray> readSmallFile(const QString& path)
 
 bool pathExists(const QString& path) { return ::access(QFile::encodeName(path).constData(), F_OK) == 0; }
 
-// Received and sent bytes of every interface from one read of /proc/net/dev
-// ("  eth0: rx_bytes rx_packets … (8 receive fields) tx_bytes …").
-QHash<QString, std::pair<uint64_t, uint64_t>> readByteCounters(const QString& procNet)
-{
-    QHash<QString, std::pair<uint64_t, uint64_t>> counters;
-    const std::optional<QByteArray> table = readSmallFile(procNet + QStringLiteral("/dev"));
-    if (!table)
-        return counters;
-    for (const QByteArray& line : table->split('\n')) {
-        // Names hold no colon; the two heading lines have theirs after a bar or none.
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || line.left(colon).contains('|'))
-            continue;
-        const QList<QByteArray> fields = line.mid(colon + 1).simplified().split(' ');
-        if (fields.size() < 9)
-            continue;
-        counters.insert(QString::fromLatin1(line.left(colon).trimmed()),
-                        {fields[0].toULongLong(), fields[8].toULongLong()});
-    }
-    return counters;
-}
-
 bool startsWithAny(const QString& name, std::initializer_list<QLatin1String> prefixes)
 {
     return std::any_of(prefixes.begin(), prefixes.end(), [&](QLatin1String prefix) { return name.startsWith(prefix); });
@@ -215,7 +193,6 @@ QList<NetworkInterfaceSnapshot> readInterfaces(const QList<InterfaceAddressEntry
             accumulator.ipv4 = entry.ipv4;
     }
 
-    const QHash<QString, std::pair<uint64_t, uint64_t>> counters = readByteCounters(paths.procNet);
     QList<NetworkInterfaceSnapshot> snapshots;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
         const QString folder = interfaceFolder(paths, it.key());
@@ -225,7 +202,6 @@ QList<NetworkInterfaceSnapshot> readInterfaces(const QList<InterfaceAddressEntry
         snapshot.isRunning = it->flags & IFF_RUNNING;
         snapshot.isLoopback = it->flags & IFF_LOOPBACK;
         snapshot.isPointToPoint = it->flags & IFF_POINTOPOINT;
-        std::tie(snapshot.rxBytes, snapshot.txBytes) = counters.value(it.key());
         snapshot.ipv4 = it->ipv4;
         snapshot.isPhysical = pathExists(folder + QStringLiteral("/device"));
         snapshot.hasTunFlags = pathExists(folder + QStringLiteral("/tun_flags"));
@@ -233,6 +209,8 @@ QList<NetworkInterfaceSnapshot> readInterfaces(const QList<InterfaceAddressEntry
     }
     std::sort(snapshots.begin(), snapshots.end(),
               [](const NetworkInterfaceSnapshot& a, const NetworkInterfaceSnapshot& b) { return a.name < b.name; });
+    if (const std::optional<QByteArray> table = readSmallFile(paths.procNet + QStringLiteral("/dev")))
+        updateCounters(snapshots, *table);
     return snapshots;
 }
 
@@ -246,8 +224,8 @@ bool updateCounters(QList<NetworkInterfaceSnapshot>& interfaces, QByteArrayView 
         const qsizetype end = table.indexOf('\n');
         const QByteArrayView line = end < 0 ? table : table.first(end);
         table = end < 0 ? QByteArrayView() : table.sliced(end + 1);
-        // The same lines as the full read takes: a name before a colon, then
-        // at least nine numbers, received bytes first and sent bytes ninth.
+        // "  eth0: rx_bytes rx_packets … (8 receive fields) tx_bytes …": names
+        // hold no colon, the two heading lines have theirs after a bar or none.
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0 || line.first(colon).contains('|'))
             continue;

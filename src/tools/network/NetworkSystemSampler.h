@@ -44,8 +44,9 @@ namespace NetworkSystemSampler {
 QList<NetworkInterfaceSnapshot> readInterfaces(const NetworkSystemSource& source);
 QList<NetworkInterfaceSnapshot> readInterfaces(const QList<InterfaceAddressEntry>& entries,
                                                const NetworkSystemPaths& paths);
-// Sets the byte counters of interfaces read earlier from the counter table
-// (/proc/net/dev's text); false when the table names an interface they lack.
+// Sets the byte counters of the interfaces from the counter table
+// (/proc/net/dev's text), zero for those it lacks; false when the table names
+// an interface they lack.
 bool updateCounters(QList<NetworkInterfaceSnapshot>& interfaces, QByteArrayView table);
 // The interface and gateway of the lowest-metric default route, IPv4 first.
 NetworkPrimaryInterface primaryInterface(const NetworkSystemPaths& paths);
