@@ -1,6 +1,7 @@
 #include "imaging/BoundedImageLoader.h"
 
 #include "imaging/HeifImage.h"
+#include "imaging/PngFastDecode.h"
 #include "imaging/RegularFile.h"
 
 #include <QBuffer>
@@ -30,9 +31,26 @@ QString toString(ImageLoadError error)
 
 namespace {
 
+// The size a picture is read at when its longer side is capped, as the reader scales it.
+QSize cappedSize(QSize size, int maxLongestSide)
+{
+    const int longest = std::max(size.width(), size.height());
+    if (maxLongestSide <= 0 || longest <= maxLongestSide)
+        return size;
+    const double scale = double(maxLongestSide) / longest;
+    return QSize(std::max(1, int(std::lround(size.width() * scale))),
+                 std::max(1, int(std::lround(size.height() * scale))));
+}
+
 std::expected<QImage, ImageLoadError> decode(const QByteArray& data, const ImageLoadLimits& limits, bool autoTransform,
                                              int imageIndex = 0)
 {
+    // Reduced reads stay with Qt's reader, whose scaling rounds its own way.
+    if (imageIndex == 0) {
+        if (auto image = decodeCommonPng(data, limits.maxPixels);
+            image && cappedSize(image->size(), limits.maxLongestSide) == image->size())
+            return std::move(*image);
+    }
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -43,13 +61,9 @@ std::expected<QImage, ImageLoadError> decode(const QByteArray& data, const Image
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > limits.maxPixels)
         return std::unexpected(ImageLoadError::tooManyPixels);
-    const int longest = size.isValid() ? std::max(size.width(), size.height()) : 0;
-    if (limits.maxLongestSide > 0 && longest > limits.maxLongestSide) {
-        const double scale = double(limits.maxLongestSide) / longest;
-        // In the stored orientation: a reader that turns the image does so after scaling it.
-        reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
-                                   std::max(1, int(std::lround(size.height() * scale)))));
-    }
+    // In the stored orientation: a reader that turns the image does so after scaling it.
+    if (size.isValid() && cappedSize(size, limits.maxLongestSide) != size)
+        reader.setScaledSize(cappedSize(size, limits.maxLongestSide));
     // Qt's own limit is in MiB; ours is the pixel cap at 8 bytes a pixel, the widest format a decoder picks.
     reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 8 / (1024 * 1024) + 1, 1 << 30)));
     QImage image = reader.read();

@@ -2,6 +2,7 @@
 
 #include "imaging/ImageEncoders.h"
 #include "imaging/ParallelRows.h"
+#include "imaging/PngPredictor.h"
 
 #include <zlib.h>
 
@@ -29,13 +30,6 @@ void chunk(QByteArray& out, const char* type, const QByteArray& body)
     put32(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(out.constData() + start), uInt(out.size() - start))));
 }
 
-inline uchar paeth(int a, int b, int c)
-{
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return uchar(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
-
 // The row under filter type into out (the type byte first); prior is the row above, zeros for the first.
 void filterRow(int type, const uchar* row, const uchar* prior, qsizetype length, int bpp, uchar* out)
 {
@@ -48,7 +42,7 @@ void filterRow(int type, const uchar* row, const uchar* prior, qsizetype length,
         case 1: predicted = a; break;
         case 2: predicted = b; break;
         case 3: predicted = (a + b) >> 1; break;
-        case 4: predicted = paeth(a, b, c); break;
+        case 4: predicted = paethPredictor(a, b, c); break;
         default: break;
         }
         o[i] = uchar(row[i] - predicted);

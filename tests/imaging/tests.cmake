@@ -3,6 +3,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   imaging/FilterTest.cpp
   imaging/BoundedImageLoaderTest.cpp
   imaging/PngStripsTest.cpp
+  imaging/PngFastDecodeTest.cpp
   imaging/HeifImageTest.cpp
   imaging/OrientedImageTest.cpp
   imaging/NativeImageIOOptimizerTest.cpp)
