@@ -72,7 +72,7 @@ brimora_once() {
   (sleep "$timeout"; kill "$holder" 2>/dev/null) &
   watchdog=$!
   t0=$(now_us)
-  xdotool click 1
+  click_now 1
   wait "$holder" 2>/dev/null || true
   t=$(now_us)
   kill "$watchdog" 2>/dev/null || true
@@ -92,7 +92,7 @@ grabc_once() {
   xdotool mousemove "$click_x" "$click_y"
   deadline=$((SECONDS + timeout))
   t0=$(now_us)
-  xdotool click 1
+  click_now 1
   until read -r line <"$out" && [ -n "$line" ]; do
     [ $SECONDS -lt $deadline ] || { echo "grabc printed nothing" >&2; exit 1; }
   done

@@ -117,6 +117,10 @@ spawn() {
   bench_pids+=("$spawned_pid")
 }
 
+# A timed click: without --delay 0, xdotool waits 100 ms after the release
+# before it exits, and a timing that looks only after it would count that wait.
+click_now() { xdotool click --delay 0 "$1"; }
+
 # Prints "WIDTH HEIGHT" for each visible window of a pid. Extra args narrow the
 # search (all must hold); one is required, or xdotool takes the chained
 # command for a pattern: --name '' matches every window.

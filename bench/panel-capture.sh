@@ -93,7 +93,7 @@ time_click_to_overlay() {
   drain_maps
   deadline=$((SECONDS + timeout))
   t0=${EPOCHREALTIME/[.,]/}
-  xdotool click 1
+  click_now 1
   while :; do
     status=0
     read -r -t 0.25 -u "$maps_fd" _ || status=$?

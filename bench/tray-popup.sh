@@ -121,7 +121,7 @@ run_once() {
   xdotool mousemove "$x" "$y"
   drain_maps
   t0=${EPOCHREALTIME/[.,]/}
-  xdotool click "$button"
+  click_now "$button"
   deadline=$((SECONDS + timeout))
   while :; do
     status=0

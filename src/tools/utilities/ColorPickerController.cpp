@@ -90,16 +90,12 @@ void ColorPickerController::clearRecentColors()
 
 void ColorPickerController::showColorSampler()
 {
+    // The sampler reports on the GUI thread, from its own finish, which has
+    // already let the pointer go: the colour is copied at once, with no trip
+    // through the event queue behind the loupe's hiding.
     services_.showSampler([self = QPointer(this)](std::optional<QColor> color) {
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, color] {
-                if (self)
-                    self->samplerDidFinish(color);
-            },
-            Qt::QueuedConnection);
+        if (self)
+            self->samplerDidFinish(color);
     });
 }
 

@@ -89,13 +89,12 @@ struct UtilitiesFixture {
         services.now = [this] { return clock; };
         return std::make_unique<ColorPickerController>(view.store, registerHotKey, services);
     }
-    // The open sampler reports; the controller takes it up on the next turn.
+    // The open sampler reports; the controller takes it up at once.
     void answerSample(std::optional<QColor> color)
     {
         auto handler = std::move(pendingSample);
         pendingSample = {};
         handler(color);
-        QCoreApplication::processEvents();
     }
 
     // The scratchpad with its notes in the test's folder; copies are logged.
