@@ -165,7 +165,14 @@ MenuBarPanel::MenuBarPanel(Services services, MenuBarPopoverWindow& window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     window_.setContent(this);
-    window_.onBeforeShow = [this] { remountPopoverContent(); };
+    // The body before the window shows, as it gives the window its size; the
+    // refreshes once the window is on its way to the screen, as the
+    // running-apps scan reads the process table on this thread.
+    window_.onBeforeShow = [this] {
+        if (!body_)
+            mount();
+        QMetaObject::invokeMethod(this, &MenuBarPanel::refreshSections, Qt::QueuedConnection);
+    };
     window_.tracker().onVisibleNeedRemount = [this] { remountPopoverContent(); };
     window_.installEventFilter(this);
     LocalizationCenter& l10n = services_.sections.l10n;
@@ -209,6 +216,11 @@ void MenuBarPanel::remountPopoverContent()
 {
     if (!body_)
         mount();
+    refreshSections();
+}
+
+void MenuBarPanel::refreshSections()
+{
     services_.sections.runningApps.refresh(false);
     BatteryMonitorController& battery = services_.sections.battery;
     if (battery.hasBattery())

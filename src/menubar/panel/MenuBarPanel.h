@@ -106,6 +106,8 @@ public:
 
     // Builds the body when it is not, then asks both services for a refresh.
     void remountPopoverContent();
+    // The running apps and the battery asked for a refresh (each ignores a quick repeat).
+    void refreshSections();
     void purgeCaches();
 
     // The body's four actions.
