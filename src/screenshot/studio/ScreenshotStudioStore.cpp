@@ -343,6 +343,10 @@ void ScreenshotStudioStore::replaceSource(const QImage& image, const QUrl& sourc
     setSourceImageID(QUuid::createUuid());
     setSourceCG(image);
     previewSourceCG_ = initialPreviewSource(image);
+    previewReductionID_ = QUuid();
+    renderAwaitingReduction_ = {};
+    if (previewSourceCG_.isNull() && !image.isNull())
+        startPreviewReduction(image);
 
     setDocument(document);
     setStacks({}, {});

@@ -269,6 +269,9 @@ private:
     void stepHistory(QList<ScreenshotDocument>& from, QList<ScreenshotDocument>& to);
 
     void releasePreviewCaches();
+    // Starts the reduced copy of a large source at once, so it is made while
+    // the render waits for edits to settle.
+    void startPreviewReduction(const QImage& source);
     void spillSourceIfNeeded();
     void adoptSpilledFile(const QString& path, const FileStamp& stamp, const QUuid& imageID);
     void reloadSourceFromBacking(const QUrl& url, const QUuid& imageID);
@@ -283,6 +286,9 @@ private:
 
     QImage sourceCG_;
     QImage previewSourceCG_;
+    // The source whose reduced copy is being made, and the render waiting for it.
+    QUuid previewReductionID_;
+    std::function<void()> renderAwaitingReduction_;
     ScreenshotDocument document_;
     QList<ScreenshotDocument> undoStack_;
     QList<ScreenshotDocument> redoStack_;

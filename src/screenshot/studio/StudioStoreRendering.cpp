@@ -35,8 +35,28 @@ PreviewRender renderPreviewImage(const QImage& previewSource, const QImage& sour
 
 } // namespace
 
+void ScreenshotStudioStore::startPreviewReduction(const QImage& source)
+{
+    const QUuid imageID = sourceImageID_;
+    previewReductionID_ = imageID;
+    auto reduced = QtConcurrent::task(&makePreviewSourceCG)
+                       .withArguments(source, PreviewReduction::previewMaxPixelSize)
+                       .withPriority(1)
+                       .spawn();
+    thenWhileAlive(reduced, this, [this, imageID](const QImage& preview) {
+        if (previewReductionID_ != imageID)
+            return;
+        previewReductionID_ = QUuid();
+        if (sourceImageID_ == imageID && previewSourceCG_.isNull())
+            previewSourceCG_ = preview;
+        if (const auto render = std::exchange(renderAwaitingReduction_, {}))
+            render();
+    });
+}
+
 void ScreenshotStudioStore::cancelRender()
 {
+    renderAwaitingReduction_ = {};
     cancel(renderTask_);
     services_.scheduler->cancel(renderWait_);
     renderWait_ = 0;
@@ -51,25 +71,32 @@ void ScreenshotStudioStore::scheduleRender()
     const int generation = ++renderGeneration_;
     const CancelFlag flag = newFlag();
     renderTask_ = flag;
-    renderWait_ = services_.scheduler->schedule(
-        renderSettleMs, [this, flag, generation, document = document_, selected = selectedAnnotationID_,
-                         imageID = sourceImageID_, preview = previewSourceCG_, source = sourceCG_] {
-            renderWait_ = 0;
-            if (*flag || renderGeneration_ != generation)
+    const auto render = [this, flag, generation, document = document_, selected = selectedAnnotationID_,
+                         imageID = sourceImageID_, source = sourceCG_] {
+        if (*flag || renderGeneration_ != generation)
+            return;
+        const QImage preview = sourceImageID_ == imageID ? previewSourceCG_ : QImage();
+        auto rendered = QtConcurrent::task(&renderPreviewImage)
+                            .withArguments(preview, source, document, selected, flag)
+                            .withPriority(1)
+                            .spawn();
+        thenWhileAlive(rendered, this, [this, flag, generation, imageID](const PreviewRender& result) {
+            if (*flag || renderGeneration_ != generation || !result.output)
                 return;
-            auto rendered = QtConcurrent::task(&renderPreviewImage)
-                                .withArguments(preview, source, document, selected, flag)
-                                .withPriority(1)
-                                .spawn();
-            thenWhileAlive(rendered, this, [this, flag, generation, imageID](const PreviewRender& result) {
-                if (*flag || renderGeneration_ != generation || !result.output)
-                    return;
-                // The reduction is made once per source.
-                if (sourceImageID_ == imageID && previewSourceCG_.isNull())
-                    previewSourceCG_ = result.previewSource;
-                setRenderedOutput(result.output);
-            });
+            // The reduction is made once per source.
+            if (sourceImageID_ == imageID && previewSourceCG_.isNull())
+                previewSourceCG_ = result.previewSource;
+            setRenderedOutput(result.output);
         });
+    };
+    renderWait_ = services_.scheduler->schedule(renderSettleMs, [this, render, imageID = sourceImageID_] {
+        renderWait_ = 0;
+        // The reduced copy started at load is done or nearly: wait for it rather than make another.
+        if (previewReductionID_ == imageID && !imageID.isNull())
+            renderAwaitingReduction_ = render;
+        else
+            render();
+    });
 }
 
 void ScreenshotStudioStore::setRenderedOutput(std::optional<ScreenshotRenderer::RenderOutput> output)
@@ -84,6 +111,7 @@ void ScreenshotStudioStore::setRenderedOutput(std::optional<ScreenshotRenderer::
 void ScreenshotStudioStore::releasePreviewCaches()
 {
     cancelRender();
+    previewReductionID_ = QUuid();
     previewSourceCG_ = QImage();
     setRenderedOutput(std::nullopt);
 }

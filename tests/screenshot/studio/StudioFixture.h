@@ -109,11 +109,15 @@ protected:
     // Moves the store's clock on by ms.
     void advance(int ms) { clock->advanceTo(clock->now() + ms); }
 
-    // Waits for the work on the pool and takes its results in.
+    // Waits for the work on the pool and takes its results in, and again for
+    // work those results started (a render that waited for its reduced copy).
     static void settle()
     {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        QThreadPool* pool = QThreadPool::globalInstance();
+        do {
+            pool->waitForDone();
+            QCoreApplication::processEvents();
+        } while (pool->activeThreadCount() > 0);
     }
 
     // Lets the settle time pass and waits for the render it starts.

@@ -99,6 +99,26 @@ TEST_F(StudioPreview, LargeSourcesAreDrawnFromAReducedCopyMadeOnce)
     EXPECT_EQ(studio.previewSourceCG().size(), reduced.size());
 }
 
+TEST_F(StudioPreview, TheReducedCopyIsMadeWhileTheRenderWaitsAndAPurgeDropsOneOnItsWay)
+{
+    ScreenshotStudioStore& studio = makeStore();
+    studio.loadImage(pattern(3200, 2000), QStringLiteral("big"));
+    // The settle time has not passed, so no render has started; the copy comes all the same.
+    settle();
+    ASSERT_EQ(studio.previewSourceCG().size(), QSize(1600, 1000));
+    EXPECT_FALSE(studio.renderedOutput());
+    const qint64 made = studio.previewSourceCG().cacheKey();
+    ASSERT_TRUE(renderSettles());
+    EXPECT_EQ(studio.previewSourceCG().cacheKey(), made);
+
+    // A purge while the next source's copy is on its way: none is kept.
+    studio.loadImage(pattern(3000, 2000), QStringLiteral("next"));
+    studio.handleMemoryPurge(PurgeLevel::soft(QStringLiteral("images.convert")));
+    settle();
+    EXPECT_TRUE(studio.previewSourceCG().isNull());
+    EXPECT_FALSE(studio.renderedOutput());
+}
+
 TEST_F(StudioHistory, FortyStepsDeepAndRedoEndsWithANewChange)
 {
     ScreenshotStudioStore& studio = makeStore();
