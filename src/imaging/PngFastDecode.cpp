@@ -77,19 +77,24 @@ inline __m128i choose(__m128i mask, __m128i yes, __m128i no)
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-// The rows whose prediction needs the pixel to the left (Sub, Average, Paeth),
-// a pixel at a time. Into another buffer than the filtered row: reading a
-// pixel that the last four-byte write overlapped would stall every step.
+// A row unfiltered a pixel at a time, into another buffer than the filtered
+// row (reading a pixel that the last four-byte write overlapped would stall
+// every step), and written out as Qt's 32-bit pixels on the way.
 template <int Bpp, int Filter>
-void unfilterFromLeft(const uchar* in, uchar* out, const uchar* prior, size_t length)
+void unfilterRow(const uchar* in, uchar* out, const uchar* prior, size_t width, quint32* pixels)
 {
     const __m128i lanes = _mm_set_epi16(0, 0, 0, 0, Bpp == 4 ? 0xff : 0, 0xff, 0xff, 0xff);
+    const __m128i opaque = _mm_set_epi16(0, 0, 0, 0, Bpp == 4 ? 0 : 0xff, 0, 0, 0);
     __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
-    for (size_t i = 0; i < length; i += Bpp) {
+    for (size_t x = 0, i = 0; x < width; ++x, i += Bpp) {
         const __m128i b = loadPixel(prior + i);
         __m128i predicted;
-        if constexpr (Filter == 1) {
+        if constexpr (Filter == 0) {
+            predicted = _mm_setzero_si128();
+        } else if constexpr (Filter == 1) {
             predicted = a;
+        } else if constexpr (Filter == 2) {
+            predicted = b;
         } else if constexpr (Filter == 3) {
             predicted = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
         } else {
@@ -103,44 +108,48 @@ void unfilterFromLeft(const uchar* in, uchar* out, const uchar* prior, size_t le
         storePixel(out + i, value);
         a = _mm_and_si128(value, lanes);
         c = b;
+        // R, G, B, A to the B, G, R, A bytes of a little-endian 0xAARRGGBB.
+        const __m128i argb = _mm_or_si128(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 0, 1, 2)), opaque);
+        pixels[x] = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(argb, argb)));
     }
 }
 #else
 template <int Bpp, int Filter>
-void unfilterFromLeft(const uchar* in, uchar* out, const uchar* prior, size_t length)
+void unfilterRow(const uchar* in, uchar* out, const uchar* prior, size_t width, quint32* pixels)
 {
+    const size_t length = width * Bpp;
     for (size_t i = 0; i < length; ++i) {
         const int a = i >= Bpp ? out[i - Bpp] : 0, b = prior[i], c = i >= Bpp ? prior[i - Bpp] : 0;
-        const int predicted = Filter == 1 ? a : Filter == 3 ? (a + b) >> 1 : paethPredictor(a, b, c);
+        int predicted = 0;
+        switch (Filter) {
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) >> 1; break;
+        case 4: predicted = paethPredictor(a, b, c); break;
+        default: break;
+        }
         out[i] = uchar(in[i] + predicted);
+    }
+    for (size_t x = 0; x < width; ++x) {
+        const uchar* pixel = out + x * Bpp;
+        const quint32 alpha = Bpp == 4 ? pixel[3] : 0xffu;
+        pixels[x] = alpha << 24 | quint32(pixel[0]) << 16 | quint32(pixel[1]) << 8 | pixel[2];
     }
 }
 #endif
 
-// Undoes a row's filter into out; prior is the row above, unfiltered (zeros for the first).
+// Undoes a row's filter into out and its pixels; prior is the row above, unfiltered (zeros for the first).
 template <int Bpp>
 bool unfilter(uchar filter, const uchar* __restrict in, uchar* __restrict out, const uchar* __restrict prior,
-              size_t length)
+              size_t width, quint32* pixels)
 {
     switch (filter) {
-    case 0:
-        std::memcpy(out, in, length);
-        return true;
-    case 1:
-        unfilterFromLeft<Bpp, 1>(in, out, prior, length);
-        return true;
-    case 2:
-        for (size_t i = 0; i < length; ++i)
-            out[i] = uchar(in[i] + prior[i]);
-        return true;
-    case 3:
-        unfilterFromLeft<Bpp, 3>(in, out, prior, length);
-        return true;
-    case 4:
-        unfilterFromLeft<Bpp, 4>(in, out, prior, length);
-        return true;
-    default:
-        return false;
+    case 0: unfilterRow<Bpp, 0>(in, out, prior, width, pixels); return true;
+    case 1: unfilterRow<Bpp, 1>(in, out, prior, width, pixels); return true;
+    case 2: unfilterRow<Bpp, 2>(in, out, prior, width, pixels); return true;
+    case 3: unfilterRow<Bpp, 3>(in, out, prior, width, pixels); return true;
+    case 4: unfilterRow<Bpp, 4>(in, out, prior, width, pixels); return true;
+    default: return false;
     }
 }
 
@@ -154,14 +163,9 @@ bool unfilterAndExpand(const uchar* raw, const Header& header, QImage& image)
     uchar* current = prior + length + 4;
     for (quint32 y = 0; y < header.height; ++y) {
         const uchar* in = raw + size_t(y) * (length + 1);
-        if (!unfilter<Bpp>(in[0], in + 1, current, prior, length))
+        if (!unfilter<Bpp>(in[0], in + 1, current, prior, header.width,
+                           reinterpret_cast<quint32*>(image.scanLine(int(y)))))
             return false;
-        auto* out = reinterpret_cast<quint32*>(image.scanLine(int(y)));
-        const uchar* pixel = current;
-        for (quint32 x = 0; x < header.width; ++x, pixel += Bpp) {
-            const quint32 alpha = Bpp == 4 ? pixel[3] : 0xffu;
-            out[x] = alpha << 24 | quint32(pixel[0]) << 16 | quint32(pixel[1]) << 8 | pixel[2];
-        }
         std::swap(prior, current);
     }
     return true;
