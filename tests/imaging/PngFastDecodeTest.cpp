@@ -5,12 +5,12 @@
 #include "imaging/ImageEncoders.h"
 #include "imaging/PngFastDecode.h"
 #include "imaging/PngStrips.h"
+#include "PngTestPictures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -19,28 +19,6 @@
 namespace PngFastDecodeTestFile {
 
 namespace {
-
-QImage picture(QSize size, QImage::Format format)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    QRandomGenerator random(5);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            const int noise = int(random.bounded(40));
-            image.setPixel(x, y, qRgba((x * 5 + noise) & 0xff, (y * 3 + noise) & 0xff, (x ^ y) & 0xff,
-                                       (x + y * 7 + noise) & 0xff));
-        }
-    return image.convertToFormat(format);
-}
-
-QImage readWithQt(const QByteArray& png)
-{
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    return reader.read();
-}
 
 quint32 bigEndian(const QByteArray& data, qsizetype at)
 {
@@ -127,7 +105,7 @@ QByteArray saveWithQt(const QImage& image)
 void expectSameAsQt(const QByteArray& png, const std::string& name)
 {
     const std::optional<QImage> fast = decodeCommonPng(png, 1 << 30);
-    const QImage qt = readWithQt(png);
+    const QImage qt = readPngWithQt(png);
     ASSERT_TRUE(fast.has_value()) << name;
     ASSERT_FALSE(qt.isNull()) << name;
     EXPECT_EQ(fast->format(), qt.format()) << name;
@@ -154,7 +132,7 @@ TEST(PngFastDecode, EveryFilterAndLayoutReadsAsQtReadsIt)
         // One pixel wide and one row high as well: the filters' edges.
         for (const QSize size : {QSize(97, 61), QSize(1, 9), QSize(9, 1)}) {
             for (const PngFilter filter : filters) {
-                const auto png = encodePngInStrips(picture(size, layout.format), layout.colorType, filter, 6, {}, 1);
+                const auto png = encodePngInStrips(noisyPngTestPicture(size, layout.format), layout.colorType, filter, 6, {}, 1);
                 ASSERT_TRUE(png.has_value());
                 expectSameAsQt(*png, "format " + std::to_string(layout.format) + " filter " +
                                          std::to_string(int(filter)) + " width " + std::to_string(size.width()));
@@ -166,7 +144,7 @@ TEST(PngFastDecode, EveryFilterAndLayoutReadsAsQtReadsIt)
 TEST(PngFastDecode, ResolutionTextsAndSrgbComeAcrossAndSeveralImageChunksJoin)
 {
     // Large enough that Qt's writer splits the image stream into many chunks.
-    QImage image = picture(QSize(300, 200), QImage::Format_RGB32);
+    QImage image = noisyPngTestPicture(QSize(300, 200), QImage::Format_RGB32);
     image.setDotsPerMeterX(5905);
     image.setDotsPerMeterY(3937);
     image.setText(QStringLiteral("Title"), QStringLiteral("Caf\u00e9 screen"));
@@ -193,7 +171,7 @@ TEST(PngFastDecode, ResolutionTextsAndSrgbComeAcrossAndSeveralImageChunksJoin)
 TEST(PngFastDecode, OtherKindsAndBrokenFilesAreLeftToTheFullReader)
 {
     const QByteArray rgb =
-        *encodePngInStrips(picture(QSize(40, 30), QImage::Format_RGB888), PNG_COLOR_TYPE_RGB, PngFilter::paeth, 6, {}, 1);
+        *encodePngInStrips(noisyPngTestPicture(QSize(40, 30), QImage::Format_RGB888), PNG_COLOR_TYPE_RGB, PngFilter::paeth, 6, {}, 1);
     ASSERT_TRUE(decodeCommonPng(rgb, 1 << 30).has_value());
 
     QByteArray badCrc = rgb;
@@ -208,9 +186,9 @@ TEST(PngFastDecode, OtherKindsAndBrokenFilesAreLeftToTheFullReader)
         QByteArray png;
         qint64 maxPixels;
     } cases[] = {
-        {"grey", *encodePngInStrips(picture(QSize(8, 8), QImage::Format_Grayscale8), PNG_COLOR_TYPE_GRAY,
+        {"grey", *encodePngInStrips(noisyPngTestPicture(QSize(8, 8), QImage::Format_Grayscale8), PNG_COLOR_TYPE_GRAY,
                                     PngFilter::none, 6, {}, 1), 1 << 30},
-        {"16-bit", saveWithQt(picture(QSize(8, 8), QImage::Format_RGBA64)), 1 << 30},
+        {"16-bit", saveWithQt(noisyPngTestPicture(QSize(8, 8), QImage::Format_RGBA64)), 1 << 30},
         {"interlaced", withHeaderByte(rgb, 12, 1), 1 << 30},
         {"two resolutions", withChunkAfterHeader(withChunkAfterHeader(rgb, "pHYs", QByteArray(9, '\1')), "pHYs",
                                                  QByteArray(9, '\1')), 1 << 30},
@@ -234,7 +212,7 @@ TEST(PngFastDecode, OtherKindsAndBrokenFilesAreLeftToTheFullReader)
 
 TEST(PngFastDecode, TheLoaderTakesItForWholeReadsAndLeavesReducedOnesToQt)
 {
-    const QByteArray png = saveWithQt(picture(QSize(301, 157), QImage::Format_ARGB32));
+    const QByteArray png = saveWithQt(noisyPngTestPicture(QSize(301, 157), QImage::Format_ARGB32));
     const std::optional<QImage> fast = decodeCommonPng(png, 1 << 30);
     ASSERT_TRUE(fast.has_value());
     EXPECT_EQ(decodeBoundedImage(png).value(), *fast);

@@ -3,11 +3,9 @@
 // are about as small as one thread's.
 #include "imaging/ImageEncoders.h"
 #include "imaging/PngStrips.h"
+#include "PngTestPictures.h"
 
-#include <QBuffer>
 #include <QColorSpace>
-#include <QImageReader>
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -16,29 +14,6 @@
 namespace PngStripsTestFile {
 
 namespace {
-
-QImage picture(QSize size, QImage::Format format)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    QRandomGenerator random(11);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            // Gradients with noise: every filter has something to predict, none predicts it all.
-            const int noise = int(random.bounded(24));
-            image.setPixel(x, y, qRgba((x + noise) & 0xff, (y * 3 + noise) & 0xff, (x ^ y) & 0xff,
-                                       255 - ((x / 7 + y / 5) & 0x7f)));
-        }
-    return image.convertToFormat(format);
-}
-
-QImage read(const QByteArray& png)
-{
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    return reader.read();
-}
 
 TEST(PngStrips, StripsReadBackAsThePictureWhateverTheFilterAndTheCount)
 {
@@ -53,13 +28,13 @@ TEST(PngStrips, StripsReadBackAsThePictureWhateverTheFilterAndTheCount)
     for (const auto& layout : layouts) {
         // Heights that do not divide evenly, and more strips than some heights have rows.
         for (const QSize size : {QSize(97, 131), QSize(5, 3)}) {
-            const QImage rows = picture(size, layout.format);
+            const QImage rows = noisyPngTestPicture(size, layout.format);
             for (const PngFilter filter : filters) {
                 for (const int strips : {1, 2, 7}) {
                     const std::optional<QByteArray> png =
                         encodePngInStrips(rows, layout.colorType, filter, 6, {}, strips);
                     ASSERT_TRUE(png.has_value());
-                    const QImage back = read(*png);
+                    const QImage back = readPngWithQt(*png);
                     ASSERT_FALSE(back.isNull()) << "format " << int(layout.format) << " filter " << int(filter)
                                                 << " strips " << strips;
                     EXPECT_EQ(back.convertToFormat(layout.format), rows)
@@ -73,16 +48,16 @@ TEST(PngStrips, StripsReadBackAsThePictureWhateverTheFilterAndTheCount)
 TEST(PngStrips, ALargePictureGoesThroughTheStripsAsSmallAsOneThreadsAndKeepsItsColourSpace)
 {
     // Above the size the encoder hands to the strips.
-    QImage large = picture(QSize(1600, 1400), QImage::Format_ARGB32_Premultiplied);
+    QImage large = noisyPngTestPicture(QSize(1600, 1400), QImage::Format_ARGB32_Premultiplied);
     large.setColorSpace(QColorSpace::DisplayP3);
     const std::optional<QByteArray> strips = encodePNG(large, PngFilter::adaptive, {.inStrips = true});
     const std::optional<QByteArray> single = encodePNG(large, PngFilter::adaptive);
     ASSERT_TRUE(strips && single);
     EXPECT_LT(double(strips->size()), double(single->size()) * 1.01);
-    const QImage back = read(*strips);
+    const QImage back = readPngWithQt(*strips);
     EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), large.convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(back.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
-    EXPECT_EQ(read(*single).convertToFormat(QImage::Format_ARGB32), back.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(readPngWithQt(*single).convertToFormat(QImage::Format_ARGB32), back.convertToFormat(QImage::Format_ARGB32));
 }
 
 } // namespace
