@@ -3,6 +3,7 @@
 // counting clicks, and the covers between it and ordinary windows.
 #include "platform/DisplayIdentity.h"
 #include "platform/SettingsStore.h"
+#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopPicture.h"
 #include "platform/x11/X11ScreenImage.h"
 #include "screenshot/capture/CaptureDesktopFixture.h"
@@ -49,6 +50,12 @@ struct Connection {
     }
     QImage root(const QRect& area) const { return readRootImage(c, screen, area); }
     QImage wallpaper(const QRect& area) const { return X11DesktopPicture::readRootPicture(c, screen->root, area); }
+    // The rectangles of a window's input shape; -1 when the window is gone.
+    int inputRectangles(xcb_window_t w) const
+    {
+        auto reply = own(xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_INPUT), nullptr));
+        return reply ? int(reply->rectangles_len) : -1;
+    }
 };
 
 // Another client's desktop window (_NET_WM_WINDOW_TYPE_DESKTOP) over the whole
@@ -207,7 +214,11 @@ TEST_F(DesktopIconsOnDesktop, CoversShowTheWallpaperBetweenTheDesktopAndOrdinary
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_BELOW"))) << states.join(u' ').toStdString();
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << states.join(u' ').toStdString();
 
-    // A click on an icon reaches the desktop through the cover.
+    // A click on an icon reaches the desktop through the cover, once the window
+    // manager has framed it and its frame lets clicks through as well.
+    ASSERT_TRUE(waitUntil([&] {
+        return x.inputRectangles(X11::topLevelAncestor(x.c, xcb_window_t(cover->winId()))) == 0;
+    })) << "the cover's frame still takes clicks";
     ASSERT_EQ(click(), 0);
     EXPECT_TRUE(waitUntil([&] { return desktop.clicks() == 2; }, 5000)) << "the click did not reach the desktop";
     EXPECT_FALSE(cover->isActiveWindow());
@@ -295,15 +306,10 @@ TEST_F(DesktopIconsOnDesktop, OnlyTheCoversOwnFrameLetsClicksThroughNeverAVirtua
     xcb_reparent_window(x.c, xcb_window_t(cover.winId()), frame, 0, 0);
     own(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
 
-    const auto inputRectangles = [&](xcb_window_t w) {
-        auto reply = own(xcb_shape_get_rectangles_reply(
-            x.c, xcb_shape_get_rectangles(x.c, w, XCB_SHAPE_SK_INPUT), nullptr));
-        return reply ? int(reply->rectangles_len) : -1;
-    };
     ASSERT_TRUE(X11DesktopPicture::letInputThroughFrame(&cover));
     // Sent on the application's connection: this one sees it once the server has read it.
-    EXPECT_TRUE(waitUntil([&] { return inputRectangles(frame) == 0; })) << "the cover's frame still takes clicks";
-    EXPECT_EQ(inputRectangles(virtualRoot), 1) << "the virtual root lost its input shape";
+    EXPECT_TRUE(waitUntil([&] { return x.inputRectangles(frame) == 0; })) << "the cover's frame still takes clicks";
+    EXPECT_EQ(x.inputRectangles(virtualRoot), 1) << "the virtual root lost its input shape";
 }
 
 } // namespace DesktopIconsOnDesktopTestFile
