@@ -54,12 +54,6 @@ bool waitFor(const std::function<bool()>& condition, int ms)
     return true;
 }
 
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(10000) && process.exitCode() == 0;
-}
 
 int run(const QStringList& arguments)
 {
@@ -119,11 +113,16 @@ int run(const QStringList& arguments)
     const auto oursRound = [&] {
         store.clearSource();
         const int generation = store.renderGeneration();
-        if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")}))
-            return false;
-        return waitFor([&] {
+        // Not waited for: this thread keeps taking events while xdotool types,
+        // as the program's would, so the paste starts when the key arrives and
+        // not when xdotool has released the keys and exited.
+        QProcess typist;
+        typist.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+v")});
+        const bool published = waitFor([&] {
             return store.sourceCG().width() == 3840 && store.renderGeneration() != generation && store.renderedOutput();
         }, 60000);
+        const bool typed = typist.state() == QProcess::NotRunning || typist.waitForFinished(10000);
+        return published && typed && typist.exitStatus() == QProcess::NormalExit && typist.exitCode() == 0;
     };
     // The timer starts before the key is sent: the sending is part of ours only.
     const auto peerRound = [&] {
