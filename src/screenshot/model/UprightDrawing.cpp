@@ -3,6 +3,7 @@
 #include "imaging/GaussianBlur.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 void drawImageUpright(QPainter& painter, const QRectF& target, const QImage& image)
@@ -58,12 +59,16 @@ void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, dou
         mask = gaussianBlurred(mask, sigma / step);
 
     QImage shadow(maskSize, QImage::Format_ARGB32_Premultiplied);
+    // One colour at 256 strengths: a look-up per pixel in place of a premultiplication.
     const QRgb rgb = color.rgb();
+    std::array<QRgb, 256> tinted;
+    for (int a = 0; a < 256; ++a)
+        tinted[size_t(a)] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), a));
     for (int y = 0; y < maskSize.height(); ++y) {
         const uchar* alpha = mask.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(shadow.scanLine(y));
         for (int x = 0; x < maskSize.width(); ++x)
-            out[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), alpha[x]));
+            out[x] = tinted[alpha[x]];
     }
     painter.save();
     painter.resetTransform();
