@@ -62,8 +62,8 @@ std::expected<QImage, ImageLoadError> decode(const QByteArray& data, const Image
     if (size.isValid() && qint64(size.width()) * size.height() > limits.maxPixels)
         return std::unexpected(ImageLoadError::tooManyPixels);
     // In the stored orientation: a reader that turns the image does so after scaling it.
-    if (size.isValid() && cappedSize(size, limits.maxLongestSide) != size)
-        reader.setScaledSize(cappedSize(size, limits.maxLongestSide));
+    if (const QSize capped = cappedSize(size, limits.maxLongestSide); size.isValid() && capped != size)
+        reader.setScaledSize(capped);
     // Qt's own limit is in MiB; ours is the pixel cap at 8 bytes a pixel, the widest format a decoder picks.
     reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 8 / (1024 * 1024) + 1, 1 << 30)));
     QImage image = reader.read();

@@ -189,8 +189,8 @@ std::optional<QImage> decodeCommonPng(QByteArrayView data, qint64 maxPixels)
     bool idatDone = false;
     bool sawEnd = false;
     bool srgb = false;
+    bool sawDensity = false;
     std::optional<std::pair<quint32, quint32>> metreDensity;
-    bool unitlessDensity = false;
     QList<std::pair<QString, QString>> texts;
     for (qint64 position = 8; !sawEnd;) {
         if (position + 12 > size)
@@ -228,16 +228,14 @@ std::optional<QImage> decodeCommonPng(QByteArrayView data, qint64 maxPixels)
             if (!firstIdat.isNull() && !isType(type, "tEXt") && !isType(type, "tIME"))
                 return std::nullopt;
             // libpng keeps the first of a repeated chunk.
-            if ((isType(type, "pHYs") && metreDensity.has_value() + unitlessDensity > 0) ||
-                (isType(type, "sRGB") && srgb))
+            if ((isType(type, "pHYs") && sawDensity) || (isType(type, "sRGB") && srgb))
                 return std::nullopt;
             if (isType(type, "pHYs")) {
                 if (length != 9)
                     return std::nullopt;
+                sawDensity = true;
                 if (body[8] == 1)
                     metreDensity = std::pair(bigEndian32(body, 0), bigEndian32(body, 4));
-                else
-                    unitlessDensity = true;
             } else if (isType(type, "sRGB")) {
                 srgb = true;
             } else if (isType(type, "tEXt")) {

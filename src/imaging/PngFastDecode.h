@@ -6,10 +6,10 @@
 #include <optional>
 
 // The commonest PNG, as screens and browsers write it: 8-bit RGB or RGBA, not
-// interlaced, without transparency key, palette or gamma chunks. It is
+// interlaced, without transparency key, palette, gamma or ICC chunks. It is
 // inflated in one call of libdeflate, several times faster than libpng over
 // zlib, and comes out as Qt's own reader gives it: RGB32 or ARGB32, with its
-// resolution, tEXt texts and sRGB or ICC colour space.
+// resolution, tEXt texts and sRGB colour space.
 //
 // Nothing for every other file, a broken one included (a bad CRC, a short or
 // long image stream, a chunk out of place), and for one of more than maxPixels

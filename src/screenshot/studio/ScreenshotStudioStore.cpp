@@ -342,11 +342,7 @@ void ScreenshotStudioStore::replaceSource(const QImage& image, const QUrl& sourc
     setBacking(sourceURL, false, stamp);
     setSourceImageID(QUuid::createUuid());
     setSourceCG(image);
-    previewSourceCG_ = initialPreviewSource(image);
-    previewReductionID_ = QUuid();
-    renderAwaitingReduction_ = {};
-    if (previewSourceCG_.isNull() && !image.isNull())
-        startPreviewReduction(image);
+    resetPreviewSource(image);
 
     setDocument(document);
     setStacks({}, {});

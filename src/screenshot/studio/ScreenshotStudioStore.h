@@ -269,9 +269,10 @@ private:
     void stepHistory(QList<ScreenshotDocument>& from, QList<ScreenshotDocument>& to);
 
     void releasePreviewCaches();
-    // Starts the reduced copy of a large source at once, so it is made while
-    // the render waits for edits to settle.
-    void startPreviewReduction(const QImage& source);
+    // The preview source of a newly set source: the source itself when small,
+    // else a reduced copy started at once, so it is made while the render
+    // waits for edits to settle.
+    void resetPreviewSource(const QImage& source);
     void spillSourceIfNeeded();
     void adoptSpilledFile(const QString& path, const FileStamp& stamp, const QUuid& imageID);
     void reloadSourceFromBacking(const QUrl& url, const QUuid& imageID);

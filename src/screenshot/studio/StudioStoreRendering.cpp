@@ -35,8 +35,13 @@ PreviewRender renderPreviewImage(const QImage& previewSource, const QImage& sour
 
 } // namespace
 
-void ScreenshotStudioStore::startPreviewReduction(const QImage& source)
+void ScreenshotStudioStore::resetPreviewSource(const QImage& source)
 {
+    previewSourceCG_ = initialPreviewSource(source);
+    previewReductionID_ = QUuid();
+    renderAwaitingReduction_ = {};
+    if (!previewSourceCG_.isNull() || source.isNull())
+        return;
     const QUuid imageID = sourceImageID_;
     previewReductionID_ = imageID;
     auto reduced = QtConcurrent::task(&makePreviewSourceCG)

@@ -115,7 +115,7 @@ void ScreenshotStudioStore::reloadSourceFromBacking(const QUrl& url, const QUuid
             return;
         }
         setSourceCG(file.image);
-        previewSourceCG_ = initialPreviewSource(file.image);
+        resetPreviewSource(file.image);
         scheduleRender();
     });
 }
