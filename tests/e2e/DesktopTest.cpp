@@ -420,10 +420,12 @@ TEST_F(DataFolder, DropsLeftFromAnEarlierRunAreClearedAtLaunch)
     ASSERT_EQ(::chmod(QFile::encodeName(staging).constData(), 0700), 0);
     BrimoraProcess app(home);
     ASSERT_TRUE(startInTrayAndWait(app));
-    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(stale) && !QFileInfo::exists(recent); }))
-        << "left: " << QFileInfo::exists(stale) << " " << QFileInfo::exists(recent);
-    EXPECT_FALSE(QFileInfo::exists(staging + QStringLiteral("/0A1B2C3D")));
-    EXPECT_FALSE(QFileInfo::exists(staging + QStringLiteral("/4E5F6A7B")));
+    // Each drop's folder goes after its files: waited for as a whole.
+    const QString staleFolder = staging + QStringLiteral("/0A1B2C3D");
+    const QString recentFolder = staging + QStringLiteral("/4E5F6A7B");
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(staleFolder) && !QFileInfo::exists(recentFolder); }))
+        << "left: " << QFileInfo::exists(stale) << " " << QFileInfo::exists(recent) << " "
+        << QFileInfo::exists(staleFolder) << " " << QFileInfo::exists(recentFolder);
 }
 
 } // namespace DesktopTestFile
