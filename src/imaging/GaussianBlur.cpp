@@ -78,7 +78,7 @@ void storeRow(uchar* __restrict dst, const float* __restrict in, int n)
         dst[i] = uchar(std::min(in[i] + 0.5f, 255.0f));
 }
 
-QImage blurSupported(const QImage& image, double sigma, const QRect& input, const QRect& output)
+QImage blurSupported(const QImage& image, double sigma, const QRect& input, const QRect& output, QRect unneeded)
 {
     const int channels = filterChannelCount(image.format());
     const int radius = GaussianBlur::kernelRadius(sigma);
@@ -95,6 +95,10 @@ QImage blurSupported(const QImage& image, double sigma, const QRect& input, cons
     const int lastColumn = std::clamp(output.right() + radius, input.left(), input.right());
     const int columns = lastColumn - firstColumn + 1;
     const int paddedWidth = output.width() + 2 * radius;
+    // Skipped only where it saves the sums of some columns.
+    unneeded = unneeded.translated(-output.topLeft()).intersected(QRect(QPoint(0, 0), output.size()));
+    if (unneeded.width() <= 2 * radius)
+        unneeded = QRect();
 
     const auto sourceRow = [&](int y) {
         return image.constScanLine(std::clamp(y, input.top(), input.bottom())) + qsizetype(firstColumn) * channels;
@@ -104,23 +108,41 @@ QImage blurSupported(const QImage& image, double sigma, const QRect& input, cons
         std::vector<float> vertical(size_t(columns) * channels);
         std::vector<float> padded(size_t(paddedWidth) * channels);
         std::vector<float> horizontal(size_t(output.width()) * channels);
-        const int n = columns * channels;
-        const int outN = output.width() * channels;
-        for (int row = begin; row < end; ++row) {
+        // Output pixels [x0, x1) of one row, from the column sums within reach of them.
+        const auto blurSpan = [&](int row, int x0, int x1) {
+            if (x1 <= x0)
+                return;
             const int y = output.top() + row;
-            setScaledRow(vertical.data(), sourceRow(y), weights[0], n);
+            const int c0 = std::clamp(output.left() + x0 - radius, firstColumn, lastColumn) - firstColumn;
+            const int c1 = std::clamp(output.left() + x1 - 1 + radius, firstColumn, lastColumn) - firstColumn;
+            const int n = (c1 - c0 + 1) * channels;
+            float* sums = vertical.data() + size_t(c0) * channels;
+            const qsizetype skip = qsizetype(c0) * channels;
+            setScaledRow(sums, sourceRow(y) + skip, weights[0], n);
             for (int k = 1; k <= radius; ++k)
-                addScaledRowPair(vertical.data(), sourceRow(y - k), sourceRow(y + k), weights[k], n);
+                addScaledRowPair(sums, sourceRow(y - k) + skip, sourceRow(y + k) + skip, weights[k], n);
 
-            for (int p = 0; p < paddedWidth; ++p) {
+            for (int p = x0; p < x1 + 2 * radius; ++p) {
                 const int x = std::clamp(output.left() - radius + p, firstColumn, lastColumn) - firstColumn;
                 std::copy_n(vertical.data() + size_t(x) * channels, channels, padded.data() + size_t(p) * channels);
             }
-            const float* centre = padded.data() + size_t(radius) * channels;
-            setScaled(horizontal.data(), centre, weights[0], outN);
+            const float* centre = padded.data() + size_t(radius + x0) * channels;
+            float* out = horizontal.data() + size_t(x0) * channels;
+            const int outN = (x1 - x0) * channels;
+            setScaled(out, centre, weights[0], outN);
             for (int k = 1; k <= radius; ++k)
-                addScaledPair(horizontal.data(), centre + k * channels, centre - k * channels, weights[k], outN);
-            storeRow(result.scanLine(row), horizontal.data(), outN);
+                addScaledPair(out, centre + k * channels, centre - k * channels, weights[k], outN);
+            storeRow(result.scanLine(row) + size_t(x0) * channels, out, outN);
+        };
+        for (int row = begin; row < end; ++row) {
+            if (row < unneeded.top() || row > unneeded.bottom()) {
+                blurSpan(row, 0, output.width());
+                continue;
+            }
+            blurSpan(row, 0, unneeded.left());
+            std::fill_n(result.scanLine(row) + size_t(unneeded.left()) * channels, size_t(unneeded.width()) * channels,
+                        uchar(0));
+            blurSpan(row, unneeded.right() + 1, output.width());
         }
     });
     return result;
@@ -128,12 +150,13 @@ QImage blurSupported(const QImage& image, double sigma, const QRect& input, cons
 
 } // namespace
 
-QImage gaussianBlurred(const QImage& image, double sigma, const QRect& input, const QRect& output)
+QImage gaussianBlurred(const QImage& image, double sigma, const QRect& input, const QRect& output,
+                       const QRect& unneeded)
 {
     const QRect clipped = input.intersected(image.rect());
     if (image.isNull() || clipped.isEmpty() || output.isEmpty() || !std::isfinite(sigma))
         return {};
-    return blurSupported(filterableImage(image), sigma, clipped, output);
+    return blurSupported(filterableImage(image), sigma, clipped, output, unneeded);
 }
 
 QImage gaussianBlurred(const QImage& image, double sigma) { return gaussianBlurred(image, sigma, image.rect(), image.rect()); }

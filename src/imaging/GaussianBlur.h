@@ -19,7 +19,10 @@ std::vector<float> halfKernel(double sigma);
 // went on without limit and nothing outside `input` existed, and returns the
 // part that covers `output` (image coordinates, top-left origin), in the
 // image's format. Only the rows and columns within the kernel's reach of
-// `output` are read. A null image, an empty input or output gives a null image.
-QImage gaussianBlurred(const QImage& image, double sigma, const QRect& input, const QRect& output);
+// `output` are read. Pixels within `unneeded` (image coordinates) may come out
+// as zero in place of their blur, where that saves work. A null image, an empty
+// input or output gives a null image.
+QImage gaussianBlurred(const QImage& image, double sigma, const QRect& input, const QRect& output,
+                       const QRect& unneeded = {});
 // The whole image, edges clamped.
 QImage gaussianBlurred(const QImage& image, double sigma);

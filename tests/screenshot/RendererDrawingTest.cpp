@@ -1,5 +1,9 @@
 #include "Marks.h"
+#include "imaging/PixelFormats.h"
+#include "screenshot/model/BackdropDrawing.h"
+#include "screenshot/model/CanvasLayout.h"
 #include "screenshot/model/ScreenshotRenderer.h"
+#include "screenshot/model/UprightDrawing.h"
 #include "screenshot/model/StudioEditorWindows.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
@@ -223,6 +227,75 @@ TEST(ScreenshotDrawing, ShadowsAndCornersShapeAPlainCanvas)
     // The rounded corner cuts the image: the corner pixel is shadow, not red.
     EXPECT_LT(shadowed.pixelColor(56, 56).red(), 50);
     EXPECT_EQ(shadowed.pixelColor(100, 100), QColor(Qt::red));
+}
+
+// The canvas drawn layer by layer over its whole area: backdrop, shadow, the
+// frame's opaque fill, the image.
+QImage drawnInFull(const ScreenshotDocument& document, const QImage& source, double scale)
+{
+    const auto layout = canvasLayout(document.style, source.size(), scale);
+    if (!layout)
+        return {};
+    const double s = layout->scale;
+    QImage canvas(layout->canvasSize, QImage::Format_RGBA8888_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.setTransform(QTransform(1, 0, 0, -1, 0, layout->canvasSize.height()));
+    drawBackdrop(document.style.fill, QRectF(QPointF(0, 0), QSizeF(layout->canvasSize)),
+                 document.style.backgroundBlur * s, painter, *sharedContext());
+    const QPainterPath outline = roundedRectPath(layout->frameRect(), s * document.style.cornerRadius);
+    drawShadow(painter, outline, QPointF(0, -12 * s), s * (document.style.shadow * 32 + 4),
+               QColor::fromRgbF(0, 0, 0, float(std::min(0.65 * document.style.shadow, 1.0))));
+    painter.fillPath(outline, Qt::black);
+    painter.setClipPath(outline);
+    drawImageUpright(painter, layout->imageRect(), filterableImage(source));
+    return canvas;
+}
+
+TEST(ScreenshotDrawing, WhatTheFramesFillCoversIsLeftOutWithoutChangingAPixel)
+{
+    QImage seeThrough = noise({173, 91}, 5);
+    for (int y = 20; y < 60; ++y)
+        std::fill_n(seeThrough.scanLine(y) + 4 * 30, 4 * 50, uchar(0));
+    struct Case {
+        const char* name;
+        ScreenshotStyle::Fill fill;
+        double padding, cornerRadius, shadow, scale;
+        QImage source;
+    };
+    const Case cases[] = {
+        {"the default style", ScreenshotStyle::Fill{}, 56, 14, 0.45, 1, noise({240, 150})},
+        {"a preview's scale", ScreenshotStyle::Fill::gradient(ScreenshotStyle::GradientPreset::dusk), 56, 14, 0.45,
+         0.4167, noise({960, 540})},
+        {"a translucent colour, square corners", ScreenshotStyle::Fill::solid({0.2, 0.6, 0.3, 0.5}), 31, 0, 0.8, 0.73,
+         noise({301, 177})},
+        {"corners wider than the image", ScreenshotStyle::Fill::plain(), 20, 60, 1, 1, noise({50, 40})},
+        {"wide corners, a faint shadow", ScreenshotStyle::Fill{}, 30, 40, 0.05, 1, noise({300, 200})},
+        {"no padding, a hole in the image", ScreenshotStyle::Fill{}, 0, 9, 0.3, 0.9, seeThrough},
+    };
+    for (const Case& c : cases) {
+        ScreenshotDocument document;
+        document.style.fill = c.fill;
+        document.style.padding = c.padding;
+        document.style.cornerRadius = c.cornerRadius;
+        document.style.shadow = c.shadow;
+        const auto out = render(document, c.source, std::nullopt, c.scale);
+        ASSERT_TRUE(out) << c.name;
+        const QImage full = drawnInFull(document, c.source, c.scale);
+        ASSERT_EQ(out->image.size(), full.size()) << c.name;
+        // Stored values, as two premultiplied ones can read back as one colour.
+        int differing = 0, worst = 0;
+        QPoint first;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width() * 4; ++x) {
+                const int d = std::abs(out->image.constScanLine(y)[x] - full.constScanLine(y)[x]);
+                worst = std::max(worst, d);
+                if (d && differing++ == 0)
+                    first = {x / 4, y};
+            }
+        EXPECT_EQ(differing, 0) << c.name << ": the first at " << first.x() << "," << first.y() << " worst " << worst;
+    }
 }
 
 TEST(ScreenshotDrawing, RendersAlikeOnAnyThread)

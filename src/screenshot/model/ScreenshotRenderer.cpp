@@ -8,6 +8,7 @@
 #include "screenshot/model/UprightDrawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ScreenshotRenderer {
 
@@ -48,6 +49,17 @@ void drawMarks(QPainter& painter, const ScreenshotDocument& document, const QIma
         drawSelectionOutline(*selected, painter, crop, image, s);
 }
 
+// The device pixels that an opaque fill of the rounded frame covers whole:
+// those inside its corners' reach, with a pixel to spare for the antialiased edge.
+QRect filledWhole(const QRectF& deviceFrame, double radius)
+{
+    const double inset = std::max(radius, 0.0) + 1;
+    const QRectF inner = deviceFrame.adjusted(inset, inset, -inset, -inset);
+    const QPoint topLeft(int(std::ceil(inner.left())), int(std::ceil(inner.top())));
+    const QPoint bottomRight(int(std::floor(inner.right())) - 1, int(std::floor(inner.bottom())) - 1);
+    return QRect(topLeft, bottomRight).isValid() ? QRect(topLeft, bottomRight) : QRect();
+}
+
 } // namespace
 
 std::optional<RenderOutput> render(const ScreenshotDocument& document, const QImage& source,
@@ -79,10 +91,12 @@ std::optional<RenderOutput> render(const ScreenshotDocument& document, const QIm
         drawBackdrop(document.style.fill, canvasRect, document.style.backgroundBlur * s, painter, *context);
 
         const QRectF frame = layout->frameRect();
-        const QPainterPath outline = roundedRectPath(frame, s * document.style.cornerRadius);
+        const double radius = s * document.style.cornerRadius;
+        const QPainterPath outline = roundedRectPath(frame, radius);
         if (document.style.shadow > 0.01) {
             drawShadow(painter, outline, QPointF(0, -12 * s), s * (document.style.shadow * 32 + 4),
-                       QColor::fromRgbF(0, 0, 0, float(std::min(0.65 * document.style.shadow, 1.0))));
+                       QColor::fromRgbF(0, 0, 0, float(std::min(0.65 * document.style.shadow, 1.0))),
+                       filledWhole(painter.transform().mapRect(frame), radius));
             // Under the image; it shows only where the source itself is transparent.
             painter.fillPath(outline, Qt::black);
         }

@@ -26,7 +26,8 @@ void drawTextLine(QPainter& painter, const QString& text, const QFont& font, con
     painter.restore();
 }
 
-void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, double blur, const QColor& color)
+void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, double blur, const QColor& color,
+                const QRect& coveredAfter)
 {
     if (path.isEmpty() || color.alpha() == 0)
         return;
@@ -55,12 +56,29 @@ void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, dou
         maskPainter.translate(-bounds.topLeft());
         maskPainter.fillPath(devicePath, QColor(0, 0, 0, color.alpha()));
     }
+    // The mask pixels under what is covered later, less the two at its edge that
+    // the scaled drawing below reads for the pixels around it.
+    const QRect covered = coveredAfter.translated(-bounds.topLeft());
+    const QRect unneeded(QPoint(int(std::ceil(covered.left() / step)) + 2, int(std::ceil(covered.top() / step)) + 2),
+                         QPoint(int(std::floor((covered.right() + 1) / step)) - 3,
+                                int(std::floor((covered.bottom() + 1) / step)) - 3));
+    const QRect skipped = coveredAfter.isEmpty() ? QRect() : unneeded.intersected(mask.rect());
     if (sigma > 0.3)
-        mask = gaussianBlurred(mask, sigma / step);
+        mask = gaussianBlurred(mask, sigma / step, mask.rect(), mask.rect(), skipped);
 
+    const QRgb rgb = color.rgb();
+    const QRectF target(bounds.topLeft(), QSizeF(maskSize) * step);
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // An alpha mask draws as black: the commonest shadow needs no coloured copy.
+    if ((rgb & RGB_MASK) == 0) {
+        painter.drawImage(target, mask);
+        painter.restore();
+        return;
+    }
     QImage shadow(maskSize, QImage::Format_ARGB32_Premultiplied);
     // One colour at 256 strengths: a look-up per pixel in place of a premultiplication.
-    const QRgb rgb = color.rgb();
     std::array<QRgb, 256> tinted;
     for (int a = 0; a < 256; ++a)
         tinted[size_t(a)] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), a));
@@ -70,9 +88,6 @@ void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, dou
         for (int x = 0; x < maskSize.width(); ++x)
             out[x] = tinted[alpha[x]];
     }
-    painter.save();
-    painter.resetTransform();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(bounds.topLeft(), QSizeF(maskSize) * step), shadow);
+    painter.drawImage(target, shadow);
     painter.restore();
 }

@@ -17,4 +17,7 @@ void drawTextLine(QPainter& painter, const QString& text, const QFont& font, con
 // The shadow a fill of path (painter coordinates) casts, offset by offset
 // (painter coordinates) and blurred the way a drawing context's shadow "blur"
 // is: a Gaussian of sigma blur / 2 in device pixels. Drawn under the current clip.
-void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, double blur, const QColor& color);
+// `coveredAfter` (device pixels) is painted over opaquely afterwards, so the
+// shadow there need not be worked out.
+void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, double blur, const QColor& color,
+                const QRect& coveredAfter = {});
