@@ -1,6 +1,7 @@
 #include "imaging/PngFastDecode.h"
 
 #include "imaging/BigEndian.h"
+#include "imaging/PagePrefault.h"
 #include "imaging/PngPredictor.h"
 
 #include <QColorSpace>
@@ -13,6 +14,8 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -171,6 +174,9 @@ bool unfilterAndExpand(const uchar* raw, const Header& header, QImage& image)
     return true;
 }
 
+// Below this, a thread's start costs more than the page faults it saves.
+constexpr size_t prefaultFromBytes = size_t(8) << 20;
+
 struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -258,18 +264,20 @@ std::optional<QImage> decodeCommonPng(QByteArrayView data, qint64 maxPixels)
     // A byte of room after the last row for the four-byte pixel reads.
     std::unique_ptr<uchar[]> raw(new (std::nothrow) uchar[rawSize + 1]);
     std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(libdeflate_alloc_decompressor());
-    if (!raw || !decompressor)
+    QImage image(int(header->width), int(header->height),
+                 header->channels == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (!raw || !decompressor || image.isNull())
         return std::nullopt;
+    // Both buffers are written front to back, the inflated rows first.
+    std::optional<PagePrefault> prefault;
+    if (rawSize + size_t(image.sizeInBytes()) >= prefaultFromBytes)
+        prefault.emplace(std::vector{std::as_writable_bytes(std::span(raw.get(), rawSize)),
+                                     std::as_writable_bytes(std::span(image.bits(), size_t(image.sizeInBytes())))});
     const QByteArrayView stream = joinedIdat.isEmpty() ? firstIdat : QByteArrayView(joinedIdat);
     // No count of bytes out: the stream must fill the image exactly.
     if (libdeflate_zlib_decompress(decompressor.get(), stream.data(), size_t(stream.size()), raw.get(), rawSize,
                                    nullptr)
         != LIBDEFLATE_SUCCESS)
-        return std::nullopt;
-
-    QImage image(int(header->width), int(header->height),
-                 header->channels == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull())
         return std::nullopt;
     const bool unfiltered = header->channels == 4 ? unfilterAndExpand<4>(raw.get(), *header, image)
                                                   : unfilterAndExpand<3>(raw.get(), *header, image);

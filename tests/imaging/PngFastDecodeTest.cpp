@@ -141,6 +141,16 @@ TEST(PngFastDecode, EveryFilterAndLayoutReadsAsQtReadsIt)
     }
 }
 
+// Large enough that its buffers' pages are made present by another thread
+// while the inflate and the rows write them.
+TEST(PngFastDecode, ALargePictureReadsAsQtReadsIt)
+{
+    const auto png = encodePngInStrips(noisyPngTestPicture({1400, 1100}, QImage::Format_RGBA8888),
+                                       PNG_COLOR_TYPE_RGB_ALPHA, PngFilter::adaptive, 1, {}, 1);
+    ASSERT_TRUE(png.has_value());
+    expectSameAsQt(*png, "1400 x 1100");
+}
+
 TEST(PngFastDecode, ResolutionTextsAndSrgbComeAcrossAndSeveralImageChunksJoin)
 {
     // Large enough that Qt's writer splits the image stream into many chunks.
