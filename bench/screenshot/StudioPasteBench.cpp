@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 using namespace peertiming;
 
@@ -42,14 +43,19 @@ QImage screen(QSize size)
     return image;
 }
 
+// Sleeps between events as the program's own loop does: a loop that spins here
+// takes a core from the paste's worker threads.
 bool waitFor(const std::function<bool()>& condition, int ms)
 {
     QElapsedTimer clock;
     clock.start();
+    // Wakes the wait now and then, so the time limit holds when nothing happens.
+    QTimer wake;
+    wake.start(std::min(ms, 100));
     while (!condition()) {
         if (clock.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
