@@ -115,6 +115,39 @@ TEST(GaussianBlur, EdgesDoNotDarkenAndOtherFormatsAreConverted)
     EXPECT_TRUE(gaussianBlurred(flat, 2.0, QRect(100, 100, 5, 5), QRect(0, 0, 4, 4)).isNull());
 }
 
+TEST(GaussianBlur, AnUnneededPartComesOutZeroAndEverythingElseAsInAWholeBlur)
+{
+    const QImage image = noise({90, 70}, QImage::Format_RGBA8888_Premultiplied, 5);
+    const QRect whole = image.rect();
+    const QImage full = gaussianBlurred(image, 3.0, whole, whole);
+    const struct {
+        const char* name;
+        QRect output;
+        QRect unneeded;
+        bool skipped;
+    } cases[] = {
+        {"in the middle", whole, {30, 20, 30, 25}, true},
+        {"touching an edge", whole, {0, 10, 40, 60}, true},
+        {"past the output", {10, 5, 60, 50}, {40, 20, 80, 80}, true},
+        {"no wider than the kernel", whole, {30, 20, 18, 25}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage blurred = gaussianBlurred(image, 3.0, whole, c.output, c.unneeded);
+        ASSERT_EQ(blurred.size(), c.output.size());
+        const QRect zero = c.unneeded.translated(-c.output.topLeft()).intersected(blurred.rect());
+        int wrong = 0;
+        for (int y = 0; y < blurred.height(); ++y)
+            for (int x = 0; x < blurred.width() * 4; ++x) {
+                const uchar expected = c.skipped && zero.contains(x / 4, y)
+                                           ? 0
+                                           : full.constScanLine(c.output.y() + y)[c.output.x() * 4 + x];
+                wrong += blurred.constScanLine(y)[x] != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(Pixellate, CellsOnTheGridShowTheMeanOfTheirPixels)
 {
     // Columns coloured by x, so each cell's mean is the mean of its x values.

@@ -1,6 +1,7 @@
 # Tests of this area, relative to tests/.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   imaging/FilterTest.cpp
+  imaging/ParallelRowsTest.cpp
   imaging/BoundedImageLoaderTest.cpp
   imaging/PngStripsTest.cpp
   imaging/PngFastDecodeTest.cpp

@@ -1,5 +1,6 @@
 #include "screenshot/model/ScreenshotRenderer.h"
 
+#include "imaging/ParallelRows.h"
 #include "imaging/PixelFormats.h"
 #include "screenshot/model/AnnotationDrawing.h"
 #include "screenshot/model/BackdropDrawing.h"
@@ -74,6 +75,21 @@ std::optional<RenderOutput> render(const ScreenshotDocument& document, const QIm
         return std::nullopt;
     const double s = layout->scale;
 
+    // The drawing below works with the origin at the bottom-left corner, y up.
+    const QTransform upward(1, 0, 0, -1, 0, layout->canvasSize.height());
+    const QRectF frame = layout->frameRect();
+    const double radius = s * document.style.cornerRadius;
+    const QPainterPath outline = roundedRectPath(frame, radius);
+    // Blurred on another thread while this one makes the canvas and its backdrop.
+    std::optional<RunAhead<PreparedShadow>> shadow;
+    if (document.style.shadow > 0.01)
+        shadow.emplace([&] {
+            return prepareShadow(upward, layout->canvasSize, outline, QPointF(0, -12 * s),
+                                 s * (document.style.shadow * 32 + 4),
+                                 QColor::fromRgbF(0, 0, 0, float(std::min(0.65 * document.style.shadow, 1.0))),
+                                 filledWhole(upward.mapRect(frame), radius));
+        });
+
     QImage canvas(layout->canvasSize, QImage::Format_RGBA8888_Premultiplied);
     if (canvas.isNull())
         return std::nullopt;
@@ -85,18 +101,11 @@ std::optional<RenderOutput> render(const ScreenshotDocument& document, const QIm
     {
         QPainter painter(&canvas);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        // The drawing below works with the origin at the bottom-left corner, y up.
-        painter.setTransform(QTransform(1, 0, 0, -1, 0, layout->canvasSize.height()));
+        painter.setTransform(upward);
         const QRectF canvasRect(QPointF(0, 0), QSizeF(layout->canvasSize));
         drawBackdrop(document.style.fill, canvasRect, document.style.backgroundBlur * s, painter, *context);
-
-        const QRectF frame = layout->frameRect();
-        const double radius = s * document.style.cornerRadius;
-        const QPainterPath outline = roundedRectPath(frame, radius);
-        if (document.style.shadow > 0.01) {
-            drawShadow(painter, outline, QPointF(0, -12 * s), s * (document.style.shadow * 32 + 4),
-                       QColor::fromRgbF(0, 0, 0, float(std::min(0.65 * document.style.shadow, 1.0))),
-                       filledWhole(painter.transform().mapRect(frame), radius));
+        if (shadow) {
+            drawPreparedShadow(painter, shadow->take());
             // Under the image; it shows only where the source itself is transparent.
             painter.fillPath(outline, Qt::black);
         }

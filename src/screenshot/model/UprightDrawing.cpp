@@ -26,28 +26,28 @@ void drawTextLine(QPainter& painter, const QString& text, const QFont& font, con
     painter.restore();
 }
 
-void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, double blur, const QColor& color,
-                const QRect& coveredAfter)
+PreparedShadow prepareShadow(const QTransform& toDevice, QSize deviceSize, const QPainterPath& path, QPointF offset,
+                             double blur, const QColor& color, const QRect& coveredAfter)
 {
     if (path.isEmpty() || color.alpha() == 0)
-        return;
-    const QTransform toDevice = painter.combinedTransform();
+        return {};
     const QPointF deviceOffset = toDevice.map(offset) - toDevice.map(QPointF(0, 0));
     const QPainterPath devicePath = toDevice.map(path).translated(deviceOffset);
     const double sigma = std::max(blur, 0.0) / 2;
     const double reach = sigma > 0.3 ? GaussianBlur::kernelRadius(sigma) + 2 : 2;
-    const QRect deviceRect(0, 0, painter.device()->width(), painter.device()->height());
-    const QRect bounds =
-        devicePath.boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect().intersected(deviceRect);
+    const QRect bounds = devicePath.boundingRect()
+                             .adjusted(-reach, -reach, reach, reach)
+                             .toAlignedRect()
+                             .intersected(QRect(QPoint(0, 0), deviceSize));
     if (bounds.isEmpty())
-        return;
+        return {};
 
     // A blurred shape has no fine detail, so a wide blur works on a smaller mask.
     const double step = std::max(1.0, std::floor(sigma / 2));
     const QSize maskSize(int(std::ceil(bounds.width() / step)), int(std::ceil(bounds.height() / step)));
     QImage mask(maskSize, QImage::Format_Alpha8);
     if (mask.isNull())
-        return;
+        return {};
     mask.fill(0);
     {
         QPainter maskPainter(&mask);
@@ -57,7 +57,7 @@ void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, dou
         maskPainter.fillPath(devicePath, QColor(0, 0, 0, color.alpha()));
     }
     // The mask pixels under what is covered later, less the two at its edge that
-    // the scaled drawing below reads for the pixels around it.
+    // the scaled drawing reads for the pixels around it.
     const QRect covered = coveredAfter.translated(-bounds.topLeft());
     const QRect unneeded(QPoint(int(std::ceil(covered.left() / step)) + 2, int(std::ceil(covered.top() / step)) + 2),
                          QPoint(int(std::floor((covered.right() + 1) / step)) - 3,
@@ -66,17 +66,11 @@ void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, dou
     if (sigma > 0.3)
         mask = gaussianBlurred(mask, sigma / step, mask.rect(), mask.rect(), skipped);
 
-    const QRgb rgb = color.rgb();
     const QRectF target(bounds.topLeft(), QSizeF(maskSize) * step);
-    painter.save();
-    painter.resetTransform();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRgb rgb = color.rgb();
     // An alpha mask draws as black: the commonest shadow needs no coloured copy.
-    if ((rgb & RGB_MASK) == 0) {
-        painter.drawImage(target, mask);
-        painter.restore();
-        return;
-    }
+    if ((rgb & RGB_MASK) == 0)
+        return {mask, target};
     QImage shadow(maskSize, QImage::Format_ARGB32_Premultiplied);
     // One colour at 256 strengths: a look-up per pixel in place of a premultiplication.
     std::array<QRgb, 256> tinted;
@@ -88,6 +82,24 @@ void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, dou
         for (int x = 0; x < maskSize.width(); ++x)
             out[x] = tinted[alpha[x]];
     }
-    painter.drawImage(target, shadow);
+    return {shadow, target};
+}
+
+void drawPreparedShadow(QPainter& painter, const PreparedShadow& shadow)
+{
+    if (shadow.image.isNull())
+        return;
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(shadow.target, shadow.image);
     painter.restore();
+}
+
+void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, double blur, const QColor& color,
+                const QRect& coveredAfter)
+{
+    drawPreparedShadow(painter, prepareShadow(painter.combinedTransform(),
+                                              QSize(painter.device()->width(), painter.device()->height()), path,
+                                              offset, blur, color, coveredAfter));
 }

@@ -21,3 +21,14 @@ void drawTextLine(QPainter& painter, const QString& text, const QFont& font, con
 // shadow there need not be worked out.
 void drawShadow(QPainter& painter, const QPainterPath& path, QPointF offset, double blur, const QColor& color,
                 const QRect& coveredAfter = {});
+
+// The same in two steps, so the shadow can be worked out on another thread
+// while the canvas is made: the blurred shadow for a painter whose transform
+// to the device is `toDevice`, and its drawing.
+struct PreparedShadow {
+    QImage image;
+    QRectF target;
+};
+PreparedShadow prepareShadow(const QTransform& toDevice, QSize deviceSize, const QPainterPath& path, QPointF offset,
+                             double blur, const QColor& color, const QRect& coveredAfter = {});
+void drawPreparedShadow(QPainter& painter, const PreparedShadow& shadow);
