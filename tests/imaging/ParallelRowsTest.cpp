@@ -11,6 +11,8 @@ namespace ParallelRowsTestFile {
 TEST(RunAhead, AThreadOfThePoolDoesTheWorkOrTheCallerDoesItWhenNoneIsFree)
 {
     QThreadPool& pool = *QThreadPool::globalInstance();
+    // A thread that has just finished earlier work may not count as free yet.
+    pool.waitForDone();
     {
         QSemaphore begun;
         QSemaphore go;
@@ -19,8 +21,9 @@ TEST(RunAhead, AThreadOfThePoolDoesTheWorkOrTheCallerDoesItWhenNoneIsFree)
             go.acquire();
             return QThread::currentThreadId();
         });
-        ASSERT_TRUE(begun.tryAcquire(1, 10000)) << "no free thread began the work";
+        const bool begunElsewhere = begun.tryAcquire(1, 10000);
         go.release();
+        EXPECT_TRUE(begunElsewhere) << "no free thread began the work";
         EXPECT_NE(ahead.take(), QThread::currentThreadId());
     }
     // Every thread of the pool held up: the work waits for none of them.
