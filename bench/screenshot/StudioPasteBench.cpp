@@ -60,7 +60,6 @@ bool waitFor(const std::function<bool()>& condition, int ms)
     return true;
 }
 
-
 int run(const QStringList& arguments)
 {
     QTextStream out(stdout);

@@ -123,15 +123,7 @@ void unfilterRow(const uchar* in, uchar* out, const uchar* prior, size_t width, 
     const size_t length = width * Bpp;
     for (size_t i = 0; i < length; ++i) {
         const int a = i >= Bpp ? out[i - Bpp] : 0, b = prior[i], c = i >= Bpp ? prior[i - Bpp] : 0;
-        int predicted = 0;
-        switch (Filter) {
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) >> 1; break;
-        case 4: predicted = paethPredictor(a, b, c); break;
-        default: break;
-        }
-        out[i] = uchar(in[i] + predicted);
+        out[i] = uchar(in[i] + pngPredicted(Filter, a, b, c));
     }
     for (size_t x = 0; x < width; ++x) {
         const uchar* pixel = out + x * Bpp;

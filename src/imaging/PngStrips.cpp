@@ -37,15 +37,7 @@ void filterRow(int type, const uchar* row, const uchar* prior, qsizetype length,
     uchar* o = out + 1;
     for (qsizetype i = 0; i < length; ++i) {
         const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
-        int predicted = 0;
-        switch (type) {
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) >> 1; break;
-        case 4: predicted = paethPredictor(a, b, c); break;
-        default: break;
-        }
-        o[i] = uchar(row[i] - predicted);
+        o[i] = uchar(row[i] - pngPredicted(type, a, b, c));
     }
 }
 

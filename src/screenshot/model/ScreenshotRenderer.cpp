@@ -58,7 +58,8 @@ QRect filledWhole(const QRectF& deviceFrame, double radius)
     const QRectF inner = deviceFrame.adjusted(inset, inset, -inset, -inset);
     const QPoint topLeft(int(std::ceil(inner.left())), int(std::ceil(inner.top())));
     const QPoint bottomRight(int(std::floor(inner.right())) - 1, int(std::floor(inner.bottom())) - 1);
-    return QRect(topLeft, bottomRight).isValid() ? QRect(topLeft, bottomRight) : QRect();
+    const QRect whole(topLeft, bottomRight);
+    return whole.isValid() ? whole : QRect();
 }
 
 } // namespace
