@@ -14,6 +14,15 @@
 // thread even when the pool is busy.
 void parallelRows(int count, int minimumChunk, const std::function<void(int begin, int end)>& work);
 
+// Runs work(row) for each row of [0, count) on the caller and on up to
+// maxThreads - 1 free threads of the pool, handing the rows out one at a time
+// and in order. A row's work may wait for rows before it: each of those has
+// already gone to a thread that is running. When a row's work returns false
+// (it waited long for a row before it, whose thread had lost its core to a
+// busy machine) the other threads stop taking rows and the caller makes the
+// rest alone.
+void parallelRowsInOrder(int count, int maxThreads, const std::function<bool(int row)>& work);
+
 // Work begun now on a free thread of the global pool, if there is one, and
 // done by the caller itself if no thread has begun it when the result is
 // wanted. Like parallelRows it never waits on queued work. The work may refer

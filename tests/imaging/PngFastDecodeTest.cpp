@@ -141,14 +141,31 @@ TEST(PngFastDecode, EveryFilterAndLayoutReadsAsQtReadsIt)
     }
 }
 
-// Large enough that its buffers' pages are made present by another thread
-// while the inflate and the rows write them.
+// Large enough that the rows are made on several threads, each behind the row
+// above, with every filter; the largest also has its buffers' pages made
+// present by another thread while the inflate and the rows write them.
 TEST(PngFastDecode, ALargePictureReadsAsQtReadsIt)
 {
-    const auto png = encodePngInStrips(noisyPngTestPicture({1400, 1100}, QImage::Format_RGBA8888),
-                                       PNG_COLOR_TYPE_RGB_ALPHA, PngFilter::adaptive, 1, {}, 1);
-    ASSERT_TRUE(png.has_value());
-    expectSameAsQt(*png, "1400 x 1100");
+    const struct {
+        QSize size;
+        QImage::Format format;
+        int colorType;
+        PngFilter filter;
+    } cases[] = {
+        {{1400, 1100}, QImage::Format_RGBA8888, PNG_COLOR_TYPE_RGB_ALPHA, PngFilter::adaptive},
+        {{640, 420}, QImage::Format_RGB888, PNG_COLOR_TYPE_RGB, PngFilter::none},
+        {{640, 420}, QImage::Format_RGB888, PNG_COLOR_TYPE_RGB, PngFilter::sub},
+        {{640, 420}, QImage::Format_RGB888, PNG_COLOR_TYPE_RGB, PngFilter::up},
+        {{640, 420}, QImage::Format_RGBA8888, PNG_COLOR_TYPE_RGB_ALPHA, PngFilter::average},
+        {{640, 420}, QImage::Format_RGB888, PNG_COLOR_TYPE_RGB, PngFilter::paeth},
+        {{640, 420}, QImage::Format_RGBA8888, PNG_COLOR_TYPE_RGB_ALPHA, PngFilter::paeth},
+    };
+    for (const auto& c : cases) {
+        const auto png = encodePngInStrips(noisyPngTestPicture(c.size, c.format), c.colorType, c.filter, 1, {}, 1);
+        ASSERT_TRUE(png.has_value());
+        expectSameAsQt(*png, std::to_string(c.size.width()) + " x " + std::to_string(c.size.height()) + " filter " +
+                                 std::to_string(int(c.filter)));
+    }
 }
 
 TEST(PngFastDecode, ResolutionTextsAndSrgbComeAcrossAndSeveralImageChunksJoin)
