@@ -63,20 +63,16 @@ bool waitFor(const std::atomic_bool& flag)
     return true;
 }
 
-} // namespace
+// Rows that each wait for the row above, as the rows of a PNG do, noting
+// which thread made each and how often.
+struct WaitingRows {
+    explicit WaitingRows(int count) : done(size_t(count)), times(size_t(count)), threads(size_t(count))
+    {
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
-TEST(ParallelRowsInOrder, RowsGoOutOneAtATimeInOrderSoARowMayWaitForTheOneAbove)
-{
-    QThreadPool::globalInstance()->waitForDone();
-    constexpr int rows = 300;
-    std::vector<std::atomic_bool> done(rows);
-    std::vector<std::atomic_int> times(rows);
-    std::vector<Qt::HANDLE> threads(rows);
-    // With one core there is no other thread to wait for.
-    const bool several = QThread::idealThreadCount() > 1;
-    std::atomic_bool secondBegun{false};
-    std::atomic_bool stuck{false};
-    parallelRowsInOrder(rows, 4, [&](int row) {
+    void make(int row)
+    {
         threads[size_t(row)] = QThread::currentThreadId();
         ++times[size_t(row)];
         if (row == 1)
@@ -86,48 +82,53 @@ TEST(ParallelRowsInOrder, RowsGoOutOneAtATimeInOrderSoARowMayWaitForTheOneAbove)
         if ((row == 0 && several && !waitFor(secondBegun)) || (row > 0 && !waitFor(done[size_t(row) - 1])))
             stuck = true;
         done[size_t(row)] = true;
-        return true;
-    });
-    ASSERT_FALSE(stuck) << "a row waited for one that no running thread had";
-    for (int row = 0; row < rows; ++row)
-        EXPECT_EQ(times[size_t(row)], 1) << "row " << row;
-    if (several)
-        EXPECT_NE(threads[1], threads[0]);
-}
+    }
 
-TEST(ParallelRowsInOrder, AfterARowReportsALongWaitTheOtherThreadsTakeNoMoreRows)
-{
-    QThreadPool::globalInstance()->waitForDone();
-    constexpr int rows = 200;
-    constexpr int maxThreads = 4;
-    std::vector<std::atomic_bool> done(rows);
-    std::vector<std::atomic_int> times(rows);
-    std::vector<Qt::HANDLE> threads(rows);
+    void expectEachMadeOnceByMoreThanOneThread() const
+    {
+        ASSERT_FALSE(stuck) << "a row waited for one that no running thread had";
+        for (size_t row = 0; row < times.size(); ++row)
+            EXPECT_EQ(times[row], 1) << "row " << row;
+        if (several)
+            EXPECT_NE(threads[1], threads[0]);
+    }
+
+    std::vector<std::atomic_bool> done;
+    std::vector<std::atomic_int> times;
+    std::vector<Qt::HANDLE> threads;
     // With one core there is no other thread to wait for.
     const bool several = QThread::idealThreadCount() > 1;
     std::atomic_bool secondBegun{false};
     std::atomic_bool stuck{false};
-    const Qt::HANDLE caller = QThread::currentThreadId();
-    parallelRowsInOrder(rows, maxThreads, [&](int row) {
-        threads[size_t(row)] = QThread::currentThreadId();
-        ++times[size_t(row)];
-        if (row == 1)
-            secondBegun = true;
-        if ((row == 0 && several && !waitFor(secondBegun)) || (row > 0 && !waitFor(done[size_t(row) - 1])))
-            stuck = true;
-        done[size_t(row)] = true;
+};
+
+} // namespace
+
+TEST(ParallelRowsInOrder, RowsGoOutOneAtATimeInOrderSoARowMayWaitForTheOneAbove)
+{
+    WaitingRows rows(300);
+    parallelRowsInOrder(300, 4, [&](int row) {
+        rows.make(row);
+        return true;
+    });
+    rows.expectEachMadeOnceByMoreThanOneThread();
+}
+
+TEST(ParallelRowsInOrder, AfterARowReportsALongWaitTheOtherThreadsTakeNoMoreRows)
+{
+    constexpr int count = 200;
+    constexpr int maxThreads = 4;
+    WaitingRows rows(count);
+    parallelRowsInOrder(count, maxThreads, [&](int row) {
+        rows.make(row);
         // Every row from the tenth on reports a long wait: a thread of the
         // pool takes none after its first of them.
         return row < 10;
     });
-    ASSERT_FALSE(stuck);
+    rows.expectEachMadeOnceByMoreThanOneThread();
     int byOthers = 0;
-    for (int row = 0; row < rows; ++row) {
-        EXPECT_EQ(times[size_t(row)], 1) << "row " << row;
-        byOthers += row >= 10 && threads[size_t(row)] != caller;
-    }
-    if (several)
-        EXPECT_NE(threads[1], threads[0]);
+    for (int row = 10; row < count; ++row)
+        byOthers += rows.threads[size_t(row)] != QThread::currentThreadId();
     EXPECT_LE(byOthers, maxThreads - 1);
 }
 
