@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
+#include "app/core/FirstFrame.h"
 #include "app/core/MainWindows.h"
 #include "app/core/ToolRegistry.h"
 #include "framework/ApplicationDataFolder.h"
@@ -28,6 +29,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUuid>
+#include <QWindow>
 
 FirstWindowAction firstWindowAction(bool onboardingCompleted, bool startMinimized, bool externalInput)
 {
@@ -71,13 +73,17 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
 {
     ThemeManager::shared().applyAppearance();
     lifecycle_.refreshLaunchAtLoginStatus();
-    // A plain launch asks for its first window before the services start, so the
-    // window manager maps it while hot keys are grabbed and monitors start.
+    // A plain launch shows its first window before the services and the tray
+    // icon start, and starts them once that window has drawn its first picture:
+    // started in between, they held the picture back by a tenth of a second.
     // Arguments may open a tool, which expects its services running.
     if (launchArguments.isEmpty()) {
         scheduleUpdateCheck();
+        const QList<QWindow*> waitingBefore = windowsAwaitingFirstFrame();
         decideFirstWindow();
-        startServices();
+        QList<QWindow*> shown = windowsAwaitingFirstFrame();
+        shown.removeIf([&](QWindow* window) { return waitingBefore.contains(window); });
+        runAfterFirstFrame(shown, this, [this] { startServices(); }, firstFrameWaitMs);
         return;
     }
     startServices();
@@ -88,6 +94,8 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
 
 void AppDelegate::startServices()
 {
+    if (trayIconStarter_)
+        trayIconStarter_();
     registry_.startToolModules();
     // Prunes the drops left over from earlier runs, then watches for file drags.
     ScreenDropShelfController::shared().start();

@@ -60,6 +60,10 @@ public:
     void setTrayWait(int ms) { trayWaitMs_ = ms; }
     // Runs when the application is about to quit.
     void stopServices();
+    // Brings the tray icon up; called first when the services start.
+    void setTrayIconStarter(std::function<void()> start) { trayIconStarter_ = std::move(start); }
+    // How long the services wait for the first window's first picture at most.
+    static constexpr int firstFrameWaitMs = 1000;
 
 private:
     void startServices();
@@ -75,4 +79,5 @@ private:
     bool openedExternalInputOnLaunch_ = false;
     int trayWaitMs_ = trayWaitMs;
     std::function<bool()> trayAvailable_;
+    std::function<void()> trayIconStarter_;
 };

@@ -27,9 +27,15 @@ BrimoraApp::BrimoraApp(AppNavigation& navigation, QObject* parent) : QObject(par
         StudioToastController::shared().show(title, subtitle, symbol, theme, options);
     });
     StudioToastController::shared();
+    navigation_.setWindowOpener([this] { openMainWindow(); });
+}
+
+void BrimoraApp::showTrayIcon()
+{
+    if (tray_)
+        return;
     tray_ = std::make_unique<TrayIcon>(navigation_, [this] { showSettingsWindow(); });
     tray_->followStatus(RecordingSessionStore::shared(), KeepAwakeController::shared());
-    navigation_.setWindowOpener([this] { openMainWindow(); });
 }
 
 BrimoraApp::~BrimoraApp() = default;

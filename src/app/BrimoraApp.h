@@ -18,6 +18,9 @@ public:
     ~BrimoraApp() override;
 
     StudioWindow* studioWindow() const { return studio_.get(); }
+    // The tray entry comes up here, not at construction, so the launch can
+    // draw its first window before it.
+    void showTrayIcon();
     void showSettingsWindow();
 
 private:

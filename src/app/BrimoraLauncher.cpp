@@ -15,11 +15,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QThreadPool>
 
 #include <csignal>
 #include <cstdio>
@@ -54,6 +56,13 @@ public:
 };
 
 constexpr int kHandOverTimeoutMs = 10000;
+
+// The first text drawn reads the description of every installed font, tens of
+// milliseconds; a free thread does that while the first window is being built.
+void readFontsAhead()
+{
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+}
 
 int signalPipe[2] = {-1, -1};
 
@@ -165,8 +174,15 @@ int BrimoraLauncher::main(int argc, char** argv)
     {
         AppNavigation& navigation = AppNavigation::shared();
         AppLifecyclePreferences& lifecycle = AppLifecyclePreferences::shared();
+        const QStringList launchArguments = QCoreApplication::arguments().mid(1);
+        // A start that stays in the tray draws no text; one that shows a window does.
+        if (!launchArguments.isEmpty()
+            || firstWindowAction(lifecycle.hasCompletedOnboarding(), lifecycle.startMinimizedToMenuBar(), false)
+                   != FirstWindowAction::stayInTray)
+            readFontsAhead();
         AppDelegate delegate(navigation, lifecycle, ToolRegistry::shared(), quickActionQueueFolder());
         BrimoraApp app(navigation);
+        delegate.setTrayIconStarter([&app] { app.showTrayIcon(); });
 
         std::unique_ptr<InstanceServer> server;
         if (paths && lock && lock->isHeld()) {
@@ -177,7 +193,6 @@ int BrimoraLauncher::main(int argc, char** argv)
                              &AppDelegate::handleForwardedArguments);
         }
 
-        const QStringList launchArguments = QCoreApplication::arguments().mid(1);
         QTimer::singleShot(0, &delegate, [&delegate, launchArguments] {
             delegate.applicationDidFinishLaunching(launchArguments);
         });

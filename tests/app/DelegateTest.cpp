@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -248,6 +249,35 @@ TEST_F(Delegate, TheSecondHideOfAMinimisedStartClosesAndPurgesOnlyWhenNobodyAske
         EXPECT_EQ(nav->isMainWindowVisible(), c.visible) << int(c.meanwhile);
         EXPECT_EQ(aggressivePurges, c.purges) << int(c.meanwhile);
     }
+}
+
+TEST_F(Delegate, APlainLaunchStartsTheTrayIconAndServicesOnceTheFirstWindowHasDrawnItself)
+{
+    store.setBool(QStringLiteral("brimora.onboardingCompleted.v1"), true);
+    make();
+    struct Studio : QWidget {
+        QStringList& events;
+        explicit Studio(QStringList& e) : events(e) { setObjectName(QStringLiteral("main")); }
+        void paintEvent(QPaintEvent*) override { events << QStringLiteral("paint"); }
+    } studio(events);
+    nav->setWindowOpener([&] { studio.show(); });
+    delegate->setTrayIconStarter([&] { events << QStringLiteral("tray"); });
+    delegate->runLaunchSequence({});
+    EXPECT_TRUE(studio.isVisible());
+    EXPECT_FALSE(diagnostics->isStarted());
+    EXPECT_FALSE(events.contains(QStringLiteral("tray")));
+    ASSERT_TRUE(waitUntil([&] { return diagnostics->isStarted(); }, AppDelegate::firstFrameWaitMs / 2));
+    ASSERT_GE(events.indexOf(QStringLiteral("tray")), 1);
+    EXPECT_EQ(events.first(), QStringLiteral("paint"));
+
+    // With no window to draw (a start in the tray) they start at once.
+    store.setBool(QStringLiteral("brimora.startMinimizedToMenuBar"), true);
+    make();
+    events.clear();
+    delegate->setTrayIconStarter([&] { events << QStringLiteral("tray"); });
+    delegate->runLaunchSequence({});
+    EXPECT_TRUE(diagnostics->isStarted());
+    EXPECT_EQ(events, QStringList{QStringLiteral("tray")});
 }
 
 TEST_F(Delegate, QuittingUnsubscribesTheDiagnostics)
