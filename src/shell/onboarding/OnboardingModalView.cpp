@@ -1,7 +1,6 @@
 #include "shell/onboarding/OnboardingModalView.h"
 
 #include "app/core/AppLifecyclePreferences.h"
-#include "imaging/GaussianBlur.h"
 #include "platform/linux/FileManagerReveal.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
@@ -29,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -477,17 +475,10 @@ const QImage& OnboardingModalView::panelShadow(QSize panelSize)
 {
     if (!shadow_.isNull() && shadowPanelSize_ == panelSize)
         return shadow_;
-    const int margin = int(std::ceil(shadowBlur * 1.5));
-    QImage shape(panelSize + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
-    shape.fill(Qt::transparent);
-    {
-        QPainter p(&shape);
-        p.setRenderHint(QPainter::Antialiasing);
-        RoundedSurface::fill(p, QRectF(QPointF(margin, margin), QSizeF(panelSize)), panelRadius,
-                             {withAlpha(Qt::black, shadowOpacity)});
-    }
-    // A blur radius of r spreads like a Gaussian of sigma r / 2.
-    shadow_ = gaussianBlurred(shape, shadowBlur / 2);
+    // The opaque panel covers the shadow's middle, drawn that far above it.
+    const int margin = RoundedSurface::shadowMargin(shadowBlur);
+    shadow_ = RoundedSurface::shadow(panelSize, panelRadius, shadowBlur, shadowOpacity,
+                                     QPoint(margin, margin - int(shadowOffsetY)));
     shadowPanelSize_ = panelSize;
     return shadow_;
 }

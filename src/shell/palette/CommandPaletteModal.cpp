@@ -1,6 +1,5 @@
 #include "shell/palette/CommandPaletteModal.h"
 
-#include "imaging/GaussianBlur.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
@@ -24,7 +23,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -347,17 +345,8 @@ const QImage& CommandPaletteModal::cardShadow(QSize cardSize)
 {
     if (!shadow_.isNull() && shadowCardSize_ == cardSize)
         return shadow_;
-    const int margin = int(std::ceil(shadowBlur * 1.5));
-    QImage shape(cardSize + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
-    shape.fill(Qt::transparent);
-    {
-        QPainter p(&shape);
-        p.setRenderHint(QPainter::Antialiasing);
-        RoundedSurface::fill(p, QRectF(margin, margin, cardSize.width(), cardSize.height()), cardRadius,
-                             {withAlpha(Qt::black, shadowOpacity)});
-    }
-    // A blur radius of r spreads like a Gaussian of sigma r / 2.
-    shadow_ = gaussianBlurred(shape, shadowBlur / 2);
+    // The card is slightly translucent: all of its shadow is blurred.
+    shadow_ = RoundedSurface::shadow(cardSize, cardRadius, shadowBlur, shadowOpacity);
     shadowCardSize_ = cardSize;
     return shadow_;
 }

@@ -1,8 +1,13 @@
 #include "ui/controls/RoundedSurface.h"
 
+#include "imaging/GaussianBlur.h"
+#include "ui/controls/ColorOpacity.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace RoundedSurface {
 
@@ -64,6 +69,25 @@ void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QC
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), radius - half, radius - half);
     painter.restore();
+}
+
+int shadowMargin(double blur) { return int(std::ceil(blur * 1.5)); }
+
+QImage shadow(QSize size, double radius, double blur, double opacity, std::optional<QPoint> drawnOver)
+{
+    const int margin = shadowMargin(blur);
+    QImage shape(size + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        fill(p, QRectF(QPointF(margin, margin), QSizeF(size)), radius, {withAlpha(Qt::black, opacity)});
+    }
+    // Clear of the round corners and of the antialiased edge.
+    const int inset = int(std::ceil(radius)) + 1;
+    const QRect hidden = drawnOver ? QRect(*drawnOver, size).adjusted(inset, inset, -inset, -inset) : QRect();
+    // A blur radius of r spreads like a Gaussian of sigma r / 2.
+    return gaussianBlurred(shape, blur / 2, shape.rect(), shape.rect(), hidden.intersected(shape.rect()));
 }
 
 } // namespace RoundedSurface
