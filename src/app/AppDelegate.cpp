@@ -94,8 +94,6 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
 
 void AppDelegate::startServices()
 {
-    if (trayIconStarter_)
-        trayIconStarter_();
     registry_.startToolModules();
     // Prunes the drops left over from earlier runs, then watches for file drags.
     ScreenDropShelfController::shared().start();
@@ -109,6 +107,8 @@ void AppDelegate::startServices()
             &AppNavigation::modalFlagDidChange);
     diagnostics_.subscribe();
     purgeCenter_.start();
+    if (trayIconStarter_)
+        trayIconStarter_();
 }
 
 void AppDelegate::scheduleUpdateCheck()

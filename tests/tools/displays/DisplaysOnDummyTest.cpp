@@ -69,7 +69,9 @@ protected:
     {
         app.start();
         X11Probe x11;
-        return waitUntil([&] { return !x11.clientWindows(app.pid()).isEmpty(); }, 30000);
+        // Its tray icon comes once its services run: its keys are taken by then.
+        return waitUntil([&] { return !x11.clientWindows(app.pid()).isEmpty() && x11.trayIconEmbedded(app.pid()); },
+                         30000);
     }
     static bool terminate(BrimoraProcess& app)
     {
