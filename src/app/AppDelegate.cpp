@@ -94,6 +94,9 @@ void AppDelegate::runLaunchSequence(const QStringList& launchArguments)
 
 void AppDelegate::startServices()
 {
+    // Brimora's own icon first: the tray places icons in the order they come.
+    if (trayIconStarter_)
+        trayIconStarter_();
     registry_.startToolModules();
     // Prunes the drops left over from earlier runs, then watches for file drags.
     ScreenDropShelfController::shared().start();
@@ -107,8 +110,6 @@ void AppDelegate::startServices()
             &AppNavigation::modalFlagDidChange);
     diagnostics_.subscribe();
     purgeCenter_.start();
-    if (trayIconStarter_)
-        trayIconStarter_();
 }
 
 void AppDelegate::scheduleUpdateCheck()

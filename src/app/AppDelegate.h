@@ -60,8 +60,7 @@ public:
     void setTrayWait(int ms) { trayWaitMs_ = ms; }
     // Runs when the application is about to quit.
     void stopServices();
-    // Brings the tray icon up; called once the services have started, so the
-    // shortcuts hold by the time the icon is there.
+    // Brings the tray icon up; called first when the services start.
     void setTrayIconStarter(std::function<void()> start) { trayIconStarter_ = std::move(start); }
     // How long the services wait for the first window's first picture at most.
     static constexpr int firstFrameWaitMs = 1000;

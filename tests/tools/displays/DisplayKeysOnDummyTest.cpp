@@ -114,9 +114,7 @@ protected:
     {
         app.start();
         X11Probe x11;
-        // Its tray icon comes once its services run: its keys are taken by then.
-        return waitUntil([&] { return !x11.clientWindows(app.pid()).isEmpty() && x11.trayIconEmbedded(app.pid()); },
-                         30000);
+        return waitUntil([&] { return !x11.clientWindows(app.pid()).isEmpty(); }, 30000);
     }
     static void terminate(BrimoraProcess& app)
     {

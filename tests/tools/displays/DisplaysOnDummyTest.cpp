@@ -3,6 +3,7 @@
 #include "platform/x11/X11DisplayBackend.h"
 #include "services/hotkeys/FakeHotKeySystem.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
+#include "services/hotkeys/HotKeyDesktop.h"
 #include "services/purge/TimerPurgeScheduler.h"
 #include "support/BrimoraProcess.h"
 #include "support/TempHome.h"
@@ -69,9 +70,7 @@ protected:
     {
         app.start();
         X11Probe x11;
-        // Its tray icon comes once its services run: its keys are taken by then.
-        return waitUntil([&] { return !x11.clientWindows(app.pid()).isEmpty() && x11.trayIconEmbedded(app.pid()); },
-                         30000);
+        return waitUntil([&] { return !x11.clientWindows(app.pid()).isEmpty(); }, 30000);
     }
     static bool terminate(BrimoraProcess& app)
     {
@@ -170,6 +169,14 @@ TEST_F(DisplayPowerOnDummy, ShortcutTurnsMonitorsOffAndQuitTurnsThemBackOn)
     home.setSetting(QStringLiteral("brimora.displays.togglePowerShortcut"), QStringLiteral(R"({"keyCode":31,"modifiers":2816})"));
     BrimoraProcess app(home);
     ASSERT_TRUE(startBrimora(app));
+    // The shortcut holds once the services run, after the Studio's first picture.
+    ASSERT_TRUE(waitUntil([] {
+        OtherXClient other;
+        const X11HotKeyKeymap keymap = other.keymap();
+        const X11ModifierMasks masks = keymap.modifierMasks();
+        const auto keycode = keymap.keycodeFor('o');
+        return keycode && other.heldElsewhere(*keycode, quint16(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | masks.alt));
+    }));
     auto press = [](int x, int y) {
         return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x),
                                                              QString::number(y)}) == 0
