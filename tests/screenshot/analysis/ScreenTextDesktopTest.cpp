@@ -49,10 +49,7 @@ QSet<quint32> visibleWindows(qint64 pid)
 // True once another client can no longer grab Super+Shift+2: Brimora holds it.
 bool textKeyHeld()
 {
-    OtherXClient other;
-    const X11HotKeyKeymap keymap = other.keymap();
-    const auto keycode = keymap.keycodeFor('2');
-    return keycode && other.heldElsewhere(*keycode, quint16(keymap.modifierMasks().super | XCB_MOD_MASK_SHIFT));
+    return OtherXClient().keyHeldElsewhere('2', XCB_MOD_MASK_SHIFT, OtherXClient::MappedModifier::super);
 }
 
 } // namespace

@@ -67,10 +67,7 @@ QSet<QString> visibleWindows(qint64 pid)
 // True once another client can no longer grab Super+Shift+3: Brimora holds it.
 bool fullScreenKeyHeld()
 {
-    OtherXClient other;
-    const X11HotKeyKeymap keymap = other.keymap();
-    const auto keycode = keymap.keycodeFor('3');
-    return keycode && other.heldElsewhere(*keycode, quint16(keymap.modifierMasks().super | XCB_MOD_MASK_SHIFT));
+    return OtherXClient().keyHeldElsewhere('3', XCB_MOD_MASK_SHIFT, OtherXClient::MappedModifier::super);
 }
 
 // Another application's window as far as captures go: it stays in them.

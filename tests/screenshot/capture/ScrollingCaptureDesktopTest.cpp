@@ -37,10 +37,7 @@ const QString reachedBottom = QStringLiteral("Reached bottom — click Done");
 // True once another client can no longer grab Super+Shift+S: Brimora holds it.
 bool scrollingKeyHeld()
 {
-    OtherXClient other;
-    const X11HotKeyKeymap keymap = other.keymap();
-    const auto keycode = keymap.keycodeFor('s');
-    return keycode && other.heldElsewhere(*keycode, quint16(keymap.modifierMasks().super | XCB_MOD_MASK_SHIFT));
+    return OtherXClient().keyHeldElsewhere('s', XCB_MOD_MASK_SHIFT, OtherXClient::MappedModifier::super);
 }
 
 QSet<quint32> visibleWindows(qint64 pid)

@@ -61,6 +61,18 @@ public:
             return !granted;
         });
     }
+    // Alt and Super sit on whichever modifier bit this display maps them to.
+    enum class MappedModifier { none, alt, super };
+    // Whether another client holds the key with the fixed modifier bits and the
+    // mapped modifier, asked as heldElsewhere asks.
+    bool keyHeldElsewhere(quint32 keysym, quint16 fixedMask, MappedModifier mapped = MappedModifier::none)
+    {
+        const X11HotKeyKeymap map = keymap();
+        const auto keycode = map.keycodeFor(keysym);
+        const X11ModifierMasks masks = map.modifierMasks();
+        const quint16 extra = mapped == MappedModifier::alt ? masks.alt : mapped == MappedModifier::super ? masks.super : 0;
+        return keycode && heldElsewhere(*keycode, quint16(fixedMask | extra));
+    }
     // The same for a button pressed with mask, as a modifier drag grabs it.
     bool buttonHeldElsewhere(quint8 button, quint16 mask)
     {

@@ -171,11 +171,8 @@ TEST_F(DisplayPowerOnDummy, ShortcutTurnsMonitorsOffAndQuitTurnsThemBackOn)
     ASSERT_TRUE(startBrimora(app));
     // The shortcut holds once the services run, after the Studio's first picture.
     ASSERT_TRUE(waitUntil([] {
-        OtherXClient other;
-        const X11HotKeyKeymap keymap = other.keymap();
-        const X11ModifierMasks masks = keymap.modifierMasks();
-        const auto keycode = keymap.keycodeFor('o');
-        return keycode && other.heldElsewhere(*keycode, quint16(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | masks.alt));
+        return OtherXClient().keyHeldElsewhere('o', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                                               OtherXClient::MappedModifier::alt);
     }));
     auto press = [](int x, int y) {
         return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x),

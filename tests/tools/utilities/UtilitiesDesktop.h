@@ -14,10 +14,7 @@
 // Asked without ever holding the key, so a program starting meanwhile gets it.
 inline bool altShiftHeld(char key)
 {
-    OtherXClient other;
-    const X11HotKeyKeymap keymap = other.keymap();
-    const auto keycode = keymap.keycodeFor(key);
-    return keycode && other.heldElsewhere(*keycode, quint16(keymap.modifierMasks().alt | XCB_MOD_MASK_SHIFT));
+    return OtherXClient().keyHeldElsewhere(quint32(key), XCB_MOD_MASK_SHIFT, OtherXClient::MappedModifier::alt);
 }
 
 // The screen saver stand-in, built next to this test program.
