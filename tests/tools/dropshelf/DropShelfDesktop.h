@@ -35,6 +35,11 @@ public:
     {
         if (!released_)
             release();
+        // The source ends its drag as soon as it sends the drop; the target reads
+        // the data after, and would find no owner if the source quit first.
+        if (dropped_) {
+            EXPECT_TRUE(line("served")) << "the target never read the dropped data";
+        }
         source_.closeWriteChannel();
         waitUntil([&] { return source_.state() == QProcess::NotRunning; });
     }
@@ -65,16 +70,23 @@ public:
     {
         released_ = true;
         desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        line("result");
+        QByteArray result;
+        if (line("result ", &result))
+            dropped_ = result.toInt() != Qt::IgnoreAction;
     }
 
 private:
-    bool line(const QByteArray& prefix)
+    // Waits for the source's next line that starts with prefix; what follows it goes to rest.
+    bool line(const QByteArray& prefix, QByteArray* rest = nullptr)
     {
         return waitUntil([&] {
             while (source_.canReadLine()) {
-                if (source_.readLine().trimmed().startsWith(prefix))
+                const QByteArray read = source_.readLine().trimmed();
+                if (read.startsWith(prefix)) {
+                    if (rest)
+                        *rest = read.mid(prefix.size());
                     return true;
+                }
             }
             return false;
         }, 15000);
@@ -83,6 +95,7 @@ private:
     QProcess source_;
     TestPointer pointer_;
     bool released_ = false;
+    bool dropped_ = false;
 };
 
 inline QString uriList(const QList<QUrl>& files)

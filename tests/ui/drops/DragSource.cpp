@@ -5,7 +5,8 @@
 //   brimora_drag_source --at X,Y [--text MIME TEXT] [--utf16 MIME TEXT] [--file MIME PATH] ...
 //
 // Prints "ready" once shown, "dragging" once the drag has started, "action N" when
-// the target's answer changes, and "result N" (the Qt::DropAction) at the end.
+// the target's answer changes, "result N" (the Qt::DropAction) at the end, and
+// "served MIME" each time another client reads the data in one of its types.
 // It keeps serving the dragged data until its standard input is closed.
 #include <QApplication>
 #include <QDrag>
@@ -28,6 +29,17 @@ void say(const QByteArray& line)
     std::fflush(stdout);
 }
 
+// Tells when the data leaves for another client: Qt reads it through here to
+// answer a selection request.
+class ServedData : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        say("served " + mimeType.toUtf8());
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
 class Source : public QWidget {
 public:
     explicit Source(QList<QPair<QString, QByteArray>> data)
@@ -41,7 +53,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent*) override
     {
-        auto* mime = new QMimeData;
+        auto* mime = new ServedData;
         for (const auto& [format, bytes] : data_)
             mime->setData(format, bytes);
         auto* drag = new QDrag(this);
