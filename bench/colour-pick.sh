@@ -53,6 +53,10 @@ brimora_once() {
   echo none | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
   holder=$!
   bench_pids+=("$holder")
+  # Its watchdog (past both waits) is forked now, untimed: a fork in the timed
+  # window slows the click's own xdotool, which the peer's rounds do not pay.
+  (sleep $((2 * timeout)); kill "$holder" 2>/dev/null) &
+  watchdog=$!
   deadline=$((SECONDS + timeout))
   until [ "$(xclip -selection clipboard -o 2>/dev/null)" = none ]; do
     [ $SECONDS -lt $deadline ] || { echo "xclip did not take the clipboard" >&2; exit 1; }
@@ -69,8 +73,6 @@ brimora_once() {
     fi
     sleep 0.02
   done
-  (sleep "$timeout"; kill "$holder" 2>/dev/null) &
-  watchdog=$!
   t0=$(now_us)
   click_now 1
   wait "$holder" 2>/dev/null || true
