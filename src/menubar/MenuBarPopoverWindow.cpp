@@ -3,6 +3,7 @@
 #include "menubar/MenuBarPanelConstants.h"
 #include "services/theme/ThemeManager.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -135,6 +136,15 @@ void MenuBarPopoverWindow::showAt(const QRect& iconGeometry)
     place();
     show();
     activateWindow();
+}
+
+void MenuBarPopoverWindow::closeEvent(QCloseEvent* event)
+{
+    // Closed (Escape, the icon, a click elsewhere), the panel is only hidden: a
+    // closed window gives up its native window, which the next showing would
+    // have to make again.
+    hide();
+    event->ignore();
 }
 
 void MenuBarPopoverWindow::keyPressEvent(QKeyEvent* event)

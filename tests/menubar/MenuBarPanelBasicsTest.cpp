@@ -58,8 +58,9 @@ TEST(MenuBarFontSet, SizesFollowTheScaleInHalfPointsWithAFloor)
     const MenuBarFontSet& small = MenuBarFontSet::cached(0.88);
     for (const auto& [field, base] : bases) {
         EXPECT_DOUBLE_EQ(sizeOf(one.*field), base);
-        if (base == 10.5)
+        if (base == 10.5) {
             EXPECT_DOUBLE_EQ(sizeOf(small.*field), 9);
+        }
     }
     EXPECT_DOUBLE_EQ(sizeOf(small.cardTitleBold), 12.5);
     EXPECT_DOUBLE_EQ(sizeOf(small.compactChevron), 8.5);

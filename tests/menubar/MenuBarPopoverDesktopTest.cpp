@@ -76,6 +76,7 @@ TEST_F(MenuBarPopoverOnDesktop, ClickOnTheIconMapsThePopupUnderItAndClicksOrDism
     const QRect icon = tray->icon().geometry();
     clickAt(icon.center());
     ASSERT_TRUE(waitUntil([&] { return popupMapped(); }));
+    const quint32 window = quint32(tray->popover()->winId());
 
     EXPECT_TRUE(windowInfo().contains(QStringLiteral("Override Redirect State: yes"))) << windowInfo().toStdString();
     const QRect popup = geometryOnRoot(quint32(tray->popover()->winId()));
@@ -106,6 +107,16 @@ TEST_F(MenuBarPopoverOnDesktop, ClickOnTheIconMapsThePopupUnderItAndClicksOrDism
     ASSERT_TRUE(waitUntil([&] { return popupMapped(); }));
     clickAt(icon.center());
     EXPECT_TRUE(waitUntil([&] { return popupUnmapped(); }));
+
+    // Escape closes it too. However it closed, the next showing maps the same
+    // window: making a new one each time would slow every opening.
+    clickAt(icon.center());
+    ASSERT_TRUE(waitUntil([&] { return popupMapped(); }));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return popupUnmapped(); }));
+    clickAt(icon.center());
+    ASSERT_TRUE(waitUntil([&] { return popupMapped(); }));
+    EXPECT_EQ(quint32(tray->popover()->winId()), window);
 }
 
 TEST_F(MenuBarPopoverOnDesktop, RemountIsScheduledOncePerShowing)
