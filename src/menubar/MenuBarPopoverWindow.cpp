@@ -3,12 +3,12 @@
 #include "menubar/MenuBarPanelConstants.h"
 #include "services/theme/ThemeManager.h"
 
-#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -112,6 +112,10 @@ bool MenuBarPopoverWindow::event(QEvent* event)
     // The content asks for another size: the window has no layout to take it.
     if (event->type() == QEvent::LayoutRequest)
         applyPanelSize();
+    if (event->type() == QEvent::Show && windowHandle() != closeWatched_) {
+        closeWatched_ = windowHandle();
+        closeWatched_->installEventFilter(this);
+    }
     return QWidget::event(event);
 }
 
@@ -138,13 +142,18 @@ void MenuBarPopoverWindow::showAt(const QRect& iconGeometry)
     activateWindow();
 }
 
-void MenuBarPopoverWindow::closeEvent(QCloseEvent* event)
+bool MenuBarPopoverWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Closed (Escape, the icon, a click elsewhere), the panel is only hidden: a
-    // closed window gives up its native window, which the next showing would
-    // have to make again.
-    hide();
-    event->ignore();
+    // However it closes (Escape, the icon, a click elsewhere, a quit), the
+    // panel is only hidden: a closed window gives up its native window, which
+    // the next showing would have to make again. The close still counts as
+    // done, so a quit that closes every window goes on past the panel.
+    if (watched == closeWatched_ && event->type() == QEvent::Close) {
+        hide();
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MenuBarPopoverWindow::keyPressEvent(QKeyEvent* event)

@@ -65,7 +65,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -78,6 +78,7 @@ private:
     QRect iconGeometry_;
     QRect anchor_;
     QPointer<QWidget> content_;
+    QPointer<QWindow> closeWatched_;
 };
 
 // Holds the window last seen as the tray panel; empty once that window is gone.

@@ -117,6 +117,14 @@ TEST_F(MenuBarPopoverOnDesktop, ClickOnTheIconMapsThePopupUnderItAndClicksOrDism
     clickAt(icon.center());
     ASSERT_TRUE(waitUntil([&] { return popupMapped(); }));
     EXPECT_EQ(quint32(tray->popover()->winId()), window);
+
+    // A quit closes every window and stops at the first that refuses, leaving
+    // the rest open: closing the panel is never refused.
+    EXPECT_TRUE(tray->popover()->close());
+    EXPECT_TRUE(waitUntil([&] { return popupUnmapped(); }));
+    clickAt(icon.center());
+    ASSERT_TRUE(waitUntil([&] { return popupMapped(); }));
+    EXPECT_EQ(quint32(tray->popover()->winId()), window);
 }
 
 TEST_F(MenuBarPopoverOnDesktop, RemountIsScheduledOncePerShowing)
