@@ -112,10 +112,9 @@ bool MenuBarPopoverWindow::event(QEvent* event)
     // The content asks for another size: the window has no layout to take it.
     if (event->type() == QEvent::LayoutRequest)
         applyPanelSize();
-    if (event->type() == QEvent::Show && windowHandle() != closeWatched_) {
-        closeWatched_ = windowHandle();
-        closeWatched_->installEventFilter(this);
-    }
+    // Installing again only moves the filter to the front.
+    if (event->type() == QEvent::Show)
+        windowHandle()->installEventFilter(this);
     return QWidget::event(event);
 }
 
@@ -148,7 +147,7 @@ bool MenuBarPopoverWindow::eventFilter(QObject* watched, QEvent* event)
     // panel is only hidden: a closed window gives up its native window, which
     // the next showing would have to make again. The close still counts as
     // done, so a quit that closes every window goes on past the panel.
-    if (watched == closeWatched_ && event->type() == QEvent::Close) {
+    if (event->type() == QEvent::Close && watched == windowHandle()) {
         hide();
         event->accept();
         return true;

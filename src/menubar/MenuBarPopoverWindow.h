@@ -78,7 +78,6 @@ private:
     QRect iconGeometry_;
     QRect anchor_;
     QPointer<QWidget> content_;
-    QPointer<QWindow> closeWatched_;
 };
 
 // Holds the window last seen as the tray panel; empty once that window is gone.
