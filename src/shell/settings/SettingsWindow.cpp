@@ -57,8 +57,9 @@ QColor SettingsWindow::windowBackground(bool dark)
 
 void SettingsWindow::placeCentred(const QRect& availableArea)
 {
-    // Before the first show the frame is not known yet: the window's own size stands for it.
-    const QSize frame = isVisible() ? frameGeometry().size() : size();
+    // The frame is known from the last showing even while hidden; before the first show
+    // it is not, and the window's own size stands for it.
+    const QSize frame = frameGeometry().size();
     QRect placed(QPoint(0, 0), frame);
     placed.moveCenter(availableArea.center());
     move(placed.topLeft());

@@ -99,18 +99,20 @@ TEST_F(SettingsWindowOnDesktop, TheWindowManagerKeepsTheSizeLimits)
 
 TEST_F(SettingsWindowOnDesktop, OpensInTheMiddleOfTheScreen)
 {
+    // Once shown, the window knows the frame the window manager put round it and centres that.
+    ASSERT_TRUE(waitUntil([&] { return window->frameGeometry().height() > window->height(); }))
+        << "the window manager never framed the window";
     window->hide();
     ASSERT_TRUE(waitUntil([&] { return !x11.isViewable(id()); }));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     window->placeCentred(area);
     window->show();
     ASSERT_TRUE(waitUntil([&] { return x11.isViewable(id()); }));
-    // The window manager adds its frame around the placed window: half a title bar of slack.
+    QPoint off;
     EXPECT_TRUE(waitUntil([&] {
-        const QPoint off = window->frameGeometry().center() - area.center();
-        return std::abs(off.x()) <= 16 && std::abs(off.y()) <= 16;
-    })) << "centre " << window->frameGeometry().center().x() << "," << window->frameGeometry().center().y()
-        << " in " << area.width() << "x" << area.height();
+        off = window->frameGeometry().center() - area.center();
+        return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+    })) << "frame centre off by " << off.x() << "," << off.y() << " in " << area.width() << "x" << area.height();
 }
 
 TEST_F(SettingsWindowOnDesktop, TabBackgroundInLightAndDarkWithPicturesOfEveryTab)
