@@ -7,6 +7,7 @@
 #include "shell/settings/SettingsWindow.h"
 #include "support/BrimoraProcess.h"
 #include "support/X11Probe.h"
+#include "tools/windows/OuterFrame.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -108,9 +109,10 @@ TEST_F(SettingsWindowOnDesktop, OpensInTheMiddleOfTheScreen)
     window->placeCentred(area);
     window->show();
     ASSERT_TRUE(waitUntil([&] { return x11.isViewable(id()); }));
-    QPoint off;
+    // The server's frame, not Qt's idea of it.
+    QPointF off;
     EXPECT_TRUE(waitUntil([&] {
-        off = window->frameGeometry().center() - area.center();
+        off = outerFrame(id()).center() - QRectF(area).center();
         return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
     })) << "frame centre off by " << off.x() << "," << off.y() << " in " << area.width() << "x" << area.height();
 }
