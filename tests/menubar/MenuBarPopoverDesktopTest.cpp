@@ -79,7 +79,7 @@ TEST_F(MenuBarPopoverOnDesktop, ClickOnTheIconMapsThePopupUnderItAndClicksOrDism
     const quint32 window = quint32(tray->popover()->winId());
 
     EXPECT_TRUE(windowInfo().contains(QStringLiteral("Override Redirect State: yes"))) << windowInfo().toStdString();
-    const QRect popup = geometryOnRoot(quint32(tray->popover()->winId()));
+    const QRect popup = geometryOnRoot(window);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_TRUE(screen.contains(popup)) << "inside the screen";
     EXPECT_EQ(popup.width(), 448);
