@@ -1,6 +1,6 @@
 #include "tools/windows/WindowDragSnapController.h"
 
-#include "framework/PermissionProbe.h"
+#include "framework/RecentPermissionStatus.h"
 #include "platform/DragPasteboard.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/HostClock.h"
@@ -22,7 +22,11 @@ WindowDragSnapController::Environment WindowDragSnapController::Environment::sys
 {
     Environment env;
     env.clock = &hostSeconds;
-    env.isTrusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
+    // Asked on every left press anywhere on the screen: a fresh probe each time
+    // would hold up the GUI thread for a new X connection per click.
+    env.isTrusted = [trust = std::make_shared<RecentPermissionStatus>(Permission::accessibility)] {
+        return trust->isGranted();
+    };
     env.frontmostPID = [] { return Workspace::shared().frontmostApplicationPID(); };
     // A drag of content moves the count; a window move does not.
     env.dragPasteboardCount = [] { return DragPasteboard::shared().changeCount(); };
@@ -114,7 +118,6 @@ void WindowDragSnapController::setSuppressed(bool suppressed)
 void WindowDragSnapController::leftMouseDown()
 {
     resetDrag(true, false);
-    // Asked once a press: the answer costs a round trip to the X server.
     if (suppressed_ || !env_.isTrusted()) {
         cancelledThisDrag_ = true;
         ignoreRestOfDrag();

@@ -2,6 +2,7 @@
 // servers without a window manager, without XTEST, or frozen.
 #include "framework/PermissionDisplayProbe.h"
 #include "framework/PermissionProbe.h"
+#include "framework/RecentPermissionStatus.h"
 #include "framework/permissions/PrivateXServer.h"
 #include "framework/permissions/StatusPrinter.h"
 #include "platform/x11/X11Connection.h"
@@ -132,6 +133,45 @@ TEST(DisplayProbesOnDesktop, PollingAFrozenDisplayKeepsNoMoreThreadsOrSockets)
     server.resume();
     EXPECT_EQ(screenReadingStatus(server.display(), kTimeoutMs), PermissionStatus::granted);
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= threads && openDescriptorCount() <= descriptors; }));
+}
+
+// What a press handler asks: the last answer, probed again off the caller's
+// thread once it is old, so neither a click nor a frozen display waits on it.
+TEST(DisplayProbesOnDesktop, ARecentAnswerStandsInUntilItIsOldAndIsRenewedWithoutWaiting)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.running());
+    StandInWindowManager manager(server.display());
+    // Held by value: a renewal may outlive the test's locals.
+    const auto probes = std::make_shared<std::atomic<int>>(0);
+    const auto probe = [&](int timeoutMs) {
+        return [probes, display = server.display(), timeoutMs] {
+            ++*probes;
+            return inputControlStatus(display, timeoutMs);
+        };
+    };
+
+    {
+        RecentPermissionStatus recent(probe(kTimeoutMs), std::chrono::hours(1));
+        EXPECT_TRUE(recent.isGranted());
+        manager.leave();
+        for (int ask = 0; ask < 5; ++ask)
+            EXPECT_TRUE(recent.isGranted());
+        EXPECT_EQ(probes->load(), 1);
+    }
+
+    StandInWindowManager again(server.display());
+    *probes = 0;
+    RecentPermissionStatus recent(probe(1000), std::chrono::milliseconds(0));
+    EXPECT_TRUE(recent.isGranted());
+    server.stop();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(recent.isGranted());
+    EXPECT_LT(clock.elapsed(), 500) << "the caller waited for the frozen display";
+    EXPECT_TRUE(waitUntil([&] { return !recent.isGranted(); }));
+    EXPECT_GE(probes->load(), 2);
+    // Gone while a renewal still waits on the frozen display: the renewal keeps what it needs.
 }
 
 } // namespace
