@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
@@ -166,23 +167,33 @@ QString socketStatisticsProgram()
 
 namespace {
 
+QList<uint64_t> inodesOf(const QList<SocketDiagnostics::TcpSocketCounters>& sockets)
+{
+    QList<uint64_t> inodes;
+    inodes.reserve(sockets.size());
+    for (const SocketDiagnostics::TcpSocketCounters& socket : sockets)
+        inodes.append(socket.inode);
+    return inodes;
+}
+
 std::optional<QList<NetworkProcessUsage>> sampleTopAppsInProcess()
 {
     const QDeadlineTimer secondSample(1000);
     const auto first = SocketDiagnostics::tcpSockets();
     if (!first)
         return std::nullopt;
+    // The first sample's sockets are named while the interval runs; after the
+    // second, only sockets opened in between are looked up.
+    const QList<uint64_t> firstInodes = inodesOf(*first);
+    auto holders = SocketDiagnostics::socketHolders(firstInodes);
     QThread::msleep(quint64(std::max<qint64>(0, secondSample.remainingTime())));
     const auto second = SocketDiagnostics::tcpSockets();
     if (!second)
         return std::nullopt;
-    // One walk of the fd tables names the sockets of both samples.
-    QList<uint64_t> inodes;
-    inodes.reserve(first->size() + second->size());
-    for (const auto* sample : {&*first, &*second})
-        for (const SocketDiagnostics::TcpSocketCounters& socket : *sample)
-            inodes.append(socket.inode);
-    const auto holders = SocketDiagnostics::socketHolders(inodes);
+    const QSet<uint64_t> named(firstInodes.cbegin(), firstInodes.cend());
+    QList<uint64_t> opened = inodesOf(*second);
+    opened.removeIf([&](uint64_t inode) { return named.contains(inode); });
+    holders.insert(SocketDiagnostics::socketHolders(opened));
     return topApps({SocketDiagnostics::trafficSample(*first, holders),
                     SocketDiagnostics::trafficSample(*second, holders)},
                    6);

@@ -36,25 +36,26 @@ enum TcpState : uint32_t { synReceived = 3, timeWait = 6, closed = 7, listening 
 constexpr uint32_t connectedStates =
     ~((1u << listening) | (1u << closed) | (1u << timeWait) | (1u << synReceived));
 
-bool dumpFamily(int sock, uint8_t family, QList<TcpSocketCounters>& sockets)
+// Sends one dump request; the answers come in messages of the request's type.
+template <typename Request>
+bool requestDump(int sock, uint16_t type, uint32_t sequence, const Request& request)
 {
     struct {
         nlmsghdr header;
-        inet_diag_req_v2 request;
+        Request request;
     } message{};
     message.header.nlmsg_len = sizeof(message);
-    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_type = type;
     message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    message.header.nlmsg_seq = family;
-    message.request.sdiag_family = family;
-    message.request.sdiag_protocol = IPPROTO_TCP;
-    message.request.idiag_states = connectedStates;
-    message.request.idiag_ext = 1u << (INET_DIAG_INFO - 1);
+    message.header.nlmsg_seq = sequence;
+    message.request = request;
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    if (::sendto(sock, &message, sizeof(message), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel)) < 0)
-        return false;
+    return ::sendto(sock, &message, sizeof(message), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel)) >= 0;
+}
 
+bool readDump(int sock, uint16_t type, uint32_t sequence, QList<TcpSocketCounters>& sockets)
+{
     alignas(nlmsghdr) static thread_local char buffer[32 * 1024];
     for (;;) {
         const ssize_t length = ::recv(sock, buffer, sizeof(buffer), 0);
@@ -68,14 +69,13 @@ bool dumpFamily(int sock, uint8_t family, QList<TcpSocketCounters>& sockets)
         int remaining = int(length);
         for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(header, remaining);
              header = NLMSG_NEXT(header, remaining)) {
-            if (header->nlmsg_seq != family)
+            if (header->nlmsg_seq != sequence)
                 continue;
             if (header->nlmsg_type == NLMSG_DONE)
                 return true;
             if (header->nlmsg_type == NLMSG_ERROR)
                 return false;
-            if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY
-                || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+            if (header->nlmsg_type != type || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
                 continue;
             const auto* diag = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
             if (diag->idiag_inode == 0)
@@ -102,6 +102,29 @@ bool dumpFamily(int sock, uint8_t family, QList<TcpSocketCounters>& sockets)
             sockets.append(counters);
         }
     }
+}
+
+// Both address families in one dump. The kernel walks its whole table of
+// connections for each dump, and the per-family request needs one per family.
+bool dumpBothFamilies(int sock, QList<TcpSocketCounters>& sockets)
+{
+    inet_diag_req request{};
+    request.idiag_family = AF_UNSPEC;
+    request.idiag_states = connectedStates;
+    request.idiag_ext = 1u << (INET_DIAG_INFO - 1);
+    constexpr uint32_t sequence = 1;
+    return requestDump(sock, TCPDIAG_GETSOCK, sequence, request) && readDump(sock, TCPDIAG_GETSOCK, sequence, sockets);
+}
+
+bool dumpFamily(int sock, uint8_t family, QList<TcpSocketCounters>& sockets)
+{
+    inet_diag_req_v2 request{};
+    request.sdiag_family = family;
+    request.sdiag_protocol = IPPROTO_TCP;
+    request.idiag_states = connectedStates;
+    request.idiag_ext = 1u << (INET_DIAG_INFO - 1);
+    return requestDump(sock, SOCK_DIAG_BY_FAMILY, family, request)
+        && readDump(sock, SOCK_DIAG_BY_FAMILY, family, sockets);
 }
 
 // "socket:[12345]" → 12345.
@@ -144,6 +167,10 @@ std::optional<QList<TcpSocketCounters>> tcpSockets()
     if (sock.fd < 0)
         return std::nullopt;
     QList<TcpSocketCounters> sockets;
+    if (dumpBothFamilies(sock.fd, sockets))
+        return sockets;
+    // A kernel without the older request answers it with an error.
+    sockets.clear();
     if (!dumpFamily(sock.fd, AF_INET, sockets) || !dumpFamily(sock.fd, AF_INET6, sockets))
         return std::nullopt;
     return sockets;
