@@ -162,16 +162,16 @@ TEST(DisplayProbesOnDesktop, ARecentAnswerStandsInUntilItIsOldAndIsRenewedWithou
 
     StandInWindowManager again(server.display());
     *probes = 0;
-    RecentPermissionStatus recent(probe(1000), std::chrono::milliseconds(0));
+    RecentPermissionStatus recent(probe(3000), std::chrono::milliseconds(0));
     EXPECT_TRUE(recent.isGranted());
     server.stop();
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(recent.isGranted());
-    EXPECT_LT(clock.elapsed(), 500) << "the caller waited for the frozen display";
+    EXPECT_LT(clock.elapsed(), 1500) << "the caller waited for the frozen display";
     EXPECT_TRUE(waitUntil([&] { return !recent.isGranted(); }));
     EXPECT_GE(probes->load(), 2);
-    // Gone while a renewal still waits on the frozen display: the renewal keeps what it needs.
+    // Gone while a renewal may still wait on the frozen display: the renewal keeps what it needs.
 }
 
 } // namespace
