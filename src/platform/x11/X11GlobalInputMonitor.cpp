@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 
 #include <algorithm>
@@ -132,6 +133,7 @@ void X11GlobalInputMonitor::stop()
         select(0);
     xcb_disconnect(connection_);
     connection_ = nullptr;
+    reports_.clear();
     root_ = XCB_NONE;
     escapeKeycode_ = 0;
     leftDown_ = false;
@@ -150,9 +152,7 @@ void X11GlobalInputMonitor::ignoreDragUntilNextPress()
     dragWanted_ = false;
     if (!connection_ || !leftDown_)
         return;
-    select(wantedMask());
-    // The round trip may have queued events where the notifier never sees them.
-    QMetaObject::invokeMethod(this, &X11GlobalInputMonitor::readEvents, Qt::QueuedConnection);
+    selectWithoutWaiting(wantedMask());
 }
 
 void X11GlobalInputMonitor::ignoreDrags()
@@ -210,6 +210,17 @@ std::optional<uint32_t> X11GlobalInputMonitor::selectedRootEvents() const
 
 bool X11GlobalInputMonitor::select(uint32_t mask) { return selectRootInputEvents(connection_, root_, mask); }
 
+void X11GlobalInputMonitor::selectWithoutWaiting(uint32_t mask)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t bits;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    // A refusal comes back as an error among the events, which reading skips.
+    xcb_input_xi_select_events(connection_, root_, 1, &selection.head);
+    xcb_flush(connection_);
+}
+
 uint32_t X11GlobalInputMonitor::wantedMask() const
 {
     uint32_t mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
@@ -221,8 +232,7 @@ uint32_t X11GlobalInputMonitor::wantedMask() const
 
 void X11GlobalInputMonitor::readEvents()
 {
-    // Collected first: a receiver may stop the monitor, which ends the connection.
-    std::vector<Report> reports;
+    // Queued first: a receiver may stop the monitor, which ends the connection.
     // One read of the socket: what stays unread wakes the notifier or the next pause's end.
     for (bool first = true; connection_; first = false) {
         auto event = X11::reply(first ? xcb_poll_for_event(connection_) : xcb_poll_for_queued_event(connection_));
@@ -230,16 +240,36 @@ void X11GlobalInputMonitor::readEvents()
             break;
         const auto found = report(event.get());
         // One drag report stands for a burst of motion.
-        if (found && (found->kind != Report::Kind::drag || reports.empty() || reports.back().kind != Report::Kind::drag))
-            reports.push_back(*found);
+        if (found
+            && (found->kind != Report::Kind::drag || reports_.empty() || reports_.back().kind != Report::Kind::drag))
+            reports_.push_back(*found);
     }
     if (connection_ && xcb_connection_has_error(connection_))
         stop();
+    if (connection_)
+        xcb_flush(connection_);
     const QPointer<X11GlobalInputMonitor> alive(this);
     bool dragged = false;
-    for (const Report& r : reports) {
-        if (!alive || !isStarted())
-            return;
+    while (alive && isStarted() && !reports_.empty()) {
+        if (reports_.front().pointerQuery) {
+            // Reports keep their order: the rest wait for this reply, whose
+            // arrival wakes the notifier again.
+            xcb_query_pointer_reply_t* pointer = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (!xcb_poll_for_reply(connection_, *reports_.front().pointerQuery, reinterpret_cast<void**>(&pointer),
+                                    &error))
+                break;
+            std::free(error);
+            if (!pointer) {
+                reports_.pop_front();
+                continue;
+            }
+            reports_.front().position =
+                logicalGlobalPosition(QPoint(pointer->root_x, pointer->root_y), currentLogicalScreens());
+            std::free(pointer);
+        }
+        const Report r = reports_.front();
+        reports_.pop_front();
         switch (r.kind) {
         case Report::Kind::escape: Q_EMIT escapePressed(); break;
         case Report::Kind::press: Q_EMIT buttonPressed(r.button, r.position); break;
@@ -290,16 +320,14 @@ std::optional<X11GlobalInputMonitor::Report> X11GlobalInputMonitor::report(const
             leftDown_ = pressed;
             if (pressed)
                 dragWanted_ = true;
-            // Each selection is a round trip: none when the mask stays as it is.
             if (wantedMask() != before)
-                select(wantedMask());
+                selectWithoutWaiting(wantedMask());
         }
-        auto pointer = X11::reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
-        if (!pointer)
-            return std::nullopt;
+        // Raw events carry no position. The reply is taken when it comes, so a
+        // click anywhere on the screen never holds up this thread's other work.
         return Report{.kind = pressed ? Report::Kind::press : Report::Kind::release,
                       .button = button,
-                      .position = logicalGlobalPosition(QPoint(pointer->root_x, pointer->root_y), currentLogicalScreens())};
+                      .pointerQuery = xcb_query_pointer(connection_, root_).sequence};
     }
     return std::nullopt;
 }

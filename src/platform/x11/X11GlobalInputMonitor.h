@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <deque>
 #include <optional>
 
 class QSocketNotifier;
@@ -59,11 +60,14 @@ private:
         enum class Kind { escape, press, release, drag } kind = Kind::escape;
         Qt::MouseButton button = Qt::NoButton;
         QPoint position;
+        // The pointer query whose reply gives a press or release its position.
+        std::optional<unsigned int> pointerQuery;
     };
 
     void readEvents();
     std::optional<Report> report(const xcb_generic_event_t* event);
     bool select(uint32_t mask);
+    void selectWithoutWaiting(uint32_t mask);
     uint32_t wantedMask() const;
     void resumeReading();
 
@@ -76,6 +80,8 @@ private:
     bool dragsIgnored_ = false;
     int dragSpacingMs_ = 0;
     QPointer<QSocketNotifier> notifier_;
+    // Read and not yet reported, in order.
+    std::deque<Report> reports_;
     // Ends a pause of reading after a drag report.
     QTimer* pause_ = nullptr;
 };

@@ -205,10 +205,11 @@ std::optional<qint32> X11Workspace::activeWindowPID()
 
 std::optional<qint32> X11Workspace::frontmostApplicationPID()
 {
+    // The active window's changes are followed as the server reports them, so
+    // the answer costs no round trip unless one has just been reported.
     QMutexLocker lock(&mutex_);
-    auto pid = activeWindowPID();
     processEvents();
-    return pid;
+    return lastActivePID_;
 }
 
 std::optional<qint32> X11Workspace::clipboardOwnerPID()

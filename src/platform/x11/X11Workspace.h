@@ -59,5 +59,6 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     QRecursiveMutex mutex_;
     QHash<qint32, quint64> windowOwners_; // pid with client windows, to its start ticks
+    // The active window's process as of the last change the server reported.
     std::optional<qint32> lastActivePID_;
 };
