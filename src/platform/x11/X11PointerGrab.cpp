@@ -4,6 +4,7 @@
 #include "platform/x11/X11ScreenImage.h"
 
 #include <QColor>
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 
 #include <utility>
@@ -69,31 +70,35 @@ bool X11PointerGrab::tryGrab()
                          XCB_CURRENT_TIME),
         nullptr));
     grabbed_ = answer && answer->status == XCB_GRAB_STATUS_SUCCESS;
+    readEventsSoon();
     return grabbed_;
 }
 
-std::optional<QPoint> X11PointerGrab::pointer() const
+std::optional<QPoint> X11PointerGrab::pointer()
 {
     if (!connection_)
         return std::nullopt;
     xcb_connection_t* c = connection_.get();
     auto answer = X11::reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, screen_->root), nullptr));
+    readEventsSoon();
     if (!answer)
         return std::nullopt;
     return QPoint(answer->root_x, answer->root_y);
 }
 
-QImage X11PointerGrab::rootArea(const QRect& area) const
+QImage X11PointerGrab::rootArea(const QRect& area)
 {
     if (!connection_)
         return {};
     const QRect clipped = area.intersected(QRect(0, 0, screen_->width_in_pixels, screen_->height_in_pixels));
     if (clipped.isEmpty())
         return {};
-    return reader_->read(screen_->root, clipped);
+    QImage pixels = reader_->read(screen_->root, clipped);
+    readEventsSoon();
+    return pixels;
 }
 
-std::optional<QColor> X11PointerGrab::rootPixel(const QPoint& point) const
+std::optional<QColor> X11PointerGrab::rootPixel(const QPoint& point)
 {
     const QImage pixel = rootArea(QRect(point, QSize(1, 1)));
     if (pixel.isNull())
@@ -101,8 +106,19 @@ std::optional<QColor> X11PointerGrab::rootPixel(const QPoint& point) const
     return QColor(pixel.pixel(0, 0)).toRgb();
 }
 
+void X11PointerGrab::readEventsSoon()
+{
+    // Inside readEvents its own loop takes them.
+    if (!reading_ && notifier_ && notifier_->isEnabled())
+        QMetaObject::invokeMethod(this, &X11PointerGrab::readEvents, Qt::QueuedConnection);
+}
+
 void X11PointerGrab::readEvents()
 {
+    // After ungrab() nothing more is reported, also from a read queued before it.
+    if (!notifier_ || !notifier_->isEnabled())
+        return;
+    const QScopedValueRollback reading(reading_, true);
     // Only the latest position matters; each one costs a root read and a window move.
     std::optional<QPoint> lastMotion;
     xcb_connection_t* c = connection_.get();

@@ -29,11 +29,13 @@ public:
     // Gives the pointer back now; nothing more is reported.
     void ungrab();
 
-    std::optional<QPoint> pointer() const;
+    // These ask the server and wait for its answer; events that come in
+    // meanwhile are reported from the event loop after.
+    std::optional<QPoint> pointer();
     // The root window's pixels in the area (clipped to the root); null when unreadable.
-    QImage rootArea(const QRect& area) const;
+    QImage rootArea(const QRect& area);
     // The colour of one root pixel, opaque; none when unreadable.
-    std::optional<QColor> rootPixel(const QPoint& point) const;
+    std::optional<QColor> rootPixel(const QPoint& point);
 
 Q_SIGNALS:
     void moved(QPoint rootPosition);
@@ -41,6 +43,9 @@ Q_SIGNALS:
 
 private:
     void readEvents();
+    // A wait for a reply may have taken events off the socket, where the
+    // notifier no longer sees them.
+    void readEventsSoon();
 
     std::shared_ptr<xcb_connection_t> connection_;
     xcb_screen_t* screen_ = nullptr;
@@ -48,5 +53,6 @@ private:
     std::unique_ptr<X11ImageReader> reader_;
     quint32 cursor_ = 0;
     bool grabbed_ = false;
+    bool reading_ = false;
     QSocketNotifier* notifier_ = nullptr;
 };

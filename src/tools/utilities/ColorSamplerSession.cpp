@@ -42,6 +42,8 @@ ColorMagnifierView::ColorMagnifierView(QWidget* parent)
 
 void ColorMagnifierView::setArea(const QImage& area)
 {
+    if (area == area_)
+        return;
     area_ = area;
     update();
 }
@@ -90,6 +92,11 @@ ColorSamplerSession::ColorSamplerSession(Handler handler) : handler_(std::move(h
 {
     retry_.setInterval(grabRetryMs);
     connect(&retry_, &QTimer::timeout, this, &ColorSamplerSession::tryGrab);
+    refresh_.setInterval(refreshMs);
+    connect(&refresh_, &QTimer::timeout, this, [this] {
+        if (readAt_ && !finished_)
+            readArea(*readAt_);
+    });
 }
 
 ColorSamplerSession::~ColorSamplerSession() = default;
@@ -106,6 +113,7 @@ void ColorSamplerSession::begin()
         follow(*pointer);
     magnifier_->show();
     keyboard_ = std::make_unique<OverlayKeyboard>(magnifier_.get(), [this] { finish(std::nullopt); });
+    refresh_.start();
     tryGrab();
 }
 
@@ -130,9 +138,7 @@ void ColorSamplerSession::follow(const QPoint& rootPosition)
 {
     if (finished_)
         return;
-    const int half = ColorMagnifierView::sampleSpan / 2;
-    magnifier_->setArea(grab_->rootArea(QRect(rootPosition - QPoint(half, half),
-                                              QSize(ColorMagnifierView::sampleSpan, ColorMagnifierView::sampleSpan))));
+    readArea(rootPosition);
     QScreen* screen = QGuiApplication::screenAt(rootPosition);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -144,12 +150,23 @@ void ColorSamplerSession::follow(const QPoint& rootPosition)
     magnifier_->move(rootToLogical(frame, ratio).topLeft());
 }
 
+void ColorSamplerSession::readArea(const QPoint& rootPosition)
+{
+    const int half = ColorMagnifierView::sampleSpan / 2;
+    magnifier_->setArea(grab_->rootArea(QRect(rootPosition - QPoint(half, half),
+                                              QSize(ColorMagnifierView::sampleSpan, ColorMagnifierView::sampleSpan))));
+    readAt_ = rootPosition;
+}
+
 void ColorSamplerSession::press(const QPoint& rootPosition, int button)
 {
     if (finished_)
         return;
     if (button == 1) {
-        finish(grab_->rootPixel(rootPosition));
+        // The magnifier's centre is what the user sees under the pointer, at
+        // most one refresh old: taking it spares the click a round trip.
+        const QColor shown = rootPosition == readAt_ ? magnifier_->centreColor() : QColor();
+        finish(shown.isValid() ? std::optional(shown) : grab_->rootPixel(rootPosition));
         return;
     }
     // Wheel steps come as buttons 4 to 7; any other button cancels.
@@ -163,6 +180,7 @@ void ColorSamplerSession::finish(std::optional<QColor> color)
         return;
     finished_ = true;
     retry_.stop();
+    refresh_.stop();
     // The pointer goes back at once; the objects whose signal brought us here
     // are deleted once that signal has returned.
     grab_->ungrab();

@@ -30,7 +30,8 @@ public:
     static constexpr int pointerGap = 24;
 
     explicit ColorMagnifierView(QWidget* parent = nullptr);
-    // The area of sampleSpan × sampleSpan pixels centred on the pointer.
+    // The area of sampleSpan × sampleSpan pixels centred on the pointer;
+    // repainted only when its pixels change.
     void setArea(const QImage& area);
     QColor centreColor() const;
 
@@ -42,7 +43,9 @@ private:
 };
 
 // One run of the screen colour sampler: the pointer taken with a crosshair,
-// the magnifier following it, a left click picking the pixel under it,
+// the magnifier following it and read again while the pointer rests, so it
+// shows what is on screen now; a left click picking the pixel under it (the
+// one the magnifier shows when the click is where it last read),
 // Escape, another button or a pointer that cannot be taken cancelling. The
 // handler is called exactly once, after the pointer was let go.
 class ColorSamplerSession : public QObject {
@@ -51,6 +54,8 @@ public:
     using Handler = std::function<void(std::optional<QColor>)>;
     static constexpr int grabAttempts = 20;
     static constexpr int grabRetryMs = 25;
+    // How often the magnifier reads the screen again with the pointer at rest.
+    static constexpr int refreshMs = 33;
 
     static void open(Handler handler);
     // The session up now, if any (tests watch its magnifier).
@@ -65,6 +70,7 @@ private:
     void begin();
     void tryGrab();
     void follow(const QPoint& rootPosition);
+    void readArea(const QPoint& rootPosition);
     void press(const QPoint& rootPosition, int button);
     void finish(std::optional<QColor> color);
 
@@ -73,6 +79,9 @@ private:
     std::unique_ptr<ColorMagnifierView> magnifier_;
     std::unique_ptr<OverlayKeyboard> keyboard_;
     QTimer retry_;
+    QTimer refresh_;
+    // Where the magnifier's area was last read, in root coordinates.
+    std::optional<QPoint> readAt_;
     int attempts_ = 0;
     bool finished_ = false;
 };

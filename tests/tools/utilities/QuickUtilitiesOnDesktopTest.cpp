@@ -7,6 +7,8 @@
 #include "services/hotkeys/HotKeyDesktop.h"
 #include "services/hotkeys/ShortcutRecorder.h"
 #include "shell/settings/QuickUtilitiesShortcutSettingsView.h"
+#include "platform/x11/X11PointerGrab.h"
+#include "support/TestPointer.h"
 #include "tools/utilities/ColorSamplerSession.h"
 #include "tools/utilities/UtilitiesDesktop.h"
 #include "tools/utilities/UtilitiesFixture.h"
@@ -151,6 +153,57 @@ TEST_F(QuickUtilitiesOnDesktop, AClickCopiesThePixelUnderThePointerAndEscapeCopi
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+c")}));
     ASSERT_TRUE(samplerUp());
     EXPECT_TRUE(escapeUntilIdle(*picker));
+}
+
+// What changes under a pointer at rest shows in the magnifier, and a click
+// copies the colour it shows.
+TEST_F(QuickUtilitiesOnDesktop, TheMagnifierFollowsTheScreenUnderAStillPointerAndAClickCopiesWhatItShows)
+{
+    QWidget swatch(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    const auto paint = [&](QColor colour) {
+        QPalette fill = swatch.palette();
+        fill.setColor(QPalette::Window, colour);
+        swatch.setPalette(fill);
+        swatch.repaint();
+    };
+    swatch.setAutoFillBackground(true);
+    paint(QColor(59, 130, 247));
+    swatch.setGeometry(300, 300, 240, 160);
+    swatch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&swatch));
+    desktop::movePointer(QPoint(420, 380));
+    const auto picker = desktopColorPicker();
+    picker->start();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+c")}));
+    ASSERT_TRUE(samplerUp());
+    const auto shown = [] { return ColorSamplerSession::current()->magnifier()->centreColor(); };
+    ASSERT_TRUE(waitUntil([&] { return shown() == QColor(59, 130, 247); }));
+
+    paint(QColor(16, 185, 129));
+    ASSERT_TRUE(waitUntil([&] { return shown() == QColor(16, 185, 129); }))
+        << "the magnifier still shows " << shown().name().toStdString();
+    desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return !picker->isSampling(); }));
+    EXPECT_EQ(clipboardText(), QStringLiteral("#10B981"));
+}
+
+// The magnifier reads the screen while the pointer rests; a click whose press
+// came in while such a read waited for its pixels is still taken.
+TEST_F(QuickUtilitiesOnDesktop, APressThatCameWhileTheScreenWasReadIsStillReported)
+{
+    X11PointerGrab grab;
+    ASSERT_TRUE(waitUntil([&] { return grab.tryGrab(); }));
+    std::vector<QPoint> presses;
+    QObject::connect(&grab, &X11PointerGrab::pressed, [&](QPoint at, int) { presses.push_back(at); });
+    TestPointer pointer;
+    pointer.move(QPoint(410, 370));
+    pointer.press();
+    // The reply comes after the press, so waiting for it takes the press off the socket.
+    EXPECT_FALSE(grab.rootArea(QRect(400, 360, 15, 15)).isNull());
+    EXPECT_TRUE(waitUntil([&] { return !presses.empty(); }, 3000)) << "the press was left unread";
+    EXPECT_EQ(presses, std::vector<QPoint>{QPoint(410, 370)});
+    grab.ungrab();
+    pointer.release();
 }
 
 TEST_F(QuickUtilitiesOnDesktop, AShortcutHeldByAnotherClientIsNamedAndTakenOnceFree)
