@@ -4,7 +4,9 @@
 # clipboard, against grabc from the same click until it prints the colour.
 # The sampler or grabc is up and the pointer on the swatch before each click;
 # only the click is timed. Brimora's end is when a waiting clipboard holder
-# loses the selection; the text is checked after, untimed.
+# prints that it lost the selection, as grabc's is when it prints the colour:
+# each end is a line another process writes on its X event, read the same way.
+# The text is checked after, untimed.
 #
 #   bench/colour-pick.sh [--runs N] [--warmup N] [--timeout S] [--brimora PATH]
 #
@@ -19,7 +21,9 @@ args=("$@")
 parse_run_options "${BENCH_RUNS:-20}" 2 20 "$@"
 
 run_on_display "${args[@]}"
-need_tools grabc xdotool xclip convert feh awk
+need_tools grabc xdotool xclip convert feh awk mkfifo
+holder_program=$repo_dir/build/bin/brimora-bench-clipboard-holder
+[ -x "$holder_program" ] || { echo "no $holder_program; build first (ninja -C build)" >&2; exit 2; }
 refuse_running grabc
 bench_init
 
@@ -44,13 +48,32 @@ now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
 # Brimora's magnifier: its one visible window the size of the loupe.
 magnifier_up() { visible_windows "$brimora_pid" --name '' | grep -q '^120 142$'; }
 
+# Both ends are a line another process prints on its X event: the holder's
+# "lost" when brimora takes the clipboard, grabc's colour. Each is read from a
+# pipe that this shell keeps open for reading, so the read wakes on the line
+# itself, with no polling loop that would take a core from xdotool.
+mkfifo "$bench_work/ends"
+exec 3<>"$bench_work/ends"
+
+# Clicks without waiting for xdotool to exit and reads the end's line; sets
+# line and elapsed_ms. Fails when no line comes within the timeout.
+timed_click() {
+  local t0 t
+  t0=$(now_us)
+  click_in_background 1
+  read -r -t "$timeout" line <&3 || return 1
+  t=$(now_us)
+  wait "$clicker_pid" || { echo "xdotool failed" >&2; exit 1; }
+  elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
+}
+
 brimora_once() {
-  local t0 t deadline holder watchdog text
+  local deadline holder watchdog text line
   # The pointer is on the swatch before the sampler opens, so no motion falls in the timed window.
   xdotool mousemove "$click_x" "$click_y"
-  # A holder of the clipboard that exits as soon as another client takes it:
-  # the end is seen without asking brimora for the text while timing.
-  echo none | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+  # A holder of the clipboard that prints and exits as soon as another client
+  # takes it: the end is seen without asking brimora for the text while timing.
+  "$holder_program" none >&3 2>/dev/null &
   holder=$!
   bench_pids+=("$holder")
   # Its watchdog (past both waits) is forked now, untimed: a fork in the timed
@@ -59,7 +82,7 @@ brimora_once() {
   watchdog=$!
   deadline=$((SECONDS + timeout))
   until [ "$(xclip -selection clipboard -o 2>/dev/null)" = none ]; do
-    [ $SECONDS -lt $deadline ] || { echo "xclip did not take the clipboard" >&2; exit 1; }
+    [ $SECONDS -lt $deadline ] || { echo "the holder did not take the clipboard" >&2; exit 1; }
     sleep 0.02
   done
   # Pressed again each second: right after launch the shortcut may not be held yet.
@@ -73,35 +96,29 @@ brimora_once() {
     fi
     sleep 0.02
   done
-  t0=$(now_us)
-  click_now 1
+  timed_click || {
+    echo "brimora did not take the clipboard" >&2
+    show_log_tail "$bench_work/brimora.log"
+    exit 1
+  }
   wait "$holder" 2>/dev/null || true
-  t=$(now_us)
   kill "$watchdog" 2>/dev/null || true
   wait "$watchdog" 2>/dev/null || true
+  [ "$line" = lost ] || { echo "the holder printed \"$line\"" >&2; exit 1; }
   text=$(xclip -selection clipboard -o 2>/dev/null || true)
   [ "$text" = "$colour" ] || { echo "brimora copied \"$text\", not $colour" >&2; exit 1; }
-  elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
 }
 
 grabc_once() {
-  local t0 t deadline line pid out=$bench_work/grabc.out
-  : >"$out"
-  grabc >"$out" 2>/dev/null &
+  local pid line
+  grabc >&3 2>/dev/null &
   pid=$!
   # grabc takes the pointer as it starts; give it that moment, untimed.
   sleep 0.3
   xdotool mousemove "$click_x" "$click_y"
-  deadline=$((SECONDS + timeout))
-  t0=$(now_us)
-  click_now 1
-  until read -r line <"$out" && [ -n "$line" ]; do
-    [ $SECONDS -lt $deadline ] || { echo "grabc printed nothing" >&2; exit 1; }
-  done
-  t=$(now_us)
+  timed_click || { echo "grabc printed nothing" >&2; exit 1; }
   wait "$pid" 2>/dev/null || true
   [ "${line,,}" = "${colour,,}" ] || { echo "grabc printed $line, not $colour" >&2; exit 1; }
-  elapsed_ms=$(awk -v d=$((t - t0)) 'BEGIN { printf "%.1f", d / 1000 }')
 }
 
 alternate_rounds brimora_once grabc_once grabc

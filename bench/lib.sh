@@ -121,6 +121,14 @@ spawn() {
 # before it exits, and a timing that looks only after it would count that wait.
 click_now() { xdotool click --delay 0 "$1"; }
 
+# The same click without waiting for xdotool: for a bench whose end is a line
+# another process prints, so its end is that line and not xdotool's exit.
+# Sets clicker_pid; wait for it after the end.
+click_in_background() {
+  xdotool click --delay 0 "$1" &
+  clicker_pid=$!
+}
+
 # Prints "WIDTH HEIGHT" for each visible window of a pid. Extra args narrow the
 # search (all must hold); one is required, or xdotool takes the chained
 # command for a pattern: --name '' matches every window.
@@ -226,4 +234,19 @@ report_rounds() {
   printf '%-15s %9s %9s %9s %9s\n' "$2" "$o_med" "$o_mean" "$o_min" "$o_max"
   printf '%-15s %9s %9s %9s %9s\n' "$3" "$p_med" "$p_mean" "$p_min" "$p_max"
   echo "ratio brimora/$4: median $(ratio "$o_med" "$p_med"), mean $(ratio "$o_mean" "$p_mean")"
+  echo "per-round ratio brimora/$4: $(round_ratios)"
+}
+
+# The median of the rounds' own ratios ours[i] / theirs[i] and their spread:
+# a load that comes and goes falls on both sides of a round alike.
+round_ratios() {
+  local i
+  for ((i = 0; i < ${#ours[@]}; i++)); do
+    awk -v a="${ours[$i]}" -v b="${theirs[$i]}" 'BEGIN { if (b > 0) printf "%.4f\n", a / b }'
+  done | sort -n | awk '{ v[NR] = $1 }
+    END {
+      if (NR == 0) { print "n/a"; exit }
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "median %.3f of %d rounds, spread %.3f-%.3f\n", m, NR, v[1], v[NR]
+    }'
 }

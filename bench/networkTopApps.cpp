@@ -1,16 +1,17 @@
 // The busiest-applications scan (two samples of the TCP socket tables about a second apart)
 // while a helper sends over a loopback TCP connection of its own, beside
-// `nethogs -a -t -c 2 lo` over the same transfer (root; -a lets it watch lo): both
-// wall times, the ratio ours / nethogs, and whether each names the helper first.
-//   brimora-bench topApps [--helper PATH]
+// `nethogs -a -t -c 2 lo` over the same transfer (root; -a lets it watch lo), in turns
+// round by round: both sides' median wall times, the median of the per-round ratios
+// ours / nethogs with their spread, and whether each named the helper first in every round.
+//   brimora-bench topApps [--runs N] [--helper PATH]
 
 #include "BenchRegistry.h"
 #include "CpuTime.h"
+#include "PeerTiming.h"
 
 #include "tools/network/NetworkChecks.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -62,47 +63,62 @@ int run(const QStringList& arguments)
     // The scan names a process by its command name, which the kernel cuts to 15 characters.
     const QString commandName = helperName.left(15);
 
-    // One transfer long enough for both scans, one after the other.
+    const int runs = peertiming::runsFrom(arguments, 5);
+    // One transfer long enough for every round.
     QProcess sender;
-    sender.start(helper, {QStringLiteral("20")});
+    sender.start(helper, {QString::number(5 + 3 * (runs + 1))});
     if (!sender.waitForStarted() || !sender.waitForReadyRead(5000) || !sender.readLine().startsWith("ready")) {
         err << "topApps: the helper did not connect\n";
         return 2;
     }
 
-    QElapsedTimer clock;
-    clock.start();
-    const QList<NetworkProcessUsage> ours = NetworkChecks::sampleTopApps();
-    const double oursSeconds = clock.nsecsElapsed() / 1e9;
-
-    QProcess peer;
-    clock.restart();
-    peer.start(QStringLiteral("/usr/sbin/nethogs"), {QStringLiteral("-a"), QStringLiteral("-t"), QStringLiteral("-c"), QStringLiteral("2"),
-                                                      QStringLiteral("lo")});
-    const bool peerDone = peer.waitForFinished(30000) && peer.exitCode() == 0;
-    const double theirsSeconds = clock.nsecsElapsed() / 1e9;
+    // Each round's answers: what each side put first, and whether ours was interval traffic.
+    QStringList oursFirst, theirsFirst;
+    bool allIntervals = true;
+    QByteArray peerError;
+    const auto oursRound = [&] {
+        const QList<NetworkProcessUsage> ours = NetworkChecks::sampleTopApps();
+        oursFirst << (ours.isEmpty() ? QString() : ours.first().name);
+        allIntervals = allIntervals && !ours.isEmpty() && ours.first().isDelta;
+        return true;
+    };
+    const auto peerRound = [&] {
+        QProcess peer;
+        peer.start(QStringLiteral("/usr/sbin/nethogs"),
+                   {QStringLiteral("-a"), QStringLiteral("-t"), QStringLiteral("-c"), QStringLiteral("2"),
+                    QStringLiteral("lo")});
+        if (!peer.waitForFinished(30000) || peer.exitCode() != 0) {
+            peerError = peer.readAllStandardError();
+            return false;
+        }
+        theirsFirst << nethogsFirst(peer.readAllStandardOutput());
+        return true;
+    };
+    const peertiming::Rounds rounds = peertiming::interleaved(runs, oursRound, peerRound);
     sender.kill();
     sender.waitForFinished();
-    if (!peerDone) {
-        err << "topApps: nethogs failed: " << peer.readAllStandardError() << "\n";
+    if (rounds.ours.empty() || rounds.peer.empty()) {
+        err << "topApps: nethogs failed: " << peerError << "\n";
         return 2;
     }
-    const QString oursFirst = ours.isEmpty() ? QString() : ours.first().name;
-    const QString theirsFirst = nethogsFirst(peer.readAllStandardOutput());
+    // The warm-up round's answers count too: every round must name the helper.
+    const bool oursNamed = oursFirst.count(commandName) == oursFirst.size();
+    const bool theirsNamed = theirsFirst.count(helperName) == theirsFirst.size();
 
-    out << "topApps: helper " << helperName << " sending over loopback\n";
-    out << QStringLiteral("  %1 %2 s, first %3%4\n")
+    out << "topApps: helper " << helperName << " sending over loopback, " << runs
+        << " rounds, ours and nethogs in turns\n";
+    out << QStringLiteral("  %1 %2 s median, first %3%4\n")
                .arg(QStringLiteral("brimora scan"), -16)
-               .arg(oursSeconds, 0, 'f', 3)
-               .arg(oursFirst.isEmpty() ? QStringLiteral("(none)") : oursFirst)
-               .arg(!ours.isEmpty() && ours.first().isDelta ? QStringLiteral(" (interval)") : QString());
-    out << QStringLiteral("  %1 %2 s, first %3\n")
+               .arg(peertiming::median(rounds.ours) / 1000, 0, 'f', 3)
+               .arg(oursNamed ? commandName : oursFirst.join(QLatin1Char(',')))
+               .arg(allIntervals ? QStringLiteral(" (interval)") : QString());
+    out << QStringLiteral("  %1 %2 s median, first %3\n")
                .arg(QStringLiteral("nethogs"), -16)
-               .arg(theirsSeconds, 0, 'f', 3)
-               .arg(theirsFirst.isEmpty() ? QStringLiteral("(none)") : theirsFirst);
-    out << QStringLiteral("  ratio (ours / nethogs) %1\n").arg(oursSeconds / std::max(theirsSeconds, 0.001), 0, 'f', 2);
-    out << "  both name the helper first: "
-        << (oursFirst == commandName && theirsFirst == helperName ? "yes" : "no") << "\n";
+               .arg(peertiming::median(rounds.peer) / 1000, 0, 'f', 3)
+               .arg(theirsNamed ? helperName : theirsFirst.join(QLatin1Char(',')));
+    out << "  ratio ours/nethogs: " << peertiming::ratioText(rounds.ours, rounds.peer) << "\n";
+    out << "  CPU time ours/nethogs: " << peertiming::ratioText(rounds.oursCpu, rounds.peerCpu) << "\n";
+    out << "  both name the helper first in every round: " << (oursNamed && theirsNamed ? "yes" : "no") << "\n";
     return 0;
 }
 

@@ -1,10 +1,13 @@
 // verifyInstaller: the installer verification (size, then SHA-256 in 512 KiB
 // chunks) of a 1 GiB file against `sha256sum` on the same file, in turns round
 // by round: ours in this process and as a whole process (this program in its
-// child mode); /usr/bin/time -v gives each one's peak resident memory.
+// child mode); /usr/bin/time -v gives each one's peak resident memory, and the
+// kernel's high-water mark what the check adds to a program already running,
+// as it runs in Brimora.
 
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
+#include "ResidentMemory.h"
 
 #include "support/updates/UpdateChecker.h"
 
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -53,6 +57,22 @@ int verifyInstaller(const QStringList& arguments)
         return UpdateChecker::verifyInstaller(arguments[child + 1], arguments[child + 2], arguments[child + 3].toLongLong())
                    ? 0
                    : 1;
+    // One check in a process that is up, as the first check of a running
+    // Brimora right after the download: prints the KiB it added at its peak.
+    if (const qsizetype child = arguments.indexOf(QStringLiteral("--added")); child >= 0 && child + 3 < arguments.size()) {
+        // The installer came over HTTPS, so the TLS library, whose digest the
+        // check uses, is loaded by then.
+        if (!QSslSocket::supportsSsl())
+            return 1;
+        const auto added = addedPeakKiB([&] {
+            return UpdateChecker::verifyInstaller(arguments[child + 1], arguments[child + 2],
+                                                  arguments[child + 3].toLongLong());
+        });
+        if (!added)
+            return 1;
+        QTextStream(stdout) << *added << "\n";
+        return 0;
+    }
 
     QTextStream out(stdout);
     QTemporaryDir dir;
@@ -82,6 +102,11 @@ int verifyInstaller(const QStringList& arguments)
         peertiming::interleavedWithWhole(runs, oursRound, peertiming::selfCommand(ours), peerRound);
     const auto oursPeak = peakMiB(self, ours);
     const auto peerPeak = peakMiB(QStringLiteral("sha256sum"), {input});
+    QStringList added = ours;
+    added[1] = QStringLiteral("--added");
+    const auto addedOutput = peertiming::runPeer(self, added);
+    const std::optional<double> oursAdded =
+        addedOutput ? std::optional(addedOutput->trimmed().toDouble()) : std::nullopt;
 
     out << "input: 1 GiB file (random bytes), warm page cache; " << runs
         << " rounds, ours and the peer in turns\n";
@@ -93,6 +118,12 @@ int verifyInstaller(const QStringList& arguments)
         << (peerPeak ? QString::number(*peerPeak, 'f', 1) : QStringLiteral("?")) << " MiB";
     if (oursPeak && peerPeak)
         out << ", ratio " << QString::number(*oursPeak / *peerPeak, 'f', 3);
+    out << "\n";
+    out << "peak resident memory one check adds to a program already running: ours "
+        << (oursAdded ? QString::number(*oursAdded / 1024.0, 'f', 2) : QStringLiteral("?"))
+        << " MiB, against the peer's whole process";
+    if (oursAdded && peerPeak)
+        out << ", ratio " << QString::number(*oursAdded / 1024.0 / *peerPeak, 'f', 3);
     out << "\n";
     return 0;
 }
