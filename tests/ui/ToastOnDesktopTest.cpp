@@ -198,4 +198,28 @@ TEST_F(ToastOnDesktop, AButtonBringsBrimoraForwardOnlyWhenAskedTo)
     }
 }
 
+// Whether a compositing manager runs decides how a panel cuts its corners: the
+// answer follows one that starts and one that goes.
+TEST(ToastCompositorOnDesktop, ACompositorThatStartsOrGoesIsSeenByTheNextPanel)
+{
+    const std::unique_ptr<FloatingPanelSystem> windowSystem = FloatingPanelSystem::create();
+    EXPECT_FALSE(windowSystem->composites());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // A stand-in compositor: whoever owns the screen's selection.
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0,
+                          1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const char name[] = "_NET_WM_CM_S0";
+        const auto atom = own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr));
+        ASSERT_TRUE(atom);
+        xcb_set_selection_owner(c, window, atom->atom, XCB_CURRENT_TIME);
+        own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        EXPECT_TRUE(waitUntil([&] { return windowSystem->composites(); }));
+        xcb_disconnect(c);
+        EXPECT_TRUE(waitUntil([&] { return !windowSystem->composites(); }));
+    }
+}
+
 } // namespace ToastOnDesktopTestFile

@@ -6,4 +6,4 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   ui/ToolIconBadgeTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   ui/ToastOnDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES ToastOnDesktop)
+list(APPEND BRIMORA_DESKTOP_SUITES ToastOnDesktop ToastCompositorOnDesktop)

@@ -1,9 +1,11 @@
 #include "platform/x11/X11FloatingPanelSystem.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11SelectionOwnerCounter.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -103,7 +105,34 @@ bool X11FloatingPanelSystem::composites() const
     xcb_connection_t* c = X11::connection();
     if (!c)
         return true;
+    // Asked once, then followed from the selection's owner changes: a panel
+    // that shows, an indicator on every key, asks the server nothing.
+    static QPointer<X11SelectionOwnerCounter> watch;
+    static bool owned = false;
+    static qint64 seen = 0;
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(displayScreenNumber());
-    auto owner = X11::reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, X11::atom(c, name)), nullptr));
-    return owner && owner->owner != XCB_NONE;
+    if (!watch) {
+        std::unique_ptr<X11SelectionOwnerCounter> counter =
+            QCoreApplication::instance() ? X11SelectionOwnerCounter::create(name) : nullptr;
+        if (!counter) {
+            auto owner =
+                X11::reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, X11::atom(c, name)), nullptr));
+            return owner && owner->owner != XCB_NONE;
+        }
+        // Asked on the watch's connection, after its selection of the notices:
+        // a change before the answer is in the count taken below, one after it
+        // comes as a notice.
+        xcb_connection_t* w = counter->connection();
+        auto owner =
+            X11::reply(xcb_get_selection_owner_reply(w, xcb_get_selection_owner(w, counter->selection()), nullptr));
+        owned = owner && owner->owner != XCB_NONE;
+        seen = counter->count();
+        counter->setParent(QCoreApplication::instance());
+        watch = counter.release();
+    }
+    if (const qint64 count = watch->count(); count != seen) {
+        seen = count;
+        owned = !watch->ownerGone();
+    }
+    return owned;
 }
