@@ -12,7 +12,11 @@
 // motion, as no hand on a mouse would.
 class TestPointer {
 public:
-    TestPointer() : c_(xcb_connect(nullptr, nullptr)), root_(xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root) {}
+    // On $DISPLAY, or on the display named.
+    explicit TestPointer(const char* display = nullptr)
+        : c_(xcb_connect(display, nullptr)), root_(xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root)
+    {
+    }
     ~TestPointer() { xcb_disconnect(c_); }
     TestPointer(const TestPointer&) = delete;
     TestPointer& operator=(const TestPointer&) = delete;

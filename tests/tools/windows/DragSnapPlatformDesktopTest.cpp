@@ -7,11 +7,11 @@
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11Workspace.h"
 #include "support/TempHome.h"
+#include "support/TestPointer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
-#include <xcb/xtest.h>
 
 #include <future>
 #include <thread>
@@ -32,30 +32,6 @@ void PrintTo(const Seen& seen, std::ostream* os)
 {
     *os << (seen.pressed ? "press " : "release ") << int(seen.button) << " at " << seen.at.x() << "," << seen.at.y();
 }
-
-// Another client's pointer on the private server, through XTest.
-class ServerPointer {
-public:
-    explicit ServerPointer(const QByteArray& display)
-        : c_(xcb_connect(display.constData(), nullptr)), root_(xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root)
-    {
-    }
-    ~ServerPointer() { xcb_disconnect(c_); }
-    void move(QPoint p) { fake(XCB_MOTION_NOTIFY, 0, p); }
-    void press() { fake(XCB_BUTTON_PRESS, 1, {}); }
-    void release() { fake(XCB_BUTTON_RELEASE, 1, {}); }
-
-private:
-    void fake(uint8_t type, uint8_t detail, QPoint p)
-    {
-        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, root_, int16_t(p.x()), int16_t(p.y()), 0);
-        // The server has taken the event when the round trip returns.
-        X11::reply(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-    }
-
-    xcb_connection_t* c_;
-    xcb_window_t root_;
-};
 
 // Runs `start` with $DISPLAY naming the private server.
 template<typename Start>
@@ -101,7 +77,7 @@ TEST(DragSnapPlatformOnDesktop, PressesComeInOrderWithThePointerAndTakingThemInN
     // Lets the monitor's start-up reads through first.
     QCoreApplication::processEvents();
 
-    ServerPointer pointer(server.display());
+    TestPointer pointer(server.display().constData());
     pointer.move(QPoint(23, 45));
     pointer.press();
     // Frozen with the raw press sent: the position it needs cannot come now.
