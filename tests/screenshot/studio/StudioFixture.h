@@ -111,13 +111,18 @@ protected:
 
     // Waits for the work on the pool and takes its results in, and again for
     // work those results started (a render that waited for its reduced copy).
+    // A job started while results are taken in may be done before the pool is
+    // looked at, with its own result still waiting: so the passes go on until
+    // three in a row find the pool idle, one for each link of the longest
+    // chain here (the reduced copy, the render that waited for it, its result).
     static void settle()
     {
         QThreadPool* pool = QThreadPool::globalInstance();
-        do {
+        for (int idlePasses = 0; idlePasses < 3;) {
             pool->waitForDone();
             QCoreApplication::processEvents();
-        } while (pool->activeThreadCount() > 0);
+            idlePasses = pool->activeThreadCount() > 0 ? 0 : idlePasses + 1;
+        }
     }
 
     // Lets the settle time pass and waits for the render it starts.
