@@ -110,8 +110,8 @@ bool X11FloatingPanelSystem::composites() const
     static QPointer<X11SelectionOwnerCounter> watch;
     static bool owned = false;
     static qint64 seen = 0;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(displayScreenNumber());
     if (!watch) {
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(displayScreenNumber());
         std::unique_ptr<X11SelectionOwnerCounter> counter =
             QCoreApplication::instance() ? X11SelectionOwnerCounter::create(name) : nullptr;
         if (!counter) {

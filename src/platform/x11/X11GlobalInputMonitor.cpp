@@ -174,12 +174,21 @@ void X11GlobalInputMonitor::resumeReading()
         readEvents();
 }
 
+namespace {
+
+// One mask for every master device, as XISelectEvents takes it.
+struct RootSelection {
+    xcb_input_event_mask_t head;
+    uint32_t bits;
+};
+
+RootSelection rootSelection(uint32_t mask) { return {{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask}; }
+
+} // namespace
+
 bool selectRootInputEvents(xcb_connection_t* c, xcb_window_t root, uint32_t mask)
 {
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t bits;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    RootSelection selection = rootSelection(mask);
     auto cookie = xcb_input_xi_select_events_checked(c, root, 1, &selection.head);
     return !X11::reply(xcb_request_check(c, cookie));
 }
@@ -212,10 +221,7 @@ bool X11GlobalInputMonitor::select(uint32_t mask) { return selectRootInputEvents
 
 void X11GlobalInputMonitor::selectWithoutWaiting(uint32_t mask)
 {
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t bits;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    RootSelection selection = rootSelection(mask);
     // A refusal comes back as an error among the events, which reading skips.
     xcb_input_xi_select_events(connection_, root_, 1, &selection.head);
     xcb_flush(connection_);
