@@ -51,7 +51,7 @@ void settleAlsoPool(QThreadPool& pool)
 
 void settleBackgroundWork()
 {
-    QThreadPool* pools[] = {QThreadPool::globalInstance(), waitingWorkPool()};
+    QThreadPool* pools[] = {QThreadPool::globalInstance(), waitingWorkPool(), computingWorkPool(), longWorkPool()};
     const auto busy = [&] {
         for (QThreadPool* pool : pools) {
             if (pool->activeThreadCount() > 0)

@@ -4,7 +4,7 @@
 
 class QThreadPool;
 
-// Lets the work still running on the global and the waiting-work pools finish and delivers the
+// Lets the work still running on Qt's global pool and on our own pools finish and delivers the
 // continuations it posts to the application object, while that object is whole.
 // Call it after the event loop ends and before the application is destroyed: a
 // continuation posted during the application's own teardown is destroyed

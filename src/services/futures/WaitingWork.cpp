@@ -1,16 +1,40 @@
 #include "WaitingWork.h"
 
+#include <QThread>
 #include <QThreadPool>
+
+#include <algorithm>
+
+namespace {
+
+QThreadPool* makePool(const char* name, int threads)
+{
+    auto* made = new QThreadPool();
+    made->setMaxThreadCount(threads);
+    made->setObjectName(QString::fromLatin1(name));
+    return made;
+}
+
+} // namespace
 
 QThreadPool* waitingWorkPool()
 {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool();
-        // Waits cost a thread each but no processor time: enough threads that
-        // one hung mount or slow peer never queues the others behind it.
-        made->setMaxThreadCount(32);
-        made->setObjectName(QStringLiteral("waitingWork"));
-        return made;
-    }();
+    // Waits cost a thread each but no processor time: enough threads that
+    // one hung mount or slow peer never queues the others behind it.
+    static QThreadPool* pool = makePool("waitingWork", 32);
+    return pool;
+}
+
+QThreadPool* computingWorkPool()
+{
+    static QThreadPool* pool = makePool("computingWork", std::max(2, QThread::idealThreadCount()));
+    return pool;
+}
+
+QThreadPool* longWorkPool()
+{
+    // Each long job a user starts runs at once, sharing the processors, rather
+    // than showing as running while it waits behind the others.
+    static QThreadPool* pool = makePool("longWork", std::max(4, QThread::idealThreadCount()));
     return pool;
 }

@@ -1,11 +1,38 @@
 #pragma once
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
+
 class QThreadPool;
 
-// The pool for work that mostly waits: on a file system that may hang, the
-// network, a child process or a device. On Qt 6.4 the global pool is also
-// the raster painter's and image scaler's: they hand it slices of their work
-// and block until those are done, so a global pool held by waits stalls
-// painting, and on a two-core machine two waits are the whole pool. Work
-// that computes stays on the global pool.
+// Qt's global pool is Qt's own: on Qt 6.4 the raster painter, the image
+// converter and the smooth scaler hand it slices of their work and block the
+// calling thread, often the GUI thread, until those are done. Two long jobs
+// there are the whole pool on a two-core machine, and the window freezes until
+// one ends. None of our work runs on it; it goes to one of these instead.
+
+// Work that mostly waits: on a file system that may hang, the network, a
+// child process or a device.
 QThreadPool* waitingWorkPool();
+
+// Short computations a view or a caller waits on: decoding, scaling or
+// encoding one image, reading a file's facts.
+QThreadPool* computingWorkPool();
+
+// Long jobs, seconds to minutes: transcription, exports, conversions, text
+// recognition of many pages, scans. Kept apart from the short pool so a
+// thumbnail never queues behind an export.
+QThreadPool* longWorkPool();
+
+template <typename Function, typename... Args>
+auto runComputing(Function&& function, Args&&... args)
+{
+    return QtConcurrent::run(computingWorkPool(), std::forward<Function>(function), std::forward<Args>(args)...);
+}
+
+template <typename Function, typename... Args>
+auto runLong(Function&& function, Args&&... args)
+{
+    return QtConcurrent::run(longWorkPool(), std::forward<Function>(function), std::forward<Args>(args)...);
+}

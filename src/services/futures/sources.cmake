@@ -3,3 +3,4 @@ list(APPEND SERVICES_SOURCES
     futures/SettleBackgroundWork.cpp
     futures/WaitingWork.cpp
 )
+list(APPEND SERVICES_DEPS Qt6::Concurrent)
