@@ -9,6 +9,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/ProcessWatch.h"
 #include "services/futures/SettleBackgroundWork.h"
+#include "services/futures/WaitingWork.h"
 #include "shell/entry/QuickActionRequest.h"
 #include "ui/icons/StudioIcons.h"
 
@@ -61,7 +62,7 @@ constexpr int kHandOverTimeoutMs = 10000;
 // milliseconds; a free thread does that while the first window is being built.
 void readFontsAhead()
 {
-    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+    computingWorkPool()->start([] { QFontDatabase::families(); });
 }
 
 int signalPipe[2] = {-1, -1};

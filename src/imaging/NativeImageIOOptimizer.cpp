@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
@@ -107,6 +109,19 @@ void encodeVariant(EncoderCall& call, int index)
     call.buffers[size_t(index)] = std::move(*bytes);
 }
 
+// The variants' own threads: an encode takes up to seconds, and Qt's global
+// pool must stay free for the image conversions and paints that wait on it.
+QThreadPool& variantEncoders()
+{
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool();
+        made->setMaxThreadCount(QThread::idealThreadCount());
+        made->setObjectName(QStringLiteral("variantEncoders"));
+        return made;
+    }();
+    return *pool;
+}
+
 // Encodes the variants from first on, side by side where the image is large enough.
 void encodeVariants(EncoderCall& call, size_t first)
 {
@@ -118,7 +133,7 @@ void encodeVariants(EncoderCall& call, size_t first)
         for (const int index : indices)
             encodeVariant(call, index);
     } else {
-        QtConcurrent::blockingMap(indices, [&call](int index) { encodeVariant(call, index); });
+        QtConcurrent::blockingMap(&variantEncoders(), indices, [&call](int index) { encodeVariant(call, index); });
     }
 }
 

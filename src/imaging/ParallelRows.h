@@ -11,7 +11,9 @@
 // Runs work(begin, end) over [0, count) in chunks, on the calling thread and on
 // whatever threads of the global pool are free right now. The caller always
 // takes part and never waits on queued work, so it is safe to call from a pool
-// thread even when the pool is busy.
+// thread even when the pool is busy. This is how Qt's own image code uses that
+// pool: short slices that never queue, so a conversion waiting there is held
+// up by one slice at most.
 void parallelRows(int count, int minimumChunk, const std::function<void(int begin, int end)>& work);
 
 // Runs work(row) for each row of [0, count) on the caller and on up to

@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -170,7 +171,7 @@ void RunningAppsManager::refresh(bool force)
         return result;
     };
     refreshTask_ = thenWhileAlive(
-        QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)), this,
+        runComputing(std::move(work)), this,
         [this, token, cancelled](const RefreshResult& result) {
             // Work that finished before this line attached runs its continuation at once;
             // the result still comes as an event of its own, after refresh() returned.

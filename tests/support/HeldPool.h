@@ -11,7 +11,7 @@
 // that started it: a test of what happens while work runs must hold the pool.
 class HeldPool {
 public:
-    explicit HeldPool(QThreadPool* pool = QThreadPool::globalInstance())
+    explicit HeldPool(QThreadPool* pool)
         : threads_(pool->maxThreadCount()), held_(std::make_shared<QSemaphore>()),
           release_(std::make_shared<QSemaphore>())
     {

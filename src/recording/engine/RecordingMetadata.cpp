@@ -1,6 +1,7 @@
 #include "recording/engine/RecordingMetadata.h"
 
 #include "screenshot/model/OrderedJSONWriter.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 
 #include <QDir>
@@ -296,7 +297,7 @@ bool RecordingMetadata::save(const QString& moviePath) const
 
 QFuture<void> RecordingMetadata::saveInBackground(const QString& moviePath) const
 {
-    return QtConcurrent::run([metadata = *this, moviePath] { metadata.save(moviePath); });
+    return runWaiting([metadata = *this, moviePath] { metadata.save(moviePath); });
 }
 
 std::optional<RecordingMetadata> RecordingMetadata::load(const QString& moviePath)
@@ -313,5 +314,5 @@ std::optional<RecordingMetadata> RecordingMetadata::load(const QString& moviePat
 
 QFuture<std::optional<RecordingMetadata>> RecordingMetadata::loadInBackground(const QString& moviePath)
 {
-    return QtConcurrent::run([moviePath] { return load(moviePath); });
+    return runWaiting([moviePath] { return load(moviePath); });
 }

@@ -15,6 +15,7 @@
 #include "recording/picker/WindowPickerOverlay.h"
 #include "recording/session/RecordingShortcutController.h"
 #include "services/futures/ThenIfNewest.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -386,7 +387,7 @@ QFuture<void> RecordingSessionStore::refreshCaptureDevices()
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     QFuture<void> finished = done->future();
-    auto devices = QtConcurrent::run([] {
+    auto devices = runWaiting([] {
         return qMakePair(listCaptureDevices(CaptureDeviceType::microphone), listCaptureDevices(CaptureDeviceType::camera));
     });
     thenWhileAlive(devices, this, [this, done](const QPair<QList<DeviceInfo>, QList<DeviceInfo>>& found) {
@@ -547,7 +548,7 @@ bool RecordingSessionStore::isPageActive() const
 QFuture<void> RecordingSessionStore::refreshLibrary()
 {
     const QString folder = recordingsFolder();
-    auto scan = QtConcurrent::run(QThreadPool::globalInstance(), [folder] { return RecordingLibrary::scan(folder); });
+    auto scan = runWaiting([folder] { return RecordingLibrary::scan(folder); });
     // A later refresh supersedes this one; its own scan decides.
     return thenIfNewest(scan, this, libraryRefreshes_, [this](const QList<RecordingLibraryItem>& items) {
         setLibraryItems(items);

@@ -4,6 +4,7 @@
 #include "screenshot/analysis/RecognizedTextLine.h"
 #include "screenshot/analysis/SmartScreenshotAnalysis.h"
 #include "imaging/TextRecognitionEngine.h"
+#include "services/futures/WaitingWork.h"
 
 #include <QFuture>
 #include <QImage>
@@ -25,7 +26,7 @@ struct RecognizedLines {
 template <class Body>
 auto runOnAnalysisQueue(Body body)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), std::move(body));
+    return runComputing(std::move(body));
 }
 
 // On-device analysis of a captured image: text lines, and in one smart pass

@@ -9,6 +9,7 @@
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -41,7 +42,7 @@ constexpr int gridMargin = 2;
 // Full images for Edit, Pin and Copy, decoded off the GUI thread.
 QFuture<QImage> loadInBackground(const QString& path)
 {
-    return QtConcurrent::run(&CaptureHistorySheetView::loadImage, path);
+    return runComputing(&CaptureHistorySheetView::loadImage, path);
 }
 
 } // namespace

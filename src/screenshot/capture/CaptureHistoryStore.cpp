@@ -2,6 +2,7 @@
 
 #include "platform/SettingsStore.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
+#include "services/futures/WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,8 +124,8 @@ QFuture<void> CaptureHistoryStore::addInBackground(std::function<bool(const QStr
     promise->start();
     QFuture<void> future = promise->future();
     const QPointer<CaptureHistoryStore> self(this);
-    QThreadPool::globalInstance()->start([write = std::move(write), item, path, directory, promise, self,
-                                          delivery]() mutable {
+    waitingWorkPool()->start([write = std::move(write), item, path, directory, promise, self,
+                              delivery]() mutable {
         if (!makeFolder(directory) || !write(path)) {
             promise->finish();
             return;

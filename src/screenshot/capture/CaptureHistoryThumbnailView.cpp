@@ -1,6 +1,7 @@
 #include "screenshot/capture/CaptureHistoryThumbnailView.h"
 
 #include "screenshot/capture/CaptureHistoryStore.h"
+#include "services/futures/WaitingWork.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/icons/StudioIcons.h"
 
@@ -32,7 +33,7 @@ void CaptureHistoryThumbnailView::load()
         watcher->deleteLater();
         update();
     });
-    watcher->setFuture(QtConcurrent::run(&CaptureHistoryStore::thumbnail, path_, int(maxPixelSize)));
+    watcher->setFuture(runComputing(&CaptureHistoryStore::thumbnail, path_, int(maxPixelSize)));
 }
 
 void CaptureHistoryThumbnailView::setColors(const QColor& primary, const QColor& secondary)

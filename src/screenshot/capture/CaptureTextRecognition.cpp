@@ -3,6 +3,7 @@
 #include "screenshot/capture/CaptureGeometry.h"
 
 #include "screenshot/capture/CaptureClipboard.h"
+#include "services/futures/WaitingWork.h"
 
 #include <QClipboard>
 #include <QPainter>
@@ -54,7 +55,7 @@ QImage scaledForTextRecognition(const QImage& image)
 
 QFuture<Result> recognize(const QImage& image, const TextEngineSettings& settings)
 {
-    return QtConcurrent::run([image, settings]() -> Result {
+    return runComputing([image, settings]() -> Result {
         const auto lines = recognizeTextLines(scaledForTextRecognition(image), settings);
         if (!lines)
             return std::unexpected(lines.error());

@@ -6,6 +6,7 @@
 #include "screenshot/capture/CaptureToastView.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 
@@ -76,7 +77,8 @@ void CaptureToastController::show(const QImage& image, const QString& title, con
         return;
     }
     // A large picture is scaled on a worker; a newer toast by then makes it stale.
-    auto scaled = QtConcurrent::run([image] { return ScreenCaptureHelper::thumbnail(image, CaptureToastLayout::thumbnailPixels); });
+    auto scaled =
+        runComputing([image] { return ScreenCaptureHelper::thumbnail(image, CaptureToastLayout::thumbnailPixels); });
     thenWhileAlive(scaled, this, [this, token, pending](const QImage& thumbnail) {
         presentPanel(token, pending, thumbnailPixmap(thumbnail));
     });

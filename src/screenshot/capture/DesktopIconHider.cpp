@@ -4,6 +4,7 @@
 #include "platform/x11/X11DesktopPicture.h"
 #include "screenshot/capture/DesktopIconCover.h"
 #include "screenshot/capture/DesktopPictureSystemSource.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ToolTheme.h"
 #include "ui/toast/StudioToastController.h"
@@ -168,7 +169,7 @@ void DesktopIconHider::rebuildOverlays()
         applyWallpaperImages(watcher->result(), generation);
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([pictures = pictures_, jobs] {
+    watcher->setFuture(runComputing([pictures = pictures_, jobs] {
         QList<QImage> images;
         for (const DesktopPictureRequest& job : jobs)
             images.append(pictures->picture(job));

@@ -3,6 +3,7 @@
 #include "framework/StudioLocalizableError.h"
 #include "imaging/BoundedImageLoader.h"
 #include "platform/Pasteboard.h"
+#include "services/futures/WaitingWork.h"
 #include "ui/pages/ImageSaveDialog.h"
 #include "screenshot/capture/PinnedScreenshotView.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
@@ -231,7 +232,7 @@ void PinnedScreenshotManager::prewriteDragFile(const QUuid& id, const QImage& im
         return;
     }
     const QString target = *path;
-    auto writing = QtConcurrent::run([image, target] {
+    auto writing = runWaiting([image, target] {
         if (writePNG(image, target))
             return true;
         removeDragFile(target);
@@ -396,7 +397,7 @@ void PinnedScreenshotManager::savePinAsPNG(const QImage& image, const std::optio
         return;
     }
     const QString path = *chosen;
-    auto writing = QtConcurrent::run(
+    auto writing = runWaiting(
         [image, path] { return ScreenCaptureHelper::writeImage(image, path, false, ScreenCaptureHelper::jpegQuality); });
     thenWhileAlive(writing, this, [this, window](const std::expected<void, CaptureFileError>& written) {
         if (!written)

@@ -2,6 +2,7 @@
 
 #include "screenshot/capture/CaptureClipboard.h"
 #include "screenshot/capture/CaptureGeometry.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 
 #include <QBuffer>
@@ -67,7 +68,7 @@ void copyImageToClipboard(const QImage& image, std::function<void(bool copied)> 
 {
     CaptureClipboard& clipboard = CaptureClipboard::shared();
     const quint64 ticket = clipboard.reserveWrite();
-    QtConcurrent::run([image] { return encodeImage(image, false); })
+    runComputing([image] { return encodeImage(image, false); })
         // The shared clipboard lives as long as the application.
         .then(QCoreApplication::instance(), [&clipboard, ticket, done = std::move(done)](const std::optional<QByteArray>& png) {
             // A copy overtaken by a newer one is no failure.

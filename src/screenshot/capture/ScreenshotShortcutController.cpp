@@ -16,6 +16,7 @@
 #include "screenshot/capture/ScreenCaptures.h"
 #include "screenshot/capture/ScrollingCaptureSessionController.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -354,7 +355,7 @@ void ScreenshotShortcutController::deliverCapture(const QImage& image, const QSt
     // land over a newer capture's.
     const quint64 ticket = CaptureClipboard::shared().reserveWrite();
     const quint64 listed = history().reserveDelivery();
-    auto encoding = QtConcurrent::run([image] { return ScreenCaptureHelper::encodeImage(image, false); });
+    auto encoding = runComputing([image] { return ScreenCaptureHelper::encodeImage(image, false); });
     thenWhileAlive(encoding, this, [this, image, source, showToast, delivery, ticket, listed](const std::optional<QByteArray>& png) {
         if (png) {
             // One encoding serves the clipboard and the history.
@@ -438,7 +439,8 @@ void ScreenshotShortcutController::saveCaptureAsPNG(const QImage& image)
     const QUrl candidate = QUrl::fromLocalFile(desktop + QLatin1Char('/') + baseName + QStringLiteral(".png"));
     const QString folder = jobs.outputPolicy().outputDirectory(candidate, places);
     const QString note = QString::number(image.width()) + QStringLiteral("×") + QString::number(image.height());
-    auto writing = QtConcurrent::run([image, folder, baseName] { return CaptureFileNames::writePNG(image, folder, baseName); });
+    auto writing =
+        runWaiting([image, folder, baseName] { return CaptureFileNames::writePNG(image, folder, baseName); });
     thenWhileAlive(writing, this, [this, note](const std::expected<QUrl, JobError>& saved) {
         if (!saved) {
             showFailure(localized(QStringLiteral("Screenshot Not Saved")), saved.error().userFacingMessage());

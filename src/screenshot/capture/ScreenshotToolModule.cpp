@@ -5,6 +5,7 @@
 
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "screenshot/capture/ScreenshotShortcutSettingsView.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "ui/pages/ToolPage.h"
 
@@ -44,7 +45,7 @@ void ScreenshotToolModule::start()
     ScreenshotShortcutController::shared().start();
     // The private folder lives in memory; an earlier run that ended abruptly
     // may have left the editor's temporary images there.
-    QThreadPool::globalInstance()->start([] {
+    waitingWorkPool()->start([] {
         if (const auto folder = PrivateFolder::path())
             PrivateFolder::removeLeftoverFiles(*folder, StudioTemporaryFiles::prefixes(), StudioTemporaryFiles::suffix);
     });

@@ -2,6 +2,7 @@
 
 #include "screenshot/capture/WallpaperLibraryScan.h"
 #include "screenshot/model/WallpaperImages.h"
+#include "services/futures/WaitingWork.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include <QFutureWatcher>
@@ -59,7 +60,7 @@ void WallpaperLibrary::loadIfNeeded()
         items_ = watcher->result();
         Q_EMIT itemsChanged();
     });
-    watcher->setFuture(QtConcurrent::run([folders = folders_, screenPixels] { return load(folders, screenPixels); }));
+    watcher->setFuture(runComputing([folders = folders_, screenPixels] { return load(folders, screenPixels); }));
 }
 
 void WallpaperLibrary::handleMemoryPurge(const PurgeLevel& level)

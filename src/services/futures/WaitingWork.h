@@ -26,6 +26,12 @@ QThreadPool* computingWorkPool();
 QThreadPool* longWorkPool();
 
 template <typename Function, typename... Args>
+auto runWaiting(Function&& function, Args&&... args)
+{
+    return QtConcurrent::run(waitingWorkPool(), std::forward<Function>(function), std::forward<Args>(args)...);
+}
+
+template <typename Function, typename... Args>
 auto runComputing(Function&& function, Args&&... args)
 {
     return QtConcurrent::run(computingWorkPool(), std::forward<Function>(function), std::forward<Args>(args)...);

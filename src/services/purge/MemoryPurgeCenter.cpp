@@ -2,6 +2,7 @@
 
 #include "platform/linux/MemoryPressureMonitor.h"
 #include "platform/linux/RelocationTable.h"
+#include "services/futures/WaitingWork.h"
 #include "services/purge/ContentWindows.h"
 #include "services/purge/TimerPurgeScheduler.h"
 
@@ -82,7 +83,7 @@ void MemoryPurgeCenter::purge(const PurgeLevel& level)
     mallocReliefTask_ = scheduler_->schedule(allocatorReliefDelayMs, [this] {
         mallocReliefTask_ = 0;
         if (allocatorRelief_)
-            QThreadPool::globalInstance()->start(allocatorRelief_);
+            computingWorkPool()->start(allocatorRelief_);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/settings/GeneralQuickActionsCard.h"
 
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ToolTheme.h"
@@ -58,7 +59,7 @@ void GeneralQuickActionsCard::install()
         return;
     // A second click while the files are written would race the first install.
     install_->setEnabled(false);
-    watcher_.setFuture(QtConcurrent::run([installer = installer_] { return installer.install(); }));
+    watcher_.setFuture(runWaiting([installer = installer_] { return installer.install(); }));
 }
 
 void GeneralQuickActionsCard::revealServicesFolder() { installer_.revealServicesFolder(); }

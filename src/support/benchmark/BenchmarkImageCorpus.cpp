@@ -5,6 +5,7 @@
 #include "framework/jobs/PlacedOutputs.h"
 #include "imaging/ImagePropertyWriter.h"
 #include "platform/PrivateFolder.h"
+#include "services/futures/WaitingWork.h"
 #include "tools/images/engine/ImageConversionEngine.h"
 #include "tools/images/engine/ImageOptimization.h"
 #include "tools/metadata/ImageMetadataAudit.h"
@@ -157,7 +158,7 @@ CorpusRunState runCorpusCaseOnce(const CorpusCase& corpusCase, qint64 inputBytes
 
     CorpusRunState state{corpusCase.inputPath, inputBytes, false};
     const QUrl input = QUrl::fromLocalFile(corpusCase.inputPath);
-    QFuture<void> work = QtConcurrent::run([&] {
+    QFuture<void> work = runComputing([&] {
         if (const auto* optimization = std::get_if<ImageOptimization>(&corpusCase.op)) {
             const std::expected<ImageOptimization::Result, JobError> result = optimization->optimize(input, context);
             if (!result)

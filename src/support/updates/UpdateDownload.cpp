@@ -8,6 +8,7 @@
 #include "platform/UserFolders.h"
 #include "platform/linux/FileReveal.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 
@@ -189,7 +190,7 @@ void UpdateChecker::verifyAndSave()
     const AppReleaseManifest manifest = download_->manifest;
     const QString folder = downloadsFolder();
     const QString architecture = configuration_.debianArchitecture;
-    QFuture<SaveOutcome> work = QtConcurrent::run([path, manifest, folder, architecture] {
+    QFuture<SaveOutcome> work = runWaiting([path, manifest, folder, architecture] {
         if (!verifyInstaller(path, manifest.sha256.value_or(QString()), manifest.sizeBytes))
             return SaveOutcome{SaveOutcome::Kind::verificationFailed, {}};
         return saveCopy(path, folder, manifest, architecture);

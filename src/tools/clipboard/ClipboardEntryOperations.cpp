@@ -6,6 +6,7 @@
 #include "platform/PrivateFolder.h"
 #include "screenshot/analysis/ScreenshotAnalyzer.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/clipboard/ClipboardFolders.h"
 #include "tools/clipboard/ClipboardThumbnails.h"
@@ -85,7 +86,7 @@ void ClipboardManager::recognizeText(const ClipboardEntry& entry, bool pasteAfte
         done(std::nullopt);
         return;
     }
-    auto decoded = QtConcurrent::run([data = *bytes]() -> QImage {
+    auto decoded = runComputing([data = *bytes]() -> QImage {
         auto image = decodeBoundedImage(data);
         return image ? *image : QImage();
     });

@@ -9,6 +9,7 @@
 #include "platform/GlobalInputMonitor.h"
 #include "platform/SettingsStore.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
+#include "services/futures/WaitingWork.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
@@ -67,7 +68,7 @@ ScreenDropShelfController::ScreenDropShelfController(Services services, QObject*
         };
     if (!services_.runInBackground)
         services_.runInBackground = [](std::function<void()> prune) {
-            QThreadPool::globalInstance()->start(std::move(prune), QThread::LowPriority);
+            waitingWorkPool()->start(std::move(prune), QThread::LowPriority);
         };
 
     repeatMemory_ = std::make_unique<QuickDropRepeatMemory>(*services_.settings);

@@ -1,6 +1,7 @@
 #include "ui/drops/BrowserImageDownload.h"
 
 #include "imaging/BoundedImageLoader.h"
+#include "services/futures/WaitingWork.h"
 #include "ui/drops/DropStaging.h"
 #include "ui/drops/ImageVocabulary.h"
 
@@ -211,7 +212,7 @@ void BrowserImageDownload::onFinished()
     const std::optional<QString> mimeType = type.isValid() ? std::optional<QString>(type.toString()) : std::nullopt;
     auto* watcher = new QFutureWatcher<std::optional<QUrl>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { finish(watcher->result()); });
-    watcher->setFuture(QtConcurrent::run(writeDownloadedImage, std::exchange(body_, {}), mimeType, url_, suggestedName_));
+    watcher->setFuture(runWaiting(writeDownloadedImage, std::exchange(body_, {}), mimeType, url_, suggestedName_));
     finished_ = true;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/drops/DropMaterializer.h"
 
+#include "services/futures/WaitingWork.h"
 #include "ui/drops/BrowserImageDownload.h"
 #include "ui/drops/DropStaging.h"
 
@@ -74,7 +75,7 @@ void DropMaterializer::runInPool(std::function<std::optional<QUrl>()> work, void
         else
             (this->*next)();
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    watcher->setFuture(runWaiting(std::move(work)));
 }
 
 void DropMaterializer::deliver(const QUrl& file)

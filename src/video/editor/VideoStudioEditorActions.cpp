@@ -4,6 +4,7 @@
 #include "video/editor/VideoStudioEditorView.h"
 
 #include "framework/jobs/JobEngine.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
@@ -303,7 +304,7 @@ void VideoStudioEditorView::onTranscribe()
     setStatusText(localized(BRIMORA_TEXT("Transcribing audio locally…")));
 
     const std::stop_token stop = transcription_.task.get_token();
-    auto running = QtConcurrent::run(
+    auto running = runLong(
         [transcribe = actionServices().transcribe, path = videoPath_, language = captionLanguage_,
          progress = actionRunProgress(&VideoStudioEditorView::transcription_, generation), stop] {
             return transcribe(path, language, progress, stop);
@@ -388,10 +389,10 @@ void VideoStudioEditorView::onExportVideo()
     setStatusText(formatText(localized(BRIMORA_TEXT("Exporting %@…")), {name}));
 
     // Copies as they are now: later edits do not reach this export.
-    auto running = QtConcurrent::run([exportVideo = services.exportVideo, video = videoPath_, camera = cameraPath_,
-                                      metadata = metadata_, project = project_, path,
-                                      progress = actionRunProgress(&VideoStudioEditorView::export_, generation),
-                                      stop = export_.task.get_token()] {
+    auto running = runLong([exportVideo = services.exportVideo, video = videoPath_, camera = cameraPath_,
+                            metadata = metadata_, project = project_, path,
+                            progress = actionRunProgress(&VideoStudioEditorView::export_, generation),
+                            stop = export_.task.get_token()] {
         return exportVideo(video, camera, metadata, project, path, progress, stop);
     });
     thenWhileAlive(running, this,

@@ -136,7 +136,7 @@ std::optional<QString> VideoStudioEditorView::cameraMovie(const QString& videoPa
 void VideoStudioEditorView::startLoad()
 {
     const QString path = videoPath_;
-    QFuture<double> duration = QtConcurrent::run(waitingWorkPool(), [path] {
+    QFuture<double> duration = runWaiting([path] {
         const auto asset = MediaAsset::load(path);
         if (!asset || !asset->duration || !std::isfinite(*asset->duration) || *asset->duration <= 0)
             return 1.0;
@@ -277,7 +277,7 @@ void VideoStudioEditorView::rebuildPreview()
     const double oldTrimStart = lastBuiltTrimStart_;
     const double oldSpeed = lastBuiltPlaybackSpeed_;
     const bool wasPlaying = player_->isPlaying() || isPlaying_;
-    QFuture<std::shared_ptr<Built>> building = QtConcurrent::run(
+    QFuture<std::shared_ptr<Built>> building = runComputing(
         [path = videoPath_, camera = cameraPath_, metadata = metadata_, project = project_,
          stop = rebuildStop_.get_token()] {
             auto built = std::make_shared<Built>();

@@ -1,5 +1,6 @@
 #include "video/engine/EditCompositor.h"
 
+#include "services/futures/WaitingWork.h"
 #include "video/engine/CameraBubble.h"
 #include "video/engine/CursorMotion.h"
 #include "video/engine/OverlayImages.h"
@@ -384,7 +385,7 @@ std::expected<void, EditCompositorError> EditFramePump::renderFrames(const QList
                 return delivered;
             return std::unexpected(EditCompositorError{});
         }
-        pending.push_back({outputTime, QtConcurrent::run([scene = scene_, outputTime, frames = std::move(frames)] {
+        pending.push_back({outputTime, runComputing([scene = scene_, outputTime, frames = std::move(frames)] {
                                return renderEditFrame(*scene, outputTime, *frames.screen, frames.camera);
                            })});
         while (pending.size() >= inFlight) {

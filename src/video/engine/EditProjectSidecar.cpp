@@ -5,6 +5,7 @@
 
 #include "framework/jobs/JobHistoryFile.h"
 #include "platform/FileMoves.h"
+#include "services/futures/WaitingWork.h"
 #include "video/engine/AutoZoomGenerator.h"
 
 #include <QDateTime>
@@ -147,6 +148,6 @@ VideoEditProject VideoEditProject::loadNow(const QString& recordingPath,
 QFuture<VideoEditProject> VideoEditProject::load(const QString& recordingPath,
                                                  std::optional<RecordingMetadata> metadata, double duration)
 {
-    return QtConcurrent::run(
+    return runWaiting(
         [recordingPath, metadata = std::move(metadata), duration] { return loadNow(recordingPath, metadata, duration); });
 }

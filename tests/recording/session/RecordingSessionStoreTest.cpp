@@ -6,6 +6,7 @@
 #include "recording/session/RecordScreenTool.h"
 #include "recording/session/RecordingShortcutSettingsView.h"
 #include "recording/session/RecordingStoreFixture.h"
+#include "services/futures/WaitingWork.h"
 #include "shell/window/SidebarToolRow.h"
 #include "support/HeldPool.h"
 #include "ui/toast/StudioToastView.h"
@@ -243,7 +244,7 @@ TEST_F(RecordingStore, RefreshAppliesOnlyTheLatestScanAndPicksThePreview)
     // The Studio window is hidden: the newest is selected without a player.
     navigation.nav.setMainWindowVisible(false);
     // Both scans still run when the second refresh is asked for.
-    HeldPool pool;
+    HeldPool pool(waitingWorkPool());
     QFuture<void> first = s.refreshLibrary();
     QFuture<void> second = s.refreshLibrary();
     pool.release();

@@ -7,6 +7,7 @@
 #include "screenshot/capture/CaptureToastLayout.h"
 #include "screenshot/capture/CaptureToastPanel.h"
 #include "screenshot/capture/CaptureToastView.h"
+#include "support/BackgroundPools.h"
 #include "support/HeldPool.h"
 #include "support/ViewServices.h"
 #include "ui/controls/LineLimitedLabel.h"
@@ -200,7 +201,7 @@ TEST(CaptureToast, ALargeImageIsThumbnailedAsideAndDroppedWhenANewerToastCame)
     ToastFixture f;
     // Alone, the large one shows once its thumbnail is made.
     {
-        HeldPool pool;
+        HeldPool pool(computingWorkPool());
         f.showImageCard(picture(4000, 3000), {}, {});
         EXPECT_EQ(f.controller.panel(), nullptr);
     }
@@ -213,7 +214,7 @@ TEST(CaptureToast, ALargeImageIsThumbnailedAsideAndDroppedWhenANewerToastCame)
     ASSERT_NE(f.controller.view(), nullptr);
     EXPECT_EQ(f.controller.view()->content().title, QStringLiteral("Small"));
     const QUuid small = f.controller.toastToken();
-    QThreadPool::globalInstance()->waitForDone();
+    waitForBackgroundPools();
     finishTurn();
     finishTurn();
     EXPECT_EQ(f.controller.view()->content().title, QStringLiteral("Small"));

@@ -6,6 +6,7 @@
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "services/purge/MemoryPurgeCenter.h"
+#include "support/BackgroundPools.h"
 #include "support/TempHome.h"
 #include "support/TestTools.h"
 
@@ -86,8 +87,8 @@ protected:
     void TearDown() override
     {
         store.reset();
-        // Work still on the pool must not outlive the fixture's folders.
-        QThreadPool::globalInstance()->waitForDone();
+        // Work still on the pools must not outlive the fixture's folders.
+        waitForBackgroundPools();
     }
 
     ScreenshotStudioStore& makeStore()
@@ -117,11 +118,10 @@ protected:
     // chain here (the reduced copy, the render that waited for it, its result).
     static void settle()
     {
-        QThreadPool* pool = QThreadPool::globalInstance();
         for (int idlePasses = 0; idlePasses < 3;) {
-            pool->waitForDone();
+            waitForBackgroundPools();
             QCoreApplication::processEvents();
-            idlePasses = pool->activeThreadCount() > 0 ? 0 : idlePasses + 1;
+            idlePasses = backgroundPoolsIdle() ? idlePasses + 1 : 0;
         }
     }
 

@@ -7,6 +7,7 @@
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/purge/TimerPurgeScheduler.h"
 #include "shell/settings/SettingsWindow.h"
+#include "support/BackgroundPools.h"
 #include "support/TempHome.h"
 #include "support/TestTools.h"
 
@@ -184,7 +185,7 @@ TEST_F(PurgeCenter, ClosingTheStudioPurgesAfterTheDelayUnlessAWindowComesBack)
             EXPECT_FALSE(nav->isMainWindowVisible()) << c.name;
         }
         clock->advanceTo(5000);
-        QThreadPool::globalInstance()->waitForDone();
+        waitForBackgroundPools();
         EXPECT_EQ(purges, c.expected) << c.name;
         EXPECT_EQ(reliefs, c.reliefs) << c.name;
         EXPECT_EQ(nav->isMainWindowVisible(), c.reopenAt >= 0) << c.name;
@@ -209,7 +210,7 @@ TEST_F(PurgeCenter, AllocatorReliefFollowsAnAggressivePurgeOnAWorkerThread)
     clock->advanceTo(400);
     center->cancelPendingPurges();
     clock->advanceTo(1000);
-    QThreadPool::globalInstance()->waitForDone();
+    waitForBackgroundPools();
     EXPECT_EQ(reliefs, 1);
 }
 

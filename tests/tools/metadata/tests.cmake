@@ -27,4 +27,4 @@ target_link_options(brimora_metadata_byte_tests PRIVATE -fsanitize=address,undef
 target_link_libraries(brimora_metadata_byte_tests PRIVATE Qt6::Core ZLIB::ZLIB GTest::gtest GTest::gtest_main)
 brimora_test_defaults(brimora_metadata_byte_tests)
 gtest_discover_tests(brimora_metadata_byte_tests DISCOVERY_MODE PRE_TEST
-  PROPERTIES ENVIRONMENT "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1")
+  PROPERTIES ENVIRONMENT "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1" TIMEOUT ${BRIMORA_UNIT_TEST_TIMEOUT})

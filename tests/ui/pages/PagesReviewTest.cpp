@@ -3,6 +3,7 @@
 #include "PagesFixture.h"
 #include "services/futures/WaitingWork.h"
 
+#include "support/BackgroundPools.h"
 #include "ui/pages/PageSurface.h"
 #include "ui/pages/TaskHistoryView.h"
 #include "ui/pages/ToolPage.h"
@@ -61,9 +62,7 @@ protected:
         page.resize(1000, 720);
         page.show();
         QCoreApplication::processEvents();
-        waitUntil([] {
-            return QThreadPool::globalInstance()->activeThreadCount() == 0 && waitingWorkPool()->activeThreadCount() == 0;
-        });
+        waitUntil([] { return backgroundPoolsIdle(); });
         QCoreApplication::processEvents();
         const QImage image = page.grab().toImage();
         EXPECT_TRUE(image.save(reviewFolder() + QLatin1Char('/') + name));

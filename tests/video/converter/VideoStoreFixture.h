@@ -2,6 +2,7 @@
 
 #include "ConverterFixture.h"
 
+#include "support/BackgroundPools.h"
 #include "video/converter/store/VideoConverterStore.h"
 
 #include <QThreadPool>
@@ -79,7 +80,7 @@ protected:
     {
         transcriber.answerRest();
         store.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForBackgroundPools();
         ConverterFixture::TearDown();
     }
 

@@ -9,6 +9,7 @@
 #include "framework/jobs/Job.h"
 #include "framework/movie/MovieFixtures.h"
 #include "services/localization/CountText.h"
+#include "support/BackgroundPools.h"
 #include "support/ClipboardText.h"
 #include "support/ReviewPictures.h"
 #include "tools/metadata/VideoMetadataAudit.h"
@@ -174,7 +175,7 @@ TEST_F(VideoSubtitlesOnDesktop, TheTabFollowsTheQueueTheTranscriptionAndItsWarni
     EXPECT_FALSE(store->isTranscribingSubtitles());
     EXPECT_FALSE(shown(tab()->progressRow()));
     gate.open();
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    ASSERT_TRUE(waitForBackgroundPools(10000));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(store->subtitleCues().isEmpty());

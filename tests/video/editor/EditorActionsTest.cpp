@@ -4,6 +4,7 @@
 #include "framework/jobs/JobEngineFixture.h"
 #include "framework/movie/MovieFixtures.h"
 #include "services/purge/ManualPurgeScheduler.h"
+#include "support/BackgroundPools.h"
 #include "ui/controls/StudioButton.h"
 #include "video/editor/PlayheadClock.h"
 #include "video/editor/VideoStudioEditorView.h"
@@ -37,7 +38,7 @@ QByteArray fileBytes(const QString& path)
 // Lets work that the view started finish and its answers arrive.
 void settleWork()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    waitForBackgroundPools();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }

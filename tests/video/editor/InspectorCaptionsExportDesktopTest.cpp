@@ -4,6 +4,7 @@
 // speech saved as SubRip, Vietnamese refused, and an animated GIF export.
 #include "framework/jobs/JobEngineFixture.h"
 #include "framework/movie/MovieFixtures.h"
+#include "support/BackgroundPools.h"
 #include "support/ServedProcess.h"
 #include "support/ViewServices.h"
 #include "support/X11Probe.h"
@@ -75,7 +76,7 @@ protected:
         for (const auto& open : controller.windows())
             if (open)
                 open->close();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForBackgroundPools();
     }
 
     // The editor shown for the recording, its actions recorded in this test's engine.

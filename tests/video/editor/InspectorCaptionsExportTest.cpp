@@ -5,6 +5,7 @@
 #include "screenshot/capture/WallpaperLibrary.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/ManualPurgeScheduler.h"
+#include "support/BackgroundPools.h"
 #include "support/ReviewPictures.h"
 #include "ui/controls/ControlsFixture.h"
 #include "ui/controls/StudioButton.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,6 +50,7 @@ CaptionCue cue(double start, double end, const QString& text) { return CaptionCu
 struct HeldWork {
     std::atomic<bool> entered = false;
     std::atomic<bool> released = false;
+    std::atomic<bool> onQtsPool = false;
     std::mutex lock;
     std::function<void(double)> progress;
     VideoEditProject exported{1.0};
@@ -59,6 +62,7 @@ struct HeldWork {
             const std::scoped_lock held(lock);
             progress = std::move(report);
         }
+        onQtsPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
         entered = true;
         while (!released && !stop.stop_requested())
             QThread::msleep(2);
@@ -114,7 +118,7 @@ protected:
     {
         transcription.released = true;
         exporting.released = true;
-        QThreadPool::globalInstance()->waitForDone();
+        waitForBackgroundPools();
         editor.reset();
         JobEngineFixture::TearDown();
     }
@@ -399,6 +403,35 @@ TEST_F(CaptionsAndExport, TabbingToACueOutOfViewScrollsItIntoTheInspector)
     const QRect shown(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
     EXPECT_TRUE(area->viewport()->rect().contains(shown)) << "field at " << shown.y() << ", view "
                                                           << area->viewport()->height() << " high";
+}
+
+// Qt's image conversion and smooth scaling hand slices of their work to Qt's
+// global pool and wait for them on the calling thread, here the GUI thread.
+// With that pool as small as a two-core machine has it, a transcription and an
+// export running must leave it free, or the window freezes until one ends.
+TEST_F(CaptionsAndExport, TwoLongJobsLeaveQtsPoolToTheWindowsImageWork)
+{
+    QThreadPool& qtPool = *QThreadPool::globalInstance();
+    const int threads = qtPool.maxThreadCount();
+    qtPool.setMaxThreadCount(2);
+    const auto restore = qScopeGuard([&] { qtPool.setMaxThreadCount(threads); });
+    editor->onTranscribe();
+    editor->onExportVideo();
+    ASSERT_TRUE(waitUntil([&] { return transcription.entered && exporting.entered; }));
+    // Said at once, rather than by the conversions below never returning.
+    ASSERT_FALSE(transcription.onQtsPool);
+    ASSERT_FALSE(exporting.onQtsPool);
+
+    QImage large(4000, 3000, QImage::Format_ARGB32);
+    large.fill(QColor(20, 120, 200, 128));
+    const QImage converted = large.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage scaled = large.scaled(1000, 750, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(converted.pixel(3999, 2999), qRgba(10, 60, 100, 128));
+    EXPECT_EQ(scaled.size(), QSize(1000, 750));
+    const QRgb corner = scaled.pixel(999, 749);
+    EXPECT_EQ(qAlpha(corner), 128);
+    EXPECT_NEAR(qBlue(corner), 200, 1);
+    EXPECT_TRUE(editor->isExporting());
 }
 
 // Both tabs at work, in light and dark, for a person to look at

@@ -5,6 +5,7 @@
 #include "framework/jobs/ItemMemoryBudget.h"
 #include "imaging/OrientedImage.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -71,7 +72,7 @@ QFuture<void> RemoveBackgroundView::copyOperation(RemoveBackgroundStore& store, 
                     store.setPreviewError(cutout.error().userFacingMessage());
                 return end();
             }
-            thenWhileAlive(QtConcurrent::run([image = *cutout] { return BackgroundRemoval::pngData(image); }), &store,
+            thenWhileAlive(runComputing([image = *cutout] { return BackgroundRemoval::pngData(image); }), &store,
                            [&store, token, stop, end](const std::optional<QByteArray>& png) {
                                if (!stillCurrent(store, token, stop))
                                    return end();
@@ -135,7 +136,7 @@ QFuture<void> RemoveBackgroundView::saveOperation(RemoveBackgroundStore& store, 
                 return end();
             }
             const QSize size = cutout->size();
-            auto written = QtConcurrent::run([image = *cutout, destination] {
+            auto written = runWaiting([image = *cutout, destination] {
                 return BackgroundRemoval::writePNG(image, destination);
             });
             thenWhileAlive(written, &store,

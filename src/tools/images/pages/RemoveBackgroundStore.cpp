@@ -6,6 +6,7 @@
 #include "imaging/Downscale.h"
 #include "imaging/OrientedImage.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "tools/images/engine/ImageToolErrors.h"
@@ -488,7 +489,7 @@ void RemoveBackgroundStore::startPreviewComputation(quint64 serial, const Previe
     const QString key = cached ? cached->key : source.cacheKey();
     std::shared_ptr<SubjectSegmenter> segmenter =
         services_.segmenter ? services_.segmenter : BackgroundRemoval::sharedSegmenter();
-    QFuture<Outcome> work = QtConcurrent::run([source, cached, removal, segmenter, stop] {
+    QFuture<Outcome> work = runLong([source, cached, removal, segmenter, stop] {
         Outcome outcome;
         outcome.result = computeCutout(source, cached, removal, segmenter.get(), stop);
         if (!*outcome.result && !outcome.result->error().isCancellation())
@@ -606,7 +607,7 @@ RemoveBackgroundStore::fullResolutionCutout(const PreviewSource& source, const S
         if (removal == renderedRemoval_)
             return QtFuture::makeReadyFuture(CutoutResult(cutoutImage_));
         // The preview was made with other settings: the extraction still holds.
-        return QtConcurrent::run([subject = cache_->subject, removal, stop] {
+        return runLong([subject = cache_->subject, removal, stop] {
             return CutoutResult(BackgroundRemoval::render(removal, *subject, stop));
         });
     }
@@ -614,7 +615,7 @@ RemoveBackgroundStore::fullResolutionCutout(const PreviewSource& source, const S
         cache_ && cache_->key == source.cacheKey() ? cache_->sourceMask : nullptr;
     std::shared_ptr<SubjectSegmenter> segmenter =
         services_.segmenter ? services_.segmenter : BackgroundRemoval::sharedSegmenter();
-    return QtConcurrent::run([source, removal, segmenter, mask, stop] {
+    return runLong([source, removal, segmenter, mask, stop] {
         return renderFullResolution(source, removal, segmenter.get(), mask.get(), stop);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/AppNavigation.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -79,7 +80,7 @@ void PDFStudioStore::cancel(std::optional<Task>& task)
 
 void PDFStudioStore::inspect(const QList<QUrl>& urls, std::function<void(const QList<PDFFileInfoResult>&)> apply)
 {
-    thenWhileAlive(QtConcurrent::run([urls] { return loadPDFFileInfos(urls); }), this,
+    thenWhileAlive(runComputing([urls] { return loadPDFFileInfos(urls); }), this,
                    [this, apply = std::move(apply)](const QList<PDFFileInfoResult>& results) {
                        apply(results);
                        Q_EMIT fileInspectionFinished();

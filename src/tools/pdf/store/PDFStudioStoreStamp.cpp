@@ -1,6 +1,7 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "tools/pdf/engine/PDFEngine.h"
 
 #include <QDeadlineTimer>
@@ -49,7 +50,7 @@ void PDFStudioStore::refreshStampPreview(const PDFFileInfo& file, qint64 pageInd
 
 void PDFStudioStore::loadStampPreviewPage(const QUrl& url, qint64 pageIndex, const Task& task)
 {
-    auto render = QtConcurrent::run([url, pageIndex] {
+    auto render = runComputing([url, pageIndex] {
         return PDFEngine::renderPagePreview(url, pageIndex, stampPreviewPixelSize);
     });
     thenWhileAlive(render, this, [this, url, pageIndex, task](const std::optional<RenderedPage>& page) {
@@ -90,7 +91,7 @@ void PDFStudioStore::renderStampPreviewImage(const Task& task)
     const std::optional<QImage> logo = stampLogoImage_.isNull() ? std::nullopt : std::optional(stampLogoImage_);
     const CancelToken token = task.token;
     // Outer absent: cancelled. Changes within the delay draw only once.
-    auto draw = QtConcurrent::run([=]() -> std::optional<std::optional<QImage>> {
+    auto draw = runComputing([=]() -> std::optional<std::optional<QImage>> {
         QDeadlineTimer delay(stampCompositeDelayMs, Qt::PreciseTimer);
         while (!delay.hasExpired())
             QThread::msleep(quint64(std::max<qint64>(1, delay.remainingTime())));
@@ -123,7 +124,7 @@ void PDFStudioStore::reloadStampLogo(const std::optional<QUrl>& url)
 
 void PDFStudioStore::loadStampLogoImage(const QUrl& url, const Task& task)
 {
-    auto decode = QtConcurrent::run([url] { return PDFEngine::loadImage(url, stampLogoPixelSize); });
+    auto decode = runComputing([url] { return PDFEngine::loadImage(url, stampLogoPixelSize); });
     thenWhileAlive(decode, this, [this, url, task](const std::optional<QImage>& logo) {
         if (task.token->load() || stampOptions_.watermarkImageURL != url)
             return;

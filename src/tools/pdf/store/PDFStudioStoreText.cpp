@@ -2,6 +2,7 @@
 
 #include "framework/jobs/JobContext.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/futures/WaitingWork.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -46,7 +47,7 @@ void PDFStudioStore::runTextExtraction(const PDFFileInfo& file, const OutputPoli
 void PDFStudioStore::performTextExtraction(const QUrl& url, const QList<qint64>& pages, PDFOCRMode mode,
                                            PDFOCRLanguage language, const JobContext& context, const Task& task)
 {
-    auto run = QtConcurrent::run(
+    auto run = runLong(
         [url, pages, mode, language, context] { return PDFEngine::extractText(url, pages, mode, language, context); });
     thenWhileAlive(run, this, [this, url, task](const std::expected<PDFOCRResult, JobError>& result) {
         // Whoever stopped the run has set the fields already: a newer run, another file or the purge.

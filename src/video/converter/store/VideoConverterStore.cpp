@@ -1,5 +1,6 @@
 #include "video/converter/store/VideoConverterStore.h"
 
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "video/converter/store/VideoToolModule.h"
@@ -97,7 +98,7 @@ void VideoConverterStore::startSubtitleTranscription()
             Qt::QueuedConnection);
     };
     run.work = thenWhileAlive(
-        QtConcurrent::run([transcribe = transcribe_, path, language, progress = std::move(progress), stop] {
+        runLong([transcribe = transcribe_, path, language, progress = std::move(progress), stop] {
             return transcribe(path, language, progress, stop);
         }),
         this,

@@ -1,5 +1,6 @@
 #include "video/converter/store/VideoConverterStore.h"
 
+#include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 
@@ -48,7 +49,7 @@ void VideoConverterStore::reloadInspection()
     resetSubtitlesForNewFile();
     // The earlier file's inspection stays on show until this one is applied.
     inspectTask_ = true;
-    thenIfNewest(QtConcurrent::run([first] { return inspectVideoFile(first); }), this, inspectRequests_,
+    thenIfNewest(runComputing([first] { return inspectVideoFile(first); }), this, inspectRequests_,
                  [this](const VideoFileInspection& inspection) {
                      inspectTask_ = false;
                      applyInspection(inspection);

@@ -1,6 +1,7 @@
 #include "PDFStoreFixture.h"
 
 #include "../engine/PDFTextFixtures.h"
+#include "support/BackgroundPools.h"
 
 #include <QThreadPool>
 
@@ -39,7 +40,7 @@ TEST_F(PDFStudioStoreText, OnlyTheLastRunShowsAndABadRangeKeepsWhatIsShown)
     store->runTextExtraction(*store->activePDF(), OutputPolicy{});
     store->setOcrRangeText(QStringLiteral("2"));
     ASSERT_TRUE(extracted(*store));
-    QThreadPool::globalInstance()->waitForDone(60000);
+    waitForBackgroundPools(60000);
     QCoreApplication::processEvents();
     EXPECT_EQ(store->extractedText(), QStringLiteral("Page 2"));
     EXPECT_EQ(store->ocrTextChunks(), QStringList{QStringLiteral("Page 2")});
@@ -81,7 +82,7 @@ TEST_F(PDFStudioStoreText, AnotherFileStopsTheRunAndNeverShowsItsText)
     // The first run's end, whenever it comes, changes nothing.
     store->setOcrMode(PDFOCRMode::embeddedOnly);
     ASSERT_TRUE(extracted(*store));
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120000));
+    ASSERT_TRUE(waitForBackgroundPools(120000));
     QCoreApplication::processEvents();
     EXPECT_EQ(store->extractedText(), QStringLiteral("Page 1"));
     EXPECT_FALSE(store->isRunningOCR());
