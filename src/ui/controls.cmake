@@ -4,6 +4,7 @@ list(APPEND UI_SOURCES
   controls/AppIconImage.cpp
   controls/ContinuousRange.cpp
   controls/DashedAreaBorder.cpp
+  controls/KeyboardFocus.cpp
   controls/KeycapBadge.cpp
   controls/PlainTextClipboard.cpp
   controls/QueuedFileChip.cpp
@@ -14,6 +15,7 @@ list(APPEND UI_SOURCES
   controls/RoundedSurface.cpp
   controls/RoundedWindowMask.cpp
   controls/FittedText.cpp
+  controls/StudioAccessibility.cpp
   controls/StudioActionTile.cpp
   controls/StyleSwatchButton.cpp
   controls/StudioButton.cpp

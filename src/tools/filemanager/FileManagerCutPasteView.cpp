@@ -212,6 +212,7 @@ void FileManagerCutPasteView::applyTexts()
 {
     LocalizationCenter& l10n = context_.l10n;
     title_->setText(l10n.localized(BRIMORA_TEXT("Track Cut & Paste (Ctrl+X / Ctrl+V) in the file manager")));
+    switch_->setAccessibleName(title_->text());
     for (const StepTexts& step : steps_) {
         step.title->setText(l10n.localized(step.titleText));
         step.detail->setText(l10n.localized(step.detailText));

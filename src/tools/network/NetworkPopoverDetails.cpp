@@ -387,6 +387,7 @@ void NetworkPopoverDetails::render()
     refreshLabel_->setText(l10n_.localized(QStringLiteral("network.refresh")));
     colorsLabel_->setText(l10n_.localized(QStringLiteral("Colors")));
     idleLabel_->setText(l10n_.localized(QStringLiteral("Hide when idle")));
+    hideWhenIdle_->setAccessibleName(idleLabel_->text());
     for (QLabel* label : {unitLabel_, refreshLabel_, colorsLabel_, idleLabel_})
         setNetworkTextColor(label, secondary);
     unitPicker_->setCurrentIndex(unitPicker_->findData(int(monitor_.unit())));

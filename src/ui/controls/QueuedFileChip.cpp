@@ -1,5 +1,6 @@
 #include "ui/controls/QueuedFileChip.h"
 
+#include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
@@ -64,6 +65,7 @@ QueuedFileChip::QueuedFileChip(QUrl url, const QString& symbol, const ToolTheme&
     name_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     name_->setText(fileName());
     removeButton_ = new RemoveButton(this);
+    removeButton_->setToolTip(localized(QStringLiteral("Remove")));
     row->addWidget(symbol_, 0, Qt::AlignVCenter);
     row->addWidget(name_, 0, Qt::AlignVCenter);
     row->addWidget(removeButton_, 0, Qt::AlignVCenter);

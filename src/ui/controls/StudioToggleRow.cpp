@@ -61,6 +61,7 @@ StudioToggleRow::StudioToggleRow(QString title, std::optional<QString> subtitle,
         row->addWidget(accessory_, 0, Qt::AlignVCenter);
     switch_ = new StudioSwitch(std::move(accent), themeManager_, this);
     switch_->setChecked(isOn);
+    switch_->setAccessibleName(title);
     row->addWidget(switch_, 0, Qt::AlignVCenter);
 
     connect(switch_, &QAbstractButton::toggled, this, &StudioToggleRow::toggled);
@@ -70,7 +71,11 @@ StudioToggleRow::StudioToggleRow(QString title, std::optional<QString> subtitle,
 
 QString StudioToggleRow::title() const { return titleLabel_->text(); }
 
-void StudioToggleRow::setTitle(const QString& title) { titleLabel_->setText(title); }
+void StudioToggleRow::setTitle(const QString& title)
+{
+    titleLabel_->setText(title);
+    switch_->setAccessibleName(title);
+}
 
 void StudioToggleRow::setSubtitle(const std::optional<QString>& subtitle)
 {

@@ -151,6 +151,7 @@ void BatchQuitCard::applyTexts()
 {
     backgroundLabel_->setText(l10n_.localized(QStringLiteral("Background Apps")));
     background_->setAccessibleName(backgroundLabel_->text());
+    background_->setAccessibleName(backgroundLabel_->text());
     confirm_->setText(l10n_.localized(QStringLiteral("Force Quit")));
     cancel_->setText(l10n_.localized(QStringLiteral("Cancel")));
     filter_->setPlaceholderText(l10n_.localized(QStringLiteral("Filter running apps…")));

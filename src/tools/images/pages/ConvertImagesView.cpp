@@ -270,6 +270,8 @@ void ConvertImagesView::applyTexts()
     qualityCaption_->setText(l10n.localized(QStringLiteral("Quality")));
     resizeLabel_->setText(l10n.localized(QStringLiteral("Resize max long edge (px)")));
     stripLabel_->setText(l10n.localized(QStringLiteral("Strip Metadata (EXIF, GPS, AI Prompt, C2PA)")));
+    resizeSwitch_->setAccessibleName(resizeLabel_->text());
+    stripSwitch_->setAccessibleName(stripLabel_->text());
     metadataNote_->setText(l10n.localized(QStringLiteral("Strips Layer 1 embedded metadata (EXIF, GPS, IPTC, XMP, AI "
                                                          "prompts, C2PA). Pixel-level watermarks like SynthID cannot be "
                                                          "removed.")));

@@ -251,6 +251,7 @@ void OptimizeImagesView::applyTexts()
     }
     qualityCaption_->setText(l10n.localized(QStringLiteral("JPEG Quality")));
     metadataLabel_->setText(l10n.localized(QStringLiteral("Strip Metadata (EXIF, GPS, AI Prompt, C2PA)")));
+    metadataSwitch_->setAccessibleName(metadataLabel_->text());
     metadataNote_->setText(l10n.localized(QStringLiteral("Strips Layer 1 embedded metadata (EXIF, GPS, IPTC, XMP, AI "
                                                          "prompts, C2PA). Pixel-level watermarks like SynthID cannot be "
                                                          "removed.")));
