@@ -164,6 +164,12 @@ void VideoStudioEditorView::finishLoad(double duration, std::optional<RecordingM
                        // From here the project on screen is the recording's, so going away may save it.
                        loaded_ = true;
                        projectDidChange(old, project_);
+                       // The inspector opens on the recording's first zoom and first mask.
+                       setSelectedZoomID(project_.zoomSegments.isEmpty()
+                                             ? std::nullopt
+                                             : std::optional(project_.zoomSegments.first().id));
+                       setSelectedMaskID(project_.masks.isEmpty() ? std::nullopt
+                                                                  : std::optional(project_.masks.first().id));
                        loadWaveforms();
                        rebuildPreview();
                        Q_EMIT loadFinished();
