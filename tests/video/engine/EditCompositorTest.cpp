@@ -3,6 +3,7 @@
 #include "video/engine/EditCompositor.h"
 
 #include "framework/movie/MovieFixtures.h"
+#include "video/engine/CompositeCache.h"
 #include "video/engine/SceneArtwork.h"
 
 #include <QColor>
@@ -113,6 +114,57 @@ TEST(EditCompositor, FramesComposedTogetherArriveInOrder)
     });
     EXPECT_TRUE(rendered);
     EXPECT_EQ(delivered, times.first(30)) << "in the order asked, and none after the stop";
+}
+
+TEST(EditCompositor, FramesAreDrawnInTheSharedContextsBuffersAndAKeptFrameStaysIntact)
+{
+    QTemporaryDir dir;
+    const QString movie = tenColours(dir);
+    const auto built = buildEditComposition(movie, std::nullopt, std::nullopt, plainProject(0, 10, 1));
+    ASSERT_TRUE(built);
+    auto pump = EditFramePump::open(*built);
+    ASSERT_TRUE(pump);
+    sharedRenderContext()->clearCaches();
+    QList<double> times;
+    for (int i = 0; i < 40; ++i)
+        times.append(i * 0.25);
+    QImage kept;
+    QImage keptPixels;
+    const auto rendered = (*pump)->renderFrames(times, [&](double outputTime, const QImage& frame) {
+        if (outputTime == 0) {
+            kept = frame;
+            keptPixels = frame.copy();
+        }
+        return true;
+    });
+    ASSERT_TRUE(rendered);
+    EXPECT_GT(sharedRenderContext()->pooledBuffers(), 0) << "delivered frames go back to the context";
+    EXPECT_EQ(kept, keptPixels) << "a frame the receiver kept is never drawn into again";
+    EXPECT_TRUE(near(kept.pixel(32, 18), QColor(kSecondColours[0])));
+    sharedRenderContext()->clearCaches();
+}
+
+TEST(EditCompositor, AFrameThatCannotBeComposedIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString movie = tenColours(dir);
+    auto built = buildEditComposition(movie, std::nullopt, std::nullopt, plainProject(0, 2, 1));
+    ASSERT_TRUE(built);
+    // No canvas to draw on: every composed frame comes out empty.
+    auto scene = std::make_shared<RenderScene>(*built->videoComposition.instructions.front().scene);
+    scene->canvasSize = QSizeF(0, 0);
+    const RenderInstruction::TimeRange range = built->videoComposition.instructions.front().timeRange;
+    built->videoComposition.instructions.clear();
+    built->videoComposition.instructions.emplace_back(range, scene);
+    auto pump = EditFramePump::open(*built);
+    ASSERT_TRUE(pump);
+    int delivered = 0;
+    const auto rendered = (*pump)->renderFrames({0.25, 0.5, 0.75}, [&](double, const QImage&) {
+        ++delivered;
+        return true;
+    });
+    EXPECT_TRUE(rendered) << "not a failure of the run";
+    EXPECT_EQ(delivered, 0);
 }
 
 TEST(EditCompositor, TurnedRecordingIsDrawnUpright)
