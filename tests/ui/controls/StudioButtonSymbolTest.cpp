@@ -5,6 +5,7 @@
 #include "ControlsFixture.h"
 #include "support/ReviewPictures.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/pages/StatusColors.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -232,6 +233,44 @@ TEST(StudioButtonSymbol, TheSymbolLeadsTheTitleInItsColourAndDimsWithIt)
             const double ratio = double(distance(dim, behind)) / std::max(1, distance(on, onBehind));
             EXPECT_NEAR(ratio, 0.45, 0.12) << rgb(on) << " → " << rgb(dim);
         }
+    }
+}
+
+TEST(StudioButtonSymbol, ADestructiveButtonDrawsItsTitleAndSymbolInTheSchemesRed)
+{
+    ControlsFixture f;
+    BundledSymbols bundled;
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(int(scheme));
+        f.setScheme(scheme);
+        StudioButton neutral(QStringLiteral("Delete Mask"), StudioSecondaryButtonStyle{}, f.theme);
+        StudioButton button(QStringLiteral("Delete Mask"), StudioSecondaryButtonStyle{}, f.theme);
+        button.setSymbol(QStringLiteral("trash"));
+        neutral.setSymbol(QStringLiteral("trash"));
+        button.setRole(StudioButton::Role::destructive);
+        const QColor red = StatusColors::red(scheme);
+        EXPECT_EQ(button.foregroundColor(), red);
+        EXPECT_EQ(button.fillColor(), neutral.fillColor()) << "the same neutral surface";
+        EXPECT_EQ(button.strokeColor(), neutral.strokeColor());
+
+        const Shot shot = shoot(button);
+        const QColor fill = shot.image.pixelColor(shot.button.left() + 3, shot.button.center().y());
+        EXPECT_EQ(fill.alpha(), 255);
+        const QList<bool> ink = inkColumns(shot, fill);
+        const int symbolStart = int(ink.indexOf(true));
+        ASSERT_GE(symbolStart, 0);
+        const int symbolEnd = int(ink.indexOf(false, symbolStart));
+        const int titleStart = int(ink.indexOf(true, symbolEnd));
+        ASSERT_GT(titleStart, symbolEnd);
+        for (const QColor& drawn : {strongestInk(shot, fill, symbolStart, symbolEnd),
+                                    strongestInk(shot, fill, titleStart, int(ink.lastIndexOf(true)) + 1)}) {
+            EXPECT_EQ(drawn.alpha(), 255);
+            EXPECT_LE(distance(drawn, red), 60) << rgb(drawn) << " for " << rgb(red);
+        }
+
+        // Shown active, the accent's tint wins as for any button.
+        button.setStyle(StudioSecondaryButtonStyle{true, QColor(255, 149, 0), false});
+        EXPECT_EQ(button.foregroundColor(), QColor(255, 149, 0));
     }
 }
 
