@@ -149,6 +149,22 @@ QColor strongestInk(const Shot& shot, const QColor& fill, int from, int to)
     return best;
 }
 
+// Where the symbol's and the title's runs of ink lie among the ink columns; none without both.
+struct InkRuns {
+    int symbolStart, symbolEnd, titleStart, titleEnd;
+};
+std::optional<InkRuns> inkRuns(const QList<bool>& ink)
+{
+    const int symbolStart = int(ink.indexOf(true));
+    if (symbolStart < 0)
+        return std::nullopt;
+    const int symbolEnd = int(ink.indexOf(false, symbolStart));
+    const int titleStart = symbolEnd < 0 ? -1 : int(ink.indexOf(true, symbolEnd));
+    if (titleStart <= symbolEnd)
+        return std::nullopt;
+    return InkRuns{symbolStart, symbolEnd, titleStart, int(ink.lastIndexOf(true))};
+}
+
 int distance(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
@@ -205,14 +221,11 @@ TEST(StudioButtonSymbol, TheSymbolLeadsTheTitleInItsColourAndDimsWithIt)
         const QColor fill = shot.image.pixelColor(shot.button.left() + 3, shot.button.center().y());
         const QList<bool> ink = inkColumns(shot, fill);
         // Two runs of ink, symbol then title, with the gap between them.
-        const int symbolStart = int(ink.indexOf(true));
-        ASSERT_GE(symbolStart, 0);
-        const int symbolEnd = int(ink.indexOf(false, symbolStart));
-        const int titleStart = int(ink.indexOf(true, symbolEnd));
-        ASSERT_GT(titleStart, symbolEnd);
+        const std::optional<InkRuns> runs = inkRuns(ink);
+        ASSERT_TRUE(runs);
+        const auto [symbolStart, symbolEnd, titleStart, titleEnd] = *runs;
         EXPECT_LE(symbolEnd - symbolStart, metrics.side + 1);
         EXPECT_GE(titleStart - symbolEnd, metrics.spacing - 1);
-        const int titleEnd = int(ink.lastIndexOf(true));
         // Centred as one: the margins either side match.
         EXPECT_NEAR(symbolStart, ink.size() - 1 - titleEnd, 3);
 
@@ -256,14 +269,10 @@ TEST(StudioButtonSymbol, ADestructiveButtonDrawsItsTitleAndSymbolInTheSchemesRed
         const Shot shot = shoot(button);
         const QColor fill = shot.image.pixelColor(shot.button.left() + 3, shot.button.center().y());
         EXPECT_EQ(fill.alpha(), 255);
-        const QList<bool> ink = inkColumns(shot, fill);
-        const int symbolStart = int(ink.indexOf(true));
-        ASSERT_GE(symbolStart, 0);
-        const int symbolEnd = int(ink.indexOf(false, symbolStart));
-        const int titleStart = int(ink.indexOf(true, symbolEnd));
-        ASSERT_GT(titleStart, symbolEnd);
-        for (const QColor& drawn : {strongestInk(shot, fill, symbolStart, symbolEnd),
-                                    strongestInk(shot, fill, titleStart, int(ink.lastIndexOf(true)) + 1)}) {
+        const std::optional<InkRuns> runs = inkRuns(inkColumns(shot, fill));
+        ASSERT_TRUE(runs);
+        for (const QColor& drawn : {strongestInk(shot, fill, runs->symbolStart, runs->symbolEnd),
+                                    strongestInk(shot, fill, runs->titleStart, runs->titleEnd + 1)}) {
             EXPECT_EQ(drawn.alpha(), 255);
             EXPECT_LE(distance(drawn, red), 60) << rgb(drawn) << " for " << rgb(red);
         }

@@ -93,7 +93,9 @@ TEST(EditCompositor, OutputTimesShowTheTrimmedSpedUpRecording)
     }
 }
 
-TEST(EditCompositor, FramesComposedTogetherArriveInOrder)
+// Frames composed side by side come in order, drawn in the shared context's
+// buffers, each handed back for a later frame unless the receiver kept it.
+TEST(EditCompositor, FramesComposedTogetherArriveInOrderInTheSharedContextsBuffers)
 {
     QTemporaryDir dir;
     const QString movie = tenColours(dir);
@@ -102,42 +104,25 @@ TEST(EditCompositor, FramesComposedTogetherArriveInOrder)
     auto together = EditFramePump::open(*built);
     auto alone = EditFramePump::open(*built);
     ASSERT_TRUE(together && alone);
+    sharedRenderContext()->clearCaches();
     QList<double> times;
     for (int i = 0; i < 40; ++i)
         times.append(i * 0.25);
     QList<double> delivered;
+    QImage kept;
+    QImage keptPixels;
     const auto rendered = (*together)->renderFrames(times, [&](double outputTime, const QImage& frame) {
         const auto expected = (*alone)->frame(outputTime);
         EXPECT_TRUE(expected && *expected == frame) << outputTime;
+        if (delivered.isEmpty()) {
+            kept = frame;
+            keptPixels = frame.copy();
+        }
         delivered.append(outputTime);
         return delivered.size() < 30;
     });
     EXPECT_TRUE(rendered);
     EXPECT_EQ(delivered, times.first(30)) << "in the order asked, and none after the stop";
-}
-
-TEST(EditCompositor, FramesAreDrawnInTheSharedContextsBuffersAndAKeptFrameStaysIntact)
-{
-    QTemporaryDir dir;
-    const QString movie = tenColours(dir);
-    const auto built = buildEditComposition(movie, std::nullopt, std::nullopt, plainProject(0, 10, 1));
-    ASSERT_TRUE(built);
-    auto pump = EditFramePump::open(*built);
-    ASSERT_TRUE(pump);
-    sharedRenderContext()->clearCaches();
-    QList<double> times;
-    for (int i = 0; i < 40; ++i)
-        times.append(i * 0.25);
-    QImage kept;
-    QImage keptPixels;
-    const auto rendered = (*pump)->renderFrames(times, [&](double outputTime, const QImage& frame) {
-        if (outputTime == 0) {
-            kept = frame;
-            keptPixels = frame.copy();
-        }
-        return true;
-    });
-    ASSERT_TRUE(rendered);
     EXPECT_GT(sharedRenderContext()->pooledBuffers(), 0) << "delivered frames go back to the context";
     EXPECT_EQ(kept, keptPixels) << "a frame the receiver kept is never drawn into again";
     EXPECT_TRUE(near(kept.pixel(32, 18), QColor(kSecondColours[0])));
