@@ -80,8 +80,10 @@ std::expected<MediaAsset, MovieExportError> loadAsset(const QString& path, bool 
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             track.naturalSize = naturalSize(stream);
             track.preferredTransform = displayTransform(stream);
-            if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
+            if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) {
                 track.nominalFrameRate = av_q2d(stream->avg_frame_rate);
+                track.frameRate = stream->avg_frame_rate;
+            }
             asset.videoTracks.append(track);
         } else {
             asset.audioTracks.append(track);

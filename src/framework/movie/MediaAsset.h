@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTransform>
 
+extern "C" {
+#include <libavutil/rational.h>
+}
+
 #include <expected>
 #include <optional>
 
@@ -22,6 +26,8 @@ struct MediaAsset {
         QTransform preferredTransform;
         // Video: the average frame rate; 0 when unknown.
         double nominalFrameRate = 0.0;
+        // Video: the same rate as the stream gives it (30000/1001 for 29.97); 0/1 when unknown.
+        AVRational frameRate{0, 1};
         // The stream is marked default (or is the only one of its kind).
         bool isEnabled = true;
         // A codec is named, so the samples can be described at all.

@@ -6,6 +6,10 @@
 #include <QList>
 #include <QSize>
 
+extern "C" {
+#include <libavutil/rational.h>
+}
+
 #include <expected>
 #include <functional>
 #include <optional>
@@ -25,7 +29,8 @@ public:
     virtual ~MovieComposition() = default;
 
     virtual QSize renderSize() const = 0;
-    virtual int frameRate() const = 0;
+    // Frames a second, as a fraction so that 29.97 (30000/1001) stays exact.
+    virtual AVRational frameRate() const = 0;
     // Seconds of output.
     virtual double duration() const = 0;
     // None: a movie without sound.

@@ -168,9 +168,10 @@ MovieExportRunEnd runCompositionExport(const MovieExportRequest& request, const 
     MovieComposition& composition = *request.composition;
     const std::optional<MovieEncoding> encoding = movieEncoding(request.preset);
     const double duration = composition.duration();
-    const int fps = composition.frameRate();
-    if (!encoding || fps <= 0 || composition.renderSize().isEmpty())
+    const AVRational rate = composition.frameRate();
+    if (!encoding || rate.num <= 0 || rate.den <= 0 || composition.renderSize().isEmpty())
         return failure(AVERROR(EINVAL));
+    const double fps = av_q2d(rate);
     if (!(duration > 0))
         return {MovieExportStatus::failed, std::nullopt}; // nothing to write
 
@@ -186,7 +187,7 @@ MovieExportRunEnd runCompositionExport(const MovieExportRequest& request, const 
     AVStream* videoOut = avformat_new_stream(rawOutput, nullptr);
     if (!videoOut)
         return failure(AVERROR(ENOMEM));
-    auto video = makeFrameVideoLane(context, videoOut, *encoding, composition.renderSize(), AVRational{fps, 1});
+    auto video = makeFrameVideoLane(context, videoOut, *encoding, composition.renderSize(), rate);
     if (!video)
         return failure(video.error());
 
@@ -212,7 +213,7 @@ MovieExportRunEnd runCompositionExport(const MovieExportRequest& request, const 
     QList<double> times;
     times.reserve(frameCount);
     for (qint64 i = 0; i < frameCount; ++i)
-        times.append(double(i) / fps);
+        times.append(double(i) * rate.den / rate.num);
 
     const qint64 soundEnd = sound ? std::llround(duration * sound->sampleRate) : 0;
     qint64 soundDone = 0;

@@ -7,6 +7,7 @@
 #include "ui/controls/SpinnerSpokes.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/icons/StudioIcons.h"
+#include "ui/pages/StatusColors.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -158,7 +159,18 @@ QColor StudioButton::foregroundColor() const
 {
     if (const auto* primary = primaryStyle())
         return primary->foregroundColor(themeManager_);
-    return secondaryStyle()->textColor(themeManager_, colorScheme(), StudioControlColors::primaryOf(*this));
+    const StudioSecondaryButtonStyle& secondary = *secondaryStyle();
+    if (role_ == Role::destructive && !secondary.isActive)
+        return StatusColors::red(colorScheme());
+    return secondary.textColor(themeManager_, colorScheme(), StudioControlColors::primaryOf(*this));
+}
+
+void StudioButton::setRole(Role role)
+{
+    if (role == role_)
+        return;
+    role_ = role;
+    update();
 }
 
 QColor StudioButton::strokeColor() const

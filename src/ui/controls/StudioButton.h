@@ -48,6 +48,13 @@ public:
     }
     bool fullWidth() const;
 
+    // What pressing does to the user's things. A destructive button of the
+    // secondary style that is not active draws its title and symbol in the red of
+    // its colour scheme, on the same surface as any other.
+    enum class Role { normal, destructive };
+    Role role() const { return role_; }
+    void setRole(Role role);
+
     // A symbol name of StudioIcons; empty for none.
     QString symbol() const { return symbol_; }
     void setSymbol(const QString& symbol);
@@ -92,6 +99,7 @@ private:
 
     std::variant<StudioPrimaryButtonStyle, StudioSecondaryButtonStyle> style_;
     StudioControlSize controlSize_ = StudioControlSize::regular;
+    Role role_ = Role::normal;
     ThemeManager& themeManager_;
     QGraphicsDropShadowEffect* shadow_ = nullptr;
     bool isHovered_ = false;

@@ -129,12 +129,19 @@ QByteArray uprightFilters(const int32_t* matrix)
 UprightVideoComposition makeUprightVideoComposition(const MediaAsset& asset, const MediaAsset::Track& track,
                                                     int renderWidth, int renderHeight, double frameRate)
 {
+    const double rate = std::isfinite(frameRate) ? std::max(frameRate, 1.0) : 1.0;
+    return makeUprightVideoComposition(asset, track, renderWidth, renderHeight,
+                                       AVRational{600, int(std::max(1.0, std::round(600 / rate)))});
+}
+
+UprightVideoComposition makeUprightVideoComposition(const MediaAsset& asset, const MediaAsset::Track& track,
+                                                    int renderWidth, int renderHeight, AVRational frameRate)
+{
     UprightVideoComposition composition;
     composition.path = asset.path;
     composition.streamIndex = track.streamIndex;
     composition.renderSize = QSize(renderWidth, renderHeight);
-    const double rate = std::isfinite(frameRate) ? std::max(frameRate, 1.0) : 1.0;
-    composition.frameDuration = AVRational{int(std::max(1.0, std::round(600 / rate))), 600};
+    composition.frameDuration = av_inv_q(frameRate);
     if (track.timeRange && std::isfinite(track.timeRange->end()) && track.timeRange->end() > 0)
         composition.endSeconds = track.timeRange->end();
     return composition;

@@ -137,7 +137,7 @@ struct UprightVideoComposition {
     QString path;
     int streamIndex = -1;
     QSize renderSize;
-    // 1 / max(frame rate, 1) s on a 1/600 s clock.
+    // 1 / max(frame rate, 1) s on a 1/600 s clock, or exactly the inverse of a rate given as a fraction.
     AVRational frameDuration{20, 600};
     // Where the instruction starts and ends, in the file's seconds: the track's end,
     // else an hour. Frames before the start are dropped; times count from it.
@@ -147,6 +147,9 @@ struct UprightVideoComposition {
 };
 UprightVideoComposition makeUprightVideoComposition(const MediaAsset& asset, const MediaAsset::Track& track,
                                                     int renderWidth, int renderHeight, double frameRate);
+// The same, one frame exactly every 1 / frameRate s (a positive fraction).
+UprightVideoComposition makeUprightVideoComposition(const MediaAsset& asset, const MediaAsset::Track& track,
+                                                    int renderWidth, int renderHeight, AVRational frameRate);
 
 // The filters that stand a picture with this display matrix upright ("transpose=clock"),
 // empty when it already is; matrix may be null.

@@ -54,6 +54,16 @@ QList<MovieMetadataItem> containerMetadataItems(const QString& path)
     return items;
 }
 
+// The movie's own frame rate, exactly (29.97 stays 30000/1001), where it is one
+// a composition runs at; else 30.
+AVRational pictureRate(const MediaAsset::Track& track)
+{
+    const AVRational own = track.frameRate;
+    if (own.num > 0 && own.den > 0 && compositionFrameRate(av_q2d(own)) == av_q2d(own))
+        return own;
+    return AVRational{int(std::lround(compositionFrameRate(track.nominalFrameRate))), 1};
+}
+
 // The movie's picture upright at its own size, one frame every 1/rate s, with
 // the caption of each frame's time drawn in, and its sound mixed to stereo.
 class CaptionBurnInComposition final : public MovieComposition {
@@ -65,7 +75,7 @@ public:
         const QSizeF upright = uprightSize(QSizeF(track.naturalSize), track.preferredTransform);
         const QSize size(std::max(2, int(std::lround(upright.width()))),
                          std::max(2, int(std::lround(upright.height()))));
-        const int rate = int(std::lround(compositionFrameRate(track.nominalFrameRate)));
+        const AVRational rate = pictureRate(track);
         auto made = std::shared_ptr<CaptionBurnInComposition>(new CaptionBurnInComposition);
         made->pictures_ = makeUprightVideoComposition(asset, track, size.width(), size.height(), rate);
         // Turned and paced in the graph; made RGB on the pool.
@@ -86,7 +96,7 @@ public:
     }
 
     QSize renderSize() const override { return pictures_.renderSize; }
-    int frameRate() const override { return rate_; }
+    AVRational frameRate() const override { return rate_; }
     double duration() const override { return duration_; }
     std::optional<MovieCompositionAudio> audioFormat() const override
     {
@@ -102,7 +112,7 @@ public:
         AssetReaderOutput* frames = reader.add(makeVideoCompositionOutput(pictures_));
         if (!reader.startReading())
             return std::unexpected(reader.error().value_or(MovieExportError::notAMovie()));
-        const double half = 0.5 / rate_;
+        const double half = 0.5 / av_q2d(rate_);
         std::optional<SampleBuffer> next = frames->copyNextSampleBuffer();
         std::shared_ptr<const AVFrame> shown;
         // Pictures are made on a small pool, a few ahead, and handed on in order.
@@ -213,7 +223,7 @@ private:
     CaptionBurnInComposition() = default;
 
     UprightVideoComposition pictures_;
-    int rate_ = 30;
+    AVRational rate_{30, 1};
     double duration_ = 1;
     QList<CaptionCue> cues_;
     VideoCaptionStyle style_;

@@ -301,6 +301,7 @@ void buildMusicCard(StudioInspectorPane& pane, QVBoxLayout* page, std::shared_pt
     if (hasTrack) {
         StudioButton* remove = Parts::button(pane, BRIMORA_TEXT("Remove"), StudioControlSize::small, card);
         remove->setObjectName(QStringLiteral("music.remove"));
+        remove->setRole(StudioButton::Role::destructive);
         QObject::connect(remove, &QAbstractButton::clicked, remove, [&pane] {
             pane.editProject([](VideoEditProject& project) { project.audioStyle.extraAudioPath.reset(); });
         });

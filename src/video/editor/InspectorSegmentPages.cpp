@@ -241,6 +241,7 @@ void buildZoomPage(StudioInspectorPane& pane, QVBoxLayout* page)
     auto* deleteRow = new QHBoxLayout;
     StudioButton* remove = Parts::button(pane, BRIMORA_TEXT("Delete Zoom"), StudioControlSize::small, card);
     remove->setObjectName(QStringLiteral("zoom.delete"));
+    remove->setRole(StudioButton::Role::destructive);
     QObject::connect(remove, &QAbstractButton::clicked, &editor, [&editor, id = copy.id] { deleteZoom(editor, id); });
     deleteRow->addWidget(remove);
     deleteRow->addStretch(1);
@@ -339,6 +340,7 @@ void buildMasksPage(StudioInspectorPane& pane, QVBoxLayout* page)
         auto* deleteRow = new QHBoxLayout;
         StudioButton* remove = Parts::button(pane, BRIMORA_TEXT("Delete Mask"), StudioControlSize::small, card);
         remove->setObjectName(QStringLiteral("mask.delete"));
+        remove->setRole(StudioButton::Role::destructive);
         QObject::connect(remove, &QAbstractButton::clicked, &editor,
                          [&editor, id = copy.id] { deleteMask(editor, id); });
         deleteRow->addWidget(remove);

@@ -36,6 +36,10 @@ constexpr double zoomBlockHeight = 18;
 constexpr double maskBlockHeight = 18;
 constexpr double captionBlockHeight = 16;
 constexpr double trimDragDistance = 1;
+// A block keeps its minimum width at the track's very end, so it may reach this far past it;
+// the track area spans that much more than the track, over the panel's padding and the gutter.
+constexpr double blockOverhang = TimelineSegmentBlock::minWidth;
+static_assert(outerPadding + StudioTimelineView::rightGutter >= blockOverhang);
 
 enum TrackIndex { rulerTrack, audioTrack, zoomTrack, masksTrack, captionsTrack };
 
@@ -268,10 +272,11 @@ StudioTimelineView::StudioTimelineView(PlayheadClock& playhead, Bindings binding
     : QWidget(parent), playhead_(playhead), bindings_(std::move(bindings)), themeManager_(themeManager), l10n_(l10n)
 {
     auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(int(outerPadding), int(outerPadding), int(outerPadding), int(outerPadding));
+    root->setContentsMargins(int(outerPadding), int(outerPadding), 0, int(outerPadding));
     root->setSpacing(outerSpacing);
 
     auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, int(blockOverhang), 0);
     header->setSpacing(headerSpacing);
     trimLabel_ = new QLabel(this);
     hintLabel_ = new QLabel(this);
@@ -405,7 +410,7 @@ void StudioTimelineView::refreshHeader()
 
 QWidget& StudioTimelineView::trackArea() const { return *trackArea_; }
 
-double StudioTimelineView::trackWidth() const { return std::max(double(trackArea_->width()), 1.0); }
+double StudioTimelineView::trackWidth() const { return std::max(trackArea_->width() - blockOverhang, 1.0); }
 
 double StudioTimelineView::trackTop(int index) const
 {
@@ -663,5 +668,6 @@ void StudioTimelineView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(roundedRect(rect(), outerCornerRadius), withAlpha(palette().color(QPalette::Base), 0.5));
+    const QRectF panel = QRectF(rect()).adjusted(0, 0, -rightGutter, 0);
+    painter.fillPath(roundedRect(panel, outerCornerRadius), withAlpha(palette().color(QPalette::Base), 0.5));
 }

@@ -43,6 +43,10 @@ public:
     static constexpr double zoomMinLength = 0.25;
     static constexpr double maskMinLength = 0.25;
     static constexpr double captionMinLength = 0.2;
+    // The widget reaches this far right of its drawn panel, so that a block at the
+    // track's end, which keeps its minimum width, is drawn and pressed whole; a
+    // host lines the panel up with its other content by this much.
+    static constexpr int rightGutter = 8;
 
     // The editor state the timeline reads and writes, as the host holds it.
     struct Bindings {

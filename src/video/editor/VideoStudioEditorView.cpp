@@ -56,9 +56,14 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     mainRow->setSpacing(0);
     root->addLayout(mainRow, 1);
     auto* column = new QVBoxLayout;
-    column->setContentsMargins(14, 14, 14, 14);
+    // The timeline's panel lines up with the preview; its gutter lies in the column's margin.
+    column->setContentsMargins(14, 14, 14 - StudioTimelineView::rightGutter, 14);
     column->setSpacing(10);
     mainRow->addLayout(column, 1);
+    auto* aboveTimeline = new QVBoxLayout;
+    aboveTimeline->setContentsMargins(0, 0, StudioTimelineView::rightGutter, 0);
+    aboveTimeline->setSpacing(10);
+    column->addLayout(aboveTimeline, 1);
     mainRow->addWidget(studioDivider(this, QFrame::VLine));
     inspector_ = new StudioInspectorPane(*this, WallpaperLibrary::shared(), ToolTheme::recordScreen(), this);
     inspector_->setFixedWidth(StudioInspectorPane::paneWidth);
@@ -66,7 +71,7 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
 
     preview_ = new PreviewFrameView(this);
     preview_->setCornerRadius(previewCornerRadius);
-    column->addWidget(preview_, 1);
+    aboveTimeline->addWidget(preview_, 1);
 
     auto* clock = new QWidget(this);
     auto* clockRow = new QHBoxLayout(clock);
@@ -84,7 +89,7 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     auto* transport = new StudioFlowLayout(10, 8, StudioFlowLayout::Alignment::leading);
     transport->addWidget(clock);
     addTransportActions(*transport);
-    column->addLayout(transport);
+    aboveTimeline->addLayout(transport);
     timeline_ = StudioTimelineView::attach(*this);
     column->addWidget(timeline_);
 
@@ -159,6 +164,12 @@ void VideoStudioEditorView::finishLoad(double duration, std::optional<RecordingM
                        // From here the project on screen is the recording's, so going away may save it.
                        loaded_ = true;
                        projectDidChange(old, project_);
+                       // The inspector opens on the recording's first zoom and first mask.
+                       setSelectedZoomID(project_.zoomSegments.isEmpty()
+                                             ? std::nullopt
+                                             : std::optional(project_.zoomSegments.first().id));
+                       setSelectedMaskID(project_.masks.isEmpty() ? std::nullopt
+                                                                  : std::optional(project_.masks.first().id));
                        loadWaveforms();
                        rebuildPreview();
                        Q_EMIT loadFinished();

@@ -216,7 +216,8 @@ QImage VideoRenderContext::takeBuffer(QSize size)
 
 void VideoRenderContext::recycle(QImage buffer)
 {
-    if (buffer.isNull() || buffer.format() != QImage::Format_ARGB32_Premultiplied)
+    // A buffer someone still holds would only be copied again by the next frame that draws into it.
+    if (buffer.isNull() || buffer.format() != QImage::Format_ARGB32_Premultiplied || !buffer.isDetached())
         return;
     std::lock_guard hold(lock_);
     const auto sameSize = std::count_if(pool_.cbegin(), pool_.cend(),

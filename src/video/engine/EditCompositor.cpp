@@ -2,6 +2,7 @@
 
 #include "services/futures/WaitingWork.h"
 #include "video/engine/CameraBubble.h"
+#include "video/engine/CompositeCache.h"
 #include "video/engine/CursorMotion.h"
 #include "video/engine/OverlayImages.h"
 #include "video/engine/PixelMixing.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 
 namespace {
@@ -31,14 +33,71 @@ QRectF fromTop(const QRectF& r, double imageHeight)
     return QRectF(r.x(), imageHeight - r.y() - r.height(), r.width(), r.height());
 }
 
+// The buffers one frame draws into, taken from the shared render context and
+// handed back once the frame is composed; the composed canvas itself goes to
+// whoever receives the frame.
+class FrameBuffers {
+public:
+    FrameBuffers() : context_(sharedRenderContext()) {}
+    FrameBuffers(const FrameBuffers&) = delete;
+    FrameBuffers& operator=(const FrameBuffers&) = delete;
+    ~FrameBuffers()
+    {
+        for (QImage& buffer : scratch_)
+            context_->recycle(std::move(buffer));
+    }
+
+    // Contents undefined.
+    QImage take(QSize size) { return context_->takeBuffer(size); }
+    // Given back when the frame is done; the caller must hold no copy of it by then.
+    void giveBack(QImage buffer) { scratch_.append(std::move(buffer)); }
+    // A buffer of the context with the image's pixels.
+    QImage copyOf(const QImage& image)
+    {
+        QImage buffer = take(image.size());
+        if (buffer.isNull() || buffer.bytesPerLine() != image.bytesPerLine())
+            return image.convertToFormat(kPremultiplied).copy();
+        std::memcpy(buffer.bits(), image.constBits(), size_t(image.sizeInBytes()));
+        return buffer;
+    }
+
+private:
+    std::shared_ptr<VideoRenderContext> context_;
+    QList<QImage> scratch_;
+};
+
+bool everyPixelOpaque(const QImage& image)
+{
+    // One AND over all pixels rather than a test each, so the loop vectorizes.
+    quint32 all = 0xffffffff;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            all &= line[x];
+    }
+    return (all >> 24) == 0xff;
+}
+
+// The recording's frame as premultiplied pixels. Opaque pixels are the same
+// premultiplied or not, so an opaque frame (every decoded movie without an alpha
+// plane) is only looked at, not converted. Valid while the frame lives.
+QImage premultipliedView(const QImage& frame)
+{
+    if (frame.format() == kPremultiplied)
+        return frame;
+    if (frame.format() == QImage::Format_RGB32 || (frame.format() == QImage::Format_ARGB32 && everyPixelOpaque(frame)))
+        return QImage(frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine(), kPremultiplied);
+    return frame.convertToFormat(kPremultiplied);
+}
+
 // Crops the frame to the visible window of the zoom and scales it back to the whole frame.
-QImage zoomed(const QImage& frame, const ZoomState& zoom, double width, double height)
+QImage zoomed(FrameBuffers& buffers, const QImage& frame, const ZoomState& zoom, double width, double height)
 {
     const double w = width / zoom.scale;
     const double h = height / zoom.scale;
     const double x = std::min(std::max(width * zoom.focusX - w / 2, 0.0), width - w);
     const double y = std::min(std::max(height * (1 - zoom.focusY) - h / 2, 0.0), height - h);
-    QImage out(frame.size(), kPremultiplied);
+    QImage out = buffers.take(frame.size());
     out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -193,13 +252,16 @@ QList<VideoMaskSegment> activeMasks(const QList<VideoMaskSegment>& masks, double
 }
 
 // The recording scaled into its rectangle, through the rounded-corner mask when there is one.
-QImage placeOnCanvas(const RenderScene& scene, const QImage& frame)
+QImage placeOnCanvas(FrameBuffers& buffers, const RenderScene& scene, const QImage& frame)
 {
     const QSize canvasSize(int(scene.canvasSize.width()), int(scene.canvasSize.height()));
-    QImage canvas = scene.backgroundCI.size() == canvasSize ? scene.backgroundCI.convertToFormat(kPremultiplied)
-                                                            : QImage(canvasSize, kPremultiplied);
-    if (scene.backgroundCI.size() != canvasSize)
+    QImage canvas;
+    if (scene.backgroundCI.size() == canvasSize) {
+        canvas = buffers.copyOf(scene.backgroundCI);
+    } else {
+        canvas = buffers.take(canvasSize);
         canvas.fill(Qt::black);
+    }
     const QRectF& r = scene.videoRectInCanvas;
     // The rectangle is given from the bottom left; the image's rows run from the top.
     const QRectF target = fromTop(r, canvas.height());
@@ -207,7 +269,7 @@ QImage placeOnCanvas(const RenderScene& scene, const QImage& frame)
     const bool masked = scene.screenMaskCI && scene.screenMaskCI->size() == canvasSize;
     QImage layer;
     if (masked) {
-        layer = QImage(canvasSize, kPremultiplied);
+        layer = buffers.take(canvasSize);
         layer.fill(Qt::transparent);
     }
     {
@@ -225,6 +287,7 @@ QImage placeOnCanvas(const RenderScene& scene, const QImage& frame)
         for (int x = 0; x < canvas.width(); ++x)
             out[x] = mixedPixel(top[x], out[x], qAlpha(alpha[x]));
     }
+    buffers.giveBack(std::move(layer));
     return canvas;
 }
 
@@ -241,7 +304,8 @@ QImage renderEditFrame(const RenderScene& scene, double compositionTime, const Q
     const VideoEditProject& project = scene.project;
     const double t = editSourceTime(scene, compositionTime);
 
-    const QImage frame = screenFrame.convertToFormat(kPremultiplied);
+    FrameBuffers buffers;
+    const QImage frame = premultipliedView(screenFrame);
     PlacedImage image = orientedImage(PlacedImage{frame, QRectF(QPointF(0, 0), QSizeF(frame.size()))},
                                       scene.screenPreferredTransform);
     const double width = std::max(image.extent.width(), 1.0);
@@ -255,14 +319,21 @@ QImage renderEditFrame(const RenderScene& scene, double compositionTime, const Q
     const SolvedCursorTrajectory* trajectory = scene.cursorTrajectory ? &*scene.cursorTrajectory : nullptr;
     const ZoomState zoom = zoomState(project.zoomSegments, moves, trajectory, t);
     const bool isZoomed = zoom.scale > kUnzoomed;
-    if (isZoomed)
-        image.image = zoomed(image.image, zoom, width, height);
+    // Drawn into below only when it is a buffer of this frame's own.
+    bool ownsImage = false;
+    if (isZoomed) {
+        image.image = zoomed(buffers, image.image, zoom, width, height);
+        ownsImage = true;
+    }
 
     // Ripples and the pointer after the zoom: their size does not change with it.
     const bool ripples = project.pointerStyle.showClickRipples && scene.metadata;
     const bool pointer = project.pointerStyle.showCustomCursor && scene.cursorTrajectory && scene.cursorSprite;
     if (ripples || pointer) {
-        image.image.detach();
+        if (!ownsImage) {
+            image.image = buffers.copyOf(image.image);
+            ownsImage = true;
+        }
         QPainter painter(&image.image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -272,10 +343,15 @@ QImage renderEditFrame(const RenderScene& scene, double compositionTime, const Q
             drawPointer(painter, scene, t, isZoomed ? zoom : ZoomState{}, width, height);
     }
 
-    QImage canvas = placeOnCanvas(scene, image.image);
+    QImage canvas = placeOnCanvas(buffers, scene, image.image);
+    if (ownsImage)
+        buffers.giveBack(std::move(image.image));
 
-    if (scene.cameraTrackID && project.cameraStyle.isEnabled && cameraFrame && !cameraFrame->isNull())
-        canvas = compositeCameraBubble(*cameraFrame, canvas, scene, t);
+    if (scene.cameraTrackID && project.cameraStyle.isEnabled && cameraFrame && !cameraFrame->isNull()) {
+        QImage bare = std::exchange(canvas, compositeCameraBubble(*cameraFrame, canvas, scene, t));
+        if (bare.constBits() != canvas.constBits())
+            buffers.giveBack(std::move(bare));
+    }
 
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -353,45 +429,37 @@ std::expected<void, EditCompositorError> EditFramePump::renderFrames(const QList
     const size_t inFlight = size_t(std::max(QThread::idealThreadCount(), 2));
     std::deque<Pending> pending;
     bool stopped = false;
+    const std::shared_ptr<VideoRenderContext> context = sharedRenderContext();
     const auto deliverFront = [&] {
-        Pending next = std::move(pending.front());
+        QImage frame = pending.front().frame.takeResult();
+        const double outputTime = pending.front().outputTime;
         pending.pop_front();
-        const QImage frame = next.frame.result();
+        // A frame that could not be composed is left out, as a reader skips one it cannot convert.
         if (frame.isNull())
-            return false;
-        if (!stopped && !deliver(next.outputTime, frame))
+            return;
+        if (!stopped && !deliver(outputTime, frame))
             stopped = true;
-        return true;
+        // Its buffer serves a later frame unless the receiver kept a copy.
+        context->recycle(std::move(frame));
     };
-    // Frames already being drawn finish before their sources go.
-    const auto abandon = [&] {
-        for (Pending& rest : pending)
-            rest.frame.waitForFinished();
-        return std::unexpected(EditCompositorError{});
-    };
-    const auto drain = [&]() -> std::expected<void, EditCompositorError> {
-        while (!pending.empty()) {
-            if (!deliverFront())
-                return abandon();
-        }
-        return {};
+    const auto drain = [&] {
+        while (!pending.empty())
+            deliverFront();
     };
     for (const double outputTime : outputTimes) {
         if (stopped)
             break;
         SourceFrames frames = sourceFrames(outputTime);
         if (!frames.screen) {
-            if (auto delivered = drain(); !delivered)
-                return delivered;
+            drain();
             return std::unexpected(EditCompositorError{});
         }
         pending.push_back({outputTime, runComputing([scene = scene_, outputTime, frames = std::move(frames)] {
                                return renderEditFrame(*scene, outputTime, *frames.screen, frames.camera);
                            })});
-        while (pending.size() >= inFlight) {
-            if (!deliverFront())
-                return abandon();
-        }
+        while (pending.size() >= inFlight)
+            deliverFront();
     }
-    return drain();
+    drain();
+    return {};
 }

@@ -26,7 +26,8 @@ double editSourceTime(const RenderScene& scene, double compositionTime);
 
 // One output frame (premultiplied ARGB32 at the canvas size, rows top first) from
 // the recording's frame and, when the camera track covers that time, the
-// camera's. Missing optional pieces are left out; nothing here fails.
+// camera's. Missing optional pieces are left out; nothing here fails. Drawn in
+// buffers of the shared render context; the result is one of them.
 QImage renderEditFrame(const RenderScene& scene, double compositionTime, const QImage& screenFrame,
                        const std::optional<QImage>& cameraFrame);
 
@@ -49,8 +50,10 @@ public:
 
     // The frames of the output times, decoded here in order and composed several
     // at once on the global thread pool, handed to deliver in the order given.
-    // deliver returns false to stop; a missing frame stops with its error after
-    // the frames before it were delivered.
+    // deliver returns false to stop; a missing recording frame stops with its
+    // error after the frames before it were delivered, and a frame that could not
+    // be composed is left out. A delivered frame's buffer is drawn into again
+    // unless deliver keeps a copy of it.
     using FrameDelivery = std::function<bool(double outputTime, const QImage& frame)>;
     std::expected<void, EditCompositorError> renderFrames(const QList<double>& outputTimes,
                                                           const FrameDelivery& deliver);

@@ -85,7 +85,7 @@ public:
     }
 
     QSize renderSize() const override { return built_.renderSize; }
-    int frameRate() const override { return built_.videoComposition.frameTimescale; }
+    AVRational frameRate() const override { return AVRational{built_.videoComposition.frameTimescale, 1}; }
     double duration() const override { return built_.duration; }
     std::optional<MovieCompositionAudio> audioFormat() const override
     {

@@ -11,6 +11,7 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -109,14 +110,11 @@ std::optional<CursorSprite> drawDefaultPointerArrow(int height)
     image.fill(Qt::transparent);
 
     static constexpr QPointF outline[] = {{0, 0}, {0, 16.8}, {4.1, 12.9}, {7, 18.8}, {9.4, 17.7}, {6.5, 11.8}, {12, 11.6}};
-    QPainterPath arrow;
-    for (const QPointF& point : outline) {
-        const QPointF at(left + point.x() * u, top + point.y() * u);
-        if (arrow.isEmpty())
-            arrow.moveTo(at);
-        else
-            arrow.lineTo(at);
-    }
+    const auto placed = [&](const QPointF& point) { return QPointF(left + point.x() * u, top + point.y() * u); };
+    // One subpath from the tip; a path holding only its move-to still counts as empty.
+    QPainterPath arrow(placed(outline[0]));
+    for (const QPointF& point : std::span(outline).subspan(1))
+        arrow.lineTo(placed(point));
     arrow.closeSubpath();
     arrow.setFillRule(Qt::WindingFill);
 

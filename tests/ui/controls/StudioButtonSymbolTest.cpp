@@ -5,6 +5,7 @@
 #include "ControlsFixture.h"
 #include "support/ReviewPictures.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/pages/StatusColors.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -148,6 +149,22 @@ QColor strongestInk(const Shot& shot, const QColor& fill, int from, int to)
     return best;
 }
 
+// Where the symbol's and the title's runs of ink lie among the ink columns; none without both.
+struct InkRuns {
+    int symbolStart, symbolEnd, titleStart, titleEnd;
+};
+std::optional<InkRuns> inkRuns(const QList<bool>& ink)
+{
+    const int symbolStart = int(ink.indexOf(true));
+    if (symbolStart < 0)
+        return std::nullopt;
+    const int symbolEnd = int(ink.indexOf(false, symbolStart));
+    const int titleStart = symbolEnd < 0 ? -1 : int(ink.indexOf(true, symbolEnd));
+    if (titleStart <= symbolEnd)
+        return std::nullopt;
+    return InkRuns{symbolStart, symbolEnd, titleStart, int(ink.lastIndexOf(true))};
+}
+
 int distance(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
@@ -204,14 +221,11 @@ TEST(StudioButtonSymbol, TheSymbolLeadsTheTitleInItsColourAndDimsWithIt)
         const QColor fill = shot.image.pixelColor(shot.button.left() + 3, shot.button.center().y());
         const QList<bool> ink = inkColumns(shot, fill);
         // Two runs of ink, symbol then title, with the gap between them.
-        const int symbolStart = int(ink.indexOf(true));
-        ASSERT_GE(symbolStart, 0);
-        const int symbolEnd = int(ink.indexOf(false, symbolStart));
-        const int titleStart = int(ink.indexOf(true, symbolEnd));
-        ASSERT_GT(titleStart, symbolEnd);
+        const std::optional<InkRuns> runs = inkRuns(ink);
+        ASSERT_TRUE(runs);
+        const auto [symbolStart, symbolEnd, titleStart, titleEnd] = *runs;
         EXPECT_LE(symbolEnd - symbolStart, metrics.side + 1);
         EXPECT_GE(titleStart - symbolEnd, metrics.spacing - 1);
-        const int titleEnd = int(ink.lastIndexOf(true));
         // Centred as one: the margins either side match.
         EXPECT_NEAR(symbolStart, ink.size() - 1 - titleEnd, 3);
 
@@ -232,6 +246,40 @@ TEST(StudioButtonSymbol, TheSymbolLeadsTheTitleInItsColourAndDimsWithIt)
             const double ratio = double(distance(dim, behind)) / std::max(1, distance(on, onBehind));
             EXPECT_NEAR(ratio, 0.45, 0.12) << rgb(on) << " → " << rgb(dim);
         }
+    }
+}
+
+TEST(StudioButtonSymbol, ADestructiveButtonDrawsItsTitleAndSymbolInTheSchemesRed)
+{
+    ControlsFixture f;
+    BundledSymbols bundled;
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(int(scheme));
+        f.setScheme(scheme);
+        StudioButton neutral(QStringLiteral("Delete Mask"), StudioSecondaryButtonStyle{}, f.theme);
+        StudioButton button(QStringLiteral("Delete Mask"), StudioSecondaryButtonStyle{}, f.theme);
+        button.setSymbol(QStringLiteral("trash"));
+        neutral.setSymbol(QStringLiteral("trash"));
+        button.setRole(StudioButton::Role::destructive);
+        const QColor red = StatusColors::red(scheme);
+        EXPECT_EQ(button.foregroundColor(), red);
+        EXPECT_EQ(button.fillColor(), neutral.fillColor()) << "the same neutral surface";
+        EXPECT_EQ(button.strokeColor(), neutral.strokeColor());
+
+        const Shot shot = shoot(button);
+        const QColor fill = shot.image.pixelColor(shot.button.left() + 3, shot.button.center().y());
+        EXPECT_EQ(fill.alpha(), 255);
+        const std::optional<InkRuns> runs = inkRuns(inkColumns(shot, fill));
+        ASSERT_TRUE(runs);
+        for (const QColor& drawn : {strongestInk(shot, fill, runs->symbolStart, runs->symbolEnd),
+                                    strongestInk(shot, fill, runs->titleStart, runs->titleEnd + 1)}) {
+            EXPECT_EQ(drawn.alpha(), 255);
+            EXPECT_LE(distance(drawn, red), 60) << rgb(drawn) << " for " << rgb(red);
+        }
+
+        // Shown active, the accent's tint wins as for any button.
+        button.setStyle(StudioSecondaryButtonStyle{true, QColor(255, 149, 0), false});
+        EXPECT_EQ(button.foregroundColor(), QColor(255, 149, 0));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -149,6 +150,29 @@ TEST_F(SubtitleRuns, BurnsTheCaptionIntoItsFramesAndLeavesTheOthersAlone)
         }
     }
     EXPECT_LE(worst, 4);
+}
+
+TEST_F(SubtitleRuns, A2997MovieKeepsItsFrameRateAndLength)
+{
+    // 300 frames at 30000/1001: 10.01 s, which 30 fps would make 301 frames.
+    const QString movie = MovieFixtures::makeFromSources(
+        picture(QStringLiteral("ntsc.mp4")),
+        {QStringLiteral("color=c=gray:s=320x180:r=30000/1001"),
+         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=10.01")},
+        {QStringLiteral("-frames:v"), QStringLiteral("300"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+    const QJsonObject source = MovieFixtures::stream(MovieFixtures::probe(movie), QStringLiteral("video"));
+    ASSERT_EQ(source.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("30000/1001"));
+
+    const auto artifact = helloWorld().burnInSubtitles(url(movie), context());
+    ASSERT_TRUE(artifact) << message(artifact.error());
+    const QJsonObject probed = MovieFixtures::probe(artifact->url->toLocalFile());
+    const QJsonObject video = MovieFixtures::stream(probed, QStringLiteral("video"));
+    EXPECT_EQ(video.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("30000/1001"));
+    EXPECT_EQ(video.value(QStringLiteral("avg_frame_rate")).toString(), QStringLiteral("30000/1001"));
+    EXPECT_EQ(video.value(QStringLiteral("nb_frames")).toString(), QStringLiteral("300"));
+    EXPECT_NEAR(video.value(QStringLiteral("duration")).toString().toDouble(), 10.01, 0.01);
+    EXPECT_NEAR(MovieFixtures::duration(probed), MovieFixtures::duration(MovieFixtures::probe(movie)), 0.05);
 }
 
 TEST_F(SubtitleRuns, AQuickTimeCopyWithoutTheLocationSaysWhatWasRemoved)

@@ -278,6 +278,7 @@ TEST_F(CameraAudioPages, AChosenTrackIsStoredByItsAbsolutePathAndRemoveKeepsItsV
     EXPECT_EQ(control<LineLimitedLabel>("music.fileName")->text(), QStringLiteral("Voice Over.wav"));
 
     edit([](VideoEditProject& p) { p.audioStyle.extraAudioVolume = 0.4; });
+    EXPECT_EQ(control<StudioButton>("music.remove")->role(), StudioButton::Role::destructive);
     control<StudioButton>("music.remove")->click();
     EXPECT_EQ(editor->project().audioStyle.extraAudioPath, std::nullopt);
     EXPECT_FALSE(control<InspectorSliderRow>("music.volume"));

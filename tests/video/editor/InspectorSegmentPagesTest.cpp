@@ -260,6 +260,7 @@ TEST_F(SegmentPages, DeletingTheSelectedSegmentSelectsTheFirstAndTheLastLeavesTh
     editor.setInspectorTab(Tab::zoom);
     editor.setSelectedZoomID(c.id);
     QSignalSpy changes(&editor, &VideoStudioEditorView::projectChanged);
+    EXPECT_EQ(control<StudioButton>("zoom.delete")->role(), StudioButton::Role::destructive);
     control<StudioButton>("zoom.delete")->click();
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(editor.project().zoomSegments, (QList<ZoomSegment>{a, b}));
@@ -267,6 +268,7 @@ TEST_F(SegmentPages, DeletingTheSelectedSegmentSelectsTheFirstAndTheLastLeavesTh
 
     editor.setInspectorTab(Tab::masks);
     editor.setSelectedMaskID(m2.id);
+    EXPECT_EQ(control<StudioButton>("mask.delete")->role(), StudioButton::Role::destructive);
     control<StudioButton>("mask.delete")->click();
     EXPECT_EQ(editor.selectedMaskID(), m1.id);
     control<StudioButton>("mask.delete")->click();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -209,8 +210,8 @@ protected:
         bindings.formatClock = &formatClock;
         bindings.onSeekSourceTime = [this](double t) { seeks.append(t); };
         view = std::make_unique<StudioTimelineView>(clock, std::move(bindings), views.theme, views.l10n);
-        // 10 + 72 + 8 + 600 + 10: a 600-point track area.
-        view->resize(700, 220);
+        // 10 + 72 + 8 + 600 + 10 + 8: a 600-point track, the panel's padding and the gutter.
+        view->resize(708, 220);
         view->show();
         QApplication::processEvents();
         ASSERT_EQ(view->trackWidth(), 600);
@@ -276,6 +277,55 @@ TEST_F(TimelineWidget, DraggingABlockMiddleCommitsOnceAtTheRelease)
     EXPECT_EQ(tab, Tab::background) << "a commit leaves the inspector's page";
     EXPECT_FALSE(block->activeDrag());
     EXPECT_EQ(block->geometry().x(), 160);
+}
+
+// The points of a block's middle row, in the timeline's coordinates.
+QList<QPoint> middleRow(const StudioTimelineView& view, const Block& block)
+{
+    QList<QPoint> row;
+    for (int x = 0; x < block.width(); ++x)
+        row.append(block.mapTo(&view, QPoint(x, block.height() / 2)));
+    return row;
+}
+
+TEST_F(TimelineWidget, ABlockAtTheTracksEndIsDrawnAndPressedWhole)
+{
+    project.zoomSegments = {{zoom, 59.9, 60, 2.0}};
+    project.masks.first().start = 59;
+    project.masks.first().end = 59.5;
+    build();
+    Block* end = view->zoomBlocks().first();
+    Block* nearEnd = view->maskBlocks().first();
+    // Both keep their 18-point minimum: 599 … 617 and 590 … 608 on a 600-point track.
+    EXPECT_EQ(end->geometry().x(), 599);
+    EXPECT_EQ(end->width(), 18);
+    EXPECT_EQ(nearEnd->geometry().x(), 590);
+    EXPECT_EQ(nearEnd->width(), 18);
+
+    const QList<QPoint> row = middleRow(*view, *end);
+    const QImage drawn = view->grab().toImage();
+    project.zoomSegments.clear();
+    changed();
+    const QImage bare = view->grab().toImage();
+    const QColor purple = StatusColors::purple(StudioControlColors::colorSchemeOf(*view));
+    for (const QPoint at : row) {
+        const QColor pixel = drawn.pixelColor(at);
+        EXPECT_EQ(pixel.alpha(), 255) << at.x();
+        EXPECT_NE(drawn.pixel(at), bare.pixel(at)) << "column " << at.x() - row.first().x() << " of the block";
+        // Purple at 60 % over the track keeps more blue than green.
+        EXPECT_GT(pixel.blue() - pixel.green(), (purple.blue() - purple.green()) / 3) << at.x();
+    }
+
+    // Its right edge zone, 3 … 8 points past the track's end, takes a real press and drags the end.
+    QWindow* window = view->windowHandle();
+    const QPoint edge = nearEnd->mapTo(view.get(), QPoint(nearEnd->width() - 2, nearEnd->height() / 2));
+    QTest::mousePress(window, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(window, edge + QPoint(3, 0));
+    EXPECT_EQ(nearEnd->activeDrag(), Block::DragKind::right);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, edge + QPoint(3, 0));
+    EXPECT_EQ(projectWrites, 1);
+    EXPECT_NEAR(project.masks.first().start, 59, 1e-9);
+    EXPECT_NEAR(project.masks.first().end, 59.8, 1e-9);
 }
 
 TEST_F(TimelineWidget, ShortMovesAreTapsExceptInTheEdgeZones)

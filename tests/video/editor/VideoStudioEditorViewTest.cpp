@@ -6,6 +6,7 @@
 #include "support/TempHome.h"
 #include "ui/player/PreviewFrameView.h"
 #include "video/editor/PlayheadClock.h"
+#include "video/editor/StudioInspectorPane.h"
 #include "video/editor/VideoStudioEditorView.h"
 
 #include <QFile>
@@ -129,6 +130,33 @@ TEST_F(EditorView, ClosingBeforeTheLoadLeavesTheSidecarAlone)
     // No event is handled between, so no step of the load has come back.
     open(path).reset();
     EXPECT_EQ(fileBytes(VideoEditProject::sidecarPath(path)), before);
+}
+
+TEST_F(EditorView, TheLoadSelectsTheFirstZoomAndTheFirstMask)
+{
+    const QString path = movie(4);
+    VideoEditProject stored(4.0);
+    for (const double start : {2.0, 0.5}) {
+        ZoomSegment zoom;
+        zoom.id = QUuid::createUuid();
+        zoom.start = start;
+        zoom.end = start + 1;
+        stored.zoomSegments.append(zoom);
+    }
+    stored.masks = {VideoStudioEditorView::newMask(VideoMaskSegment::Kind::blur, 1, 3)};
+    stored.save(path);
+
+    auto view = open(path);
+    QSignalSpy selections(view.get(), &VideoStudioEditorView::selectionChanged);
+    ASSERT_TRUE(waitUntil([&] { return view->isLoaded(); }, 20000));
+    EXPECT_EQ(view->selectedZoomID(), stored.zoomSegments[0].id) << "the first in the list, not the earliest";
+    EXPECT_EQ(view->selectedMaskID(), stored.masks[0].id);
+    EXPECT_GE(selections.count(), 1);
+
+    // The Zoom tab shows that segment rather than its hint.
+    view->setInspectorTab(VideoStudioEditorView::InspectorTab::zoom);
+    EXPECT_TRUE(view->inspector().page()->findChild<QWidget*>(QStringLiteral("zoom.card")));
+    EXPECT_FALSE(view->inspector().page()->findChild<QWidget*>(QStringLiteral("segment.hint")));
 }
 
 TEST_F(EditorView, ASpeedChangeKeepsThePlayheadOnTheSameMoment)

@@ -194,6 +194,50 @@ TEST_F(EditCompositionTest, CameraAlignedToTheTrimRange)
     }
 }
 
+TEST_F(EditCompositionTest, EnabledRecordingAudioPlaysAndWithNoneEnabledTheFirstTrack)
+{
+    // Matroska keeps a default flag of 0 on every track; the MOV muxer would enable the first itself.
+    const auto twoTracks = [](const QString& path, const QStringList& dispositions) {
+        QStringList arguments = {QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
+                                 QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("2:a"),
+                                 QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-c:v"),
+                                 QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                                 QStringLiteral("-c:a"), QStringLiteral("aac")};
+        for (int i = 0; i < 2; ++i)
+            arguments << QStringLiteral("-disposition:a:%1").arg(i) << dispositions[i];
+        return MovieFixtures::makeFromSources(path,
+                                              {QStringLiteral("color=c=teal:s=64x36:r=10"),
+                                               QStringLiteral("sine=frequency=440:sample_rate=48000"),
+                                               QStringLiteral("sine=frequency=880:sample_rate=48000")},
+                                              arguments);
+    };
+    struct Case {
+        const char* name;
+        QStringList dispositions;
+        QList<int> playedStreams;
+    };
+    const Case cases[] = {
+        {"none enabled: the first alone", {QStringLiteral("0"), QStringLiteral("0")}, {1}},
+        {"only the second enabled", {QStringLiteral("0"), QStringLiteral("default")}, {2}},
+        {"both enabled", {QStringLiteral("default"), QStringLiteral("default")}, {1, 2}},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        const QString movie = twoTracks(dir->filePath(QStringLiteral("two-tracks-%1.mkv").arg(++made)), c.dispositions);
+        VideoEditProject project(2);
+        const auto built = buildEditComposition(movie, std::nullopt, std::nullopt, project);
+        ASSERT_TRUE(built) << c.name << ": " << built.error().userFacingMessage().toStdString();
+        QList<int> played;
+        for (const EditComposition::Track& track : built->composition.tracks) {
+            if (track.mediaType == EditComposition::MediaType::audio)
+                played.append(track.streamIndex);
+        }
+        EXPECT_EQ(played, c.playedStreams) << c.name;
+        ASSERT_TRUE(built->audioMix) << c.name;
+        EXPECT_EQ(built->audioMix->inputParameters.size(), c.playedStreams.size()) << c.name;
+    }
+}
+
 } // namespace
 
 } // namespace EditCompositionTestFile

@@ -3,6 +3,8 @@
 #include "video/engine/EditCompositor.h"
 
 #include "framework/movie/MovieFixtures.h"
+#include "video/engine/CompositeCache.h"
+#include "video/engine/SceneArtwork.h"
 
 #include <QColor>
 #include <QPainter>
@@ -91,7 +93,9 @@ TEST(EditCompositor, OutputTimesShowTheTrimmedSpedUpRecording)
     }
 }
 
-TEST(EditCompositor, FramesComposedTogetherArriveInOrder)
+// Frames composed side by side come in order, drawn in the shared context's
+// buffers, each handed back for a later frame unless the receiver kept it.
+TEST(EditCompositor, FramesComposedTogetherArriveInOrderInTheSharedContextsBuffers)
 {
     QTemporaryDir dir;
     const QString movie = tenColours(dir);
@@ -100,18 +104,52 @@ TEST(EditCompositor, FramesComposedTogetherArriveInOrder)
     auto together = EditFramePump::open(*built);
     auto alone = EditFramePump::open(*built);
     ASSERT_TRUE(together && alone);
+    sharedRenderContext()->clearCaches();
     QList<double> times;
     for (int i = 0; i < 40; ++i)
         times.append(i * 0.25);
     QList<double> delivered;
+    QImage kept;
+    QImage keptPixels;
     const auto rendered = (*together)->renderFrames(times, [&](double outputTime, const QImage& frame) {
         const auto expected = (*alone)->frame(outputTime);
         EXPECT_TRUE(expected && *expected == frame) << outputTime;
+        if (delivered.isEmpty()) {
+            kept = frame;
+            keptPixels = frame.copy();
+        }
         delivered.append(outputTime);
         return delivered.size() < 30;
     });
     EXPECT_TRUE(rendered);
     EXPECT_EQ(delivered, times.first(30)) << "in the order asked, and none after the stop";
+    EXPECT_GT(sharedRenderContext()->pooledBuffers(), 0) << "delivered frames go back to the context";
+    EXPECT_EQ(kept, keptPixels) << "a frame the receiver kept is never drawn into again";
+    EXPECT_TRUE(near(kept.pixel(32, 18), QColor(kSecondColours[0])));
+    sharedRenderContext()->clearCaches();
+}
+
+TEST(EditCompositor, AFrameThatCannotBeComposedIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString movie = tenColours(dir);
+    auto built = buildEditComposition(movie, std::nullopt, std::nullopt, plainProject(0, 2, 1));
+    ASSERT_TRUE(built);
+    // No canvas to draw on: every composed frame comes out empty.
+    auto scene = std::make_shared<RenderScene>(*built->videoComposition.instructions.front().scene);
+    scene->canvasSize = QSizeF(0, 0);
+    const RenderInstruction::TimeRange range = built->videoComposition.instructions.front().timeRange;
+    built->videoComposition.instructions.clear();
+    built->videoComposition.instructions.emplace_back(range, scene);
+    auto pump = EditFramePump::open(*built);
+    ASSERT_TRUE(pump);
+    int delivered = 0;
+    const auto rendered = (*pump)->renderFrames({0.25, 0.5, 0.75}, [&](double, const QImage&) {
+        ++delivered;
+        return true;
+    });
+    EXPECT_TRUE(rendered) << "not a failure of the run";
+    EXPECT_EQ(delivered, 0);
 }
 
 TEST(EditCompositor, TurnedRecordingIsDrawnUpright)
@@ -325,6 +363,60 @@ TEST(EditCompositorProbes, OldClicksAndThePointerGlowDrawNothing)
     EXPECT_EQ(renderEditFrame(scene, 1.43, source, std::nullopt), bare) << "0.43 s after the click";
     scene.project.pointerStyle.showPointerGlow = true;
     EXPECT_EQ(renderEditFrame(scene, 1.43, source, std::nullopt), bare);
+}
+
+// Opaque and darker than any quadrant colour: the arrow's fill.
+bool isArrowFill(QRgb pixel) { return qAlpha(pixel) == 255 && qGray(pixel) < 40; }
+
+TEST(EditCompositorProbes, DrawnPointerSitsOnThePointerFollowsTheZoomAndShrinksOnAClick)
+{
+    const QImage source = quadrants(kProbeSize);
+    RenderScene scene = plainScene(kProbeSize);
+    scene.project.pointerStyle.showCustomCursor = true;
+    scene.project.pointerStyle.showClickRipples = false;
+    RecordingMetadata metadata;
+    metadata.moves = {RecordedMove{0, 0.3, 0.3}};
+    scene.metadata = metadata;
+    scene.cursorTrajectory = solveCursorTrajectory(metadata.moves, {}, CursorSmoothingPreset::none, false, 10);
+    // At height 57 a unit of the arrow is 3 pixels: 2 units right and 8 down from the tip is inside it.
+    scene.cursorSprite = drawDefaultPointerArrow(57);
+    ASSERT_TRUE(scene.cursorTrajectory && scene.cursorSprite);
+    RenderScene bare = scene;
+    bare.project.pointerStyle.showCustomCursor = false;
+
+    // The tip at (0.3, 0.3) of the 640 × 360 frame: column 192, row 108.
+    const QImage with = renderEditFrame(scene, 2, source, std::nullopt);
+    const QImage without = renderEditFrame(bare, 2, source, std::nullopt);
+    saveForReview(with, QStringLiteral("drawn-pointer.png"));
+    EXPECT_NE(with.pixel(192, 108), without.pixel(192, 108)) << "the tip";
+    EXPECT_TRUE(isArrowFill(with.pixel(198, 132))) << describe(with.pixel(198, 132));
+    EXPECT_EQ(QColor(without.pixel(198, 132)), QColor(Qt::red));
+
+    // Zoomed 2× on the top-left quarter, the same recorded point lies at column 384, row 216.
+    const ZoomSegment zoom{QUuid::createUuid(), 0, 10, 2, 0.25, 0.25, false};
+    scene.project.zoomSegments = {zoom};
+    bare.project.zoomSegments = {zoom};
+    const QImage zoomed = renderEditFrame(scene, 2, source, std::nullopt);
+    const QImage zoomedBare = renderEditFrame(bare, 2, source, std::nullopt);
+    saveForReview(zoomed, QStringLiteral("drawn-pointer-zoomed.png"));
+    EXPECT_NE(zoomed.pixel(384, 216), zoomedBare.pixel(384, 216)) << "the tip follows the zoom";
+    EXPECT_TRUE(isArrowFill(zoomed.pixel(390, 240))) << describe(zoomed.pixel(390, 240));
+    EXPECT_EQ(zoomed.pixel(198, 132), zoomedBare.pixel(198, 132)) << "nothing left where the unzoomed tip was";
+
+    // 0.056 s after a click the pointer is pressed in to 0.86 of its size, about its tip.
+    scene.project.zoomSegments.clear();
+    bare.project.zoomSegments.clear();
+    const auto arrowRows = changedRows(with, without);
+    scene.metadata->clicks = {RecordedClick{2 - 0.056, 0.3, 0.3, 0}};
+    bare.metadata->clicks = scene.metadata->clicks;
+    const auto pressedRows =
+        changedRows(renderEditFrame(scene, 2, source, std::nullopt), renderEditFrame(bare, 2, source, std::nullopt));
+    ASSERT_TRUE(arrowRows && pressedRows);
+    // Its rows above and below the tip (row 108) shrink alike.
+    const double above = 108 - arrowRows->first;
+    const double below = arrowRows->second - 108;
+    EXPECT_NEAR(108 - pressedRows->first, 0.86 * above, 1.5) << above << " rows above the tip";
+    EXPECT_NEAR(pressedRows->second - 108, 0.86 * below, 2.5) << below << " rows below the tip";
 }
 
 } // namespace

@@ -91,11 +91,17 @@ TEST(SceneArtwork, ArrowIsDrawnAtTheHeightAsked)
         EXPECT_EQ(sprite->image.size(), QSize(c.width, c.bitmapHeight)) << c.height;
         EXPECT_EQ(sprite->hotspotInImage, c.hotspot) << c.height;
     }
-    // Dark inside, white rim, transparent far from the outline.
+    // Opaque and dark inside, an opaque white rim, transparent far from the outline.
+    // At height 57 a unit is 3 pixels; the left edge runs straight down from the tip.
     const CursorSprite arrow = *drawDefaultPointerArrow(57);
     const int tipRow = arrow.image.height() - int(arrow.hotspotInImage.y());
     const int tipColumn = int(arrow.hotspotInImage.x());
-    EXPECT_LT(qGray(arrow.image.pixel(tipColumn + 6, tipRow + 24)), 40);
+    const QRgb inside = arrow.image.pixel(tipColumn + 6, tipRow + 24);
+    EXPECT_EQ(qAlpha(inside), 255) << "two units inside the left edge";
+    EXPECT_LT(qGray(inside), 40);
+    const QRgb rim = arrow.image.pixel(tipColumn - 2, tipRow + 24);
+    EXPECT_EQ(qAlpha(rim), 255) << "on the outline's stroke, just outside the fill";
+    EXPECT_GT(qGray(rim), 240);
     EXPECT_EQ(qAlpha(arrow.image.pixel(arrow.image.width() - 1, 0)), 0);
 }
 
