@@ -11,6 +11,7 @@
 #include "platform/x11/X11Session.h"
 #include "services/futures/SettleBackgroundWork.h"
 #include "shell/entry/QuickActionRequest.h"
+#include "ui/controls/AppIconImage.h"
 #include "ui/icons/StudioIcons.h"
 
 #include <QApplication>
@@ -199,6 +200,8 @@ int BrimoraLauncher::main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Brimora"));
     QApplication::setApplicationVersion(QStringLiteral(BRIMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("brimora"));
+    if (const QIcon icon = applicationIcon(); !icon.isNull())
+        QApplication::setWindowIcon(icon);
     QApplication::setQuitOnLastWindowClosed(false);
     // Brimora paints its own light and dark palettes; Fusion draws every role of them
     // the same on every desktop.

@@ -1,5 +1,8 @@
-# The program as a newcomer meets it: its command line beside its manual page.
+# The program as a newcomer meets it: its command line beside its manual page,
+# and the desktop entry and AppStream file as validators read them.
 set(packaging ${CMAKE_CURRENT_LIST_DIR})
 add_test(NAME packaging.CommandLine
   COMMAND ${packaging}/command-line-test $<TARGET_FILE:brimora> ${PROJECT_SOURCE_DIR})
-set_tests_properties(packaging.CommandLine PROPERTIES TIMEOUT 60)
+add_test(NAME packaging.DesktopFiles
+  COMMAND ${packaging}/desktop-files-test ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(packaging.CommandLine packaging.DesktopFiles PROPERTIES TIMEOUT 60)
