@@ -52,7 +52,7 @@ public:
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
         const char name[] = "_NET_WM_PID";
         auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr);
-        pidAtom_ = reply ? reply->atom : XCB_ATOM_NONE;
+        pidAtom_ = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         xcb_flush(c_);
     }

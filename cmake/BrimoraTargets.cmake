@@ -27,7 +27,7 @@ set(BRIMORA_TEST_PCH_HEADERS ${BRIMORA_PCH_HEADERS}
 # tests); a forced include ahead of those would make the compiler drop them.
 function(brimora_test_defaults target)
   cmake_parse_arguments(ARG "PRECOMPILED" "" "" ${ARGN})
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  brimora_warning_options(${target})
   # Test code drives the optimised libraries and does little work of its own:
   # -O1 compiles it a third faster than -O2.
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
@@ -43,11 +43,6 @@ function(brimora_test_defaults target)
   endif()
   if(ARG_PRECOMPILED)
     brimora_unity(${target})
-    # In a batch, fixtures in a source's anonymous namespace are not in the
-    # main file, and gtest's test classes derive from them.
-    if(BRIMORA_UNITY_BUILD)
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
   endif()
 endfunction()
 
@@ -73,10 +68,31 @@ function(brimora_unity target)
   endforeach()
 endfunction()
 
+# Warnings fail the build where CI builds it; elsewhere a newer compiler's new
+# warning stays a warning, so it never stops a user's build.
+if("$ENV{CI}" STREQUAL "true")
+  set(brimora_werror_default ON)
+else()
+  set(brimora_werror_default OFF)
+endif()
+option(BRIMORA_WERROR "Treat compiler warnings as errors (on by default when CI=true)" ${brimora_werror_default})
+function(brimora_warning_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  if(BRIMORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  # In a batch, a source's anonymous namespace is not in the main file, so g++
+  # warns of every class that uses it; the batch is still one translation unit.
+  if(BRIMORA_UNITY_BUILD)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # -pthread everywhere: several system libraries' flags bring it (and its
 # _REENTRANT), and the shared PCH is only taken when that matches.
 function(brimora_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers -pthread)
+  brimora_warning_options(${target})
+  target_compile_options(${target} PRIVATE -pthread)
   # One section per function, so the linker can gather the start-up code.
   if(BRIMORA_STARTUP_ORDER)
     target_compile_options(${target} PRIVATE -ffunction-sections)

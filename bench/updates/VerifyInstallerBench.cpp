@@ -105,8 +105,9 @@ int verifyInstaller(const QStringList& arguments)
     QStringList added = ours;
     added[1] = QStringLiteral("--added");
     const auto addedOutput = peertiming::runPeer(self, added);
-    const std::optional<double> oursAdded =
-        addedOutput ? std::optional(addedOutput->trimmed().toDouble()) : std::nullopt;
+    std::optional<double> oursAdded;
+    if (addedOutput)
+        oursAdded = addedOutput->trimmed().toDouble();
 
     out << "input: 1 GiB file (random bytes), warm page cache; " << runs
         << " rounds, ours and the peer in turns\n";

@@ -24,6 +24,7 @@ BrimoraApp::BrimoraApp(AppNavigation& navigation, QObject* parent) : QObject(par
                                                const QString& symbol, const ToolTheme& theme, double seconds) {
         StudioToastOptions options;
         options.duration = seconds;
+        options.failureLogged = true;
         StudioToastController::shared().show(title, subtitle, symbol, theme, options);
     });
     StudioToastController::shared();

@@ -8,9 +8,11 @@
 #include "app/core/ToolRegistry.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ProcessWatch.h"
+#include "platform/x11/X11Session.h"
 #include "services/futures/SettleBackgroundWork.h"
 #include "services/futures/WaitingWork.h"
 #include "shell/entry/QuickActionRequest.h"
+#include "ui/controls/AppIconImage.h"
 #include "ui/icons/StudioIcons.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -117,6 +120,23 @@ void waitForPreviousInstance()
 
 int BrimoraLauncher::main(int argc, char** argv)
 {
+    const auto options = parseLaunchOptions(rawArguments(argc, argv));
+    if (!options) {
+        std::fprintf(stderr, "brimora: %s\n%s\nTry 'brimora --help' for more information.\n",
+                     qPrintable(options.error()), qPrintable(launchUsageLine()));
+        return 2;
+    }
+    if (options->showHelp) {
+        std::fputs(qPrintable(launchHelpText()), stdout);
+        return 0;
+    }
+    if (options->showVersion) {
+        std::printf("%s\n", qPrintable(launchVersionText()));
+        return 0;
+    }
+
+    // A log for a bug report: when, which area, how bad. QT_MESSAGE_PATTERN still wins.
+    qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{if-category}%{category} %{endif}%{type}: %{message}"));
     waitForPreviousInstance();
 
     const auto paths = InstanceChannel::defaultPaths();
@@ -124,7 +144,7 @@ int BrimoraLauncher::main(int argc, char** argv)
     if (paths) {
         lock = std::make_unique<InstanceLock>(paths->lock);
         if (!lock->tryAcquire()) {
-            const QStringList handOver = forwardableArguments(rawArguments(argc, argv), QDir::currentPath());
+            const QStringList handOver = forwardableArguments(options->request(), QDir::currentPath());
             QElapsedTimer clock;
             clock.start();
             QString lastError;
@@ -161,10 +181,28 @@ int BrimoraLauncher::main(int argc, char** argv)
                      qPrintable(paths.error()));
     }
 
-    QApplication application(argc, argv);
+    // Brimora speaks X11 alone: on a Wayland desktop it runs through its X server.
+    // A platform set in the environment is a developer's choice and is kept.
+    const bool onX11 = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (onX11 || qgetenv("QT_QPA_PLATFORM").startsWith("xcb")) {
+        if (const auto problem = x11SessionProblem()) {
+            std::fprintf(stderr, "brimora: %s\n", qPrintable(*problem));
+            return 1;
+        }
+    }
+    std::vector<char*> qtArguments(argv, argv + argc);
+    static char platformFlag[] = "-platform";
+    static char xcbPlatform[] = "xcb";
+    if (onX11)
+        qtArguments.insert(qtArguments.begin() + std::min<std::ptrdiff_t>(argc, 1), {platformFlag, xcbPlatform});
+    int qtArgumentCount = int(qtArguments.size());
+    qtArguments.push_back(nullptr);
+    QApplication application(qtArgumentCount, qtArguments.data());
     QApplication::setApplicationName(QStringLiteral("Brimora"));
     QApplication::setApplicationVersion(QStringLiteral(BRIMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("brimora"));
+    if (const QIcon icon = applicationIcon(); !icon.isNull())
+        QApplication::setWindowIcon(icon);
     QApplication::setQuitOnLastWindowClosed(false);
     // Brimora paints its own light and dark palettes; Fusion draws every role of them
     // the same on every desktop.
@@ -175,7 +213,7 @@ int BrimoraLauncher::main(int argc, char** argv)
     {
         AppNavigation& navigation = AppNavigation::shared();
         AppLifecyclePreferences& lifecycle = AppLifecyclePreferences::shared();
-        const QStringList launchArguments = QCoreApplication::arguments().mid(1);
+        const QStringList launchArguments = options->request();
         // A start that stays in the tray draws no text; one that shows a window does.
         if (!launchArguments.isEmpty()
             || firstWindowAction(lifecycle.hasCompletedOnboarding(), lifecycle.startMinimizedToMenuBar(), false)

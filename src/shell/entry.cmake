@@ -5,5 +5,6 @@ list(APPEND SHELL_SOURCES
   entry/QuickActionInstaller.cpp
   entry/QuickActionFiles.cpp
   entry/QuickActionRequest.cpp
+  entry/StatusItemArtwork.cpp
   entry/StatusItemImage.cpp
   entry/ThunarCustomActions.cpp)

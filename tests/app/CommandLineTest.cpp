@@ -54,4 +54,38 @@ TEST(CommandLine, HandsOverAbsolutePathsFromTheLaunchingDirectory)
                                       "images.convert", "brimora://route?tool=x", "/home/u/work/--tool"}));
 }
 
+TEST(CommandLine, LaunchOptionsLeaveQtItsOwnAndRefuseTheUnknown)
+{
+    struct Case {
+        QStringList args;
+        QStringList request; // empty with an error
+        bool help = false;
+        bool version = false;
+    };
+    const Case cases[] = {
+        {{"--tool", "pdf", "a.pdf", "--tool", "images.convert", "b.png"}, {"--tool", "images.convert", "a.pdf", "b.png"}},
+        {{"-style", "fusion", "-platform", "xcb", "-session", "s1", "--reverse", "c.png"}, {"c.png"}},
+        {{"--", "-odd name.png", "--tool"}, {"-odd name.png", "--tool"}},
+        {{"brimora://route?tool=images.convert"}, {"brimora://route?tool=images.convert"}},
+        {{"-h"}, {}, true},
+        {{"a.png", "--version"}, {"a.png"}, false, true},
+        {{"--bogus"}, {}},
+        {{"--tool"}, {}},
+        {{"-x", "a.png"}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto options = parseLaunchOptions(c.args);
+        const std::string what = c.args.join(u' ').toStdString();
+        if (c.request.isEmpty() && !c.help) {
+            EXPECT_FALSE(options) << what;
+            continue;
+        }
+        ASSERT_TRUE(options) << what << ": " << options.error().toStdString();
+        EXPECT_EQ(options->request(), c.request) << what;
+        EXPECT_EQ(options->showHelp, c.help) << what;
+        EXPECT_EQ(options->showVersion, c.version) << what;
+    }
+    EXPECT_EQ(parseLaunchOptions({"--bogus"}).error(), QStringLiteral("Unknown option 'bogus'."));
+}
+
 } // namespace CommandLineTestFile

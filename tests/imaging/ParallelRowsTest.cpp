@@ -89,8 +89,9 @@ struct WaitingRows {
         ASSERT_FALSE(stuck) << "a row waited for one that no running thread had";
         for (size_t row = 0; row < times.size(); ++row)
             EXPECT_EQ(times[row], 1) << "row " << row;
-        if (several)
+        if (several) {
             EXPECT_NE(threads[1], threads[0]);
+        }
     }
 
     std::vector<std::atomic_bool> done;

@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         xcb_connection_t* c = x11->connection();
         auto atom = [c](const char* name) {
             xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-            const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             free(reply);
             return value;
         };

@@ -2,6 +2,7 @@
 
 #include "app/core/DockIconPolicy.h"
 #include "framework/StudioLocalizableError.h"
+#include "platform/Logging.h"
 #include "platform/SettingsStore.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -158,7 +159,9 @@ void relaunchApplication()
     const auto started = startReplacementInstance(QCoreApplication::applicationFilePath(), {}, [] {
         QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     });
-    if (!started)
+    if (!started) {
+        qCWarning(lcApp, "Brimora could not restart: %s", qPrintable(started.error()));
         QMessageBox::warning(nullptr, QStringLiteral("Brimora"),
                              formatText(localized(QStringLiteral("Brimora could not restart: %@")), {started.error()}));
+    }
 }

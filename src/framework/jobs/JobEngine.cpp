@@ -3,6 +3,7 @@
 #include "framework/ApplicationDataFolder.h"
 #include "framework/jobs/JobHistoryFile.h"
 #include "framework/jobs/PlacedOutputs.h"
+#include "platform/Logging.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/FileManagerReveal.h"
 #include "services/localization/LocalizationCenter.h"
@@ -28,6 +29,29 @@ class UnexpectedFailure final : public StudioLocalizableError {
 public:
     QString localizedMessage() const override { return localized(QStringLiteral("The task stopped unexpectedly.")); }
 };
+
+// A job's failure is logged in the area of the tool that ran it.
+const QLoggingCategory& toolLog(const QString& toolID)
+{
+    static const std::pair<QLatin1String, const QLoggingCategory& (*)()> areas[] = {
+        {QLatin1String("images.screenshot"), lcCapture},
+        {QLatin1String("video.record-screen"), lcRecording},
+        {QLatin1String("video."), lcVideo},
+        {QLatin1String("images."), lcImages},
+        {QLatin1String("screen."), lcDisplays},
+        {QLatin1String("windows."), lcWindows},
+        {QLatin1String("files.clipboard-manager"), lcClipboard},
+        {QLatin1String("files.finder-cut-paste"), lcFileManager},
+        {QLatin1String("files.free-up-space"), lcDisk},
+        {QLatin1String("files.pdf-studio"), lcPdf},
+        {QLatin1String("files.drop-shelf"), lcDropShelf},
+    };
+    for (const auto& [prefix, category] : areas) {
+        if (toolID.startsWith(prefix))
+            return category();
+    }
+    return lcJobs();
+}
 
 // Work errors never escape the engine, thrown ones included.
 JobEngine::WorkResult runGuarded(const std::function<JobEngine::WorkResult()>& work)
@@ -311,6 +335,8 @@ void JobEngine::fail(Job* job, const JobError& error, bool notifyOnFailure)
     stopObserving(job);
     job->clearTask();
     const QString message = error.userFacingMessage();
+    qCWarning(toolLog(job->toolID()), "%s: \"%s\" failed: %s", qPrintable(job->toolID()), qPrintable(job->title()),
+              qPrintable(message));
     endJob(job, job->state().isRunning() ? Job::State::failed(message) : job->state());
     // Shown also when the user had cancelled the job: the work did fail.
     if (notifyOnFailure)
@@ -391,8 +417,12 @@ void JobEngine::itemDidFinish(const std::shared_ptr<Run>& run, const WorkResult&
     const QUrl input = run->inputs.at(run->index);
     if (result && running)
         run->outputs.append(*result);
-    else if (!result)
-        run->failures.append(Job::ItemFailure{QUuid::createUuid(), run->itemName(input), result.error().userFacingMessage()});
+    else if (!result) {
+        const QString message = result.error().userFacingMessage();
+        qCWarning(toolLog(job->toolID()), "%s: \"%s\" failed for %s: %s", qPrintable(job->toolID()),
+                  qPrintable(job->title()), qPrintable(input.toDisplayString(QUrl::PreferLocalFile)), qPrintable(message));
+        run->failures.append(Job::ItemFailure{QUuid::createUuid(), run->itemName(input), message});
+    }
     if (job->state().isRunning()) {
         const double divisor = double(std::max<qsizetype>(run->inputs.size(), 1));
         job->setOutputs(truncateArtifactTexts(run->outputs));

@@ -1,6 +1,7 @@
 #include "support/bugreport/BugReportManager.h"
 
 #include "imaging/MetadataStripping.h"
+#include "platform/Logging.h"
 
 #include "app/core/AppNavigation.h"
 #include "services/futures/ThenWhileAlive.h"
@@ -175,6 +176,10 @@ QFuture<BugReportManager::SubmitResult> BugReportManager::submit(const BugReport
 
 BugReportManager::SubmitResult BugReportManager::fail(BugReportSubmitError error)
 {
+    // A draft that fails its checks is the form's business; a report that could not be sent is logged.
+    if (error.kind != BugReportSubmitError::Kind::validation)
+        qCWarning(lcSupport, "Bug report not sent: %s%s%s", qPrintable(error.message), error.code.isEmpty() ? "" : " ",
+                  qPrintable(error.code));
     errorMessage_ = error.message;
     setSubmitting(false);
     Q_EMIT outcomeChanged();

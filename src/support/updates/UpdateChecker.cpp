@@ -1,6 +1,7 @@
 #include "support/updates/UpdateChecker.h"
 #include "support/updates/UpdateDownloadState.h"
 
+#include "platform/Logging.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/FileManagerReveal.h"
 #include "services/localization/LocalizationCenter.h"
@@ -176,6 +177,11 @@ void UpdateChecker::finishCheck(bool userInitiated, const QByteArray& body, int 
 
 void UpdateChecker::failCheck(bool userInitiated, const QString& english)
 {
+    // Only a check the user asked for shows its failure; the others are details.
+    if (userInitiated)
+        qCWarning(lcSupport, "Update check failed: %s", qPrintable(english));
+    else
+        qCDebug(lcSupport, "Update check failed: %s", qPrintable(english));
     if (userInitiated)
         setStatus(UpdateStatus::error(l10n_.localized(english)));
     Q_EMIT checkFinished();

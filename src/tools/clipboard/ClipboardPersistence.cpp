@@ -1,5 +1,6 @@
 #include "tools/clipboard/ClipboardManager.h"
 
+#include "platform/Logging.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "tools/clipboard/ClipboardFolders.h"
 #include "tools/clipboard/ClipboardHistoryFile.h"
@@ -97,7 +98,7 @@ void ClipboardManager::persistNow()
     auto write = QtConcurrent::run(&saveQueue_, [this, snapshot, keeping, number, path, blobs] {
         const auto written = ClipboardHistoryFile::write(snapshot, path);
         if (!written)
-            qWarning("Clipboard history not saved: %s", qPrintable(written.error()));
+            qCWarning(lcClipboard, "Clipboard history not saved: %s", qPrintable(written.error()));
         pruneBlobs(keeping | blobsToKeep(number), path, blobs);
     });
     thenWhileAlive(write, this, [this] { Q_EMIT saved(); });

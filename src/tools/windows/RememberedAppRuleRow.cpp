@@ -34,8 +34,6 @@ constexpr double chevronSide = 9;
 
 double fontScale() { return ThemeManager::shared().fontScale(); }
 
-QFont microFont() { return studioFont(StudioTextStyle::micro, fontScale()); }
-
 } // namespace
 
 RuleActionMenuButton::RuleActionMenuButton(const AppWindowRule& rule, ToolTheme theme,

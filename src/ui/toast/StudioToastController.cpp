@@ -1,5 +1,6 @@
 #include "ui/toast/StudioToastController.h"
 
+#include "platform/Logging.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/toast/ApplicationActivation.h"
@@ -46,6 +47,9 @@ StudioToastView* StudioToastController::view() const { return panel_ ? panel_->c
 void StudioToastController::show(const QString& title, const std::optional<QString>& subtitle, const QString& symbol,
                                  const std::optional<ToolTheme>& theme, const StudioToastOptions& options)
 {
+    if (!options.failureLogged && StudioToastRules::showsFailure(symbol))
+        qCWarning(lcUi, "%s%s%s", qPrintable(title), subtitle && !subtitle->isEmpty() ? ": " : "",
+                  qPrintable(subtitle.value_or(QString())));
     const QUuid token = QUuid::createUuid();
     currentToken_ = token;
     isHovering_ = false;

@@ -33,6 +33,8 @@ struct StudioToastOptions {
     QPointer<QScreen> screen;
     std::function<void()> onSecondaryAction;
     std::function<void()> onAction;
+    // A failure toast whose cause was logged where it arose, with more to say.
+    bool failureLogged = false;
 };
 
 // Short confirmations and failures in one small floating panel near the

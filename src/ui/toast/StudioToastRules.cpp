@@ -37,4 +37,13 @@ QRect panelFrame(const std::optional<QRect>& visibleFrame, const QSize& size)
     return {QPoint(x, y), size};
 }
 
+bool showsFailure(const QString& symbol)
+{
+    static const QStringList signs = {QStringLiteral("exclamationmark.triangle"), QStringLiteral("exclamationmark.octagon"),
+                                      QStringLiteral("exclamationmark.circle"), QStringLiteral("xmark.octagon"),
+                                      QStringLiteral("xmark.circle"), QStringLiteral("video.slash"),
+                                      QStringLiteral("pin.slash")};
+    return signs.contains(symbol.endsWith(QLatin1String(".fill")) ? symbol.chopped(5) : symbol);
+}
+
 } // namespace StudioToastRules

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <optional>
 
@@ -30,5 +31,9 @@ int timerMilliseconds(double seconds);
 QSize panelSize(const QSize& fitting);
 // The panel 18 px in from the top-right corner of the visible area (or of 1200 × 800 at the origin).
 QRect panelFrame(const std::optional<QRect>& visibleFrame, const QSize& size);
+
+// Whether a toast with this symbol tells of a failure (a warning sign, a cross,
+// a camera or picture that could not be had): such toasts are logged.
+bool showsFailure(const QString& symbol);
 
 } // namespace StudioToastRules

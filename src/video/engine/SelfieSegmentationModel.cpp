@@ -1,5 +1,7 @@
 #include "video/engine/SelfieSegmentationModel.h"
 
+#include "platform/Logging.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +57,7 @@ SelfieSegmentationModel::Model& SelfieSegmentationModel::model(bool wide)
     chosen.tried = true;
     const QString path = folder + QLatin1Char('/') + chosen.fileName;
     if (!QFileInfo(path).isFile()) {
-        qWarning("Person segmentation model %s is missing (scripts/install-models installs it); "
+        qCWarning(lcVideo, "Person segmentation model %s is missing (scripts/install-models installs it); "
                  "the camera is drawn as a plain bubble",
                  qPrintable(path));
         return chosen;
@@ -65,7 +67,7 @@ SelfieSegmentationModel::Model& SelfieSegmentationModel::model(bool wide)
         if (!net.empty())
             chosen.net = std::move(net);
     } catch (const std::exception& error) {
-        qWarning("Person segmentation model %s could not be read: %s", qPrintable(path), error.what());
+        qCWarning(lcVideo, "Person segmentation model %s could not be read: %s", qPrintable(path), error.what());
     }
     return chosen;
 }
@@ -98,7 +100,7 @@ QImage SelfieSegmentationModel::personMatte(const QImage& cameraFrame)
         }
         return matte;
     } catch (const std::exception& error) {
-        qWarning("Person segmentation failed: %s", error.what());
+        qCWarning(lcVideo, "Person segmentation failed: %s", error.what());
         return {};
     }
 }

@@ -234,8 +234,9 @@ TEST_F(RecordScreenPageOnDesktop, OptionsStartAtTheirLaunchValuesAndOnlyTheDeskt
         EXPECT_EQ(chips(), (QList<bool>{false, true, false}));
         EXPECT_EQ(store->options().countdownSeconds, 3);
         for (const auto& [which, on] : atLaunch) {
-            if (which != Option::hideDesktopIcons)
+            if (which != Option::hideDesktopIcons) {
                 EXPECT_EQ(option(which)->isChecked(), on) << option(which)->text().toStdString();
+            }
         }
     };
     expectLaunchValues();

@@ -16,15 +16,6 @@ namespace TextRecognitionTestFile {
 
 namespace {
 
-const SensitiveFinding* findingOf(const SmartScreenshotAnalysis& analysis, SensitiveFinding::Kind kind)
-{
-    for (const SensitiveFinding& finding : analysis.findings) {
-        if (finding.kind == kind)
-            return &finding;
-    }
-    return nullptr;
-}
-
 // Whether a found box sits on the painted one: inside it widened by `slack`
 // pixels and covering most of it.
 ::testing::AssertionResult coversPart(const QRectF& found, const QRect& painted, QSize size, int slack = 6)

@@ -115,8 +115,9 @@ TEST(StudioKeyCommands, KeysByPageState)
     for (const Case& c : cases) {
         const StudioKeyAction action = studioKeyAction(c.key, c.state.make());
         EXPECT_EQ(action.command, c.expected) << c.what;
-        if (c.expected == Command::selectTool)
+        if (c.expected == Command::selectTool) {
             EXPECT_EQ(action.tool, c.tool) << c.what;
+        }
         EXPECT_EQ(action.consumes(), c.expected != Command::pass) << c.what;
     }
 }

@@ -1,7 +1,11 @@
 # Quick actions and the tray icon image.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   shell/entry/QuickActionInstallerTest.cpp
-  shell/entry/StatusItemImageTest.cpp)
+  shell/entry/StatusItemImageTest.cpp
+  shell/entry/ApplicationIconTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   shell/entry/QuickActionsOnDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES QuickActionsOnDesktop)
+# The icon tests read the icon from the sources.
+set_source_files_properties(shell/entry/ApplicationIconTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "BRIMORA_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")

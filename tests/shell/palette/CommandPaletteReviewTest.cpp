@@ -42,8 +42,9 @@ TEST(CommandPaletteReview, BackdropDarkensTheWindowAndTheCardStandsOutInBothSche
         // The card is lighter than the dimmed window in dark, and near white in light.
         const QColor cardFill = full.pixelColor(card.left() + 4, card.center().y());
         EXPECT_GT(cardFill.lightness(), dimmed.lightness() + 10);
-        if (!dark)
+        if (!dark) {
             EXPECT_GT(cardFill.lightness(), 230);
+        }
         EXPECT_LT(f.palette->cardGeometry().height(), card.height()) << "fewer rows, smaller card";
     }
 }

@@ -129,8 +129,9 @@ TEST_F(StudioShellOnDesktop, ThePaletteOutlivesAShortAbsenceButNotALongOne)
     QElapsedTimer away;
     bool staged = false;
     for (int attempt = 0; attempt < 4 && !staged; ++attempt) {
-        if (census()[QStringLiteral("palettes")].toInt() != 1)
+        if (census()[QStringLiteral("palettes")].toInt() != 1) {
             ASSERT_TRUE(openPalette());
+        }
         const int builds = census()[QStringLiteral("pageBuilds")].toInt();
         away.start();
         ASSERT_TRUE(close(studioWindow(app)));

@@ -48,8 +48,9 @@ TEST(DisplaySoftwareDimmer, AlphaFromBrightness)
     for (const auto& [brightness, alpha] : cases) {
         const auto got = DisplaySoftwareDimmer::dimmingAlpha(brightness);
         ASSERT_EQ(got.has_value(), alpha.has_value()) << brightness;
-        if (alpha)
+        if (alpha) {
             EXPECT_NEAR(*got, *alpha, 1e-9) << brightness;
+        }
     }
 }
 

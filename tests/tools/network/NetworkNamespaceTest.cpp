@@ -190,8 +190,9 @@ TEST_F(NetworkNamespace, ChangesToTheRouteAndTheLinkShowInTheNextPass)
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(ipHere(step.command));
-        if (step.command.endsWith(QLatin1String(" up")))
+        if (step.command.endsWith(QLatin1String(" up"))) {
             ASSERT_NO_FATAL_FAILURE(waitForCarrier());
+        }
         const QJsonObject after = sample();
         EXPECT_EQ(after.value(QStringLiteral("online")).toBool(), step.online) << step.command.toStdString();
         EXPECT_EQ(after.value(QStringLiteral("gatewayIP")).toString(), step.gateway) << step.command.toStdString();

@@ -186,8 +186,9 @@ TEST_F(VideoSubtitlesOnDesktop, TheTabFollowsTheQueueTheTranscriptionAndItsWarni
              {QStringLiteral("No speech detected in this file."), true}, {QString(), false}, {std::nullopt, false}}) {
         store->setSubtitleError(error);
         EXPECT_EQ(shown(tab()->warningRow()), warns);
-        if (warns)
+        if (warns) {
             EXPECT_EQ(tab()->warningText()->text(), *error);
+        }
     }
 
     // Two files: the format group and the batch button; cues stay out of sight.

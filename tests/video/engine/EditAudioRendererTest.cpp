@@ -163,8 +163,9 @@ TEST_F(EditAudioRendererTest, TracksAreHeardWhereTheEditPlacesThem)
                 } else {
                     EXPECT_LT(m.rms, 0.003) << where;
                 }
-                if (w.hz > 0)
+                if (w.hz > 0) {
                     EXPECT_NEAR(m.hz, w.hz, w.hz * 0.05) << where;
+                }
             }
         }
     }
