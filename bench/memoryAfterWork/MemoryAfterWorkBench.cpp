@@ -339,7 +339,7 @@ QList<Scenario> scenarios()
              QFile::copy(f.movie, library + QStringLiteral("/Recording-2026-01-01-120000.mov"));
              return QStringList{QStringLiteral("--tool"), QStringLiteral("video.record-screen")};
          },
-         [](Session& s) { return s.press(QStringLiteral("Edit")); }, 1},
+         [](Session& s) { return s.press(QStringLiteral("Edit")); }, 0.2},
     };
 }
 
@@ -361,6 +361,18 @@ std::optional<Figures> measure(const QString& binary, const QString& heaptrackDi
         return std::nullopt;
     waitFor([] { return false; }, kAfterCloseMs);
     figures.after = pssOf(session.pid());
+    // BRIMORA_BENCH_SMAPS names a folder for the program's map after the purge, to read what is held where.
+    if (const QString keep = qEnvironmentVariable("BRIMORA_BENCH_SMAPS"); !keep.isEmpty()) {
+        QFile maps(QStringLiteral("/proc/%1/smaps").arg(session.pid()));
+        QFile copy(keep + QLatin1Char('/') + scenario.name + QStringLiteral(".smaps"));
+        if (maps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(maps.readAll());
+    }
+    if (const int hold = qEnvironmentVariableIntValue("BRIMORA_BENCH_HOLD"); hold > 0) {
+        err << "memoryAfterWork: holding pid " << session.pid() << " for " << hold << " s\n";
+        err.flush();
+        waitFor([] { return false; }, hold * 1000);
+    }
     return figures;
 }
 
