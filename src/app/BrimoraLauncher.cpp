@@ -6,7 +6,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "app/core/AppNavigation.h"
 #include "app/core/ToolRegistry.h"
-#include "platform/linux/AllocatorThresholds.h"
+#include "platform/linux/AllocatorTuning.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ProcessWatch.h"
 #include "services/futures/SettleBackgroundWork.h"
@@ -117,7 +117,7 @@ void waitForPreviousInstance()
 
 int BrimoraLauncher::main(int argc, char** argv)
 {
-    fixAllocatorThresholds();
+    tuneAllocator();
     waitForPreviousInstance();
 
     const auto paths = InstanceChannel::defaultPaths();

@@ -3,4 +3,4 @@ list(APPEND PLATFORM_SOURCES
   linux/MemoryPressureLevel.cpp
   linux/MemoryPressureMonitor.cpp
   linux/RelocationTable.cpp
-  linux/AllocatorThresholds.cpp)
+  linux/AllocatorTuning.cpp)

@@ -11,6 +11,11 @@
 // mappings of their own and let an arena give its free top back as it frees.
 inline constexpr std::size_t allocatorMappingThreshold = std::size_t(1) << 20;
 inline constexpr std::size_t allocatorTrimThreshold = std::size_t(512) << 10;
+// Each arena still keeps what it cannot trim (up to the trim threshold at its
+// top, its free chunks between live ones), and glibc makes one for nearly every
+// thread that allocates (up to eight per core: some forty after the editor and
+// an export). Eight keep the pools' threads apart without that many leftovers.
+inline constexpr int allocatorArenas = 8;
 
-// Sets both, once, before the program starts its threads; true when glibc took them.
-bool fixAllocatorThresholds();
+// Sets the three, once, before the program starts its threads; true when glibc took them.
+bool tuneAllocator();

@@ -1,16 +1,20 @@
-#include "platform/linux/AllocatorThresholds.h"
+#include "platform/linux/AllocatorTuning.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <vector>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
-namespace AllocatorThresholdsTestFile {
+namespace AllocatorTuningTestFile {
 
 namespace {
 
@@ -27,13 +31,28 @@ qint64 anonymousKiB()
     return -1;
 }
 
+// The arenas glibc has made so far, from its own report.
+int arenaCount()
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* report = open_memstream(&text, &size);
+    if (!report)
+        return -1;
+    malloc_info(0, report);
+    std::fclose(report);
+    const QByteArray xml(text, qsizetype(size));
+    std::free(text);
+    return int(xml.count("<heap nr="));
+}
+
 } // namespace
 
 // A pool thread that once held a large picture and then a few megabytes in
 // smaller blocks: once it has freed them, they are no longer resident.
-TEST(AllocatorThresholds, AThreadsArenaGivesBackWhatItFreesAfterALargeBlock)
+TEST(AllocatorTuning, AThreadsArenaGivesBackWhatItFreesAfterALargeBlock)
 {
-    ASSERT_TRUE(fixAllocatorThresholds());
+    ASSERT_TRUE(tuneAllocator());
     qint64 kept = -1;
     std::thread worker([&] {
         constexpr std::size_t picture = std::size_t(16) << 20;
@@ -55,4 +74,32 @@ TEST(AllocatorThresholds, AThreadsArenaGivesBackWhatItFreesAfterALargeBlock)
     EXPECT_LT(kept, qint64(allocatorTrimThreshold / 1024) + 1024) << "KiB still resident after the thread freed them";
 }
 
-} // namespace AllocatorThresholdsTestFile
+// Twenty threads allocating at once, as the pools and a decoder's threads do,
+// share a few arenas instead of taking one each.
+TEST(AllocatorTuning, ThreadsShareAFewArenas)
+{
+    ASSERT_TRUE(tuneAllocator());
+    constexpr int threads = 20;
+    std::atomic<int> holding{0};
+    std::atomic<bool> release{false};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back([&] {
+            const std::unique_ptr<char[]> block(new char[4096]);
+            block[0] = 1;
+            ++holding;
+            while (!release)
+                std::this_thread::yield();
+        });
+    }
+    while (holding < threads)
+        std::this_thread::yield();
+    const int arenas = arenaCount();
+    release = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_GT(arenas, 0);
+    EXPECT_LE(arenas, allocatorArenas);
+}
+
+} // namespace AllocatorTuningTestFile
