@@ -21,6 +21,8 @@
 namespace {
 
 std::atomic<int> liveEngines{0};
+// Whether the library was ever used, so a purge never loads it just to clear it.
+std::atomic<bool> libraryUsed{false};
 // "debug_file" is one of the library's process-wide parameters: the first engine
 // to load sets it for all, so no later start writes it while others read it.
 std::mutex engineStart;
@@ -44,6 +46,7 @@ public:
     explicit Engine(const TextEngineSettings& settings) : settings_(settings)
     {
         ++liveEngines;
+        libraryUsed = true;
         const QByteArray path = QFile::encodeName(settings.dataPath);
         const QByteArray languages = settings.languages.toUtf8();
         keepLibraryToThisThread();
@@ -257,4 +260,10 @@ int liveTextEngineCount()
     return liveEngines.load();
 }
 
-void releaseIdleTextEngines() { idleEngines().clear(); }
+void releaseIdleTextEngines()
+{
+    idleEngines().clear();
+    // The dictionaries outlive the engines in the library's own cache; those no engine uses go too.
+    if (libraryUsed)
+        tesseract::TessBaseAPI::ClearPersistentCache();
+}
