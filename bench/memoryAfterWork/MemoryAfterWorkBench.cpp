@@ -13,6 +13,9 @@
 // With --heaptrack each run goes under heaptrack and the program is killed
 // after the purge, so what it still held then is what heaptrack_print lists
 // as leaked (the figures of such a run include heaptrack's own).
+// BRIMORA_BENCH_SMAPS=DIR keeps each program's smaps after the purge, and
+// BRIMORA_BENCH_HOLD=S keeps the program running S seconds more (its pid is
+// printed) for a look with gdb or pmap.
 #include "BenchRegistry.h"
 #include "ProcessMemory.h"
 #include "Waiting.h"
