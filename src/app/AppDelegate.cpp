@@ -7,7 +7,9 @@
 #include "app/core/MainWindows.h"
 #include "app/core/ToolRegistry.h"
 #include "framework/ApplicationDataFolder.h"
+#include "imaging/TextRecognitionEngine.h"
 #include "menubar/BatteryMonitorController.h"
+#include "screenshot/analysis/CascadeFaceDetector.h"
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -109,6 +111,14 @@ void AppDelegate::startServices()
     connect(&BugReportManager::shared(), &BugReportManager::showReportModalChanged, &navigation_,
             &AppNavigation::modalFlagDidChange);
     diagnostics_.subscribe();
+    // The engines several tools share sit below the purge center: the
+    // recognizers and classifiers no work holds go with the Studio.
+    purgeCenter_.setHandler(QStringLiteral("idleRecognitionEngines"), [](const PurgeLevel& level) {
+        if (!level.isAggressive())
+            return;
+        releaseIdleTextEngines();
+        CascadeFaceDetector::releaseIdle();
+    });
     purgeCenter_.start();
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/ToolRegistry.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ProcessWatch.h"
+#include "platform/linux/AllocatorTuning.h"
 #include "platform/x11/X11Session.h"
 #include "services/futures/SettleBackgroundWork.h"
 #include "services/futures/WaitingWork.h"
@@ -120,6 +121,7 @@ void waitForPreviousInstance()
 
 int BrimoraLauncher::main(int argc, char** argv)
 {
+    tuneAllocator();
     const auto options = parseLaunchOptions(rawArguments(argc, argv));
     if (!options) {
         std::fprintf(stderr, "brimora: %s\n%s\nTry 'brimora --help' for more information.\n",

@@ -1,5 +1,6 @@
 #include "imaging/TextRecognitionEngine.h"
 
+#include "imaging/IdleInstances.h"
 #include "imaging/OpaqueGrey.h"
 
 #include <QCoreApplication>
@@ -20,26 +21,35 @@
 namespace {
 
 std::atomic<int> liveEngines{0};
+// Whether the library was ever used, so a purge never loads it just to clear it.
+std::atomic<bool> libraryUsed{false};
 // "debug_file" is one of the library's process-wide parameters: the first engine
 // to load sets it for all, so no later start writes it while others read it.
 std::mutex engineStart;
 bool debugFileSet = false; // guarded by engineStart
 
-// One loaded recognizer; lives in a thread_local holder of the thread that uses it.
+// Analyses run side by side, one engine per thread; the library's own
+// threads on top of that only cost time. Its regions ask for their thread
+// count outright, so only inactive regions keep it to the calling thread: a
+// team's workers spin between the network's many small regions, and on a busy
+// machine a page then takes minutes. The settings are the thread's own, so
+// every thread that loads or runs an engine makes them.
+void keepLibraryToThisThread()
+{
+    omp_set_num_threads(1);
+    omp_set_max_active_levels(0);
+}
+
+// One loaded recognizer, used by one thread at a time.
 class Engine {
 public:
     explicit Engine(const TextEngineSettings& settings) : settings_(settings)
     {
         ++liveEngines;
+        libraryUsed = true;
         const QByteArray path = QFile::encodeName(settings.dataPath);
         const QByteArray languages = settings.languages.toUtf8();
-        // Analyses run side by side, one engine per thread; the library's own
-        // threads on top of that only cost time. Its regions ask for their
-        // thread count outright, so only inactive regions keep it to this
-        // thread: a team's workers spin between the network's many small
-        // regions, and on a busy machine a page then takes minutes.
-        omp_set_num_threads(1);
-        omp_set_max_active_levels(0);
+        keepLibraryToThisThread();
         const std::lock_guard lock(engineStart);
         // Its image library reports boxes it clips ("box outside rectangle")
         // on stderr; recognition goes on regardless.
@@ -75,15 +85,34 @@ private:
     bool loaded_ = false;
 };
 
-Engine& engineForThisThread(const TextEngineSettings& settings)
+IdleInstances<Engine>& idleEngines()
 {
-    thread_local std::unique_ptr<Engine> engine;
-    if (!engine || engine->settings() != settings) {
-        engine.reset();
-        engine = std::make_unique<Engine>(settings);
-    }
-    return *engine;
+    static IdleInstances<Engine> shelf;
+    return shelf;
 }
+
+// An engine loaded with these settings for this work, given back when it ends.
+class EngineLease {
+public:
+    explicit EngineLease(const TextEngineSettings& settings)
+        : engine_(idleEngines().take([&](const Engine& e) { return e.settings() == settings; }))
+    {
+        if (!engine_)
+            engine_ = std::make_unique<Engine>(settings);
+    }
+    ~EngineLease()
+    {
+        // A failed load is tried again by the next work rather than kept.
+        if (engine_->loaded())
+            idleEngines().giveBack(std::move(engine_));
+    }
+    EngineLease(const EngineLease&) = delete;
+    EngineLease& operator=(const EngineLease&) = delete;
+    Engine& operator*() const { return *engine_; }
+
+private:
+    std::unique_ptr<Engine> engine_;
+};
 
 QString utf8Text(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level)
 {
@@ -158,12 +187,14 @@ std::optional<QRectF> TextLineObservation::rectForRange(qsizetype start, qsizety
 std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeTextLines(
     const QImage& image, const TextEngineSettings& settings)
 {
-    Engine& engine = engineForThisThread(settings);
+    const EngineLease lease(settings);
+    Engine& engine = *lease;
     if (!engine.loaded())
         return std::unexpected(TextRecognitionError::engineUnavailable);
     if (image.isNull())
         return std::unexpected(TextRecognitionError::recognitionFailed);
     const QImage input = opaqueGrey(image);
+    keepLibraryToThisThread();
     tesseract::TessBaseAPI& api = engine.api();
     api.SetImage(input.constBits(), input.width(), input.height(), 1, int(input.bytesPerLine()));
     api.SetSourceResolution(96);
@@ -227,4 +258,12 @@ InstalledTextData installedTextData(const QString& dataPath)
 int liveTextEngineCount()
 {
     return liveEngines.load();
+}
+
+void releaseIdleTextEngines()
+{
+    idleEngines().clear();
+    // The dictionaries outlive the engines in the library's own cache; those no engine uses go too.
+    if (libraryUsed)
+        tesseract::TessBaseAPI::ClearPersistentCache();
 }

@@ -45,8 +45,9 @@ struct TextLineObservation {
 };
 
 // The text lines of an image in reading order. Runs on the calling thread with
-// that thread's engine, made on first use and kept until the thread ends (an
-// engine is not thread-safe and costs a second to load).
+// an engine of its own for the length of the call: an idle one loaded with
+// these settings, else a new one (an engine is not thread-safe and costs a
+// second to load). It stays loaded for the next call, on any thread.
 std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeTextLines(
     const QImage& image, const TextEngineSettings& settings = {});
 
@@ -60,5 +61,8 @@ struct InstalledTextData {
 };
 InstalledTextData installedTextData(const QString& dataPath = installedTessdataFolder());
 
-// Engines alive in the process, one per thread that has recognised text.
+// Engines alive in the process: those in use and the idle ones.
 int liveTextEngineCount();
+// Frees the idle engines (the purge's part, once the Studio is gone); those in
+// use stay for the next call.
+void releaseIdleTextEngines();

@@ -2,4 +2,5 @@
 list(APPEND PLATFORM_SOURCES
   linux/MemoryPressureLevel.cpp
   linux/MemoryPressureMonitor.cpp
-  linux/RelocationTable.cpp)
+  linux/RelocationTable.cpp
+  linux/AllocatorTuning.cpp)

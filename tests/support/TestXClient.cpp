@@ -4,10 +4,13 @@
 //   brimora-test-xclient overlapping         "Lower" at (300, 200) 700×450, "Upper" over it at (700, 400) 600×400
 //   brimora-test-xclient checker X Y W H     a black-and-white checkerboard, 50-pixel cells
 //   brimora-test-xclient animate X Y W H     a picture redrawn at 60 frames a second
+//   brimora-test-xclient solid X Y W H RRGGBB one colour, framed by no decoration
 // Checker and animate windows bypass the window manager, so they sit exactly
-// where asked. Each window's title is its mode's name; the program runs until killed.
+// where asked; the solid one is managed, so windows kept above stay above it.
+// Each window's title is its mode's name; the program runs until killed.
 #include <QApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <xcb/xcb.h>
@@ -95,14 +98,22 @@ int main(int argc, char** argv)
             window->setGeometry(frame);
             windows.push_back(std::move(window));
         }
-    } else if (mode == QLatin1String("checker") || mode == QLatin1String("animate")) {
+    } else if (mode == QLatin1String("checker") || mode == QLatin1String("animate") || mode == QLatin1String("solid")) {
         std::unique_ptr<QWidget> window;
-        if (mode == QLatin1String("checker"))
+        if (mode == QLatin1String("checker")) {
             window = std::make_unique<Checkerboard>();
-        else
+        } else if (mode == QLatin1String("animate")) {
             window = std::make_unique<Animation>();
+        } else {
+            window = std::make_unique<QWidget>();
+            QPalette palette;
+            palette.setColor(QPalette::Window, QColor(QLatin1Char('#') + args.value(6)));
+            window->setPalette(palette);
+            window->setAutoFillBackground(true);
+        }
         window->setWindowTitle(mode);
-        window->setWindowFlags(Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+        const Qt::WindowFlags managed = mode == QLatin1String("solid") ? Qt::Widget : Qt::X11BypassWindowManagerHint;
+        window->setWindowFlags(Qt::Window | managed | Qt::FramelessWindowHint);
         window->setGeometry(geometryFrom(args));
         windows.push_back(std::move(window));
     } else {

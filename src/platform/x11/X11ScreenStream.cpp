@@ -11,6 +11,7 @@
 #include <QSet>
 #include <xcb/composite.h>
 #include <xcb/damage.h>
+#include <xcb/shape.h>
 #include <xcb/xfixes.h>
 
 #include <cmath>
@@ -48,6 +49,8 @@ public:
     {
         if (damage_)
             xcb_damage_destroy(c_, damage_);
+        if (backdrop_)
+            xcb_destroy_window(c_, backdrop_);
         xcb_flush(c_);
     }
 
@@ -94,6 +97,8 @@ public:
             // never captured that shows up in the middle of the recording.
             xcb_composite_redirect_subwindows(c_, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
             composeExcluded_ = true;
+            if (!compositingManagerRuns())
+                createBackdrop();
         }
         if (extensionPresent(c_, &xcb_damage_id)) {
             X11::reply(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
@@ -253,6 +258,7 @@ private:
     Exclusions exclusions(const QSet<xcb_window_t>& asked)
     {
         Exclusions result{X11::viewableRootChildren(c_, own_.screen->root), asked, {}};
+        result.children.removeIf([this](const X11::RootChild& child) { return child.window == backdrop_; });
         // Whether a root child holds a marked window is asked once while it stays viewable.
         QHash<xcb_window_t, bool> known;
         QList<xcb_window_t> unknown;
@@ -300,7 +306,8 @@ private:
             QImage beneath(meeting.size(), QImage::Format_RGB32);
             beneath.fill(Qt::black);
             QPainter under(&beneath);
-            paintDesktop(under, meeting);
+            if (!paintBackdrop(under, meeting))
+                paintDesktop(under, meeting);
             for (int below = 0; below < i; ++below) {
                 const QRect part = children[below].rect.intersected(meeting);
                 if (part.isEmpty() || excluded.contains(children[below].window))
@@ -320,6 +327,59 @@ private:
         }
     }
 
+    // Whether a compositing manager holds this screen's selection: it draws
+    // every mapped window itself, a backdrop too.
+    bool compositingManagerRuns()
+    {
+        int number = 0;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c_)); it.rem && it.data->root != own_.screen->root;
+             xcb_screen_next(&it))
+            ++number;
+        const xcb_atom_t selection = X11::atom(c_, "_NET_WM_CM_S" + QByteArray::number(number));
+        auto owner = X11::reply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
+        return owner && owner->owner != XCB_NONE;
+    }
+
+    // The root's own background is drawn nowhere a client can read it: on the
+    // screen, windows over it hide it. A window that takes its background from
+    // the root, redirected so the server never draws it and with no input
+    // shape, holds the desktop as it would show beneath a left-out window, a
+    // plain colour set with no picture published too. It is mapped below
+    // everything and is seen by no one.
+    void createBackdrop()
+    {
+        const QRect area = request_.area;
+        if (area.isEmpty())
+            return;
+        backdrop_ = xcb_generate_id(c_);
+        const uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, backdrop_, own_.screen->root, int16_t(area.x()), int16_t(area.y()),
+                          uint16_t(area.width()), uint16_t(area.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_composite_redirect_window(c_, backdrop_, XCB_COMPOSITE_REDIRECT_MANUAL);
+        xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, backdrop_, 0, 0, 0,
+                             nullptr);
+        const uint32_t below = XCB_STACK_MODE_BELOW;
+        xcb_configure_window(c_, backdrop_, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+        xcb_map_window(c_, backdrop_);
+    }
+
+    // Paints the root's background at this part of the root; false without a backdrop.
+    bool paintBackdrop(QPainter& painter, const QRect& part)
+    {
+        if (!backdrop_)
+            return false;
+        const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+        if (X11::reply(xcb_request_check(c_, xcb_composite_name_window_pixmap_checked(c_, backdrop_, pixmap))))
+            return false;
+        const QImage pixels = reader_.read(pixmap, part.translated(-request_.area.topLeft()));
+        xcb_free_pixmap(c_, pixmap);
+        if (pixels.isNull())
+            return false;
+        painter.drawImage(0, 0, pixels);
+        return true;
+    }
+
     // The desktop picture the root shows where no window is, when one is published.
     void paintDesktop(QPainter& painter, const QRect& part)
     {
@@ -337,6 +397,7 @@ private:
     ScreenStreamRequest request_;
     X11ImageReader reader_;
     xcb_window_t frame_ = XCB_NONE;
+    xcb_window_t backdrop_ = XCB_NONE;
     xcb_damage_damage_t damage_ = 0;
     uint8_t damageEvent_ = 0;
     bool composeExcluded_ = false;

@@ -1,8 +1,10 @@
 #include "screenshot/analysis/CascadeFaceDetector.h"
 
+#include "imaging/IdleInstances.h"
 #include "imaging/OpaqueGrey.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
@@ -18,23 +20,32 @@ struct LoadedCascade {
     bool loaded = false;
 };
 
-// A classifier is not safe to share between threads, so each thread loads its own.
-LoadedCascade& cascadeForThisThread(const QString& path)
+// A classifier is not safe to share between threads: each scan takes one of its own.
+IdleInstances<LoadedCascade>& idleCascades()
 {
-    thread_local std::unique_ptr<LoadedCascade> cascade;
-    if (!cascade || cascade->path != path) {
-        cascade = std::make_unique<LoadedCascade>();
-        cascade->path = path;
-        try {
-            cascade->loaded = QFile::exists(path) && cascade->classifier.load(QFile::encodeName(path).toStdString());
-        } catch (const std::exception&) { // OpenCV's errors; the base needs nothing of the library
-            cascade->loaded = false;
-        }
+    static IdleInstances<LoadedCascade> shelf;
+    return shelf;
+}
+
+std::unique_ptr<LoadedCascade> takeCascade(const QString& path)
+{
+    if (auto idle = idleCascades().take([&](const LoadedCascade& c) { return c.path == path; }))
+        return idle;
+    auto cascade = std::make_unique<LoadedCascade>();
+    cascade->path = path;
+    try {
+        cascade->loaded = QFile::exists(path) && cascade->classifier.load(QFile::encodeName(path).toStdString());
+    } catch (const std::exception&) { // OpenCV's errors; the base needs nothing of the library
+        cascade->loaded = false;
     }
-    return *cascade;
+    return cascade;
 }
 
 } // namespace
+
+void CascadeFaceDetector::releaseIdle() { idleCascades().clear(); }
+
+std::size_t CascadeFaceDetector::idleCount() { return idleCascades().idleCount(); }
 
 QString CascadeFaceDetector::defaultModelPath()
 {
@@ -47,9 +58,11 @@ std::vector<QRectF> CascadeFaceDetector::detectFaces(const QImage& image) const
 {
     if (image.isNull())
         return {};
-    LoadedCascade& cascade = cascadeForThisThread(modelPath_);
-    if (!cascade.loaded)
+    std::unique_ptr<LoadedCascade> taken = takeCascade(modelPath_);
+    if (!taken->loaded)
         return {};
+    const auto giveBack = qScopeGuard([&] { idleCascades().giveBack(std::move(taken)); });
+    LoadedCascade& cascade = *taken;
     const QImage grey = opaqueGrey(image);
     // A view of the QImage's rows; equalising writes a copy.
     const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),

@@ -22,12 +22,22 @@ bool isBuiltIn(const DisplayBackendOutput& output)
     return false;
 }
 
+// The built-in panel by what it is; a monitor by the name its EDID gives, else
+// by the connector it hangs on, so two monitors never share one title.
 QString displayName(const DisplayBackendOutput& output, bool builtIn)
 {
-    const QString name = DisplayEdid::descriptorText(output.edid, 0xFC);
-    if (!name.isEmpty())
+    if (builtIn)
+        return localized(BRIMORA_TEXT("Built-in Display"));
+    if (const QString name = DisplayEdid::descriptorText(output.edid, 0xFC); !name.isEmpty())
         return name;
-    return localized(builtIn ? BRIMORA_TEXT("Built-in Display") : BRIMORA_TEXT("External Display"));
+    if (!output.outputName.isEmpty())
+        return output.outputName;
+    return localized(BRIMORA_TEXT("External Display"));
+}
+
+QString persistentKey(const DisplayBackendOutput& output)
+{
+    return DisplayEdid::persistentKey(output.edid, output.outputName);
 }
 
 } // namespace
@@ -122,7 +132,7 @@ ManagedDisplay DisplayManager::buildDisplay(const DisplayBackendOutput& output)
     d.isBuiltIn = isBuiltIn(output);
     d.isMain = output.primary;
     d.cgBounds = QRectF(output.bounds);
-    d.persistentKey = DisplayEdid::persistentKey(output.edid);
+    d.persistentKey = persistentKey(output);
     d.name = displayName(output, d.isBuiltIn);
     readModes(output, d);
 
@@ -182,7 +192,7 @@ void DisplayManager::refresh(bool reapplySavedHiDPI)
         if (output.active || builtIn
             || std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.id == output.id; }))
             continue;
-        records.push_back({output.id, DisplayEdid::persistentKey(output.edid), displayName(output, builtIn)});
+        records.push_back({output.id, persistentKey(output), displayName(output, builtIn)});
     }
     setSoftDisabledDisplays(std::move(records));
     saveSoftDisabledRecords();

@@ -65,15 +65,17 @@ std::optional<std::vector<SoftDisabledDisplayRecord>> SoftDisabledDisplayRecord:
 
 namespace DisplayEdid {
 
-QString persistentKey(const QByteArray& edid)
+QString persistentKey(const QByteArray& edid, const QString& connector)
 {
-    if (edid.size() < 16)
-        return QStringLiteral("0-0-0");
-    auto byte = [&](int i) { return quint32(quint8(edid[i])); };
-    const quint32 vendor = byte(8) << 8 | byte(9);
-    const quint32 model = byte(10) | byte(11) << 8;
-    const quint32 serial = byte(12) | byte(13) << 8 | byte(14) << 16 | byte(15) << 24;
-    return QStringLiteral("%1-%2-%3").arg(vendor).arg(model).arg(serial);
+    quint32 vendor = 0, model = 0, serial = 0;
+    if (edid.size() >= 16) {
+        auto byte = [&](int i) { return quint32(quint8(edid[i])); };
+        vendor = byte(8) << 8 | byte(9);
+        model = byte(10) | byte(11) << 8;
+        serial = byte(12) | byte(13) << 8 | byte(14) << 16 | byte(15) << 24;
+    }
+    const QString key = QStringLiteral("%1-%2-%3").arg(vendor).arg(model).arg(serial);
+    return serial != 0 || connector.isEmpty() ? key : key + QLatin1Char('-') + connector;
 }
 
 QString descriptorText(const QByteArray& edid, quint8 tag)

@@ -74,7 +74,10 @@ struct PendingResolutionRevert {
 namespace DisplayEdid {
 // Vendor (bytes 8–9, big-endian), model (10–11) and serial (12–15, both
 // little-endian) in decimal joined by "-"; "0-0-0" without a readable EDID.
-QString persistentKey(const QByteArray& edid);
+// Without a serial number the numbers name a model, not one monitor: two such
+// monitors, or two outputs with no EDID, must not share their stored levels,
+// so the connector the output has ("DP-1") follows, joined by "-".
+QString persistentKey(const QByteArray& edid, const QString& connector);
 // The text of the descriptor with this tag (0xFC name, 0xFF serial), trimmed; empty when absent.
 QString descriptorText(const QByteArray& edid, quint8 tag);
 } // namespace DisplayEdid

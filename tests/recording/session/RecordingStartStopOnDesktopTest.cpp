@@ -20,12 +20,14 @@
 #include "ui/toast/StudioToastView.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPalette>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 
@@ -584,6 +586,88 @@ TEST_F(RecordingStartStopOnDesktop, TheFirstFrameShowsWhatWasBeneathTheCountdown
         }
     }
     EXPECT_EQ(unlike, 0) << "pixels of the countdown in the first frame";
+}
+
+// The recording bar over another program's window of one colour, then over
+// the bare desktop of one colour, with no compositor: where the bar shows,
+// the first, middle and last frames hold what lies beneath it.
+TEST_F(RecordingStartStopOnDesktop, TheRecordingShowsWhatLiesBeneathTheBar)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    const auto shownAt = [&](const QPoint& p) { return screen->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0); };
+    movePointer(whole.bottomRight() - QPoint(5, 5));
+    RecordingSessionStore& s = launch();
+    RecordingSessionStore::Options options = s.options();
+    options.countdownSeconds = 0;
+    options.includeSystemAudio = false;
+    s.setOptions(options);
+    const auto restoreDesktop = qScopeGuard([] { run(QStringLiteral("xsetroot"), {QStringLiteral("-def")}); });
+
+    for (const bool overWindow : {true, false}) {
+        SCOPED_TRACE(overWindow ? "over a window" : "over the desktop");
+        const QColor colour = overWindow ? QColor(30, 160, 90) : QColor(70, 100, 170);
+        // Smaller than the screen, which the window manager would raise above everything as full-screen.
+        const QRect beneath = whole.adjusted(200, 0, -200, -whole.height() / 2);
+        QProcess solid;
+        const auto stopSolid = qScopeGuard([&] {
+            solid.kill();
+            solid.waitForFinished(5000);
+        });
+        if (overWindow) {
+            solid.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora-test-xclient"),
+                        {QStringLiteral("solid"), QString::number(beneath.x()), QString::number(beneath.y()),
+                         QString::number(beneath.width()), QString::number(beneath.height()), colour.name().mid(1)});
+        } else {
+            // A plain colour, as most window managers leave the root: no desktop picture is published.
+            run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), colour.name()});
+        }
+        ASSERT_TRUE(waitUntil([&] { return shownAt(beneath.center()) == colour; }));
+
+        s.startIfIdle();
+        ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording && hudMapped(); }, 15000));
+        const QRect bar = geometryOnRoot(quint32(s.hudController().panel()->winId()));
+        ASSERT_TRUE(beneath.contains(bar));
+        // The bar is on the screen, over what lies beneath it, while the movie is made.
+        ASSERT_TRUE(waitUntil([&] { return shownAt(bar.center()) != colour; }));
+        ASSERT_TRUE(holdsFor(2000, [&] { return s.phase() == Phase::recording; }));
+        s.stopIfRecording();
+        ASSERT_TRUE(idleAgain());
+        // The finished recording opens in the editor, which would be in the next one.
+        ASSERT_TRUE(waitUntil([&] { return !editors.windows().isEmpty(); }));
+        for (const QUrl& url : editors.windows().keys())
+            editors.close(url);
+        ASSERT_TRUE(waitUntil([&] { return shownAt(beneath.center()) == colour; }));
+
+        const QList<MovieDecoding::Frame> frames = MovieDecoding::videoFrames(moviePath(movies().last()));
+        ASSERT_GE(frames.size(), 3);
+        for (const qsizetype index : {qsizetype(0), frames.size() / 2, frames.size() - 1}) {
+            const QImage& frame = frames[index].image;
+            const double scale = double(frame.width()) / whole.width();
+            const auto inMovie = [&](const QPoint& p) {
+                return QPoint(int((p.x() - whole.x()) * scale), int((p.y() - whole.y()) * scale));
+            };
+            // The colour as the movie holds it, well away from the bar.
+            const QColor held = frame.pixelColor(inMovie(QPoint(beneath.center().x(), beneath.bottom() - 20)));
+            EXPECT_LE(std::abs(held.red() - colour.red()) + std::abs(held.green() - colour.green())
+                          + std::abs(held.blue() - colour.blue()),
+                      60);
+            const QRect barInMovie(inMovie(bar.topLeft()), inMovie(bar.bottomRight() + QPoint(1, 1)));
+            int unlike = 0;
+            for (int y = barInMovie.top(); y <= barInMovie.bottom(); ++y) {
+                for (int x = barInMovie.left(); x <= barInMovie.right(); ++x) {
+                    const QColor c = frame.pixelColor(x, y);
+                    // Room for the encoder's rounding of a flat colour, none for anything drawn.
+                    if (std::abs(c.red() - held.red()) + std::abs(c.green() - held.green())
+                            + std::abs(c.blue() - held.blue())
+                        > 12)
+                        ++unlike;
+                }
+            }
+            EXPECT_EQ(unlike, 0) << "pixels of the bar in frame " << index << " of " << frames.size() << ", at "
+                                 << frames[index].seconds << " s";
+        }
+    }
 }
 
 TEST_F(RecordingStartStopOnDesktop, SystemAudioWithoutASoundServerRecordsVideoAndSaysSo)

@@ -146,4 +146,23 @@ TEST(FaceFindings, TheCascadeModelFindsARealFace)
     EXPECT_TRUE(CascadeFaceDetector(QStringLiteral("/nonexistent/model.xml")).detectFaces(image).empty());
 }
 
+// A classifier keeps buffers the size of the last picture: it outlives the
+// thread that scanned, serves the next scan on another thread, and goes when released.
+TEST(FaceFindings, TheClassifierOutlivesItsThreadUntilReleased)
+{
+    ASSERT_TRUE(QFileInfo::exists(CascadeFaceDetector::defaultModelPath())) << "opencv-data is missing";
+    CascadeFaceDetector::releaseIdle();
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    screen.fill(Qt::gray);
+    const CascadeFaceDetector detector;
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<QThread> thread(QThread::create([&] { detector.detectFaces(screen); }));
+        thread->start();
+        ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+        EXPECT_EQ(CascadeFaceDetector::idleCount(), 1u) << "round " << round;
+    }
+    CascadeFaceDetector::releaseIdle();
+    EXPECT_EQ(CascadeFaceDetector::idleCount(), 0u);
+}
+
 } // namespace FaceFindingsTestFile

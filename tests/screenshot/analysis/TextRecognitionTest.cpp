@@ -180,27 +180,36 @@ static int threadsNamed(const QByteArray& name)
     return count;
 }
 
-TEST(TextRecognition, EachThreadKeepsOneEngineUntilItEndsAndStartsNoThreads)
+TEST(TextRecognition, OneEngineServesEveryThreadInTurnStartsNoThreadsAndGoesWhenReleased)
 {
     const TextFixture fixture(QSize(400, 80), 30, {{QStringLiteral("Hello"), {10, 10}}});
+    releaseIdleTextEngines();
     const int before = liveTextEngineCount();
+    const auto readOnAThread = [&](int* during, int* threads) {
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(recognizeTextLines(fixture.image).has_value());
+            *during = liveTextEngineCount();
+            *threads = threadsNamed("ocr-probe");
+        }));
+        thread->setObjectName(QStringLiteral("ocr-probe"));
+        thread->start();
+        return thread->wait(QDeadlineTimer(60000));
+    };
     int during = -1;
     int threads = -1;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(recognizeTextLines(fixture.image).has_value());
-        during = liveTextEngineCount();
-        threads = threadsNamed("ocr-probe");
-    }));
-    thread->setObjectName(QStringLiteral("ocr-probe"));
-    thread->start();
-    ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+    ASSERT_TRUE(readOnAThread(&during, &threads));
     EXPECT_EQ(during, before + 1) << "three reads, one engine";
     // The library's own teams would be threads started by this one, spinning
     // between the network's regions.
     EXPECT_EQ(threads, 1) << "the engine's thread started threads of the library's own";
-    // Thread-local objects are destroyed as the thread exits, just after wait() returns.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return liveTextEngineCount() == before; }, 5000)) << "the engine ends with its thread";
+    // The engine outlives its thread, and the next thread's reads take it up.
+    EXPECT_EQ(liveTextEngineCount(), before + 1);
+    ASSERT_TRUE(readOnAThread(&during, &threads));
+    EXPECT_EQ(during, before + 1) << "a second engine was loaded beside the idle one";
+    EXPECT_EQ(threads, 1);
+    releaseIdleTextEngines();
+    EXPECT_EQ(liveTextEngineCount(), before) << "the idle engine was not freed";
 }
 
 TEST(TextRecognition, TheFutureCarriesTheLines)

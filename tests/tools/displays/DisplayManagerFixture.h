@@ -37,7 +37,11 @@ protected:
         backend->add(monitor2, QStringLiteral("HDMI-1"), makeEdid(0x10ac, 8, 1002, "Monitor 2"), 2944,
                      {FakeDisplayBackend::mode(120, 1920, 1080, 60, true)});
     }
-    QString keyOf(quint32 id) { return DisplayEdid::persistentKey(backend->find(id)->edid); }
+    QString keyOf(quint32 id)
+    {
+        const DisplayBackendOutput* output = backend->find(id);
+        return DisplayEdid::persistentKey(output->edid, output->outputName);
+    }
 
     void make()
     {

@@ -85,29 +85,32 @@ TEST_F(DisplayManagerTest, ListOrderNamesAndKeys)
     backend->add(15, QStringLiteral("DP-4"), {}, 6464, {FakeDisplayBackend::mode(150, 800, 600)});
     started();
 
-    EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("External Display"), QStringLiteral("External Display"),
-                                             QStringLiteral("Monitor 2"), QStringLiteral("Monitor 10"),
-                                             QStringLiteral("Side"), QStringLiteral("Built-in Display")}));
-    EXPECT_EQ(manager->displays()[0].id, 14u); // equal names keep the server's order
+    // Monitors without a name in their EDID go by their connector.
+    EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("DP-3"), QStringLiteral("DP-4"), QStringLiteral("Monitor 2"),
+                                             QStringLiteral("Monitor 10"), QStringLiteral("Side"),
+                                             QStringLiteral("Built-in Display")}));
+    EXPECT_EQ(manager->displays()[0].id, 14u);
     EXPECT_TRUE(shown(panel).isBuiltIn);
     EXPECT_FALSE(shown(monitor10).isBuiltIn);
     EXPECT_TRUE(shown(monitor2).isMain);
     EXPECT_FALSE(shown(panel).isMain);
     EXPECT_EQ(shown(monitor10).persistentKey, QStringLiteral("4268-7-1001"));
-    EXPECT_EQ(shown(15).persistentKey, QStringLiteral("0-0-0"));
+    EXPECT_EQ(shown(15).persistentKey, QStringLiteral("0-0-0-DP-4"));
     EXPECT_EQ(shown(monitor2).cgBounds, QRectF(2944, 0, 1920, 1080));
     EXPECT_EQ(manager->externalDisplays().size(), 5u);
     EXPECT_EQ(shown(monitor10).currentMode->id, QStringLiteral("1024x768@600-1x"));
     EXPECT_EQ(shown(monitor10).allOptions.size(), 3u);
     EXPECT_EQ(shown(panel).brightnessMode, BrightnessControlMode::softwareDimming);
 
-    // Two of one model without serial numbers share their key and so their stored brightness.
-    EXPECT_EQ(shown(13).persistentKey, shown(14).persistentKey);
+    // Two of one model without serial numbers keep their stored brightness apart.
+    EXPECT_EQ(shown(13).persistentKey, QStringLiteral("8944-5-0-DP-2"));
+    EXPECT_EQ(shown(14).persistentKey, QStringLiteral("8944-5-0-DP-3"));
     settings.setString(DisplayManager::softBrightnessKey(shown(13).persistentKey), QStringLiteral("0.5"));
     manager->refresh(false);
     EXPECT_EQ(shown(13).brightness, 0.5);
-    EXPECT_EQ(shown(14).brightness, 0.5);
-    EXPECT_NEAR(*manager->dimmer().alpha(14), 0.39, 1e-9);
+    EXPECT_EQ(shown(14).brightness, 1);
+    EXPECT_NEAR(*manager->dimmer().alpha(13), 0.39, 1e-9);
+    EXPECT_FALSE(manager->dimmer().alpha(14));
     EXPECT_EQ(shown(monitor2).brightness, 1);
 }
 

@@ -11,11 +11,15 @@ TEST(DisplayEdid, KeysAndNames)
 {
     // Vendor big-endian, model and serial little-endian, all in decimal.
     const QByteArray edid = makeEdid(0x10ac, 0xa0c4, 0x12345678, "DELL U2720Q");
-    EXPECT_EQ(DisplayEdid::persistentKey(edid), QStringLiteral("4268-41156-305419896"));
+    const QString dp = QStringLiteral("DP-1");
+    EXPECT_EQ(DisplayEdid::persistentKey(edid, dp), QStringLiteral("4268-41156-305419896"));
     EXPECT_EQ(DisplayEdid::descriptorText(edid, 0xFC), QStringLiteral("DELL U2720Q"));
     EXPECT_EQ(DisplayEdid::descriptorText(edid, 0xFF), QString());
-    EXPECT_EQ(DisplayEdid::persistentKey({}), QStringLiteral("0-0-0"));
-    EXPECT_EQ(DisplayEdid::persistentKey(edid.left(15)), QStringLiteral("0-0-0"));
+    // Numbers that name a model, or none at all, name one monitor with its connector.
+    EXPECT_EQ(DisplayEdid::persistentKey(makeEdid(0x10ac, 0xa0c4, 0, "DELL U2720Q"), dp), QStringLiteral("4268-41156-0-DP-1"));
+    EXPECT_EQ(DisplayEdid::persistentKey({}, dp), QStringLiteral("0-0-0-DP-1"));
+    EXPECT_EQ(DisplayEdid::persistentKey(edid.left(15), QStringLiteral("HDMI-A-0")), QStringLiteral("0-0-0-HDMI-A-0"));
+    EXPECT_EQ(DisplayEdid::persistentKey({}, QString()), QStringLiteral("0-0-0"));
     // A name that fills the field, and one of blanks only.
     EXPECT_EQ(DisplayEdid::descriptorText(makeEdid(1, 2, 3, "ABCDEFGHIJKLM"), 0xFC), QStringLiteral("ABCDEFGHIJKLM"));
     EXPECT_EQ(DisplayEdid::descriptorText(makeEdid(1, 2, 3, "   "), 0xFC), QString());

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <csignal>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -100,7 +102,7 @@ TEST_F(DisplayListOnDummy, ListsMonitorsByNameAndKeepsOutsideSwitchOffAtQuit)
                                            QStringLiteral("Built-in Display")}));
     EXPECT_EQ(keys[0], QStringLiteral("4268-514-202"));
     EXPECT_EQ(keys[1], QStringLiteral("4268-10000-1010"));
-    EXPECT_EQ(keys[2], QStringLiteral("0-0-0"));
+    EXPECT_EQ(keys[2], QStringLiteral("0-0-0-DUMMY0"));
     EXPECT_EQ(manager->displays()[0].id, outputs.id(dummy2));
     EXPECT_TRUE(manager->displays()[2].isBuiltIn && manager->displays()[2].isMain);
     EXPECT_EQ(listed(dummy1)->cgBounds, QRectF(2048, 0, 1024, 768));
@@ -236,6 +238,62 @@ TEST_F(DisplayDimmingOnDummy, GammaDimsTheMonitorButNotCaptures)
     EXPECT_TRUE(waitUntil([] { return std::abs(DummyOutputs::brightness(dummy1).value_or(0) - 0.61) < 0.01; }));
     ASSERT_TRUE(terminate(app));
     EXPECT_NEAR(*DummyOutputs::brightness(dummy1), 1.0, 0.01);
+}
+
+// Monitors that give no EDID, as the dummy driver's own outputs come up: each
+// level stays with its output when the other one's resolution changes, is
+// reverted and when the list is made again.
+TEST_F(DisplayDimmingOnDummy, EachLevelFollowsItsOutputThroughTheOtherOnesModeChange)
+{
+    ASSERT_TRUE(outputs.setEdid(dummy1, {}));
+    ASSERT_TRUE(outputs.setEdid(dummy2, {}));
+    manager->refresh(false);
+    ASSERT_EQ(manager->displays().size(), 3u);
+    const auto levelsAre = [&](double panel, double first, double second) {
+        const std::array<std::pair<QString, double>, 3> wanted{
+            std::pair{dummy0, panel}, std::pair{dummy1, first}, std::pair{dummy2, second}};
+        for (const auto& [output, level] : wanted) {
+            const ManagedDisplay* d = listed(output);
+            // The ramp xrandr reads back: (1 − level) × 0.78 taken off.
+            const double ramp = 1 - (1 - level) * 0.78;
+            if (!d || std::abs(d->brightness - level) > 0.001
+                || std::abs(DummyOutputs::brightness(output).value_or(0) - ramp) > 0.01) {
+                ADD_FAILURE() << output.toStdString() << " shows " << (d ? d->brightness : -1) << " with ramp "
+                              << DummyOutputs::brightness(output).value_or(0) << ", not " << level;
+                return false;
+            }
+        }
+        return true;
+    };
+
+    for (const double dimmed : {0.37, 1.0}) {
+        SCOPED_TRACE(dimmed);
+        manager->setBrightness(0.37, outputs.id(dummy2), false);
+        manager->setBrightness(dimmed, outputs.id(dummy1), false);
+        ASSERT_TRUE(levelsAre(1, dimmed, 0.37));
+        const QString before = DummyOutputs::geometry(dummy1);
+        ASSERT_TRUE(manager->applyMode(modeOf(dummy1, before.startsWith(QLatin1String("800")) ? 1024 : 800),
+                                       outputs.id(dummy1)));
+        ASSERT_TRUE(waitUntil([&] { return DummyOutputs::geometry(dummy1) != before; }));
+        // The refresh a reconfiguration brings, as the debounce runs it.
+        manager->refresh(true);
+        EXPECT_TRUE(levelsAre(1, dimmed, 0.37));
+        ASSERT_TRUE(manager->pendingRevert().has_value());
+        manager->revertPendingResolution();
+        ASSERT_TRUE(geometryBecomes(dummy1, before));
+        manager->refresh(true);
+        EXPECT_TRUE(levelsAre(1, dimmed, 0.37));
+    }
+    // A manager made afresh after a quit, as at the next launch, puts back each one's own level.
+    manager->stop();
+    ASSERT_NEAR(DummyOutputs::brightness(dummy2).value_or(0), 1.0, 0.01);
+    manager.reset();
+    manager = std::make_unique<DisplayManager>(settings, std::make_unique<X11DisplayBackend>(),
+                                               std::make_unique<TimerPurgeScheduler>(), registry,
+                                               BacklightBrightness(dir.filePath(QStringLiteral("none"))),
+                                               DisplayManager::AccessibilityAccess{});
+    manager->refresh(false);
+    EXPECT_TRUE(levelsAre(1, 1, 0.37));
 }
 
 } // namespace DisplaysOnDummyTestFile

@@ -173,6 +173,44 @@ TEST_F(DisplaysPageOnDummy, ShowsTurnedOffDisplaysThenCardsAndDimsMonitor10ByDra
     EXPECT_LT(*gamma, 1.0);
 }
 
+// Two monitors whose EDIDs give no name and no serial, the second one coming
+// on: each card is named by its connector, and the level dragged on one stays
+// there when the other one's resolution changes.
+TEST_F(DisplaysPageOnDummy, MonitorsWithoutANameGoByTheirConnectorAndKeepTheirOwnLevel)
+{
+    const QString first = QStringLiteral("DUMMY1"), second = QStringLiteral("DUMMY2");
+    ASSERT_TRUE(outputs.setEdid(first, {}));
+    ASSERT_TRUE(outputs.setEdid(second, {}));
+    DummyOutputs::xrandr({QStringLiteral("--output"), second, QStringLiteral("--mode"), QStringLiteral("1024x768"),
+                          QStringLiteral("--right-of"), first});
+    ASSERT_TRUE(card(first) && card(second)) << "the cards are not named by their connectors";
+    EXPECT_TRUE(card(QStringLiteral("Built-in Display")));
+
+    const auto slider = inside(second, is(QStringLiteral("slider"), second + QStringLiteral(" · Brightness")));
+    ASSERT_TRUE(slider);
+    const auto box = a11y.extents(*slider);
+    const auto range = a11y.value(*slider);
+    ASSERT_TRUE(box && range);
+    TestPointer pointer;
+    pointer.pressAndDrag(handleAt(*box, *range, range->current), handleAt(*box, *range, range->maximum * 0.4));
+    pointer.release();
+    QString dimmed;
+    ASSERT_TRUE(waitUntil([&] { return (dimmed = brightnessLabel(second)) != QStringLiteral("100%") && !dimmed.isEmpty(); }));
+    const double ramp = DummyOutputs::brightness(second).value_or(1);
+    ASSERT_LT(ramp, 0.9);
+
+    // Changed outside Brimora, as a monitor's own menu or xrandr would.
+    DummyOutputs::xrandr({QStringLiteral("--output"), first, QStringLiteral("--mode"), QStringLiteral("800x600")});
+    ASSERT_TRUE(inside(first, is(QStringLiteral("label"), QStringLiteral("800 × 600"))))
+        << "the page did not follow the new resolution";
+    EXPECT_EQ(brightnessLabel(first), QStringLiteral("100%"));
+    EXPECT_EQ(brightnessLabel(QStringLiteral("Built-in Display")), QStringLiteral("100%"));
+    EXPECT_EQ(brightnessLabel(second), dimmed);
+    EXPECT_NEAR(DummyOutputs::brightness(first).value_or(0), 1.0, 0.01);
+    EXPECT_NEAR(DummyOutputs::brightness(QStringLiteral("DUMMY0")).value_or(0), 1.0, 0.01);
+    EXPECT_NEAR(DummyOutputs::brightness(second).value_or(0), ramp, 0.01);
+}
+
 TEST_F(DisplaysPageOnDummy, TurnsDisplaysOffAndOnAndRevertsAResolutionFromTheSlider)
 {
     ASSERT_TRUE(press(QStringLiteral("Monitor 10"), QStringLiteral("Turn Off")));

@@ -25,7 +25,7 @@ QByteArray DummyOutputs::edidOf(const QString& output)
     return makeEdid(vendor, 0x0202, 202, "Monitor 2");
 }
 
-QString DummyOutputs::keyOf(const QString& output) { return DisplayEdid::persistentKey(edidOf(output)); }
+QString DummyOutputs::keyOf(const QString& output) { return DisplayEdid::persistentKey(edidOf(output), output); }
 
 bool DummyOutputs::setEdid(const QString& output, const QByteArray& edid)
 {
