@@ -263,7 +263,7 @@ std::optional<QSizeF> PDFOutputDocument::firstPageDisplaySize() const
     }
 }
 
-bool PDFOutputDocument::write(const QString& path)
+PDFWriteResult PDFOutputDocument::write(const QString& path)
 {
     try {
         d_->copyOutline();

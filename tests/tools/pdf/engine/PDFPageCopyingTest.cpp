@@ -1,5 +1,7 @@
 #include "PDFFixtures.h"
 
+#include "support/FullDisk.h"
+#include "support/OwnMountNamespace.h"
 #include "tools/pdf/engine/PDFEngine.h"
 
 #include <QFile>
@@ -89,6 +91,26 @@ TEST_F(PDFMerge, OutlinesComeAlongInPageOrderAndSplitsKeepTheirPagesEntries)
     const auto split = PDFEngine::exportOrganized(url("b.pdf"), {item(1), item(2)}, false, context());
     ASSERT_TRUE(split) << split.error().userFacingMessage().toStdString();
     EXPECT_EQ(outline(split->url->toLocalFile()), QStringList({"B 2@1", "B 3@2"}));
+}
+
+// The writer stops at the first failed write and says why; the program goes on.
+TEST_F(PDFMerge, AFullDiskFailsWithTheSystemsReasonAndLeavesNoPartFile)
+{
+    if (reranInOwnMountNamespace())
+        return;
+    // Many small pages: the writer's bytes come a token at a time, so the
+    // failure meets a full block that is still to be written.
+    writePDF(file("a.pdf"), QList<QSizeF>(200, letter));
+    writePDF(file("b.pdf"), QList<QSizeF>(200, letter));
+    const FullDisk disk(file("out"), 64 * 1024);
+    ASSERT_TRUE(disk.ok()) << std::strerror(errno);
+    JobContext full = context();
+    full.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(disk.path()));
+
+    const auto merged = PDFEngine::merge({url("a.pdf"), url("b.pdf")}, full);
+    ASSERT_FALSE(merged);
+    EXPECT_EQ(merged.error().userFacingMessage(), QStringLiteral("Could not save “a-merged.pdf”: No space left on device"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(PDFMerge, AnOwnerRestrictedInputKeepsItsRestrictionsInTheMerge)
