@@ -4,6 +4,7 @@
 #include "Waiting.h"
 #include "framework/jobs/PlacedOutputs.h"
 #include "imaging/ImagePropertyWriter.h"
+#include "platform/AtomicFileWrite.h"
 #include "platform/PrivateFolder.h"
 #include "tools/images/engine/ImageConversionEngine.h"
 #include "tools/images/engine/ImageOptimization.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -253,8 +253,7 @@ bool BrimoraBenchmarkFacade::writeCorpusFixture(const QImage& image, const QByte
     }
     if (includeMetadata || !thumbnail.isEmpty())
         encoded = withImageProperties(encoded, includeMetadata ? corpusMetadataBlock() : ImageProperties{}, {}, thumbnail);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.commit();
+    return writeFileAtomically(path, encoded).has_value();
 }
 
 int BrimoraBenchmarkFacade::embeddedICCByteCount(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "framework/RegularExpression.h"
 #include "imaging/MetadataStripping.h"
+#include "platform/AtomicFileWrite.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/metadata/FileActionError.h"
@@ -109,7 +110,9 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
         if (auto written = rewriteImageWithoutMetadata(*source, type.kind, output->path(), context.stopToken); !written)
             return std::unexpected(written.error());
         // Whatever an encoder still embeds in PNG or JPEG bytes goes too.
-        stripEmbeddedMetadataInPlace(output->path(), type.pathExtension);
+        if (const auto stripped = embeddedMetadataStripped(output->path(), type.pathExtension))
+            if (const auto written = writeFileAtomically(output->path(), *stripped); !written)
+                return std::unexpected(fileActionError(kWriteFailed, outputName, written.error().reason()));
     }
 
     return finishMetadataClean(std::move(*started), *output, outputName, context);

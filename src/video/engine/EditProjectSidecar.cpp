@@ -4,6 +4,7 @@
 #include "video/engine/EditProject.h"
 
 #include "framework/jobs/JobHistoryFile.h"
+#include "platform/AtomicFileWrite.h"
 #include "platform/FileMoves.h"
 #include "video/engine/AutoZoomGenerator.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -56,14 +56,8 @@ void writeSidecar(const QString& path, const QByteArray& bytes)
 {
     if (!setAsideUnreadable(path))
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit(); // on failure the previous file stays
+    // On failure the previous file stays; a link at the path is replaced, never written through.
+    (void)writeFileAtomically(path, bytes);
 }
 
 // Every sidecar write runs on one thread in the order asked, so an older save

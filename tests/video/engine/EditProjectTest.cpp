@@ -3,6 +3,8 @@
 #include "video/engine/EditProject.h"
 
 #include "screenshot/model/Hasher.h"
+#include "support/FullDisk.h"
+#include "support/OwnMountNamespace.h"
 
 #include <QDir>
 #include <QFile>
@@ -306,6 +308,28 @@ TEST_F(EditProjectSidecar, AProjectThatCannotBeEncodedWritesNothing)
         EXPECT_EQ(readAll(sidecar()), before);
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A full disk once replaced a project with a trim and a caption by an empty file.
+TEST_F(EditProjectSidecar, OnAFullDiskTheSavedProjectStays)
+{
+    if (reranInOwnMountNamespace())
+        return;
+    const FullDisk disk(folder.filePath(QStringLiteral("disk")), 256 * 1024);
+    ASSERT_TRUE(disk.ok()) << std::strerror(errno);
+    const QString movie = disk.path() + QStringLiteral("/Demo.mov");
+    VideoEditProject trimmed(10);
+    trimmed.trimStart = 1;
+    trimmed.captions = {{QUuid::createUuid(), 0.5, 2, QStringLiteral("Hello")}};
+    trimmed.save(movie);
+    const QByteArray saved = readAll(disk.path() + QStringLiteral("/Demo.edit.json"));
+    ASSERT_TRUE(saved.contains("Hello"));
+    ASSERT_TRUE(disk.leaveFree(0));
+
+    storedProject().save(movie);
+    EXPECT_EQ(readAll(disk.path() + QStringLiteral("/Demo.edit.json")), saved);
+    EXPECT_EQ(VideoEditProject::load(movie, std::nullopt, 10).result(), trimmed);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler", "Demo.edit.json"}));
 }
 
 TEST_F(EditProjectSidecar, AnUnreadableSidecarIsKeptAsideBeforeTheSave)
