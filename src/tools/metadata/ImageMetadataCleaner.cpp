@@ -36,6 +36,20 @@ std::optional<QByteArray> filteredBytes(const QByteArray& data, const QString& e
     return std::move(stripped->data);
 }
 
+// A camera's raw photo: its first image is the preview (IFD0 of a DNG, NEF or
+// ARW), the picture itself lies where no image reader here looks.
+bool isCameraRaw(const QString& extension, const std::optional<ImageProperties>& properties)
+{
+    static const QStringList raw{
+        QStringLiteral("dng"), QStringLiteral("cr2"), QStringLiteral("cr3"), QStringLiteral("crw"), QStringLiteral("nef"),
+        QStringLiteral("nrw"), QStringLiteral("arw"), QStringLiteral("srf"), QStringLiteral("sr2"), QStringLiteral("orf"),
+        QStringLiteral("rw2"), QStringLiteral("raf"), QStringLiteral("pef"), QStringLiteral("srw"), QStringLiteral("x3f"),
+        QStringLiteral("3fr"), QStringLiteral("erf"), QStringLiteral("kdc"), QStringLiteral("dcr"), QStringLiteral("mrw"),
+        QStringLiteral("mos"), QStringLiteral("iiq"), QStringLiteral("rwl")};
+    constexpr quint16 dngVersionTag = 0xc612;
+    return raw.contains(extension) || (properties && properties->otherImageTags.contains(dngVersionTag));
+}
+
 } // namespace
 
 CleanOutputType cleanOutputType(const QString& pathExtension)
@@ -81,6 +95,10 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
     if (!source || source->imageCount() < 1)
         return std::unexpected(JobError::systemFailure(ImageConversion::Failure::unreadableImage.errorDescription()));
     const auto& properties = source->properties();
+    if (isCameraRaw(extension, properties))
+        return std::unexpected(fileActionError(
+            BRIMORA_TEXT("Could not clean %@: a camera raw photo cannot be written again with its full picture."),
+            QFileInfo(path).fileName()));
     const int orientation = properties ? effectiveOrientation(*properties).value_or(1) : 1;
     const CleanOutputType type = cleanOutputType(extension);
 

@@ -67,9 +67,12 @@ TEST(ImageMetadataAudit, MissingTextAndCleanFilesGiveTheEmptyReport)
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("x.png"));
     ASSERT_TRUE(writeAll(text, "just some words, Steps: 20\n"));
-    EXPECT_EQ(auditImageMetadata(text), MetadataAuditReport::empty());
-    EXPECT_EQ(auditImageMetadata(dir.filePath(QStringLiteral("missing.jpg"))), MetadataAuditReport::empty());
-    EXPECT_EQ(auditImageMetadata(dir.path()), MetadataAuditReport::empty());
+    // Nothing found, and nothing understood: that says nothing of the file.
+    MetadataAuditReport unread;
+    unread.reach = MetadataAuditReport::Reach::none;
+    EXPECT_EQ(auditImageMetadata(text), unread);
+    EXPECT_EQ(auditImageMetadata(dir.filePath(QStringLiteral("missing.jpg"))), unread);
+    EXPECT_EQ(auditImageMetadata(dir.path()), unread);
 
     // Freshly written files carry structure only: size, resolution, colour layout.
     for (const char* format : {"png", "jpg", "tiff", "webp", "gif", "heic"}) {
