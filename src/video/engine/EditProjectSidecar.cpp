@@ -5,6 +5,7 @@
 
 #include "framework/jobs/JobHistoryFile.h"
 #include "platform/AtomicFileWrite.h"
+#include "video/engine/EditAudioChoices.h"
 #include "platform/FileMoves.h"
 #include "video/engine/AutoZoomGenerator.h"
 
@@ -123,6 +124,9 @@ VideoEditProject VideoEditProject::loadNow(const QString& recordingPath,
 {
     const double d = std::isnan(duration) ? 0.5 : std::max(duration, 0.5);
     if (std::optional<VideoEditProject> stored = readSidecar(sidecarPath(recordingPath))) {
+        if (const auto& extra = stored->audioStyle.extraAudioPath;
+            extra && !EditAudioChoices::isTrusted(*extra, recordingPath))
+            stored->audioStyle.extraAudioPath.reset();
         stored->trimStart = std::min(std::max(stored->trimStart, 0.0), std::max(d - 0.3, 0.0));
         stored->trimEnd = std::min(std::max(stored->trimEnd, stored->trimStart + 0.2), d);
         return *stored;
