@@ -141,12 +141,17 @@ bool auditJPEG(const QByteArray& bytes, AuditState& state, int depth = 0)
     if (std::all_of(trailer.begin(), trailer.end(), [](char c) { return c == 0; }))
         return true;
     ++state.itemCount;
-    // "AXS!" ends an AFCP trailer; FotoStation's ends in its own signature.
-    if (trailer.endsWith("AXS!") || trailer.contains("\xa1\xb2\xc3\xd4"))
+    // An AFCP trailer (IPTC among its entries) ends in a 12-byte footer that
+    // starts "AXS!" or "AXS*"; FotoStation's ends in its own signature.
+    const QByteArray footer = trailer.size() >= 12 ? trailer.sliced(trailer.size() - 12) : QByteArray();
+    const bool iptcTrailer =
+        footer.startsWith("AXS!") || footer.startsWith("AXS*") || trailer.contains("\xa1\xb2\xc3\xd4");
+    if (iptcTrailer)
         state.add(MetadataCategory::iptc);
     const qsizetype next = trailer.indexOf("\xff\xd8\xff");
     if (next < 0 || depth >= 8) {
-        state.add(MetadataCategory::containerTags);
+        if (!iptcTrailer)
+            state.add(MetadataCategory::containerTags);
         return true;
     }
     const QByteArray image = trailer.sliced(next);

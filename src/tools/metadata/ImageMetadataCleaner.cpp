@@ -115,17 +115,12 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
     const std::optional<QByteArray> filtered =
         orientation == 1 ? filteredBytes(source->data(), extension) : std::nullopt;
     if (filtered) {
-        // The pending output is already a private file placed by a rename: a
-        // save file on top of it would only add a second file and a disk sync.
-        QFile file(output->path());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*filtered) != filtered->size()
-            || !file.flush())
-            return std::unexpected(fileActionError(kWriteFailed, outputName, file.errorString()));
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            return std::unexpected(fileActionError(kWriteFailed, outputName, file.errorString()));
+        // The system's own reason when it refuses the bytes (a full disk), never "Unknown error".
+        if (const auto written = writeFileAtomically(output->path(), *filtered); !written)
+            return std::unexpected(fileActionError(kWriteFailed, outputName, written.error().reason()));
     } else {
-        if (auto written = rewriteImageWithoutMetadata(*source, type.kind, output->path(), context.stopToken); !written)
+        if (auto written = rewriteImageWithoutMetadata(*source, type.kind, output->path(), outputName, context.stopToken);
+            !written)
             return std::unexpected(written.error());
         // Whatever an encoder still embeds in PNG or JPEG bytes goes too.
         if (const auto stripped = embeddedMetadataStripped(output->path(), type.pathExtension))

@@ -1,5 +1,7 @@
 #include "ImageFiles.h"
 #include "framework/jobs/JobEngineFixture.h"
+#include "support/FullDisk.h"
+#include "support/OwnMountNamespace.h"
 #include "tools/metadata/ImageMetadataAudit.h"
 #include "tools/metadata/ImageMetadataCleaner.h"
 
@@ -399,6 +401,29 @@ TEST_F(ImageMetadataCleaner, WhatCannotBeReadOrWrittenWholeIsRefusedNeverCalledC
     }
     EXPECT_EQ(visibleFiles(), before);
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(' ').toStdString();
+}
+
+// A full disk once said "Unknown error" and "Failed to write clean image.".
+TEST_F(ImageMetadataCleaner, AFullDiskNamesTheCopyAndTheSystemsReason)
+{
+    if (reranInOwnMountNamespace())
+        return;
+    const FullDisk disk(home.path() + QStringLiteral("/disk"), 256 * 1024);
+    ASSERT_TRUE(disk.ok()) << std::strerror(errno);
+    ASSERT_TRUE(disk.leaveFree(0));
+    ASSERT_TRUE(cameraJPEG(picture(QStringLiteral("upright.jpg")), 1));
+    ASSERT_TRUE(cameraJPEG(picture(QStringLiteral("turned.jpg")), 6));
+    JobContext full = context();
+    full.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(disk.path()));
+
+    // The bytes filtered, and the pixels encoded anew.
+    for (const char* name : {"upright", "turned"}) {
+        const auto result = cleanImageMetadata(QUrl::fromLocalFile(picture(QLatin1String(name) + ".jpg")), full);
+        ASSERT_FALSE(result) << name;
+        EXPECT_EQ(result.error().userFacingMessage(),
+                  QStringLiteral("Could not write %1-clean.jpg: No space left on device").arg(QLatin1String(name)));
+    }
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".filler")});
 }
 
 // A phone-style file: the primary image with an MPF index, then a second JPEG
