@@ -278,10 +278,11 @@ TEST_F(FileStashArchive, KeepsNamesAsTheirBytesAndFailsNamingWhatItCannotRead)
     ASSERT_EQ(::mkdir((box + "/locked").constData(), 0000), 0);
     write(path(QStringLiteral("other/secret.txt")), "secret");
     ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("other/secret.txt"))).constData(), 0000), 0);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"),
                                                               home.path()}),
                   0);
+    }
     const QStringList before = listing(home.path());
     AsOtherUser other;
     ASSERT_TRUE(other.ok());
