@@ -128,10 +128,9 @@ TEST(AtomicFileWrite, OnAFullDiskTheOldBytesStayAndTheFailureSaysWhy)
     QTemporaryDir dir;
     const FullDisk disk(dir.filePath(QStringLiteral("disk")), 256 * 1024);
     ASSERT_TRUE(disk.ok()) << std::strerror(errno);
-    const QString path = disk.path() + QStringLiteral("/notes.txt");
     const QByteArray old(68, 'n');
-    ASSERT_TRUE(writeFileAtomically(path, old));
-    ASSERT_TRUE(disk.leaveFree(0));
+    ASSERT_TRUE(disk.holdOnly(QStringLiteral("notes.txt"), old));
+    const QString path = disk.path() + QStringLiteral("/notes.txt");
 
     const auto written = writeFileAtomically(path, QByteArray(900, 'x'));
     ASSERT_FALSE(written);

@@ -30,6 +30,15 @@ qint64 FullDisk::bytesFree() const
     return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
+bool FullDisk::holdOnly(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(folder_ + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    return leaveFree(0);
+}
+
 bool FullDisk::leaveFree(qint64 bytesFree) const
 {
     const qint64 take = this->bytesFree() - bytesFree;

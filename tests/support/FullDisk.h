@@ -16,6 +16,8 @@ public:
     const QString& path() const { return folder_; }
     // Takes space with a filler file until no more than bytesFree are left.
     bool leaveFree(qint64 bytesFree) const;
+    // Writes a file of the user's at name, then takes every byte left: nothing more fits.
+    bool holdOnly(const QString& name, const QByteArray& bytes) const;
     qint64 bytesFree() const;
 
 private:

@@ -139,11 +139,9 @@ TEST(ScratchpadNotesFile, OnAFullDiskTheNotesStayAndTheSaveFails)
     QTemporaryDir dir;
     const FullDisk disk(dir.filePath(QStringLiteral("disk")), 256 * 1024);
     ASSERT_TRUE(disk.ok()) << std::strerror(errno);
-    const QString path = disk.path() + QStringLiteral("/notes.txt");
     const QString notes = QStringLiteral("Rent: 500k\nFood: 1.5tr\nBus: 200k\nPhone: 150k\nGym: 300k\nSaved: 1.2tr\n");
-    ASSERT_EQ(notes.toUtf8().size(), 68);
-    ASSERT_TRUE(ScratchpadNotesFile::write(path, notes));
-    ASSERT_TRUE(disk.leaveFree(0));
+    ASSERT_TRUE(disk.holdOnly(QStringLiteral("notes.txt"), notes.toUtf8()));
+    const QString path = disk.path() + QStringLiteral("/notes.txt");
 
     EXPECT_FALSE(ScratchpadNotesFile::write(path, QString(900, QLatin1Char('x'))));
     QFile file(path);

@@ -38,25 +38,32 @@ PDFPageItem item(qint64 index, qint64 delta = 0, bool selected = false)
     return page;
 }
 
+// Letter pages that Ghostscript writes anew with the pdfmark lines of marks(page) for each page.
+void writeMarkedPDF(const QString& path, int pages, const std::function<QString(int page)>& marks)
+{
+    const QString plain = path + QStringLiteral(".plain.pdf");
+    const QString marksFile = path + QStringLiteral(".marks.ps");
+    writePDF(plain, QList<QSizeF>(pages, letter));
+    QFile file(marksFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int page = 1; page <= pages; ++page)
+        file.write(marks(page).toLatin1());
+    file.close();
+    run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                               QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-o"), path, plain, marksFile});
+    QFile::remove(plain);
+    QFile::remove(marksFile);
+}
+
 // The PDF with an outline entry "<prefix> <n>" per page n, written by Ghostscript,
 // and the second page's entry nested under the first's.
 void writeOutlinedPDF(const QString& path, const QString& prefix, int pages)
 {
-    const QString plain = path + QStringLiteral(".plain.pdf");
-    const QString marks = path + QStringLiteral(".marks.ps");
-    writePDF(plain, QList<QSizeF>(pages, letter));
-    QFile file(marks);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (int page = 1; page <= pages; ++page)
-        file.write(QStringLiteral("[%1/Title (%2 %3) /Page %3 /OUT pdfmark\n")
-                       .arg(page == 1 && pages > 1 ? QStringLiteral("/Count 1 ") : QString(), prefix)
-                       .arg(page)
-                       .toLatin1());
-    file.close();
-    run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                               QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-o"), path, plain, marks});
-    QFile::remove(plain);
-    QFile::remove(marks);
+    writeMarkedPDF(path, pages, [&](int page) {
+        return QStringLiteral("[%1/Title (%2 %3) /Page %3 /OUT pdfmark\n")
+            .arg(page == 1 && pages > 1 ? QStringLiteral("/Count 1 ") : QString(), prefix)
+            .arg(page);
+    });
 }
 
 // Three pages whose outline points through names, as real files do: "One" and
@@ -108,21 +115,11 @@ void writeNamedDestinationPDF(const QString& path)
 // outline entries naming them by string): "Sec <n>" for each page n.
 void writeGhostscriptNamedPDF(const QString& path, int pages)
 {
-    const QString plain = path + QStringLiteral(".plain.pdf");
-    const QString marks = path + QStringLiteral(".marks.ps");
-    writePDF(plain, QList<QSizeF>(pages, letter));
-    QFile file(marks);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (int page = 1; page <= pages; ++page)
-        file.write(QStringLiteral("[/Dest /sec%1 /Page %1 /View [/XYZ 0 700 null] /DEST pdfmark\n"
-                                  "[/Title (Sec %1) /Dest /sec%1 /OUT pdfmark\n")
-                       .arg(page)
-                       .toLatin1());
-    file.close();
-    run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                               QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-o"), path, plain, marks});
-    QFile::remove(plain);
-    QFile::remove(marks);
+    writeMarkedPDF(path, pages, [](int page) {
+        return QStringLiteral("[/Dest /sec%1 /Page %1 /View [/XYZ 0 700 null] /DEST pdfmark\n"
+                              "[/Title (Sec %1) /Dest /sec%1 /OUT pdfmark\n")
+            .arg(page);
+    });
 }
 
 // "title@page" for each outline entry, depth first, kids indented by two spaces.
