@@ -43,6 +43,7 @@ QByteArray stripEmbeddedMetadata(const QByteArray& data, const QString& fileExte
 // animation and colour profile. Bytes that cannot be read come back unchanged.
 QByteArray stripImageMetadata(const QByteArray& data, const QString& fileExtension);
 
-// Strips the file's own bytes and replaces it atomically when they changed; any
-// read or write problem leaves the file as it was.
-void stripEmbeddedMetadataInPlace(const QString& path, const QString& fileExtension);
+// The bytes of the PNG or JPEG file at path without what they embed; nothing
+// when there is nothing to strip, the file is of another kind or cannot be
+// read. The caller writes them where they belong.
+std::optional<QByteArray> embeddedMetadataStripped(const QString& path, const QString& fileExtension);

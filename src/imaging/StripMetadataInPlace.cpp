@@ -4,7 +4,6 @@
 #include "imaging/RegularFile.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 QByteArray stripImageMetadata(const QByteArray& data, const QString& fileExtension)
 {
@@ -19,20 +18,19 @@ QByteArray stripImageMetadata(const QByteArray& data, const QString& fileExtensi
     return stripEmbeddedMetadata(data, extension);
 }
 
-void stripEmbeddedMetadataInPlace(const QString& path, const QString& fileExtension)
+std::optional<QByteArray> embeddedMetadataStripped(const QString& path, const QString& fileExtension)
 {
     const QString extension = fileExtension.toLower();
     if (extension != QLatin1String("png") && extension != QLatin1String("jpg") && extension != QLatin1String("jpeg"))
-        return;
+        return std::nullopt;
     const auto mapped = mapRegularFile(path, ImageLoadLimits{}.maxFileBytes);
     if (!mapped)
-        return;
+        return std::nullopt;
     const QByteArray original = mapped->bytes();
-    const QByteArray stripped = stripEmbeddedMetadata(original, extension);
+    QByteArray stripped = stripEmbeddedMetadata(original, extension);
     if (stripped.size() == original.size() && stripped == original)
-        return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stripped) != stripped.size())
-        return;
-    file.commit();
+        return std::nullopt;
+    // Bytes of their own: the mapping goes when this returns.
+    stripped.detach();
+    return stripped;
 }

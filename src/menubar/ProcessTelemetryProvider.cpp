@@ -2,11 +2,13 @@
 
 #include "menubar/RunningAppsPolicy.h"
 #include "platform/Workspace.h"
+#include "platform/linux/ProcessSignals.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include <QPointer>
 
 #include <chrono>
+#include <unistd.h>
 
 using Classification = ProcessTelemetryProvider::ProcessClassification;
 
@@ -226,8 +228,11 @@ std::vector<ProcessTelemetryProvider::Candidate> ProcessTelemetryProvider::works
         if (app.activationPolicyRaw == WorkspaceApplication::prohibited || app.isTerminated
             || (app.activationPolicyRaw == WorkspaceApplication::accessory && !context.includeBackground))
             continue;
-        if (auto candidate = candidateOf(metadataOf(app, context), context))
+        if (auto candidate = candidateOf(metadataOf(app, context), context)) {
+            // Without the process table the owner is asked for each.
+            candidate->isSystemProtected |= ProcessSignals::ownerOf(app.pid) != std::optional<uint>(getuid());
             candidates.push_back(std::move(*candidate));
+        }
     }
     return candidates;
 }
@@ -242,7 +247,7 @@ ProcessTelemetryProvider::ScanResult ProcessTelemetryProvider::scanCandidates(bo
     context.ownPID = ownPID;
     context.ownBundleID = ownBundleID;
     context.frontmostPID = frontmostPID ? frontmostPID : workspace_.frontmostApplicationPID();
-    context.desktopRolePIDs = workspace_.desktopComponentPIDs();
+    context.desktopRolePIDs = RunningAppsPolicy::sparedPIDs(workspace_, ownPID);
 
     ScanResult result;
     result.table = buffer_.readTable(ProcessTableScratchBuffer::Scope::currentUser);
@@ -269,8 +274,11 @@ ProcessTelemetryProvider::ScanResult ProcessTelemetryProvider::scanCandidates(bo
             stale.append(it.key());
             continue;
         }
-        if (auto candidate = candidateOf(it.value(), context))
+        // Listed, never quit or counted: it is not our user's to end.
+        if (auto candidate = candidateOf(it.value(), context)) {
+            candidate->isSystemProtected = true;
             result.candidates.push_back(std::move(*candidate));
+        }
     }
     for (qint32 pid : stale)
         crossUIDApps_.remove(pid);

@@ -222,7 +222,7 @@ void RunningAppsManager::resetState()
 
 std::optional<RunningAppsManager::ExternalApp> RunningAppsManager::lastExternalApp()
 {
-    const QSet<qint32> desktopRoles = services_.workspace.desktopComponentPIDs();
+    const QSet<qint32> desktopRoles = RunningAppsPolicy::sparedPIDs(services_.workspace, ownPID());
     const auto qualifying = [&](qint32 pid) -> std::optional<ExternalApp> {
         const auto app = services_.workspace.runningApplication(pid);
         if (!app || app->isTerminated || !RunningAppsPolicy::isEligibleExternalApp(*app, desktopRoles))
@@ -249,7 +249,8 @@ QList<RunningAppInfo> RunningAppsManager::currentAppsWithoutMemory()
 void RunningAppsManager::handleAppActivation(qint32 pid)
 {
     const auto app = services_.workspace.runningApplication(pid);
-    if (!app || !RunningAppsPolicy::isEligibleExternalApp(*app, services_.workspace.desktopComponentPIDs()))
+    if (!app
+        || !RunningAppsPolicy::isEligibleExternalApp(*app, RunningAppsPolicy::sparedPIDs(services_.workspace, ownPID())))
         return;
     lastExternalAppPID_ = pid;
     lastExternalAppName_ = RunningAppsPolicy::displayName(*app);

@@ -3,6 +3,7 @@
 #include "platform/Workspace.h"
 #include "services/localization/LocalizationCenter.h"
 #include "platform/linux/DesktopEntries.h"
+#include "platform/linux/ProcessStat.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -100,6 +101,14 @@ const QSet<QString>& systemProtectedBundleIdentifiers()
 }
 
 QString mainBundleIdentifier() { return QStringLiteral("brimora"); }
+
+QSet<qint32> sparedPIDs(Workspace& workspace, qint32 ownPID)
+{
+    QSet<qint32> pids = workspace.desktopComponentPIDs();
+    for (qint32 ancestor : ProcessStats::ancestors(QStringLiteral("/proc"), ownPID))
+        pids.insert(ancestor);
+    return pids;
+}
 
 bool isSystemProtected(const std::optional<QString>& bundleIdentifier, const QUrl& bundleURL, qint32 pid,
                        const std::optional<QString>& ownBundleIdentifier, qint32 ownPID,

@@ -12,12 +12,14 @@
 #include <optional>
 
 struct WorkspaceApplication;
+class Workspace;
 
 // Which applications are listed (P2) and never quit (P1), what one is called
 // (P3), which counts as an outside application (P4) and how lists are ordered (P5).
 // The desktop's own components stand for the system's: a fixed table of their
 // desktop ids and program names, and whichever processes hold the window
-// manager, tray or compositor role at the time (desktopRolePIDs).
+// manager, tray or compositor role at the time, and Brimora's own ancestors
+// (desktopRolePIDs, from sparedPIDs).
 namespace RunningAppsPolicy {
 
 enum class SortOrder { memory, name };
@@ -30,6 +32,9 @@ QList<SortOrder> allSortOrders();
 const QSet<QString>& systemProtectedBundleIdentifiers();
 // Our own desktop id.
 QString mainBundleIdentifier();
+// The processes spared like Brimora itself: the desktop's role holders and
+// every ancestor of ownPID (the terminal Brimora runs in would take it along).
+QSet<qint32> sparedPIDs(Workspace& workspace, qint32 ownPID);
 
 bool isSystemProtected(const std::optional<QString>& bundleIdentifier, const QUrl& bundleURL, qint32 pid,
                        const std::optional<QString>& ownBundleIdentifier, qint32 ownPID,

@@ -1,8 +1,9 @@
 #include "platform/LoginItem.h"
 
+#include "platform/AtomicFileWrite.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -73,15 +74,11 @@ std::expected<void, QString> LoginItem::registerItem() const
     std::filesystem::create_directories(QFile::encodeName(folder_).toStdString(), error);
     if (error)
         return std::unexpected(QStringLiteral("%1: %2").arg(folder_, QString::fromLocal8Bit(error.message())));
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(file.errorString());
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Brimora\nExec=%1\n"
                                          "Icon=brimora\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")
                               .arg(execLine(executable_));
-    file.write(entry.toUtf8());
-    if (!file.commit())
-        return std::unexpected(file.errorString());
+    if (const auto written = writeFileAtomically(entryPath(), entry.toUtf8()); !written)
+        return std::unexpected(written.error().message());
     return {};
 }
 

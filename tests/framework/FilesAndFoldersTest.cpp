@@ -1,12 +1,18 @@
 #include "framework/ApplicationDataFolder.h"
 #include "framework/FileURLs.h"
+#include "platform/AtomicFileWrite.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
+#include "support/OwnMountNamespace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace FilesAndFoldersTestFile {
@@ -91,6 +97,86 @@ TEST_F(DataFolderSetUp, AFileInTheWayIsLeftAloneAndThePathStillReturned)
     blocker.close();
     EXPECT_EQ(ApplicationDataFolder::setUp(base.path()), folder());
     EXPECT_EQ(read(folder()), "not a folder");
+}
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList everything(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// A full disk once gave an empty file in place of the old one and a success.
+TEST(AtomicFileWrite, OnAFullDiskTheOldBytesStayAndTheFailureSaysWhy)
+{
+    if (reranInOwnMountNamespace())
+        return;
+    QTemporaryDir dir;
+    const FullDisk disk(dir.filePath(QStringLiteral("disk")), 256 * 1024);
+    ASSERT_TRUE(disk.ok()) << std::strerror(errno);
+    const QByteArray old(68, 'n');
+    ASSERT_TRUE(disk.holdOnly(QStringLiteral("notes.txt"), old));
+    const QString path = disk.path() + QStringLiteral("/notes.txt");
+
+    const auto written = writeFileAtomically(path, QByteArray(900, 'x'));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().error, ENOSPC);
+    EXPECT_EQ(written.error().message(), path + QStringLiteral(": No space left on device"));
+    EXPECT_EQ(contents(path), old);
+    EXPECT_EQ(everything(disk.path()), QStringList({".filler", "notes.txt"}));
+}
+
+TEST(AtomicFileWrite, KeepsTheModeReplacesLinksAndRefusesFolders)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(writeFileAtomically(file, "one"));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    ASSERT_TRUE(writeFileAtomically(file, "two"));
+    EXPECT_EQ(contents(file), "two");
+    EXPECT_EQ(modeOf(file), 0640u);
+    ASSERT_TRUE(writeFileAtomically(file, "private", {.ownerOnly = true}));
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    // A link is a name of its own unless the caller writes through it.
+    const QString target = dir.filePath(QStringLiteral("target"));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(writeFileAtomically(target, "target"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(writeFileAtomically(link, "through", {.links = LinkAtPath::writeThrough}));
+    EXPECT_EQ(contents(target), "through");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    ASSERT_TRUE(writeFileAtomically(link, "replaced"));
+    EXPECT_EQ(contents(target), "through");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(link), "replaced");
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), nowhere));
+    const auto dangling = writeFileAtomically(nowhere, "x", {.links = LinkAtPath::writeThrough});
+    ASSERT_FALSE(dangling);
+    EXPECT_EQ(dangling.error().error, ENOENT);
+    ASSERT_TRUE(QFile::remove(nowhere));
+
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto refused = writeFileAtomically(folder, "x");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().error, EISDIR);
+    EXPECT_EQ(everything(dir.path()), QStringList({"folder", "kept", "link", "target"}));
 }
 
 } // namespace FilesAndFoldersTestFile

@@ -1,5 +1,6 @@
 #include "menubar/ProcessTelemetryProvider.h"
 #include "menubar/RunningAppsPolicy.h"
+#include "platform/linux/ProcessStat.h"
 #include "platform/x11/X11Workspace.h"
 #include "menubar/FixtureProcess.h"
 #include "support/TempHome.h"
@@ -154,6 +155,35 @@ TEST_F(RunningAppsOnDesktop, ASkipTaskbarWindowIsABackgroundAppUnlessTheDesktopA
     writeFile(configDirs.filePath(QStringLiteral("autostart/fixture-agent.desktop")), entry);
     EXPECT_FALSE(find(scan(provider, true), agent.pid()));
     qputenv("XDG_CONFIG_DIRS", savedConfigDirs);
+}
+
+// Brimora started from a terminal was once ended through it by Quit All.
+TEST_F(RunningAppsOnDesktop, TheProgramsBrimoraRunsInAreSparedLikeBrimoraItself)
+{
+    QProcess terminal;
+    terminal.start(QStringLiteral("xterm"), {QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("600")});
+    ASSERT_TRUE(terminal.waitForStarted(10000));
+    const qint32 pid = qint32(terminal.processId());
+    ASSERT_TRUE(appears(pid, WorkspaceApplication::regular));
+    // What runs in the terminal stands for a Brimora started there.
+    qint32 inside = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString& entry : entries)
+            if (const auto stat = ProcessStats::read(QStringLiteral("/proc"), entry.toInt()); stat && stat->ppid == pid)
+                inside = entry.toInt();
+        return inside > 0;
+    }));
+
+    ProcessTelemetryProvider provider(*workspace, buffer, {}, false);
+    const auto scanFor = [&](qint32 own) {
+        return provider.scanCandidates(false, own, RunningAppsPolicy::mainBundleIdentifier(), std::nullopt, true)
+            .candidates;
+    };
+    EXPECT_TRUE(find(scanFor(ownPID), pid)) << "another program's terminal is an application like any";
+    EXPECT_FALSE(find(scanFor(inside), pid));
+    terminal.kill();
+    terminal.waitForFinished(10000);
 }
 
 TEST_F(RunningAppsOnDesktop, AnAppOfAnotherLocalUserIsListedWhileItRuns)

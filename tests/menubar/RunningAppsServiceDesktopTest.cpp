@@ -159,7 +159,8 @@ TEST_F(RunningAppsServiceOnDesktop, QuitAsksToCloseAndForceQuitEndsAnAppThatIgno
     EXPECT_EQ(toastTitle(), QStringLiteral("Force quit FixtureStubborn"));
 }
 
-TEST_F(RunningAppsServiceOnDesktop, AnotherUsersAppIsNotForceQuit)
+// Quit All once closed the window of a program another user runs on the same display.
+TEST_F(RunningAppsServiceOnDesktop, AnotherUsersAppIsListedButNeverQuitNorCounted)
 {
     if (!canStartXclockAsNobody())
         GTEST_SKIP() << "starting a process as another user needs root, setpriv and xclock";
@@ -171,10 +172,15 @@ TEST_F(RunningAppsServiceOnDesktop, AnotherUsersAppIsNotForceQuit)
     ASSERT_TRUE(refreshed());
     const auto app = listed(pid);
     ASSERT_TRUE(app);
+    EXPECT_TRUE(app->isSystemProtected);
+    EXPECT_TRUE(manager.isProtected(*app));
 
+    EXPECT_FALSE(manager.quit(*app, false));
     EXPECT_FALSE(manager.quit(*app, true));
-    EXPECT_EQ(toastTitle(), QStringLiteral("Could not quit ") + app->name);
-    EXPECT_EQ(toastSubtitle(), QStringLiteral("Hold Alt to Force Quit frozen apps."));
+    const BulkQuitSummary all = manager.bulkQuit(RunningAppsManager::BulkQuitMode::all, false, true);
+    EXPECT_EQ(all.quitCount, 0);
+    // Nor does a close request reach it from the workspace itself.
+    EXPECT_FALSE(Workspace::shared().terminate(pid));
     EXPECT_TRUE(holdsFor(500, [&] { return xclock.state() == QProcess::Running; }));
     xclock.kill();
     xclock.waitForFinished(10000);

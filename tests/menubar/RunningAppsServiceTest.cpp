@@ -351,6 +351,27 @@ TEST(RunningAppsService, SignalsReachOnlyTheProcessTheCallerMeant)
     EXPECT_EQ(sleeper.exitStatus(), QProcess::CrashExit);
 }
 
+TEST(RunningAppsService, AncestorsRunUpToTheFirstProcessAndStopAtALoop)
+{
+    QTemporaryDir proc;
+    const auto process = [&](qint32 pid, qint32 parent) {
+        QDir().mkpath(proc.filePath(QString::number(pid)));
+        QFile stat(proc.filePath(QString::number(pid) + QStringLiteral("/stat")));
+        ASSERT_TRUE(stat.open(QIODevice::WriteOnly));
+        stat.write(QByteArray::number(pid) + " (a (b) c) S " + QByteArray::number(parent)
+                   + " 1 1 0 -1 0 0 0 0 0 0 0 0 20 0 1 0 500 0 0\n");
+    };
+    process(40, 30);
+    process(30, 20);
+    process(20, 1);
+    process(7, 8);
+    process(8, 7);
+    EXPECT_EQ(ProcessStats::ancestors(proc.path(), 40), QList<qint32>({30, 20}));
+    EXPECT_EQ(ProcessStats::ancestors(proc.path(), 20), QList<qint32>());
+    EXPECT_EQ(ProcessStats::ancestors(proc.path(), 7), QList<qint32>({8}));
+    EXPECT_EQ(ProcessStats::ancestors(proc.path(), 99), QList<qint32>());
+}
+
 } // namespace
 
 } // namespace RunningAppsServiceTestFile

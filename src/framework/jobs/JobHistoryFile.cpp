@@ -1,11 +1,12 @@
 #include "framework/jobs/JobHistoryFile.h"
 
+#include "platform/AtomicFileWrite.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 JobHistoryFile::JobHistoryFile(QString dataFolder) : dataFolder_(std::move(dataFolder))
 {
@@ -71,11 +72,8 @@ void JobHistoryFile::save(QList<PersistedJobRecord> records)
     const QString path = filePath();
     worker_.start([folder, path, records = std::move(records)] {
         QDir().mkpath(folder);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(encodeJobHistory(records));
-        file.commit(); // on failure the previous file stays
+        // On failure the previous file stays; the next save tries again.
+        (void)writeFileAtomically(path, encodeJobHistory(records));
     });
 }
 

@@ -101,6 +101,11 @@ void PendingOutput::discard()
     temporaryPath_.clear();
 }
 
+JobError PendingOutput::writeFailure(int error) const
+{
+    return notSaved(numberedFileName(baseName_, 1, extension_), error);
+}
+
 std::expected<QUrl, JobError> PendingOutput::place()
 {
     if (isPlaced())

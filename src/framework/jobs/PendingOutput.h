@@ -39,6 +39,9 @@ public:
     std::expected<QUrl, JobError> place();
     // Removes the temporary file now.
     void discard();
+    // The failure of a write that the system refused with error: "Could not
+    // save “<the output's name>”: <the system's reason>".
+    JobError writeFailure(int error) const;
 
 private:
     PendingOutput() = default;

@@ -42,6 +42,21 @@ private:
             sws_setColorspaceDetails(scaler_.get(), coefficients, 1, coefficients,
                                      encoder_->color_range == AVCOL_RANGE_JPEG, 0, 1 << 16, 1 << 16);
         }
+        // The scaler reads rows in whole blocks, past the end of a small picture's
+        // last row: pixels wrapped from elsewhere (a drawn canvas) are copied into
+        // a buffer with FFmpeg's padding first. Decoded frames have it already.
+        FFmpeg::Frame padded;
+        if (!frame->buf[0]) {
+            padded = FFmpeg::makeFrame();
+            padded->format = frame->format;
+            padded->width = frame->width;
+            padded->height = frame->height;
+            if (const int made = av_frame_get_buffer(padded.get(), 0); made < 0)
+                return made;
+            if (const int copied = av_frame_copy(padded.get(), frame); copied < 0)
+                return copied;
+        }
+        const AVFrame* source = padded ? padded.get() : frame;
         // A fresh frame each time: the encoder may keep the last ones it was given.
         FFmpeg::Frame scaled = FFmpeg::makeFrame();
         scaled->format = encoder_->pix_fmt;
@@ -50,7 +65,7 @@ private:
         int result = av_frame_get_buffer(scaled.get(), 0);
         if (result < 0)
             return result;
-        sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
+        sws_scale(scaler_.get(), source->data, source->linesize, 0, source->height, scaled->data, scaled->linesize);
 
         // Rounded down: a range that starts between two frames starts with the first one kept.
         int64_t pts = at == AV_NOPTS_VALUE

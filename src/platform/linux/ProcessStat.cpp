@@ -41,6 +41,16 @@ std::optional<ProcessStat> read(const QString& procRoot, qint32 pid)
     return parse(file.read(4096));
 }
 
+QList<qint32> ancestors(const QString& procRoot, qint32 pid)
+{
+    QList<qint32> chain;
+    // Parents start before their children, so a chain that loops is a table read mid-change.
+    for (auto stat = read(procRoot, pid); stat && stat->ppid > 1 && !chain.contains(stat->ppid) && stat->ppid != pid;
+         stat = read(procRoot, stat->ppid))
+        chain.append(stat->ppid);
+    return chain;
+}
+
 long ticksPerSecond()
 {
     static const long ticks = [] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,9 @@ namespace ProcessStats {
 std::optional<ProcessStat> parse(QByteArrayView text);
 // Reads procRoot/PID/stat; none when the process is gone or the file is unreadable.
 std::optional<ProcessStat> read(const QString& procRoot, qint32 pid);
+// The parent of pid, its parent and so on, nearest first, up to (not counting)
+// pid 1 or a process that cannot be read.
+QList<qint32> ancestors(const QString& procRoot, qint32 pid);
 // Clock ticks per second (sysconf(_SC_CLK_TCK)).
 long ticksPerSecond();
 } // namespace ProcessStats

@@ -250,6 +250,9 @@ bool X11Workspace::terminate(qint32 pid)
 {
     if (pid <= 1 || pid == qint32(getpid()))
         return false;
+    // A close request reaches any window on the display: only our own user's go, as for signals.
+    if (ProcessSignals::ownerOf(pid, procRoot_) != std::optional<uint>(getuid()))
+        return false;
     QMutexLocker lock(&mutex_);
     const std::vector<xcb_window_t> windows = managedWindowsOf(pid);
     if (windows.empty()) {

@@ -30,6 +30,7 @@ public:
     QSet<qint32> desktopComponentPIDs() override;
     // A close request (_NET_CLOSE_WINDOW) to every managed window of the
     // application; one without such windows (a tray icon) gets SIGTERM.
+    // Another user's application gets neither.
     bool terminate(qint32 pid) override;
     bool forceTerminate(qint32 pid) override;
     // _NET_WM_ICON of the first managed window that has one, the size nearest 256.

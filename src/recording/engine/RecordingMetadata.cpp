@@ -1,5 +1,7 @@
 #include "recording/engine/RecordingMetadata.h"
 
+#include "platform/AtomicFileWrite.h"
+
 #include "screenshot/model/OrderedJSONWriter.h"
 #include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
@@ -11,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -285,14 +286,7 @@ bool RecordingMetadata::save(const QString& moviePath) const
     const std::optional<QByteArray> data = encoded();
     if (!data)
         return false;
-    QSaveFile file(sidecarPath(moviePath));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(*data) != data->size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(sidecarPath(moviePath), *data).has_value();
 }
 
 QFuture<void> RecordingMetadata::saveInBackground(const QString& moviePath) const

@@ -1,5 +1,6 @@
 #include "screenshot/capture/CaptureHistoryStore.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "platform/SettingsStore.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "services/futures/WaitingWork.h"
@@ -11,7 +12,6 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QPromise>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -97,12 +97,7 @@ QFuture<void> CaptureHistoryStore::add(const QByteArray& pngData, qint64 width, 
                                        quint64 delivery)
 {
     return addInBackground(
-        [pngData](const QString& path) {
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly))
-                return false;
-            return file.write(pngData) == pngData.size() && file.commit();
-        },
+        [pngData](const QString& path) { return writeFileAtomically(path, pngData).has_value(); },
         width, height, source, delivery);
 }
 

@@ -1,5 +1,6 @@
 #include "screenshot/capture/ScreenCaptureHelper.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "screenshot/capture/CaptureClipboard.h"
 #include "screenshot/capture/CaptureGeometry.h"
 #include "services/futures/WaitingWork.h"
@@ -10,9 +11,9 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtConcurrent>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -52,11 +53,19 @@ std::expected<void, CaptureFileError> writeImage(const QImage& image, const QStr
     if (error)
         return std::unexpected(CaptureFileError{0, QString::fromLocal8Bit(error.message())});
 
-    QSaveFile file(filePath);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly))
+    if (image.isNull())
         return std::unexpected(CaptureFileError{1, BRIMORA_TEXT("Could not create image destination.")});
-    if (!writeInto(file, image, asJPEG, quality) || !file.commit())
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !writeInto(buffer, image, asJPEG, quality))
         return std::unexpected(CaptureFileError{2, BRIMORA_TEXT("Could not finalize image file.")});
+    if (const auto written = writeFileAtomically(filePath, bytes); !written) {
+        const int error = written.error().error;
+        if (error == EISDIR || error == EACCES || error == EPERM || error == EROFS)
+            return std::unexpected(CaptureFileError{1, BRIMORA_TEXT("Could not create image destination.")});
+        // A write that fails on the way (a full disk) says why, with the file's name.
+        return std::unexpected(CaptureFileError{2, written.error().message()});
+    }
     return {};
 }
 

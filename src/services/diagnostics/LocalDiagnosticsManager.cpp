@@ -1,5 +1,6 @@
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "services/diagnostics/LinuxDiagnosticPayloadSource.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -101,11 +101,8 @@ void LocalDiagnosticsManager::didReceive(const QList<DiagnosticPayload>& payload
 void LocalDiagnosticsManager::write(const LocalDiagnosticSummary& summary)
 {
     QDir().mkpath(directory_);
-    QSaveFile file(QDir(directory_).filePath(summary.fileName()));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(summary.toJson());
-        file.commit();
-    }
+    // A summary that does not fit is lost; none is left half-written.
+    (void)writeFileAtomically(QDir(directory_).filePath(summary.fileName()), summary.toJson());
     pruneOldSummaries();
 }
 

@@ -1456,6 +1456,18 @@
         <translation>Không tìm thấy siêu dữ liệu vùng chứa — video đã sạch</translation>
     </message>
     <message>
+        <source>Could not check %@ for metadata: this kind of file cannot be read.</source>
+        <translation>Không thể kiểm tra siêu dữ liệu của %@: không đọc được loại tệp này.</translation>
+    </message>
+    <message>
+        <source>Could not clean %@: this kind of movie cannot be written again.</source>
+        <translation>Không thể làm sạch %@: không thể ghi lại loại video này.</translation>
+    </message>
+    <message>
+        <source>Could not clean %@: a camera raw photo cannot be written again with its full picture.</source>
+        <translation>Không thể làm sạch %@: không thể ghi lại ảnh RAW của máy ảnh với đầy đủ hình ảnh.</translation>
+    </message>
+    <message>
         <source>This file doesn&apos;t contain a readable video track.</source>
         <translation>Tệp này không chứa rãnh video đọc được.</translation>
     </message>

@@ -2,6 +2,7 @@
 
 #include "framework/ApplicationDataFolder.h"
 #include "framework/ContentType.h"
+#include "platform/AtomicFileWrite.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "shell/entry/QuickActionFiles.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -50,25 +50,22 @@ Result makeFolder(const QString& path)
         LocalizationCenter::localizedNonisolated(QStringLiteral("Could not create the folder %@.")), {path}));
 }
 
-// Atomic write. A link at the path is removed first, so the write never lands
-// in a file the link points to; a folder there is left alone and refused.
+// Atomic write. A link at the path is replaced, so the write never lands in a
+// file the link points to; a folder there is left alone and refused.
 Result writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
 {
     const QFileInfo existing(path);
-    if (existing.isSymLink())
-        QFile::remove(path);
-    else if (existing.isDir())
+    if (existing.isDir() && !existing.isSymLink())
         return std::unexpected(formatText(LocalizationCenter::localizedNonisolated(
                                               QStringLiteral("Could not replace %@: a folder is in its place.")),
                                           {path}));
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit() &&
-                         QFile::setPermissions(path, permissions);
-    if (written)
+    const auto written = writeFileAtomically(path, bytes);
+    QFile file(path);
+    if (written && file.setPermissions(permissions))
         return {};
     return std::unexpected(
         formatText(LocalizationCenter::localizedNonisolated(QStringLiteral("Could not write %@: %@")),
-                   {path, file.errorString()}));
+                   {path, written ? file.errorString() : written.error().reason()}));
 }
 
 // What the older product left in a folder; errors are of no consequence here.
@@ -260,12 +257,11 @@ std::expected<int, QString> QuickActionInstaller::install() const
     const QFileDevice::Permissions ucaPermissions =
         ucaExisted ? QFileInfo(uca).permissions() : kPlain;
     // uca.xml may be a link into the user's own dotfiles: write where it points.
-    QSaveFile file(QFileInfo(uca).isSymLink() ? QFileInfo(uca).canonicalFilePath() : uca);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*merged) != merged->size() || !file.commit())
+    if (const auto written = writeFileAtomically(uca, *merged, {.links = LinkAtPath::writeThrough}); !written)
         return std::unexpected(
             formatText(LocalizationCenter::localizedNonisolated(QStringLiteral("Could not write %@: %@")),
-                       {uca, file.errorString()}));
-    QFile::setPermissions(file.fileName(), ucaPermissions);
+                       {uca, written.error().reason()}));
+    QFile::setPermissions(QFileInfo(uca).canonicalFilePath(), ucaPermissions);
     return int(specs.size());
 }
 

@@ -1,5 +1,6 @@
 #include "shell/window/ShellProbe.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "shell/palette/CommandPaletteModal.h"
 #include "shell/window/AppShell.h"
 #include "shell/window/StudioSidebar.h"
@@ -8,7 +9,6 @@
 #include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -62,9 +62,7 @@ QByteArray ShellProbe::census() const
 void ShellProbe::write()
 {
     ++sequence_;
-    QSaveFile file(path_);
-    if (file.open(QIODevice::WriteOnly) && file.write(census()) >= 0)
-        file.commit();
+    (void)writeFileAtomically(path_, census());
 }
 
 bool ShellProbe::eventFilter(QObject* watched, QEvent* event)

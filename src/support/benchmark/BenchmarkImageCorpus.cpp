@@ -4,6 +4,7 @@
 #include "Waiting.h"
 #include "framework/jobs/PlacedOutputs.h"
 #include "imaging/ImagePropertyWriter.h"
+#include "platform/AtomicFileWrite.h"
 #include "platform/PrivateFolder.h"
 #include "services/futures/WaitingWork.h"
 #include "tools/images/engine/ImageConversionEngine.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -254,8 +254,7 @@ bool BrimoraBenchmarkFacade::writeCorpusFixture(const QImage& image, const QByte
     }
     if (includeMetadata || !thumbnail.isEmpty())
         encoded = withImageProperties(encoded, includeMetadata ? corpusMetadataBlock() : ImageProperties{}, {}, thumbnail);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.commit();
+    return writeFileAtomically(path, encoded).has_value();
 }
 
 int BrimoraBenchmarkFacade::embeddedICCByteCount(const QString& path)

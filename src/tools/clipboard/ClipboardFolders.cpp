@@ -1,15 +1,14 @@
 #include "tools/clipboard/ClipboardFolders.h"
 
 #include "framework/ApplicationDataFolder.h"
+#include "platform/AtomicFileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,34 +43,8 @@ std::expected<void, QString> ensurePrivateFolder(const QString& path)
 
 std::expected<void, QString> writePrivateFile(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = target + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0 && errno != EEXIST)
-            return std::unexpected(systemError());
-    }
-    if (fd < 0)
-        return std::unexpected(systemError());
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    const QString error = ok ? QString() : systemError();
-    ::close(fd);
-    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
-        const QString message = ok ? systemError() : error;
-        ::unlink(temporary.constData());
-        return std::unexpected(message.isEmpty() ? QStringLiteral("Could not write ") + path : message);
-    }
+    if (const auto written = writeFileAtomically(path, bytes, {.ownerOnly = true}); !written)
+        return std::unexpected(written.error().reason());
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "framework/ContentType.h"
 #include "framework/jobs/JobContext.h"
 #include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
 #include "tools/dropshelf/DropShelfAction.h"
 #include "tools/dropshelf/DropShelfFiles.h"
 #include "tools/pdf/engine/PDFOptions.h"
@@ -14,8 +15,13 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -95,25 +101,61 @@ bool isCompressedAlready(const QString& name)
     return extensions.contains(QFileInfo(name).suffix().toLower());
 }
 
-// Adds one item under name: a file, a link as a link, or a folder with its
-// contents. Other kinds (pipes, sockets, devices) would block or mean nothing
-// in an archive and are left out.
-std::expected<void, JobError> addItem(zip_t* archive, const QString& path, const QString& name,
+// The names in a folder as the file system holds them, in byte order; the errno
+// when the folder cannot be read.
+std::expected<std::vector<QByteArray>, int> folderEntries(const QByteArray& path)
+{
+    DIR* folder = ::opendir(path.constData());
+    if (!folder)
+        return std::unexpected(errno);
+    std::vector<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(folder);
+    if (error != 0)
+        return std::unexpected(error);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Bytes that are not UTF-8 do not come back the same through a string.
+bool isUTF8(const QByteArray& bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+
+// What could not be read, by its name in the archive, and the system's reason.
+JobError unreadable(const QByteArray& entryName, int error)
+{
+    return JobError::failure(FileStashError(
+        ZIP_ER_READ, formatText(LocalizationCenter::localizedNonisolated(QStringLiteral("Could not read %@: %@")),
+                                {QFile::decodeName(entryName), QString::fromLocal8Bit(std::strerror(error))})));
+}
+
+// Adds one item under entryName: a file, a link as a link, or a folder with its
+// contents. Paths and names are the file system's own bytes, so a name in another
+// encoding than UTF-8 is kept as it is, without the archive's UTF-8 mark (as zip
+// and bsdtar store it). Other kinds (pipes, sockets, devices) would block or mean
+// nothing in an archive and are left out; anything that cannot be read fails
+// the archive with its name.
+std::expected<void, JobError> addItem(zip_t* archive, const QByteArray& localPath, const QByteArray& entryName,
                                       const JobContext& context)
 {
     if (context.isCancelled())
         return std::unexpected(JobError::cancelled());
     struct stat info;
-    const QByteArray localPath = QFile::encodeName(path);
     if (::lstat(localPath.constData(), &info) != 0)
-        return {};
-    const QByteArray entryName = name.toUtf8();
+        return std::unexpected(unreadable(entryName, errno));
+    const zip_flags_t encoding = isUTF8(entryName) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
     zip_int64_t index = -1;
     if (S_ISLNK(info.st_mode)) {
         QByteArray target(4096, Qt::Uninitialized);
         const ssize_t length = ::readlink(localPath.constData(), target.data(), size_t(target.size()));
         if (length < 0)
-            return {};
+            return std::unexpected(unreadable(entryName, errno));
         target.truncate(qsizetype(length));
         char* copy = static_cast<char*>(::malloc(size_t(std::max<qsizetype>(target.size(), 1))));
         std::copy(target.begin(), target.end(), copy);
@@ -122,26 +164,31 @@ std::expected<void, JobError> addItem(zip_t* archive, const QString& path, const
             ::free(copy);
             return std::unexpected(writerFailure(archive));
         }
-        index = zip_file_add(archive, entryName.constData(), source, ZIP_FL_ENC_UTF_8);
+        index = zip_file_add(archive, entryName.constData(), source, encoding);
         if (index < 0) {
             zip_source_free(source);
             return std::unexpected(writerFailure(archive));
         }
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
     } else if (S_ISDIR(info.st_mode)) {
-        index = zip_dir_add(archive, entryName.constData(), ZIP_FL_ENC_UTF_8);
+        index = zip_dir_add(archive, entryName.constData(), encoding);
         if (index < 0)
             return std::unexpected(writerFailure(archive));
     } else if (S_ISREG(info.st_mode)) {
+        // The archive reads its files only when it is written: one it could not open then would name nothing.
+        const int fd = ::open(localPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return std::unexpected(unreadable(entryName, errno));
+        ::close(fd);
         zip_source_t* source = zip_source_file(archive, localPath.constData(), 0, 0);
         if (!source)
             return std::unexpected(writerFailure(archive));
-        index = zip_file_add(archive, entryName.constData(), source, ZIP_FL_ENC_UTF_8);
+        index = zip_file_add(archive, entryName.constData(), source, encoding);
         if (index < 0) {
             zip_source_free(source);
             return std::unexpected(writerFailure(archive));
         }
-        if (isCompressedAlready(name))
+        if (isCompressedAlready(QFile::decodeName(entryName)))
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
     } else {
         return {};
@@ -150,10 +197,11 @@ std::expected<void, JobError> addItem(zip_t* archive, const QString& path, const
     zip_file_set_mtime(archive, zip_uint64_t(index), info.st_mtime, 0);
 
     if (S_ISDIR(info.st_mode)) {
-        const QFileInfoList children = QDir(path).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& child : children) {
-            const auto added = addItem(archive, child.filePath(), name + QLatin1Char('/') + child.fileName(), context);
+        const auto children = folderEntries(localPath);
+        if (!children)
+            return std::unexpected(unreadable(entryName, children.error()));
+        for (const QByteArray& child : *children) {
+            const auto added = addItem(archive, localPath + '/' + child, entryName + '/' + child, context);
             if (!added)
                 return added;
         }
@@ -281,7 +329,7 @@ std::expected<Artifact, JobError> archiveStashedFiles(const QList<QUrl>& urls, c
         const QFileInfo info(source);
         if (info.isSymLink() && QFileInfo::exists(info.canonicalFilePath()))
             source = info.canonicalFilePath();
-        const auto added = addItem(open.archive, source, name, context);
+        const auto added = addItem(open.archive, QFile::encodeName(source), name.toUtf8(), context);
         if (!added)
             return std::unexpected(added.error());
         context.reportProgress(std::clamp(addedShare * double(i + 1) / double(valid.size()), 0.0, 1.0));

@@ -127,31 +127,38 @@ void auditProperties(const ImageProperties& properties, AuditState& state)
 
 // A JPEG's segments, then what follows its image: further JPEGs (previews, depth
 // maps, motion trailers) read the same way, IPTC trailers, and anything else.
-void auditJPEG(const QByteArray& bytes, AuditState& state, int depth = 0)
+// False when the bytes are no JPEG.
+bool auditJPEG(const QByteArray& bytes, AuditState& state, int depth = 0)
 {
     const auto scan = scanJPEGSegmentsForMetadata(bytes);
     if (!scan)
-        return;
+        return false;
     state.categories.unite(scan->categories);
     state.itemCount += scan->itemCount;
     if (!scan->imageEnd)
-        return;
+        return true;
     const QByteArray trailer = bytes.sliced(*scan->imageEnd);
     if (std::all_of(trailer.begin(), trailer.end(), [](char c) { return c == 0; }))
-        return;
+        return true;
     ++state.itemCount;
-    // "AXS!" ends an AFCP trailer; FotoStation's ends in its own signature.
-    if (trailer.endsWith("AXS!") || trailer.contains("\xa1\xb2\xc3\xd4"))
+    // An AFCP trailer (IPTC among its entries) ends in a 12-byte footer that
+    // starts "AXS!" or "AXS*"; FotoStation's ends in its own signature.
+    const QByteArray footer = trailer.size() >= 12 ? trailer.sliced(trailer.size() - 12) : QByteArray();
+    const bool iptcTrailer =
+        footer.startsWith("AXS!") || footer.startsWith("AXS*") || trailer.contains("\xa1\xb2\xc3\xd4");
+    if (iptcTrailer)
         state.add(MetadataCategory::iptc);
     const qsizetype next = trailer.indexOf("\xff\xd8\xff");
     if (next < 0 || depth >= 8) {
-        state.add(MetadataCategory::containerTags);
-        return;
+        if (!iptcTrailer)
+            state.add(MetadataCategory::containerTags);
+        return true;
     }
     const QByteArray image = trailer.sliced(next);
     if (const auto properties = readImageProperties(image))
         auditProperties(*properties, state);
     auditJPEG(image, state, depth + 1);
+    return true;
 }
 
 } // namespace
@@ -159,20 +166,27 @@ void auditJPEG(const QByteArray& bytes, AuditState& state, int depth = 0)
 MetadataAuditReport auditImageMetadata(const QString& path)
 {
     AuditState state;
+    // Only a file an image reader or a byte scanner took counts as looked at.
+    bool understood = false;
     const auto mapped = mapRegularFile(path, ImageLoadLimits{}.maxFileBytes);
     if (mapped) {
         const QByteArray bytes = mapped->bytes();
-        if (const auto properties = readImageProperties(bytes))
+        if (const auto properties = readImageProperties(bytes)) {
             auditProperties(*properties, state);
+            understood = true;
+        }
         auto scan = scanPNGChunksForMetadata(bytes);
         if (!scan)
             scan = scanGIFBlocksForMetadata(bytes);
         if (scan) {
             state.categories.unite(scan->categories);
             state.itemCount += scan->itemCount;
+            understood = true;
         } else {
-            auditJPEG(bytes, state);
+            understood = auditJPEG(bytes, state) || understood;
         }
     }
-    return {orderedCategories(state.categories), int(std::clamp<qint64>(state.itemCount, 0, INT_MAX))};
+    using Reach = MetadataAuditReport::Reach;
+    return {orderedCategories(state.categories), int(std::clamp<qint64>(state.itemCount, 0, INT_MAX)),
+            understood ? Reach::whole : Reach::none};
 }

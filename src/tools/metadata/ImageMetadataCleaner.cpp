@@ -2,6 +2,7 @@
 
 #include "framework/RegularExpression.h"
 #include "imaging/MetadataStripping.h"
+#include "platform/AtomicFileWrite.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/metadata/FileActionError.h"
@@ -33,6 +34,20 @@ std::optional<QByteArray> filteredBytes(const QByteArray& data, const QString& e
     if (!stripped || stripped->removedCount < 1)
         return std::nullopt;
     return std::move(stripped->data);
+}
+
+// A camera's raw photo: its first image is the preview (IFD0 of a DNG, NEF or
+// ARW), the picture itself lies where no image reader here looks.
+bool isCameraRaw(const QString& extension, const std::optional<ImageProperties>& properties)
+{
+    static const QStringList raw{
+        QStringLiteral("dng"), QStringLiteral("cr2"), QStringLiteral("cr3"), QStringLiteral("crw"), QStringLiteral("nef"),
+        QStringLiteral("nrw"), QStringLiteral("arw"), QStringLiteral("srf"), QStringLiteral("sr2"), QStringLiteral("orf"),
+        QStringLiteral("rw2"), QStringLiteral("raf"), QStringLiteral("pef"), QStringLiteral("srw"), QStringLiteral("x3f"),
+        QStringLiteral("3fr"), QStringLiteral("erf"), QStringLiteral("kdc"), QStringLiteral("dcr"), QStringLiteral("mrw"),
+        QStringLiteral("mos"), QStringLiteral("iiq"), QStringLiteral("rwl")};
+    constexpr quint16 dngVersionTag = 0xc612;
+    return raw.contains(extension) || (properties && properties->otherImageTags.contains(dngVersionTag));
 }
 
 } // namespace
@@ -80,6 +95,10 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
     if (!source || source->imageCount() < 1)
         return std::unexpected(JobError::systemFailure(ImageConversion::Failure::unreadableImage.errorDescription()));
     const auto& properties = source->properties();
+    if (isCameraRaw(extension, properties))
+        return std::unexpected(fileActionError(
+            BRIMORA_TEXT("Could not clean %@: a camera raw photo cannot be written again with its full picture."),
+            QFileInfo(path).fileName()));
     const int orientation = properties ? effectiveOrientation(*properties).value_or(1) : 1;
     const CleanOutputType type = cleanOutputType(extension);
 
@@ -96,20 +115,17 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
     const std::optional<QByteArray> filtered =
         orientation == 1 ? filteredBytes(source->data(), extension) : std::nullopt;
     if (filtered) {
-        // The pending output is already a private file placed by a rename: a
-        // save file on top of it would only add a second file and a disk sync.
-        QFile file(output->path());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*filtered) != filtered->size()
-            || !file.flush())
-            return std::unexpected(fileActionError(kWriteFailed, outputName, file.errorString()));
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            return std::unexpected(fileActionError(kWriteFailed, outputName, file.errorString()));
+        // The system's own reason when it refuses the bytes (a full disk), never "Unknown error".
+        if (const auto written = writeFileAtomically(output->path(), *filtered); !written)
+            return std::unexpected(fileActionError(kWriteFailed, outputName, written.error().reason()));
     } else {
-        if (auto written = rewriteImageWithoutMetadata(*source, type.kind, output->path(), context.stopToken); !written)
+        if (auto written = rewriteImageWithoutMetadata(*source, type.kind, output->path(), outputName, context.stopToken);
+            !written)
             return std::unexpected(written.error());
         // Whatever an encoder still embeds in PNG or JPEG bytes goes too.
-        stripEmbeddedMetadataInPlace(output->path(), type.pathExtension);
+        if (const auto stripped = embeddedMetadataStripped(output->path(), type.pathExtension))
+            if (const auto written = writeFileAtomically(output->path(), *stripped); !written)
+                return std::unexpected(fileActionError(kWriteFailed, outputName, written.error().reason()));
     }
 
     return finishMetadataClean(std::move(*started), *output, outputName, context);

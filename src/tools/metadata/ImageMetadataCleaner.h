@@ -39,8 +39,11 @@ QString cleanBaseName(const QUrl& input);
 // with its loop count; a TIFF of several pages keeps them all (as stored); any
 // other input gives its first image, turned upright. JPEG, HEIC and WebP are
 // written at quality 95. Cancellation is checked before each frame or page.
+// A write the system refuses names shownName (the copy's name as the user will
+// see it) and the system's reason.
 std::expected<void, JobError> rewriteImageWithoutMetadata(const ImageSource& source, CleanOutputType::Kind type,
-                                                          const QString& destination, std::stop_token stopToken = {});
+                                                          const QString& destination, const QString& shownName,
+                                                          std::stop_token stopToken = {});
 
 // Cleans the image at input into a "-clean" copy (see above) and reports what
 // was removed; a file whose audit finds nothing is reported as already clean

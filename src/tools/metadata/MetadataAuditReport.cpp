@@ -57,5 +57,5 @@ size_t qHash(const MetadataAuditReport& report, size_t seed)
 {
     for (MetadataCategory category : report.categories)
         seed = qHash(category, seed);
-    return ::qHash(report.itemCount, seed);
+    return qHashMulti(seed, report.itemCount, int(report.reach));
 }

@@ -15,6 +15,11 @@ struct MetadataAuditReport {
     QList<MetadataCategory> categories;
     // Keys, tags, chunks, segments or items found; never negative.
     int itemCount = 0;
+    // How much of the file a reader understood: every place its kind of file
+    // keeps metadata (so nothing found means clean), only some of them (a
+    // clean copy is written all the same), or nothing (it cannot be checked).
+    enum class Reach { whole, partial, none };
+    Reach reach = Reach::whole;
 
     // No categories, no items.
     static const MetadataAuditReport& empty();

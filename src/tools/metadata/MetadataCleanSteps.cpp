@@ -9,6 +9,7 @@
 namespace {
 
 const QString kReadFailed = BRIMORA_TEXT("Could not read %@: %@");
+const QString kCannotCheck = BRIMORA_TEXT("Could not check %@ for metadata: this kind of file cannot be read.");
 
 } // namespace
 
@@ -27,9 +28,13 @@ std::expected<MetadataCleanResult, JobError> startMetadataClean(const QUrl& inpu
 
     MetadataCleanResult result;
     result.audit = audit(path);
+    // Nothing found by a reader that did not understand the file says nothing about it.
+    if (result.audit.reach == MetadataAuditReport::Reach::none)
+        return std::unexpected(fileActionError(kCannotCheck, QFileInfo(path).fileName()));
     result.originalBytes = *originalBytes;
     result.artifact.kind = kind;
-    if (result.audit.categories.isEmpty() && result.audit.itemCount <= 0) {
+    if (result.audit.reach == MetadataAuditReport::Reach::whole && result.audit.categories.isEmpty()
+        && result.audit.itemCount <= 0) {
         result.alreadyClean = true;
         result.cleanedBytes = *originalBytes;
         result.artifact.url = input;

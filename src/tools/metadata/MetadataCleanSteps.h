@@ -13,9 +13,10 @@
 // The steps the image and movie cleaners share around writing their copy.
 
 // Cancellation, the input's size (one that cannot be read fails) and its audit.
-// An input with nothing to remove comes back already clean, with the note (an
-// English text, looked up here) and progress at 1.0; otherwise the result has
-// no copy yet (alreadyClean false).
+// An input whose audit understood nothing of it fails as one that cannot be
+// checked. An input read whole with nothing to remove comes back already clean,
+// with the note (an English text, looked up here) and progress at 1.0;
+// otherwise the result has no copy yet (alreadyClean false).
 std::expected<MetadataCleanResult, JobError> startMetadataClean(const QUrl& input, const JobContext& context,
                                                                 ArtifactKind kind,
                                                                 MetadataAuditReport (*audit)(const QString& path),

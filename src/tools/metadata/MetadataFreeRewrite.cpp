@@ -2,18 +2,20 @@
 
 #include "imaging/GifCopy.h"
 #include "imaging/ImageEncoders.h"
+#include "platform/AtomicFileWrite.h"
 #include "services/localization/LocalizationCenter.h"
+#include "tools/metadata/FileActionError.h"
 
+#include <QBuffer>
 #include <QColorSpace>
-#include <QFile>
 
 namespace {
 
 const QString kCreateMultiFrame = BRIMORA_TEXT("Could not create clean multi-frame image destination.");
 const QString kDecodeMultiFrame = BRIMORA_TEXT("Failed to decode multi-frame image.");
 const QString kWriteMultiFrame = BRIMORA_TEXT("Failed to write clean multi-frame image.");
-const QString kCreateImage = BRIMORA_TEXT("Could not create clean image destination.");
 const QString kWriteImage = BRIMORA_TEXT("Failed to write clean image.");
+const QString kCouldNotWrite = BRIMORA_TEXT("Could not write %@: %@");
 
 constexpr int kLossyQuality = 95;
 constexpr int kTiffLZW = 5;
@@ -29,24 +31,20 @@ JobError encodingFailed(const QString& text)
     return imageFailure(ImageConversion::Failure::encodingFailed(text));
 }
 
-// False when anything written to the file did not land.
-bool closeCleanly(QFile& file)
+// The clean bytes into the destination; a file the system refuses says so with
+// the name the user will see and the system's reason (a full disk).
+std::expected<void, JobError> writeOut(const QString& destination, const QByteArray& bytes, const QString& shownName)
 {
-    if (!file.flush())
-        return false;
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    if (const auto written = writeFileAtomically(destination, bytes); !written)
+        return std::unexpected(fileActionError(kCouldNotWrite, shownName, written.error().reason()));
+    return {};
 }
 
-bool writeWhole(QFile& file, const QByteArray& bytes)
+std::expected<void, JobError> copyGif(const ImageSource& source, const QString& destination, const QString& shownName,
+                                      const std::stop_token& stop)
 {
-    return file.write(bytes) == bytes.size() && closeCleanly(file);
-}
-
-std::expected<void, JobError> copyGif(const ImageSource& source, const QString& destination, const std::stop_token& stop)
-{
-    QFile file(destination);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QBuffer file;
+    if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(encodingFailed(kCreateMultiFrame));
     const auto copied = copyGifWithoutMetadata(source.data(), file, [&] { return stop.stop_requested(); });
     if (!copied) {
@@ -57,18 +55,15 @@ std::expected<void, JobError> copyGif(const ImageSource& source, const QString& 
         case GifCopyFailure::writeFailed: return std::unexpected(encodingFailed(kWriteMultiFrame));
         }
     }
-    if (!closeCleanly(file))
-        return std::unexpected(encodingFailed(kWriteMultiFrame));
-    return {};
+    return writeOut(destination, file.data(), shownName);
 }
 
 // Every page as stored, one decoded at a time.
 std::expected<void, JobError> writeTiffPages(const ImageSource& source, int pageCount, const QString& destination,
-                                             const std::stop_token& stop)
+                                             const QString& shownName, const std::stop_token& stop)
 {
-    QFile file(destination);
     TiffPageWriter writer(kTiffLZW);
-    if (!writer.isOpen() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!writer.isOpen())
         return std::unexpected(encodingFailed(kCreateMultiFrame));
     for (int page = 0; page < pageCount; ++page) {
         if (stop.stop_requested())
@@ -80,9 +75,9 @@ std::expected<void, JobError> writeTiffPages(const ImageSource& source, int page
             return std::unexpected(encodingFailed(kWriteMultiFrame));
     }
     const auto bytes = writer.finish();
-    if (!bytes || !writeWhole(file, *bytes))
+    if (!bytes)
         return std::unexpected(encodingFailed(kWriteMultiFrame));
-    return {};
+    return writeOut(destination, *bytes, shownName);
 }
 
 std::optional<QByteArray> encodeClean(const QImage& image, CleanOutputType::Kind type)
@@ -107,22 +102,20 @@ std::optional<QByteArray> encodeClean(const QImage& image, CleanOutputType::Kind
 } // namespace
 
 std::expected<void, JobError> rewriteImageWithoutMetadata(const ImageSource& source, CleanOutputType::Kind type,
-                                                          const QString& destination, std::stop_token stopToken)
+                                                          const QString& destination, const QString& shownName,
+                                                          std::stop_token stopToken)
 {
     if (type == CleanOutputType::Kind::gif)
-        return copyGif(source, destination, stopToken);
+        return copyGif(source, destination, shownName, stopToken);
     if (type == CleanOutputType::Kind::tiff) {
         if (const int pages = source.imageCount(); pages >= 2)
-            return writeTiffPages(source, pages, destination, stopToken);
+            return writeTiffPages(source, pages, destination, shownName, stopToken);
     }
     const auto image = makeOrientedImage(source);
     if (!image)
         return std::unexpected(imageFailure(image.error()));
-    QFile file(destination);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return std::unexpected(encodingFailed(kCreateImage));
     const auto bytes = encodeClean(*image, type);
-    if (!bytes || !writeWhole(file, *bytes))
+    if (!bytes)
         return std::unexpected(encodingFailed(kWriteImage));
-    return {};
+    return writeOut(destination, *bytes, shownName);
 }

@@ -70,6 +70,11 @@ bool isOneOf(const QString& text, std::initializer_list<const char*> words)
 
 } // namespace
 
+bool isQuickTimeFamily(const AVFormatContext* movie)
+{
+    return movie->iformat && QByteArrayView(movie->iformat->name).startsWith("mov,");
+}
+
 MetadataCategory classifyMovieMetadataItem(const QString& commonKey, const QString& identifier, const QString& key,
                                            const QString& value)
 {
@@ -102,10 +107,13 @@ MetadataAuditReport auditVideoMetadata(const QString& path)
     QList<MovieMetadataItem> items;
     int metadataTrackCount = 0;
 
-    MovieSourceOptions options;
-    options.demuxers = "mov";
-    if (const auto source = openMovieSource(path, options)) {
+    using Reach = MetadataAuditReport::Reach;
+    // Every movie container is read; only a QuickTime or MPEG-4 file's boxes are
+    // all looked into, so only there does finding nothing prove it clean.
+    Reach reach = Reach::none;
+    if (const auto source = openMovieSource(path, {})) {
         const AVFormatContext* movie = source->get();
+        reach = isQuickTimeFamily(movie) ? Reach::whole : Reach::partial;
         appendItems(movie->metadata, items);
         for (unsigned i = 0; i < movie->nb_streams; ++i) {
             const AVStream* stream = movie->streams[i];
@@ -129,5 +137,5 @@ MetadataAuditReport auditVideoMetadata(const QString& path)
         found.insert(MetadataCategory::containerTags);
         itemCount = 1;
     }
-    return {orderedCategories(found), std::max(itemCount, 0)};
+    return {orderedCategories(found), std::max(itemCount, 0), reach};
 }

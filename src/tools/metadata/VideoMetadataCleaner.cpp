@@ -1,6 +1,7 @@
 #include "tools/metadata/VideoMetadataCleaner.h"
 
 #include "framework/movie/MovieFileType.h"
+#include "framework/movie/MovieSource.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/metadata/FileActionError.h"
 #include "tools/metadata/ImageMetadataCleaner.h"
@@ -28,6 +29,34 @@ std::expected<PendingOutput, JobError> remuxed(const QUrl& input, const JobConte
     return output;
 }
 
+// A clean copy of a movie in another container than QuickTime or MPEG-4 stays
+// in its own: FFmpeg's muxer for it and the copy's extension.
+struct OwnContainer {
+    const char* muxer = nullptr;
+    QString extension;
+};
+
+std::optional<OwnContainer> ownContainer(const QString& path)
+{
+    MovieSourceOptions options;
+    options.headersOnly = true;
+    const auto source = openMovieSource(path, options);
+    if (!source)
+        return std::nullopt;
+    const QByteArrayView demuxer(source->get()->iformat->name);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (demuxer.startsWith("matroska"))
+        return extension == QLatin1String("webm") ? OwnContainer{"webm", extension} : OwnContainer{"matroska", QStringLiteral("mkv")};
+    if (demuxer == "avi")
+        return OwnContainer{"avi", QStringLiteral("avi")};
+    // The others by the name they go by, when FFmpeg writes that kind at all.
+    const QByteArray name = "movie." + extension.toLatin1();
+    const AVOutputFormat* format = extension.isEmpty() ? nullptr : av_guess_format(nullptr, name.constData(), nullptr);
+    if (!format)
+        return std::nullopt;
+    return OwnContainer{format->name, extension};
+}
+
 bool isUnsupportedPreset(const JobError& error)
 {
     const auto* failure = error.failureAs<VideoOperation::Failure>();
@@ -48,6 +77,22 @@ std::expected<MetadataCleanResult, JobError> cleanVideoMetadata(const QUrl& inpu
     if (!QDir().mkpath(folder))
         return std::unexpected(fileActionError(BRIMORA_TEXT("Could not create the folder %@."), folder));
     const QString baseName = cleanBaseName(input) + QStringLiteral("-clean");
+    if (started->audit.reach == MetadataAuditReport::Reach::partial) {
+        const auto container = ownContainer(path);
+        if (!container)
+            return std::unexpected(fileActionError(
+                BRIMORA_TEXT("Could not clean %@: this kind of movie cannot be written again."), QFileInfo(path).fileName()));
+        auto output =
+            PendingOutput::create(folder, baseName, container->extension, context.stopToken, context.placedOutputs);
+        if (!output)
+            return std::unexpected(output.error());
+        const auto done = VideoMetadataEngine::remuxAnyVideoLossless(path, output->path(), container->muxer,
+                                                                     context.onProgress, context.stopToken);
+        if (!done)
+            return std::unexpected(done.error());
+        return finishMetadataClean(std::move(*started), *output, numberedFileName(baseName, 1, container->extension),
+                                   context);
+    }
     const bool isMOV = QFileInfo(path).suffix().compare(QLatin1String("mov"), Qt::CaseInsensitive) == 0;
     MovieFileType type = isMOV ? MovieFileType::mov : MovieFileType::mp4;
     auto output = remuxed(input, context, folder, baseName, type);

@@ -71,14 +71,11 @@ std::expected<std::vector<const AVStream*>, JobError> streamsToCarry(const AVFor
     return video;
 }
 
-} // namespace
-
-namespace VideoMetadataEngine {
-
-std::expected<void, JobError> remuxVideoLossless(const QString& inputPath, const QString& outputPath,
-                                                 MovieFileType fileType,
-                                                 const std::optional<MovieTimeRange>& timeRange,
-                                                 const std::function<void(double)>& progress, std::stop_token stop)
+// The remux behind both entry points: inputs of the given demuxers (null: every
+// movie demuxer), written by the muxer.
+std::expected<void, JobError> remux(const QString& inputPath, const char* demuxers, const QString& outputPath,
+                                    const char* muxer, const std::optional<MovieTimeRange>& timeRange,
+                                    const std::function<void(double)>& progress, std::stop_token stop)
 {
     const auto cancelled = [] { return std::unexpected(JobError::cancelled()); };
     if (stop.stop_requested())
@@ -86,7 +83,7 @@ std::expected<void, JobError> remuxVideoLossless(const QString& inputPath, const
     const AVIOInterruptCB interrupt{&interrupted, &stop};
 
     MovieSourceOptions sourceOptions;
-    sourceOptions.demuxers = "mov";
+    sourceOptions.demuxers = demuxers;
     sourceOptions.interrupt = interrupt;
     auto source = openMovieSource(inputPath, sourceOptions);
     if (!source) {
@@ -103,7 +100,7 @@ std::expected<void, JobError> remuxVideoLossless(const QString& inputPath, const
         return std::unexpected(carried.error());
 
     AVFormatContext* rawOutput = nullptr;
-    if (avformat_alloc_output_context2(&rawOutput, nullptr, muxerName(fileType), nullptr) < 0)
+    if (avformat_alloc_output_context2(&rawOutput, nullptr, muxer, nullptr) < 0)
         return std::unexpected(failure(VideoOperation::Failure::exportFailed(kWriteNotStarted)));
     FFmpeg::Output output(rawOutput);
     const QByteArray url = fileProtocolURL(outputPath);
@@ -220,9 +217,31 @@ std::expected<void, JobError> remuxVideoLossless(const QString& inputPath, const
     if ((result = av_write_trailer(rawOutput)) < 0 || (result = avio_closep(&rawOutput->pb)) < 0)
         return std::unexpected(stop.stop_requested() ? JobError::cancelled()
                                                      : fileFailure(result, kWriteFailed));
-    if (!blankUserDataBoxes(outputPath))
+    // Only the QuickTime and MPEG-4 muxers write user-data boxes.
+    const QByteArrayView muxerName(muxer);
+    const bool writesBoxes = muxerName == "mov" || muxerName == "mp4" || muxerName == "ipod";
+    if (writesBoxes && !blankUserDataBoxes(outputPath))
         return std::unexpected(failure(VideoOperation::Failure::exportFailed(kWriteFailed)));
     return {};
+}
+
+} // namespace
+
+namespace VideoMetadataEngine {
+
+std::expected<void, JobError> remuxVideoLossless(const QString& inputPath, const QString& outputPath,
+                                                 MovieFileType fileType,
+                                                 const std::optional<MovieTimeRange>& timeRange,
+                                                 const std::function<void(double)>& progress, std::stop_token stop)
+{
+    return remux(inputPath, "mov", outputPath, muxerName(fileType), timeRange, progress, std::move(stop));
+}
+
+std::expected<void, JobError> remuxAnyVideoLossless(const QString& inputPath, const QString& outputPath,
+                                                    const char* muxer, const std::function<void(double)>& progress,
+                                                    std::stop_token stop)
+{
+    return remux(inputPath, nullptr, outputPath, muxer, std::nullopt, progress, std::move(stop));
 }
 
 } // namespace VideoMetadataEngine

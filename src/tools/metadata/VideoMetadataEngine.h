@@ -29,4 +29,10 @@ std::expected<void, JobError> remuxVideoLossless(const QString& inputPath, const
                                                  const std::function<void(double)>& progress,
                                                  std::stop_token stop = {});
 
+// The same for any movie container the program reads (Matroska, AVI …) as
+// input, written by FFmpeg's muxer of that name.
+std::expected<void, JobError> remuxAnyVideoLossless(const QString& inputPath, const QString& outputPath,
+                                                    const char* muxer, const std::function<void(double)>& progress,
+                                                    std::stop_token stop = {});
+
 } // namespace VideoMetadataEngine

@@ -1,9 +1,10 @@
 #include "tools/utilities/ScratchpadNotesFile.h"
 
+#include "platform/AtomicFileWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace ScratchpadNotesFile {
@@ -31,13 +32,7 @@ bool write(const QString& path, const QString& text)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return writeFileAtomically(path, text.toUtf8()).has_value();
 }
 
 } // namespace ScratchpadNotesFile

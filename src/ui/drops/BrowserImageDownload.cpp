@@ -1,6 +1,7 @@
 #include "ui/drops/BrowserImageDownload.h"
 
 #include "imaging/BoundedImageLoader.h"
+#include "platform/AtomicFileWrite.h"
 #include "services/futures/WaitingWork.h"
 #include "ui/drops/DropStaging.h"
 #include "ui/drops/ImageVocabulary.h"
@@ -11,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -45,8 +45,7 @@ std::optional<QUrl> writeDownloadedImage(const QByteArray& body, const std::opti
         return std::nullopt;
     const std::optional<QString> base = suggestedName ? suggestedName : std::optional<QString>(baseNameOf(url));
     const QString path = QDir(*folder).filePath(safeImageFileName(base, url, *extension));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+    if (!writeFileAtomically(path, body)) {
         QDir().rmdir(*folder);
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "ui/drops/DropStaging.h"
 
 #include "imaging/BoundedImageLoader.h"
+#include "platform/AtomicFileWrite.h"
 #include "platform/PrivateFolder.h"
 #include "platform/TreeRemoval.h"
 #include "ui/drops/ImageVocabulary.h"
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <cerrno>
@@ -41,16 +41,6 @@ public:
 private:
     DIR* dir_;
 };
-
-bool writeAtomically(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
-}
 
 // A kept path equal to the entry or inside it spares the entry.
 bool isSpared(const QString& entryPath, const QStringList& kept)
@@ -97,7 +87,7 @@ std::optional<QUrl> writeDroppedImageData(const QByteArray& data, const QString&
     if (!folder)
         return std::nullopt;
     const QString path = QDir(*folder).filePath(safeImageFileName(suggestedName, std::nullopt, fileExtension));
-    if (!writeAtomically(path, data))
+    if (!writeFileAtomically(path, data))
         return std::nullopt;
     return QUrl::fromLocalFile(path);
 }

@@ -15,6 +15,7 @@
 #include "ui/pages/StatusColors.h"
 #include "video/editor/InspectorPageParts.h"
 #include "video/editor/InspectorRows.h"
+#include "video/engine/EditAudioChoices.h"
 #include "video/engine/SelfieSegmentationModel.h"
 
 #include <QComboBox>
@@ -295,6 +296,7 @@ void buildMusicCard(StudioInspectorPane& pane, QVBoxLayout* page, std::shared_pt
         if (!chosen || !chosen->isLocalFile())
             return;
         const QString path = QFileInfo(chosen->toLocalFile()).absoluteFilePath();
+        EditAudioChoices::remember(path);
         pane.editProject([&](VideoEditProject& project) { project.audioStyle.extraAudioPath = path; });
     });
     buttons->addWidget(choose);

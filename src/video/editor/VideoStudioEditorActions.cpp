@@ -4,6 +4,7 @@
 #include "video/editor/VideoStudioEditorView.h"
 
 #include "framework/jobs/JobEngine.h"
+#include "platform/AtomicFileWrite.h"
 #include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -21,7 +22,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -359,9 +359,9 @@ void VideoStudioEditorView::exportCaptions(SubtitleExportFormat format)
         failed(refused->userFacingMessage());
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        failed(userFacingMessage(file.errorString()));
+    // A path the user chose: a link there stands for the file it names.
+    if (const auto written = writeFileAtomically(path, text.toUtf8(), {.links = LinkAtPath::writeThrough}); !written) {
+        failed(written.error().message());
         return;
     }
     const QString name = QFileInfo(path).fileName();

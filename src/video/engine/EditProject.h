@@ -143,7 +143,8 @@ struct VideoEditProject {
     // finishes when it has run.
     QFuture<void> saveInBackground(const QString& recordingPath) const;
 
-    // The stored project with its trim clamped into the recording, or, when there
+    // The stored project with its trim clamped into the recording and its extra
+    // audio only when EditAudioChoices trusts it, or, when there
     // is no usable sidecar, the default project of the recording (camera and
     // cursor from the metadata, zooms from its clicks). Never writes.
     static VideoEditProject loadNow(const QString& recordingPath, const std::optional<RecordingMetadata>& metadata,

@@ -2,6 +2,7 @@
 // order, enumerations as their raw values, UUIDs upper case, "/" written "\/".
 
 #include "video/engine/EditProject.h"
+#include "video/engine/EditProjectRanges.h"
 
 #include "screenshot/model/OrderedJSONWriter.h"
 #include "screenshot/model/ScreenshotJSON.h"
@@ -471,5 +472,6 @@ std::optional<VideoEditProject> VideoEditProject::decode(const QByteArray& json)
     r.record(o, "exportSettings", p.exportSettings, &Reader::exportSettings);
     if (r.failed)
         return std::nullopt;
+    keepFieldsInRange(p);
     return p;
 }

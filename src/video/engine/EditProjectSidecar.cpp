@@ -4,6 +4,8 @@
 #include "video/engine/EditProject.h"
 
 #include "framework/jobs/JobHistoryFile.h"
+#include "platform/AtomicFileWrite.h"
+#include "video/engine/EditAudioChoices.h"
 #include "platform/FileMoves.h"
 #include "services/futures/WaitingWork.h"
 #include "video/engine/AutoZoomGenerator.h"
@@ -12,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -57,14 +58,8 @@ void writeSidecar(const QString& path, const QByteArray& bytes)
 {
     if (!setAsideUnreadable(path))
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit(); // on failure the previous file stays
+    // On failure the previous file stays; a link at the path is replaced, never written through.
+    (void)writeFileAtomically(path, bytes);
 }
 
 // Every sidecar write runs on one thread in the order asked, so an older save
@@ -130,6 +125,9 @@ VideoEditProject VideoEditProject::loadNow(const QString& recordingPath,
 {
     const double d = std::isnan(duration) ? 0.5 : std::max(duration, 0.5);
     if (std::optional<VideoEditProject> stored = readSidecar(sidecarPath(recordingPath))) {
+        if (const auto& extra = stored->audioStyle.extraAudioPath;
+            extra && !EditAudioChoices::isTrusted(*extra, recordingPath))
+            stored->audioStyle.extraAudioPath.reset();
         stored->trimStart = std::min(std::max(stored->trimStart, 0.0), std::max(d - 0.3, 0.0));
         stored->trimEnd = std::min(std::max(stored->trimEnd, stored->trimStart + 0.2), d);
         return *stored;

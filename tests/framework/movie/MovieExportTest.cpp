@@ -1,4 +1,5 @@
 #include "framework/movie/FFmpegHandles.h"
+#include "framework/movie/MovieComposition.h"
 #include "framework/movie/MovieExportSession.h"
 #include "framework/movie/MovieFixtures.h"
 #include "support/TempHome.h"
@@ -7,6 +8,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace MovieExportTestFile {
@@ -36,7 +40,70 @@ protected:
     }
 };
 
+// Frames of a tiny canvas whose pixels end right where memory does: the page
+// after them cannot be touched, so a read past the picture stops the program.
+class EdgeOfMemoryComposition final : public MovieComposition {
+public:
+    EdgeOfMemoryComposition()
+    {
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        pages_ = static_cast<uchar*>(::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (pages_ == MAP_FAILED) {
+            pages_ = nullptr;
+            return;
+        }
+        ::mprotect(pages_ + page, page, PROT_NONE);
+        const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+        pixels_ = QImage(pages_ + page - bytes, size.width(), size.height(), size.width() * 4,
+                         QImage::Format_ARGB32_Premultiplied);
+        pixels_.fill(QColor(200, 40, 40));
+    }
+    ~EdgeOfMemoryComposition() override
+    {
+        if (pages_)
+            ::munmap(pages_, 2 * size_t(::sysconf(_SC_PAGESIZE)));
+    }
+    bool ok() const { return pages_ != nullptr; }
+
+    static constexpr QSize size{2, 2};
+    QSize renderSize() const override { return size; }
+    int frameRate() const override { return 10; }
+    double duration() const override { return 1; }
+    std::optional<MovieCompositionAudio> audioFormat() const override { return std::nullopt; }
+    std::expected<void, MovieExportError> renderFrames(const QList<double>& outputTimes,
+                                                       const FrameDelivery& deliver) override
+    {
+        for (double time : outputTimes)
+            if (!deliver(time, pixels_))
+                break;
+        return {};
+    }
+    std::expected<std::vector<float>, MovieExportError> renderAudio(qint64, qint64) override { return {}; }
+
+private:
+    uchar* pages_ = nullptr;
+    QImage pixels_;
+};
+
 } // namespace
+
+// A 2 × 2 canvas once had its pixels read past their end while they were scaled.
+TEST_F(MovieExport, ATinyCanvasIsEncodedWithoutReadingPastItsPixels)
+{
+    auto composition = std::make_shared<EdgeOfMemoryComposition>();
+    ASSERT_TRUE(composition->ok());
+    auto made = MovieExportSession::make(composition, MovieExportPreset::highestQuality);
+    ASSERT_TRUE(made) << made.error().localizedMessage().toStdString();
+    const QString target = file(QStringLiteral("tiny.mp4"));
+
+    const MovieExportResult result = await((*made)->exportCompat(QUrl::fromLocalFile(target), MovieFileType::mp4));
+
+    ASSERT_TRUE(result.has_value()) << result.error().localizedMessage().toStdString();
+    const QJsonObject video = stream(probe(target), QStringLiteral("video"));
+    EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 2);
+    EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 2);
+    EXPECT_EQ(video.value(QStringLiteral("nb_frames")).toString(), QStringLiteral("10"));
+}
 
 TEST_F(MovieExport, TranscodesASixtySecondMovieIntoQuickTime)
 {

@@ -2,7 +2,7 @@
 // never into another mount, read-only folders of the user included.
 #include "tools/disk/CleanupEngine.h"
 #include "tools/disk/CleanupHome.h"
-#include "tools/disk/Mounted.h"
+#include "support/Mounted.h"
 
 #include "support/AsOtherUser.h"
 #include "support/OwnMountNamespace.h"

@@ -5,7 +5,7 @@
 #include "support/OwnMountNamespace.h"
 #include "platform/TrashMove.h"
 #include "tools/disk/CleanupEngine.h"
-#include "tools/disk/Mounted.h"
+#include "support/Mounted.h"
 #include "tools/disk/TrashEmptying.h"
 
 #include <QDir>

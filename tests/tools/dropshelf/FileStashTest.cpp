@@ -3,6 +3,7 @@
 #include "framework/jobs/JobEngineFixture.h"
 #include "tools/dropshelf/DropShelfFixture.h"
 
+#include "support/AsOtherUser.h"
 #include "tools/dropshelf/FileStash.h"
 
 #include <QDir>
@@ -11,7 +12,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stop_token>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace FileStashTestFile {
@@ -39,6 +43,42 @@ void write(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Each entry of the archive's central directory: its name as stored and whether
+// the entry carries the UTF-8 mark (bit 11 of its flags).
+QList<std::pair<QByteArray, bool>> storedNames(const QString& zip)
+{
+    QFile file(zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    const auto number = [&](qsizetype at, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | uchar(data[at + i]);
+        return value;
+    };
+    const qsizetype end = data.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    QList<std::pair<QByteArray, bool>> names;
+    qsizetype at = qsizetype(number(end + 16, 4));
+    for (quint32 i = 0; i < number(end + 10, 2) && at + 46 <= data.size(); ++i) {
+        const qsizetype nameLength = number(at + 28, 2);
+        names.append({data.mid(at + 46, nameLength), (number(at + 8, 2) & 0x800) != 0});
+        at += 46 + nameLength + number(at + 30, 2) + number(at + 32, 2);
+    }
+    return names;
+}
+
+void writeRaw(const QByteArray& path, const QByteArray& bytes)
+{
+    QFile file(QFile::decodeName(path));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.constData();
+    ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
     file.write(bytes);
 }
 
@@ -210,6 +250,55 @@ TEST_F(FileStashArchive, FailsOrStopsWithoutLeavingAnythingBehind)
     ASSERT_FALSE(cancelled);
     EXPECT_TRUE(cancelled.error().isCancellation());
     EXPECT_EQ(listing(path(QStringLiteral("big"))), before);
+}
+
+// Names in another encoding than UTF-8 once went missing from an archive
+// reported complete, and so did a folder that could not be read.
+TEST_F(FileStashArchive, KeepsNamesAsTheirBytesAndFailsNamingWhatItCannotRead)
+{
+    const QByteArray box = QFile::encodeName(path(QStringLiteral("box")));
+    ASSERT_EQ(::mkdir(box.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((box + "/\xe9t\xe9").constData(), 0755), 0);
+    writeRaw(box + "/caf\xe9.txt", "latin");
+    writeRaw(box + "/\xe9t\xe9/a.txt", "inside");
+    writeRaw(box + "/na\xc3\xafve.txt", "utf-8");
+    writeRaw(box + "/ok.txt", "plain");
+
+    const auto archive = archiveStashedFiles({url(QStringLiteral("box"))}, QString(), workContext());
+    ASSERT_TRUE(archive) << archive.error().userFacingMessage().toStdString();
+    const QList<std::pair<QByteArray, bool>> expected{
+        {"box/", false},           {"box/caf\xe9.txt", false},          {"box/na\xc3\xafve.txt", true},
+        {"box/ok.txt", false},     {"box/\xe9t\xe9/", false},           {"box/\xe9t\xe9/a.txt", false}};
+    EXPECT_EQ(storedNames(archive->url->toLocalFile()), expected);
+    EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive->url->toLocalFile()}),
+              QStringList{QStringLiteral("No errors detected in compressed data of ") + archive->url->toLocalFile()
+                          + QLatin1Char('.')});
+
+    // What cannot be read, as another user for whom the bits hold.
+    ASSERT_EQ(::mkdir((box + "/locked").constData(), 0000), 0);
+    write(path(QStringLiteral("other/secret.txt")), "secret");
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("other/secret.txt"))).constData(), 0000), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"),
+                                                              home.path()}),
+                  0);
+    }
+    const QStringList before = listing(home.path());
+    AsOtherUser other;
+    ASSERT_TRUE(other.ok());
+    const struct {
+        const char* item;
+        const char* message;
+    } cases[] = {
+        {"box", "Could not read box/locked: Permission denied"},
+        {"other", "Could not read other/secret.txt: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        const auto refused = archiveStashedFiles({url(QLatin1String(c.item))}, QString(), workContext());
+        ASSERT_FALSE(refused) << c.item;
+        EXPECT_EQ(refused.error().userFacingMessage(), QLatin1String(c.message));
+    }
+    EXPECT_EQ(listing(home.path()), before);
 }
 
 class FileStashOperations : public ::testing::Test {

@@ -67,9 +67,12 @@ TEST(ImageMetadataAudit, MissingTextAndCleanFilesGiveTheEmptyReport)
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("x.png"));
     ASSERT_TRUE(writeAll(text, "just some words, Steps: 20\n"));
-    EXPECT_EQ(auditImageMetadata(text), MetadataAuditReport::empty());
-    EXPECT_EQ(auditImageMetadata(dir.filePath(QStringLiteral("missing.jpg"))), MetadataAuditReport::empty());
-    EXPECT_EQ(auditImageMetadata(dir.path()), MetadataAuditReport::empty());
+    // Nothing found, and nothing understood: that says nothing of the file.
+    MetadataAuditReport unread;
+    unread.reach = MetadataAuditReport::Reach::none;
+    EXPECT_EQ(auditImageMetadata(text), unread);
+    EXPECT_EQ(auditImageMetadata(dir.filePath(QStringLiteral("missing.jpg"))), unread);
+    EXPECT_EQ(auditImageMetadata(dir.path()), unread);
 
     // Freshly written files carry structure only: size, resolution, colour layout.
     for (const char* format : {"png", "jpg", "tiff", "webp", "gif", "heic"}) {
@@ -125,6 +128,28 @@ TEST(ImageMetadataAudit, TagsInEachFormat)
 
 // Blocks no tool writes: a compressed text whose marker the chunk walk cannot see
 // (only the inflated property shows it), and an XMP property named PROMPT.
+// An AFCP trailer holding IPTC was once shown as container tags.
+TEST(ImageMetadataAudit, AnAFCPTrailerAfterTheImageIsIPTC)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scan.jpg"));
+    ASSERT_TRUE(painted().save(path, "JPEG", 90));
+    const QByteArray image = readAll(path);
+    const auto be32 = [](quint32 value) {
+        const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    // Header, one directory entry, the IPTC record (a caption), and the footer
+    // that points back at the header, as AFCP writers lay it out.
+    const QByteArray iptc("\x1c\x02\x78\x00\x05hello", 10);
+    const quint32 start = quint32(image.size());
+    const QByteArray trailer = QByteArray("AXS!\x00\x01\x00\x01\0\0\0\0", 12) + "IPTC" + be32(iptc.size())
+        + be32(start + 24) + iptc + "AXS!" + be32(start) + QByteArray(4, '\0');
+    ASSERT_TRUE(writeAll(path, image + trailer));
+    const MetadataAuditReport report = auditImageMetadata(path);
+    EXPECT_EQ(report.categories, QList<C>{C::iptc}) << names(report.categories);
+}
+
 TEST(ImageMetadataAudit, InflatedTextAndPromptProperty)
 {
     const QByteArray packet = "http://ns.adobe.com/xap/1.0/" + QByteArray(1, '\0')

@@ -1,5 +1,7 @@
 #include "ImageFiles.h"
 #include "framework/jobs/JobEngineFixture.h"
+#include "support/FullDisk.h"
+#include "support/OwnMountNamespace.h"
 #include "tools/metadata/ImageMetadataAudit.h"
 #include "tools/metadata/ImageMetadataCleaner.h"
 
@@ -356,6 +358,72 @@ TEST_F(ImageMetadataCleaner, FailuresLeaveNoFileBehind)
 
     EXPECT_EQ(visibleFiles(), (QStringList{QStringLiteral("broken.jpg"), QStringLiteral("photo.jpg")}));
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(' ').toStdString();
+}
+
+// "Already clean" once came for files no reader here understood, while they
+// carried a place, people and a copyright; a raw photo once came out as its
+// thumbnail.
+TEST_F(ImageMetadataCleaner, WhatCannotBeReadOrWrittenWholeIsRefusedNeverCalledClean)
+{
+    const QString png = picture(QStringLiteral("source.png"));
+    ASSERT_TRUE(painted().save(png, "PNG"));
+    // A DNG is a TIFF with its version tag: ImageMagick writes the TIFF.
+    const auto made = [&](const char* name, const QStringList& tags, const QString& format = {}) {
+        const QString path = picture(QString::fromLatin1(name));
+        return run(QStringLiteral("convert"), {png, format + path}).exitCode == 0 && exiftool(path, tags);
+    };
+    ASSERT_TRUE(made("plan.jp2", {QStringLiteral("-XMP-photoshop:City=Hanoi"), QStringLiteral("-XMP-dc:Creator=Ann")}));
+    ASSERT_TRUE(made("layers.psd", {QStringLiteral("-IPTC:By-line=Ann"), QStringLiteral("-XMP-dc:Creator=Ann"),
+                                    QStringLiteral("-XMP-dc:Rights=Mine")}));
+    ASSERT_TRUE(made("shot.dng", {QStringLiteral("-DNGVersion=1 4 0 0"), QStringLiteral("-GPSLatitude=21"),
+                                  QStringLiteral("-GPSLatitudeRef=N")},
+                     QStringLiteral("TIFF:")));
+    ASSERT_TRUE(writeAll(picture(QStringLiteral("empty.jpg")), {}));
+    ASSERT_TRUE(writeAll(picture(QStringLiteral("notes.png")), "just some words\n"));
+    const QStringList before = visibleFiles();
+
+    const QString unreadable = QStringLiteral("Could not check %1 for metadata: this kind of file cannot be read.");
+    const struct {
+        const char* name;
+        QString message;
+    } cases[] = {
+        {"plan.jp2", unreadable.arg(QStringLiteral("plan.jp2"))},
+        {"layers.psd", unreadable.arg(QStringLiteral("layers.psd"))},
+        {"empty.jpg", unreadable.arg(QStringLiteral("empty.jpg"))},
+        {"notes.png", unreadable.arg(QStringLiteral("notes.png"))},
+        {"shot.dng", QStringLiteral("Could not clean shot.dng: a camera raw photo cannot be written again with its "
+                                    "full picture.")},
+    };
+    for (const auto& c : cases) {
+        const auto result = clean(picture(QString::fromLatin1(c.name)));
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().userFacingMessage(), c.message);
+    }
+    EXPECT_EQ(visibleFiles(), before);
+    EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(' ').toStdString();
+}
+
+// A full disk once said "Unknown error" and "Failed to write clean image.".
+TEST_F(ImageMetadataCleaner, AFullDiskNamesTheCopyAndTheSystemsReason)
+{
+    if (reranInOwnMountNamespace())
+        return;
+    const FullDisk disk(home.path() + QStringLiteral("/disk"), 256 * 1024);
+    ASSERT_TRUE(disk.ok()) << std::strerror(errno);
+    ASSERT_TRUE(disk.leaveFree(0));
+    ASSERT_TRUE(cameraJPEG(picture(QStringLiteral("upright.jpg")), 1));
+    ASSERT_TRUE(cameraJPEG(picture(QStringLiteral("turned.jpg")), 6));
+    JobContext full = context();
+    full.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(disk.path()));
+
+    // The bytes filtered, and the pixels encoded anew.
+    for (const char* name : {"upright", "turned"}) {
+        const auto result = cleanImageMetadata(QUrl::fromLocalFile(picture(QLatin1String(name) + ".jpg")), full);
+        ASSERT_FALSE(result) << name;
+        EXPECT_EQ(result.error().userFacingMessage(),
+                  QStringLiteral("Could not write %1-clean.jpg: No space left on device").arg(QLatin1String(name)));
+    }
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".filler")});
 }
 
 // A phone-style file: the primary image with an MPF index, then a second JPEG

@@ -62,30 +62,31 @@ TEST(MetadataStrippingFiles, PNGLosesTextAndExifChunksOnly)
     EXPECT_TRUE(check.finished && check.exitCode == 0) << check.output.toStdString();
 }
 
-TEST(MetadataStrippingFiles, InPlaceRewritesOnlyWhatItCanImprove)
+TEST(MetadataStrippingFiles, AFilesStrippedBytesComeOnlyWhenTheyImproveIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.JPG"));
     ASSERT_TRUE(painted().save(path, "JPEG"));
     const QByteArray painted = readAll(path);
     ASSERT_TRUE(exiftool(path, {QStringLiteral("-Comment=hello")}));
-    stripEmbeddedMetadataInPlace(path, QStringLiteral("JPG"));
-    EXPECT_TRUE(readAll(path) == painted);
+    const auto stripped = embeddedMetadataStripped(path, QStringLiteral("JPG"));
+    ASSERT_TRUE(stripped);
+    EXPECT_TRUE(*stripped == painted);
+    EXPECT_FALSE(embeddedMetadataStripped(dir.filePath(QStringLiteral("clean.jpg")), QStringLiteral("jpg")));
+    ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("clean.jpg")), painted));
+    EXPECT_FALSE(embeddedMetadataStripped(dir.filePath(QStringLiteral("clean.jpg")), QStringLiteral("jpg")));
 
-    // Another extension, a cut stream and a FIFO are left alone (the FIFO without blocking).
+    // Another extension, a cut stream and a FIFO give nothing (the FIFO without blocking).
     const QString other = dir.filePath(QStringLiteral("b.jpe"));
     ASSERT_TRUE(writeAll(other, readAll(path) + bytes::segment(0xfe, "x")));
-    const QByteArray otherBefore = readAll(other);
-    stripEmbeddedMetadataInPlace(other, QStringLiteral("jpe"));
-    EXPECT_TRUE(readAll(other) == otherBefore);
+    EXPECT_FALSE(embeddedMetadataStripped(other, QStringLiteral("jpe")));
     const QString cut = dir.filePath(QStringLiteral("cut.png"));
     const QByteArray cutBytes = bytes::png({chunk("tEXt", QByteArray("Comment\0x", 9))}).chopped(12);
     ASSERT_TRUE(writeAll(cut, cutBytes));
-    stripEmbeddedMetadataInPlace(cut, QStringLiteral("png"));
-    EXPECT_TRUE(readAll(cut) == cutBytes);
+    EXPECT_FALSE(embeddedMetadataStripped(cut, QStringLiteral("png")));
     const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    stripEmbeddedMetadataInPlace(fifo, QStringLiteral("png"));
+    EXPECT_FALSE(embeddedMetadataStripped(fifo, QStringLiteral("png")));
 }
 
 // The text goes; what the picture shows stays: size, every frame and its delay.

@@ -155,7 +155,9 @@ TEST_F(VideoMetadataCleaner, AuditsTheEntriesOfTheContainerAndItsStreams)
                         "copyright=Ann", "-metadata", "creation_time=2024-01-02T03:04:05Z", "-c:v", "libx264", movie}));
     EXPECT_EQ(auditVideoMetadata(movie).categories,
               (QList<C>{C::comments, C::deviceAndSoftware, C::creationDate, C::authorAndTitle}));
-    EXPECT_EQ(auditVideoMetadata(picture("missing.mp4")), MetadataAuditReport::empty());
+    MetadataAuditReport unread;
+    unread.reach = MetadataAuditReport::Reach::none;
+    EXPECT_EQ(auditVideoMetadata(picture("missing.mp4")), unread);
 }
 
 TEST_F(VideoMetadataCleaner, CleansAMovieIntoACopyOfTheSamePackets)
@@ -295,10 +297,53 @@ TEST_F(VideoMetadataCleaner, NeverFollowsAPlaylistDressedAsAMovie)
 
     EXPECT_TRUE(opened.contains(QFile::encodeName(playlist))) << "the trace saw nothing";
     EXPECT_FALSE(opened.contains(QFile::encodeName(named)));
-    ASSERT_TRUE(result) << message(result.error());
-    EXPECT_TRUE(result->alreadyClean);
-    EXPECT_EQ(result->artifact.url, QUrl::fromLocalFile(playlist));
+    // No movie reader takes it, so it is not called clean either.
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().userFacingMessage(),
+              QStringLiteral("Could not check p.mp4 for metadata: this kind of file cannot be read."));
     EXPECT_EQ(files(), (QStringList{"named.mp4", "p.mp4"}));
+}
+
+// "Already clean" once came for a Matroska movie with a place, an artist and a
+// title, for an AVI with its author, and for files that are no movie at all.
+TEST_F(VideoMetadataCleaner, OtherContainersAreCleanedInTheirOwnAndWhatIsNoMovieIsRefused)
+{
+    const QStringList tagged{"-f", "lavfi", "-i", "testsrc=d=1:s=64x48", "-metadata", "title=Trip", "-metadata",
+                             "artist=Ann", "-metadata", "location=+21.0285+105.8542/", "-c:v", "mpeg4"};
+    ASSERT_TRUE(ffmpeg(tagged + QStringList{picture("trip.mkv")}));
+    ASSERT_TRUE(ffmpeg(tagged + QStringList{picture("trip.avi")}));
+    for (const char* name : {"trip.mkv", "trip.avi"}) {
+        const QString input = picture(QString::fromLatin1(name));
+        const MetadataAuditReport audit = auditVideoMetadata(input);
+        EXPECT_EQ(audit.reach, MetadataAuditReport::Reach::partial) << name;
+        EXPECT_TRUE(audit.categories.contains(C::authorAndTitle)) << name;
+        const auto result = clean(input);
+        ASSERT_TRUE(result) << name << ": " << message(result.error());
+        EXPECT_FALSE(result->alreadyClean);
+        const QString output = result->artifact.url->toLocalFile();
+        EXPECT_EQ(QFileInfo(output).suffix(), QFileInfo(input).suffix());
+        const QString left = tags(output);
+        for (const char* word : {"Trip", "Ann", "+21.0285"})
+            EXPECT_FALSE(left.contains(QLatin1String(word))) << name << ": " << left.toStdString();
+        EXPECT_EQ(packetChecksums(output).count('\n'), packetChecksums(input).count('\n')) << name;
+    }
+    EXPECT_TRUE(auditVideoMetadata(picture("trip.mkv")).categories.contains(C::gps));
+
+    QFile empty(picture("empty.mov"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile notes(picture("notes.mp4"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("just some words\n");
+    notes.close();
+    for (const char* name : {"empty.mov", "notes.mp4"}) {
+        const auto result = clean(picture(QString::fromLatin1(name)));
+        ASSERT_FALSE(result) << name;
+        EXPECT_EQ(result.error().userFacingMessage(),
+                  QStringLiteral("Could not check %1 for metadata: this kind of file cannot be read.").arg(name));
+    }
+    EXPECT_EQ(files(), (QStringList{"empty.mov", "notes.mp4", "trip-clean.avi", "trip-clean.mkv", "trip.avi",
+                                    "trip.mkv"}));
 }
 
 TEST_F(VideoMetadataCleaner, RefusesSoundWithoutPictures)

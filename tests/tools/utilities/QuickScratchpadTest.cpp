@@ -4,8 +4,11 @@
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QuickScratchpadPanel.h"
 #include "tools/utilities/QuickScratchpadView.h"
+#include "tools/utilities/ScratchpadNotesFile.h"
 #include "tools/utilities/UtilitiesFixture.h"
 
+#include "support/FullDisk.h"
+#include "support/OwnMountNamespace.h"
 #include "support/ReviewPictures.h"
 #include "support/TempHome.h"
 #include "ui/controls/StudioButton.h"
@@ -126,6 +129,24 @@ TEST_F(QuickScratchpad, AFileThatIsNotTextIsSetAsideBeforeAnyWrite)
     controller->stop();
     EXPECT_EQ(notesBytes(), notText);
     EXPECT_EQ(controller->text(), QStringLiteral("kept in memory"));
+}
+
+// A full disk once left an empty notes file behind a save that said it worked.
+TEST(ScratchpadNotesFile, OnAFullDiskTheNotesStayAndTheSaveFails)
+{
+    if (reranInOwnMountNamespace())
+        return;
+    QTemporaryDir dir;
+    const FullDisk disk(dir.filePath(QStringLiteral("disk")), 256 * 1024);
+    ASSERT_TRUE(disk.ok()) << std::strerror(errno);
+    const QString notes = QStringLiteral("Rent: 500k\nFood: 1.5tr\nBus: 200k\nPhone: 150k\nGym: 300k\nSaved: 1.2tr\n");
+    ASSERT_TRUE(disk.holdOnly(QStringLiteral("notes.txt"), notes.toUtf8()));
+    const QString path = disk.path() + QStringLiteral("/notes.txt");
+
+    EXPECT_FALSE(ScratchpadNotesFile::write(path, QString(900, QLatin1Char('x'))));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), notes.toUtf8());
 }
 
 TEST_F(QuickScratchpad, MenuBarHandOverAndPurges)

@@ -3,6 +3,9 @@
 #include "video/engine/EditProject.h"
 
 #include "screenshot/model/Hasher.h"
+#include "video/engine/EditAudioChoices.h"
+#include "support/FullDisk.h"
+#include "support/OwnMountNamespace.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,15 +206,16 @@ TEST_F(EditProjectSidecar, MissingKeysFallBackOrRejectTheFileAsTheRecordSays)
                 o[QLatin1String(key)] = value;
         };
     };
-    auto firstZoom = [](const char* key, const QJsonValue& value) -> Edit {
+    auto first = [](const char* listKey, const char* key, const QJsonValue& value) -> Edit {
         return [=](QJsonObject& o) {
-            QJsonArray list = o[QStringLiteral("zoomSegments")].toArray();
-            QJsonObject zoom = list[0].toObject();
-            zoom[QLatin1String(key)] = value;
-            list[0] = zoom;
-            o[QStringLiteral("zoomSegments")] = list;
+            QJsonArray list = o[QLatin1String(listKey)].toArray();
+            QJsonObject element = list[0].toObject();
+            element[QLatin1String(key)] = value;
+            list[0] = element;
+            o[QLatin1String(listKey)] = list;
         };
     };
+    auto firstZoom = [&](const char* key, const QJsonValue& value) { return first("zoomSegments", key, value); };
     const QJsonValue missing(QJsonValue::Undefined);
     const VideoEditProject stored = storedProject();
     auto with = [&](const std::function<void(VideoEditProject&)>& change) {
@@ -227,6 +231,15 @@ TEST_F(EditProjectSidecar, MissingKeysFallBackOrRejectTheFileAsTheRecordSays)
         std::optional<VideoEditProject> expected;
     } cases[] = {
         {"as saved", [](QJsonObject&) {}, stored},
+        // Numbers past any edit once failed the export; each falls back alone.
+        {"volume 1e300", inner("audioStyle", "volume", 1e300), with([](auto& p) { p.audioStyle.volume = 1; })},
+        {"speed 1e300", top("playbackSpeed", 1e300), with([](auto& p) { p.playbackSpeed = 1; })},
+        {"padding 1e308", inner("background", "padding", 1e308), with([](auto& p) { p.background.padding = 44; })},
+        {"fps 100000", inner("exportSettings", "fps", 100000), with([](auto& p) { p.exportSettings.fps = 60; })},
+        {"negative cursor scale", inner("pointerStyle", "cursorScale", -2),
+         with([](auto& p) { p.pointerStyle.cursorScale = 1.25; })},
+        {"zoom focus -3", firstZoom("focusX", -3), with([](auto& p) { p.zoomSegments[0].focusX = 0.5; })},
+        {"mask width 1e300 still covers", first("masks", "width", 1e300), with([](auto& p) { p.masks[0].width = 1; })},
         {"no keycapStyle", top("keycapStyle", missing), with([](auto& p) { p.keycapStyle = {}; })},
         {"null captionStyle", top("captionStyle", QJsonValue::Null), with([](auto& p) { p.captionStyle = {}; })},
         {"no trimStart", top("trimStart", missing), with([](auto& p) { p.trimStart = 0; })},
@@ -288,6 +301,7 @@ TEST_F(EditProjectSidecar, SavedProjectLoadsBackEqual)
     EXPECT_EQ(VideoEditProject::load(dotted, std::nullopt, 10).result(), project);
 
     project.audioStyle.extraAudioPath = QStringLiteral("/music/bed.m4a");
+    EditAudioChoices::remember(QStringLiteral("/music/bed.m4a"));
     project.saveInBackground(dotted).waitForFinished();
     EXPECT_TRUE(readAll(folder.filePath(QStringLiteral("a.b.edit.json"))).contains(R"("extraAudioPath":"\/music\/bed.m4a")"));
     EXPECT_EQ(VideoEditProject::load(dotted, std::nullopt, 10).result(), project);
@@ -306,6 +320,68 @@ TEST_F(EditProjectSidecar, AProjectThatCannotBeEncodedWritesNothing)
         EXPECT_EQ(readAll(sidecar()), before);
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A full disk once replaced a project with a trim and a caption by an empty file.
+TEST_F(EditProjectSidecar, OnAFullDiskTheSavedProjectStays)
+{
+    if (reranInOwnMountNamespace())
+        return;
+    const FullDisk disk(folder.filePath(QStringLiteral("disk")), 256 * 1024);
+    ASSERT_TRUE(disk.ok()) << std::strerror(errno);
+    const QString movie = disk.path() + QStringLiteral("/Demo.mov");
+    VideoEditProject trimmed(10);
+    trimmed.trimStart = 1;
+    trimmed.captions = {{QUuid::createUuid(), 0.5, 2, QStringLiteral("Hello")}};
+    trimmed.save(movie);
+    const QByteArray saved = readAll(disk.path() + QStringLiteral("/Demo.edit.json"));
+    ASSERT_TRUE(saved.contains("Hello"));
+    ASSERT_TRUE(disk.leaveFree(0));
+
+    storedProject().save(movie);
+    EXPECT_EQ(readAll(disk.path() + QStringLiteral("/Demo.edit.json")), saved);
+    EXPECT_EQ(VideoEditProject::load(movie, std::nullopt, 10).result(), trimmed);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler", "Demo.edit.json"}));
+}
+
+// Any file the edit file named was once mixed into the export without notice.
+TEST_F(EditProjectSidecar, OnlyAudioTheUserChoseOrKeptBesideTheRecordingIsMixedIn)
+{
+    QTemporaryDir elsewhere;
+    const QString beside = folder.filePath(QStringLiteral("bed.m4a"));
+    const QString chosen = elsewhere.filePath(QStringLiteral("song.m4a"));
+    const QString named = elsewhere.filePath(QStringLiteral("voice-memo.m4a"));
+    const QString linked = folder.filePath(QStringLiteral("link.m4a"));
+    for (const QString& path : {beside, chosen, named})
+        ASSERT_TRUE(writeAll(path, "audio"));
+    ASSERT_TRUE(QFile::link(named, linked));
+    EditAudioChoices::remember(chosen);
+
+    const struct {
+        QString path;
+        bool kept;
+    } cases[] = {{beside, true}, {chosen, true}, {named, false}, {linked, false},
+                 {QStringLiteral("voice-memo.m4a"), false}};
+    for (const auto& c : cases) {
+        VideoEditProject project = storedProject();
+        project.audioStyle.extraAudioPath = c.path;
+        project.save(recording());
+        EXPECT_EQ(load(10).audioStyle.extraAudioPath, c.kept ? std::optional(c.path) : std::nullopt)
+            << c.path.toStdString();
+    }
+}
+
+// A sidecar that is a link was written through, into whatever it pointed at.
+TEST_F(EditProjectSidecar, ASidecarThatIsALinkIsReplacedNeverItsTarget)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(writeAll(target, "not a project"));
+    ASSERT_TRUE(QFile::link(target, sidecar()));
+    storedProject().save(recording());
+    EXPECT_EQ(readAll(target), "not a project");
+    EXPECT_FALSE(QFileInfo(sidecar()).isSymLink());
+    EXPECT_EQ(load(10), storedProject());
 }
 
 TEST_F(EditProjectSidecar, AnUnreadableSidecarIsKeptAsideBeforeTheSave)

@@ -4,6 +4,7 @@
 #include "imaging/ImageEncoders.h"
 #include "imaging/OrientedImage.h"
 #include "imaging/ParallelRows.h"
+#include "platform/AtomicFileWrite.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "tools/images/engine/ISNetSegmenter.h"
 #include "tools/images/engine/ImageToolErrors.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 
@@ -291,9 +291,9 @@ std::expected<void, JobError> writePNG(const QImage& image, const QString& path)
     const std::optional<QByteArray> bytes = pngData(image);
     if (!bytes)
         return std::unexpected(failure(Failure::encodingFailed));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        return std::unexpected(JobError::systemFailure(file.errorString()));
+    // A path the user chose: a link there stands for the file it names.
+    if (const auto written = writeFileAtomically(path, *bytes, {.links = LinkAtPath::writeThrough}); !written)
+        return std::unexpected(JobError::systemFailure(written.error().message()));
     return {};
 }
 

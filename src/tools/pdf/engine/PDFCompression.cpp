@@ -63,13 +63,13 @@ std::expected<Artifact, JobError> compress(const QUrl& input, PDFCompressionPres
     const auto url = writeOutput(
         context, input, QStringLiteral("-compressed"),
         PDFEngineError::writeFailed(QStringLiteral("Could not create compressed PDF context.")),
-        [&](const QString& path) {
-            if (!output.write(path))
-                return false;
+        [&](const QString& path) -> PDFWriteResult {
+            if (const PDFWriteResult written = output.write(path); !written)
+                return written;
             const qint64 after = fileSize(QUrl::fromLocalFile(path));
             if (before < 1 || after < before) {
                 note = compressionNote(before, after);
-                return true;
+                return {};
             }
             // The copy is no smaller: the input itself goes out under the output's name.
             note = formatText(alreadyOptimalFormat, {sharedByteCountFormatter().string(before)});
@@ -77,7 +77,9 @@ std::expected<Artifact, JobError> compress(const QUrl& input, PDFCompressionPres
             const QFile::Permissions permissions = QFile::permissions(path);
             copyFailed = !(QFile::remove(path) && QFile::copy(input.toLocalFile(), path)
                            && QFile::setPermissions(path, permissions));
-            return !copyFailed;
+            if (copyFailed)
+                return std::unexpected(PDFWriteFailure{});
+            return {};
         });
     if (!url) {
         if (copyFailed && !url.error().isCancellation())

@@ -13,6 +13,13 @@
 
 struct PDFImagePage;
 
+// Why a PDF was not written: the system's error number, or 0 when the cause
+// was not the system's (a document the writer refused, a stopped write).
+struct PDFWriteFailure {
+    int systemError = 0;
+};
+using PDFWriteResult = std::expected<void, PDFWriteFailure>;
+
 // A page drawn into a bitmap, with the page's size as displayed, in points.
 struct RenderedPage {
     QImage image;
@@ -75,9 +82,9 @@ public:
     void keepRestrictionsOf(const std::shared_ptr<PDFDocument>& source);
     // The first page's crop box turned by its rotation; nothing when empty.
     std::optional<QSizeF> firstPageDisplaySize() const;
-    // Writes the whole file to path (which exists and is ours); false when
-    // anything fails, the file then holds nothing of use.
-    bool write(const QString& path);
+    // Writes the whole file to path (which exists and is ours); on a failure
+    // the file holds nothing of use.
+    PDFWriteResult write(const QString& path);
 
 private:
     class Private;

@@ -52,6 +52,6 @@ QSizeF pageDisplaySize(QPDFObjectHandle page);
 
 // Writes pdf to path (an existing file of ours) with the writer set up by
 // configure. progress is given 0...1 as the writer goes and stops the write by
-// returning false. False when anything fails or the write was stopped.
-bool writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure = {},
+// returning false, which fails the write with no system error.
+PDFWriteResult writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure = {},
                const std::function<bool(double)>& progress = {});

@@ -33,15 +33,17 @@ Artifact fileArtifact(const QUrl& url, QString note)
 
 std::expected<QUrl, JobError> writeOutput(const JobContext& context, const QUrl& input, const QString& suffix,
                                           const PDFEngineError& writeError,
-                                          const std::function<bool(const QString& path)>& write)
+                                          const std::function<PDFWriteResult(const QString& path)>& write)
 {
     auto output = context.makeOutput(input, suffix, QStringLiteral("pdf"));
     if (!output)
         return std::unexpected(output.error());
-    const bool written = write(output->path());
+    const PDFWriteResult written = write(output->path());
     // A write stopped by a cancellation fails too: it is no write error.
     if (context.isCancelled())
         return std::unexpected(JobError::cancelled());
+    if (!written && written.error().systemError != 0)
+        return std::unexpected(output->writeFailure(written.error().systemError));
     if (!written || fileSize(QUrl::fromLocalFile(output->path())) < 1)
         return std::unexpected(writeError.jobError());
     return output->place();

@@ -6,13 +6,12 @@
 #include "framework/jobs/Artifact.h"
 #include "framework/jobs/JobContext.h"
 #include "framework/jobs/JobError.h"
+#include "tools/pdf/engine/PDFDocument.h"
 #include "tools/pdf/engine/PDFEngineError.h"
 #include "tools/pdf/engine/PDFImagePage.h"
 
 #include <QString>
 #include <QUrl>
-
-class PDFDocument;
 
 #include <expected>
 #include <functional>
@@ -36,11 +35,12 @@ PDFImagePage imagePagePicture(const QImage& image, double quality = 0.9);
 std::optional<PDFImagePage> loadImagePage(const QUrl& url);
 
 // Makes the output for input, fills it with write(path) and places it. A
-// cancellation wins over everything else; a failed write or an empty file is
-// writeError. Nothing is left behind on any way out.
+// cancellation wins over everything else; a write the system refused names
+// the output and the system's reason; any other failed write or an empty file
+// is writeError. Nothing is left behind on any way out.
 std::expected<QUrl, JobError> writeOutput(const JobContext& context, const QUrl& input, const QString& suffix,
                                           const PDFEngineError& writeError,
-                                          const std::function<bool(const QString& path)>& write);
+                                          const std::function<PDFWriteResult(const QString& path)>& write);
 
 // Runs work(reader, position) for every position in [0, count), side by side:
 // on the calling thread with document, and on free threads of the engine's

@@ -1,3 +1,4 @@
+#include "tools/pdf/engine/PDFDestinations.h"
 #include "tools/pdf/engine/PDFDocument.h"
 #include "tools/pdf/engine/PDFDocumentPrivate.h"
 #include "tools/pdf/engine/PDFImagePage.h"
@@ -167,19 +168,20 @@ void PDFOutputDocument::Private::copyOutline()
 {
     QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
     root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-    std::function<void(const PDFDocument*, std::vector<QPDFOutlineObjectHelper>, QPDFObjectHandle)> copyItems =
-        [&](const PDFDocument* source, std::vector<QPDFOutlineObjectHelper> items, QPDFObjectHandle parent) {
+    std::function<void(const PDFDocument*, QPDF&, std::vector<QPDFOutlineObjectHelper>, QPDFObjectHandle)> copyItems =
+        [&](const PDFDocument* source, QPDF& from, std::vector<QPDFOutlineObjectHelper> items, QPDFObjectHandle parent) {
             for (QPDFOutlineObjectHelper& item : items) {
-                QPDFObjectHandle page = item.getDestPage();
+                // Resolved here: qpdf's own lookup stops at a named destination that is a dictionary.
+                QPDFObjectHandle original = outlineItemDestination(from, item.getObjectHandle());
+                QPDFObjectHandle page = original.isArray() ? original.getArrayItem(0) : original;
                 const auto copy = page.isDictionary() ? copies.find({source, page.getObjGen()}) : copies.end();
                 if (copy == copies.end()) {
-                    copyItems(source, item.getKids(), parent);
+                    copyItems(source, from, item.getKids(), parent);
                     continue;
                 }
                 QPDFObjectHandle dest = QPDFObjectHandle::newArray();
                 dest.appendItem(copy->second);
-                QPDFObjectHandle original = item.getDest();
-                if (original.isArray() && original.getArrayNItems() > 1) {
+                if (original.getArrayNItems() > 1) {
                     for (int i = 1; i < original.getArrayNItems(); ++i)
                         dest.appendItem(original.getArrayItem(i).shallowCopy());
                 } else {
@@ -189,7 +191,7 @@ void PDFOutputDocument::Private::copyOutline()
                 entry.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(item.getTitle()));
                 entry.replaceKey("/Dest", dest);
                 appendOutlineItem(parent, entry);
-                copyItems(source, item.getKids(), entry);
+                copyItems(source, from, item.getKids(), entry);
             }
         };
     for (const std::shared_ptr<PDFDocument>& source : sources) {
@@ -198,7 +200,7 @@ void PDFOutputDocument::Private::copyOutline()
             continue;
         QPDFOutlineDocumentHelper outlines(*from);
         if (outlines.hasOutlines())
-            copyItems(source.get(), outlines.getTopLevelOutlines(), root);
+            copyItems(source.get(), *from, outlines.getTopLevelOutlines(), root);
     }
     if (root.getKey("/First").isDictionary())
         pdf.getRoot().replaceKey("/Outlines", root);
@@ -263,7 +265,7 @@ std::optional<QSizeF> PDFOutputDocument::firstPageDisplaySize() const
     }
 }
 
-bool PDFOutputDocument::write(const QString& path)
+PDFWriteResult PDFOutputDocument::write(const QString& path)
 {
     try {
         d_->copyOutline();

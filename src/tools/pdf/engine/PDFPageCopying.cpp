@@ -7,7 +7,7 @@ namespace PDFEngine {
 
 namespace {
 
-std::function<bool(const QString&)> writer(PDFOutputDocument& document)
+std::function<PDFWriteResult(const QString&)> writer(PDFOutputDocument& document)
 {
     return [&document](const QString& path) { return document.write(path); };
 }

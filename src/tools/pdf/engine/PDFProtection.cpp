@@ -55,9 +55,9 @@ std::expected<Artifact, JobError> rewrite(PDFDocument& document, const QUrl& inp
     if (pages < 1)
         return failure(Case::emptyPDF);
     const auto url = writeOutput(context, input, suffix, PDFEngineError::writeFailed(writeMessage),
-                                 [&](const QString& path) {
+                                 [&](const QString& path) -> PDFWriteResult {
                                      if (decrypted && !keepPrivate(path, input))
-                                         return false;
+                                         return std::unexpected(PDFWriteFailure{errno});
                                      return writeQPDF(*pdf, path, configure, writeProgress(context));
                                  });
     if (!url)

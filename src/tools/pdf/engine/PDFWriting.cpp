@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <exception>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -18,38 +19,51 @@ namespace {
 
 // Where the writer's bytes go: every short or failed write is an error, so a
 // full disk never leaves a file that looks finished. The writer hands over a
-// token at a time; they go to the file in large blocks.
+// token at a time; they go to the file in large blocks. The first failure is
+// kept and ends the write; qpdf finishes its pipelines while that unwinds, so
+// finish() never throws, and nothing more is written once a write failed.
 class FileSink final : public Pipeline {
 public:
+    struct Failed final : std::exception {};
+
     explicit FileSink(int fd) : Pipeline("output file", nullptr), fd_(fd) { buffer_.reserve(capacity); }
     void write(unsigned char const* data, size_t length) override
     {
-        if (buffer_.size() + length > capacity)
+        if (error_ == 0 && buffer_.size() + length > capacity)
             flush();
-        if (length >= capacity) {
+        if (error_ == 0 && length >= capacity)
             writeAll(data, length);
-            return;
-        }
-        buffer_.insert(buffer_.end(), data, data + length);
+        else if (error_ == 0)
+            buffer_.insert(buffer_.end(), data, data + length);
+        // A pipeline above finishing during the unwinding still writes: it must not throw then.
+        if (error_ != 0 && std::uncaught_exceptions() == 0)
+            throw Failed();
     }
     void finish() override { flush(); }
-    void flush()
+    void flush() noexcept
     {
-        writeAll(buffer_.data(), buffer_.size());
+        if (error_ == 0)
+            writeAll(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
+    // The first write's errno, 0 while every write went through.
+    int error() const { return error_; }
 
 private:
     static constexpr size_t capacity = 64 * 1024;
 
-    void writeAll(unsigned char const* data, size_t length)
+    void writeAll(unsigned char const* data, size_t length) noexcept
     {
         while (length > 0) {
             const ssize_t done = ::write(fd_, data, length);
             if (done < 0 && errno == EINTR)
                 continue;
-            if (done <= 0)
-                throw std::runtime_error("write failed");
+            if (done <= 0) {
+                // A write of nothing is a full disk that gave no number.
+                error_ = done < 0 ? errno : ENOSPC;
+                buffer_.clear();
+                return;
+            }
             data += done;
             length -= size_t(done);
         }
@@ -57,6 +71,7 @@ private:
 
     int fd_;
     std::vector<unsigned char> buffer_;
+    int error_ = 0;
 };
 
 struct WriteStopped final : std::exception {};
@@ -83,15 +98,16 @@ QSizeF pageDisplaySize(QPDFObjectHandle page)
     return {width, height};
 }
 
-bool writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure,
-               const std::function<bool(double)>& progress)
+PDFWriteResult writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure,
+                         const std::function<bool(double)>& progress)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return false;
+        return std::unexpected(PDFWriteFailure{errno});
+    PDFWriteFailure failure;
     bool written = false;
+    FileSink sink(fd);
     try {
-        FileSink sink(fd);
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&sink);
         if (configure)
@@ -109,11 +125,20 @@ bool writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWrit
         writer.write();
         // Whatever the writer left in the block, before the file counts as written.
         sink.flush();
-        written = true;
+        written = sink.error() == 0;
     } catch (const std::exception&) {
         written = false;
     }
-    if (::close(fd) != 0)
+    failure.systemError = sink.error();
+    if (::fsync(fd) != 0 && written) {
         written = false;
-    return written;
+        failure.systemError = errno;
+    }
+    if (::close(fd) != 0 && written) {
+        written = false;
+        failure.systemError = errno;
+    }
+    if (!written)
+        return std::unexpected(failure);
+    return {};
 }

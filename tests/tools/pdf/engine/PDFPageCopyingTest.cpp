@@ -1,5 +1,7 @@
 #include "PDFFixtures.h"
 
+#include "support/FullDisk.h"
+#include "support/OwnMountNamespace.h"
 #include "tools/pdf/engine/PDFEngine.h"
 
 #include <QFile>
@@ -7,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtConcurrent>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace PDFPageCopyingTestFile {
@@ -33,25 +38,88 @@ PDFPageItem item(qint64 index, qint64 delta = 0, bool selected = false)
     return page;
 }
 
+// Letter pages that Ghostscript writes anew with the pdfmark lines of marks(page) for each page.
+void writeMarkedPDF(const QString& path, int pages, const std::function<QString(int page)>& marks)
+{
+    const QString plain = path + QStringLiteral(".plain.pdf");
+    const QString marksFile = path + QStringLiteral(".marks.ps");
+    writePDF(plain, QList<QSizeF>(pages, letter));
+    QFile file(marksFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int page = 1; page <= pages; ++page)
+        file.write(marks(page).toLatin1());
+    file.close();
+    run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                               QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-o"), path, plain, marksFile});
+    QFile::remove(plain);
+    QFile::remove(marksFile);
+}
+
 // The PDF with an outline entry "<prefix> <n>" per page n, written by Ghostscript,
 // and the second page's entry nested under the first's.
 void writeOutlinedPDF(const QString& path, const QString& prefix, int pages)
 {
-    const QString plain = path + QStringLiteral(".plain.pdf");
-    const QString marks = path + QStringLiteral(".marks.ps");
-    writePDF(plain, QList<QSizeF>(pages, letter));
-    QFile file(marks);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (int page = 1; page <= pages; ++page)
-        file.write(QStringLiteral("[%1/Title (%2 %3) /Page %3 /OUT pdfmark\n")
-                       .arg(page == 1 && pages > 1 ? QStringLiteral("/Count 1 ") : QString(), prefix)
-                       .arg(page)
-                       .toLatin1());
-    file.close();
-    run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                               QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-o"), path, plain, marks});
-    QFile::remove(plain);
-    QFile::remove(marks);
+    writeMarkedPDF(path, pages, [&](int page) {
+        return QStringLiteral("[%1/Title (%2 %3) /Page %3 /OUT pdfmark\n")
+            .arg(page == 1 && pages > 1 ? QStringLiteral("/Count 1 ") : QString(), prefix)
+            .arg(page);
+    });
+}
+
+// Three pages whose outline points through names, as real files do: "One" and
+// "Two" by /GoTo actions to strings of a /Names /Dests tree, "Three" by a name
+// of the older /Dests dictionary, every value a dictionary with /D. One leads
+// to page 1, Two to page 3, Three to page 2.
+void writeNamedDestinationPDF(const QString& path)
+{
+    const QString base = path + QStringLiteral(".base.pdf");
+    writePDF(base, {letter, letter, letter});
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(base).constData());
+    const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    const auto to = [&](size_t page, const char* view) {
+        QPDFObjectHandle d = QPDFObjectHandle::parse(std::string("<< /D [ null ") + view + " ] >>");
+        d.getKey("/D").setArrayItem(0, pages[page]);
+        return d;
+    };
+    QPDFObjectHandle leaf = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Limits [(sec1) (sec2)] >>"));
+    leaf.replaceKey("/Names", QPDFObjectHandle::newArray({QPDFObjectHandle::newString("sec1"), to(0, "/XYZ 0 792 0"),
+                                                          QPDFObjectHandle::newString("sec2"), to(2, "/Fit")}));
+    QPDFObjectHandle root = pdf.getRoot();
+    root.replaceKey("/Names", QPDFObjectHandle::parse("<< /Dests << /Kids [] >> >>"));
+    root.getKey("/Names").getKey("/Dests").getKey("/Kids").appendItem(leaf);
+    root.replaceKey("/Dests", QPDFObjectHandle::newDictionary());
+    root.getKey("/Dests").replaceKey("/old3", to(1, "/FitH 700"));
+
+    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 3 >>"));
+    std::vector<QPDFObjectHandle> entries;
+    for (const char* entry : {"<< /Title (One) /A << /S /GoTo /D (sec1) >> >>", "<< /Title (Two) /A << /S /GoTo /D (sec2) >> >>",
+                              "<< /Title (Three) /Dest /old3 >>"}) {
+        entries.push_back(pdf.makeIndirectObject(QPDFObjectHandle::parse(entry)));
+        entries.back().replaceKey("/Parent", outlines);
+    }
+    for (size_t i = 0; i + 1 < entries.size(); ++i) {
+        entries[i].replaceKey("/Next", entries[i + 1]);
+        entries[i + 1].replaceKey("/Prev", entries[i]);
+    }
+    outlines.replaceKey("/First", entries.front());
+    outlines.replaceKey("/Last", entries.back());
+    root.replaceKey("/Outlines", outlines);
+    const QByteArray fileName = QFile::encodeName(path); // the writer keeps the pointer until write()
+    QPDFWriter writer(pdf, fileName.constData());
+    writer.write();
+    QFile::remove(base);
+}
+
+// Ghostscript's own named destinations (a /Names /Dests tree of dictionaries,
+// outline entries naming them by string): "Sec <n>" for each page n.
+void writeGhostscriptNamedPDF(const QString& path, int pages)
+{
+    writeMarkedPDF(path, pages, [](int page) {
+        return QStringLiteral("[/Dest /sec%1 /Page %1 /View [/XYZ 0 700 null] /DEST pdfmark\n"
+                              "[/Title (Sec %1) /Dest /sec%1 /OUT pdfmark\n")
+            .arg(page);
+    });
 }
 
 // "title@page" for each outline entry, depth first, kids indented by two spaces.
@@ -89,6 +157,53 @@ TEST_F(PDFMerge, OutlinesComeAlongInPageOrderAndSplitsKeepTheirPagesEntries)
     const auto split = PDFEngine::exportOrganized(url("b.pdf"), {item(1), item(2)}, false, context());
     ASSERT_TRUE(split) << split.error().userFacingMessage().toStdString();
     EXPECT_EQ(outline(split->url->toLocalFile()), QStringList({"B 2@1", "B 3@2"}));
+}
+
+// The writer stops at the first failed write and says why; the program goes on.
+TEST_F(PDFMerge, AFullDiskFailsWithTheSystemsReasonAndLeavesNoPartFile)
+{
+    if (reranInOwnMountNamespace())
+        return;
+    // Many small pages: the writer's bytes come a token at a time, so the
+    // failure meets a full block that is still to be written.
+    writePDF(file("a.pdf"), QList<QSizeF>(200, letter));
+    writePDF(file("b.pdf"), QList<QSizeF>(200, letter));
+    const FullDisk disk(file("out"), 64 * 1024);
+    ASSERT_TRUE(disk.ok()) << std::strerror(errno);
+    JobContext full = context();
+    full.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(disk.path()));
+
+    const auto merged = PDFEngine::merge({url("a.pdf"), url("b.pdf")}, full);
+    ASSERT_FALSE(merged);
+    EXPECT_EQ(merged.error().userFacingMessage(), QStringLiteral("Could not save “a-merged.pdf”: No space left on device"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// qpdf's own lookup stops at a named destination that is a dictionary, which
+// is how most real files point their outlines; its JSON shows them at page 0.
+TEST_F(PDFMerge, OutlinesThroughNamedDestinationsPointAtTheirPagesInMergesAndSplits)
+{
+    writeNamedDestinationPDF(file("named.pdf"));
+    ASSERT_EQ(outline(file("named.pdf")), QStringList({"One@0", "Two@0", "Three@0"}));
+    const auto merged = PDFEngine::merge({url("named.pdf"), url("named.pdf")}, context());
+    ASSERT_TRUE(merged) << merged.error().userFacingMessage().toStdString();
+    EXPECT_EQ(outline(file("named-merged.pdf")),
+              QStringList({"One@1", "Two@3", "Three@2", "One@4", "Two@6", "Three@5"}));
+    EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--check"), file("named-merged.pdf")}), 0);
+
+    const auto parts = PDFEngine::split(url("named.pdf"), {item(0), item(1), item(2)}, false, context());
+    ASSERT_TRUE(parts) << parts.error().userFacingMessage().toStdString();
+    ASSERT_EQ(parts->size(), 3);
+    EXPECT_EQ(outline(parts->at(0).url->toLocalFile()), QStringList({"One@1"}));
+    EXPECT_EQ(outline(parts->at(1).url->toLocalFile()), QStringList({"Three@1"}));
+    EXPECT_EQ(outline(parts->at(2).url->toLocalFile()), QStringList({"Two@1"}));
+
+    // The same from a file Ghostscript wrote, organised in another order.
+    writeGhostscriptNamedPDF(file("gs.pdf"), 3);
+    ASSERT_EQ(outline(file("gs.pdf")), QStringList({"Sec 1@0", "Sec 2@0", "Sec 3@0"}));
+    const auto organized = PDFEngine::exportOrganized(url("gs.pdf"), {item(2), item(0)}, false, context());
+    ASSERT_TRUE(organized) << organized.error().userFacingMessage().toStdString();
+    EXPECT_EQ(outline(organized->url->toLocalFile()), QStringList({"Sec 1@2", "Sec 3@1"}));
 }
 
 TEST_F(PDFMerge, AnOwnerRestrictedInputKeepsItsRestrictionsInTheMerge)

@@ -9,8 +9,10 @@
 // A mount a test made (root only), undone also when the test fails half-way.
 class Mounted {
 public:
-    Mounted(const QString& target, const char* source, const char* type, unsigned long flags)
-        : target_(QFile::encodeName(target)), ok_(::mount(source, target_.constData(), type, flags, nullptr) == 0)
+    Mounted(const QString& target, const char* source, const char* type, unsigned long flags,
+            const QByteArray& options = {})
+        : target_(QFile::encodeName(target)),
+          ok_(::mount(source, target_.constData(), type, flags, options.isNull() ? nullptr : options.constData()) == 0)
     {
     }
     ~Mounted()
