@@ -67,7 +67,7 @@ public:
 
     static constexpr QSize size{2, 2};
     QSize renderSize() const override { return size; }
-    int frameRate() const override { return 10; }
+    AVRational frameRate() const override { return {10, 1}; }
     double duration() const override { return 1; }
     std::optional<MovieCompositionAudio> audioFormat() const override { return std::nullopt; }
     std::expected<void, MovieExportError> renderFrames(const QList<double>& outputTimes,
