@@ -3,6 +3,7 @@
 #include "framework/FileURLs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
+#include "services/theme/EasedProgress.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -113,6 +115,18 @@ void DropZone::build()
     rejectedLabel_ = new QLabel(receiver_);
     rejectedLabel_->setWordWrap(true);
     rejectedLabel_->hide();
+    // The message fades in and out over 0.15 s; gone, it takes no room.
+    auto* fade = new QGraphicsOpacityEffect(rejectedLabel_);
+    fade->setOpacity(0);
+    rejectedLabel_->setGraphicsEffect(fade);
+    rejectedFade_ = new EasedProgress(150, this);
+    connect(rejectedFade_, &EasedProgress::valueChanged, fade, &QGraphicsOpacityEffect::setOpacity);
+    connect(rejectedFade_, &EasedProgress::settled, this, [this] {
+        if (!rejectedFade_->isOn()) {
+            rejectedLabel_->hide();
+            rejectedLabel_->clear();
+        }
+    });
 
     auto* column = new QVBoxLayout(receiver_);
     if (compact_) {
@@ -304,8 +318,11 @@ void DropZone::finishDrop(const QList<QUrl>& accepted, const std::optional<QUrl>
 void DropZone::setRejectedMessage(std::optional<QString> message)
 {
     rejectedMessage_ = std::move(message);
-    rejectedLabel_->setText(rejectedMessage_.value_or(QString()));
-    rejectedLabel_->setVisible(rejectedMessage_.has_value());
+    if (rejectedMessage_) {
+        rejectedLabel_->setText(*rejectedMessage_);
+        rejectedLabel_->show();
+    }
+    rejectedFade_->setOn(rejectedMessage_.has_value());
 }
 
 void DropZone::chooseFiles()

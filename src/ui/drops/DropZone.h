@@ -15,6 +15,7 @@
 class LineLimitedLabel;
 class LocalizationCenter;
 class QLabel;
+class EasedProgress;
 class QVariantAnimation;
 class StudioButton;
 class StudioFileDropReceiver;
@@ -48,6 +49,8 @@ public:
     bool isReceiverTargeted() const { return isReceiverTargeted_; }
     bool isHovered() const { return isHovered_; }
     const std::optional<QString>& rejectedMessage() const { return rejectedMessage_; }
+    // The message's fade: in as it comes, out once it is cleared.
+    const EasedProgress& rejectedMessageFade() const { return *rejectedFade_; }
     StudioFileDropReceiver* receiver() const { return receiver_; }
     DropZoneLook look() const;
 
@@ -85,4 +88,5 @@ private:
     StudioButton* chooseButton_ = nullptr;
     QLabel* rejectedLabel_ = nullptr;
     QVariantAnimation* targetAnimation_ = nullptr;
+    EasedProgress* rejectedFade_ = nullptr;
 };

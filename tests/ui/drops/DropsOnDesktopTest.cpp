@@ -208,9 +208,12 @@ TEST_F(DropsOnDesktop, ARefusedTypeIsNamedForFourSeconds)
     ASSERT_TRUE(waitUntil([&] { return !zone->rejectedMessage(); }, 8000));
     EXPECT_GE(shown.elapsed(), DropZone::rejectionMilliseconds - 300);
     EXPECT_LE(shown.elapsed(), DropZone::rejectionMilliseconds + 1500);
-    EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
-        return label->isVisible() && label->text().startsWith(QStringLiteral("This tool"));
-    }));
+    // It fades out before it goes.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::none_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->isVisible() && label->text().startsWith(QStringLiteral("This tool"));
+        });
+    }, 2000));
 }
 
 } // namespace DropsOnDesktopTestFile
