@@ -19,7 +19,6 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QGraphicsOpacityEffect>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -87,13 +86,8 @@ DropZone::DropZone(QList<ContentType> types, QString prompt, ToolTheme theme, bo
 {
     setAttribute(Qt::WA_Hover);
     build();
-    targetAnimation_ = new QVariantAnimation(this);
-    targetAnimation_->setDuration(150);
-    targetAnimation_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(targetAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        targetedProgress_ = value.toDouble();
-        applyTheme();
-    });
+    targeting_ = new EasedProgress(150, this);
+    connect(targeting_, &EasedProgress::valueChanged, this, &DropZone::applyTheme);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &DropZone::applyTheme);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &DropZone::applyTexts);
     applyTexts();
@@ -178,7 +172,7 @@ QColor DropZone::primaryColor() const
 
 DropZoneLook DropZone::look() const
 {
-    return dropZoneLook(targetedProgress_, isHovered_, compact_, colorScheme(), primaryColor(),
+    return dropZoneLook(targeting_->value(), isHovered_, compact_, colorScheme(), primaryColor(),
                         themeManager_.themePalette().color(QPalette::WindowText));
 }
 
@@ -268,10 +262,7 @@ void DropZone::setTargeted(bool targeted)
     if (isReceiverTargeted_ == targeted)
         return;
     isReceiverTargeted_ = targeted;
-    targetAnimation_->stop();
-    targetAnimation_->setStartValue(targetedProgress_);
-    targetAnimation_->setEndValue(targeted ? 1.0 : 0.0);
-    targetAnimation_->start();
+    targeting_->setOn(targeted);
     applyTheme();
 }
 

@@ -16,7 +16,6 @@ class LineLimitedLabel;
 class LocalizationCenter;
 class QLabel;
 class EasedProgress;
-class QVariantAnimation;
 class StudioButton;
 class StudioFileDropReceiver;
 class ThemeManager;
@@ -78,7 +77,6 @@ private:
     bool isReceiverTargeted_ = false;
     bool isHovered_ = false;
     std::optional<QString> rejectedMessage_;
-    double targetedProgress_ = 0;
 
     StudioFileDropReceiver* receiver_ = nullptr;
     QWidget* icon_ = nullptr;
@@ -87,6 +85,7 @@ private:
     QLabel* localLabel_ = nullptr;
     StudioButton* chooseButton_ = nullptr;
     QLabel* rejectedLabel_ = nullptr;
-    QVariantAnimation* targetAnimation_ = nullptr;
+    // The targeted look eases in and out over 0.15 s.
+    EasedProgress* targeting_ = nullptr;
     EasedProgress* rejectedFade_ = nullptr;
 };
