@@ -10,6 +10,7 @@
 #include "services/theme/PanelScheme.h"
 #include "services/theme/ThemeManager.h"
 #include "shell/entry/StatusItemImage.h"
+#include "tools/displays/DisplayManager.h"
 #include "tools/utilities/KeepAwakeController.h"
 
 #include <QApplication>
@@ -34,7 +35,8 @@ TrayIcon::~TrayIcon() = default;
 MenuBarPanel::Services TrayIcon::sharedPanelServices() const
 {
     return {{RunningAppsManager::shared(), BatteryMonitorController::shared(), LocalizationCenter::shared(), theme_,
-             SettingsStore::shared(), MenuBarRenderServices::shared(), {}, MenuBarModuleServices::shared()},
+             SettingsStore::shared(), MenuBarRenderServices::shared(), {}, MenuBarModuleServices::shared(),
+             &DisplayManager::shared()},
             navigation_,
             openSettings_};
 }

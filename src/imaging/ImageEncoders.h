@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -9,7 +10,7 @@
 // One encoder per output type, each into a buffer of its own; nothing when the
 // encoder fails. Qualities are 0 to 100; none takes the encoder's default. Each
 // writes the image's ICC profile when its colour space is tagged, and nothing else
-// beside the pixels (no thumbnail, no text).
+// beside the pixels (no thumbnail, no text) unless said below.
 
 // adaptive lets libpng choose a filter for each row. An Indexed8 image is
 // written as a palette, packed to 1, 2 or 4 bits a pixel where its colours fit.
@@ -24,7 +25,10 @@ struct PngDeflate {
     // strips on several threads (PngStrips.h): for a save the user waits on.
     bool inStrips = false;
 };
-std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDeflate deflate = {});
+// texts are text chunks, keyword to text: Latin-1 ones as tEXt, the others as
+// UTF-8 iTXt; keywords longer than PNG allows are left out.
+std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDeflate deflate = {},
+                                    const QVariantMap& texts = {});
 // The same pixels as an Indexed8 image when it has at most 256 colours (alpha
 // counted), in order of first appearance; nothing otherwise. Colour space kept.
 std::optional<QImage> indexedImageIfFew(const QImage& image);

@@ -22,11 +22,35 @@ void put(Exiv2::ExifData& exif, const std::string& group, const QVariantMap& val
     }
 }
 
+// The maker note's lens and serial numbers as the standard EXIF 2.3 tags,
+// where the file does not carry those already.
+QVariantMap standardAuxTags(const ImageProperties& properties)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"LensModel", "LensModel"},
+        {"LensSerialNumber", "LensSerialNumber"},
+        {"SerialNumber", "BodySerialNumber"},
+        {"InternalSerialNumber", "BodySerialNumber"},
+    };
+    QVariantMap tags;
+    for (const auto& [aux, standard] : names) {
+        const QString tag = QLatin1String(standard);
+        const QVariant value = properties.exifAux.value(QLatin1String(aux));
+        if (!value.isValid() || properties.exif.contains(tag) || tags.contains(tag))
+            continue;
+        const QString text = value.toString().trimmed();
+        if (!text.isEmpty())
+            tags.insert(tag, text);
+    }
+    return tags;
+}
+
 Exiv2::ExifData exifData(const ImageProperties& properties)
 {
     Exiv2::ExifData exif;
     put(exif, "Image", properties.tiff);
     put(exif, "Photo", properties.exif);
+    put(exif, "Photo", standardAuxTags(properties));
     put(exif, "GPSInfo", properties.gps);
     if (properties.orientation) {
         try {

@@ -5,9 +5,10 @@
 #include <QByteArray>
 
 // Writes an image's properties into encoded bytes with exiv2: the orientation,
-// the TIFF, EXIF, GPS and IPTC dictionaries and the XMP tags. The lens tags of a
-// maker note and PNG text chunks have no writable form and are left out; a
-// thumbnail only when one is given.
+// the TIFF, EXIF, GPS and IPTC dictionaries and the XMP tags. A maker note's
+// lens model and lens and body serial numbers become the standard EXIF tags;
+// its other lens tags have no writable form and are left out. PNG text
+// chunks are the PNG encoder's. A thumbnail only when one is given.
 
 // PNG, JPEG, TIFF or WebP bytes with the properties added (and, for WebP, the
 // ICC profile, which its encoder cannot embed); the bytes unchanged when there

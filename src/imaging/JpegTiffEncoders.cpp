@@ -1,5 +1,7 @@
 #include "imaging/ImageEncoders.h"
 
+#include "imaging/GreyColorProfile.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageWriter>
@@ -142,8 +144,8 @@ bool writeTiffDirectory(TIFF* t, const QImage& image, int compression)
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
     }
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-    if (const QColorSpace space = image.colorSpace(); space.isValid() && !grey) {
-        const QByteArray icc = space.iccProfile();
+    {
+        const QByteArray icc = GreyColorProfile::profileToEmbed(image);
         if (!icc.isEmpty())
             TIFFSetField(t, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData());
     }

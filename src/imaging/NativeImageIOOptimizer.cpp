@@ -1,5 +1,6 @@
 #include "imaging/NativeImageIOOptimizer.h"
 
+#include "imaging/GreyColorProfile.h"
 #include "imaging/ImageEncoders.h"
 #include "imaging/ImagePropertyWriter.h"
 #include "imaging/MetadataStripping.h"
@@ -76,8 +77,8 @@ std::optional<QByteArray> encodeOne(const EncoderCall& call, const EncodingVaria
 {
     if (const auto* png = std::get_if<Png>(&variant)) {
         if (png->indexed)
-            return call.indexed ? encodePNG(*call.indexed, png->filter, png->deflate) : std::nullopt;
-        return encodePNG(call.image, png->filter, png->deflate);
+            return call.indexed ? encodePNG(*call.indexed, png->filter, png->deflate, call.properties.png) : std::nullopt;
+        return encodePNG(call.image, png->filter, png->deflate, call.properties.png);
     }
     if (const auto* jpeg = std::get_if<Jpeg>(&variant))
         return encodeJPEG(call.image, call.quality, jpeg->progressive);
@@ -166,6 +167,9 @@ bool isOneChannel(QImage::Format format)
 
 QImage inSRGB(QImage image)
 {
+    // Qt applies colour profiles to colour pixels only.
+    if (isOneChannel(image.format()))
+        return GreyColorProfile::inSRGB(image);
     if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
     return image;
@@ -212,7 +216,7 @@ bool isFullyOpaque(const QImage& image)
 
 bool isDefaultColorSpace(const QColorSpace& space)
 {
-    return !space.isValid() || space == QColorSpace(QColorSpace::SRgb);
+    return !space.isValid() || space == QColorSpace(QColorSpace::SRgb) || GreyColorProfile::isGenericGrey(space);
 }
 
 std::optional<QImage> grayscaleImageIfNeutral(const QImage& image)

@@ -1,5 +1,6 @@
 #include "imaging/ImageEncoders.h"
 
+#include "imaging/GreyColorProfile.h"
 #include "imaging/PngStrips.h"
 
 #include <QColorSpace>
@@ -113,7 +114,47 @@ std::optional<QImage> indexedImageIfFew(const QImage& image)
     return indexed;
 }
 
-std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDeflate deflate)
+namespace {
+
+// A text chunk's parts, kept alive while libpng holds pointers into them.
+struct TextChunks {
+    std::vector<QByteArray> keys;
+    std::vector<QByteArray> values;
+    std::vector<png_text> chunks;
+
+    explicit TextChunks(const QVariantMap& texts)
+    {
+        keys.reserve(size_t(texts.size()));
+        values.reserve(size_t(texts.size()));
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            const QString key = it.key();
+            const QString text = it.value().toString();
+            // PNG keywords: 1 to 79 printable Latin-1 characters.
+            if (key.isEmpty() || key.size() > 79 || !canBeLatin1(key))
+                continue;
+            const bool latin1 = canBeLatin1(text);
+            keys.push_back(key.toLatin1());
+            values.push_back(latin1 ? text.toLatin1() : text.toUtf8());
+            png_text chunk{};
+            chunk.compression = latin1 ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+            chunk.key = keys.back().data();
+            chunk.text = values.back().data();
+            if (latin1)
+                chunk.text_length = size_t(values.back().size());
+            else
+                chunk.itxt_length = size_t(values.back().size());
+            chunks.push_back(chunk);
+        }
+    }
+    static bool canBeLatin1(const QString& text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF && c.unicode() != 0; });
+    }
+};
+
+} // namespace
+
+std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDeflate deflate, const QVariantMap& texts)
 {
     if (image.isNull())
         return std::nullopt;
@@ -144,10 +185,12 @@ std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDe
     if (rows.isNull())
         return std::nullopt;
     // Made before libpng's jump point: a longjmp out of libpng skips destructors.
-    const QByteArray icc = image.colorSpace().isValid() && !grey ? image.colorSpace().iccProfile() : QByteArray();
+    const QByteArray icc = GreyColorProfile::profileToEmbed(image);
     const qsizetype rawBytes = qsizetype(rows.bytesPerLine()) * rows.height();
+    // Text is written by libpng alone; a file with text is not deflated in strips.
+    TextChunks text(texts);
     if (deflate.inStrips && !indexed && !deep && rawBytes >= stripsFrom && deflate.level < 0 && deflate.strategy < 0
-        && deflate.memoryLevel < 0) {
+        && deflate.memoryLevel < 0 && text.chunks.empty()) {
         const int strips = std::min(rows.height() / 64, std::max(1, QThread::idealThreadCount()) * 2);
         if (strips > 1)
             return encodePngInStrips(rows, colorType, filter, Z_DEFAULT_COMPRESSION, icc, strips);
@@ -193,6 +236,8 @@ std::optional<QByteArray> encodePNG(const QImage& image, PngFilter filter, PngDe
     if (!icc.isEmpty())
         png_set_iCCP(write.png, write.info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE,
                      reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
+    if (!text.chunks.empty())
+        png_set_text(write.png, write.info, text.chunks.data(), int(text.chunks.size()));
     png_write_info(write.png, write.info);
     // Indexes sit a byte each; libpng packs them to the palette's depth.
     if (indexed && bitDepth < 8)

@@ -73,6 +73,8 @@ Q_SIGNALS:
     void applicationDidLaunch(qint32 pid);
     void applicationDidTerminate(qint32 pid);
     void applicationDidActivate(qint32 pid);
+    // Another desktop (workspace) is shown.
+    void activeSpaceDidChange();
 
 protected:
     QString language() const;

@@ -2,6 +2,7 @@
 list(APPEND UI_SOURCES
   drops/BrowserImageDownload.cpp
   drops/BrowserImageSource.cpp
+  drops/DirectSaveDrop.cpp
   drops/DragContents.cpp
   drops/DropMaterializer.cpp
   drops/DropStaging.cpp

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace NativeImageIOOptimizerTestFile {
 
@@ -42,6 +44,20 @@ QImage decoded(const QByteArray& bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return QImageReader(&buffer).read();
+}
+
+// A grey ICC profile with this gamma, as a scanner or an editor writes one.
+QByteArray greyProfile(double gamma)
+{
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray icc(qsizetype(size), '\0');
+    cmsSaveProfileToMem(profile, icc.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(curve);
+    return icc;
 }
 
 QImage filled(QSize size, QImage::Format format, QColor colour)
@@ -301,6 +317,80 @@ TEST(NativeImageIOOptimizer, StrippingConvertsWideGamutOnlyWhereTheTypeNeedsIt)
     QImage srgb = p3;
     srgb.setColorSpace(QColorSpace(QColorSpace::SRgb));
     EXPECT_FALSE(smallestEncoding(srgb, png, std::nullopt, {}, true)->contains("iCCP"));
+}
+
+TEST(NativeImageIOOptimizer, KeptPropertiesCarryTheLensTagsAndThePngText)
+{
+    ImageProperties properties;
+    properties.tiff.insert(QStringLiteral("Make"), QStringLiteral("Acme"));
+    // As a maker note reads: the lens and both serial numbers.
+    properties.exifAux.insert(QStringLiteral("LensModel"), QStringLiteral("Acme 35mm f/1.4"));
+    properties.exifAux.insert(QStringLiteral("LensSerialNumber"), QStringLiteral("L-4711"));
+    properties.exifAux.insert(QStringLiteral("SerialNumber"), QStringLiteral("B-0815"));
+    properties.png.insert(QStringLiteral("Title"), QStringLiteral("Harbour at dawn"));
+    properties.png.insert(QStringLiteral("Comment"), QStringLiteral("Bến cảng lúc bình minh"));
+    const QImage image = filled({32, 32}, QImage::Format_RGB32, QColor(200, 100, 50));
+
+    for (const QString& type : {jpeg, png}) {
+        const auto kept = smallestEncoding(image, type, std::nullopt, properties, false);
+        ASSERT_TRUE(kept.has_value()) << type.toStdString();
+        QTemporaryDir dir;
+        QFile file(dir.filePath(type == jpeg ? QStringLiteral("kept.jpg") : QStringLiteral("kept.png")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*kept);
+        file.close();
+        QProcess exiftool;
+        exiftool.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-LensModel"),
+                                                    QStringLiteral("-LensSerialNumber"), QStringLiteral("-SerialNumber"),
+                                                    file.fileName()});
+        ASSERT_TRUE(exiftool.waitForFinished(60'000));
+        EXPECT_EQ(QString::fromUtf8(exiftool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                  (QStringList{"Acme 35mm f/1.4", "L-4711", "B-0815"}))
+            << type.toStdString();
+    }
+    // Latin-1 text as tEXt, the rest as UTF-8 iTXt, both read back as written.
+    const QByteArray keptPng = *smallestEncoding(image, png, std::nullopt, properties, false);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("t.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(keptPng);
+    file.close();
+    QProcess pngcheck;
+    pngcheck.start(QStringLiteral("pngcheck"), {QStringLiteral("-t"), file.fileName()});
+    ASSERT_TRUE(pngcheck.waitForFinished(60'000));
+    const QString chunks = QString::fromUtf8(pngcheck.readAllStandardOutput());
+    EXPECT_TRUE(chunks.contains(QStringLiteral("Title:")) && chunks.contains(QStringLiteral("Harbour at dawn")))
+        << chunks.toStdString();
+    EXPECT_TRUE(chunks.contains(QStringLiteral("bytes of UTF-8 text"))) << "an iTXt chunk: " << chunks.toStdString();
+    const auto back = readImageProperties(keptPng);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->png.value(QStringLiteral("Comment")).toString(), QStringLiteral("Bến cảng lúc bình minh"));
+    EXPECT_EQ(back->png.value(QStringLiteral("Title")).toString(), QStringLiteral("Harbour at dawn"));
+}
+
+TEST(NativeImageIOOptimizer, AGreyPictureKeepsItsProfileOrHasItApplied)
+{
+    const QByteArray icc = greyProfile(1.8);
+    QImage grey = filled({16, 16}, QImage::Format_Grayscale8, QColor(128, 128, 128));
+    grey.setColorSpace(QColorSpace::fromIccProfile(icc));
+    ASSERT_TRUE(grey.colorSpace().isValid());
+    EXPECT_FALSE(isDefaultColorSpace(grey.colorSpace()));
+    EXPECT_TRUE(isDefaultColorSpace(QColorSpace::fromIccProfile(greyProfile(2.2)))) << "generic grey, gamma 2.2";
+
+    // Kept, a grey PNG or TIFF carries the same grey profile.
+    for (const QString& type : {png, tiff}) {
+        const auto kept = smallestEncoding(grey, type, std::nullopt, {}, false);
+        ASSERT_TRUE(kept.has_value()) << type.toStdString();
+        const QImage back = decoded(*kept);
+        EXPECT_TRUE(back.isGrayscale()) << type.toStdString();
+        EXPECT_EQ(back.colorSpace().iccProfile(), icc) << type.toStdString();
+    }
+    // Stripped into a JPEG, the profile is applied: 128 on gamma 1.8 is 146 on sRGB's curve.
+    const auto jpegBytes = smallestEncoding(grey, jpeg, 0.95, {}, true);
+    ASSERT_TRUE(jpegBytes.has_value());
+    const QImage back = decoded(*jpegBytes);
+    EXPECT_FALSE(back.colorSpace().isValid()) << "sRGB goes without a profile";
+    EXPECT_NEAR(qGray(back.pixel(8, 8)), 146, 2);
 }
 
 TEST(NativeImageIOOptimizer, ATypeWithNoEncoderFails)

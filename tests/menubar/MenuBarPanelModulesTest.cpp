@@ -8,7 +8,9 @@
 #include "support/TempHome.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/pages/ElidedLabel.h"
+#include "ui/pages/StatusColors.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -35,10 +37,10 @@ protected:
     int dismissals = 0;
 
     std::unique_ptr<MenuBarUtilitiesModule> utilities(KeepAwakeController& keepAwake, ColorPickerController& picker,
-                                                      bool hasBattery)
+                                                      bool hasBattery, ColorScheme scheme = ColorScheme::light)
     {
         return std::make_unique<MenuBarUtilitiesModule>(fonts, [this] { ++dismissals; }, std::nullopt, std::nullopt,
-                                                        ColorScheme::light,
+                                                        scheme,
                                                         MenuBarUtilitiesModule::Services{keepAwake, picker},
                                                         hasBattery, view.theme, view.l10n);
     }
@@ -221,6 +223,34 @@ TEST_F(MenuBarUtilityModules, ColorMenuListsRecentColorsInTheChosenFormatUntilCl
     EXPECT_TRUE(picker->isSampling());
     EXPECT_EQ(samplerOpenings, 0);
     EXPECT_TRUE(waitUntil([&] { return samplerOpenings == 1; }));
+}
+
+TEST_F(MenuBarUtilityModules, TheChipsAndTheClearRowTakeTheDarkSchemesColours)
+{
+    view.theme.setAppearance(AppAppearance::dark);
+    ASSERT_EQ(view.theme.preferredColorScheme(), ColorScheme::dark);
+    const auto keepAwake = this->keepAwake();
+    const auto picker = colorPicker(false);
+    MenuBarKeepAwakeBannerModule banner(fonts, *keepAwake, view.theme, view.l10n);
+    ASSERT_TRUE(keepAwake->activate(KeepAwakeDuration::minutes15, clock, true));
+    MenuBarKeepAwakeChip* chip = banner.chips().first();
+    ASSERT_TRUE(chip->isSelected());
+    chip->resize(chip->sizeHint());
+    QImage drawn(chip->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    chip->render(&drawn);
+    // Inside the capsule's left end, clear of the text: the dark scheme's orange, opaque.
+    const QColor fill = drawn.pixelColor(3, drawn.height() / 2);
+    EXPECT_EQ(fill, StatusColors::orange(ColorScheme::dark)) << fill.name(QColor::HexArgb).toStdString();
+    EXPECT_EQ(fill.alpha(), 255);
+
+    picker->recordPickedColor(1.0, 0.5, 0.0, clock);
+    const auto tiles = utilities(*keepAwake, *picker, false, ColorScheme::dark);
+    QMenu menu;
+    tiles->fillColorMenu(menu);
+    const auto* clear = menu.findChild<QLabel*>(QStringLiteral("clearRecentColors"));
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->palette().color(QPalette::WindowText), StatusColors::red(ColorScheme::dark));
 }
 
 } // namespace MenuBarPanelModulesTestFile

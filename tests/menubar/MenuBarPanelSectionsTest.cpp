@@ -8,11 +8,15 @@
 #include "menubar/MenuBarRunningAppsCardWidget.h"
 #include "menubar/MenuBarTexts.h"
 #include "menubar/panel/MenuBarBenchmarkCards.h"
+#include "tools/displays/DisplayManagerFixture.h"
+#include "tools/displays/MenuBarExternalDisplaysSection.h"
 #include "ui/controls/StudioButton.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -202,6 +206,70 @@ TEST(MenuBarMiddleSections, OnlyAnExpandedRunningAppsListScrolls)
     EXPECT_TRUE(module.isRunningAppsExpanded());
     EXPECT_FALSE(module.isScrolling()) << "the battery card never scrolls";
     EXPECT_LE(module.sizeHint().height(), 480);
+}
+
+// The module over a manager of fake outputs: the built-in panel alone, then two monitors.
+class MenuBarMiddleDisplays : public DisplayManagerTest {
+protected:
+    PanelWorld world{true};
+    QStringList calls;
+
+    std::unique_ptr<MenuBarMiddleSectionsModule> module()
+    {
+        MenuBarSectionServices services = world.sections();
+        services.displays = manager.get();
+        MenuBarMiddleSectionsModule::Actions actions;
+        actions.openMainAppWindow = [this] { calls << QStringLiteral("window"); };
+        actions.openTool = [this](const QString& toolID) { calls << toolID; };
+        return std::make_unique<MenuBarMiddleSectionsModule>(services, 1, ColorScheme::dark, 480, actions);
+    }
+    static bool shown(const QWidget* section, const QWidget* module)
+    {
+        return section && section->isVisibleTo(module);
+    }
+};
+
+TEST_F(MenuBarMiddleDisplays, ExternalOrTurnedOffDisplaysBringTheSectionAfterTheCardAndScrolling)
+{
+    backend->add(panel, QStringLiteral("eDP-1"), makeEdid(0x0daf, 0x0a01, 0, {}), 0,
+                 {FakeDisplayBackend::mode(100, 1920, 1200, 60, true)}, QStringLiteral("Panel"));
+    started();
+    const auto middle = module();
+    auto* section = middle->findChild<MenuBarExternalDisplaysSection*>();
+    ASSERT_TRUE(section) << "the module places no displays section";
+    EXPECT_FALSE(shown(section, middle.get())) << "the built-in panel alone shows none";
+    EXPECT_FALSE(middle->isScrolling());
+
+    backend->list.clear();
+    addStandardDisplays();
+    manager->refresh(false);
+    EXPECT_TRUE(shown(section, middle.get()));
+    EXPECT_EQ(section->displayRows().size(), 2);
+    EXPECT_TRUE(middle->isScrolling());
+    auto* stack = static_cast<QVBoxLayout*>(middle->scrollArea()->widget()->layout());
+    EXPECT_GT(stack->indexOf(section), stack->indexOf(middle->runningAppsModule()));
+
+    // The battery card never scrolls on its own; the section makes it, after the new card.
+    middle->setSelectedTab(MenuBarSystemTab::battery);
+    EXPECT_TRUE(middle->isScrolling());
+    EXPECT_GT(stack->indexOf(section), stack->indexOf(middle->batteryModule()));
+    EXPECT_LE(middle->sizeHint().height(), 480);
+
+    // Turned-off displays alone still show the section, and it still scrolls.
+    backend->switchOff(monitor10);
+    backend->switchOff(monitor2);
+    manager->refresh(false);
+    EXPECT_TRUE(section->displayRows().isEmpty());
+    EXPECT_EQ(section->turnOnButtons().size(), 2);
+    EXPECT_TRUE(shown(section, middle.get()));
+    EXPECT_TRUE(middle->isScrolling());
+
+    manager->setSoftDisabledDisplays({});
+    EXPECT_FALSE(shown(section, middle.get()));
+    EXPECT_FALSE(middle->isScrolling());
+
+    section->displaysButton()->click();
+    EXPECT_EQ(calls, (QStringList{"window", "screen.displays"}));
 }
 
 TEST(MenuBarFooter, AppearanceSettingsAndQuit)

@@ -275,8 +275,9 @@ void MenuBarPinnedBannerModule::sync()
 
 // ---- Keep awake ----
 
-MenuBarKeepAwakeChip::MenuBarKeepAwakeChip(KeepAwakeDuration duration, const MenuBarFontSet& fonts, QWidget* parent)
-    : QAbstractButton(parent), duration_(duration), fonts_(fonts)
+MenuBarKeepAwakeChip::MenuBarKeepAwakeChip(KeepAwakeDuration duration, const MenuBarFontSet& fonts, ColorScheme scheme,
+                                           QWidget* parent)
+    : QAbstractButton(parent), duration_(duration), fonts_(fonts), orange_(StatusColors::orange(scheme))
 {
     setText(label(duration));
     setCursor(Qt::PointingHandCursor);
@@ -316,7 +317,7 @@ void MenuBarKeepAwakeChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor orange = StatusColors::orange(ColorScheme::light);
+    const QColor orange = orange_;
     const QRectF frame(rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(selected_ ? orange : withAlpha(orange, 0.14));
@@ -361,7 +362,7 @@ MenuBarKeepAwakeBannerModule::MenuBarKeepAwakeBannerModule(const MenuBarFontSet&
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(2);
     for (KeepAwakeDuration duration : KeepAwakeDurations::allCases()) {
-        auto* chip = new MenuBarKeepAwakeChip(duration, fonts, this);
+        auto* chip = new MenuBarKeepAwakeChip(duration, fonts, theme.preferredColorScheme(), this);
         // The running duration too: it starts over from now, quietly.
         connect(chip, &QAbstractButton::clicked, this,
                 [this, duration] { keepAwake_.activate(duration, keepAwake_.now(), false); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/theme/Appearance.h"
 #include "tools/utilities/KeepAwakeDuration.h"
 
 #include <QAbstractButton>
@@ -114,10 +115,12 @@ private:
     StudioButton* closeAll_;
 };
 
-// One duration of the keep-awake banner: a capsule, filled while it is the running one.
+// One duration of the keep-awake banner: a capsule in the scheme's orange,
+// filled while it is the running one.
 class MenuBarKeepAwakeChip : public QAbstractButton {
 public:
-    MenuBarKeepAwakeChip(KeepAwakeDuration duration, const MenuBarFontSet& fonts, QWidget* parent = nullptr);
+    MenuBarKeepAwakeChip(KeepAwakeDuration duration, const MenuBarFontSet& fonts, ColorScheme scheme,
+                         QWidget* parent = nullptr);
     KeepAwakeDuration duration() const { return duration_; }
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
@@ -132,6 +135,7 @@ protected:
 private:
     KeepAwakeDuration duration_;
     const MenuBarFontSet& fonts_;
+    QColor orange_;
     bool selected_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include "platform/SettingsStore.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
+#include "tools/displays/DisplayManager.h"
+#include "tools/displays/MenuBarExternalDisplaysSection.h"
 #include "ui/controls/StudioButton.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@ namespace {
 // The shared default colours of the panel's own buttons.
 const QColor studioDefaultPrimary(59, 130, 247);
 constexpr int indicatorWidth = 7;
+const QString displaysToolID = QStringLiteral("screen.displays");
 
 } // namespace
 
@@ -82,6 +85,7 @@ MenuBarMiddleSectionsModule::MenuBarMiddleSectionsModule(MenuBarSectionServices 
             &MenuBarMiddleSectionsModule::syncSummary);
     syncSummary();
     buildCard();
+    buildDisplaysSection();
 }
 
 MenuBarSystemTab MenuBarMiddleSectionsModule::effectiveTab() const
@@ -120,6 +124,8 @@ void MenuBarMiddleSectionsModule::buildCard()
     const bool wantsBattery = effectiveTab() == MenuBarSystemTab::battery;
     if ((wantsBattery && batteryModule_) || (!wantsBattery && appsModule_))
         return;
+    // The card goes right after the strip and the switch, before the displays.
+    const int cardIndex = switch_ ? 2 : 1;
     delete appsModule_;
     appsModule_ = nullptr;
     delete batteryModule_;
@@ -127,21 +133,47 @@ void MenuBarMiddleSectionsModule::buildCard()
     if (wantsBattery) {
         batteryModule_ = new MenuBarBatteryModule(services_.battery, services_.render, fontScale_, scheme_,
                                                   actions_.dismissPopover, actions_.openSettings, content_);
-        stack_->addWidget(batteryModule_);
+        stack_->insertWidget(cardIndex, batteryModule_);
     } else {
         appsModule_ = new MenuBarRunningAppsModule(
             {services_.runningApps, services_.render, services_.liveModifiers}, fontScale_, scheme_,
             {[this] { return isRunningAppsExpanded_; }, [this](const bool& expanded) { setRunningAppsExpanded(expanded); }},
             actions_.openRunningAppsTab, content_);
-        stack_->addWidget(appsModule_);
+        stack_->insertWidget(cardIndex, appsModule_);
     }
     updateScrolling();
 }
 
+void MenuBarMiddleSectionsModule::buildDisplaysSection()
+{
+    if (!services_.displays)
+        return;
+    const auto openDisplaysTool = [this] {
+        if (actions_.openMainAppWindow)
+            actions_.openMainAppWindow();
+        if (actions_.openTool)
+            actions_.openTool(displaysToolID);
+    };
+    displays_ = new MenuBarExternalDisplaysSection(openDisplaysTool, *services_.displays, services_.l10n, content_);
+    stack_->addWidget(displays_);
+    // After the section's own handlers, so it has its rows when the height is taken.
+    const auto follow = [this] {
+        displays_->setVisible(showsDisplays());
+        updateScrolling();
+    };
+    connect(services_.displays, &DisplayManager::displaysChanged, this, follow);
+    connect(services_.displays, &DisplayManager::softDisabledDisplaysChanged, this, follow);
+    follow();
+}
+
+bool MenuBarMiddleSectionsModule::showsDisplays() const
+{
+    return services_.displays && MenuBarExternalDisplaysSection::hasContent(*services_.displays);
+}
+
 void MenuBarMiddleSectionsModule::updateScrolling()
 {
-    // Displays would turn scrolling on as well once that section is here.
-    scrolling_ = effectiveTab() == MenuBarSystemTab::apps && isRunningAppsExpanded_;
+    scrolling_ = (effectiveTab() == MenuBarSystemTab::apps && isRunningAppsExpanded_) || showsDisplays();
     scroll_->verticalScrollBar()->setValue(scrolling_ ? scroll_->verticalScrollBar()->value() : 0);
     indicator_->setVisible(scrolling_ && indicator_->maximum() > 0);
     placeIndicator();

@@ -8,7 +8,9 @@
 #include <functional>
 
 class BatteryMonitorController;
+class DisplayManager;
 class LocalizationCenter;
+class MenuBarExternalDisplaysSection;
 class QScrollArea;
 class QScrollBar;
 class QVBoxLayout;
@@ -29,11 +31,15 @@ struct MenuBarSectionServices {
     std::function<Qt::KeyboardModifiers()> liveModifiers = {};
     // The banners', tiles' and toggles' subsystems.
     MenuBarModuleServices modules = {};
+    // The external displays; none leaves their section out.
+    DisplayManager* displays = nullptr;
 };
 
 // The panel's system section: the summary strip, the Apps/Battery switch (with
-// a battery only) and the chosen card. The user's tab is kept across launches;
-// an expanded running-apps list scrolls within the height the panel gives.
+// a battery only), the chosen card and, while there are external or
+// turned-off displays, their section. The user's tab is kept across launches;
+// an expanded running-apps list, or the displays section, scrolls within the
+// height the panel gives.
 class MenuBarMiddleSectionsModule : public QWidget {
 public:
     static inline const QString selectedTabKey = QStringLiteral("brimora.menuBar.selectedSystemTab");
@@ -45,6 +51,8 @@ public:
         std::function<void()> openRunningAppsTab;
         std::function<void()> dismissPopover;
         std::function<void()> openSettings;
+        // Shows a tool's page, with no files and no subtab.
+        std::function<void(const QString& toolID)> openTool;
     };
 
     MenuBarMiddleSectionsModule(MenuBarSectionServices services, double fontScale, ColorScheme scheme,
@@ -58,6 +66,8 @@ public:
     bool isRunningAppsExpanded() const { return isRunningAppsExpanded_; }
     void setRunningAppsExpanded(bool expanded);
     bool isScrolling() const { return scrolling_; }
+    // Whether the displays section shows: there are external or turned-off displays.
+    bool showsDisplays() const;
 
     MenuBarSystemSummaryStrip* summaryStrip() const { return strip_; }
     // Null without a battery.
@@ -65,6 +75,8 @@ public:
     // One of the two, by the effective tab.
     MenuBarRunningAppsModule* runningAppsModule() const { return appsModule_; }
     MenuBarBatteryModule* batteryModule() const { return batteryModule_; }
+    // Null without a display manager; hidden while it has nothing to show.
+    MenuBarExternalDisplaysSection* displaysSection() const { return displays_; }
     QScrollArea* scrollArea() const { return scroll_; }
 
     QSize sizeHint() const override;
@@ -76,6 +88,7 @@ protected:
 private:
     void syncSummary();
     void buildCard();
+    void buildDisplaysSection();
     void updateScrolling();
     void placeIndicator();
 
@@ -96,6 +109,7 @@ private:
     MenuBarSystemSegmentedControl* switch_ = nullptr;
     MenuBarRunningAppsModule* appsModule_ = nullptr;
     MenuBarBatteryModule* batteryModule_ = nullptr;
+    MenuBarExternalDisplaysSection* displays_ = nullptr;
 };
 
 // The panel's last row: appearance, settings and quit.

@@ -119,7 +119,9 @@ MenuBarPanelBody::MenuBarPanelBody(MenuBarSectionServices services, Actions acti
             services.battery.hasBattery(), services.theme, services.l10n, this);
     middle_ = new MenuBarMiddleSectionsModule(
         services, scale, scheme_, metrics.middleMaxHeight,
-        {actions.openMainAppWindow, actions.openRunningAppsTab, actions.dismissMenuBar, actions.openSettings}, this);
+        {actions.openMainAppWindow, actions.openRunningAppsTab, actions.dismissMenuBar, actions.openSettings,
+         actions.openTool},
+        this);
     if (modules.lifecycle && modules.networkMonitor && modules.desktopHider)
         quickToggles_ = new MenuBarQuickTogglesModule(modules, services.theme, services.l10n, this);
     auto* divider = new QFrame(this);

@@ -49,17 +49,18 @@ QIcon utilitySwatchIcon(const QColor& color)
     return QIcon(pixmap);
 }
 
-// "Clear Recent Colors": a menu row in red that clears when chosen.
+// "Clear Recent Colors": a menu row in the scheme's red that clears when chosen.
 class DestructiveMenuRow : public QLabel {
 public:
-    DestructiveMenuRow(const QString& text, std::function<void()> onChoose, QWidget* parent)
-        : QLabel(parent), onChoose_(std::move(onChoose))
+    DestructiveMenuRow(const QString& text, ColorScheme scheme, std::function<void()> onChoose, QWidget* parent)
+        : QLabel(parent), red_(StatusColors::red(scheme)), onChoose_(std::move(onChoose))
     {
+        setObjectName(QStringLiteral("clearRecentColors"));
         setTextFormat(Qt::PlainText);
         setText(text);
         setContentsMargins(24, 4, 16, 4);
         QPalette p = palette();
-        p.setColor(QPalette::WindowText, StatusColors::red(ColorScheme::light));
+        p.setColor(QPalette::WindowText, red_);
         setPalette(p);
         setMouseTracking(true);
         setAutoFillBackground(false);
@@ -80,7 +81,7 @@ protected:
     {
         if (hovered_) {
             QPainter painter(this);
-            painter.fillRect(rect(), withAlpha(StatusColors::red(ColorScheme::light), 0.14));
+            painter.fillRect(rect(), withAlpha(red_, 0.14));
         }
         QLabel::paintEvent(event);
     }
@@ -97,6 +98,7 @@ protected:
     }
 
 private:
+    QColor red_;
     std::function<void()> onChoose_;
     bool hovered_ = false;
 };
@@ -447,8 +449,8 @@ void MenuBarUtilitiesModule::fillColorMenu(QMenu& menu)
     menu.addSeparator();
     auto* clear = new QWidgetAction(&menu);
     clear->setText(l10n_.localized(BRIMORA_TEXT("Clear Recent Colors")));
-    clear->setDefaultWidget(new DestructiveMenuRow(clear->text(), [this] { services_.colorPicker.clearRecentColors(); },
-                                                   &menu));
+    clear->setDefaultWidget(new DestructiveMenuRow(
+        clear->text(), scheme_, [this] { services_.colorPicker.clearRecentColors(); }, &menu));
     connect(clear, &QAction::triggered, this, [this] { services_.colorPicker.clearRecentColors(); });
     menu.addAction(clear);
 }

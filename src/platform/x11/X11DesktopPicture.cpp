@@ -153,6 +153,12 @@ void letInputThroughFrameOnceFramed(QWindow* window)
     watch->start();
 }
 
+int currentDesktop(xcb_connection_t* c, xcb_window_t root)
+{
+    const std::vector<uint32_t> current = X11::listProperty(c, root, X11::atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    return current.empty() || current.front() > 1024 ? 0 : int(current.front());
+}
+
 QImage readRootPicture(xcb_connection_t* c, xcb_window_t root, const QRect& area)
 {
     if (!c || area.isEmpty())

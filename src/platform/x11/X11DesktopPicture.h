@@ -36,4 +36,8 @@ void letInputThroughFrameOnceFramed(QWindow* window);
 // its pixels are not 24/32-bit true colour. Any thread: xcb serialises requests.
 QImage readRootPicture(xcb_connection_t* c, xcb_window_t root, const QRect& area);
 
+// The desktop (workspace) shown now, _NET_CURRENT_DESKTOP counted from 0; 0
+// when the window manager names none. Any thread.
+int currentDesktop(xcb_connection_t* c, xcb_window_t root);
+
 } // namespace X11DesktopPicture

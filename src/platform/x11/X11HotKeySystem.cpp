@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 
+#include <utility>
+
 X11HotKeySystem::X11HotKeySystem(const QByteArray& displayName, QObject* parent)
     : HotKeySystem(parent)
 {
@@ -35,22 +37,36 @@ bool X11HotKeySystem::registerHotKey(quint32 id, quint32 keyCode, quint32 modifi
     if (!connection_ || xcb_connection_has_error(connection_))
         return false;
     drainLater();
-    const std::optional<quint32> keysym = KeyCodeMapping::keysymForMacKeyCode(int(keyCode));
-    if (!keysym)
-        return false;
     const std::optional<X11HotKeyKeymap> map = X11HotKeyKeymap::read(connection_);
     if (!map)
         return false;
-    const std::optional<xcb_keycode_t> keycode = map->keycodeFor(*keysym);
-    const X11ModifierMasks masks = map->modifierMasks();
-    const std::optional<quint16> mask = x11ModifierMask(modifiers, masks);
+    Grab entry{keyCode, modifiers};
+    if (!grab(entry, *map))
+        return false;
+    QMutexLocker lock(&mutex_);
+    lockMasks_ = quint16(XCB_MOD_MASK_LOCK | map->modifierMasks().numLock);
+    grabs_[id] = std::move(entry);
+    return true;
+}
+
+bool X11HotKeySystem::grab(Grab& entry, const X11HotKeyKeymap& keymap)
+{
+    entry.held = false;
+    const std::optional<quint32> keysym = KeyCodeMapping::keysymForMacKeyCode(int(entry.keyCode));
+    if (!keysym)
+        return false;
+    const std::optional<xcb_keycode_t> keycode = keymap.keycodeFor(*keysym);
+    const X11ModifierMasks masks = keymap.modifierMasks();
+    const std::optional<quint16> mask = x11ModifierMask(entry.modifiers, masks);
     if (!keycode || !mask)
         return false;
 
-    Grab grab{*keycode, *mask, x11LockVariants(*mask, masks.numLock)};
+    entry.keycode = *keycode;
+    entry.mask = *mask;
+    entry.variants = x11LockVariants(*mask, masks.numLock);
     std::vector<xcb_void_cookie_t> cookies;
-    for (quint16 variant : grab.variants) {
-        cookies.push_back(xcb_grab_key_checked(connection_, 0, root_, variant, grab.keycode,
+    for (quint16 variant : entry.variants) {
+        cookies.push_back(xcb_grab_key_checked(connection_, 0, root_, variant, entry.keycode,
                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
     // Every request is checked: one refusal (BadAccess: another client holds
@@ -65,33 +81,36 @@ bool X11HotKeySystem::registerHotKey(quint32 id, quint32 keyCode, quint32 modifi
     if (refused) {
         for (size_t i = 0; i < held.size(); ++i) {
             if (held[i])
-                xcb_ungrab_key(connection_, grab.keycode, root_, grab.variants[i]);
+                xcb_ungrab_key(connection_, entry.keycode, root_, entry.variants[i]);
         }
         xcb_flush(connection_);
         return false;
     }
-    {
-        QMutexLocker lock(&mutex_);
-        lockMasks_ = quint16(XCB_MOD_MASK_LOCK | masks.numLock);
-        grabs_[id] = std::move(grab);
-    }
+    entry.held = true;
     return true;
+}
+
+void X11HotKeySystem::release(const Grab& entry)
+{
+    if (!entry.held)
+        return;
+    for (quint16 variant : entry.variants)
+        xcb_ungrab_key(connection_, entry.keycode, root_, variant);
+    xcb_flush(connection_);
 }
 
 void X11HotKeySystem::unregisterHotKey(quint32 id)
 {
-    Grab grab;
+    Grab entry;
     {
         QMutexLocker lock(&mutex_);
         auto it = grabs_.find(id);
         if (it == grabs_.end())
             return;
-        grab = std::move(it->second);
+        entry = std::move(it->second);
         grabs_.erase(it);
     }
-    for (quint16 variant : grab.variants)
-        xcb_ungrab_key(connection_, grab.keycode, root_, variant);
-    xcb_flush(connection_);
+    release(entry);
 }
 
 void X11HotKeySystem::readEvents()
@@ -100,21 +119,50 @@ void X11HotKeySystem::readEvents()
         auto event = X11::reply(xcb_poll_for_event(connection_));
         if (!event)
             break;
-        if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+        const quint8 type = event->response_type & 0x7f;
+        // This connection never turns XKB on, so the server tells it of a new
+        // keyboard (XKB's NewKeyboardNotify) with this core notice as well.
+        if (type == XCB_MAPPING_NOTIFY) {
+            const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event.get());
+            // A layout change comes as a burst of notices: one grab once they are read.
+            if (mapping->request != XCB_MAPPING_POINTER && !std::exchange(grabAgainPosted_, true))
+                QMetaObject::invokeMethod(this, &X11HotKeySystem::grabAgain, Qt::QueuedConnection);
+            continue;
+        }
+        if (type != XCB_KEY_PRESS)
             continue;
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
         std::optional<quint32> hit;
         {
             QMutexLocker lock(&mutex_);
             const quint16 state = quint16(press->state & 0xff & ~lockMasks_);
-            for (const auto& [id, grab] : grabs_) {
-                if (grab.keycode == press->detail && grab.mask == state)
+            for (const auto& [id, entry] : grabs_) {
+                if (entry.held && entry.keycode == press->detail && entry.mask == state)
                     hit = id;
             }
         }
         if (hit)
             Q_EMIT pressed(*hit);
     }
+}
+
+void X11HotKeySystem::grabAgain()
+{
+    grabAgainPosted_ = false;
+    if (!connection_ || xcb_connection_has_error(connection_))
+        return;
+    drainLater();
+    const std::optional<X11HotKeyKeymap> map = X11HotKeyKeymap::read(connection_);
+    if (!map)
+        return;
+    QMutexLocker lock(&mutex_);
+    for (auto& [id, entry] : grabs_) {
+        release(entry);
+        // A combination the new keymap cannot give stays registered, unheld,
+        // and is tried again at the next change.
+        grab(entry, *map);
+    }
+    lockMasks_ = quint16(XCB_MOD_MASK_LOCK | map->modifierMasks().numLock);
 }
 
 void X11HotKeySystem::drainLater()

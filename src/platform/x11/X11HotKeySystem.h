@@ -12,9 +12,12 @@
 #include <vector>
 
 class QSocketNotifier;
+class X11HotKeyKeymap;
 
 // Global hot keys as passive key grabs on the root window, through a
-// connection of our own so they work under any Qt platform plugin.
+// connection of our own so they work under any Qt platform plugin. A new
+// keyboard mapping (another layout, another keyboard) grabs every registered
+// combination again on the keys that now carry it.
 class X11HotKeySystem : public HotKeySystem {
     Q_OBJECT
 public:
@@ -29,12 +32,22 @@ public:
 
 private:
     struct Grab {
+        // As registered, so the grab can be made again on another keymap.
+        quint32 keyCode = 0;
+        quint32 modifiers = 0;
         xcb_keycode_t keycode = 0;
         quint16 mask = 0;
         std::vector<quint16> variants;
+        // False while the keymap has no key for it or another client holds it.
+        bool held = false;
     };
 
+    // Every lock variant grabbed, or none (a refusal releases the ones granted).
+    bool grab(Grab& grab, const X11HotKeyKeymap& keymap);
+    void release(const Grab& grab);
     void readEvents();
+    // The keys may sit on other keycodes, and the modifiers on other bits.
+    void grabAgain();
     // xcb queues events it meets while waiting for our replies; the socket
     // stays quiet about those, so read them once control is back in the loop.
     void drainLater();
@@ -45,4 +58,5 @@ private:
     QMutex mutex_;
     std::map<quint32, Grab> grabs_;
     quint16 lockMasks_ = XCB_MOD_MASK_LOCK;
+    bool grabAgainPosted_ = false;
 };

@@ -107,6 +107,25 @@ QHash<xcb_window_t, qint32> X11WindowAccess::processes(const std::vector<xcb_win
     return facts_->processes(windows);
 }
 
+QHash<xcb_window_t, QRect> X11WindowAccess::iconGeometries(const std::vector<xcb_window_t>& windows)
+{
+    std::lock_guard lock(mutex_);
+    ++requests_;
+    const xcb_atom_t property = atom("_NET_WM_ICON_GEOMETRY");
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t window : windows)
+        cookies.push_back(xcb_get_property(c_, 0, window, property, XCB_ATOM_CARDINAL, 0, 4));
+    QHash<xcb_window_t, QRect> geometries;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const auto box = replyWords(X11::reply(xcb_get_property_reply(c_, cookies[i], nullptr)).get());
+        // x and y are signed: a button may sit on a screen left of or above the origin.
+        if (box.size() == 4 && box[2] > 0 && box[3] > 0)
+            geometries.insert(windows[i], QRect(qint32(box[0]), qint32(box[1]), int(box[2]), int(box[3])));
+    }
+    return geometries;
+}
+
 std::optional<xcb_window_t> X11WindowAccess::activeWindow()
 {
     std::lock_guard lock(mutex_);

@@ -64,6 +64,9 @@ public:
     std::optional<double> opacity(xcb_window_t window);
     // The local process of each window that has one.
     QHash<xcb_window_t, qint32> processes(const std::vector<xcb_window_t>& windows);
+    // Each window's button as a taskbar published it (_NET_WM_ICON_GEOMETRY,
+    // root coordinates), for the windows that have one; one pipelined round trip.
+    QHash<xcb_window_t, QRect> iconGeometries(const std::vector<xcb_window_t>& windows);
     std::optional<xcb_window_t> activeWindow();
     // A window's frame and where the pointer is (root coordinates), in one round trip.
     std::pair<std::optional<QRect>, std::optional<QPoint>> readFrameAndPointer(xcb_window_t window);

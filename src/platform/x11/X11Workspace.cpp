@@ -311,19 +311,23 @@ void X11Workspace::processEvents()
     xcb_connection_t* c = connection_.get();
     const xcb_atom_t clientList = facts_->atom("_NET_CLIENT_LIST");
     const xcb_atom_t active = facts_->atom("_NET_ACTIVE_WINDOW");
+    const xcb_atom_t currentDesktop = facts_->atom("_NET_CURRENT_DESKTOP");
     // Replies read since the last look may have pulled events off the socket,
     // where the notifier never sees them; handling a change reads replies again.
     for (int round = 0; round < 3; ++round) {
-        bool clientsChanged = false, activeChanged = false;
+        bool clientsChanged = false, activeChanged = false, desktopChanged = false;
         while (auto event = X11::reply(xcb_poll_for_event(c))) {
             if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                 continue;
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
             clientsChanged |= property->atom == clientList;
             activeChanged |= property->atom == active;
+            desktopChanged |= property->atom == currentDesktop;
         }
-        if (!clientsChanged && !activeChanged)
+        if (!clientsChanged && !activeChanged && !desktopChanged)
             return;
+        if (desktopChanged)
+            Q_EMIT activeSpaceDidChange();
         if (clientsChanged)
             clientListChanged();
         if (activeChanged) {

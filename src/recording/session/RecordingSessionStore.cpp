@@ -16,6 +16,7 @@
 #include "recording/session/RecordingShortcutController.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/futures/WaitingWork.h"
+#include "services/futures/WhenShared.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -162,14 +163,31 @@ RecordingSessionStore* sharedStore = nullptr;
 
 } // namespace
 
+namespace {
+
+WhenShared<RecordingSessionStore>& sharedWaiters()
+{
+    static WhenShared<RecordingSessionStore> waiters;
+    return waiters;
+}
+
+} // namespace
+
 RecordingSessionStore& RecordingSessionStore::shared()
 {
-    if (!sharedStore)
+    if (!sharedStore) {
         sharedStore = new RecordingSessionStore;
+        sharedWaiters().made(*sharedStore);
+    }
     return *sharedStore;
 }
 
 RecordingSessionStore* RecordingSessionStore::existing() { return sharedStore; }
+
+void RecordingSessionStore::whenShared(QObject* context, std::function<void(RecordingSessionStore&)> then)
+{
+    sharedWaiters().call(sharedStore, context, std::move(then));
+}
 
 MemoryPurgeCenter& RecordingSessionStore::purgeCenter() const
 {

@@ -99,6 +99,9 @@ public:
     static RecordingSessionStore& shared();
     // The shared store once something has made it, else null.
     static RecordingSessionStore* existing();
+    // Calls `then` once the shared store exists (at once if it does), unless
+    // `context` is gone by then.
+    static void whenShared(QObject* context, std::function<void(RecordingSessionStore&)> then);
 
     // ---- What the next recording captures ----
     SourceKind sourceKind() const { return sourceKind_; }

@@ -1,6 +1,7 @@
 #include "screenshot/capture/DesktopIconHider.h"
 
 #include "platform/SettingsStore.h"
+#include "platform/Workspace.h"
 #include "platform/x11/X11DesktopPicture.h"
 #include "screenshot/capture/DesktopIconCover.h"
 #include "screenshot/capture/DesktopPictureSystemSource.h"
@@ -41,7 +42,11 @@ DesktopIconHider::~DesktopIconHider()
 
 DesktopIconHider& DesktopIconHider::shared()
 {
-    static auto* hider = new DesktopIconHider(SettingsStore::shared());
+    static auto* hider = [] {
+        auto* made = new DesktopIconHider(SettingsStore::shared());
+        made->followDesktopSwitches(Workspace::shared());
+        return made;
+    }();
     return *hider;
 }
 
@@ -208,6 +213,8 @@ void DesktopIconHider::startObservingScreens()
         rebuildSoon();
     }));
     screenObservers_.append(connect(app, &QGuiApplication::screenRemoved, this, [this] { rebuildSoon(); }));
+    if (workspace_)
+        screenObservers_.append(connect(workspace_, &Workspace::activeSpaceDidChange, this, [this] { rebuildSoon(); }));
     for (QScreen* screen : QGuiApplication::screens())
         observeScreen(screen);
 }

@@ -15,6 +15,7 @@
 class DesktopIconCover;
 class DesktopPictureSource;
 class QScreen;
+class Workspace;
 class SettingsStore;
 
 struct DesktopIconHiderState {
@@ -55,6 +56,9 @@ public:
     QList<QWidget*> overlayWindows() const;
     quint64 rebuildGeneration() const { return rebuildGeneration_; }
     void setFailureReporter(FailureReporter reporter) { reportFailure_ = std::move(reporter); }
+    // While hiding, a switch to another desktop of this workspace rebuilds the
+    // covers, as each desktop may have its own picture.
+    void followDesktopSwitches(Workspace& workspace) { workspace_ = &workspace; }
 
     // The longer side of a screen's picture: its frame's longer side in device
     // pixels (the integer part), within 640 to 3840.
@@ -81,6 +85,7 @@ private:
 
     SettingsStore& defaults_;
     std::shared_ptr<DesktopPictureSource> pictures_;
+    Workspace* workspace_ = nullptr;
     DesktopIconHiderState state_;
     bool autoHideDuringRecording_ = false;
     std::vector<std::unique_ptr<DesktopIconCover>> overlayWindows_;

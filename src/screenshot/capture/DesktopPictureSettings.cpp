@@ -43,13 +43,23 @@ std::optional<QString> gnomePicture()
     return light ? DesktopPictureSettings::localPicturePath(*light) : std::nullopt;
 }
 
-std::optional<QString> xfcePicture(const QString& screenName)
+std::optional<QString> xfconf(const QString& property)
+{
+    return run(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), property});
+}
+
+// Xfce keeps a picture per workspace, unless one serves them all ("single workspace mode").
+std::optional<QString> xfcePicture(const QString& screenName, int workspace)
 {
     if (screenName.isEmpty() || screenName.contains(QLatin1Char('/')))
         return std::nullopt;
-    const QString property = QStringLiteral("/backdrop/screen0/monitor%1/workspace0/last-image").arg(screenName);
-    const auto printed = run(QStringLiteral("xfconf-query"),
-                             {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), property});
+    if (xfconf(QStringLiteral("/backdrop/single-workspace-mode")) == QLatin1String("true")) {
+        bool ok = false;
+        const int shared = xfconf(QStringLiteral("/backdrop/single-workspace-number")).value_or(QString()).toInt(&ok);
+        workspace = ok && shared >= 0 ? shared : 0;
+    }
+    const auto printed =
+        xfconf(QStringLiteral("/backdrop/screen0/monitor%1/workspace%2/last-image").arg(screenName).arg(workspace));
     return printed ? DesktopPictureSettings::localPicturePath(*printed) : std::nullopt;
 }
 
@@ -108,13 +118,13 @@ std::optional<QString> localPicturePath(const QString& setting)
     return std::nullopt;
 }
 
-std::optional<QString> picturePath(Desktop desktop, const QString& screenName)
+std::optional<QString> picturePath(Desktop desktop, const QString& screenName, int workspace)
 {
     switch (desktop) {
     case Desktop::gnome:
         return gnomePicture();
     case Desktop::xfce:
-        return xfcePicture(screenName);
+        return xfcePicture(screenName, workspace);
     case Desktop::other:
         return std::nullopt;
     }

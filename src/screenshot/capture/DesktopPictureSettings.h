@@ -23,9 +23,10 @@ std::optional<QString> parseGVariantString(const QString& printed);
 // for an empty setting or another scheme.
 std::optional<QString> localPicturePath(const QString& setting);
 
-// The picture path the running desktop's settings name for a screen; none
-// when the desktop keeps none or its tool is missing or slow. Runs the
-// settings tools as child processes with a time limit: any thread but the GUI's.
-std::optional<QString> picturePath(Desktop desktop, const QString& screenName);
+// The picture path the running desktop's settings name for a screen and the
+// desktop (workspace, from 0) shown on it; none when the desktop keeps none
+// or its tool is missing or slow. Runs the settings tools as child processes
+// with a time limit: any thread but the GUI's.
+std::optional<QString> picturePath(Desktop desktop, const QString& screenName, int workspace = 0);
 
 } // namespace DesktopPictureSettings

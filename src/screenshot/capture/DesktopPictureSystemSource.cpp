@@ -15,7 +15,8 @@ DesktopPictureSystemSource::DesktopPictureSystemSource()
 
 QImage DesktopPictureSystemSource::picture(const DesktopPictureRequest& request)
 {
-    if (const auto path = DesktopPictureSettings::picturePath(desktop_, request.screenName)) {
+    const int workspace = connection_ ? X11DesktopPicture::currentDesktop(connection_, root_) : 0;
+    if (const auto path = DesktopPictureSettings::picturePath(desktop_, request.screenName, workspace)) {
         if (auto image = loadWallpaperThumbnail(*path, request.maxPixelSize))
             return *image;
     }

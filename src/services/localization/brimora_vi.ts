@@ -5189,6 +5189,10 @@
         <translation>Gửi báo lỗi</translation>
     </message>
     <message>
+        <source>BR-XXXX Tracking</source>
+        <translation>Theo dõi BR-XXXX</translation>
+    </message>
+    <message>
         <source>Could not read &quot;%@&quot;.</source>
         <translation>Không thể đọc &quot;%@&quot;.</translation>
     </message>

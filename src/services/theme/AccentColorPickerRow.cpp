@@ -1,6 +1,7 @@
 #include "services/theme/AccentColorPickerRow.h"
 
 #include "services/localization/LocalizationCenter.h"
+#include "services/theme/EasedProgress.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 
@@ -11,6 +12,7 @@
 #include <QConicalGradient>
 #include <QEvent>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -51,13 +53,19 @@ QConicalGradient rainbowGradient(const QPointF& center)
 class AccentSwatchButton : public QAbstractButton {
 public:
     AccentSwatchButton(AppAccentColor accent, ThemeManager& theme, QWidget* parent)
-        : QAbstractButton(parent), accent_(accent), theme_(theme)
+        : QAbstractButton(parent), accent_(accent), theme_(theme),
+          mark_(new EasedProgress(AccentColorPickerRow::selectionMilliseconds, this))
     {
         setObjectName(QStringLiteral("accentSwatch-") + toString(accent));
         setFixedSize(17, 17);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        mark_->jumpTo(theme_.accentColor() == accent_);
+        connect(mark_, &EasedProgress::valueChanged, this, qOverload<>(&QWidget::update));
     }
+    // The white dot of the chosen accent eases in and out.
+    void followSelection() { mark_->setOn(theme_.accentColor() == accent_); }
+    const EasedProgress& mark() const { return *mark_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -76,13 +84,15 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(ring, 0.75));
         painter.drawEllipse(face.adjusted(0.375, 0.375, -0.375, -0.375));
-        if (theme_.accentColor() == accent_) {
+        if (mark_->value() > 0) {
             const QRectF dot(face.center().x() - 3.25, face.center().y() - 3.25, 6.5, 6.5);
+            painter.setOpacity(mark_->value());
             painter.setPen(Qt::NoPen);
             painter.setBrush(rgb(0, 0, 0, 0.28));
             painter.drawEllipse(dot.translated(0, 0.5).adjusted(-0.5, -0.5, 0.5, 0.5));
             painter.setBrush(Qt::white);
             painter.drawEllipse(dot);
+            painter.setOpacity(1);
         }
         if (hasFocus()) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
@@ -94,6 +104,7 @@ protected:
 private:
     AppAccentColor accent_;
     ThemeManager& theme_;
+    EasedProgress* mark_;
 };
 
 QHash<AppAccentColor, QImage>& menuImageCache()
@@ -172,6 +183,19 @@ AccentColorPickerRow::AccentColorPickerRow(ThemeManager& theme, QWidget* parent)
     connect(colorButton_, &QToolButton::clicked, this, &AccentColorPickerRow::openColorDialog);
     custom->addWidget(colorButton_);
     column->addWidget(customLine_);
+    // The custom line fades in and out as the accent turns to `other` and away.
+    auto* fade = new QGraphicsOpacityEffect(customLine_);
+    customLine_->setGraphicsEffect(fade);
+    customFade_ = new EasedProgress(stackMilliseconds, this);
+    customFade_->jumpTo(theme_.accentColor() == AppAccentColor::other);
+    fade->setOpacity(customFade_->value());
+    connect(customFade_, &EasedProgress::valueChanged, fade, &QGraphicsOpacityEffect::setOpacity);
+    connect(customFade_, &EasedProgress::settled, this, [this] {
+        if (!customFade_->isOn()) {
+            divider_->hide();
+            customLine_->hide();
+        }
+    });
 
     connect(&theme_, &ThemeManager::themeChanged, this, &AccentColorPickerRow::syncToTheme);
     connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this,
@@ -180,6 +204,14 @@ AccentColorPickerRow::AccentColorPickerRow(ThemeManager& theme, QWidget* parent)
 }
 
 void AccentColorPickerRow::selectAccent(AppAccentColor accent) { theme_.setAccentColor(accent); }
+
+double AccentColorPickerRow::selectionMark(AppAccentColor accent) const
+{
+    for (QWidget* swatch : swatches_)
+        if (swatch->objectName() == QStringLiteral("accentSwatch-") + toString(accent))
+            return static_cast<AccentSwatchButton*>(swatch)->mark().value();
+    return 0;
+}
 
 void AccentColorPickerRow::setCustomColor(const QColor& color)
 {
@@ -274,17 +306,26 @@ void AccentColorPickerRow::syncToTheme()
         menu_->setCurrentIndex(menu_->findData(toString(theme_.accentColor())));
     }
     updateCustomLine();
-    for (QWidget* swatch : swatches_)
+    for (QWidget* swatch : swatches_) {
+        static_cast<AccentSwatchButton*>(swatch)->followSelection();
         swatch->update();
+    }
 }
 
 void AccentColorPickerRow::updateCustomLine()
 {
     const bool custom = theme_.accentColor() == AppAccentColor::other;
-    divider_->setVisible(custom);
-    customLine_->setVisible(custom);
-    if (!custom)
+    customFade_->setOn(custom);
+    if (!custom) {
+        // Gone once faded; one that never showed goes at once.
+        if (!customFade_->isRunning()) {
+            divider_->hide();
+            customLine_->hide();
+        }
         return;
+    }
+    divider_->show();
+    customLine_->show();
     const bool dark = isDark(theme_);
     const QColor text = palette().color(QPalette::WindowText);
     const auto css = [](const QColor& c) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class EasedProgress;
 class QColorDialog;
 class QComboBox;
 class QFrame;
@@ -20,6 +21,13 @@ class AccentColorPickerRow : public QWidget {
 public:
     explicit AccentColorPickerRow(QWidget* parent = nullptr);
     explicit AccentColorPickerRow(ThemeManager& theme, QWidget* parent = nullptr);
+
+    // How long the chosen swatch's mark and the custom line ease in and out.
+    static constexpr int selectionMilliseconds = 140;
+    static constexpr int stackMilliseconds = 160;
+    const EasedProgress& customLineFade() const { return *customFade_; }
+    // How far a fixed accent's swatch shows its chosen mark, 0 to 1.
+    double selectionMark(AppAccentColor accent) const;
 
     void selectAccent(AppAccentColor accent);
     // The chooser's answer: becomes the custom colour, and the accent turns to `other`.
@@ -44,6 +52,7 @@ private:
     QComboBox* menu_ = nullptr;
     QFrame* divider_ = nullptr;
     QWidget* customLine_ = nullptr;
+    EasedProgress* customFade_ = nullptr;
     QLabel* customTitle_ = nullptr;
     QLabel* hexLabel_ = nullptr;
     QToolButton* colorButton_ = nullptr;

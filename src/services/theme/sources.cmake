@@ -6,4 +6,5 @@ list(APPEND SERVICES_SOURCES
   theme/ToolTheme.cpp
   theme/StudioThemeRoot.cpp
   theme/AccentColorPickerRow.cpp
-  theme/PanelScheme.cpp)
+  theme/PanelScheme.cpp
+  theme/EasedProgress.cpp)

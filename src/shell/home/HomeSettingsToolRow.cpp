@@ -1,6 +1,7 @@
 #include "shell/home/HomeSettingsToolRow.h"
 
 #include "services/localization/LocalizationCenter.h"
+#include "services/theme/EasedProgress.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
@@ -22,8 +23,10 @@ HomeSettingsToolRow::HomeSettingsToolRow(ToolManifest manifest, std::function<vo
     , action_(std::move(action))
     , l10n_(l10n)
     , themeManager_(themeManager)
+    , hover_(new EasedProgress(hoverMilliseconds, this))
 {
     setAttribute(Qt::WA_Hover);
+    connect(hover_, &EasedProgress::valueChanged, this, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     badge_ = new ToolIconBadge(manifest_.symbol, ToolTheme::forToolID(manifest_.id), badgeSize, false, themeManager_,
@@ -53,13 +56,15 @@ void HomeSettingsToolRow::refresh()
 
 QColor HomeSettingsToolRow::hoverFill() const
 {
-    return isHovered_ ? withAlpha(StudioControlColors::primaryOf(*this), 0.045) : QColor(Qt::transparent);
+    const double shown = hover_->value();
+    return shown > 0 ? withAlpha(StudioControlColors::primaryOf(*this), 0.045 * shown) : QColor(Qt::transparent);
 }
 
 QColor HomeSettingsToolRow::chevronColor() const
 {
     const QColor secondary = StudioControlColors::secondaryOf(*this);
-    return isHovered_ ? secondary : withAlpha(secondary, 0.55);
+    const double shown = hover_->value();
+    return shown >= 1 ? secondary : withAlpha(secondary, 0.55 + 0.45 * shown);
 }
 
 double HomeSettingsToolRow::chevronSide() const
@@ -94,14 +99,14 @@ void HomeSettingsToolRow::resizeEvent(QResizeEvent* event)
 void HomeSettingsToolRow::enterEvent(QEnterEvent* event)
 {
     isHovered_ = true;
-    update();
+    hover_->setOn(true);
     QAbstractButton::enterEvent(event);
 }
 
 void HomeSettingsToolRow::leaveEvent(QEvent* event)
 {
     isHovered_ = false;
-    update();
+    hover_->setOn(false);
     QAbstractButton::leaveEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class EasedProgress;
 class LocalizationCenter;
 class ThemeManager;
 class ToolIconBadge;
@@ -29,6 +30,9 @@ public:
 
     const ToolManifest& manifest() const { return manifest_; }
     bool isHovered() const { return isHovered_; }
+    // The hover look fades in and out over 0.1 s.
+    static constexpr int hoverMilliseconds = 100;
+    const EasedProgress& hoverProgress() const { return *hover_; }
     // The title and summary as shown, in the language in force.
     QString shownTitle() const;
     QString shownSummary() const;
@@ -56,4 +60,5 @@ private:
     ThemeManager& themeManager_;
     ToolIconBadge* badge_ = nullptr;
     bool isHovered_ = false;
+    EasedProgress* hover_;
 };

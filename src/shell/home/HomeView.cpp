@@ -206,9 +206,12 @@ QWidget* HomeView::buildQuickStartCard()
                                          ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")), false,
                                          std::nullopt, themeManager_, card);
     connect(clipboardTile_, &QAbstractButton::clicked, this, [] { ClipboardManager::shared().togglePopup(); });
-    // Made at launch by the clipboard tool; a page without it shows the default.
-    if (ClipboardManager* clipboard = ClipboardManager::sharedIfMade())
-        connect(clipboard, &ClipboardManager::shortcutsChanged, this, &HomeView::applyTexts);
+    // Made by the clipboard tool as the services start, which a plain launch
+    // does after its first window: until then the tile shows the default.
+    ClipboardManager::whenShared(this, [this](ClipboardManager& clipboard) {
+        connect(&clipboard, &ClipboardManager::shortcutsChanged, this, &HomeView::applyTexts);
+        clipboardTile_->setSubtitle(clipboardTileSubtitle(clipboard.shortcut()));
+    });
     tiles->addWidget(clipboardTile_);
     quickStartTiles_.append(clipboardTile_);
     // Titles that wrap make a tile taller; the row keeps its tiles one height.

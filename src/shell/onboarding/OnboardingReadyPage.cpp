@@ -109,6 +109,9 @@ OnboardingReadyPage::OnboardingReadyPage(AppLifecyclePreferences& lifecycle,
     connect(&themeManager_, &ThemeManager::themeChanged, this, &OnboardingReadyPage::applyStyle);
     retranslate();
     applyStyle();
+    // A first launch builds this page before the services start; the clipboard's shortcut comes with them.
+    if (!ClipboardManager::sharedIfMade())
+        ClipboardManager::whenShared(this, [this](ClipboardManager&) { buildShortcuts(); });
 }
 
 void OnboardingReadyPage::buildShortcuts()

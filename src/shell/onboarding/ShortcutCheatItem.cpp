@@ -25,6 +25,9 @@ ShortcutCheatItem::ShortcutCheatItem(QStringList keys, QString title, ThemeManag
     titleLabel_ = OnboardingLabels::make(this, false);
     titleLabel_->setText(title);
     row->addWidget(titleLabel_, 1, Qt::AlignVCenter);
+    // The key caps are drawn: a screen reader reads them from here.
+    setAccessibleName(title);
+    setAccessibleDescription(keys_.join(QLatin1Char('+')));
     connect(&themeManager_, &ThemeManager::themeChanged, this, &ShortcutCheatItem::applyStyle);
     applyStyle();
 }

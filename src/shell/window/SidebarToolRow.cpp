@@ -14,10 +14,8 @@ SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, To
     setObjectName(toolID_);
     if (toolID_ == FreeUpSpaceStore::toolID)
         FreeUpSpaceStore::whenShared(this, [this](FreeUpSpaceStore& store) { attachDiskStore(store); });
-    if (toolID_ == RecordingSessionStore::recordScreenToolID) {
-        if (RecordingSessionStore* store = RecordingSessionStore::existing())
-            attachRecordingStore(*store);
-    }
+    if (toolID_ == RecordingSessionStore::recordScreenToolID)
+        RecordingSessionStore::whenShared(this, [this](RecordingSessionStore& store) { attachRecordingStore(store); });
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "support/benchmark/BrimoraBenchmarkFacade.h"
 
 #include "Waiting.h"
+#include "app/ShippedToolModules.h"
 #include "app/core/ToolRegistry.h"
 #include "framework/ByteCountFormatter.h"
 #include "framework/ContentType.h"
@@ -114,9 +115,35 @@ void BrimoraBenchmarkFacade::ensureAppKitReady()
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
+namespace {
+
+std::function<std::optional<SystemMemorySnapshot>()>& startupMemoryReading()
+{
+    static std::function<std::optional<SystemMemorySnapshot>()> reading;
+    return reading;
+}
+
+} // namespace
+
+const QList<std::shared_ptr<ToolModule>>& BrimoraBenchmarkFacade::shippedToolModules()
+{
+    // The benchmark program registers no tools and the tests their stand-ins.
+    static const ToolRegistry* shipped = [] {
+        auto* registry = new ToolRegistry;
+        installShippedToolModules(*registry);
+        return registry;
+    }();
+    return shipped->modules();
+}
+
+void BrimoraBenchmarkFacade::setStartupMemoryReading(std::function<std::optional<SystemMemorySnapshot>()> reading)
+{
+    startupMemoryReading() = std::move(reading);
+}
+
 qint64 BrimoraBenchmarkFacade::bootstrapCoreStartup()
 {
-    const QList<std::shared_ptr<ToolModule>>& modules = registeredToolModules();
+    const QList<std::shared_ptr<ToolModule>>& modules = shippedToolModules();
     qint64 sum = modules.size();
 
     const QList<QList<ContentType>> typeLists{
@@ -147,7 +174,8 @@ qint64 BrimoraBenchmarkFacade::bootstrapCoreStartup()
     const QSize icon = makeStatusItemTemplateImage(false).actualSize(QSize(18, 18));
     sum += icon.width() + icon.height();
 
-    if (const std::optional<SystemMemorySnapshot> memory = SystemMemorySnapshot::current())
+    const auto& reading = startupMemoryReading();
+    if (const std::optional<SystemMemorySnapshot> memory = reading ? reading() : SystemMemorySnapshot::current())
         sum += usedMemoryTerm(memory->usedBytes);
 
     BatteryDataProvider& battery = BatteryDataProvider::shared();

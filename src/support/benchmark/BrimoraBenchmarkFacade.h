@@ -17,7 +17,10 @@
 #include <QStringList>
 #include <QWidget>
 
+class ToolModule;
+
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -106,8 +109,13 @@ public:
         bool wroteFrame = false;
     };
 
-    // Start-up.
+    // Start-up. The work walks the tool modules Brimora ships, held in a
+    // registry of the facade's own whatever the calling program registered.
     static qint64 bootstrapCoreStartup();
+    static const QList<std::shared_ptr<ToolModule>>& shippedToolModules();
+    // Where the start-up work reads the memory in use: the system unless a
+    // test gives a fixed reading (none: back to the system).
+    static void setStartupMemoryReading(std::function<std::optional<SystemMemorySnapshot>()> reading);
     // A QApplication must exist; the facade's windows stay out of the taskbar and tray.
     static void ensureAppKitReady();
     static ColdLaunchTimes runColdLaunchToFirstFrame();

@@ -8,8 +8,13 @@
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioIconButton.h"
+#include "ui/controls/StudioControlColors.h"
+#include "ui/controls/StudioSymbolView.h"
 #include "ui/controls/ToolIconBadge.h"
+#include "ui/controls/ColorOpacity.h"
+#include "ui/pages/CapsuleLabel.h"
 #include "ui/pages/StatusColors.h"
+#include "ui/pages/TintedPanel.h"
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -23,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QStackedLayout>
 
+#include <cmath>
+
 namespace {
 
 QLabel* plainLabel(QWidget* parent, bool wrap = false)
@@ -31,6 +38,25 @@ QLabel* plainLabel(QWidget* parent, bool wrap = false)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     return label;
+}
+
+// A symbol as tall as text of that Studio size, in a colour of the widget's palette.
+StudioSymbolView* symbolOf(const QString& name, double size, double scale, QWidget* parent)
+{
+    auto* symbol = new StudioSymbolView(name, std::round(size * scale), parent);
+    symbol->setObjectName(name);
+    return symbol;
+}
+
+// A row of a symbol then a text, centred, as the form's notes are.
+QHBoxLayout* symbolRow(StudioSymbolView* symbol, QLabel* text, int spacing)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    row->addWidget(symbol, 0, Qt::AlignTop);
+    row->addWidget(text, 1);
+    return row;
 }
 
 QStringList askForScreenshots(const LocalizationCenter& l10n)
@@ -95,19 +121,39 @@ QWidget* BugReportPanelContent::buildForm()
     stack->setSpacing(12);
     const auto fixed = [this](QLabel* label, const QString& text) { fixedTexts_.append({label, text}); };
 
+    const double scale = theme.fontScale();
     auto* intro = new StudioCard(std::nullopt, std::nullopt, amber, 12, theme, form);
     auto* introTitle = plainLabel(intro);
-    introTitle->setFont(studioCustomFont(14.5, QFont::Bold, StudioFontDesign::standard, false, theme.fontScale()));
+    introTitle->setFont(studioCustomFont(14.5, QFont::Bold, StudioFontDesign::standard, false, scale));
     fixed(introTitle, BRIMORA_TEXT("Brimora Pro Beta Bug Report (5/day limit)"));
+    // Fixed text, not the code of a report.
+    const auto amberOf = [amber](const QWidget&) { return amber; };
+    tracking_ = new CapsuleLabel(QString(), QString(),
+                                 {amberOf, amberOf, [amber](const QWidget&) { return withAlpha(amber, 0.14); }, {},
+                                  QMarginsF(8, 3, 8, 3)},
+                                 intro);
+    tracking_->setObjectName(QStringLiteral("trackingBadge"));
+    tracking_->setFont(studioCustomFont(11, QFont::Bold, StudioFontDesign::standard, false, scale));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(introTitle);
+    titleRow->addStretch(1);
+    titleRow->addWidget(tracking_, 0, Qt::AlignVCenter);
     auto* required = plainLabel(intro, true);
     fixed(required, BRIMORA_TEXT("Required fields: Title, Description, and Steps to reproduce. Reports are triaged within "
                                  "48 hours and count toward the Top 10 Beta leaderboard."));
-    context_ = plainLabel(intro, true);
+    auto* contextPanel = new TintedPanel(7, 0.045, 0, intro);
+    context_ = plainLabel(contextPanel, true);
     context_->setObjectName(QStringLiteral("context"));
     context_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    intro->contentLayout()->addWidget(introTitle);
+    auto* info = symbolOf(QStringLiteral("info.circle.fill"), 11.5, scale, contextPanel);
+    info->setColor(StudioControlColors::secondaryOf(*contextPanel));
+    auto* contextRow = symbolRow(info, context_, 6);
+    contextRow->setContentsMargins(9, 6, 9, 6);
+    contextPanel->setLayout(contextRow);
+    intro->contentLayout()->addLayout(titleRow);
     intro->contentLayout()->addWidget(required);
-    intro->contentLayout()->addWidget(context_);
+    intro->contentLayout()->addWidget(contextPanel);
     stack->addWidget(intro);
 
     auto* details = new StudioCard(QString(), QStringLiteral("text.alignleft"), amber, 13, theme, form);
@@ -160,6 +206,7 @@ QWidget* BugReportPanelContent::buildForm()
     chips_->setSpacing(8);
     choose_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, blue}, theme, shots);
     choose_->setObjectName(QStringLiteral("chooseScreenshots"));
+    choose_->setSymbol(QStringLiteral("paperclip"));
     choose_->setControlSize(StudioControlSize::small);
     connect(choose_, &QAbstractButton::clicked, this, &BugReportPanelContent::chooseScreenshots);
     chips_->addWidget(choose_);
@@ -171,7 +218,9 @@ QWidget* BugReportPanelContent::buildForm()
     auto* warning = plainLabel(shots, true);
     fixed(warning, BRIMORA_TEXT("Please check your screenshots to make sure they do not contain personal details, "
                                 "passwords, or private data before sending."));
-    shots->contentLayout()->addWidget(warning);
+    auto* shield = symbolOf(QStringLiteral("exclamationmark.shield.fill"), 11.5, scale, shots);
+    shield->setColor(StatusColors::orange(theme.preferredColorScheme()));
+    shots->contentLayout()->addLayout(symbolRow(shield, warning, 6));
     auto* stripped = plainLabel(shots, true);
     stripped->setObjectName(QStringLiteral("metadataNote"));
     fixed(stripped, BRIMORA_TEXT("Location and other metadata are removed from images before they are sent; your "
@@ -320,11 +369,13 @@ void BugReportPanelContent::syncDraft()
             delete chip;
     int at = 1;
     for (const BugReportAttachment& attachment : draft.attachments) {
-        auto* chip = new QWidget(this);
+        // A capsule: its radius is half its height, about 13 at the default size.
+        auto* chip = new TintedPanel(13 * services_.theme.fontScale(), 0.06, 0, this);
         chip->setObjectName(QStringLiteral("chip"));
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(8, 4, 8, 4);
         row->setSpacing(5);
+        row->addWidget(symbolOf(QStringLiteral("photo"), 11, services_.theme.fontScale(), chip));
         auto* name = plainLabel(chip);
         name->setText(attachment.fileName + QStringLiteral(" (") + attachment.sizeText() + QStringLiteral(")"));
         row->addWidget(name);
@@ -362,6 +413,7 @@ void BugReportPanelContent::syncSubmitting()
     choose_->setEnabled(!sending && reporter.draft().attachments.size() < BugReportDraft::maximumAttachments);
     cancel_->setEnabled(!sending);
     submit_->setEnabled(!sending && reporter.draft().hasRequiredFields());
+    submit_->setShowsSpinner(sending);
     submit_->setText(services_.l10n.localized(sending ? BRIMORA_TEXT("Sending Report…") : BRIMORA_TEXT("Submit Bug Report")));
 }
 
@@ -408,6 +460,7 @@ void BugReportPanelContent::applyTexts()
         severity_->addItem(l10n.localized(label(severity)));
     severity_->setCurrentIndex(int(allBugReportSeverities().indexOf(services_.reporter.draft().userSeverity)));
     choose_->setText(l10n.localized(BRIMORA_TEXT("Choose Screenshots…")));
+    tracking_->setText(l10n.localized(BRIMORA_TEXT("BR-XXXX Tracking")));
     cancel_->setText(l10n.localized(BRIMORA_TEXT("Cancel")));
     copyCode_->setText(l10n.localized(BRIMORA_TEXT("Copy Code")));
     another_->setText(l10n.localized(BRIMORA_TEXT("Submit Another Bug")));

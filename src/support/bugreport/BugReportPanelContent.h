@@ -9,6 +9,7 @@
 #include <optional>
 
 class BugReportManager;
+class CapsuleLabel;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -82,6 +83,7 @@ private:
     QWidget* success_ = nullptr;
     QList<std::pair<QLabel*, QString>> fixedTexts_;
     QLabel* context_ = nullptr;
+    CapsuleLabel* tracking_ = nullptr;
     QLineEdit* title_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
     QPlainTextEdit* steps_ = nullptr;

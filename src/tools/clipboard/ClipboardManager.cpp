@@ -7,6 +7,7 @@
 #include "platform/Workspace.h"
 #include "imaging/CaptureMimeData.h"
 #include "platform/SyntheticInput.h"
+#include "services/futures/WhenShared.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "tools/clipboard/ClipboardFolders.h"
@@ -79,19 +80,33 @@ void ClipboardManager::saveBeforeQuit()
 
 namespace {
 ClipboardManager* sharedManager = nullptr;
+
+WhenShared<ClipboardManager>& sharedWaiters()
+{
+    static WhenShared<ClipboardManager> waiters;
+    return waiters;
 }
+} // namespace
 
 ClipboardManager& ClipboardManager::shared()
 {
     static std::unique_ptr<SyntheticInput> input = SyntheticInput::create();
-    static ClipboardManager* manager = sharedManager = new ClipboardManager(
-        {SettingsStore::shared(), Pasteboard::shared(), Workspace::shared(), &MemoryPurgeCenter::shared(),
-         ClipboardFolders::clipboardFolder(), input.get()},
-        QCoreApplication::instance());
-    return *manager;
+    if (!sharedManager) {
+        sharedManager = new ClipboardManager({SettingsStore::shared(), Pasteboard::shared(), Workspace::shared(),
+                                              &MemoryPurgeCenter::shared(), ClipboardFolders::clipboardFolder(),
+                                              input.get()},
+                                             QCoreApplication::instance());
+        sharedWaiters().made(*sharedManager);
+    }
+    return *sharedManager;
 }
 
 ClipboardManager* ClipboardManager::sharedIfMade() { return sharedManager; }
+
+void ClipboardManager::whenShared(QObject* context, std::function<void(ClipboardManager&)> then)
+{
+    sharedWaiters().call(sharedManager, context, std::move(then));
+}
 
 void ClipboardManager::rememberExternalApp(qint32 pid)
 {

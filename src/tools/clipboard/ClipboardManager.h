@@ -78,6 +78,9 @@ public:
     static ClipboardManager& shared();
     // The shared instance when something has made it, else null; makes nothing.
     static ClipboardManager* sharedIfMade();
+    // Calls `then` once the shared instance exists (at once if it does), unless
+    // `context` is gone by then.
+    static void whenShared(QObject* context, std::function<void(ClipboardManager&)> then);
 
     const ClipboardHistory& history() const { return history_; }
     void setHistory(ClipboardHistory history);

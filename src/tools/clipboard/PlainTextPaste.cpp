@@ -3,8 +3,12 @@
 #include <QSet>
 #include <vector>
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <utility>
 
 std::optional<QString> plainTextForPaste(const std::optional<QString>& string, const std::optional<QByteArray>& rtf,
                                          bool hasFileURLs)
@@ -30,12 +34,68 @@ constexpr char16_t cp1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-QChar fromCodePage(unsigned char byte)
+QChar fromWindows1252(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0)
         return cp1252High[byte - 0x80] ? QChar(cp1252High[byte - 0x80]) : QChar(0xFFFD);
     return QChar(char16_t(byte));
 }
+
+struct IconvClose {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+// The document's code page (\ansicpgN): Windows-1252 unless it names another
+// that iconv knows. Its bytes are decoded a run at a time, as a character of
+// the East Asian code pages takes two.
+class CodePage {
+public:
+    void select(int number)
+    {
+        converter_.reset();
+        if (number == 1252)
+            return;
+        const QByteArray name = number == 65001 ? QByteArray("UTF-8")
+                                : number == 10000 ? QByteArray("MACINTOSH")
+                                                  : "CP" + QByteArray::number(number);
+        iconv_t cd = iconv_open("UTF-16LE", name.constData());
+        if (cd != iconv_t(-1))
+            converter_.reset(cd);
+    }
+    QString decode(const QByteArray& bytes) const
+    {
+        QString text;
+        if (!converter_) {
+            for (char byte : bytes)
+                text.append(fromWindows1252(uchar(byte)));
+            return text;
+        }
+        iconv_t cd = static_cast<iconv_t>(converter_.get());
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        QByteArray in = bytes;
+        char* inPointer = in.data();
+        size_t inLeft = size_t(in.size());
+        QByteArray out(in.size() * 4 + 4, Qt::Uninitialized);
+        while (inLeft > 0) {
+            char* outPointer = out.data();
+            size_t outLeft = size_t(out.size());
+            const size_t done = iconv(cd, &inPointer, &inLeft, &outPointer, &outLeft);
+            text.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()),
+                                           qsizetype(size_t(out.size()) - outLeft) / 2));
+            if (done == size_t(-1) && inLeft > 0) {
+                // A byte the code page lacks, or a character cut short: one replacement, then on.
+                text.append(QChar(QChar::ReplacementCharacter));
+                ++inPointer;
+                --inLeft;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        return text;
+    }
+
+private:
+    std::unique_ptr<void, IconvClose> converter_;
+};
 
 // Destinations whose text is not part of the document's body.
 const QSet<QByteArray>& skippedDestinations()
@@ -65,14 +125,35 @@ std::optional<QString> plainTextFromRTF(const QByteArray& rtf)
     bool starredDestination = false; // a "\*" just opened the group
     int pendingSkip = 0;             // fallback characters left after a \uN
     bool closedTop = false;
+    CodePage codePage;
+    QByteArray bytes; // code page bytes of the body not yet decoded
 
+    const auto flush = [&] {
+        if (!bytes.isEmpty())
+            text.append(codePage.decode(std::exchange(bytes, {})));
+    };
     const auto put = [&](QChar c) {
         if (pendingSkip > 0) {
             --pendingSkip;
             return;
         }
-        if (!state.skip)
+        if (!state.skip) {
+            flush();
             text.append(c);
+        }
+    };
+    // A byte of the code page: ASCII stands for itself, the rest waits for its run.
+    const auto putByte = [&](unsigned char byte) {
+        if (byte < 0x80) {
+            put(QChar(char16_t(byte)));
+            return;
+        }
+        if (pendingSkip > 0) {
+            --pendingSkip;
+            return;
+        }
+        if (!state.skip)
+            bytes.append(char(byte));
     };
 
     const qsizetype size = rtf.size();
@@ -104,7 +185,7 @@ std::optional<QString> plainTextFromRTF(const QByteArray& rtf)
             continue;
         }
         if (c != '\\') {
-            put(fromCodePage(uchar(c)));
+            putByte(uchar(c));
             ++i;
             continue;
         }
@@ -129,7 +210,7 @@ std::optional<QString> plainTextFromRTF(const QByteArray& rtf)
                 const int byte = rtf.mid(i, 2).toInt(&ok, 16);
                 i += 2;
                 if (ok)
-                    put(fromCodePage(uchar(byte)));
+                    putByte(uchar(byte));
                 break;
             }
             default: break;
@@ -165,15 +246,20 @@ std::optional<QString> plainTextFromRTF(const QByteArray& rtf)
             put(QChar(u'\n'));
         else if (word == "tab" || word == "cell")
             put(QChar(u'\t'));
-        else if (word == "uc" && parameter)
+        else if (word == "ansicpg" && parameter) {
+            flush();
+            codePage.select(*parameter);
+        } else if (word == "uc" && parameter)
             state.unicodeSkip = std::max(0, *parameter);
         else if (word == "u" && parameter) {
             int code = *parameter;
             if (code < 0)
                 code += 65536;
             pendingSkip = 0;
-            if (code >= 0 && code <= 0xFFFF && !state.skip)
+            if (code >= 0 && code <= 0xFFFF && !state.skip) {
+                flush();
                 text.append(QChar(char16_t(code)));
+            }
             pendingSkip = state.unicodeSkip;
         } else if (word == "emdash")
             put(QChar(0x2014));
@@ -194,5 +280,6 @@ std::optional<QString> plainTextFromRTF(const QByteArray& rtf)
     }
     if (!closedTop)
         return std::nullopt;
+    flush();
     return text;
 }

@@ -99,6 +99,26 @@ std::optional<AppWindowRule> AppWindowMemoryStore::rule(const QString& bundleID,
     return newest;
 }
 
+std::optional<AppWindowRule> AppWindowMemoryStore::rule(const std::optional<QString>& bundleID,
+                                                        const std::optional<QString>& appName,
+                                                        bool multiDisplay) const
+{
+    if (bundleID && !bundleID->isEmpty()) {
+        if (auto found = rule(*bundleID, multiDisplay))
+            return found;
+    }
+    if (!appName)
+        return std::nullopt;
+    const QString name = appName->trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    for (const AppWindowRule& r : rules_) {
+        if (r.appName.compare(name, Qt::CaseInsensitive) == 0)
+            return rule(r.bundleID, multiDisplay);
+    }
+    return std::nullopt;
+}
+
 bool AppWindowMemoryStore::hasRule(const QString& bundleID) const
 {
     return std::any_of(rules_.begin(), rules_.end(), [&](const AppWindowRule& r) { return r.bundleID == bundleID; });

@@ -24,6 +24,10 @@ public:
 
     // The application's rule for the setup, else its newest rule.
     std::optional<AppWindowRule> rule(const QString& bundleID, bool multiDisplay) const;
+    // By identifier, else by a rule's name (trimmed, any case): for a caller
+    // that knows only what the application is called.
+    std::optional<AppWindowRule> rule(const std::optional<QString>& bundleID, const std::optional<QString>& appName,
+                                      bool multiDisplay) const;
     bool hasRule(const QString& bundleID) const;
 
     // Replaces the rule of the same application and setup, un-silences the

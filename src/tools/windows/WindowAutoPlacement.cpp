@@ -210,6 +210,14 @@ void WindowManager::applyEditedRuleToRunningApps(const AppWindowRule& rule)
     }
 }
 
+void WindowManager::handleDockDoubleClick(const QString& bundleID, const std::optional<QString>& appName)
+{
+    if (!autoRestoreAppPositionsEnabled_)
+        return;
+    if (const auto rule = memoryStore_.rule(std::optional(bundleID), appName, isMultiDisplay()))
+        openAndApplyRule(*rule, false);
+}
+
 void WindowManager::seedWindowlessRulePIDs()
 {
     if (memoryStore_.rules().isEmpty())

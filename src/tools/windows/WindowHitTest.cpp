@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMarginsF>
 #include <QWindow>
 
 namespace {
@@ -89,6 +90,31 @@ std::optional<WindowUnderPointer> windowUnderPointer(const QPointF& at)
 // The desktop's own panels and docks are left out by their window types
 // already, so a process needs no look-up of its application on every press.
 bool isEligiblePID(qint32 pid) { return pid > 0 && pid != ownPID(); }
+
+std::optional<qint32> taskbarItemPID(const QPointF& at)
+{
+    X11WindowAccess* access = X11WindowAccess::shared();
+    if (!access)
+        return std::nullopt;
+    const std::vector<xcb_window_t> clients = access->clientsFrontToBack();
+    const QHash<xcb_window_t, QRect> buttons = access->iconGeometries(clients);
+    std::optional<xcb_window_t> hit;
+    for (const QMarginsF& grown : {QMarginsF(), QMarginsF(4, 8, 4, 8)}) {
+        for (xcb_window_t client : clients) {
+            const auto button = buttons.find(client);
+            if (button != buttons.end() && QRectF(*button).marginsAdded(grown).contains(at)) {
+                hit = client;
+                break;
+            }
+        }
+        if (hit)
+            break;
+    }
+    if (!hit)
+        return std::nullopt;
+    const QHash<xcb_window_t, qint32> pids = access->processes({*hit});
+    return pids.contains(*hit) ? std::optional(pids.value(*hit)) : std::nullopt;
+}
 
 bool postClick(SyntheticInput& input, bool rightButton, const QPointF& at)
 {

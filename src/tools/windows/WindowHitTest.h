@@ -27,6 +27,11 @@ std::optional<WindowUnderPointer> windowUnderPointer(const QPointF& at);
 // Whether the window manager may act on the process's windows.
 bool isEligiblePID(qint32 pid);
 
+// The process of the window whose taskbar button holds the point (root
+// coordinates): a button that holds it, front-most window first, else one
+// that does grown by 4 left and right and 8 above and below. Any thread.
+std::optional<qint32> taskbarItemPID(const QPointF& at);
+
 // Presses and releases the left or right button at the point. X11 events carry
 // no tag and no click count: the caller lifts its own grabs around this, and
 // the receiving program counts double clicks itself.

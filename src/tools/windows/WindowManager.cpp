@@ -59,6 +59,7 @@ WindowManager::Environment WindowManager::Environment::system()
     };
     env.dragSnap = WindowDragSnapController::Environment::system();
     env.easyMove = EasyMoveResizeController::Environment::system();
+    env.dockDoubleClick = DockDoubleClickController::Environment::system();
     return env;
 }
 
@@ -68,6 +69,7 @@ WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotK
       memoryStore_(settings, keyAppMemory)
 {
     dragSnapController_ = std::make_unique<WindowDragSnapController>(env_.dragSnap);
+    dockDoubleClickController_ = std::make_unique<DockDoubleClickController>(env_.dockDoubleClick);
     easyMoveResizeController_ = std::make_unique<EasyMoveResizeController>(env_.easyMove);
     // The drag snapping sees raw presses, a gesture's among them: one gesture
     // must not snap or preview twice.
@@ -89,6 +91,7 @@ WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotK
                 appDidBecomeActive();
         });
     }
+    connect(this, &WindowManager::rememberedRulesChanged, this, &WindowManager::refreshRememberedState);
 }
 
 WindowManager::~WindowManager() = default;
@@ -118,6 +121,12 @@ void WindowManager::start()
     registerHotKeys();
     applyDragSnapSetting();
     syncEasyMoveResize();
+    dockDoubleClickController_->onDockAppDoubleClick = [self = QPointer(this)](const QString& bundleID,
+                                                                             const std::optional<QString>& title) {
+        if (self)
+            self->handleDockDoubleClick(bundleID, title);
+    };
+    dockDoubleClickController_->setEnabled(dockDoubleClickEnabled());
     // A banner that finds access granted brings the presses back at once.
     PermissionBanner::setAccessibilityRefreshHook(PermissionBanner::AccessibilityDependent::moveAndResize, this,
                                                   [this] { easyMoveResizeController_->refreshActivation(); });
@@ -138,6 +147,8 @@ void WindowManager::appDidBecomeActive()
     QMetaObject::invokeMethod(
         this, [this] { easyMoveResizeController_->refreshActivation(); }, Qt::QueuedConnection);
 }
+
+void WindowManager::refreshRememberedState() { dockDoubleClickController_->setEnabled(dockDoubleClickEnabled()); }
 
 void WindowManager::applyDragSnapSetting()
 {
@@ -240,6 +251,7 @@ void WindowManager::setEasyMoveModifierPreset(EasyMoveModifierPreset preset)
 void WindowManager::setAutoRestoreAppPositionsEnabled(bool enabled)
 {
     storeFlag(autoRestoreAppPositionsEnabled_, keyAutoRestore, enabled, &WindowManager::autoRestoreAppPositionsEnabledChanged);
+    refreshRememberedState();
 }
 
 void WindowManager::setRememberPromptEnabled(bool enabled)

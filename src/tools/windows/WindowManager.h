@@ -4,6 +4,7 @@
 #include "services/hotkeys/GlobalHotKey.h"
 #include "tools/windows/ManagedWindow.h"
 #include "tools/windows/AppWindowMemoryStore.h"
+#include "tools/windows/DockDoubleClick.h"
 #include "tools/windows/EasyMoveResizeController.h"
 #include "tools/windows/EasyMoveModifierPreset.h"
 #include "tools/windows/RestoreMemory.h"
@@ -54,6 +55,8 @@ public:
         WindowDragSnapController::Environment dragSnap;
         // The easy move and resize's own; without a grab maker it never takes a press.
         EasyMoveResizeController::Environment easyMove;
+        // The taskbar double click's own.
+        DockDoubleClickController::Environment dockDoubleClick;
         static Environment system();
     };
 
@@ -82,11 +85,15 @@ public:
     void reapplyFrameIfDrifted(const ManagedWindow& window, const QRectF& frame);
     WindowDragSnapController& dragSnapController() { return *dragSnapController_; }
     EasyMoveResizeController& easyMoveResizeController() { return *easyMoveResizeController_; }
+    DockDoubleClickController& dockDoubleClickController() { return *dockDoubleClickController_; }
     // Copies the easy move settings into its controller and lets it take or
     // give back the presses.
     void syncEasyMoveResize();
     // This program became active: a grant given meanwhile takes effect.
     void appDidBecomeActive();
+    // After a change of the remembered places: the taskbar double click
+    // follows whether any rule is left.
+    void refreshRememberedState();
     // Manual placement wins over automatic placement of the same process.
     void dropPendingPlacement(qint32 pid);
 
@@ -150,7 +157,12 @@ public:
     void applyAllSavedLayouts();
     void updateRuleAction(const QString& ruleID, WindowAction action);
     void applyEditedRuleToRunningApps(const AppWindowRule& rule);
+    // What a double click on an application's taskbar button asks for.
+    void handleDockDoubleClick(const QString& bundleID, const std::optional<QString>& appName);
     void seedWindowlessRulePIDs();
+    // Whether the taskbar button's double click should place windows: automatic
+    // placement on and at least one rule.
+    bool dockDoubleClickEnabled() const { return autoRestoreAppPositionsEnabled_ && !memoryStore_.rules().isEmpty(); }
     bool hasPendingAutoApply(qint32 pid) const { return pendingAutoApplyTasks_.contains(pid); }
     const QSet<qint32>& windowlessRulePIDs() const { return windowlessRulePIDs_; }
     const QSet<qint32>& pendingRuleUpdatePIDs() const { return pendingRuleUpdatePIDs_; }
@@ -216,6 +228,7 @@ private:
     std::optional<WindowActionCycle> lastCycle_;
     std::optional<qint32> activePID_;
     std::unique_ptr<WindowDragSnapController> dragSnapController_;
+    std::unique_ptr<DockDoubleClickController> dockDoubleClickController_;
     std::unique_ptr<EasyMoveResizeController> easyMoveResizeController_;
     AppWindowMemoryStore memoryStore_;
     struct AutoApplyTask {

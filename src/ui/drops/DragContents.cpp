@@ -1,6 +1,7 @@
 #include "ui/drops/DragContents.h"
 
 #include "framework/FileURLs.h"
+#include "ui/drops/DirectSaveDrop.h"
 #include "ui/drops/ImageVocabulary.h"
 
 #include <QBuffer>
@@ -119,6 +120,8 @@ DroppedFileURLs readDroppedFileURLs(const QMimeData& mime)
             local.append(url);
     if (QList<QUrl> files = existingFileURLs(local); !files.isEmpty())
         return {std::move(files), false, std::nullopt};
+    if (std::optional<QString> promised = promisedDroppableName(mime))
+        return {{}, true, std::move(promised)};
 
     const std::optional<QString> urlName = dragURLName(mime);
     if (offersImageData(mime))
@@ -141,6 +144,7 @@ DroppedFileURLs readDroppedFileURLs(const QMimeData& mime)
 DropPayload gatherDropPayload(const QMimeData& mime, const std::optional<QString>& nameFromReading)
 {
     DropPayload payload;
+    payload.promisedName = promisedDroppableName(mime);
     for (const InlineImageType& type : inlineImageTypes) {
         const QString format = QLatin1String(type.mimeType);
         if (!mime.hasFormat(format))

@@ -19,13 +19,15 @@ struct DroppedFileURLs {
     std::optional<QString> suggestedName;
 };
 
-// Existing local files first; otherwise whether image data or a web image can be
-// made into a file, and the name the drag suggests for it. Never fails. File
-// promises of other desktops (XDS) are not offered to Qt and count as nothing.
+// Existing local files first; otherwise whether a promised file (the X
+// direct-save protocol), image data or a web image can be made into a file,
+// and the name the drag suggests for it. Never fails.
 DroppedFileURLs readDroppedFileURLs(const QMimeData& mime);
 
 // Everything a drop without files brings, copied out of the drag before it ends.
 struct DropPayload {
+    // The name of a file the source writes itself where it is asked to.
+    std::optional<QString> promisedName;
     std::optional<QByteArray> inlineImage;
     QString inlineImageExtension;
     std::optional<QString> suggestedName;
@@ -33,7 +35,7 @@ struct DropPayload {
     // Image data that is written as PNG: TIFF, or any other image the drag holds.
     std::optional<QByteArray> tiffData;
 
-    bool isEmpty() const { return !inlineImage && !webImage && !tiffData; }
+    bool isEmpty() const { return !promisedName && !inlineImage && !webImage && !tiffData; }
 };
 DropPayload gatherDropPayload(const QMimeData& mime, const std::optional<QString>& nameFromReading);
 

@@ -3,6 +3,7 @@
 #include "framework/FileURLs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
+#include "services/theme/EasedProgress.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "ui/controls/ColorOpacity.h"
@@ -17,7 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-#include <QVariantAnimation>
+#include <QGraphicsOpacityEffect>
 
 #include <algorithm>
 
@@ -85,13 +86,8 @@ DropZone::DropZone(QList<ContentType> types, QString prompt, ToolTheme theme, bo
 {
     setAttribute(Qt::WA_Hover);
     build();
-    targetAnimation_ = new QVariantAnimation(this);
-    targetAnimation_->setDuration(150);
-    targetAnimation_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(targetAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        targetedProgress_ = value.toDouble();
-        applyTheme();
-    });
+    targeting_ = new EasedProgress(150, this);
+    connect(targeting_, &EasedProgress::valueChanged, this, &DropZone::applyTheme);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &DropZone::applyTheme);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &DropZone::applyTexts);
     applyTexts();
@@ -113,6 +109,18 @@ void DropZone::build()
     rejectedLabel_ = new QLabel(receiver_);
     rejectedLabel_->setWordWrap(true);
     rejectedLabel_->hide();
+    // The message fades in and out over 0.15 s; gone, it takes no room.
+    auto* fade = new QGraphicsOpacityEffect(rejectedLabel_);
+    fade->setOpacity(0);
+    rejectedLabel_->setGraphicsEffect(fade);
+    rejectedFade_ = new EasedProgress(150, this);
+    connect(rejectedFade_, &EasedProgress::valueChanged, fade, &QGraphicsOpacityEffect::setOpacity);
+    connect(rejectedFade_, &EasedProgress::settled, this, [this] {
+        if (!rejectedFade_->isOn()) {
+            rejectedLabel_->hide();
+            rejectedLabel_->clear();
+        }
+    });
 
     auto* column = new QVBoxLayout(receiver_);
     if (compact_) {
@@ -164,7 +172,7 @@ QColor DropZone::primaryColor() const
 
 DropZoneLook DropZone::look() const
 {
-    return dropZoneLook(targetedProgress_, isHovered_, compact_, colorScheme(), primaryColor(),
+    return dropZoneLook(targeting_->value(), isHovered_, compact_, colorScheme(), primaryColor(),
                         themeManager_.themePalette().color(QPalette::WindowText));
 }
 
@@ -254,10 +262,7 @@ void DropZone::setTargeted(bool targeted)
     if (isReceiverTargeted_ == targeted)
         return;
     isReceiverTargeted_ = targeted;
-    targetAnimation_->stop();
-    targetAnimation_->setStartValue(targetedProgress_);
-    targetAnimation_->setEndValue(targeted ? 1.0 : 0.0);
-    targetAnimation_->start();
+    targeting_->setOn(targeted);
     applyTheme();
 }
 
@@ -304,8 +309,11 @@ void DropZone::finishDrop(const QList<QUrl>& accepted, const std::optional<QUrl>
 void DropZone::setRejectedMessage(std::optional<QString> message)
 {
     rejectedMessage_ = std::move(message);
-    rejectedLabel_->setText(rejectedMessage_.value_or(QString()));
-    rejectedLabel_->setVisible(rejectedMessage_.has_value());
+    if (rejectedMessage_) {
+        rejectedLabel_->setText(*rejectedMessage_);
+        rejectedLabel_->show();
+    }
+    rejectedFade_->setOn(rejectedMessage_.has_value());
 }
 
 void DropZone::chooseFiles()

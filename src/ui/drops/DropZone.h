@@ -15,7 +15,7 @@
 class LineLimitedLabel;
 class LocalizationCenter;
 class QLabel;
-class QVariantAnimation;
+class EasedProgress;
 class StudioButton;
 class StudioFileDropReceiver;
 class ThemeManager;
@@ -48,6 +48,8 @@ public:
     bool isReceiverTargeted() const { return isReceiverTargeted_; }
     bool isHovered() const { return isHovered_; }
     const std::optional<QString>& rejectedMessage() const { return rejectedMessage_; }
+    // The message's fade: in as it comes, out once it is cleared.
+    const EasedProgress& rejectedMessageFade() const { return *rejectedFade_; }
     StudioFileDropReceiver* receiver() const { return receiver_; }
     DropZoneLook look() const;
 
@@ -75,7 +77,6 @@ private:
     bool isReceiverTargeted_ = false;
     bool isHovered_ = false;
     std::optional<QString> rejectedMessage_;
-    double targetedProgress_ = 0;
 
     StudioFileDropReceiver* receiver_ = nullptr;
     QWidget* icon_ = nullptr;
@@ -84,5 +85,7 @@ private:
     QLabel* localLabel_ = nullptr;
     StudioButton* chooseButton_ = nullptr;
     QLabel* rejectedLabel_ = nullptr;
-    QVariantAnimation* targetAnimation_ = nullptr;
+    // The targeted look eases in and out over 0.15 s.
+    EasedProgress* targeting_ = nullptr;
+    EasedProgress* rejectedFade_ = nullptr;
 };

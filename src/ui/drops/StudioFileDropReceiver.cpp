@@ -1,5 +1,6 @@
 #include "ui/drops/StudioFileDropReceiver.h"
 
+#include "ui/drops/DirectSaveDrop.h"
 #include "ui/drops/DragContents.h"
 #include "ui/drops/DropMaterializer.h"
 
@@ -112,9 +113,27 @@ void StudioFileDropReceiver::dropEvent(QDropEvent* event)
     }
     if (onDropBegan_)
         onDropBegan_();
-    DropMaterializer::start(std::move(payload), this, onDropURLs_, onDropFailed_);
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    if (payload.promisedName) {
+        // The source writes while the drop lasts; the desktop ends it when this returns.
+        if (const std::optional<QUrl> file = receiveDirectSave(*payload.promisedName, *mime, quint32(window()->winId()))) {
+            QTimer::singleShot(0, this, [handler = onDropURLs_, file = *file] {
+                if (handler)
+                    handler({file});
+            });
+            return;
+        }
+        payload.promisedName.reset();
+        if (payload.isEmpty()) {
+            QTimer::singleShot(0, this, [handler = onDropFailed_] {
+                if (handler)
+                    handler();
+            });
+            return;
+        }
+    }
+    DropMaterializer::start(std::move(payload), this, onDropURLs_, onDropFailed_);
 }
 
 void StudioFileDropReceiver::mousePressEvent(QMouseEvent* event)

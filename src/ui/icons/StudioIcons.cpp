@@ -156,6 +156,7 @@ constexpr Row rows[] = {
     {"moon.zzz", "weather-clear-night-symbolic"},
     {"note.text", "accessories-text-editor-symbolic"},
     {"paintpalette.fill", "applications-graphics-symbolic"},
+    {"paperclip", "mail-attachment-symbolic"},
     {"pause.circle.fill", "media-playback-pause-symbolic"},
     {"pause.fill", "media-playback-pause-symbolic"},
     {"pencil", "document-edit-symbolic"},

@@ -3,10 +3,12 @@
 // counting clicks, and the covers between it and ordinary windows.
 #include "platform/DisplayIdentity.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workspace.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopPicture.h"
 #include "platform/x11/X11ScreenImage.h"
 #include "screenshot/capture/CaptureDesktopFixture.h"
+#include "screenshot/capture/DesktopIconCover.h"
 #include "screenshot/capture/DesktopIconHider.h"
 #include "screenshot/capture/ScreenCaptures.h"
 #include "support/TempHome.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -234,6 +237,52 @@ TEST_F(DesktopIconsOnDesktop, CoversShowTheWallpaperBetweenTheDesktopAndOrdinary
         const QList<quint32> ours = probe.clientWindows(QCoreApplication::applicationPid());
         return !ours.contains(coverIds.front()) && nearlyEqual(x.root(iconArea), withIcons);
     })) << "a cover is still on screen";
+}
+
+// Xfce keeps a picture per desktop: a stand-in xfconf-query names a red one
+// for the first desktop and a green one for the second.
+TEST_F(DesktopIconsOnDesktop, ShowingAnotherDesktopWhileHiddenBringsItsOwnPicture)
+{
+    for (const auto& [name, colour] : {std::pair{"red.png", Qt::red}, std::pair{"green.png", Qt::green}}) {
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(dir.filePath(QLatin1String(name))));
+    }
+    const QString tool = dir.filePath(QStringLiteral("xfconf-query"));
+    {
+        QFile script(tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncase \"$4\" in\n  */workspace0/last-image) echo "
+                     + QFile::encodeName(dir.filePath(QStringLiteral("red.png")))
+                     + " ;;\n  */workspace1/last-image) echo " + QFile::encodeName(dir.filePath(QStringLiteral("green.png")))
+                     + " ;;\n  *) exit 1 ;;\nesac\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH"), desktopName = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        qputenv("XDG_CURRENT_DESKTOP", desktopName);
+        QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});
+    });
+    ASSERT_EQ(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")}), 0);
+
+    DesktopIconHider hider(defaults);
+    hider.followDesktopSwitches(Workspace::shared());
+    QSignalSpy applied(&hider, &DesktopIconHider::wallpapersApplied);
+    const auto shownColour = [&] {
+        const auto* cover = static_cast<DesktopIconCover*>(hider.overlayWindows().front());
+        return cover->picture().isNull() ? QColor() : cover->picture().pixelColor(8, 8);
+    };
+    hider.toggle();
+    ASSERT_TRUE(waitUntil([&] { return applied.count() == 1; }));
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")}), 0);
+    ASSERT_TRUE(waitUntil([&] { return applied.count() == 2; })) << "the switch of desktop rebuilt nothing";
+    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    hider.toggle();
 }
 
 TEST_F(DesktopIconsOnDesktop, AWindowManagerWithoutWindowsKeptBelowShowsNoCoverAndSaysSoOnce)

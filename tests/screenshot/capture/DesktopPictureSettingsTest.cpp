@@ -88,14 +88,28 @@ TEST(DesktopPictureSettings, GnomeTakesTheDarkPictureOnlyInDarkModeAndXfceAsksFo
               "  *) exit 1 ;;\n"
               "esac\n");
     tools.add(QStringLiteral("xfconf-query"),
-              "[ \"$1 $2 $3 $4\" = '-c xfce4-desktop -p /backdrop/screen0/monitorHDMI-1/workspace0/last-image' ] "
-              "&& echo /xfce/hdmi.jpg || exit 1\n");
+              "[ \"$1 $2 $3\" = '-c xfce4-desktop -p' ] || exit 1\n"
+              "case \"$4\" in\n"
+              "  /backdrop/single-workspace-mode) [ -n \"$SINGLE\" ] && echo \"$SINGLE\" || exit 1 ;;\n"
+              "  /backdrop/single-workspace-number) echo 2 ;;\n"
+              "  /backdrop/screen0/monitorHDMI-1/workspace0/last-image) echo /xfce/hdmi.jpg ;;\n"
+              "  /backdrop/screen0/monitorHDMI-1/workspace1/last-image) echo /xfce/hdmi-1.jpg ;;\n"
+              "  /backdrop/screen0/monitorHDMI-1/workspace2/last-image) echo /xfce/hdmi-2.jpg ;;\n"
+              "  *) exit 1 ;;\n"
+              "esac\n");
     qputenv("SCHEME", "default");
     EXPECT_EQ(picturePath(Desktop::gnome, {}), QStringLiteral("/light.png"));
     qputenv("SCHEME", "prefer-dark");
     EXPECT_EQ(picturePath(Desktop::gnome, {}), QStringLiteral("/dark.png"));
     qunsetenv("SCHEME");
     EXPECT_EQ(picturePath(Desktop::xfce, QStringLiteral("HDMI-1")), QStringLiteral("/xfce/hdmi.jpg"));
+    // Each desktop its own picture, unless one serves them all.
+    EXPECT_EQ(picturePath(Desktop::xfce, QStringLiteral("HDMI-1"), 1), QStringLiteral("/xfce/hdmi-1.jpg"));
+    qputenv("SINGLE", "true");
+    EXPECT_EQ(picturePath(Desktop::xfce, QStringLiteral("HDMI-1"), 1), QStringLiteral("/xfce/hdmi-2.jpg"));
+    qputenv("SINGLE", "false");
+    EXPECT_EQ(picturePath(Desktop::xfce, QStringLiteral("HDMI-1"), 1), QStringLiteral("/xfce/hdmi-1.jpg"));
+    qunsetenv("SINGLE");
     EXPECT_EQ(picturePath(Desktop::xfce, QStringLiteral("DP-2")), std::nullopt);
     EXPECT_EQ(picturePath(Desktop::other, QStringLiteral("HDMI-1")), std::nullopt);
 }

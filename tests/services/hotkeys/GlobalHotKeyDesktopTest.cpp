@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 #include "services/hotkeys/HotKeyDesktop.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -15,6 +16,7 @@ namespace {
 constexpr int kKeyK = 40;
 constexpr int kCtrlAlt = KeyCombo::cmdKey | KeyCombo::optionKey; // 2304
 constexpr int kKeyJ = 38;
+constexpr int kKeyQ = 12;
 
 class GlobalHotKeyOnDesktop : public ::testing::Test {
 protected:
@@ -63,6 +65,40 @@ TEST_F(GlobalHotKeyOnDesktop, PressFiresTheHandlerOnceAlsoWithNumLock)
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k"), QStringLiteral("ctrl+alt+j")}));
     ASSERT_TRUE(waitUntil([&] { return marks == 3; }));
     EXPECT_EQ(presses, 2);
+}
+
+// Puts the US layout back, also when the test fails half-way.
+struct LayoutGuard {
+    ~LayoutGuard() { setLayout(QStringLiteral("us")); }
+    static bool setLayout(const QString& layout)
+    {
+        return QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layout}) == 0;
+    }
+};
+
+TEST_F(GlobalHotKeyOnDesktop, ALayoutThatMovesALetterGrabsItOnItsNewKey)
+{
+    int presses = 0;
+    int marks = 0;
+    auto hotKey = registry.registerHotKey(kKeyQ, kCtrlAlt, [&] { ++presses; });
+    // J stays where it is on both layouts.
+    auto marker = registry.registerHotKey(kKeyJ, kCtrlAlt, [&] { ++marks; });
+    ASSERT_TRUE(hotKey && marker);
+    const xcb_keycode_t qwertyQ = *other.keymap().keycodeFor('q');
+
+    // AZERTY puts Q where QWERTY has A, and A where it has Q.
+    LayoutGuard guard;
+    ASSERT_TRUE(LayoutGuard::setLayout(QStringLiteral("fr")));
+    ASSERT_TRUE(waitUntil([&] { return other.keymap().keycodeFor('q') != qwertyQ; }));
+    ASSERT_TRUE(waitUntil([&] { return other.heldElsewhere(*other.keymap().keycodeFor('q'), other.ctrlAltKVariants().front()); }))
+        << "Q's new key was never grabbed";
+    // xdotool sends each letter by the key that carries it now.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a"), QStringLiteral("ctrl+alt+j")}));
+    ASSERT_TRUE(waitUntil([&] { return marks == 1; }));
+    EXPECT_EQ(presses, 0) << "Q's old key still fires it";
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+q"), QStringLiteral("ctrl+alt+j")}));
+    ASSERT_TRUE(waitUntil([&] { return marks == 2; }));
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(GlobalHotKeyOnDesktop, CombinationHeldElsewhereIsRefusedAndLeavesNoGrab)

@@ -3,6 +3,8 @@
 #include "services/theme/FakeSystemAppearance.h"
 #include "platform/SettingsStore.h"
 #include "services/theme/AccentColorPickerRow.h"
+#include "services/theme/EasedProgress.h"
+#include "support/TempHome.h"
 #include "services/theme/ThemeManager.h"
 
 #include <QAbstractButton>
@@ -82,7 +84,26 @@ TEST_F(AccentPickerRow, SwatchClickAndMenuChoiceSetAndStoreTheAccent)
     EXPECT_TRUE(row.findChild<QWidget*>(QStringLiteral("customColorDivider"))->isVisible());
     EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("customColorHex"))->text(), QStringLiteral("#5E82D6"));
     QTest::mouseClick(swatch(AppAccentColor::green), Qt::LeftButton);
-    EXPECT_FALSE(customLine()->isVisible());
+    EXPECT_TRUE(row.customLineFade().isRunning()) << "the custom line fades out before it goes";
+    EXPECT_TRUE(waitUntil([&] { return !customLine()->isVisible(); }, 2000));
+}
+
+TEST_F(AccentPickerRow, TheChosenMarkAndTheCustomLineEaseInAndOut)
+{
+    const auto mark = [&](AppAccentColor accent) { return row.selectionMark(accent); };
+    theme.setAccentColor(AppAccentColor::blue);
+    ASSERT_TRUE(waitUntil([&] { return mark(AppAccentColor::blue) == 1.0; }, 2000));
+    QTest::mouseClick(swatch(AppAccentColor::green), Qt::LeftButton);
+    EXPECT_LT(mark(AppAccentColor::green), 1.0) << "the new mark eases in";
+    EXPECT_GT(mark(AppAccentColor::blue), 0.0) << "the old one eases out";
+    EXPECT_TRUE(waitUntil([&] { return mark(AppAccentColor::green) == 1.0 && mark(AppAccentColor::blue) == 0.0; }, 2000))
+        << mark(AppAccentColor::green) << " " << mark(AppAccentColor::blue);
+
+    menu()->activated(menu()->findData(QStringLiteral("other")));
+    EXPECT_EQ(row.customLineFade().durationMs(), AccentColorPickerRow::stackMilliseconds);
+    EXPECT_TRUE(customLine()->isVisible());
+    EXPECT_LT(row.customLineFade().value(), 1.0);
+    EXPECT_TRUE(waitUntil([&] { return row.customLineFade().value() == 1.0; }, 2000));
 }
 
 TEST_F(AccentPickerRow, ChosenColourBecomesTheCustomAccent)

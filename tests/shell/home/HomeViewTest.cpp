@@ -10,7 +10,10 @@
 #include "shell/home/UniversalDropArea.h"
 #include "support/ReviewInEveryLook.h"
 #include "support/TempHome.h"
+#include "services/theme/EasedProgress.h"
+#include "ui/controls/ColorOpacity.h"
 #include "ui/controls/LineLimitedLabel.h"
+#include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
@@ -124,6 +127,29 @@ TEST_F(Home, ARowOpensItsToolWithoutFiles)
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     EXPECT_EQ(f.navigation->selection(), SidebarSelection::tool(QStringLiteral("files.pdf-studio")));
     EXPECT_FALSE(f.navigation->initialFilesByTool().contains(QStringLiteral("files.pdf-studio")));
+}
+
+TEST_F(Home, ARowsHoverLookEasesInOverATenthOfASecondAndOutAgain)
+{
+    installTwelveTools(f.registry);
+    auto home = makeHome();
+    HomeSettingsToolRow* row = home->rows(home->categoryCards()[2])[3];
+    const QColor full = withAlpha(StudioControlColors::primaryOf(*row), 0.045);
+    EXPECT_EQ(row->hoverProgress().durationMs(), 100);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(row, &enter);
+    EXPECT_TRUE(row->isHovered());
+    EXPECT_TRUE(row->hoverProgress().isRunning()) << "the fill comes in over time, not at once";
+    EXPECT_LT(row->hoverFill().alpha(), full.alpha());
+    ASSERT_TRUE(waitUntil([&] { return !row->hoverProgress().isRunning(); }, 2000));
+    EXPECT_EQ(row->hoverFill(), full);
+    EXPECT_EQ(row->chevronColor(), StudioControlColors::secondaryOf(*row));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_TRUE(row->hoverProgress().isRunning());
+    ASSERT_TRUE(waitUntil([&] { return !row->hoverProgress().isRunning(); }, 2000));
+    EXPECT_EQ(row->hoverFill().alpha(), 0);
 }
 
 TEST_F(Home, QuickStartsOnlyForToolsThatExist)

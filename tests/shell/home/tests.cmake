@@ -7,5 +7,6 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   shell/home/ToolChooserTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   shell/home/AccessibilityProbe.cpp
-  shell/home/HomeOnDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES HomeOnDesktop)
+  shell/home/HomeOnDesktopTest.cpp
+  shell/home/PlainLaunchOnDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES HomeOnDesktop PlainLaunchOnDesktop)

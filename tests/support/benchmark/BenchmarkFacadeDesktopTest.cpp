@@ -3,7 +3,10 @@
 // counted X queries against a window of another process.
 #include "support/benchmark/BrimoraBenchmarkFacade.h"
 
+#include "app/core/ToolRegistry.h"
 #include "menubar/FixtureProcess.h"
+#include "services/localization/LocalizationCenter.h"
+#include "shell/entry/StatusItemImage.h"
 #include "tools/windows/ManagedWindow.h"
 
 #include <QGuiApplication>
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace BenchmarkFacadeDesktopTestFile {
@@ -35,7 +39,30 @@ TEST(BenchmarkFacadeOnDesktop, EveryFamilyRunsOnceAndLeavesNoWindowMapped)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     Facade::ensureAppKitReady();
 
-    EXPECT_GT(Facade::bootstrapCoreStartup(), 36) << "at least the status image's 18 + 18";
+    // The start-up work: the twelve shipped modules, the 4 + 2 + 1 + 5 + 1 of them the five type lists
+    // select, the Vietnamese table with the labels' bytes, the status image, the memory term
+    // (of a fixed reading) and the battery, whichever tools the test program registered.
+    ASSERT_EQ(Facade::shippedToolModules().size(), 12);
+    for (qsizetype i = 0; i < 12; ++i)
+        EXPECT_EQ(Facade::shippedToolModules()[i]->manifest().id, ToolRegistry::order()[i]);
+    SystemMemorySnapshot used;
+    used.usedBytes = quint64(300) << 20;
+    used.totalBytes = quint64(8) << 30;
+    Facade::setStartupMemoryReading([used] { return used; });
+    const QHash<QString, QString> vietnamese = LocalizationCenter::makeVietnameseTable();
+    qint64 labelBytes = 0;
+    for (const char* label : {"Home", "History", "Report a bug", "Open Window", "RUNNING APPS", "BATTERY", "Window Manager",
+                              "Generate Subtitles", "Free Up Space", "Settings…", "Quit Brimora"})
+        labelBytes += vietnamese.value(QString::fromUtf8(label), QString::fromUtf8(label)).toUtf8().size();
+    const QSize icon = makeStatusItemTemplateImage(false).actualSize(QSize(18, 18));
+    const qint64 battery = [] {
+        BatteryDataProvider& provider = BatteryDataProvider::shared();
+        const std::lock_guard guard(provider.lock);
+        return provider.resolveBatteryService() ? 1 : 0;
+    }();
+    EXPECT_EQ(Facade::bootstrapCoreStartup(),
+              12 + 13 + vietnamese.size() + labelBytes + icon.width() + icon.height() + 300 + battery);
+    Facade::setStartupMemoryReading({});
     const Facade::ColdLaunchTimes launch = Facade::runColdLaunchToFirstFrame();
     EXPECT_GT(launch.firstFrameMs, 0);
     EXPECT_NEAR(launch.totalInternalMs, launch.appKitReadyMs + launch.bootstrapMs + launch.firstFrameMs, 0.01);

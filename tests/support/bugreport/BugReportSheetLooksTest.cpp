@@ -3,12 +3,19 @@
 #include "shell/window/StudioWindow.h"
 #include "support/bugreport/BugReportManager.h"
 #include "support/bugreport/BugReportModalView.h"
+#include "support/bugreport/BugReportPanelContent.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioSymbolView.h"
+#include "ui/pages/CapsuleLabel.h"
 
 #include "support/ReviewInEveryLook.h"
+#include "support/TempHome.h"
 #include "support/ViewServices.h"
+#include "services/theme/ToolTheme.h"
+#include "ui/controls/ColorOpacity.h"
 #include "support/WholeTexts.h"
 
+#include <QPromise>
 #include <QScrollArea>
 #include <gtest/gtest.h>
 
@@ -43,6 +50,51 @@ TEST(BugReportSheetLooks, ButtonsAndTextsAreWholeAtTheDefaultSizeInBothLanguages
     const QStringList written = saveReviewInEveryLook(view.theme, view.l10n, QStringLiteral("first-use"),
                                                       QStringLiteral("bug-report-sheet"), [&]() -> QWidget& { return sheet; });
     EXPECT_EQ(written.size(), 4);
+}
+
+TEST(BugReportSheetLooks, TheFormCarriesItsBadgeAndSymbolsAndASpinnerWhileSending)
+{
+    ViewServices view;
+    BugReportManager reporter{{view.l10n, nullptr, QUrl(QStringLiteral("https://reports.invalid/"))}};
+    BugReportModalView sheet({reporter, view.l10n, view.theme});
+    BugReportPanelContent* form = sheet.content();
+    const auto* badge = form->findChild<CapsuleLabel*>(QStringLiteral("trackingBadge"));
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->text(), QStringLiteral("BR-XXXX Tracking"));
+    EXPECT_EQ(badge->fillColor(), withAlpha(ToolTheme::bugReport().primary, 0.14));
+    EXPECT_EQ(form->chooseButton()->symbol(), QStringLiteral("paperclip"));
+    const auto symbols = [&] {
+        QStringList names;
+        for (const StudioSymbolView* symbol : form->findChildren<StudioSymbolView*>())
+            names << symbol->symbol();
+        return names;
+    };
+    EXPECT_TRUE(symbols().contains(QStringLiteral("info.circle.fill")));
+    EXPECT_TRUE(symbols().contains(QStringLiteral("exclamationmark.shield.fill")));
+    EXPECT_FALSE(symbols().contains(QStringLiteral("photo")));
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.resize(200, 'x');
+    reporter.addAttachment(QStringLiteral("shot.png"), png);
+    EXPECT_TRUE(symbols().contains(QStringLiteral("photo"))) << "each attachment chip leads with a photo";
+
+    BugReportDraft draft = reporter.draft();
+    draft.title = QStringLiteral("Merge quits");
+    draft.description = QStringLiteral("It quits.");
+    draft.stepsToReproduce = QStringLiteral("1. Merge");
+    reporter.setDraft(draft);
+    EXPECT_FALSE(form->submitButton()->showsSpinner());
+    QPromise<std::expected<BugReportHTTPAnswer, QString>> answer;
+    const auto sent = reporter.submit(BugReportContext::current(), [&](const QNetworkRequest&, const QByteArray&) {
+        answer.start();
+        return answer.future();
+    });
+    ASSERT_TRUE(reporter.isSubmitting());
+    EXPECT_TRUE(form->submitButton()->showsSpinner());
+    EXPECT_EQ(form->submitButton()->text(), QStringLiteral("Sending Report…"));
+    answer.addResult(std::unexpected(QStringLiteral("offline")));
+    answer.finish();
+    ASSERT_TRUE(waitUntil([&] { return sent.isFinished(); }));
+    EXPECT_FALSE(form->submitButton()->showsSpinner());
 }
 
 } // namespace BugReportSheetLooksTestFile

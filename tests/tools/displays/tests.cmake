@@ -15,10 +15,11 @@ list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   tools/displays/DisplaysOnDummyTest.cpp
   tools/displays/DisplayKeysOnDummyTest.cpp
   tools/displays/DisplayDdcKeysOnDummyTest.cpp
-  tools/displays/DisplaysPageOnDummyTest.cpp)
+  tools/displays/DisplaysPageOnDummyTest.cpp
+  tools/displays/MenuBarDisplaysOnDummyTest.cpp)
 # RandR modes and gamma ramps need the dummy Xorg server, one fresh server per suite.
 foreach(suite DisplayListOnDummy DisplayModesOnDummy DisplayPowerOnDummy DisplayDimmingOnDummy DisplayKeysOnDummy
-      DisplayDdcKeysOnDummy DisplaysPageOnDummy)
+      DisplayDdcKeysOnDummy DisplaysPageOnDummy MenuBarDisplaysOnDummy)
   add_test(NAME desktop.${suite}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display --dummy $<TARGET_FILE:brimora_desktop_tests> --gtest_filter=${suite}.*)
   set_tests_properties(desktop.${suite} PROPERTIES

@@ -110,29 +110,33 @@ TEST_F(AppWindowMemoryTest, ListsSortByNameIgnoringCaseThenMultiDisplayFirst)
     EXPECT_EQ(names(AppWindowMemoryStore(settings, key)), names(store));
 }
 
-TEST_F(AppWindowMemoryTest, LookupsPreferTheSetupThenTheNewestRule)
+TEST_F(AppWindowMemoryTest, LookupsPreferTheSetupThenTheNewestRuleAndFindByNameAsTheUserWroteIt)
 {
     AppWindowMemoryStore store(settings, key);
     store.upsert(rule(QStringLiteral("ed"), QStringLiteral("Editor"), WindowAction::leftHalf, 0, single, 10));
     store.upsert(rule(QStringLiteral("ed"), QStringLiteral("Editor"), WindowAction::rightHalf, 0, multi, 5));
     store.upsert(rule(QStringLiteral("term"), QStringLiteral("Terminal"), WindowAction::center, std::nullopt, multi, 1));
     struct Case {
-        QString bundleID;
+        std::optional<QString> bundleID;
+        std::optional<QString> name;
         bool multiDisplay;
         std::optional<WindowAction> found;
     };
     const Case cases[] = {
-        {QStringLiteral("ed"), false, WindowAction::leftHalf},
-        {QStringLiteral("ed"), true, WindowAction::rightHalf},
+        {QStringLiteral("ed"), std::nullopt, false, WindowAction::leftHalf},
+        {QStringLiteral("ed"), std::nullopt, true, WindowAction::rightHalf},
         // Only a rule of the other setup: it still applies.
-        {QStringLiteral("term"), false, WindowAction::center},
-        {QStringLiteral("none"), false, std::nullopt},
-        // Identifiers are matched exactly, never by the rule's name.
-        {QStringLiteral("Editor"), true, std::nullopt},
+        {QStringLiteral("term"), std::nullopt, false, WindowAction::center},
+        {QStringLiteral("none"), std::nullopt, false, std::nullopt},
+        // An identifier without rules falls back to the name, trimmed and in any case.
+        {QStringLiteral("none"), QStringLiteral("  eDITOR\n"), true, WindowAction::rightHalf},
+        {std::nullopt, QStringLiteral("terminal"), false, WindowAction::center},
+        {QString(), QStringLiteral("   "), false, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto found = store.rule(c.bundleID, c.multiDisplay);
-        EXPECT_EQ(found ? std::optional(found->action) : std::nullopt, c.found) << c.bundleID.toStdString();
+        const auto found = store.rule(c.bundleID, c.name, c.multiDisplay);
+        EXPECT_EQ(found ? std::optional(found->action) : std::nullopt, c.found)
+            << c.bundleID.value_or(QStringLiteral("-")).toStdString() << " " << c.name.value_or(QString()).toStdString();
     }
 
     // Of rules in neither asked setup, the newest wins.

@@ -254,10 +254,11 @@ TEST_F(WindowManagerTest, EditingARuleResetsItsFractionUnmutesAndStoresOnlyRemem
     EXPECT_EQ(manager->rememberedRules().first().fractionIndex, 0);
 }
 
-TEST_F(WindowManagerTest, PositionAllReportsNoMatchAndAnAcceptedPromptSavesARule)
+TEST_F(WindowManagerTest, TaskbarDoubleClickFollowsTheSwitchAndTheRulesAndPositionAllReportsNoMatch)
 {
     auto manager = makeManager();
     manager->start();
+    EXPECT_FALSE(manager->dockDoubleClickEnabled());
     manager->applyAllSavedLayouts();
     EXPECT_EQ(toasts, QStringList{QStringLiteral("No matching app windows open")});
 
@@ -267,8 +268,12 @@ TEST_F(WindowManagerTest, PositionAllReportsNoMatchAndAnAcceptedPromptSavesARule
     content.actionTitle = QStringLiteral("Left Half");
     manager->acceptPrompt(content, nullptr);
     EXPECT_EQ(toasts.last(), QStringLiteral("Saved Editor → Left Half"));
-    EXPECT_EQ(manager->rememberedRules().size(), 1);
+    EXPECT_TRUE(manager->dockDoubleClickEnabled());
+    manager->setAutoRestoreAppPositionsEnabled(false);
+    EXPECT_FALSE(manager->dockDoubleClickEnabled());
+    manager->setAutoRestoreAppPositionsEnabled(true);
     manager->removeRememberedRule(content.rule.id());
+    EXPECT_FALSE(manager->dockDoubleClickEnabled());
     EXPECT_TRUE(manager->rememberedRules().isEmpty());
 }
 

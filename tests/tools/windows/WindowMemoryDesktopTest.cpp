@@ -14,9 +14,11 @@
 #include "ui/toast/ToastControls.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -245,6 +247,44 @@ TEST_F(WindowMemoryOnDesktop, PositionAllPlacesEveryRunningApplicationAndARuleRo
     const QList<ManagedWindow> windows = windowsOf(*pid);
     ASSERT_FALSE(windows.isEmpty());
     EXPECT_TRUE(frameBecomes(windows.first().window, leftHalf())) << ::testing::PrintToString(outerFrame(windows.first().window));
+}
+
+TEST_F(WindowMemoryOnDesktop, ADoubleClickOnTheTaskbarButtonPutsTheWindowBack)
+{
+    settings.setData(memoryKey, storedRules(storedRule(QStringLiteral("memory-fixture-a"), QStringLiteral("leftHalf"))));
+    FixtureWindow a({QStringLiteral("--class"), QStringLiteral("MemoryFixtureA")});
+    ASSERT_FALSE(a.window().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return isApplication(a.pid(), QStringLiteral("memory-fixture-a")); }));
+    const quint32 id = a.window().toUInt();
+    moveAway(id);
+    // A taskbar along the bottom edge, which publishes the window's button on it.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect bar(screen.left(), screen.bottom() - 39, screen.width(), 40);
+    FixtureWindow taskbar({QStringLiteral("--class"), QStringLiteral("FakeTaskbar"), QStringLiteral("--popup"),
+                           QStringLiteral("%1,%2").arg(bar.left()).arg(bar.top()), QStringLiteral("--size"),
+                           QStringLiteral("%1x%2").arg(bar.width()).arg(bar.height()), QStringLiteral("--log-buttons")});
+    ASSERT_FALSE(taskbar.window().isEmpty());
+    const QRect button(bar.left() + 200, bar.top() + 5, 150, 30);
+    ASSERT_EQ(desktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), desktop::hex(id), QStringLiteral("-f"),
+                                                    QStringLiteral("_NET_WM_ICON_GEOMETRY"), QStringLiteral("32c"),
+                                                    QStringLiteral("-set"), QStringLiteral("_NET_WM_ICON_GEOMETRY"),
+                                                    QStringLiteral("%1,%2,%3,%4").arg(button.x()).arg(button.y())
+                                                        .arg(button.width()).arg(button.height())}),
+              QString());
+    auto manager = makeManager();
+    manager->start();
+    ASSERT_TRUE(manager->dockDoubleClickController().isWatching());
+
+    // A single click does nothing; a double click puts the window back.
+    const QPoint at = button.center();
+    desktop::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return taskbar.loggedLines().count(QStringLiteral("release 1")) == 1; }));
+    // Watched for longer than the double-click interval, so the next clicks start afresh.
+    EXPECT_FALSE(frameBecomes(id, leftHalf(), 1000));
+    desktop::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                      QStringLiteral("80"), QStringLiteral("1")});
+    EXPECT_TRUE(frameBecomes(id, leftHalf())) << ::testing::PrintToString(outerFrame(id));
 }
 
 } // namespace WindowMemoryDesktopTestFile

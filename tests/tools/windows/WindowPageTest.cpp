@@ -316,6 +316,7 @@ TEST_F(WindowPageTest, RememberedRowsKeepTheStoreOrderAndTheirButtonsEditTheStor
     EXPECT_FALSE(card.applyAllButton()->isEnabled());
     EXPECT_TRUE(card.emptyText()->isVisible());
     EXPECT_FALSE(card.tip()->isVisible());
+    EXPECT_FALSE(manager->dockDoubleClickEnabled());
 }
 
 TEST_F(WindowPageTest, ARuleRowTakesItsApplicationsIconFromTheDesktopEntry)

@@ -8,6 +8,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/windows/AppWindowMemoryTest.cpp
   tools/windows/EasyMoveTest.cpp
   tools/windows/EasyMoveControllerTest.cpp
+  tools/windows/DockDoubleClickTest.cpp
   tools/windows/WindowPageTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/windows/WindowAccessDesktopTest.cpp
   tools/windows/WindowManagerDesktopTest.cpp tools/windows/WindowHotKeysProgramDesktopTest.cpp

@@ -9,6 +9,10 @@
 #include <QFileDialog>
 #include <QTest>
 #include <QTimer>
+#include "services/theme/EasedProgress.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -59,6 +63,41 @@ TEST(DropZone, HandsOnAcceptedFilesAndNamesTheFirstRefusedOne)
     images->handleDroppedURLs({png});
     EXPECT_FALSE(images->rejectedMessage());
     EXPECT_EQ(f.deliveries.size(), 1);
+}
+
+TEST(DropZone, TheRefusalFadesInAndOutAndThenTakesNoRoom)
+{
+    DropZoneFixture f;
+    QTemporaryDir dir;
+    const QUrl pdf = makeFile(dir, QStringLiteral("x.pdf"), pdfHeader);
+    const QUrl png = makeFile(dir, QStringLiteral("p.png"), pngHeader);
+    auto zone = f.makeZone({ContentType::image()});
+    const auto label = [&]() -> QLabel* {
+        for (QLabel* l : zone->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("This tool")))
+                return l;
+        return nullptr;
+    };
+    const auto opacity = [&] {
+        const auto* fade = label() ? qobject_cast<QGraphicsOpacityEffect*>(label()->graphicsEffect()) : nullptr;
+        return fade ? fade->opacity() : -1.0;
+    };
+    zone->handleDroppedURLs({pdf});
+    ASSERT_TRUE(label());
+    EXPECT_TRUE(label()->isVisibleTo(zone.get()));
+    EXPECT_EQ(zone->rejectedMessageFade().durationMs(), 150);
+    EXPECT_TRUE(zone->rejectedMessageFade().isRunning());
+    EXPECT_LT(opacity(), 1.0) << "it comes in, not at once";
+    ASSERT_TRUE(waitUntil([&] { return !zone->rejectedMessageFade().isRunning(); }, 2000));
+    EXPECT_EQ(opacity(), 1.0);
+
+    // Cleared, it fades out before it goes.
+    zone->handleDroppedURLs({png});
+    EXPECT_FALSE(zone->rejectedMessage());
+    ASSERT_TRUE(label());
+    EXPECT_TRUE(label()->isVisibleTo(zone.get()));
+    ASSERT_TRUE(waitUntil([&] { return !zone->rejectedMessageFade().isRunning(); }, 2000));
+    EXPECT_FALSE(label()) << "the label is hidden and empty once faded";
 }
 
 TEST(DropZone, ANewerRejectionOutlivesTheTimerOfAnOlderOne)

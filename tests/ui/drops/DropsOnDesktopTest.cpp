@@ -152,6 +152,36 @@ TEST_F(DropsOnDesktop, FailedDownloadsEndSilentlyWithNothingStaged)
     EXPECT_TRUE(staging.entries().isEmpty());
 }
 
+TEST_F(DropsOnDesktop, ADirectSaveSourceWritesItsFileWhereAskedAndItsErrorFailsTheDrop)
+{
+    const QString content = writeFile(QStringLiteral("archived.png"), encodedImage("PNG"));
+    EXPECT_EQ(drag({QStringLiteral("--direct-save"), QStringLiteral("From Archive.png"), QStringLiteral("S"), content}, true),
+              int(Qt::CopyAction));
+    const QString saved = deliveredStagedFile();
+    EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("From Archive.png"));
+    QFile written(saved);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), encodedImage("PNG"));
+
+    // Asked to, the target reads the raw data and writes the file itself.
+    drag({QStringLiteral("--direct-save"), QStringLiteral("raw.png"), QStringLiteral("F"), content, QStringLiteral("--file"),
+          QStringLiteral("application/octet-stream"), content},
+         true);
+    EXPECT_EQ(QFileInfo(deliveredStagedFile()).fileName(), QStringLiteral("raw.png"));
+    EXPECT_EQ(failures, 0);
+
+    // An error: the drop fails, and its folder goes with it.
+    drag({QStringLiteral("--direct-save"), QStringLiteral("broken.png"), QStringLiteral("E"), content}, true);
+    ASSERT_TRUE(waitUntil([&] { return failures == 1; }));
+    EXPECT_TRUE(fixture.deliveries.isEmpty());
+    EXPECT_EQ(staging.entries().size(), 2) << staging.entries().join(QLatin1Char(' ')).toStdString();
+
+    // A promised file of a type no tool takes is not offered at all.
+    drag({QStringLiteral("--direct-save"), QStringLiteral("notes.txt"), QStringLiteral("S"), content}, false);
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(fixture.deliveries.isEmpty());
+}
+
 TEST_F(DropsOnDesktop, PlainTextIsRefusedWithoutAnyCallback)
 {
     EXPECT_EQ(drag({QStringLiteral("--text"), QStringLiteral("text/plain"), QStringLiteral("just words")}, false),
@@ -178,9 +208,12 @@ TEST_F(DropsOnDesktop, ARefusedTypeIsNamedForFourSeconds)
     ASSERT_TRUE(waitUntil([&] { return !zone->rejectedMessage(); }, 8000));
     EXPECT_GE(shown.elapsed(), DropZone::rejectionMilliseconds - 300);
     EXPECT_LE(shown.elapsed(), DropZone::rejectionMilliseconds + 1500);
-    EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
-        return label->isVisible() && label->text().startsWith(QStringLiteral("This tool"));
-    }));
+    // It fades out before it goes.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::none_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->isVisible() && label->text().startsWith(QStringLiteral("This tool"));
+        });
+    }, 2000));
 }
 
 } // namespace DropsOnDesktopTestFile

@@ -16,6 +16,6 @@ list(APPEND BRIMORA_DESKTOP_SUITES DropsOnDesktop)
 
 # The other X client the drag tests drag from.
 add_executable(brimora_drag_source ui/drops/DragSource.cpp)
-target_link_libraries(brimora_drag_source PRIVATE Qt6::Widgets)
+target_link_libraries(brimora_drag_source PRIVATE Qt6::Widgets PkgConfig::XCB)
 brimora_test_defaults(brimora_drag_source)
 cmake_language(DEFER CALL add_dependencies brimora_desktop_tests brimora_drag_source)

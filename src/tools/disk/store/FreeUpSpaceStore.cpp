@@ -2,6 +2,7 @@
 
 #include "app/core/AppNavigation.h"
 #include "menubar/RunningAppsManager.h"
+#include "services/futures/WhenShared.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "ui/toast/StudioToastController.h"
@@ -109,14 +110,9 @@ namespace {
 
 FreeUpSpaceStore* sharedStore = nullptr;
 
-struct SharedWaiter {
-    QPointer<QObject> context;
-    std::function<void(FreeUpSpaceStore&)> then;
-};
-
-QList<SharedWaiter>& sharedWaiters()
+WhenShared<FreeUpSpaceStore>& sharedWaiters()
 {
-    static QList<SharedWaiter> waiters;
+    static WhenShared<FreeUpSpaceStore> waiters;
     return waiters;
 }
 
@@ -128,11 +124,7 @@ FreeUpSpaceStore& FreeUpSpaceStore::shared()
         sharedStore = new FreeUpSpaceStore(
             {StudioToastController::shared(), MemoryPurgeCenter::shared(), AppNavigation::shared(),
              LocalizationCenter::shared(), {}, {}, [] { RunningAppsManager::shared().refresh(false); }});
-        const QList<SharedWaiter> waiters = std::exchange(sharedWaiters(), {});
-        for (const SharedWaiter& waiter : waiters) {
-            if (waiter.context)
-                waiter.then(*sharedStore);
-        }
+        sharedWaiters().made(*sharedStore);
     }
     return *sharedStore;
 }
@@ -141,11 +133,7 @@ FreeUpSpaceStore* FreeUpSpaceStore::existing() { return sharedStore; }
 
 void FreeUpSpaceStore::whenShared(QObject* context, std::function<void(FreeUpSpaceStore&)> then)
 {
-    if (sharedStore) {
-        then(*sharedStore);
-        return;
-    }
-    sharedWaiters().append({context, std::move(then)});
+    sharedWaiters().call(sharedStore, context, std::move(then));
 }
 
 QUrl FreeUpSpaceStore::homeURL() { return QUrl::fromLocalFile(QDir::homePath()); }
