@@ -44,11 +44,19 @@ struct TextLineObservation {
     std::optional<QRectF> rectForRange(qsizetype start, qsizetype length) const;
 };
 
+// How the lines of one picture are read: all by the calling thread's engine
+// (where pictures are already read side by side, as a PDF's pages), or, once
+// the layout is found, by that engine and a few more on threads of their own
+// (one picture a person waits for).
+enum class TextLineReading { oneEngine, sideBySide };
+
 // The text lines of an image in reading order. Runs on the calling thread with
 // that thread's engine, made on first use and kept until the thread ends (an
-// engine is not thread-safe and costs a second to load).
+// engine is not thread-safe and costs a second to load); sideBySide lends
+// lines to engines kept the same way on threads of the recogniser's own.
 std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeTextLines(
-    const QImage& image, const TextEngineSettings& settings = {});
+    const QImage& image, const TextEngineSettings& settings = {},
+    TextLineReading reading = TextLineReading::oneEngine);
 
 // What trained data the recognizer finds in dataPath (empty: the system's
 // tessdata folder): that folder as it resolved it, and its languages by

@@ -55,7 +55,7 @@ QImage scaledForTextRecognition(const QImage& image)
 QFuture<Result> recognize(const QImage& image, const TextEngineSettings& settings)
 {
     return QtConcurrent::run([image, settings]() -> Result {
-        const auto lines = recognizeTextLines(scaledForTextRecognition(image), settings);
+        const auto lines = recognizeTextLines(scaledForTextRecognition(image), settings, TextLineReading::sideBySide);
         if (!lines)
             return std::unexpected(lines.error());
         QStringList texts;
