@@ -28,7 +28,8 @@ Artifact fileArtifact(const QUrl& url, QString note)
     Artifact artifact;
     artifact.kind = ArtifactKind::file;
     artifact.url = url;
-    artifact.contentType = contentType(url).value_or(ContentType::pdf());
+    // The engine writes nothing else here; asking the file would read it back.
+    artifact.contentType = ContentType::pdf();
     artifact.note = std::move(note);
     return artifact;
 }
