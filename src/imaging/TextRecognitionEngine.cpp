@@ -36,6 +36,7 @@ bool debugFileSet = false; // guarded by engineStart
 // runs of at least this many lines of one block.
 constexpr int maxLineReaderHelpers = 2;
 constexpr size_t minimumLinesPerBand = 4;
+constexpr size_t bandContextLines = 4;
 
 // One loaded recognizer; lives in a thread_local holder of the thread that uses it.
 class Engine {
@@ -177,12 +178,20 @@ std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI& api)
 }
 
 // The pieces the lines are read in: runs of consecutive lines of one block,
-// at most perBand lines each, as the rectangles that hold them. A run keeps
-// enough lines for the engine's estimate of the text's size to come out as it
-// does for the whole block.
-std::vector<QRect> lineBands(const std::vector<LayoutLine>& lines, size_t perBand)
+// at most perBand lines each. Each is cut out with a few lines of the block
+// above and below it, read only so that the engine's estimate of the text's
+// size and lines comes out as it does for the whole block (without them a run
+// of twenty lines now and then gained a full stop or a capital at a line's
+// end or start); only the run's own lines are kept.
+struct Band {
+    QRect cut;
+    int ownTop = 0;
+    int ownBottom = 0;
+};
+
+std::vector<Band> lineBands(const std::vector<LayoutLine>& lines, size_t perBand)
 {
-    std::vector<QRect> bands;
+    std::vector<Band> bands;
     size_t first = 0;
     while (first < lines.size()) {
         size_t end = first;
@@ -193,10 +202,14 @@ std::vector<QRect> lineBands(const std::vector<LayoutLine>& lines, size_t perBan
         for (size_t piece = 0; piece < pieces; ++piece) {
             const size_t from = first + count * piece / pieces;
             const size_t to = first + count * (piece + 1) / pieces;
-            QRect band;
+            QRect own;
             for (size_t i = from; i < to; ++i)
-                band = band.united(lines[i].box);
-            bands.push_back(band);
+                own = own.united(lines[i].box);
+            QRect cut = own;
+            for (size_t i = from > first + bandContextLines ? from - bandContextLines : first;
+                 i < std::min(to + bandContextLines, end); ++i)
+                cut = cut.united(lines[i].box);
+            bands.push_back({cut, own.top(), own.bottom()});
         }
         first = end;
     }
@@ -210,9 +223,10 @@ constexpr int bandPadding = 10;
 
 // A piece of the picture read on its own by this thread's engine: its own
 // pixels on white, read as one block of text. Nothing when the engine fails.
-std::optional<std::vector<TextLineObservation>> readBand(const QImage& grey, const QRect& box,
+std::optional<std::vector<TextLineObservation>> readBand(const QImage& grey, const Band& band,
                                                          const TextEngineSettings& settings)
 {
+    const QRect& box = band.cut;
     Engine& engine = engineForThisThread(settings);
     if (!engine.loaded())
         return std::nullopt;
@@ -230,6 +244,11 @@ std::optional<std::vector<TextLineObservation>> readBand(const QImage& grey, con
     std::vector<TextLineObservation> lines;
     if (read)
         appendRecognizedLines(api, cut.topLeft() - QPoint(bandPadding, bandPadding), grey.size(), lines);
+    // Only the band's own lines: the others were read for their context.
+    std::erase_if(lines, [&](const TextLineObservation& line) {
+        const double middle = line.normRect.center().y() * grey.height();
+        return middle < band.ownTop || middle > band.ownBottom;
+    });
     api.Clear();
     api.SetPageSegMode(tesseract::PSM_AUTO);
     if (!read)
@@ -257,7 +276,7 @@ int availableLineReaderHelpers()
 // The pieces at boxes, read by the caller's engine and up to `helpers` more on
 // threads of their own, taking pieces in turn; their lines in the order of
 // boxes. Nothing when a piece could not be read.
-std::optional<std::vector<TextLineObservation>> readBandsSideBySide(const QImage& grey, const std::vector<QRect>& boxes,
+std::optional<std::vector<TextLineObservation>> readBandsSideBySide(const QImage& grey, const std::vector<Band>& boxes,
                                                                     const TextEngineSettings& settings, int helpers)
 {
     const size_t count = boxes.size();
@@ -359,7 +378,7 @@ std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeT
         // the network's work on each line is most of the time, and it is the
         // same whichever engine does it.
         const std::vector<LayoutLine> found = layoutLines(api);
-        const std::vector<QRect> bands = lineBands(found, (found.size() + size_t(helpers)) / size_t(helpers + 1));
+        const std::vector<Band> bands = lineBands(found, (found.size() + size_t(helpers)) / size_t(helpers + 1));
         if (bands.size() > 1) {
             api.Clear();
             const auto lines = readBandsSideBySide(input, bands, settings, helpers);
