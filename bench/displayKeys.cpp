@@ -25,6 +25,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
 #include <QFuture>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -253,6 +256,16 @@ int run(const QStringList& arguments)
                .arg(median(ours), 0, 'f', 2)
                .arg(median(floor), 0, 'f', 2);
     out << "  ratio ours/floor: " << ratioText(ours, floor) << "\n";
+    // What ours adds to the same key reaching a focused window, round by round.
+    std::vector<double> added;
+    for (size_t i = 0; i < std::min(ours.size(), floor.size()); ++i)
+        added.push_back(ours[i] - floor[i]);
+    std::sort(added.begin(), added.end());
+    if (!added.empty())
+        out << QStringLiteral("  indicator after the floor: median %1 ms, 95th percentile %2 ms of %3 rounds\n")
+                   .arg(median(added), 0, 'f', 2)
+                   .arg(added[std::min(added.size() - 1, size_t(std::ceil(0.95 * double(added.size()))) - 1)], 0, 'f', 2)
+                   .arg(added.size());
     out << QStringLiteral("  3 s slider drag: %1 positions, %2 set frames to the monitor (%3 a second; a pair per pause)\n")
                .arg(positions)
                .arg(frames)

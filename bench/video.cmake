@@ -6,6 +6,8 @@ list(APPEND BRIMORA_BENCH_DEPS brimora_video_engine)
 list(APPEND BRIMORA_BENCH_SOURCES video/AudioWaveformsBench.cpp)
 # Video converter benchmarks.
 list(APPEND BRIMORA_BENCH_SOURCES video/VideoConvertBench.cpp video/VideoInspectBench.cpp)
+# The video tools against ffmpeg in turns: encoding, two-pass size, the editor's export, audio.
+list(APPEND BRIMORA_BENCH_SOURCES video/VideoToolsBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter)
 # Captions from speech.
 list(APPEND BRIMORA_BENCH_SOURCES video/TranscriptionBench.cpp)

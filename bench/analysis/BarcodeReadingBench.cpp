@@ -82,31 +82,33 @@ int run(const QStringList& arguments)
     }
 
     QSet<QString> ours;
-    const auto oursMs = timed(runs, [&] {
-        ours.clear();
-        for (const BarcodeObservation& found : readBarcodes(image))
-            ours.insert(found.payload);
-        return true;
-    });
     QSet<QString> peer;
-    const auto peerMs = timed(runs, [&] {
-        const auto output = runPeer(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), files.picture});
-        peer.clear();
-        if (output) {
-            for (const QString& line : QString::fromUtf8(*output).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-                peer.insert(line);
-        }
-        return output.has_value();
-    });
-    // zbarimg exits with 4 when it finds nothing, as on the blank picture that measures its start-up.
-    const auto startMs = timed(runs, [&] { return runPeer(zbarimg, {QStringLiteral("-q"), files.blank}, 4).has_value(); });
-    if (oursMs.empty() || peerMs.empty() || startMs.empty()) {
+    const TurnTimes t = inTurns(
+        runs,
+        [&] {
+            ours.clear();
+            for (const BarcodeObservation& found : readBarcodes(image))
+                ours.insert(found.payload);
+            return true;
+        },
+        [&] {
+            const auto output = runPeer(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), files.picture});
+            peer.clear();
+            if (output) {
+                for (const QString& line : QString::fromUtf8(*output).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    peer.insert(line);
+            }
+            return output.has_value();
+        },
+        // zbarimg exits with 4 when it finds nothing, as on the blank picture that measures its start-up.
+        [&] { return runPeer(zbarimg, {QStringLiteral("-q"), files.blank}, 4).has_value(); });
+    if (t.empty()) {
         err << "a run failed\n";
         return 1;
     }
     out << "barcodeReading: 1920x1080 picture, " << payloads.size() << " codes (6 QR, 2 EAN-13, 2 Code 128), " << runs
-        << " runs, medians\n";
-    printTimes(out, QStringLiteral("readBarcodes"), QStringLiteral("zbarimg"), oursMs, peerMs, startMs);
+        << " rounds in turns, medians\n";
+    printTimes(out, QStringLiteral("readBarcodes"), QStringLiteral("zbarimg"), t);
     out << QStringLiteral("  found: ours %1 of %3, peer %2 of %3\n")
                .arg((ours & payloads).size())
                .arg((peer & payloads).size())

@@ -41,29 +41,32 @@ int run(const QStringList& arguments)
     const double loadMs = load.nsecsElapsed() / 1e6;
 
     QString ours;
-    const auto oursMs = timed(runs, [&] {
-        const auto lines = ScreenshotAnalyzer::recognizeLinesNow(fixture.image, settings);
-        ours = lines ? lines->text : QString();
-        return lines.has_value();
-    });
     QString peer;
-    const auto peerMs = timed(runs, [&] {
-        const auto output = runPeer(tesseract, {files.picture, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
-        peer = output ? QString::fromUtf8(*output) : QString();
-        return output.has_value();
-    });
-    // The command loads its models on every run.
-    const auto startMs = timed(runs, [&] {
-        return runPeer(tesseract, {files.blank, QStringLiteral("-"), QStringLiteral("-l"), settings.languages}).has_value();
-    });
-    if (oursMs.empty() || peerMs.empty() || startMs.empty()) {
+    // The command loads its models on every run; its run on the blank picture is that alone.
+    const TurnTimes t = inTurns(
+        runs,
+        [&] {
+            const auto lines = ScreenshotAnalyzer::recognizeLinesNow(fixture.image, settings);
+            ours = lines ? lines->text : QString();
+            return lines.has_value();
+        },
+        [&] {
+            const auto output =
+                runPeer(tesseract, {files.picture, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
+            peer = output ? QString::fromUtf8(*output) : QString();
+            return output.has_value();
+        },
+        [&] {
+            return runPeer(tesseract, {files.blank, QStringLiteral("-"), QStringLiteral("-l"), settings.languages})
+                .has_value();
+        });
+    if (t.empty()) {
         err << "a run failed\n";
         return 1;
     }
     out << "textRecognition: 1920x1080 picture, 30 lines of 18 px text, languages " << settings.languages << ", " << runs
-        << " runs, medians\n";
-    printTimes(out, QStringLiteral("recognizeLines, engine loaded"), QStringLiteral("tesseract command"), oursMs, peerMs,
-               startMs);
+        << " rounds in turns, medians\n";
+    printTimes(out, QStringLiteral("recognizeLines, engine loaded"), QStringLiteral("tesseract command"), t);
     out << QStringLiteral("  loading our engine once: %1 ms\n").arg(loadMs, 0, 'f', 1);
     out << QStringLiteral("  character error rate: ours %1 %, peer %2 %\n")
                .arg(100 * errorRate(ours, fixture), 0, 'f', 2)

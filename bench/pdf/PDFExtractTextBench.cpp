@@ -23,8 +23,10 @@ namespace {
 std::optional<QString> extractText(PDFStudioStore& store, const PDFFileInfo& info)
 {
     store.runTextExtraction(info, OutputPolicy{});
+    // Sleeps until events come: a loop that polls would spend a core of its
+    // own while the pages are read, and count it as ours.
     while (store.isRunningOCR())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (store.extractedText().isEmpty() || store.ocrErrorMessage())
         return std::nullopt;
     return store.extractedText();

@@ -25,11 +25,13 @@ public:
         engine.setAutoRevealInFinder(false);
     }
 
-    // Runs the event loop until the job has ended, its follow-ups included.
+    // Runs the event loop until the job has ended, its follow-ups included,
+    // sleeping until events come: a loop that polls would spend a core of its
+    // own while the job runs, and count it as the job's.
     static void waitFor(const Job* job)
     {
         while (job->state().isRunning() || job->hasTask())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
     }
 

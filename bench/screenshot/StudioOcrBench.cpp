@@ -77,31 +77,33 @@ int run(const QStringList& arguments)
             return 2;
         }
         QString ours;
-        // Without a warm-up: the models are loaded by the time the pictures are read.
-        const auto oursMs = timed(picture.runs, [&] {
-            const auto lines = ocrButton(picture.fixture.image);
-            ours = lines ? lines->text : QString();
-            return lines.has_value();
-        }, false);
         QString peer;
-        const auto peerMs = timed(picture.runs, [&] {
-            const auto output
-                = runPeer(tesseract, {files.picture, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
-            peer = output ? QString::fromUtf8(*output) : QString();
-            return output.has_value();
-        }, false);
-        // The command loads its models on every run.
-        const auto startMs = timed(picture.runs, [&] {
-            return runPeer(tesseract, {files.blank, QStringLiteral("-"), QStringLiteral("-l"), settings.languages})
-                .has_value();
-        });
-        if (oursMs.empty() || peerMs.empty() || startMs.empty()) {
+        // Without a warm-up: the models are loaded by the time the pictures are read.
+        // The command loads its models on every run; its run on the blank picture is that alone.
+        const TurnTimes t = inTurns(
+            picture.runs,
+            [&] {
+                const auto lines = ocrButton(picture.fixture.image);
+                ours = lines ? lines->text : QString();
+                return lines.has_value();
+            },
+            [&] {
+                const auto output = runPeer(
+                    tesseract, {files.picture, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
+                peer = output ? QString::fromUtf8(*output) : QString();
+                return output.has_value();
+            },
+            [&] {
+                return runPeer(tesseract, {files.blank, QStringLiteral("-"), QStringLiteral("-l"), settings.languages})
+                    .has_value();
+            },
+            false);
+        if (t.empty()) {
             err << "a run failed on the " << picture.name << "\n";
             return 1;
         }
-        out << picture.name << ", " << picture.runs << " run(s)\n";
-        printTimes(out, QStringLiteral("OCR button's recognizeLines"), QStringLiteral("tesseract command"), oursMs,
-                   peerMs, startMs);
+        out << picture.name << ", " << picture.runs << " round(s) in turns\n";
+        printTimes(out, QStringLiteral("OCR button's recognizeLines"), QStringLiteral("tesseract command"), t);
         const int rows = int(picture.fixture.lines.size());
         out << QStringLiteral("  rows read exactly: ours %1 of %3, peer %2 of %3\n")
                    .arg(linesReadExactly(ours, picture.fixture))

@@ -1,6 +1,8 @@
 // Ctrl+V in the Studio window of a 3840 × 2160 PNG that another X client owns,
 // from the key press to the new preview published, against `xclip -o` reading
-// the same clipboard.
+// the same clipboard; then the same paste until the Studio has drawn the
+// picture, against a viewer doing the same job: `xclip -o | feh -` until the
+// viewer's window is mapped.
 //   BRIMORA_BENCH_WIDGETS=1 QT_QPA_PLATFORM=xcb scripts/with-display build/bin/brimora-bench studioPaste [--runs N]
 
 #include "BenchRegistry.h"
@@ -22,6 +24,10 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 using namespace peertiming;
 
@@ -59,6 +65,71 @@ bool waitFor(const std::function<bool()>& condition, int ms)
     }
     return true;
 }
+
+// Top-level maps on the root window, seen on a connection of its own, so the
+// viewer's window (or the frame the window manager puts around it) is seen
+// the moment the server maps it.
+class RootMaps {
+public:
+    RootMaps() : c_(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_aux_sync();
+    }
+    ~RootMaps() { xcb_disconnect(c_); }
+    RootMaps(const RootMaps&) = delete;
+    RootMaps& operator=(const RootMaps&) = delete;
+
+    bool ok() const { return !xcb_connection_has_error(c_); }
+    void drain()
+    {
+        xcb_flush(c_);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
+            std::free(event);
+    }
+    // Waits for the next map of a top-level, managed window; false after the time limit.
+    bool nextMap(qint64 timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            xcb_generic_event_t* event = xcb_wait_for_event(c_);
+            if (!event)
+                return false;
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
+                && reinterpret_cast<xcb_map_notify_event_t*>(event)->event == root_
+                && !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+            std::free(event);
+            if (mapped)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+};
+
+// Counts the canvas's paints, so a round can wait for the picture to be drawn.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 int run(const QStringList& arguments)
 {
@@ -138,6 +209,56 @@ int run(const QStringList& arguments)
     const auto rounds = interleaved(runs, oursRound, peerRound);
     const auto& ours = rounds.ours;
     const auto& peer = rounds.peer;
+
+    // The same paste until the canvas has painted the new preview, beside a
+    // viewer shown on what xclip reads, until its window is mapped.
+    const QString feh = QStandardPaths::findExecutable(QStringLiteral("feh"));
+    RootMaps maps;
+    PaintCounter painted;
+    page.canvas()->installEventFilter(&painted);
+    std::vector<double> oursDrawn;
+    std::vector<double> viewer;
+    bool viewerRan = !feh.isEmpty() && maps.ok();
+    const auto drawnRound = [&] {
+        store.clearSource();
+        waitFor([] { return false; }, 50);
+        const int generation = store.renderGeneration();
+        QElapsedTimer clock;
+        clock.start();
+        QProcess typist;
+        typist.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+v")});
+        const bool published = waitFor([&] {
+            return store.sourceCG().width() == 3840 && store.renderGeneration() != generation && store.renderedOutput();
+        }, 60000);
+        const int paintsBefore = painted.paints;
+        const bool drawn = published && waitFor([&] { return painted.paints > paintsBefore; }, 10000);
+        oursDrawn.push_back(clock.nsecsElapsed() / 1e6);
+        typist.waitForFinished(10000);
+        return drawn;
+    };
+    const auto viewerRound = [&] {
+        maps.drain();
+        QProcess reader;
+        QProcess shown;
+        reader.setStandardOutputProcess(&shown);
+        QElapsedTimer clock;
+        clock.start();
+        shown.start(feh, {QStringLiteral("--geometry"), QStringLiteral("1200x900+100+40"), QStringLiteral("-")});
+        reader.start(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                             QStringLiteral("image/png"), QStringLiteral("-o")});
+        const bool mapped = maps.nextMap(30000);
+        viewer.push_back(clock.nsecsElapsed() / 1e6);
+        shown.kill();
+        shown.waitForFinished(5000);
+        reader.waitForFinished(5000);
+        return mapped;
+    };
+    for (int round = 0; viewerRan && round < runs; ++round) {
+        if (round % 2 == 0)
+            viewerRan = drawnRound() && viewerRound();
+        else
+            viewerRan = viewerRound() && drawnRound();
+    }
     owner.kill();
     owner.waitForFinished(5000);
     if (ours.empty() || peer.empty()) {
@@ -149,6 +270,13 @@ int run(const QStringList& arguments)
     out << QStringLiteral("  ours  Ctrl+V to the new preview published  %1 ms\n").arg(median(ours), 8, 'f', 1);
     out << QStringLiteral("  peer  xclip -o of the same clipboard        %1 ms\n").arg(median(peer), 8, 'f', 1);
     out << "  ratio ours/peer: " << ratioText(ours, peer) << "\n";
+    if (!viewerRan) {
+        err << "the viewer comparison did not run (is feh installed?)\n";
+        return 1;
+    }
+    out << QStringLiteral("  ours  Ctrl+V until the Studio has drawn the picture   %1 ms\n").arg(median(oursDrawn), 8, 'f', 1);
+    out << QStringLiteral("  peer  xclip -o | feh - until its window is mapped     %1 ms\n").arg(median(viewer), 8, 'f', 1);
+    out << "  ratio ours/viewer: " << ratioText(oursDrawn, viewer) << "\n";
     return 0;
 }
 

@@ -1,100 +1,164 @@
-// transcription: the real-time factor of the video engine's captions from
-// speech (windows, chunk export, pocketsphinx) on 5 minutes of espeak-ng speech,
-// against pocketsphinx_continuous decoding the same 16 kHz WAV.
+// transcription: captions from 60 s of flite speech by the video engine's
+// transcriber (windows, chunk export, pocketsphinx), once with one decoder and
+// once with its windows decoded side by side by four, against
+// pocketsphinx_continuous decoding the same 16 kHz WAV, all in turns round by
+// round, with each side's word error rate against the spoken text.
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 #include "SpeechPeer.h"
 
 #include "video/engine/WordTimestampTranscriber.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 using namespace peertiming;
+
+// Lower-case words without punctuation.
+QStringList plainWords(const QString& text)
+{
+    static const QRegularExpression nonWord(QStringLiteral("[^a-z0-9' ]+"));
+    return text.toLower().replace(nonWord, QStringLiteral(" ")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+double wordErrorRate(const QStringList& heard, const QStringList& truth)
+{
+    std::vector<int> row(size_t(heard.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= truth.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= heard.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1,
+                                       diagonal + (truth[i - 1] == heard[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return truth.isEmpty() ? 0.0 : double(row.back()) / double(truth.size());
+}
+
+double seconds(const QString& ffprobe, const QString& file)
+{
+    const auto printed = runPeer(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                           QStringLiteral("format=duration"), QStringLiteral("-of"),
+                                           QStringLiteral("csv=p=0"), file});
+    return printed ? QString::fromUtf8(*printed).trimmed().toDouble() : 0.0;
+}
 
 int transcription(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const speechpeer::Tools tools = speechpeer::findTools();
-    const QString& espeak = tools.espeak;
-    const QString& ffmpeg = tools.ffmpeg;
-    const QString& peer = tools.peer;
-    if (!tools.complete()) {
-        err << "espeak-ng, ffmpeg or pocketsphinx_continuous is missing: run scripts/install-deps and "
-               "bench/install-peers\n";
+    const QString flite = QStandardPaths::findExecutable(QStringLiteral("flite"));
+    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (!tools.complete() || flite.isEmpty() || ffprobe.isEmpty()) {
+        err << "flite, ffmpeg or pocketsphinx_continuous is missing: run scripts/install-deps and bench/install-peers\n";
         return 1;
     }
-    const int seconds = int(std::max<qint64>(10, numberAfter(arguments, QStringLiteral("--seconds"), 300)));
-    const int runs = runsFrom(arguments, 1);
+    const int length = int(std::max<qint64>(10, numberAfter(arguments, QStringLiteral("--seconds"), 60)));
+    const int rounds = runsFrom(arguments, 3);
+    const int sideBySide = int(std::max<qint64>(2, numberAfter(arguments, QStringLiteral("--decoders"), 4)));
     QTemporaryDir dir;
     const QString textFile = dir.filePath(QStringLiteral("narration.txt"));
     const QString spoken = dir.filePath(QStringLiteral("spoken.wav"));
     const QString wav = dir.filePath(QStringLiteral("speech.wav"));
-    {
+    // As many whole sentences as the length holds (about 3.5 s each), the rest silence.
+    QString narration;
+    for (int sentences = length * 2 / 7 + 1; sentences >= 1; --sentences) {
+        narration = speechpeer::narration(sentences);
         QFile file(textFile);
-        // About 4 s a sentence: enough to fill the length, cut to it below.
-        if (!file.open(QIODevice::WriteOnly) || file.write(speechpeer::narration(seconds / 3).toUtf8()) < 0) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(narration.toUtf8()) < 0) {
             err << "cannot write the narration\n";
             return 1;
         }
+        file.close();
+        if (!runPeer(flite, {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-f"), textFile,
+                             QStringLiteral("-o"), spoken})) {
+            err << "flite cannot speak the narration\n";
+            return 1;
+        }
+        if (seconds(ffprobe, spoken) <= length - 1)
+            break;
     }
-    if (!runPeer(espeak, {QStringLiteral("-f"), textFile, QStringLiteral("-w"), spoken})
-        || !runPeer(ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                             QStringLiteral("-y"), QStringLiteral("-i"), spoken, QStringLiteral("-af"),
-                             QStringLiteral("apad"), QStringLiteral("-t"), QString::number(seconds),
-                             QStringLiteral("-ar"), QStringLiteral("16000"), QStringLiteral("-ac"),
-                             QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), wav})) {
+    if (!runPeer(tools.ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                QStringLiteral("-y"), QStringLiteral("-i"), spoken, QStringLiteral("-af"),
+                                QStringLiteral("apad"), QStringLiteral("-t"), QString::number(length),
+                                QStringLiteral("-ar"), QStringLiteral("16000"), QStringLiteral("-ac"), QStringLiteral("1"),
+                                QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), wav})) {
         err << "cannot make the speech\n";
         return 1;
     }
+    const QStringList truth = plainWords(narration);
 
-    qsizetype cueCount = 0;
-    const std::vector<double> ours = timed(
-        runs,
-        [&] {
-            const auto cues = WordTimestampTranscriber::transcribe(wav, SubtitleLanguage::english);
-            if (!cues)
+    const auto ours = [&](int decoders, QString& heard) {
+        return [&, decoders] {
+            const auto cues = WordTimestampTranscriber::transcribe(wav, SubtitleLanguage::english, {}, {},
+                                                                   onDeviceSpeechRecognizers(decoders));
+            if (!cues) {
                 err << "transcription failed: " << cues.error().userFacingMessage() << "\n";
-            cueCount = cues ? cues->size() : 0;
-            return bool(cues);
-        },
-        false);
-    qsizetype peerLines = 0;
-    const std::vector<double> theirs = timed(
-        runs,
-        [&] {
-            const auto printed = runPeer(peer, speechpeer::peerArguments(wav));
-            peerLines = printed ? printed->count('\n') : 0;
-            return printed.has_value();
-        },
-        false);
-    if (ours.empty() || theirs.empty()) {
+                return false;
+            }
+            QStringList texts;
+            for (const CaptionCue& cue : *cues)
+                texts << cue.text;
+            heard = texts.join(QLatin1Char(' '));
+            return true;
+        };
+    };
+    QString oursHeard;
+    QString sideBySideHeard;
+    QString peerHeard;
+    std::vector<std::vector<double>> cpu;
+    const auto ms = interleaved(
+        rounds,
+        {ours(1, oursHeard),
+         [&] {
+             const auto printed = runPeer(tools.peer, speechpeer::peerArguments(wav));
+             peerHeard = printed ? QString::fromUtf8(*printed) : QString();
+             return printed.has_value();
+         },
+         ours(sideBySide, sideBySideHeard)},
+        false, &cpu);
+    if (ms.empty()) {
         err << "a run failed\n";
         return 1;
     }
-    const double oursFactor = median(ours) / 1000.0 / seconds;
-    const double peerFactor = median(theirs) / 1000.0 / seconds;
-    out << "transcription: " << seconds << " s of espeak-ng speech (16 kHz mono WAV), " << runs
-        << " run(s), medians\n";
-    out << QStringLiteral("  ours  %1 ms  real-time factor %2  (%3 cues; transcribe, english)\n")
-               .arg(median(ours), 10, 'f', 1)
-               .arg(oursFactor, 0, 'f', 3)
-               .arg(cueCount);
-    out << QStringLiteral("  peer  %1 ms  real-time factor %2  (%3 lines; pocketsphinx_continuous -infile)\n")
-               .arg(median(theirs), 10, 'f', 1)
-               .arg(peerFactor, 0, 'f', 3)
-               .arg(peerLines);
-    out << QStringLiteral("  ratio ours/peer: %1\n").arg(oursFactor / peerFactor, 0, 'f', 3);
+    out << "transcription: " << length << " s of flite speech (voice slt, " << truth.size()
+        << " words, then silence; 16 kHz mono WAV), " << rounds << " rounds in turns, medians\n";
+    const auto line = [&](const char* side, size_t i, const QString& label, const QString& heard) {
+        out << QStringLiteral("  %1  %2 ms, CPU %3 ms, real-time factor %4, word error rate %5 %  (%6)\n")
+                   .arg(QString::fromLatin1(side))
+                   .arg(median(ms[i]), 9, 'f', 1)
+                   .arg(median(cpu[i]), 9, 'f', 1)
+                   .arg(median(ms[i]) / 1000.0 / length, 0, 'f', 3)
+                   .arg(100 * wordErrorRate(plainWords(heard), truth), 0, 'f', 1)
+                   .arg(label);
+    };
+    line("ours", 0, QStringLiteral("transcribe, english, one decoder"), oursHeard);
+    line("ours", 2, QStringLiteral("transcribe, english, windows side by side on %1 decoders").arg(sideBySide),
+         sideBySideHeard);
+    line("peer", 1, QStringLiteral("pocketsphinx_continuous -infile, the same model"), peerHeard);
+    out << "  ratio ours/peer, one decoder: " << ratioText(ms[0], ms[1]) << "\n";
+    out << "  CPU time ours/peer, one decoder: " << ratioText(cpu[0], cpu[1]) << "\n";
+    out << "  ratio ours/peer, " << sideBySide << " decoders side by side: " << ratioText(ms[2], ms[1]) << "\n";
+    out << "  CPU time ours/peer, " << sideBySide << " decoders side by side: " << ratioText(cpu[2], cpu[1]) << "\n";
     return 0;
 }
 
 } // namespace
 
-BRIMORA_BENCH(transcription, "Captions from 5 minutes of speech, against pocketsphinx_continuous on the same WAV", transcription);
+BRIMORA_BENCH(transcription,
+              "captions from 60 s of flite speech, one decoder and four side by side, against pocketsphinx_continuous "
+              "on the same WAV",
+              transcription);

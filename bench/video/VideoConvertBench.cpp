@@ -11,6 +11,7 @@
 
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
+#include "VideoTurns.h"
 
 #include "framework/jobs/JobContext.h"
 #include "video/converter/CompressionPlan.h"
@@ -32,36 +33,12 @@
 
 namespace {
 
-bool makeMovie(const QString& path, int seconds)
-{
-    const QString length = QString::number(seconds);
-    return peertiming::runPeer(QStringLiteral("ffmpeg"),
-                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=") + length,
-                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("sine=frequency=440:duration=") + length, QStringLiteral("-c:v"),
-                                QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                                QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-c:a"),
-                                QStringLiteral("aac"), path})
-        .has_value();
-}
+using videoturns::emptyFolder;
+using videoturns::makeMovie;
+using videoturns::words;
 
-QStringList words(std::initializer_list<const char*> list)
-{
-    QStringList out;
-    for (const char* word : list)
-        out << QString::fromLatin1(word);
-    return out;
-}
-
-bool emptyFolder(const QString& path)
-{
-    QDir folder(path);
-    return folder.removeRecursively() && QDir().mkpath(path);
-}
-
-// Times ours into a fresh folder and the peer's whole command, and prints both with the ratio.
+// Ours into a fresh folder and the peer's whole command, in turns round by
+// round (one warm-up each), printed with time, CPU time, sizes and the ratios.
 int compare(const QString& name, const QStringList& arguments, int defaultRuns, int defaultSeconds,
             const std::function<std::expected<Artifact, JobError>(const QUrl&, const JobContext&)>& ours,
             const std::function<QStringList(const QString& input, const QString& output)>& peerArguments,
@@ -87,39 +64,22 @@ int compare(const QString& name, const QStringList& arguments, int defaultRuns, 
     JobContext context;
     context.outputLocations = OutputLocations::system();
     context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(ourFolder));
-    qint64 ourBytes = 0;
-    const auto oursTimes = peertiming::timed(runs, [&] {
-        if (!emptyFolder(ourFolder))
-            return false;
-        const auto artifact = ours(QUrl::fromLocalFile(input), context);
-        if (!artifact) {
-            err << name << ": " << artifact.error().userFacingMessage() << "\n";
-            return false;
-        }
-        ourBytes = QFileInfo(artifact->url->toLocalFile()).size();
-        return true;
-    });
-    const QStringList peerCommand = peerArguments(input, peerOutput);
-    const auto peerTimes = peertiming::timed(runs, [&] {
-        QFile::remove(peerOutput);
-        return peertiming::runPeer(QStringLiteral("ffmpeg"), peerCommand).has_value();
-    });
-    if (oursTimes.empty() || peerTimes.empty()) {
-        err << name << ": a run failed\n";
-        return 1;
-    }
-    const double oursMs = peertiming::median(oursTimes);
-    const double peerMs = peertiming::median(peerTimes);
-    out << "movie: " << seconds << " s, 1920x1080 30 fps H.264 + AAC, " << QFileInfo(input).size()
-        << " bytes; runs: " << runs << "\n";
-    out << "ours (" << oursLabel << "): " << QString::number(oursMs, 'f', 1) << " ms median, " << ourBytes
-        << " bytes\n";
-    out << "peer (" << peerLabel << "): " << QString::number(peerMs, 'f', 1) << " ms median, "
-        << QFileInfo(peerOutput).size() << " bytes\n";
-    out << "ratio ours/peer: " << QString::number(oursMs / peerMs, 'f', 3) << "\n";
-    if (const qint64 peerBytes = QFileInfo(peerOutput).size(); peerBytes > 0)
-        out << "size ratio ours/peer: " << QString::number(double(ourBytes) / double(peerBytes), 'f', 3) << "\n";
-    return 0;
+    const videoturns::Turns t = videoturns::inTurns(
+        runs,
+        [&]() -> qint64 {
+            if (!emptyFolder(ourFolder))
+                return -1;
+            const auto artifact = ours(QUrl::fromLocalFile(input), context);
+            if (!artifact) {
+                err << name << ": " << artifact.error().userFacingMessage() << "\n";
+                return -1;
+            }
+            return QFileInfo(artifact->url->toLocalFile()).size();
+        },
+        peerArguments(input, peerOutput), peerOutput, true);
+    out << name << ": movie " << seconds << " s, 1920x1080 30 fps H.264 + AAC, " << QFileInfo(input).size()
+        << " bytes; " << runs << " rounds in turns, medians\n";
+    return videoturns::printTurns(out, oursLabel, peerLabel, t) ? 0 : 1;
 }
 
 int videoConvert(const QStringList& arguments)

@@ -44,12 +44,21 @@ struct TextLineObservation {
     std::optional<QRectF> rectForRange(qsizetype start, qsizetype length) const;
 };
 
+// How the lines of one picture are read: all by the calling thread's engine
+// (where pictures are already read side by side, as a PDF's pages), or, once
+// the layout is found, by that engine and a few more on threads of their own
+// (one picture a person waits for).
+enum class TextLineReading { oneEngine, sideBySide };
+
 // The text lines of an image in reading order. Runs on the calling thread with
 // an engine of its own for the length of the call: an idle one loaded with
 // these settings, else a new one (an engine is not thread-safe and costs a
-// second to load). It stays loaded for the next call, on any thread.
+// second to load). It stays loaded for the next call, on any thread;
+// sideBySide lends runs of lines to more engines, borrowed the same way, on
+// threads of the recogniser's own.
 std::expected<std::vector<TextLineObservation>, TextRecognitionError> recognizeTextLines(
-    const QImage& image, const TextEngineSettings& settings = {});
+    const QImage& image, const TextEngineSettings& settings = {},
+    TextLineReading reading = TextLineReading::oneEngine);
 
 // What trained data the recognizer finds in dataPath (empty: the system's
 // tessdata folder): that folder as it resolved it, and its languages by

@@ -95,7 +95,7 @@ std::expected<RecognizedLines, TextRecognitionError> ScreenshotAnalyzer::recogni
         const QImage strip = stripImage(image, tile, strips, textOnlyMaxPixels);
         if (strip.isNull())
             continue;
-        auto observed = recognizeTextLines(strip, textEngine);
+        auto observed = recognizeTextLines(strip, textEngine, TextLineReading::sideBySide);
         if (!observed) {
             if (!firstError)
                 firstError = observed.error();
@@ -123,7 +123,7 @@ SmartScreenshotAnalysis ScreenshotAnalyzer::analyzeSmartNow(const QImage& image,
         if (strip.isNull())
             continue;
 
-        if (auto observed = recognizeTextLines(strip, textEngine)) {
+        if (auto observed = recognizeTextLines(strip, textEngine, TextLineReading::sideBySide)) {
             for (const TextLineObservation& line : *observed) {
                 const RecognizedTextLine* added = addLine(analysis.lines, texts, line, tile, strips);
                 if (!added)

@@ -56,7 +56,7 @@ QImage scaledForTextRecognition(const QImage& image)
 QFuture<Result> recognize(const QImage& image, const TextEngineSettings& settings)
 {
     return runComputing([image, settings]() -> Result {
-        const auto lines = recognizeTextLines(scaledForTextRecognition(image), settings);
+        const auto lines = recognizeTextLines(scaledForTextRecognition(image), settings, TextLineReading::sideBySide);
         if (!lines)
             return std::unexpected(lines.error());
         QStringList texts;

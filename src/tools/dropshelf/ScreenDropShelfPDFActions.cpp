@@ -306,13 +306,13 @@ void ScreenDropShelfController::startPDFSplitJob(const QuickActionContext& conte
                 auto opened = PDFDocument::openForCopying(inputs[i]);
                 if (!opened)
                     return std::unexpected(opened.error().jobError());
-                const auto document = std::make_shared<PDFDocument>(std::move(*opened));
+                PDFEngine::SinglePageWriter writer(std::make_shared<PDFDocument>(std::move(*opened)), inputs[i]);
                 for (qint64 j = 0; j < pageCount; ++j) {
                     if (job.isCancelled())
                         return std::unexpected(JobError::cancelled());
                     PDFPageItem item;
                     item.originalIndex = j;
-                    if (auto written = PDFEngine::writeSinglePage(item, document, fileJob, inputs[i], pages); !written)
+                    if (auto written = writer.write(item, fileJob, pages); !written)
                         return std::unexpected(written.error());
                     job.reportProgress(std::clamp((double(j + 1) / double(pageCount) + double(i)) / count, 0.0, 1.0));
                 }

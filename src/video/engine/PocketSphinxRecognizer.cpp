@@ -2,6 +2,7 @@
 
 #include "framework/PermissionFileProbes.h"
 #include "framework/PermissionProbe.h"
+#include "services/futures/WaitingWork.h"
 #include "video/engine/SpeechAudio.h"
 
 #include <pocketsphinx.h>
@@ -10,8 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -19,6 +25,8 @@ namespace {
 
 // pocketsphinx reports times in frames of 10 ms.
 constexpr double kFrameSeconds = 0.01;
+// Decoders of one recogniser at most (each holds its own model, some tens of MB).
+constexpr int maxSideBySideDecoders = 4;
 
 struct DecoderFree {
     void operator()(ps_decoder_t* decoder) const { ps_free(decoder); }
@@ -47,6 +55,62 @@ bool isDigitalSilence(const std::vector<int16_t>& samples)
     return std::ranges::all_of(samples, [](int16_t sample) { return std::abs(int(sample)) <= kSilentLevel; });
 }
 
+// A stretch of the samples decoded as one utterance.
+struct Piece {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
+// The samples cut at their pauses, as a listener hears sentences: a run of at
+// least pauseFrames quiet frames (quiet against the recording's own levels)
+// ends a piece, which keeps a little of the pause on each side. Each piece is
+// then decoded as a whole utterance: pauses are not decoded at all, and a
+// sentence is heard with its own context, not a minute's.
+std::vector<Piece> speechPieces(const std::vector<int16_t>& samples)
+{
+    constexpr size_t frame = 160; // 10 ms at 16 kHz
+    constexpr size_t pauseFrames = 50;
+    constexpr size_t marginFrames = 10;
+    const size_t frames = samples.size() / frame;
+    if (frames < 2 * pauseFrames)
+        return {{0, samples.size()}};
+    std::vector<double> level(frames);
+    for (size_t f = 0; f < frames; ++f) {
+        double sum = 0;
+        for (size_t i = f * frame; i < (f + 1) * frame; ++i)
+            sum += double(samples[i]) * double(samples[i]);
+        level[f] = std::sqrt(sum / frame);
+    }
+    std::vector<double> sorted = level;
+    std::sort(sorted.begin(), sorted.end());
+    const double floor = sorted[frames / 10];
+    const double loud = sorted[frames * 9 / 10];
+    const double quiet = floor + 0.1 * (loud - floor);
+    std::vector<Piece> pieces;
+    size_t f = 0;
+    while (f < frames) {
+        while (f < frames && level[f] <= quiet)
+            ++f;
+        if (f == frames)
+            break;
+        const size_t first = f;
+        size_t last = f; // the last loud frame
+        size_t run = 0;
+        for (; f < frames && run < pauseFrames; ++f) {
+            if (level[f] <= quiet) {
+                ++run;
+            } else {
+                run = 0;
+                last = f;
+            }
+        }
+        const size_t from = first > marginFrames ? first - marginFrames : 0;
+        const size_t to = std::min(frames, last + 1 + marginFrames);
+        pieces.push_back({from * frame, to == frames ? samples.size() : to * frame});
+    }
+    return pieces;
+}
+
 QString withoutVariant(const QString& token)
 {
     static const QRegularExpression variant(QStringLiteral("\\(\\d+\\)$"));
@@ -57,8 +121,8 @@ QString withoutVariant(const QString& token)
 // model and dictionary beside it as Debian's pocketsphinx-en-us lays them out.
 class PocketSphinxRecognizer final : public SpeechRecognizer {
 public:
-    PocketSphinxRecognizer(QString modelFolder, bool knowsLanguage)
-        : modelFolder_(std::move(modelFolder)), knowsLanguage_(knowsLanguage)
+    PocketSphinxRecognizer(QString modelFolder, bool knowsLanguage, int decoders)
+        : modelFolder_(std::move(modelFolder)), knowsLanguage_(knowsLanguage), decoders_(std::max(decoders, 1))
     {
     }
 
@@ -70,7 +134,7 @@ public:
         if (!modelInstalled())
             return true;
         std::lock_guard lock(lock_);
-        return loadDecoder();
+        return hasDecoder();
     }
 
     bool supportsOnDeviceRecognition() override { return knowsLanguage_ && modelInstalled(); }
@@ -81,33 +145,62 @@ public:
         auto samples = readSpeechSamples(audioPath, stop);
         if (!samples)
             return std::unexpected(samples.error());
-        std::lock_guard lock(lock_);
         if (stop.stop_requested())
             return std::unexpected(JobError::cancelled());
-        if (!loadDecoder())
-            return std::unexpected(JobError::systemFailure(QStringLiteral("The speech model cannot be loaded.")));
         if (samples->empty() || isDigitalSilence(*samples))
             return std::nullopt;
-        // The piece as one utterance: whole-utterance decoding is clearly more accurate.
-        ps_decoder_t* decoder = decoder_.get();
-        if (ps_start_utt(decoder) < 0 || ps_process_raw(decoder, samples->data(), samples->size(), FALSE, TRUE) < 0
-            || ps_end_utt(decoder) < 0)
-            return std::unexpected(JobError::systemFailure(QStringLiteral("Speech recognition failed.")));
-        const char* hypothesis = ps_get_hyp(decoder, nullptr);
-        if (!hypothesis || !*hypothesis)
-            return std::nullopt;
-        SpeechRecognitionResult result;
-        result.formattedString = QString::fromUtf8(hypothesis);
-        for (ps_seg_t* segment = ps_seg_iter(decoder); segment; segment = ps_seg_next(segment)) {
-            const QString token = QString::fromUtf8(ps_seg_word(segment));
-            if (!isSpokenWord(token))
-                continue;
-            int startFrame = 0;
-            int endFrame = 0;
-            ps_seg_frames(segment, &startFrame, &endFrame);
-            result.segments << TimedWord{withoutVariant(token), startFrame * kFrameSeconds,
-                                         (endFrame - startFrame + 1) * kFrameSeconds};
+        const std::vector<Piece> pieces = speechPieces(*samples);
+        std::vector<std::optional<std::optional<SpeechRecognitionResult>>> heard(pieces.size());
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        // Each reader holds a decoder of its own while it takes pieces in turn.
+        const auto readPieces = [&] {
+            Decoder decoder = takeDecoder();
+            if (!decoder) {
+                failed = true;
+                return;
+            }
+            for (size_t k = next.fetch_add(1); k < pieces.size() && !failed && !stop.stop_requested();
+                 k = next.fetch_add(1)) {
+                heard[k] = decodePiece(decoder.get(), *samples, pieces[k]);
+                if (!heard[k])
+                    failed = true;
+            }
+            giveBack(std::move(decoder));
+        };
+        QSemaphore ended;
+        int started = 0;
+        const int helpers = int(std::min<size_t>(size_t(decoders_ - 1), pieces.size() - 1));
+        for (int i = 0; i < helpers; ++i) {
+            // tryStart never queues: a helper runs now or not at all.
+            if (!longWorkPool()->tryStart([&] {
+                    if (next.load() < pieces.size())
+                        readPieces();
+                    ended.release();
+                }))
+                break;
+            ++started;
         }
+        readPieces();
+        ended.acquire(started);
+        if (stop.stop_requested())
+            return std::unexpected(JobError::cancelled());
+        if (failed) {
+            if (loadFailed_)
+                return std::unexpected(JobError::systemFailure(QStringLiteral("The speech model cannot be loaded.")));
+            return std::unexpected(JobError::systemFailure(QStringLiteral("Speech recognition failed.")));
+        }
+        SpeechRecognitionResult result;
+        QStringList texts;
+        for (auto& piece : heard) {
+            if (!piece || !*piece)
+                continue;
+            texts << (*piece)->formattedString;
+            result.segments << (*piece)->segments;
+        }
+        if (texts.isEmpty())
+            return std::nullopt;
+        result.formattedString = texts.join(QLatin1Char(' '));
         return result;
     }
 
@@ -121,39 +214,115 @@ private:
     // Every file the decoder reads is there and readable.
     bool modelInstalled() const { return speechModelStatus(modelFolder_) == PermissionStatus::granted; }
 
-    // Under lock_. Loading reads some tens of megabytes, so it happens once.
-    bool loadDecoder()
+    // A loaded decoder; null when the model does not load. Loading reads some
+    // tens of megabytes, so decoders are kept for the next pieces.
+    Decoder loadDecoder()
     {
-        if (decoder_)
-            return true;
-        if (loadFailed_)
-            return false;
         const QByteArray hmm = QFile::encodeName(modelFolder_);
         const QByteArray lm = QFile::encodeName(languageModel());
         const QByteArray dict = QFile::encodeName(dictionary());
         // With silence removal on, segment frames count only the frames heard as
         // sound, so word times would drift earlier by every pause before them.
+        // The library keeps its log file in one global that each load closes and
+        // opens again: loads side by side would close it twice.
+        static std::mutex loading;
+        const std::lock_guard lock(loading);
         Config config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
                                   dict.constData(), "-remove_silence", "no", "-logfn", "/dev/null", nullptr));
-        if (config)
-            decoder_.reset(ps_init(config.get()));
-        loadFailed_ = !decoder_;
-        return bool(decoder_);
+        return Decoder(config ? ps_init(config.get()) : nullptr);
+    }
+
+    // Under lock_: whether a decoder is loaded or loads.
+    bool hasDecoder()
+    {
+        if (!idle_.empty())
+            return true;
+        if (loadFailed_)
+            return false;
+        Decoder decoder = loadDecoder();
+        loadFailed_ = !decoder;
+        if (decoder)
+            idle_.push_back(std::move(decoder));
+        return !loadFailed_;
+    }
+
+    Decoder takeDecoder()
+    {
+        {
+            std::lock_guard lock(lock_);
+            if (!idle_.empty()) {
+                Decoder decoder = std::move(idle_.back());
+                idle_.pop_back();
+                return decoder;
+            }
+            if (loadFailed_)
+                return nullptr;
+        }
+        Decoder decoder = loadDecoder();
+        if (!decoder) {
+            std::lock_guard lock(lock_);
+            loadFailed_ = true;
+        }
+        return decoder;
+    }
+
+    void giveBack(Decoder decoder)
+    {
+        std::lock_guard lock(lock_);
+        idle_.push_back(std::move(decoder));
+    }
+
+    // One piece as a whole utterance, its word times on the samples' timeline;
+    // nothing inside when no word was heard, nothing at all when decoding failed.
+    static std::optional<std::optional<SpeechRecognitionResult>> decodePiece(ps_decoder_t* decoder,
+                                                                             const std::vector<int16_t>& samples,
+                                                                             const Piece& piece)
+    {
+        const size_t length = piece.end - piece.begin;
+        if (ps_start_utt(decoder) < 0 || ps_process_raw(decoder, samples.data() + piece.begin, length, FALSE, TRUE) < 0
+            || ps_end_utt(decoder) < 0)
+            return std::nullopt;
+        const char* hypothesis = ps_get_hyp(decoder, nullptr);
+        if (!hypothesis || !*hypothesis)
+            return std::optional<SpeechRecognitionResult>();
+        SpeechRecognitionResult result;
+        result.formattedString = QString::fromUtf8(hypothesis);
+        const double offset = double(piece.begin) / 16000.0;
+        for (ps_seg_t* segment = ps_seg_iter(decoder); segment; segment = ps_seg_next(segment)) {
+            const QString token = QString::fromUtf8(ps_seg_word(segment));
+            if (!isSpokenWord(token))
+                continue;
+            int startFrame = 0;
+            int endFrame = 0;
+            ps_seg_frames(segment, &startFrame, &endFrame);
+            result.segments << TimedWord{withoutVariant(token), offset + startFrame * kFrameSeconds,
+                                         (endFrame - startFrame + 1) * kFrameSeconds};
+        }
+        return std::optional<SpeechRecognitionResult>(std::move(result));
     }
 
     const QString modelFolder_;
     const bool knowsLanguage_;
+    const int decoders_;
     std::mutex lock_;
-    Decoder decoder_;
-    bool loadFailed_ = false;
+    std::vector<Decoder> idle_; // guarded by lock_
+    bool loadFailed_ = false;   // guarded by lock_
 };
 
 } // namespace
 
 std::shared_ptr<SpeechRecognizer> makeOnDeviceSpeechRecognizer(const QLocale& locale)
 {
-    // Only an English model exists for pocketsphinx here; other languages must not
-    // be heard as English.
-    const bool english = locale.language() == QLocale::English || locale.language() == QLocale::C;
-    return std::make_shared<PocketSphinxRecognizer>(PermissionProbe::shared()->places().speechModelFolder, english);
+    return onDeviceSpeechRecognizers(std::clamp(QThread::idealThreadCount(), 1, maxSideBySideDecoders))(locale);
+}
+
+SpeechRecognizerFactory onDeviceSpeechRecognizers(int decoders)
+{
+    return [decoders](const QLocale& locale) -> std::shared_ptr<SpeechRecognizer> {
+        // Only an English model exists for pocketsphinx here; other languages must not
+        // be heard as English.
+        const bool english = locale.language() == QLocale::English || locale.language() == QLocale::C;
+        return std::make_shared<PocketSphinxRecognizer>(PermissionProbe::shared()->places().speechModelFolder,
+                                                        english, decoders);
+    };
 }

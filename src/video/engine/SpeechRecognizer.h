@@ -38,7 +38,7 @@ public:
     virtual bool isAvailable() = 0;
     // Its model is on this computer.
     virtual bool supportsOnDeviceRecognition() = 0;
-    // Recognises the whole audio file (any sound or movie file) as one utterance.
+    // Recognises the whole audio file (any sound or movie file).
     // Nothing when no speech was heard. Blocking; runs on a thread of its own,
     // and may stop early once stop is requested (its result is dropped then).
     virtual std::expected<std::optional<SpeechRecognitionResult>, JobError> recognize(const QString& audioPath,
@@ -51,4 +51,8 @@ using SpeechRecognizerFactory = std::function<std::shared_ptr<SpeechRecognizer>(
 // The on-device recogniser: pocketsphinx with the en-US model from the folder the
 // shared permission probe checks. English (and the C locale) only; any other
 // language gets a recogniser that reports itself unavailable, never English.
+// It cuts each file at its pauses and decodes the pieces on up to four
+// decoders side by side (one a core).
 std::shared_ptr<SpeechRecognizer> makeOnDeviceSpeechRecognizer(const QLocale& locale);
+// The same recogniser with `decoders` side by side at most.
+SpeechRecognizerFactory onDeviceSpeechRecognizers(int decoders);

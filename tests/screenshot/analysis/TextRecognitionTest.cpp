@@ -212,6 +212,50 @@ TEST(TextRecognition, OneEngineServesEveryThreadInTurnStartsNoThreadsAndGoesWhen
     EXPECT_EQ(liveTextEngineCount(), before) << "the idle engine was not freed";
 }
 
+TEST(TextRecognition, LinesReadSideBySideComeOutAsOneEngineReadsThemInTheirOrder)
+{
+    // Twelve lines of one column, and a heading block of its own on the right.
+    const QStringList words = QStringLiteral("report server window capture folder settings network update release "
+                                             "notes account number mail image paste copy")
+                                  .split(QLatin1Char(' '));
+    std::vector<TextFixture::Line> placed;
+    for (int row = 0; row < 12; ++row) {
+        QStringList line;
+        for (int i = 0; i < 6; ++i)
+            line.append(words[(row * 5 + i * 3) % words.size()]);
+        placed.push_back({line.join(QLatin1Char(' ')), QPoint(40, 40 + row * 34)});
+    }
+    placed.push_back({QStringLiteral("Quarterly invoice"), QPoint(900, 40)});
+    const TextFixture fixture(QSize(1240, 480), 20, std::move(placed));
+
+    const auto alone = recognizeTextLines(fixture.image);
+    const auto sideBySide = recognizeTextLines(fixture.image, TextEngineSettings(), TextLineReading::sideBySide);
+    ASSERT_TRUE(alone.has_value());
+    ASSERT_TRUE(sideBySide.has_value());
+    ASSERT_EQ(sideBySide->size(), alone->size());
+    for (size_t i = 0; i < alone->size(); ++i) {
+        const TextLineObservation& one = (*alone)[i];
+        const TextLineObservation& shared = (*sideBySide)[i];
+        EXPECT_EQ(shared.text, one.text) << i;
+        const QRectF a = one.normRect;
+        const QRectF b = shared.normRect;
+        const double slack = 3.0 / fixture.image.height();
+        EXPECT_NEAR(b.top(), a.top(), slack) << i;
+        EXPECT_NEAR(b.bottom(), a.bottom(), slack) << i;
+        EXPECT_NEAR(b.left(), a.left(), 3.0 / fixture.image.width()) << i;
+        ASSERT_EQ(shared.characterRects.size(), size_t(shared.text.size())) << i;
+    }
+    QStringList read;
+    for (const TextLineObservation& line : *sideBySide)
+        read.append(line.text);
+    for (size_t row = 0; row < 12; ++row)
+        EXPECT_TRUE(read.contains(fixture.lines[row].text)) << fixture.lines[row].text.toStdString();
+    // The column's lines in their order, whichever engine read them.
+    EXPECT_LT(read.indexOf(fixture.lines[0].text), read.indexOf(fixture.lines[11].text));
+    if (QThread::idealThreadCount() > 1)
+        EXPECT_GE(liveTextEngineCount(), 2) << "the lines were read by the caller's engine alone";
+}
+
 TEST(TextRecognition, TheFutureCarriesTheLines)
 {
     const TextFixture fixture(QSize(400, 80), 30, {{QStringLiteral("Hello world"), {10, 10}}});

@@ -441,9 +441,19 @@ TEST(WordTimestampTranscriberPocketSphinx, SpokenSpansOfAMovieBecomeTimedCuesInO
 
     PermissionProbe::setShared(std::make_shared<GrantingProbe>());
     std::vector<double> progress;
-    const auto cues = transcribe(movie, SubtitleLanguage::english, [&](double value) { progress.push_back(value); });
+    const auto cues = transcribe(movie, SubtitleLanguage::english, [&](double value) { progress.push_back(value); },
+                                 {}, onDeviceSpeechRecognizers(4));
+    // The pieces between the pauses decoded one after another by one decoder.
+    const auto alone = transcribe(movie, SubtitleLanguage::english, {}, {}, onDeviceSpeechRecognizers(1));
     PermissionProbe::setShared(nullptr);
     ASSERT_TRUE(cues) << cues.error().userFacingMessage().toStdString();
+    ASSERT_TRUE(alone) << alone.error().userFacingMessage().toStdString();
+    ASSERT_EQ(alone->size(), cues->size());
+    for (qsizetype i = 0; i < cues->size(); ++i) {
+        EXPECT_EQ(alone->at(i).text, cues->at(i).text) << i;
+        EXPECT_NEAR(alone->at(i).start, cues->at(i).start, 1e-9) << i;
+        EXPECT_NEAR(alone->at(i).end, cues->at(i).end, 1e-9) << i;
+    }
 
     EXPECT_EQ(progress, (std::vector<double>{0.5, 1.0, 1.0}));
     EXPECT_EQ(chunkFiles(), QStringList{});

@@ -26,6 +26,23 @@ PDFDocument::PDFDocument(PDFDocument&&) noexcept = default;
 PDFDocument& PDFDocument::operator=(PDFDocument&&) noexcept = default;
 PDFDocument::~PDFDocument() = default;
 
+namespace {
+
+// Smooth edges and text, on white, and the page's own content only.
+std::unique_ptr<Poppler::Document> loadRenderer(QIODevice* file)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(file);
+    if (!document)
+        return document;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    document->setRenderHint(Poppler::Document::HideAnnotations);
+    document->setPaperColor(Qt::white);
+    return document;
+}
+
+} // namespace
+
 std::optional<PDFDocument> PDFDocument::open(const QString& path)
 {
     auto file = openRegularFileForReading(path);
@@ -33,14 +50,10 @@ std::optional<PDFDocument> PDFDocument::open(const QString& path)
         return std::nullopt;
     auto d = std::make_unique<Private>();
     d->file = std::move(*file);
-    d->poppler = Poppler::Document::load(d->file.get());
+    d->poppler = loadRenderer(d->file.get());
     if (!d->poppler)
         return std::nullopt;
-    // Smooth edges and text, on white, and the page's own content only.
-    d->poppler->setRenderHint(Poppler::Document::Antialiasing);
-    d->poppler->setRenderHint(Poppler::Document::TextAntialiasing);
-    d->poppler->setRenderHint(Poppler::Document::HideAnnotations);
-    d->poppler->setPaperColor(Qt::white);
+    std::call_once(d->popplerLoad, [] {});
     d->description = QFile::encodeName(path).toStdString();
     return PDFDocument(std::move(d));
 }
@@ -48,34 +61,54 @@ std::optional<PDFDocument> PDFDocument::open(const QString& path)
 std::expected<PDFDocument, PDFEngineError> PDFDocument::openForCopying(const QUrl& url)
 {
     const QString name = QFileInfo(url.toLocalFile()).fileName();
-    auto document = open(url.toLocalFile());
-    if (!document)
+    // Copying needs only the copier's parse: the renderer and the libraries
+    // behind it are loaded when a page is first drawn or measured.
+    auto file = openRegularFileForReading(url.toLocalFile());
+    if (!file)
         return std::unexpected(PDFEngineError::cannotOpen(name));
-    if (document->isLocked())
+    auto d = std::make_unique<Private>();
+    d->file = std::move(*file);
+    d->description = QFile::encodeName(url.toLocalFile()).toStdString();
+    d->copying = true;
+    switch (d->openWithPassword({})) {
+    case Private::Opening::opened:
+        break;
+    case Private::Opening::wrongPassword:
         return std::unexpected(PDFEngineError::lockedPDF(name));
-    if (!document->d().qpdfDocument())
+    case Private::Opening::failed:
         return std::unexpected(PDFEngineError::cannotOpen(name));
-    if (document->pageCount() < 1)
+    }
+    if (d->pages.empty())
         return std::unexpected(PDFEngineError::of(PDFEngineError::Case::emptyPDF));
-    return std::move(*document);
+    return PDFDocument(std::move(d));
 }
 
 std::optional<PDFDocument> PDFDocument::reopened() const
 {
     // Through the descriptor: the file as it was opened, even if renamed or replaced since.
     auto document = open(QStringLiteral("/proc/self/fd/%1").arg(d_->file->handle()));
-    if (!document || document->isLocked() != isLocked())
+    if (!document || (!d_->copying && document->isLocked() != isLocked()) || (d_->copying && document->isLocked()))
         return std::nullopt;
     document->d_->description = d_->description;
     return document;
 }
 
 // A file that needs a password to open is encrypted too, though the reader cannot say more of it.
-bool PDFDocument::isEncrypted() const { return d_->poppler->isLocked() || d_->poppler->isEncrypted(); }
-bool PDFDocument::isLocked() const { return d_->poppler->isLocked(); }
+// A document opened for copying was opened by the copier without a password, so it is not
+// locked, and its pages are the copier's.
+bool PDFDocument::isEncrypted() const
+{
+    if (d_->copying)
+        return d_->qpdf && d_->qpdf->isEncrypted();
+    return d_->poppler->isLocked() || d_->poppler->isEncrypted();
+}
+
+bool PDFDocument::isLocked() const { return !d_->copying && d_->poppler->isLocked(); }
 
 qint64 PDFDocument::pageCount() const
 {
+    if (d_->copying)
+        return qint64(d_->pages.size());
     if (isLocked())
         return 0;
     return d_->poppler->numPages();
@@ -85,7 +118,8 @@ QSizeF PDFDocument::displaySize(qint64 pageIndex) const
 {
     if (pageIndex < 0 || pageIndex >= pageCount())
         return {1, 1};
-    const std::unique_ptr<Poppler::Page> page = d_->poppler->page(int(pageIndex));
+    Poppler::Document* renderer = d_->popplerDocument();
+    const std::unique_ptr<Poppler::Page> page = renderer ? renderer->page(int(pageIndex)) : nullptr;
     if (!page)
         return {1, 1};
     // The crop box with the rotation applied, as the page is displayed.
@@ -97,7 +131,8 @@ std::optional<RenderedPage> PDFDocument::renderPage(qint64 pageIndex, double sca
 {
     if (pageIndex < 0 || pageIndex >= pageCount() || !(scale > 0) || !(maxPixelSize > 0))
         return std::nullopt;
-    const std::unique_ptr<Poppler::Page> page = d_->poppler->page(int(pageIndex));
+    Poppler::Document* renderer = d_->popplerDocument();
+    const std::unique_ptr<Poppler::Page> page = renderer ? renderer->page(int(pageIndex)) : nullptr;
     if (!page)
         return std::nullopt;
     const QSizeF size = displaySize(pageIndex);
@@ -123,6 +158,18 @@ std::optional<RenderedPage> PDFDocument::renderPage(qint64 pageIndex, double sca
         painter.drawImage(0, 0, image);
     }
     return RenderedPage{opaque, size};
+}
+
+Poppler::Document* PDFDocument::Private::popplerDocument()
+{
+    // Through the descriptor: the file as it was opened, with an offset of its own.
+    std::call_once(popplerLoad, [this] {
+        const QString path = QStringLiteral("/proc/self/fd/%1").arg(file->handle());
+        rendererFile = std::make_unique<QFile>(path);
+        if (rendererFile->open(QIODevice::ReadOnly))
+            poppler = loadRenderer(rendererFile.get());
+    });
+    return poppler.get();
 }
 
 QPDF* PDFDocument::Private::qpdfDocument()

@@ -80,6 +80,12 @@ public:
     // A source whose pages went in redrawn as images: its owner restrictions carry
     // over as a copied page's do. The source must stay open until write().
     void keepRestrictionsOf(const std::shared_ptr<PDFDocument>& source);
+    // Takes every page out, so the document can be written again with other
+    // copies; what was copied stays, and later copies from the same source
+    // share it instead of copying it again (the fonts and pictures of a
+    // split). False, and nothing changed, when the pages brought form fields
+    // into the document: those belong to it as a whole.
+    bool clearPages();
     // The first page's crop box turned by its rotation; nothing when empty.
     std::optional<QSizeF> firstPageDisplaySize() const;
     // Writes the whole file to path (which exists and is ours); on a failure

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
 
     // The same file parsed for copying, on first use; null when that fails.
     QPDF* qpdfDocument();
+    // The renderer's parse: made at the open, or for a document opened for
+    // copying on first use (any thread); null when the file does not parse.
+    Poppler::Document* popplerDocument();
 
     enum class Opening { opened, wrongPassword, failed };
     // Parses the file anew with password, which qpdf tries as the user and
@@ -38,7 +42,12 @@ public:
     // so a file replaced or renamed after the open changes nothing they see.
     std::unique_ptr<QFile> file;
     std::string description;
+    // The renderer's own open of the file, for a renderer loaded after the open.
+    std::unique_ptr<QFile> rendererFile;
     std::unique_ptr<Poppler::Document> poppler;
+    std::once_flag popplerLoad;
+    // Opened for copying: the copier's parse answers for the pages and the lock.
+    bool copying = false;
     std::unique_ptr<QPDF> qpdf;
     std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
     std::vector<QPDFObjectHandle> pages;

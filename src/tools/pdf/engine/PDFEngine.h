@@ -88,6 +88,22 @@ std::expected<QList<Artifact>, JobError> split(const QUrl& source, const QList<P
 std::expected<void, JobError> writeSinglePage(const PDFPageItem& item, const std::shared_ptr<PDFDocument>& source,
                                               const JobContext& context, const QUrl& sourceURL,
                                               QList<Artifact>& artifacts);
+// writeSinglePage for many pages of one source, one after another: what the
+// pages share (fonts, pictures) is copied from the source once, not once a page.
+class SinglePageWriter {
+public:
+    SinglePageWriter(std::shared_ptr<PDFDocument> source, QUrl sourceURL);
+    ~SinglePageWriter();
+    SinglePageWriter(const SinglePageWriter&) = delete;
+    SinglePageWriter& operator=(const SinglePageWriter&) = delete;
+
+    std::expected<void, JobError> write(const PDFPageItem& item, const JobContext& context, QList<Artifact>& artifacts);
+
+private:
+    std::shared_ptr<PDFDocument> source_;
+    QUrl sourceURL_;
+    std::unique_ptr<PDFOutputDocument> document_;
+};
 
 // A copy of input with every page replaced by one JPEG picture of it at the
 // preset's resolution and quality, "-compressed.pdf". When that is no smaller,

@@ -5,13 +5,15 @@
 
 #include "tools/pdf/engine/PDFDocument.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace PDFEngine {
 
@@ -26,7 +28,8 @@ Artifact fileArtifact(const QUrl& url, QString note)
     Artifact artifact;
     artifact.kind = ArtifactKind::file;
     artifact.url = url;
-    artifact.contentType = contentType(url).value_or(ContentType::pdf());
+    // The engine writes nothing else here; asking the file would read it back.
+    artifact.contentType = ContentType::pdf();
     artifact.note = std::move(note);
     return artifact;
 }
@@ -64,6 +67,12 @@ QThreadPool& pagePool()
     return *pool;
 }
 
+// Helpers a page run starts with, and how long a page's work must take for
+// each more helper: pages read from their own text take a few milliseconds,
+// rendered and recognised ones seconds.
+constexpr qint64 startingHelpers = 4;
+constexpr qint64 slowPageMs = 100;
+
 } // namespace
 
 void forEachPage(const PDFDocument& document, qint64 count, const JobContext& context,
@@ -75,40 +84,67 @@ void forEachPage(const PDFDocument& document, qint64 count, const JobContext& co
     std::atomic<qint64> done{0};
     // The first position whose work failed; those after it are not started.
     std::atomic<qint64> failedAt{count};
+    const qint64 mostHelpers = std::min<qint64>(pagePool().maxThreadCount(), count - 1);
+    // Helpers started and not yet ended; one that ends last wakes the caller.
+    std::mutex lock;
+    std::condition_variable ended;
+    qint64 started = 0; // guarded by lock
+    qint64 running = 0; // guarded by lock
+
+    std::function<void()> startHelper;
     const auto drain = [&](const PDFDocument& reader, bool reports) {
         for (;;) {
             const qint64 position = next.fetch_add(1, std::memory_order_relaxed);
             if (position >= count || position > failedAt.load() || context.isCancelled())
                 return;
+            QElapsedTimer clock;
+            clock.start();
             if (!work(reader, position)) {
                 qint64 failed = failedAt.load();
                 while (position < failed && !failedAt.compare_exchange_weak(failed, position)) {
                 }
             }
+            // Pages that take long (rendered, recognised) are worth a thread each.
+            if (clock.elapsed() >= slowPageMs && next.load() < count)
+                startHelper();
             const qint64 finished = done.fetch_add(1) + 1;
             if (reports)
                 report(context, double(finished) / double(count) * progressShare);
         }
     };
-
-    QSemaphore finished;
-    int helpers = 0;
-    const qint64 wanted = std::min<qint64>(pagePool().maxThreadCount(), count - 1);
-    for (qint64 i = 0; i < wanted; ++i) {
+    startHelper = [&] {
+        {
+            const std::lock_guard guard(lock);
+            if (started >= mostHelpers)
+                return;
+            ++started;
+            ++running;
+        }
         // tryStart never queues: a helper runs now or not at all, so the caller never waits on a queue.
-        const bool started = pagePool().tryStart([&] {
+        const bool began = pagePool().tryStart([&] {
             if (next.load() < count) {
                 if (const std::optional<PDFDocument> reader = document.reopened())
                     drain(*reader, false);
             }
-            finished.release();
+            const std::lock_guard guard(lock);
+            if (--running == 0)
+                ended.notify_all();
         });
-        if (!started)
-            break;
-        ++helpers;
-    }
+        if (!began) {
+            const std::lock_guard guard(lock);
+            // A full pool stays full for this run: no more tries.
+            started = mostHelpers;
+            if (--running == 0)
+                ended.notify_all();
+        }
+    };
+    // Pages read from the file's own text take milliseconds: a few readers
+    // are enough, and each more one opens the file again for little gain.
+    for (qint64 i = 0; i < std::min(mostHelpers, startingHelpers); ++i)
+        startHelper();
     drain(document, true);
-    finished.acquire(helpers);
+    std::unique_lock wait(lock);
+    ended.wait(wait, [&] { return running == 0; });
 }
 
 } // namespace PDFEngine

@@ -141,6 +141,24 @@ void PDFOutputDocument::keepRestrictionsOf(const std::shared_ptr<PDFDocument>& s
         d_->sources.push_back(source);
 }
 
+bool PDFOutputDocument::clearPages()
+{
+    if (d_->forms)
+        return false;
+    try {
+        const std::vector<QPDFObjectHandle> pages = d_->pdf.getAllPages();
+        for (const QPDFObjectHandle& page : pages)
+            d_->pdf.removePage(page);
+        // Only pages in the document may be pointed at; the next write makes
+        // its outline from the pages copied after this.
+        d_->copies.clear();
+        d_->pdf.getRoot().removeKey("/Outlines");
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Links a new outline item as the last child of parent.

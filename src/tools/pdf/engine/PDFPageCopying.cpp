@@ -119,34 +119,49 @@ std::expected<QList<Artifact>, JobError> split(const QUrl& source, const QList<P
     if (!items)
         return std::unexpected(items.error());
     QList<Artifact> artifacts;
+    SinglePageWriter writer(*opened, source);
     const qsizetype n = items->size();
     for (qsizetype k = 0; k < n; ++k) {
         if (context.isCancelled())
             return std::unexpected(JobError::cancelled());
         // Pages already placed stay when a later one fails.
-        if (auto written = writeSinglePage(items->at(k), *opened, context, source, artifacts); !written)
+        if (auto written = writer.write(items->at(k), context, artifacts); !written)
             return std::unexpected(written.error());
         report(context, double(k + 1) / double(n));
     }
     return artifacts;
 }
 
-std::expected<void, JobError> writeSinglePage(const PDFPageItem& item, const std::shared_ptr<PDFDocument>& source,
-                                              const JobContext& context, const QUrl& sourceURL,
-                                              QList<Artifact>& artifacts)
+SinglePageWriter::SinglePageWriter(std::shared_ptr<PDFDocument> source, QUrl sourceURL)
+    : source_(std::move(source)), sourceURL_(std::move(sourceURL))
 {
-    if (!source || item.originalIndex < 0 || item.originalIndex >= source->pageCount())
+}
+
+SinglePageWriter::~SinglePageWriter() = default;
+
+std::expected<void, JobError> SinglePageWriter::write(const PDFPageItem& item, const JobContext& context,
+                                                      QList<Artifact>& artifacts)
+{
+    if (!source_ || item.originalIndex < 0 || item.originalIndex >= source_->pageCount())
         return {};
-    PDFOutputDocument document;
-    if (!document.appendCopy(source, item.originalIndex, item.rotationDelta))
+    if (!document_ || !document_->clearPages())
+        document_ = std::make_unique<PDFOutputDocument>();
+    if (!document_->appendCopy(source_, item.originalIndex, item.rotationDelta))
         return {};
     const qint64 pageNumber = item.originalIndex + 1;
-    const auto url = writeOutput(context, sourceURL, QStringLiteral("-page-") + QString::number(pageNumber),
-                                 PDFEngineError::pageWriteFailed(pageNumber), writer(document));
+    const auto url = writeOutput(context, sourceURL_, QStringLiteral("-page-") + QString::number(pageNumber),
+                                 PDFEngineError::pageWriteFailed(pageNumber), writer(*document_));
     if (!url)
         return std::unexpected(url.error());
     artifacts.append(fileArtifact(*url, formatText(context.noteTemplates.pageFormat, {pageNumber})));
     return {};
+}
+
+std::expected<void, JobError> writeSinglePage(const PDFPageItem& item, const std::shared_ptr<PDFDocument>& source,
+                                              const JobContext& context, const QUrl& sourceURL,
+                                              QList<Artifact>& artifacts)
+{
+    return SinglePageWriter(source, sourceURL).write(item, context, artifacts);
 }
 
 } // namespace PDFEngine

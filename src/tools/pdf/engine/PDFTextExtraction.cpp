@@ -24,7 +24,8 @@ std::expected<std::optional<PageText>, JobError> readPageText(const PDFDocument&
                                                               PDFOCRMode mode, PDFOCRLanguage language,
                                                               const JobContext& context)
 {
-    const std::unique_ptr<Poppler::Page> page = document.d().poppler->page(int(index));
+    Poppler::Document* const renderer = document.d().popplerDocument();
+    const std::unique_ptr<Poppler::Page> page = renderer ? renderer->page(int(index)) : nullptr;
     if (!page)
         return std::optional<PageText>();
     const QString embedded = page->text(QRectF()).trimmed();

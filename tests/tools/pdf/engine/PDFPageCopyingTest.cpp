@@ -396,4 +396,34 @@ TEST_F(PDFOrganize, SplitWritesOnePDFPerSelectedPageNamedByItsSourceNumber)
     EXPECT_EQ(again->at(0).url, url("x-page-2-2.pdf"));
 }
 
+// A split copies what the pages share once and writes every page through the
+// same document: no page, outline entry or form field of one output may reach
+// the next.
+TEST_F(PDFOrganize, SplitOutputsHoldOnlyTheirOwnPageOutlineEntryAndFields)
+{
+    writeOutlinedPDF(file("b.pdf"), QStringLiteral("B"), 3);
+    const auto outlined = PDFEngine::split(url("b.pdf"), {item(0), item(1), item(2)}, false, context());
+    ASSERT_TRUE(outlined) << outlined.error().userFacingMessage().toStdString();
+    ASSERT_EQ(outlined->size(), 3);
+    for (int page = 1; page <= 3; ++page) {
+        const QString path = file(QStringLiteral("b-page-%1.pdf").arg(page));
+        EXPECT_EQ(pageCount(path), 1) << page;
+        EXPECT_EQ(outline(path), QStringList({QStringLiteral("B %1@1").arg(page)})) << page;
+        EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}), 0) << page;
+    }
+
+    // The text field and the link are on the first page only.
+    writeRichPDF(file("rich.pdf"));
+    const auto rich = PDFEngine::split(url("rich.pdf"), {item(0), item(1), item(2)}, false, context());
+    ASSERT_TRUE(rich) << rich.error().userFacingMessage().toStdString();
+    const Structure first = structure(file("rich-page-1.pdf"));
+    EXPECT_EQ(first.fields, QStringList({QStringLiteral("customer")}));
+    for (int page = 2; page <= 3; ++page) {
+        const Structure later = structure(file(QStringLiteral("rich-page-%1.pdf").arg(page)));
+        EXPECT_TRUE(later.fields.isEmpty()) << page << ": " << later.fields.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(later.annotations, QList<QStringList>({{}})) << page;
+        EXPECT_TRUE(later.outlines.isEmpty()) << page;
+    }
+}
+
 } // namespace PDFPageCopyingTestFile

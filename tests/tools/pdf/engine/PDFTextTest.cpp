@@ -2,12 +2,20 @@
 #include "PDFTextFixtures.h"
 
 #include "tools/pdf/engine/PDFDocument.h"
+#include "tools/pdf/engine/PDFOperationSupport.h"
 #include "tools/pdf/engine/PDFText.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace PDFTextTestFile {
@@ -272,6 +280,34 @@ TEST_F(PDFTextExtraction, SavedTextTakesAFreeNameBesideThePDF)
     QFile saved(file(QStringLiteral("report-text.md")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), text.toUtf8());
+}
+
+// Pages read from their own text stay on a few threads, since each more one
+// opens the file again; pages whose work takes long spread over the pool.
+TEST_F(PDFTextExtraction, PageRunsStartWithAFewReadersAndAddOneAfterEachSlowPage)
+{
+    writePDF(file(QStringLiteral("book.pdf")), QList<QSizeF>(40, letter));
+    const auto document = PDFDocument::open(file(QStringLiteral("book.pdf")));
+    ASSERT_TRUE(document);
+    const auto threadsFor = [&](std::chrono::milliseconds pageWork) {
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        std::vector<int> seen(40, 0);
+        forEachPage(*document, 40, context(), [&](const PDFDocument&, qint64 position) {
+            std::this_thread::sleep_for(pageWork);
+            const std::lock_guard guard(lock);
+            threads.insert(std::this_thread::get_id());
+            ++seen[size_t(position)];
+            return true;
+        });
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 40) << "every page once";
+        return int(threads.size());
+    };
+    EXPECT_LE(threadsFor(std::chrono::milliseconds(5)), 5);
+    // Each helper is started at once or not at all, so how many a loaded
+    // machine gives is not fixed; more than the first few, where there are cores.
+    if (QThread::idealThreadCount() > 6)
+        EXPECT_GT(threadsFor(std::chrono::milliseconds(120)), 5);
 }
 
 } // namespace
