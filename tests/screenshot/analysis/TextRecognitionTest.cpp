@@ -252,8 +252,9 @@ TEST(TextRecognition, LinesReadSideBySideComeOutAsOneEngineReadsThemInTheirOrder
         EXPECT_TRUE(read.contains(fixture.lines[row].text)) << fixture.lines[row].text.toStdString();
     // The column's lines in their order, whichever engine read them.
     EXPECT_LT(read.indexOf(fixture.lines[0].text), read.indexOf(fixture.lines[11].text));
-    if (QThread::idealThreadCount() > 1)
+    if (QThread::idealThreadCount() > 1) {
         EXPECT_GE(liveTextEngineCount(), 2) << "the lines were read by the caller's engine alone";
+    }
 }
 
 TEST(TextRecognition, TheFutureCarriesTheLines)

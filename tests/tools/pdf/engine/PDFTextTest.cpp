@@ -306,8 +306,9 @@ TEST_F(PDFTextExtraction, PageRunsStartWithAFewReadersAndAddOneAfterEachSlowPage
     EXPECT_LE(threadsFor(std::chrono::milliseconds(5)), 5);
     // Each helper is started at once or not at all, so how many a loaded
     // machine gives is not fixed; more than the first few, where there are cores.
-    if (QThread::idealThreadCount() > 6)
+    if (QThread::idealThreadCount() > 6) {
         EXPECT_GT(threadsFor(std::chrono::milliseconds(120)), 5);
+    }
 }
 
 } // namespace
