@@ -6931,5 +6931,17 @@
         <source>Burn Subtitles into Video (MP4)</source>
         <translation>Gắn phụ đề vào video (MP4)</translation>
     </message>
+    <message>
+        <source>Already under %d MB: planned at its own bit rate</source>
+        <translation>Đã dưới %d MB: nén theo bitrate gốc của tệp</translation>
+    </message>
+    <message>
+        <source>Kept the original: its re-encode came out larger</source>
+        <translation>Giữ nguyên tệp gốc: bản mã hóa lại lớn hơn</translation>
+    </message>
+    <message>
+        <source>Larger than this file</source>
+        <translation>Lớn hơn tệp này</translation>
+    </message>
 </context>
 </TS>

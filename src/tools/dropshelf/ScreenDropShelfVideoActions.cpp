@@ -161,7 +161,8 @@ void ScreenDropShelfController::startVideoConvertJob(bool hasResult, const std::
                            std::expected<Artifact, JobError> artifact = operation(input, job);
                            if (!artifact)
                                return std::unexpected(artifact.error());
-                           if (hasResult)
+                           // A kept input (a compression that could not shrink it) lost nothing.
+                           if (hasResult && artifact->url != input)
                                tracker->recordCleaned(report.categories, report.itemCount, 0, artifact->url);
                            return QList<Artifact>{*artifact};
                        });

@@ -27,6 +27,7 @@
 #include "video/converter/pages/VideoTrimTab.h"
 #include "video/converter/store/VideoToolModule.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonObject>
@@ -127,6 +128,10 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     ASSERT_TRUE(waitUntil([&] { return compress->planBox()->isVisible(); }));
     const VideoFileMetadata inspectedFacts = *store->inspectedMetadata();
     EXPECT_TRUE(inspectedFacts.hasAudio);
+    // A still grey minute is far under every preset: each says so beside its label.
+    ASSERT_LT(inspectedFacts.fileSizeBytes, 8 * 1048576);
+    for (const StudioChipButton* chip : compress->presetChips())
+        EXPECT_EQ(chip->subtitle(), std::optional(QStringLiteral("Larger than this file"))) << chip->title().toStdString();
     EXPECT_EQ(compress->planBox()->text(),
               compressionPlanText(inspectedCompressionPlan(store->compressOp(), inspectedFacts), l10n));
     EXPECT_EQ(compress->planBox()->symbol(), QStringLiteral("gauge.with.dots.needle.33percent"));
@@ -167,8 +172,11 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     paint(*page, AppAppearance::light);
     ASSERT_TRUE(waitUntil([&] { return compress->sizeValue()->color() == theme.primary; }));
 
-    // A small clip at the Discord preset, through the button.
-    const QUrl clip = movie(QStringLiteral("clip.mp4"), 5, 320, 240);
+    // A small clip at the Discord preset, through the button (coded richly, so
+    // its re-encode is smaller and written).
+    const QUrl clip = QUrl::fromLocalFile(MovieFixtures::make(output(QStringLiteral("clip.mp4")), 5, 320, 240,
+                                                              QStringLiteral("aac"),
+                                                              {QStringLiteral("-b:v"), QStringLiteral("3M")}));
     queue({clip});
     QTest::mouseClick(compress->presetChips()[0], Qt::LeftButton);
     QTest::mouseClick(compress->compressButton(), Qt::LeftButton);

@@ -32,10 +32,16 @@ JobEngine::PerItem eachInput(Operation operation)
 
 } // namespace
 
-std::optional<double> inspectedDuration(const VideoConverterStore& store)
+const VideoFileMetadata* inspectedFacts(const VideoConverterStore& store)
 {
     const auto& metadata = store.inspectedMetadata();
-    return metadata ? std::optional(metadata->durationSeconds) : std::nullopt;
+    return metadata && !store.inspectionError() ? &*metadata : nullptr;
+}
+
+std::optional<double> inspectedDuration(const VideoConverterStore& store)
+{
+    const VideoFileMetadata* facts = inspectedFacts(store);
+    return facts ? std::optional(facts->durationSeconds) : std::nullopt;
 }
 
 const QList<CompressPreset>& compressPresets()
@@ -60,8 +66,14 @@ CompressionPlan inspectedCompressionPlan(const VideoTargetCompressOperation& ope
                                          const VideoFileMetadata& metadata)
 {
     return makeCompressionPlan(operation.codec, metadata.hasAudio, operation.keepAudio, operation.format, std::nullopt,
-                               metadata.durationSeconds, operation.targetMegabytes, metadata.uprightSize.width(),
-                               metadata.uprightSize.height());
+                               metadata.durationSeconds,
+                               compressionTargetMegabytes(operation.targetMegabytes, metadata.fileSizeBytes),
+                               metadata.uprightSize.width(), metadata.uprightSize.height());
+}
+
+bool isCompressPresetLargerThanFile(int presetMegabytes, const VideoFileMetadata& metadata)
+{
+    return metadata.fileSizeBytes > 0 && presetMegabytes * bytesPerMegabyte > double(metadata.fileSizeBytes);
 }
 
 QString compressionPlanText(const CompressionPlan& plan, const LocalizationCenter& l10n)

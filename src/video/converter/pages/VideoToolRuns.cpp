@@ -114,7 +114,8 @@ VideoToolView::Submitted VideoToolView::runVideoBatch(const RunContext& run, con
         std::expected<Artifact, JobError> artifact = work(input, context);
         if (!artifact)
             return std::unexpected(artifact.error());
-        if (stripMetadata)
+        // A work that kept its input as it is removed nothing from it.
+        if (stripMetadata && artifact->url != input)
             tracker->recordCleaned(audit.categories, audit.itemCount, 0, artifact->url);
         return QList<Artifact>{*artifact};
     };
