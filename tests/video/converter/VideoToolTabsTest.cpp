@@ -388,4 +388,45 @@ TEST_F(VideoToolTabsOnDesktop, GIFEstimatesTheClipAndExportsTheStoredRange)
     EXPECT_FALSE(tab<VideoGIFTab>()->exportButton()->isEnabled());
 }
 
+// A queued file that cannot be opened holds placeholder facts, then its error:
+// each tab redraws on the error, shows no plan made of those facts, and lets its
+// run start, as the Convert tab does, to say what is wrong with the file.
+TEST_F(VideoToolTabsOnDesktop, AFileThatCannotBeOpenedLeavesTheRunButtonUsableAndShowsNoPlan)
+{
+    ASSERT_TRUE(openPage(1100, {}));
+    const QString broken = output(QStringLiteral("broken.mp4"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie at all");
+    file.close();
+    const QUrl ten = movie(QStringLiteral("ten.mp4"), 10);
+    for (const VideoSuiteTab shown : {VideoSuiteTab::compress, VideoSuiteTab::gif, VideoSuiteTab::trim}) {
+        SCOPED_TRACE(toString(shown).toStdString());
+        store->setFiles({});
+        pressTab(shown);
+        const auto runButton = [&]() -> QAbstractButton* {
+            if (auto* compress = view->section()->findChild<VideoCompressTab*>())
+                return compress->compressButton();
+            if (auto* gif = view->section()->findChild<VideoGIFTab*>())
+                return gif->exportButton();
+            return view->section()->findChild<VideoTrimTab*>()->exportButton();
+        };
+        const auto planShown = [&] {
+            if (auto* compress = view->section()->findChild<VideoCompressTab*>())
+                return compress->planBox()->isVisible();
+            if (auto* gif = view->section()->findChild<VideoGIFTab*>())
+                return gif->estimateBox()->isVisible();
+            return false;
+        };
+        queue({ten});
+        ASSERT_TRUE(runButton()->isEnabled());
+        EXPECT_EQ(planShown(), shown != VideoSuiteTab::trim);
+        store->setFiles({QUrl::fromLocalFile(broken)});
+        ASSERT_TRUE(inspected());
+        ASSERT_TRUE(waitUntil([&] { return store->inspectionError().has_value(); }));
+        EXPECT_TRUE(runButton()->isEnabled());
+        EXPECT_FALSE(planShown());
+    }
+}
+
 } // namespace VideoToolTabsTestFile

@@ -137,7 +137,8 @@ VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme
     for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::inspectedMetadataChanged,
                               &VideoConverterStore::trimStartChanged, &VideoConverterStore::trimEndChanged,
                               &VideoConverterStore::trimModeChanged, &VideoConverterStore::trimStripMetadataChanged,
-                              &VideoConverterStore::isPreviewPlayingChanged})
+                              &VideoConverterStore::isPreviewPlayingChanged,
+                              &VideoConverterStore::inspectionErrorChanged})
         connect(&store, signal, this, &VideoTrimTab::refresh);
     connect(&store, &VideoConverterStore::previewPlayerChanged, this, &VideoTrimTab::refreshPlayer);
     refreshPlayer();
