@@ -6943,5 +6943,13 @@
         <source>Larger than this file</source>
         <translation>Lớn hơn tệp này</translation>
     </message>
+    <message>
+        <source>Extracted audio from %n file(s)</source>
+        <translation>Đã trích xuất âm thanh từ %n tệp</translation>
+    </message>
+    <message>
+        <source>Exported %n GIF(s)</source>
+        <translation>Đã xuất %n GIF</translation>
+    </message>
 </context>
 </TS>

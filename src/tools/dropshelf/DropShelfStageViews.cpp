@@ -1,5 +1,7 @@
 #include "tools/dropshelf/DropShelfStageViews.h"
 
+#include "framework/ByteCountFormatter.h"
+
 #include "framework/jobs/Job.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
@@ -825,7 +827,7 @@ QString DropShelfCompletedView::detailText(const QuickDropResult& result)
     if (files.size() == 1) {
         const QString name = lastComponent(files.first());
         if (result.summary.isEmpty() || result.summary == name)
-            return name;
+            return fileRowText(result);
         if (result.summary.contains(name))
             return result.summary;
         return name + QStringLiteral(" \u00B7 ") + result.summary;
@@ -849,6 +851,15 @@ QString DropShelfCompletedView::fileRowText(const QuickDropResult& result)
     QString text = lastComponent(files.first());
     if (files.size() > 1)
         text += QStringLiteral(" +") + QString::number(files.size() - 1);
+    // The outputs were just written to the user's folder: their size is one look away.
+    qint64 bytes = 0;
+    for (const QUrl& file : files) {
+        const QFileInfo info(file.toLocalFile());
+        if (info.isFile())
+            bytes += info.size();
+    }
+    if (bytes > 0)
+        text += QStringLiteral(" \u00B7 ") + sharedByteCountFormatter().string(bytes);
     return text;
 }
 

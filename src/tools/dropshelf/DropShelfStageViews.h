@@ -175,7 +175,8 @@ public:
     static QString detailText(const QuickDropResult& result);
     // Whether the full card shows the summary under the title.
     static bool showsSummary(const QuickDropResult& result);
-    // The full card's file row: the first output's name, "+N" for the others.
+    // The full card's file row: the first output's name, "+N" for the others,
+    // and the size they take together (when they are there to measure).
     static QString fileRowText(const QuickDropResult& result);
 
     bool isCompact() const { return compact_; }

@@ -30,6 +30,9 @@ std::optional<QuickDropResult> makeVideoConvertResult(const QList<Artifact>& out
     result.title = title ? *title : localized(BRIMORA_TEXT("Complete"));
     result.summary = files.size() == 1 ? QFileInfo(files.first().url->toLocalFile()).fileName()
                                        : filesReadySummary(files.size());
+    // A compression that kept its input says why, in the output's note.
+    if (files.size() == 1 && context.inputs.contains(*files.first().url) && files.first().note)
+        result.summary = *files.first().note;
     result.symbol = QStringLiteral("film.stack");
     result.removedCategories = totals.categories;
     return result;

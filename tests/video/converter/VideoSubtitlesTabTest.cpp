@@ -6,6 +6,7 @@
 // pocketsphinx gets few words of that voice right, so nothing compares words.
 #include "VideoPageFixture.h"
 
+#include "framework/ByteCountFormatter.h"
 #include "framework/jobs/Job.h"
 #include "framework/movie/MovieFixtures.h"
 #include "services/localization/CountText.h"
@@ -337,7 +338,14 @@ TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecor
     QTest::mouseClick(saves[0], Qt::LeftButton);
     EXPECT_TRUE(read(path(QStringLiteral("talk.srt"))).startsWith(QStringLiteral("1\n00:00:00,500 --> 00:00:01,500\nfirst line\n")));
     EXPECT_EQ(read(path(QStringLiteral("talk-2.srt"))), read(path(QStringLiteral("talk.srt"))));
-    const Banner saved{QStringLiteral("Saved talk-2.srt"), QStringLiteral("2 subtitle line(s)"), false};
+    const QString second = path(QStringLiteral("talk-2.srt"));
+    const Banner saved{QStringLiteral("Saved talk-2.srt"),
+                       QStringLiteral("2 subtitle line(s)"),
+                       false,
+                       VideoSuiteTab::subtitles,
+                       {QUrl::fromLocalFile(second)},
+                       QStringLiteral("talk-2.srt · ") + sharedByteCountFormatter().string(QFileInfo(second).size()),
+                       QStringLiteral("captions.bubble.fill")};
     EXPECT_EQ(store->lastStatusBanner(), saved);
     ASSERT_EQ(toasts.size(), 2);
     EXPECT_EQ(toasts.last().banner, saved);
@@ -380,8 +388,13 @@ TEST_F(VideoSubtitlesOnDesktop, TheBatchWritesAFileForEachMovieWithSpeechAndCoun
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quiet.vtt"))));
     ASSERT_EQ(job->failures().size(), 1);
     EXPECT_EQ(job->failures()[0].item, QStringLiteral("quiet.mp4"));
-    const Banner summary{QStringLiteral("Generated VTT for 2 files"), std::nullopt, false};
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner() == summary; }));
+    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    const Banner summary = *store->lastStatusBanner();
+    EXPECT_EQ(summary.title, QStringLiteral("Generated VTT for 2 files"));
+    EXPECT_EQ(summary.tab, VideoSuiteTab::subtitles);
+    EXPECT_EQ(summary.files.size(), 2);
+    ASSERT_TRUE(summary.filesLine);
+    EXPECT_TRUE(summary.filesLine->startsWith(QStringLiteral("2 files ready · "))) << summary.filesLine->toStdString();
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts[0].banner, summary);
     EXPECT_EQ(toasts[0].symbol, QStringLiteral("captions.bubble.fill"));
@@ -488,9 +501,12 @@ TEST_F(VideoSubtitlesOnDesktop, BurnInShowsForVideosAndBurnsWithTheConvertCodec)
     ASSERT_TRUE(finished(cleanJob, 180000));
     EXPECT_EQ(cleanJob->state().kind(), Job::State::Kind::completed);
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("talk-clean-subtitled.mp4"))));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(store->lastStatusBanner());
-    EXPECT_EQ(toasts.size(), 1);
+    // The card names the copy; nothing was removed, so it says nothing of metadata.
+    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    EXPECT_FALSE(store->lastStatusBanner()->subtitle);
+    ASSERT_TRUE(store->lastStatusBanner()->filesLine);
+    EXPECT_TRUE(store->lastStatusBanner()->filesLine->startsWith(QStringLiteral("talk-clean-subtitled.mp4 · ")));
+    EXPECT_EQ(toasts.size(), 2);
 }
 
 } // namespace VideoSubtitlesTabTestFile

@@ -4,6 +4,7 @@
 // store, and what its button makes.
 #include "VideoPageFixture.h"
 
+#include "framework/ByteCountFormatter.h"
 #include "framework/jobs/Job.h"
 #include "framework/movie/MovieFixtures.h"
 #include "framework/movie/PreviewPlayer.h"
@@ -182,9 +183,22 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     QTest::mouseClick(compress->compressButton(), Qt::LeftButton);
     Job* job = jobTitled(QStringLiteral("Compress 1 Video to ~8 MB"));
     ASSERT_TRUE(job);
+    EXPECT_FALSE(compress->compressButton()->isEnabled()) << "the button waits for its run";
     ASSERT_TRUE(finished(job, 120000));
     EXPECT_EQ(job->state().kind(), Job::State::Kind::completed);
-    EXPECT_TRUE(QFileInfo::exists(output(QStringLiteral("clip-compressed.mp4"))));
+    const QString compressed = output(QStringLiteral("clip-compressed.mp4"));
+    ASSERT_TRUE(QFileInfo::exists(compressed));
+    EXPECT_LE(QFileInfo(compressed).size(), QFileInfo(clip.toLocalFile()).size());
+    // Its card: the file, its size and why it is no nearer the target.
+    ASSERT_TRUE(waitUntil([&] { return view->bannerCard() && view->bannerCard()->isVisible(); }));
+    const auto& card = *store->lastStatusBanner();
+    EXPECT_EQ(card.title, QStringLiteral("Compressed 1 video"));
+    EXPECT_EQ(card.tab, VideoSuiteTab::compress);
+    EXPECT_EQ(card.filesLine, QStringLiteral("clip-compressed.mp4 · ")
+                                  + sharedByteCountFormatter().string(QFileInfo(compressed).size())
+                                  + QStringLiteral(" · Already under 8 MB: planned at its own bit rate"));
+    EXPECT_TRUE(compress->compressButton()->isEnabled());
+    picture(QStringLiteral("video-studio-compress-result.png"));
 
     // An inspected sound file: the store moves on, and back here nothing starts.
     queue({song(QStringLiteral("x.mp3"))});
@@ -210,19 +224,23 @@ TEST_F(VideoToolTabsOnDesktop, ExtractAudioTakesVideosAndSoundFiles)
     EXPECT_EQ(audio->extractButton()->text(), QStringLiteral("Extract Audio (WAV)"));
     EXPECT_EQ(store->audioOp().aacBitrateKbps, 256);
 
-    // Three movies; the banner an earlier run left stays.
+    // Three movies: the button waits while they run, and the card counts the files.
     queue({movie(QStringLiteral("a.mov")), movie(QStringLiteral("b.mov")), movie(QStringLiteral("c.mov"))});
-    const VideoConverterStore::StatusBanner earlier{QStringLiteral("Converted 1 video"), std::nullopt, false};
-    store->setLastStatusBanner(earlier);
     QTest::mouseClick(audio->extractButton(), Qt::LeftButton);
     Job* wav = jobTitled(QStringLiteral("Extract Audio (WAV) from 3 Videos"));
     ASSERT_TRUE(wav);
-    EXPECT_EQ(store->lastStatusBanner(), earlier);
+    EXPECT_FALSE(audio->extractButton()->isEnabled());
     ASSERT_TRUE(finished(wav, 60000));
     EXPECT_EQ(wav->state().kind(), Job::State::Kind::completed);
-    for (const char* name : {"a-audio.wav", "b-audio.wav", "c-audio.wav"})
+    qint64 bytes = 0;
+    for (const char* name : {"a-audio.wav", "b-audio.wav", "c-audio.wav"}) {
         EXPECT_TRUE(QFileInfo::exists(output(QString::fromLatin1(name)))) << name;
-    EXPECT_EQ(store->lastStatusBanner(), earlier);
+        bytes += QFileInfo(output(QString::fromLatin1(name))).size();
+    }
+    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value() && audio->extractButton()->isEnabled(); }));
+    EXPECT_EQ(store->lastStatusBanner()->title, QStringLiteral("Extracted audio from 3 files"));
+    EXPECT_EQ(store->lastStatusBanner()->filesLine,
+              QStringLiteral("3 files ready · ") + sharedByteCountFormatter().string(bytes));
 
     // A sound file alone keeps the tab, and its sound comes out as M4A.
     queue({song(QStringLiteral("x.mp3"))});

@@ -108,7 +108,7 @@ VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolThem
     // the facts of a file that could not be opened land before its error.
     for (const auto signal : {&VideoConverterStore::compressOpChanged, &VideoConverterStore::filesChanged,
                               &VideoConverterStore::inspectedMetadataChanged,
-                              &VideoConverterStore::inspectionErrorChanged})
+                              &VideoConverterStore::inspectionErrorChanged, &VideoConverterStore::tabRunsChanged})
         connect(&store, signal, this, &VideoCompressTab::refresh);
     refresh();
 }
@@ -152,5 +152,6 @@ void VideoCompressTab::refresh()
     compress_->setText(
         formatText(countText(run_.l10n, QStringLiteral("Compress %n Video(s) to ≤ %d MB"), store.files().size()),
                    {megabytes}));
-    compress_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store));
+    compress_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
+                          && !store.isTabRunning(VideoSuiteTab::compress));
 }

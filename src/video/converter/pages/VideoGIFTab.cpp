@@ -76,7 +76,8 @@ VideoGIFTab::VideoGIFTab(VideoToolView::RunContext run, const ToolTheme& theme, 
     for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::inspectedMetadataChanged,
                               &VideoConverterStore::gifWidthChanged, &VideoConverterStore::gifFPSChanged,
                               &VideoConverterStore::gifTrimEnabledChanged, &VideoConverterStore::gifStartChanged,
-                              &VideoConverterStore::gifEndChanged, &VideoConverterStore::inspectionErrorChanged})
+                              &VideoConverterStore::gifEndChanged, &VideoConverterStore::inspectionErrorChanged,
+                              &VideoConverterStore::tabRunsChanged})
         connect(&store, signal, this, &VideoGIFTab::refresh);
     refresh();
 }
@@ -102,5 +103,6 @@ void VideoGIFTab::refresh()
             estimateGIF(store.gifWidth(), store.gifFPS(), facts->uprightSize, range.end - range.start), run_.l10n));
 
     export_->setText(countText(run_.l10n, QStringLiteral("Export %n Video(s) to GIF"), store.files().size()));
-    export_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store));
+    export_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
+                        && !store.isTabRunning(VideoSuiteTab::gif));
 }

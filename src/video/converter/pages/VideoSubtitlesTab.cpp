@@ -149,7 +149,7 @@ VideoSubtitlesTab::VideoSubtitlesTab(VideoToolView::RunContext run, const ToolTh
                               &VideoConverterStore::subtitleExportFormatChanged,
                               &VideoConverterStore::isTranscribingSubtitlesChanged,
                               &VideoConverterStore::subtitleProgressChanged, &VideoConverterStore::subtitleErrorChanged,
-                              &VideoConverterStore::subtitleCuesChanged})
+                              &VideoConverterStore::subtitleCuesChanged, &VideoConverterStore::tabRunsChanged})
         connect(&store, signal, this, &VideoSubtitlesTab::refresh);
     refresh();
 }
@@ -181,7 +181,7 @@ void VideoSubtitlesTab::refresh()
     if (batch) {
         runButton_->setText(formatText(countText(run_.l10n, QStringLiteral("Generate %@ for %n File(s)"), count),
                                        {subtitleFormatTitle(store.subtitleExportFormat())}));
-        runButton_->setEnabled(true);
+        runButton_->setEnabled(!store.isTabRunning(VideoSuiteTab::subtitles));
     } else {
         runButton_->setText(run_.l10n.localized(transcribing ? BRIMORA_TEXT("Transcribing locally…")
                                                              : BRIMORA_TEXT("Generate Subtitles")));

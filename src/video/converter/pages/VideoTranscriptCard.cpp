@@ -158,6 +158,7 @@ VideoTranscriptCard::VideoTranscriptCard(VideoToolView::RunContext run, const To
     connect(&store, &VideoConverterStore::subtitleStripMetadataChanged, this, &VideoTranscriptCard::refreshStyle);
     connect(&store, &VideoConverterStore::inspectedMetadataChanged, this, &VideoTranscriptCard::refreshBurnIn);
     connect(&store, &VideoConverterStore::inspectionErrorChanged, this, &VideoTranscriptCard::refreshBurnIn);
+    connect(&store, &VideoConverterStore::tabRunsChanged, this, &VideoTranscriptCard::refreshBurnIn);
     refreshCues();
     refreshStyle();
     refreshBurnIn();
@@ -255,4 +256,6 @@ void VideoTranscriptCard::refreshBurnIn()
     // Only a file known to have a picture can take burned-in captions.
     const auto& metadata = run_.store.inspectedMetadata();
     burnIn_->setVisible(metadata && metadata->hasVideo && !run_.store.inspectionError());
+    // One burn-in at a time: the button waits for the running one.
+    burnInButton_->setEnabled(!run_.store.isTabRunning(VideoSuiteTab::subtitles));
 }

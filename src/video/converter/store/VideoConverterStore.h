@@ -15,6 +15,7 @@
 #include "video/engine/VideoOperation.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -72,6 +73,13 @@ public:
         std::optional<QString> subtitle;
         // The run found nothing to do; drawn in its own accent.
         bool isAllClean = false;
+        // The tab whose run it reports; it shows on that tab only. None: on every tab.
+        std::optional<VideoSuiteTab> tab;
+        // What the run wrote, and the line naming it with its size.
+        QList<QUrl> files;
+        std::optional<QString> filesLine;
+        // The seal's symbol when the banner is not about removed metadata.
+        std::optional<QString> symbol;
         friend bool operator==(const StatusBanner&, const StatusBanner&) = default;
     };
 
@@ -108,6 +116,11 @@ public:
     void setTrimPointFromPlayhead(bool isStart);
 
     void handleMemoryPurge(const PurgeLevel& level);
+
+    // A job started from a tab is running: that tab's start buttons wait for it.
+    bool isTabRunning(VideoSuiteTab tab) const { return runningTabs_.value(tab) > 0; }
+    void beginTabRun(VideoSuiteTab tab);
+    void endTabRun(VideoSuiteTab tab);
 
     const std::optional<QUuid>& lastHandledRevision() const { return lastHandledRevision_; }
     bool isInspecting() const { return inspectTask_; }
@@ -201,6 +214,7 @@ Q_SIGNALS:
     void isPreviewPlayingChanged();
     void lastStatusBannerChanged();
     void inspectionErrorChanged();
+    void tabRunsChanged();
 
 private:
     struct RunningTranscription {
@@ -246,6 +260,7 @@ private:
     std::optional<StatusBanner> lastStatusBanner_{};
     std::optional<QString> inspectionError_{};
 
+    QHash<VideoSuiteTab, int> runningTabs_;
     std::optional<QUuid> lastHandledRevision_;
     // Each inspection takes a ticket; cancelling takes one too, so no older result lands.
     NewestRequest inspectRequests_;
