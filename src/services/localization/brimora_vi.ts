@@ -6951,5 +6951,17 @@
         <source>Exported %n GIF(s)</source>
         <translation>Đã xuất %n GIF</translation>
     </message>
+    <message>
+        <source>Not installed</source>
+        <translation>Chưa cài đặt</translation>
+    </message>
+    <message>
+        <source>No speech recognizer is available for %@.</source>
+        <translation>Không có bộ nhận dạng giọng nói cho %@.</translation>
+    </message>
+    <message>
+        <source>The offline speech model for %@ is not installed. Install the pocketsphinx-en-us package.</source>
+        <translation>Chưa cài mô hình giọng nói ngoại tuyến cho %@. Hãy cài gói pocketsphinx-en-us.</translation>
+    </message>
 </context>
 </TS>

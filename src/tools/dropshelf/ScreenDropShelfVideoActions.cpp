@@ -135,7 +135,7 @@ void ScreenDropShelfController::startVideoPresetJob(QuickDropPresetKind kind, co
     }
 }
 
-// Speech in the user's language as the transcriber maps it (English only, else its "unavailable" failure).
+// Speech in the user's language when this computer has its model, else in one it has (Auto's rule).
 void ScreenDropShelfController::startSubtitlePresetJob(SubtitleExportFormat format, const QuickActionContext& context)
 {
     const VideoSubtitleOperation operation{SubtitleLanguage::system, format};

@@ -268,7 +268,7 @@ TEST_F(SubtitleRuns, SilenceAndOtherLanguagesFailWithoutAFile)
     const auto vietnamese = VideoSubtitleOperation{SubtitleLanguage::vietnamese, SubtitleExportFormat::vtt}
                                 .generateSubtitles(url(movie), context());
     ASSERT_FALSE(vietnamese);
-    EXPECT_EQ(message(vietnamese.error()), "Speech recognizer unavailable for current system language.");
+    EXPECT_EQ(message(vietnamese.error()), "No speech recognizer is available for Vietnamese.");
     EXPECT_EQ(files(), QStringList{QStringLiteral("quiet.mp4")});
 }
 

@@ -243,12 +243,20 @@ TEST_F(VideoSubtitlesOnDesktop, TheRealTranscriberFillsTheCardAndCopyTextTakesIt
     EXPECT_EQ(toasts.last().banner.title, QStringLiteral("Copied to Clipboard"));
     EXPECT_FALSE(store->lastStatusBanner()) << "copying leaves the banner";
 
-    // Vietnamese has no recogniser here: the unavailable text, in the warning row.
+    // Vietnamese has no model here: its chip says so, Auto stands for English, and
+    // a run in Vietnamese names the language in the warning row and keeps the transcript.
+    ASSERT_TRUE(waitUntil([&] { return store->speechLanguages().has_value(); }));
+    EXPECT_EQ(tab()->languageChips()[1]->subtitle(), std::optional(QStringLiteral("Not installed")));
+    EXPECT_EQ(tab()->languageChips()[2]->subtitle(), std::nullopt);
+    EXPECT_EQ(tab()->languageChips()[0]->subtitle(), std::optional(QStringLiteral("English")));
     QTest::mouseClick(tab()->languageChips()[1], Qt::LeftButton);
     QTest::mouseClick(tab()->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !store->isTranscribingSubtitles(); }, 60000));
     EXPECT_TRUE(shown(tab()->warningRow()));
-    EXPECT_EQ(tab()->warningText()->text(), QStringLiteral("Speech recognizer unavailable for current system language."));
+    EXPECT_EQ(tab()->warningText()->text(), QStringLiteral("No speech recognizer is available for Vietnamese."));
+    EXPECT_EQ(store->subtitleCues(), heard);
+    EXPECT_TRUE(card()->isVisible());
+    picture(QStringLiteral("video-studio-subtitles-unavailable.png"));
 }
 
 TEST_F(VideoSubtitlesOnDesktop, TheCardEditsFindsReplacesCopiesAndDeletesCuesById)

@@ -164,7 +164,7 @@ TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietn
     const QList<CaptionCue> heard = editor->project().captions;
     click(captionsTab().transcribe);
     ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 60000));
-    EXPECT_EQ(editor->statusText(), QStringLiteral("Speech recognizer unavailable for current system language."));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("No speech recognizer is available for Vietnamese."));
     EXPECT_EQ(editor->project().captions, heard);
 }
 
