@@ -3,6 +3,7 @@
 #include "menubar/MenuBarTexts.h"
 #include "menubar/RunningAppsManager.h"
 #include "menubar/RunningAppsPolicy.h"
+#include "services/localization/CountText.h"
 #include "services/localization/TextFormat.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
@@ -78,7 +79,7 @@ MenuBarRunningAppsRenderModel build(const MenuBarRunningAppsRenderKey& key, cons
         const qsizetype count = *key.pendingForceQuitMode == MenuBarForceQuitMode::others ? others.size()
                                                                                            : unprotected.size();
         model.pendingForceQuitPrompt =
-            formatText(text(BRIMORA_TEXT("Force quit %d apps? Unsaved work may be lost.")), {qint64(count)});
+            countText(l10n, BRIMORA_TEXT("Force quit %n app(s)? Unsaved work may be lost."), qint64(count));
     }
     model.cancelTitle = text(BRIMORA_TEXT("Cancel"));
     model.forceQuitConfirmTitle = text(BRIMORA_TEXT("Force Quit"));

@@ -612,7 +612,7 @@ TEST_F(MenuBarStashOnDesktop, BannerNamesTheStashOpensTheShelfAndClearsIt)
     // Held weakly: a panel that closes takes its banner with it.
     QPointer<MenuBarStashBannerModule> banner = panel.body()->stashBanner();
     ASSERT_TRUE(waitUntil([&] { return banner && banner->isVisible(); }));
-    EXPECT_EQ(banner->title()->text(), QStringLiteral("File Stash · 3 file(s)"));
+    EXPECT_EQ(banner->title()->text(), QStringLiteral("File Stash · 3 files"));
     EXPECT_EQ(banner->firstFile()->text(), QStringLiteral("report.pdf +2"));
 
     // "Open Shelf" closes the panel first, then the shelf shows the stash.

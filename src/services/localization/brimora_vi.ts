@@ -201,8 +201,8 @@
         <translation>Trang %d</translation>
     </message>
     <message>
-        <source>%d OCR pages</source>
-        <translation>%d trang OCR</translation>
+        <source>%n OCR page(s)</source>
+        <translation>%n trang OCR</translation>
     </message>
     <message>
         <source>Saved %@</source>
@@ -1812,20 +1812,20 @@
         <translation>Đã giữ %d ứng dụng được bảo vệ</translation>
     </message>
     <message>
-        <source>Force quit %d apps (~%@)</source>
-        <translation>Đã buộc thoát %d ứng dụng (~%@)</translation>
+        <source>Force quit %n app(s) (~%@)</source>
+        <translation>Đã buộc thoát %n ứng dụng (~%@)</translation>
     </message>
     <message>
-        <source>Force quit %d apps</source>
-        <translation>Đã buộc thoát %d ứng dụng</translation>
+        <source>Force quit %n app(s)</source>
+        <translation>Đã buộc thoát %n ứng dụng</translation>
     </message>
     <message>
-        <source>Closing %d apps (~%@)</source>
-        <translation>Đang đóng %d ứng dụng (~%@)</translation>
+        <source>Closing %n app(s) (~%@)</source>
+        <translation>Đang đóng %n ứng dụng (~%@)</translation>
     </message>
     <message>
-        <source>Closing %d apps</source>
-        <translation>Đang đóng %d ứng dụng</translation>
+        <source>Closing %n app(s)</source>
+        <translation>Đang đóng %n ứng dụng</translation>
     </message>
     <message>
         <source>Quit All Running Apps</source>
@@ -2013,8 +2013,8 @@
         <translation>Hình ảnh đã sao chép</translation>
     </message>
     <message>
-        <source>%d files (%@)</source>
-        <translation>%d tệp (%@)</translation>
+        <source>%n file(s) (%@)</source>
+        <translation>%n tệp (%@)</translation>
     </message>
     <message>
         <source>Pinned</source>
@@ -2541,8 +2541,8 @@
         <translation>Không phát hiện mục nhạy cảm hay khuôn mặt nào.</translation>
     </message>
     <message>
-        <source>Copied QR content (%d chars).</source>
-        <translation>Đã sao chép nội dung QR (%d ký tự).</translation>
+        <source>Copied QR content (%n char(s)).</source>
+        <translation>Đã sao chép nội dung QR (%n ký tự).</translation>
     </message>
     <message>
         <source>Redact All (%d)</source>
@@ -2589,12 +2589,12 @@
         <translation>Lưu .TXT</translation>
     </message>
     <message>
-        <source>Recognized %d characters.</source>
-        <translation>Đã nhận dạng %d ký tự.</translation>
+        <source>Recognized %n character(s).</source>
+        <translation>Đã nhận dạng %n ký tự.</translation>
     </message>
     <message>
-        <source>Copied %d recognized characters.</source>
-        <translation>Đã sao chép %d ký tự nhận dạng.</translation>
+        <source>Copied %n recognized character(s).</source>
+        <translation>Đã sao chép %n ký tự nhận dạng.</translation>
     </message>
     <message>
         <source>Background</source>
@@ -2789,8 +2789,8 @@
         <translation>Giữ Alt để buộc thoát</translation>
     </message>
     <message>
-        <source>Force quit %d apps? Unsaved work may be lost.</source>
-        <translation>Buộc thoát %d ứng dụng? Công việc chưa lưu có thể bị mất.</translation>
+        <source>Force quit %n app(s)? Unsaved work may be lost.</source>
+        <translation>Buộc thoát %n ứng dụng? Công việc chưa lưu có thể bị mất.</translation>
     </message>
     <message>
         <source>Remove from Protected Apps</source>
@@ -4226,8 +4226,8 @@
         <translation>Quá trình ghi dừng sớm (%@). Đã lưu video dở dang: %@</translation>
     </message>
     <message>
-        <source>Saved %@ (%d clicks tracked).</source>
-        <translation>Đã lưu %@ (ghi nhận %d lần nhấp).</translation>
+        <source>Saved %@ (%n click(s) tracked).</source>
+        <translation>Đã lưu %@ (ghi nhận %n lần nhấp).</translation>
     </message>
     <message>
         <source>Screen Recording — %@</source>
@@ -4593,8 +4593,8 @@
         <translation>Hãy sao chép văn bản, ảnh hoặc tệp. Các bản sao gần nhất sẽ hiện ở đây.</translation>
     </message>
     <message>
-        <source>Recognized %d characters and copied.</source>
-        <translation>Đã nhận dạng %d ký tự và sao chép.</translation>
+        <source>Recognized %n character(s) and copied.</source>
+        <translation>Đã nhận dạng %n ký tự và sao chép.</translation>
     </message>
     <message>
         <source>Auto-clean tracking links</source>
@@ -5305,8 +5305,8 @@
         <translation>Giữ %@ cho %@?</translation>
     </message>
     <message>
-        <source>Reverting to previous resolution in %d seconds…</source>
-        <translation>Sẽ quay lại độ phân giải trước sau %d giây…</translation>
+        <source>Reverting to previous resolution in %n second(s)…</source>
+        <translation>Sẽ quay lại độ phân giải trước sau %n giây…</translation>
     </message>
     <message>
         <source>Revert Now</source>
@@ -5521,8 +5521,8 @@
         <translation>Tên</translation>
     </message>
     <message>
-        <source>%d running apps</source>
-        <translation>%d ứng dụng đang chạy</translation>
+        <source>%n running app(s)</source>
+        <translation>%n ứng dụng đang chạy</translation>
     </message>
     <message>
         <source>Apps RAM: %@</source>
@@ -6136,12 +6136,12 @@
         <translation>Không phát hiện giọng nói trong tệp này.</translation>
     </message>
     <message>
-        <source>%d subtitle line(s)</source>
-        <translation>%d dòng phụ đề</translation>
+        <source>%n subtitle line(s)</source>
+        <translation>%n dòng phụ đề</translation>
     </message>
     <message>
-        <source>File Stash · %d file(s)</source>
-        <translation>Kho tạm · %d tệp</translation>
+        <source>File Stash · %n file(s)</source>
+        <translation>Kho tạm · %n tệp</translation>
     </message>
     <message>
         <source>Open Shelf</source>
@@ -6223,16 +6223,16 @@
         <translation>Tự làm mờ thông tin riêng</translation>
     </message>
     <message>
-        <source>Auto-Zoom (%d clicks)</source>
-        <translation>Tự thu phóng (%d lần nhấp)</translation>
+        <source>Auto-Zoom (%n click(s))</source>
+        <translation>Tự thu phóng (%n lần nhấp)</translation>
     </message>
     <message>
         <source>Scanning frame for sensitive info &amp; faces…</source>
         <translation>Đang quét khung hình tìm thông tin nhạy cảm &amp; khuôn mặt…</translation>
     </message>
     <message>
-        <source>Added %d auto-blur mask(s).</source>
-        <translation>Đã thêm %d mặt nạ tự làm mờ.</translation>
+        <source>Added %n auto-blur mask(s).</source>
+        <translation>Đã thêm %n mặt nạ tự làm mờ.</translation>
     </message>
     <message>
         <source>No sensitive text or faces detected at playhead.</source>
@@ -6243,8 +6243,8 @@
         <translation>Đang chép lời âm thanh ngay trên máy…</translation>
     </message>
     <message>
-        <source>Generated %d caption cue(s).</source>
-        <translation>Đã tạo %d đoạn phụ đề.</translation>
+        <source>Generated %n caption cue(s).</source>
+        <translation>Đã tạo %n đoạn phụ đề.</translation>
     </message>
     <message>
         <source>Transcription cancelled.</source>
@@ -6962,6 +6962,10 @@
     <message>
         <source>The offline speech model for %@ is not installed. Install the pocketsphinx-en-us package.</source>
         <translation>Chưa cài mô hình giọng nói ngoại tuyến cho %@. Hãy cài gói pocketsphinx-en-us.</translation>
+    </message>
+    <message>
+        <source>Found %@ in 1 category.</source>
+        <translation>Tìm thấy %@ trong 1 danh mục.</translation>
     </message>
 </context>
 </TS>

@@ -246,7 +246,8 @@ TEST_F(SubtitleRuns, SpeechBecomesANumberedSubRipFileInTimeOrder)
         EXPECT_LE(end, length + 0.05);
         previousEnd = end;
     }
-    EXPECT_EQ(artifact->note, QStringLiteral("%1 subtitle line(s)").arg(blocks.size()));
+    EXPECT_EQ(artifact->note, (blocks.size() == 1 ? QStringLiteral("%1 subtitle line") : QStringLiteral("%1 subtitle lines"))
+                                  .arg(blocks.size()));
 
     const auto second = operation.generateSubtitles(url(movie), context());
     ASSERT_TRUE(second) << message(second.error());

@@ -348,7 +348,7 @@ TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecor
     EXPECT_EQ(read(path(QStringLiteral("talk-2.srt"))), read(path(QStringLiteral("talk.srt"))));
     const QString second = path(QStringLiteral("talk-2.srt"));
     const Banner saved{QStringLiteral("Saved talk-2.srt"),
-                       QStringLiteral("2 subtitle line(s)"),
+                       QStringLiteral("2 subtitle lines"),
                        false,
                        VideoSuiteTab::subtitles,
                        {QUrl::fromLocalFile(second)},
@@ -364,7 +364,7 @@ TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecor
         ASSERT_TRUE(job) << name;
         EXPECT_EQ(job->state().kind(), Job::State::Kind::completed);
         ASSERT_EQ(job->outputs().size(), 1);
-        EXPECT_EQ(job->outputs()[0].note, QStringLiteral("2 subtitle line(s)"));
+        EXPECT_EQ(job->outputs()[0].note, QStringLiteral("2 subtitle lines"));
     }
 
     // The text button writes text, whatever the batch's format chip holds.

@@ -482,7 +482,7 @@ TEST_F(EditorActions, OnlyTheLatestTranscriptionLands)
     EXPECT_EQ(statuses, QStringList({QStringLiteral("Transcribing audio locally…"),
                                      QStringLiteral("Transcription cancelled."),
                                      QStringLiteral("Transcribing audio locally…"),
-                                     QStringLiteral("Generated 2 caption cue(s).")}));
+                                     QStringLiteral("Generated 2 caption cues.")}));
 }
 
 TEST_F(EditorActions, TranscriptionWithoutSpeechEmptiesTheCaptionsAndAFailureKeepsThem)
@@ -508,7 +508,7 @@ TEST_F(EditorActions, TranscriptionWithoutSpeechEmptiesTheCaptionsAndAFailureKee
 
     view->onTranscribe();
     ASSERT_TRUE(waitUntil([&] { return !view->isTranscribing(); }));
-    EXPECT_EQ(view->statusText(), QStringLiteral("Generated 0 caption cue(s)."));
+    EXPECT_EQ(view->statusText(), QStringLiteral("Generated 0 caption cues."));
     EXPECT_TRUE(view->project().captions.isEmpty());
     EXPECT_EQ(view->transcribeProgress(), 1.0);
 }
@@ -542,7 +542,7 @@ TEST_F(EditorActions, AutoBlurMasksTheAddressUnderThePlayheadWithOneScan)
     view->onAutoBlurPII();
     ASSERT_TRUE(waitUntil([&] { return !view->isScanningPII(); }, 60000));
     EXPECT_EQ(scans, 1);
-    EXPECT_EQ(view->statusText(), QStringLiteral("Added 1 auto-blur mask(s)."));
+    EXPECT_EQ(view->statusText(), QStringLiteral("Added 1 auto-blur mask."));
     ASSERT_EQ(view->project().masks.size(), 1);
     const VideoMaskSegment& mask = view->project().masks.constFirst();
     EXPECT_EQ(view->selectedMaskID(), mask.id);

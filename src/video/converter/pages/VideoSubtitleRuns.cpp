@@ -20,7 +20,7 @@ QString fileName(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName
 // As the notes of generated subtitle files read.
 QString lineCount(const LocalizationCenter& l10n, qsizetype count)
 {
-    return formatText(l10n.localized(QStringLiteral("%d subtitle line(s)")), {qint64(count)});
+    return countText(l10n, BRIMORA_TEXT("%n subtitle line(s)"), count);
 }
 
 } // namespace
