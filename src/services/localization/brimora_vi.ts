@@ -1140,12 +1140,12 @@
         <translation>Hiện ứng dụng</translation>
     </message>
     <message>
-        <source>Grant</source>
-        <translation>Cấp quyền</translation>
+        <source>Check Again</source>
+        <translation>Kiểm tra lại</translation>
     </message>
     <message>
-        <source>Open Settings</source>
-        <translation>Mở cài đặt</translation>
+        <source>How to Enable</source>
+        <translation>Cách bật</translation>
     </message>
     <message>
         <source>Copy Command</source>
@@ -1282,12 +1282,12 @@
         <translation>Quyền cốt lõi được khuyến nghị</translation>
     </message>
     <message>
-        <source>Grant these so Brimora can record screens, take screenshots, arrange windows, and enable Ctrl+X / Ctrl+V in the file manager.</source>
-        <translation>Hãy cấp các quyền này để Brimora có thể quay màn hình, chụp ảnh màn hình, sắp xếp cửa sổ và bật Ctrl+X / Ctrl+V trong trình quản lý tệp.</translation>
+        <source>Enable these so Brimora can record screens, take screenshots, arrange windows, and enable Ctrl+X / Ctrl+V in the file manager.</source>
+        <translation>Hãy bật các quyền này để Brimora có thể quay màn hình, chụp ảnh màn hình, sắp xếp cửa sổ và bật Ctrl+X / Ctrl+V trong trình quản lý tệp.</translation>
     </message>
     <message>
-        <source>Optional — Grant Anytime Later</source>
-        <translation>Tuỳ chọn — Có thể cấp sau bất cứ lúc nào</translation>
+        <source>Optional — Enable Anytime Later</source>
+        <translation>Tuỳ chọn — Có thể bật sau bất cứ lúc nào</translation>
     </message>
     <message>
         <source>Need to find the Brimora program file?</source>
@@ -1337,8 +1337,8 @@
         <translation>Quyền riêng tư được giữ 100% cục bộ trên máy tính này.</translation>
     </message>
     <message>
-        <source>Grant Screen Recording &amp; Accessibility to unlock all %d tools</source>
-        <translation>Cấp quyền Ghi màn hình &amp; Trợ năng để mở khóa cả %d công cụ</translation>
+        <source>Enable Screen Recording &amp; Accessibility to unlock all %d tools</source>
+        <translation>Bật Ghi màn hình &amp; Trợ năng để mở khóa cả %d công cụ</translation>
     </message>
     <message>
         <source>Everything runs 100% locally on this computer. Follow the quick setup guide anytime.</source>
@@ -1368,8 +1368,8 @@
         <translation>Nhận dạng giọng nói</translation>
     </message>
     <message>
-        <source>Full Disk Access</source>
-        <translation>Truy cập toàn bộ ổ đĩa</translation>
+        <source>Protected Folders</source>
+        <translation>Thư mục được bảo vệ</translation>
     </message>
     <message>
         <source>Needed to capture screenshots and record your screen.</source>
@@ -2505,8 +2505,8 @@
         <translation>Đổi cỡ:</translation>
     </message>
     <message>
-        <source>Grant Accessibility to resize windows</source>
-        <translation>Cấp quyền Trợ năng để đổi cỡ cửa sổ</translation>
+        <source>Enable Accessibility to resize windows</source>
+        <translation>Bật Trợ năng để đổi cỡ cửa sổ</translation>
     </message>
     <message>
         <source>Record Now</source>
@@ -2517,8 +2517,8 @@
         <translation>Cần quyền Ghi màn hình</translation>
     </message>
     <message>
-        <source>Grant Screen Recording access to inspect and highlight windows on screen.</source>
-        <translation>Cấp quyền Ghi màn hình để xem và làm nổi bật các cửa sổ trên màn hình.</translation>
+        <source>Enable Screen Recording access to inspect and highlight windows on screen.</source>
+        <translation>Bật quyền Ghi màn hình để xem và làm nổi bật các cửa sổ trên màn hình.</translation>
     </message>
     <message>
         <source>No shareable windows found.</source>
@@ -3743,8 +3743,8 @@
         <translation>Cần quyền Trợ năng</translation>
     </message>
     <message>
-        <source>Grant Accessibility access to resize the selected window.</source>
-        <translation>Cấp quyền Trợ năng để đổi kích thước cửa sổ đã chọn.</translation>
+        <source>Enable Accessibility access to resize the selected window.</source>
+        <translation>Bật quyền Trợ năng để đổi kích thước cửa sổ đã chọn.</translation>
     </message>
     <message>
         <source>Recordings Library (%d)</source>
@@ -6966,6 +6966,14 @@
     <message>
         <source>Found %@ in 1 category.</source>
         <translation>Tìm thấy %@ trong 1 danh mục.</translation>
+    </message>
+    <message>
+        <source>App %@ · Cached %@ · Swap %@</source>
+        <translation>Ứng dụng %@ · Bộ nhớ đệm %@ · Swap %@</translation>
+    </message>
+    <message>
+        <source>App %@ · Cached %@</source>
+        <translation>Ứng dụng %@ · Bộ nhớ đệm %@</translation>
     </message>
 </context>
 </TS>

@@ -307,6 +307,6 @@ void DisplaysToolView::applyTexts()
     accessibilityText_->setText(
         l10n_.localized(QStringLiteral("Sliders inside Brimora work immediately without Accessibility.")));
     grant_->setStyle(StudioSecondaryButtonStyle{true, orangeColor, false});
-    grant_->setText(l10n_.localized(QStringLiteral("Grant")));
-    openSettings_->setText(l10n_.localized(QStringLiteral("Open Settings")));
+    grant_->setText(l10n_.localized(QStringLiteral("Check Again")));
+    openSettings_->setText(l10n_.localized(QStringLiteral("How to Enable")));
 }

@@ -97,9 +97,13 @@ TEST(DiskMemoryCard, TheLevelTurnsOrangeOnlyAboveEightyFivePercentAndNoFiguresSa
     }
     EXPECT_EQ(card.usedLabel()->text(),
               QStringLiteral("%1 used of %2").arg(formatMemoryByteCount(8501), formatMemoryByteCount(10000)));
+    // Linux words only: the apps, the cache, and swap once there is any.
     EXPECT_EQ(card.breakdownLabel()->text(),
-              QStringLiteral("App %1 · Wired %2 · Compressed %3")
-                  .arg(formatMemoryByteCount(6000), formatMemoryByteCount(2000), formatMemoryByteCount(500)));
+              QStringLiteral("App %1 · Cached %2").arg(formatMemoryByteCount(6000), formatMemoryByteCount(0)));
+    card.setState(SystemMemorySnapshot{10000, 8501, 6000, 2000, 500, 1500, 300, 4000}, false);
+    EXPECT_EQ(card.breakdownLabel()->text(),
+              QStringLiteral("App %1 · Cached %2 · Swap %3")
+                  .arg(formatMemoryByteCount(6000), formatMemoryByteCount(1500), formatMemoryByteCount(300)));
 
     // No figures yet: the line says so, no badge, and the bar keeps its least fill.
     card.setState(std::nullopt, true);
