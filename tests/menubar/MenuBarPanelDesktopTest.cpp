@@ -227,7 +227,7 @@ TEST_F(MenuBarPanelOnDesktop, AltTurnsQuitAllIntoAConfirmedForceQuit)
 
     xdotool({QStringLiteral("keydown"), QStringLiteral("alt")});
     ASSERT_TRUE(waitUntil([&] { return appsModule()->isOptionPressed(); }));
-    EXPECT_EQ(card()->model()->quitAllTitle, QStringLiteral("Force Quit"));
+    EXPECT_EQ(card()->model()->quitAllTitle, QStringLiteral("Force Quit All"));
 
     ASSERT_TRUE(clickDrawn(card()->quitAllButton()));
     ASSERT_TRUE(waitUntil([&] { return card()->model()->pendingForceQuitPrompt.has_value(); }));
