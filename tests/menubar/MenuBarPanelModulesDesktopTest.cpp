@@ -546,6 +546,12 @@ TEST_F(MenuBarKeepAwakeOnDesktop, FifteenMinutesFromTheMenuCountDownInBannerAndT
     };
     EXPECT_TRUE(waitUntil(counted, 3000)) << bannerLine().toStdString() << " / " << tiles()->keepAwakeText().toStdString();
 
+    // The tile is too narrow for the title and the countdown: it shows the countdown whole.
+    const QString drawn = tiles()->keepAwakeTile()->mainButton()->shownText();
+    EXPECT_FALSE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^(Keep Awake · )?1[45]:\\d\\d$")).match(drawn).hasMatch())
+        << drawn.toStdString();
+
     // The menu ticks the running duration, and the tick is drawn.
     {
         PanelOnTray::click(tiles()->keepAwakeTile()->chevron());

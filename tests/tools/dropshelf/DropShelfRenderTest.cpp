@@ -8,6 +8,7 @@
 #include "support/ReviewPictures.h"
 #include "support/TempHome.h"
 #include "tools/dropshelf/DropShelfTileView.h"
+#include "tools/dropshelf/QuickDropPresetRecord.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ScreenDropShelfView.h"
 #include "ui/drops/StudioFileDropReceiver.h"
@@ -181,6 +182,32 @@ TEST(DropShelfRender, TileTitlesAreWholeInOneFontSizeInBothLanguages)
     }
     l10n.setLanguage(AppLanguage::english);
     theme.setAppearance(before);
+}
+
+// The repeat tile's badge is whole beside the centred icon, never under it; the
+// stash's count keeps its corner.
+TEST(DropShelfRender, TheRepeatBadgeIsNeverUnderTheIcon)
+{
+    DropShelfFixture fixture;
+    ScreenDropShelfController shelf(fixture.services());
+    fixture.lifecycle.setScreenDropShelfPosition(DropShelfPosition::topCenter);
+    const QList<QUrl> pngs = {fixture.image(QStringLiteral("a.png")), fixture.image(QStringLiteral("b.png"))};
+    QList<DropShelfAction> actions = shelf.tileList(pngs);
+    actions.prepend(DropShelfAction::smartRepeat(QuickDropPresetRecord::make(QuickDropPresetKind::imagesToPDFA4, {})));
+    shelf.setActions(actions);
+    shelf.showDropTargets(false);
+    auto* view = qobject_cast<ScreenDropShelfView*>(shelf.panel()->contentView());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return !view->tiles().isEmpty() && view->tiles().first()->isHorizontal(); }));
+    QCoreApplication::processEvents();
+    const DropShelfTileView* repeat = view->tiles().first();
+    const QList<QRectF> badges = repeat->badgeRects();
+    ASSERT_EQ(badges.size(), 1);
+    const QRectF icon = QRectF(repeat->iconBadge()->geometry());
+    EXPECT_FALSE(badges.first().intersects(icon)) << "REPEAT runs under the icon";
+    EXPECT_TRUE(QRectF(repeat->contentsRect()).contains(badges.first()));
+    EXPECT_TRUE(saveReviewPicture(*shelf.panel(), QStringLiteral("dropshelf"), QStringLiteral("repeat-tile.png")));
+    shelf.hide(false);
 }
 
 } // namespace DropShelfRenderTestFile
