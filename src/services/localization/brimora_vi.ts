@@ -6975,5 +6975,21 @@
         <source>App %@ · Cached %@</source>
         <translation>Ứng dụng %@ · Bộ nhớ đệm %@</translation>
     </message>
+    <message>
+        <source>Supported files</source>
+        <translation>Tệp được hỗ trợ</translation>
+    </message>
+    <message>
+        <source>Videos and audio</source>
+        <translation>Video và âm thanh</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>PDF documents</source>
+        <translation>Tài liệu PDF</translation>
+    </message>
 </context>
 </TS>

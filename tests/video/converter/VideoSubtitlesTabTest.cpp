@@ -341,9 +341,13 @@ TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecor
     const QList<StudioButton*>& saves = card()->saveButtons();
     ASSERT_EQ(saves.size(), 3);
     EXPECT_EQ(saves[0]->text(), QStringLiteral("Save .SRT"));
+    // Filled in the tool's colour, not the pale tint that read as disabled; enabled after each save.
+    EXPECT_TRUE(saves[0]->isPrimary());
+    EXPECT_FALSE(saves[1]->isPrimary());
 
     QTest::mouseClick(saves[0], Qt::LeftButton);
     QTest::mouseClick(saves[0], Qt::LeftButton);
+    EXPECT_TRUE(saves[0]->isEnabled());
     EXPECT_TRUE(read(path(QStringLiteral("talk.srt"))).startsWith(QStringLiteral("1\n00:00:00,500 --> 00:00:01,500\nfirst line\n")));
     EXPECT_EQ(read(path(QStringLiteral("talk-2.srt"))), read(path(QStringLiteral("talk.srt"))));
     const QString second = path(QStringLiteral("talk-2.srt"));
