@@ -106,7 +106,7 @@ BatchQuitCard::BatchQuitCard(ToolTheme theme, ThemeManager& themeManager, Locali
     stripRow->setContentsMargins(10, 8, 10, 8);
     stripRow->setSpacing(10);
     const QFont body = studioFont(StudioTextStyle::body, scale);
-    auto* warning = new StudioSymbolView(QStringLiteral("exclamationmark.triangle.fill"), body.pixelSize(), strip_);
+    auto* warning = new StudioSymbolView(QStringLiteral("exclamationmark.triangle.fill"), logicalPixelSize(body), strip_);
     warning->setColor(StatusColors::red(scheme));
     stripRow->addWidget(warning);
     stripText_ = DiskPagePieces::label(strip_, studioFont(StudioTextStyle::caption, scale, QFont::Medium),

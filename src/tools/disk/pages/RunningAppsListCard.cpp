@@ -64,7 +64,8 @@ RunningAppsListCard::RunningAppsListCard(ToolTheme theme, ThemeManager& themeMan
     emptyRow->setSpacing(8);
     emptyRow->addStretch(1);
     const QFont body = studioFont(StudioTextStyle::body, scale);
-    emptySymbol_ = new StudioSymbolView(QStringLiteral("checkmark.circle"), body.pixelSize(), empty_);
+    emptySymbol_ = new StudioSymbolView(QStringLiteral("checkmark.circle"), logicalPixelSize(body), empty_);
+    DiskPagePieces::followPalette(this, [this] { emptySymbol_->setColor(StudioControlColors::secondaryOf(*this)); });
     emptySymbol_->setColor(StudioControlColors::secondaryOf(*this));
     emptyRow->addWidget(emptySymbol_);
     emptyText_ = DiskPagePieces::label(empty_, body);
