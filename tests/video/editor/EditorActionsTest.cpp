@@ -4,7 +4,9 @@
 #include "framework/jobs/JobEngineFixture.h"
 #include "framework/movie/MovieFixtures.h"
 #include "services/purge/ManualPurgeScheduler.h"
+#include "support/ViewServices.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioIconButton.h"
 #include "video/editor/PlayheadClock.h"
 #include "video/editor/VideoStudioEditorView.h"
 #include "video/engine/AutoZoomGenerator.h"
@@ -104,6 +106,32 @@ protected:
 
     const Job* onlyJob() const { return engine->jobs().size() == 1 ? engine->jobs().constFirst() : nullptr; }
 };
+
+// The play button's symbol stands out from its fill in both schemes.
+TEST_F(EditorActions, ThePlayButtonReadsInBothSchemes)
+{
+    auto view = open(movie(QStringLiteral("play.mov"), QStringLiteral("2")));
+    auto* play = view->findChild<StudioIconButton*>(QStringLiteral("playButton"));
+    ASSERT_TRUE(play);
+    ViewServices services;
+    for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+        services.theme.setAppearance(appearance);
+        view->setPalette(services.theme.themePalette());
+        const QColor fill = play->fillColor();
+        const QColor symbol = play->symbolColor();
+        // The fill is drawn over the window's background.
+        const QColor window = view->palette().color(QPalette::Window);
+        const auto over = [&](const QColor& c) {
+            const double a = c.alphaF();
+            return QColor::fromRgbF(float(c.redF() * a + window.redF() * (1 - a)), float(c.greenF() * a + window.greenF() * (1 - a)),
+                                    float(c.blueF() * a + window.blueF() * (1 - a)));
+        };
+        EXPECT_GT(std::abs(over(symbol).lightness() - over(fill).lightness()), 100)
+            << (appearance == AppAppearance::dark ? "dark " : "light ") << symbol.name().toStdString() << " on "
+            << fill.name().toStdString();
+    }
+    services.theme.setAppearance(AppAppearance::light);
+}
 
 TEST_F(EditorActions, AddingAtThePlayheadPlacesSelectsAndSorts)
 {
