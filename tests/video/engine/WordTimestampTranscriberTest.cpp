@@ -61,6 +61,15 @@ public:
     PermissionStatus status(Permission) const override { return PermissionStatus::granted; }
 };
 
+// The probe's places with an empty folder where the speech model should be.
+PermissionProbe::Places placesWithoutAModel(const QTemporaryDir& dir)
+{
+    PermissionProbe::Places places = PermissionProbe::defaultPlaces();
+    places.speechModelFolder = dir.filePath(QStringLiteral("no-model"));
+    QDir().mkpath(places.speechModelFolder);
+    return places;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- cue rules
@@ -355,9 +364,7 @@ TEST(WordTimestampTranscriberFailures, EachCheckFailsWithItsCodeAndText)
         {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
     const QString speech = MovieFixtures::makeFromSources(dir.filePath(QStringLiteral("tone.wav")),
                                                           {QStringLiteral("sine=f=440:d=2")}, {});
-    PermissionProbe::Places emptyModel = PermissionProbe::defaultPlaces();
-    emptyModel.speechModelFolder = dir.filePath(QStringLiteral("no-model"));
-    QDir().mkpath(emptyModel.speechModelFolder);
+    const PermissionProbe::Places emptyModel = placesWithoutAModel(dir);
 
     struct Case {
         const char* name;
@@ -405,9 +412,7 @@ TEST(WordTimestampTranscriberFailures, EachCheckFailsWithItsCodeAndText)
 TEST(WordTimestampTranscriberLanguages, AutoStandsForALanguageWithAModel)
 {
     QTemporaryDir dir;
-    PermissionProbe::Places emptyModel = PermissionProbe::defaultPlaces();
-    emptyModel.speechModelFolder = dir.filePath(QStringLiteral("no-model"));
-    QDir().mkpath(emptyModel.speechModelFolder);
+    const PermissionProbe::Places emptyModel = placesWithoutAModel(dir);
     const QLocale previous;
     struct Case {
         const char* name;
