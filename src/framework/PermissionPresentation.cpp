@@ -10,7 +10,7 @@ QString permissionTitle(Permission permission)
     case Permission::camera: return BRIMORA_TEXT("Camera");
     case Permission::microphone: return BRIMORA_TEXT("Microphone");
     case Permission::speechRecognition: return BRIMORA_TEXT("Speech Recognition");
-    case Permission::fullDiskAccess: return BRIMORA_TEXT("Full Disk Access");
+    case Permission::fullDiskAccess: return BRIMORA_TEXT("Protected Folders");
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "menubar/MenuBarTexts.h"
 #include "menubar/RunningAppsManager.h"
 #include "menubar/RunningAppsPolicy.h"
+#include "services/localization/CountText.h"
 #include "services/localization/TextFormat.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
@@ -66,7 +67,8 @@ MenuBarRunningAppsRenderModel build(const MenuBarRunningAppsRenderKey& key, cons
     model.headerLabel = text(BRIMORA_TEXT("RUNNING APPS"));
     if (n > 0)
         model.countBadgeText = QString::number(n);
-    model.quitAllTitle = key.useForceAll ? text(BRIMORA_TEXT("Force Quit")) : text(BRIMORA_TEXT("Quit All"));
+    // With Alt the button still says what it applies to.
+    model.quitAllTitle = key.useForceAll ? text(BRIMORA_TEXT("Force Quit All")) : text(BRIMORA_TEXT("Quit All"));
     model.quitAllHelp = key.useForceAll ? text(BRIMORA_TEXT("Force Quit All")) : text(BRIMORA_TEXT("Quit All"));
     model.quitAllDisabled = unprotected.isEmpty();
     model.manageLabel = text(BRIMORA_TEXT("Manage…"));
@@ -78,7 +80,7 @@ MenuBarRunningAppsRenderModel build(const MenuBarRunningAppsRenderKey& key, cons
         const qsizetype count = *key.pendingForceQuitMode == MenuBarForceQuitMode::others ? others.size()
                                                                                            : unprotected.size();
         model.pendingForceQuitPrompt =
-            formatText(text(BRIMORA_TEXT("Force quit %d apps? Unsaved work may be lost.")), {qint64(count)});
+            countText(l10n, BRIMORA_TEXT("Force quit %n app(s)? Unsaved work may be lost."), qint64(count));
     }
     model.cancelTitle = text(BRIMORA_TEXT("Cancel"));
     model.forceQuitConfirmTitle = text(BRIMORA_TEXT("Force Quit"));
@@ -100,7 +102,8 @@ MenuBarRunningAppsRenderModel build(const MenuBarRunningAppsRenderKey& key, cons
             : formatText(text(BRIMORA_TEXT("Show %d more")), {qint64(n - 3)});
     if (key.isExpanded && n >= 9)
         model.viewAllText = formatText(text(BRIMORA_TEXT("View all %d apps…")), {qint64(n)});
-    if (key.useForceAll || key.isExpanded)
+    // The hint is for the list shown in full while Alt is not held yet; holding it, it has done its work.
+    if (key.isExpanded && !key.useForceAll)
         model.optionHintText = text(BRIMORA_TEXT("Hold Alt to Force Quit"));
     return model;
 }

@@ -6,6 +6,7 @@
 #include "framework/ByteCountFormatter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
@@ -237,13 +238,13 @@ void RunningAppsManager::showBulkQuitToast(const BulkQuitSummary& summary)
     const QString freed = memoryText(summary.freedBytes);
     if (summary.forced) {
         const QString title = summary.freedBytes > 0
-            ? formatText(l10n.localized(BRIMORA_TEXT("Force quit %d apps (~%@)")), {count, freed})
-            : formatText(l10n.localized(BRIMORA_TEXT("Force quit %d apps")), {count});
+            ? formatText(countText(l10n, BRIMORA_TEXT("Force quit %n app(s) (~%@)"), count), {freed})
+            : countText(l10n, BRIMORA_TEXT("Force quit %n app(s)"), count);
         showQuitToast(title, subtitle, QStringLiteral("bolt.circle.fill"), bulkForceTheme(), 3.4);
     } else {
         const QString title = summary.freedBytes > 0
-            ? formatText(l10n.localized(BRIMORA_TEXT("Closing %d apps (~%@)")), {count, freed})
-            : formatText(l10n.localized(BRIMORA_TEXT("Closing %d apps")), {count});
+            ? formatText(countText(l10n, BRIMORA_TEXT("Closing %n app(s) (~%@)"), count), {freed})
+            : countText(l10n, BRIMORA_TEXT("Closing %n app(s)"), count);
         showQuitToast(title, subtitle, QStringLiteral("power.circle.fill"), toolTheme(), 3.4);
     }
 }

@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <charconv>
 
 size_t qHash(const SystemMemorySnapshot& s, size_t seed)
 {
-    return qHashMulti(seed, s.totalBytes, s.usedBytes, s.appBytes, s.wiredBytes, s.compressedBytes);
+    return qHashMulti(seed, s.totalBytes, s.usedBytes, s.appBytes, s.wiredBytes, s.compressedBytes, s.cachedBytes,
+                      s.swapUsedBytes, s.swapTotalBytes);
 }
 
 namespace {
@@ -48,6 +50,9 @@ std::optional<SystemMemorySnapshot> SystemMemorySnapshot::fromMeminfo(QByteArray
     s.appBytes = bytes("AnonPages");
     s.wiredBytes = bytes("Unevictable") + bytes("SUnreclaim") + bytes("KernelStack") + bytes("PageTables");
     s.compressedBytes = bytes("Zswap") + zramBytes;
+    s.cachedBytes = bytes("Cached") + bytes("Buffers") + bytes("SReclaimable");
+    s.swapTotalBytes = bytes("SwapTotal");
+    s.swapUsedBytes = s.swapTotalBytes - std::min(s.swapTotalBytes, bytes("SwapFree"));
     const quint64 sum = s.appBytes + s.wiredBytes + s.compressedBytes;
     s.usedBytes = sum < s.totalBytes ? sum : s.totalBytes;
     return s;

@@ -17,6 +17,11 @@ struct SystemMemorySnapshot {
     quint64 wiredBytes = 0;
     // Memory holding compressed pages: zswap's pool and the zram devices in use.
     quint64 compressedBytes = 0;
+    // The page cache and buffers the kernel gives back on demand (as free(1)'s buff/cache).
+    quint64 cachedBytes = 0;
+    // Swap in use, and all there is (0: no swap).
+    quint64 swapUsedBytes = 0;
+    quint64 swapTotalBytes = 0;
 
     friend bool operator==(const SystemMemorySnapshot&, const SystemMemorySnapshot&) = default;
 

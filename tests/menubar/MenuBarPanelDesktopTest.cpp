@@ -159,12 +159,13 @@ TEST_F(MenuBarPanelOnDesktop, PanelWidthContentAndNothingLeftOnceHidden)
         EXPECT_TRUE(windowInfo().contains(QStringLiteral("Override Redirect State: yes")));
         const QRect placed = geometryOnRoot(quint32(tray->popover()->winId()));
         EXPECT_EQ(placed.width(), width);
-        EXPECT_GT(placed.height(), 200) << "placed by the body's height, not the placeholder's";
+        EXPECT_GT(placed.height(), 100) << "placed by the body's height, not the 1-point placeholder's";
         EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(placed));
 
         MenuBarPanelBody* body = panel()->body();
         EXPECT_EQ(body->header()->title()->text(), QStringLiteral("Brimora Studio"));
-        EXPECT_TRUE(body->middleSections()->summaryStrip()->isVisible());
+        // Without a battery the strip would only repeat the running-apps card's RAM line.
+        EXPECT_FALSE(body->middleSections()->summaryStrip()->isVisible());
         EXPECT_FALSE(body->middleSections()->segmentedControl()) << "no battery, no switch";
         EXPECT_TRUE(waitUntil([&] {
             const QStringList names = listedNames();
@@ -227,7 +228,7 @@ TEST_F(MenuBarPanelOnDesktop, AltTurnsQuitAllIntoAConfirmedForceQuit)
 
     xdotool({QStringLiteral("keydown"), QStringLiteral("alt")});
     ASSERT_TRUE(waitUntil([&] { return appsModule()->isOptionPressed(); }));
-    EXPECT_EQ(card()->model()->quitAllTitle, QStringLiteral("Force Quit"));
+    EXPECT_EQ(card()->model()->quitAllTitle, QStringLiteral("Force Quit All"));
 
     ASSERT_TRUE(clickDrawn(card()->quitAllButton()));
     ASSERT_TRUE(waitUntil([&] { return card()->model()->pendingForceQuitPrompt.has_value(); }));

@@ -19,6 +19,7 @@
 #include "screenshot/capture/DeliveryFixture.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "shell/settings/ScriptedPermissionProbe.h"
+#include "support/ReviewPictures.h"
 #include "support/X11Probe.h"
 #include "tools/dropshelf/DropShelfDesktop.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
@@ -493,6 +494,40 @@ TEST_F(MenuBarKeepAwakeOnDesktop, FifteenMinutesFromTheMenuCountDownInBannerAndT
     };
     EXPECT_TRUE(waitUntil(counted, 3000)) << bannerLine().toStdString() << " / " << tiles()->keepAwakeText().toStdString();
 
+    // The tile is too narrow for the title and the countdown: it shows the countdown whole.
+    const QString drawn = tiles()->keepAwakeTile()->mainButton()->shownText();
+    EXPECT_FALSE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^(Keep Awake · )?1[45]:\\d\\d$")).match(drawn).hasMatch())
+        << drawn.toStdString();
+
+    // The menu ticks the running duration, and the tick is drawn.
+    {
+        PanelOnTray::click(tiles()->keepAwakeTile()->chevron());
+        QMenu* menu = tiles()->keepAwakeTile()->menu();
+        ASSERT_TRUE(waitUntil([&] { return menu->isVisible() && viewable(menu); }));
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 6);
+        EXPECT_TRUE(actions[0]->isChecked());
+        const QImage shown = menu->grab().toImage();
+        saveReviewPicture(*menu, QStringLiteral("menubar"), QStringLiteral("keep-awake-menu-ticked.png"));
+        // The gutter before each label: the ticked row's holds the mark, the next row's nothing.
+        const auto gutterInk = [&](QAction* action) {
+            const QRect row = menu->actionGeometry(action);
+            const QColor background = shown.pixelColor(row.right() - 2, row.center().y());
+            int ink = 0;
+            for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+                for (int x = row.left() + 2; x < row.left() + row.height(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    ink += std::abs(c.lightness() - background.lightness()) > 60 && c.alpha() == 255;
+                }
+            return ink;
+        };
+        EXPECT_GT(gutterInk(actions[0]), 10);
+        EXPECT_EQ(gutterInk(actions[1]), 0);
+        menu->close();
+        ASSERT_TRUE(panel.open());
+    }
+
     // The selected chip starts the fifteen minutes over, without a toast.
     const std::optional<QDateTime> firstEnd = keepAwake->endDate();
     const QUuid toastBefore = toasts.currentToken();
@@ -560,7 +595,7 @@ TEST_F(MenuBarStashOnDesktop, BannerNamesTheStashOpensTheShelfAndClearsIt)
     // Held weakly: a panel that closes takes its banner with it.
     QPointer<MenuBarStashBannerModule> banner = panel.body()->stashBanner();
     ASSERT_TRUE(waitUntil([&] { return banner && banner->isVisible(); }));
-    EXPECT_EQ(banner->title()->text(), QStringLiteral("File Stash · 3 file(s)"));
+    EXPECT_EQ(banner->title()->text(), QStringLiteral("File Stash · 3 files"));
     EXPECT_EQ(banner->firstFile()->text(), QStringLiteral("report.pdf +2"));
 
     // "Open Shelf" closes the panel first, then the shelf shows the stash.

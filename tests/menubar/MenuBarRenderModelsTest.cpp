@@ -148,12 +148,14 @@ TEST_F(RenderModels, AltHeldTurnsEveryQuitIntoForceQuit)
     EXPECT_TRUE(plain.visibleRows[1].isProtected);
 
     const MenuBarRunningAppsRenderModel forced = apps({.list = list, .force = true});
-    EXPECT_EQ(forced.quitAllTitle, QStringLiteral("Force Quit"));
+    EXPECT_EQ(forced.quitAllTitle, QStringLiteral("Force Quit All"));
     EXPECT_EQ(forced.quitAllHelp, QStringLiteral("Force Quit All"));
     EXPECT_EQ(forced.quitOthersTitle, QStringLiteral("Force Quit Others"));
     EXPECT_EQ(forced.visibleRows[0].quitHelp, QStringLiteral("Force Quit"));
-    EXPECT_EQ(forced.optionHintText, QStringLiteral("Hold Alt to Force Quit"));
+    // The hint shows in the full list until Alt is held.
+    EXPECT_EQ(forced.optionHintText, std::nullopt);
     EXPECT_EQ(apps({.list = list, .expanded = true}).optionHintText, QStringLiteral("Hold Alt to Force Quit"));
+    EXPECT_EQ(apps({.list = list, .force = true, .expanded = true}).optionHintText, std::nullopt);
 }
 
 TEST_F(RenderModels, ConfirmationCountsSpareTheReferenceAppOnlyForOthers)

@@ -33,6 +33,8 @@ TEST(SystemMemorySnapshot, ReadsTheFiveFieldsFromMeminfo)
          {8000 * KiB, 1300 * KiB + 5000, 1000 * KiB, 100 * KiB, 200 * KiB + 5000}},
         {"capped at the total", meminfo(1000, 950), 0, {1000 * KiB, 1000 * KiB, 950 * KiB, 100 * KiB, 0}},
         {"exactly the total", meminfo(1000, 900), 0, {1000 * KiB, 1000 * KiB, 900 * KiB, 100 * KiB, 0}},
+        {"cache and swap", meminfo(8000, 1000, "Cached:  700 kB\nBuffers:  50 kB\nSReclaimable:  25 kB\nSwapTotal:  4000 kB\nSwapFree:  3000 kB\n"),
+         0, {8000 * KiB, 1100 * KiB, 1000 * KiB, 100 * KiB, 0, 775 * KiB, 1000 * KiB, 4000 * KiB}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,6 +95,24 @@ TEST(SystemMemorySnapshot, AgreesWithMeminfoSummedByAwk)
                 tolerance);
     EXPECT_GT(ours->appBytes, 0u);
     EXPECT_GT(ours->wiredBytes, 0u);
+
+    // The cache and swap as free(1) counts them.
+    QProcess free;
+    free.start(QStringLiteral("free"), {QStringLiteral("-b")});
+    ASSERT_TRUE(free.waitForFinished(10000));
+    const QList<QByteArray> rows = free.readAllStandardOutput().split('\n');
+    QList<QByteArray> mem, swap;
+    for (const QByteArray& row : rows) {
+        if (row.startsWith("Mem:"))
+            mem = row.simplified().split(' ');
+        else if (row.startsWith("Swap:"))
+            swap = row.simplified().split(' ');
+    }
+    ASSERT_GE(mem.size(), 7);
+    ASSERT_GE(swap.size(), 3);
+    EXPECT_NEAR(double(ours->cachedBytes), mem[5].toDouble(), tolerance);
+    EXPECT_EQ(double(ours->swapTotalBytes), swap[1].toDouble());
+    EXPECT_NEAR(double(ours->swapUsedBytes), swap[2].toDouble(), tolerance);
 }
 
 } // namespace

@@ -138,6 +138,7 @@ std::expected<std::unique_ptr<AnimatedGifWriter>, MovieExportError> AnimatedGifW
     h.encoder->height = size.height();
     h.encoder->pix_fmt = AV_PIX_FMT_PAL8;
     h.encoder->time_base = kCentiseconds;
+    quietFFmpegLogging();
     if ((result = avcodec_open2(h.encoder.get(), codec, nullptr)) < 0)
         return failed(result);
     h.stream = avformat_new_stream(raw, nullptr);

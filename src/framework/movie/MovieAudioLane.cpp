@@ -1,4 +1,5 @@
 #include "framework/movie/MovieLane.h"
+#include "framework/movie/MovieSource.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -174,6 +175,7 @@ std::expected<std::unique_ptr<AudioLane>, int> openAudioLane(MovieLaneContext& c
     encoder->time_base = AVRational{1, encoder->sample_rate};
     if (context.output->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    quietFFmpegLogging();
     int result = avcodec_open2(encoder.get(), codec, nullptr);
     if (result < 0)
         return std::unexpected(result);

@@ -1,6 +1,7 @@
 #include "framework/movie/MovieSource.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 
 extern "C" {
 #include <libavutil/avstring.h>
@@ -11,6 +12,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cerrno>
+#include <cstdarg>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,12 +106,34 @@ int openOutputFile(AVFormatContext* output, const QString& path)
     return avio_open2(&output->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, options.get());
 }
 
+namespace {
+
+Q_LOGGING_CATEGORY(ffmpegLog, "brimora.ffmpeg")
+
+void logToQt(void* object, int level, const char* format, va_list arguments)
+{
+    if (level > AV_LOG_WARNING)
+        return;
+    // FFmpeg keeps a line's prefix state across calls; each call here is one message.
+    char line[1024];
+    int printPrefix = 1;
+    va_list copy;
+    va_copy(copy, arguments);
+    av_log_format_line2(object, level, format, copy, line, sizeof line, &printPrefix);
+    va_end(copy);
+    const QString text = QString::fromUtf8(line).trimmed();
+    if (!text.isEmpty())
+        qCWarning(ffmpegLog).noquote() << text;
+}
+
+} // namespace
+
 void quietFFmpegLogging()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (av_log_get_level() == AV_LOG_INFO)
-            av_log_set_level(AV_LOG_ERROR);
+        av_log_set_level(AV_LOG_WARNING);
+        av_log_set_callback(&logToQt);
     });
 }
 

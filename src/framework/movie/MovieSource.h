@@ -46,5 +46,8 @@ QByteArray fileProtocolURL(const QString& path);
 // keeps that URL, so a fast-start pass reopens the same file. 0 or an AVERROR.
 int openOutputFile(AVFormatContext* output, const QString& path);
 
-// Keeps FFmpeg's console chatter to errors unless someone already chose a level.
+// Routes FFmpeg's log through the program's logging (category "brimora.ffmpeg"):
+// warnings and errors as warnings, the rest (an encoder's statistics, stream
+// notes) nowhere, instead of FFmpeg's own writes to standard error. Once per
+// process; call it before FFmpeg first logs (opening a source or an encoder).
 void quietFFmpegLogging();

@@ -1,4 +1,5 @@
 #include "framework/movie/MovieLane.h"
+#include "framework/movie/MovieSource.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -136,6 +137,7 @@ std::expected<std::unique_ptr<VideoLane>, int> openVideoLane(MovieLaneContext& c
     options.set("crf", QByteArray::number(encoding.constantRateFactor).constData());
     if (codec->id == AV_CODEC_ID_HEVC)
         options.set("x265-params", "log-level=error");
+    quietFFmpegLogging();
     int result = avcodec_open2(encoder.get(), codec, options.get());
     if (result < 0)
         return std::unexpected(result);

@@ -4,6 +4,7 @@
 #include "menubar/MenuBarTexts.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
@@ -233,7 +234,7 @@ void MenuBarStashBannerModule::sync()
     if (urls.isEmpty())
         return;
     const qint64 count = urls.size();
-    title_->setText(formatText(l10n_.localized(BRIMORA_TEXT("File Stash · %d file(s)")), {count}));
+    title_->setText(countText(l10n_, BRIMORA_TEXT("File Stash · %n file(s)"), count));
     const QString name = QFileInfo(urls.first().path()).fileName();
     firstFile_->setText(count > 1 ? name + QStringLiteral(" +") + QString::number(count - 1) : name);
 }

@@ -100,6 +100,7 @@ void MenuBarMiddleSectionsModule::setSelectedTab(MenuBarSystemTab tab)
     selectedTab_ = tab;
     services_.defaults.setString(selectedTabKey, toString(tab));
     buildCard();
+    syncSummary();
 }
 
 void MenuBarMiddleSectionsModule::setRunningAppsExpanded(bool expanded)
@@ -113,8 +114,9 @@ void MenuBarMiddleSectionsModule::setRunningAppsExpanded(bool expanded)
 void MenuBarMiddleSectionsModule::syncSummary()
 {
     const BatteryMonitorController& battery = services_.battery;
+    const MenuBarSystemTab card = effectiveTab();
     strip_->setState({services_.runningApps.memorySnapshot(), battery.snapshot(), battery.hasBattery(), fontScale_,
-                      scheme_});
+                      scheme_, card == MenuBarSystemTab::apps, card == MenuBarSystemTab::battery});
     if (switch_)
         switch_->setState(BatteryAlertBadgeState(battery.snapshot(), battery.alertSettings()), fontScale_, scheme_);
 }

@@ -197,7 +197,9 @@ void MenuBarSystemSummaryStrip::setState(const State& state)
         memoryItem_->setToolTip(ram);
     }
 
-    batteryItem_->setVisible(state.hasBattery);
+    memoryItem_->setVisible(!state.cardShowsMemory);
+    batteryItem_->setVisible(state.hasBattery && !state.cardShowsBattery);
+    setVisible(!state.cardShowsMemory || (state.hasBattery && !state.cardShowsBattery));
     batteryTint_.reset();
     temperatureTint_.reset();
     const QString batteryWord = l10n_.localized(BRIMORA_TEXT("Battery"));

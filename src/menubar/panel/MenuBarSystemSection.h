@@ -44,6 +44,10 @@ public:
         bool hasBattery = false;
         double fontScale = 1;
         ColorScheme colorScheme = ColorScheme::dark;
+        // The card under the strip shows this in full already: the strip leaves it
+        // out, and hides itself when nothing else is left.
+        bool cardShowsMemory = false;
+        bool cardShowsBattery = false;
     };
 
     explicit MenuBarSystemSummaryStrip(LocalizationCenter& l10n, QWidget* parent = nullptr);

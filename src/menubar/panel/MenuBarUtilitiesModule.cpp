@@ -130,13 +130,29 @@ void MenuBarUtilityButton::setSwatch(const std::optional<QColor>& swatch)
     update();
 }
 
-void MenuBarUtilityButton::setLabel(const QString& text, const QFont& font, const QColor& color)
+void MenuBarUtilityButton::setLabel(const QString& text, const QFont& font, const QColor& color,
+                                    const std::optional<QString>& narrow)
 {
     setText(text);
     setFont(font);
     labelColor_ = color;
+    narrow_ = narrow;
     updateGeometry();
     update();
+}
+
+QRectF MenuBarUtilityButton::textRect() const
+{
+    const double x = leadingInset_ + symbolSide_ + 6;
+    return {x, 0, std::max(0.0, width() - x - trailingInset_), double(height())};
+}
+
+QString MenuBarUtilityButton::shownText() const
+{
+    const QFontMetricsF metrics(font());
+    const double room = textRect().width();
+    const QString line = narrow_ && metrics.horizontalAdvance(text()) > room ? *narrow_ : text();
+    return metrics.elidedText(line, Qt::ElideRight, room);
 }
 
 QSize MenuBarUtilityButton::sizeHint() const
@@ -166,12 +182,9 @@ void MenuBarUtilityButton::paintEvent(QPaintEvent*)
         StudioIcons::paint(painter, QRectF(x, centerY - symbolSide_ / 2, symbolSide_, symbolSide_), symbol_,
                            symbolColor_);
     }
-    x += symbolSide_ + 6;
-    const QRectF textRect(x, 0, std::max(0.0, width() - x - trailingInset_), height());
     painter.setFont(font());
     painter.setPen(labelColor_);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, textRect.width()));
+    painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
 // ---- Tile ----
@@ -323,6 +336,15 @@ bool MenuBarUtilitiesModule::keepAwakeShownActive() const
 
 bool MenuBarUtilitiesModule::isTicking() const { return ticker_->isActive(); }
 
+namespace {
+
+QString keepAwakeCountdown(std::optional<int> seconds)
+{
+    return seconds ? formatElapsedTime(*seconds) : QStringLiteral("∞");
+}
+
+} // namespace
+
 QString MenuBarUtilitiesModule::keepAwakeText() const
 {
     if (overrideLabel_)
@@ -336,7 +358,7 @@ QString MenuBarUtilitiesModule::keepAwakeText() const
         seconds = keepAwake.endDate()
                       ? KeepAwakeController::remainingSeconds(keepAwake.endDate(), keepAwake.now())
                       : keepAwake.remainingSeconds();
-    return title + QStringLiteral(" · ") + (seconds ? formatElapsedTime(*seconds) : QStringLiteral("∞"));
+    return title + QStringLiteral(" · ") + keepAwakeCountdown(seconds);
 }
 
 void MenuBarUtilitiesModule::syncKeepAwake()
@@ -363,9 +385,12 @@ void MenuBarUtilitiesModule::syncKeepAwake()
 void MenuBarUtilitiesModule::showKeepAwakeText()
 {
     const bool active = keepAwakeShownActive();
-    keepAwakeTile_->mainButton()->setLabel(keepAwakeText(),
-                                           active ? fonts_.utilityLabelSemibold : fonts_.utilityLabelMedium,
-                                           active ? utilityOrange(scheme_) : utilityPrimary(scheme_));
+    // Too narrow for the title and the countdown: the countdown alone, beside the cup.
+    const QString text = keepAwakeText();
+    const qsizetype dot = text.lastIndexOf(QStringLiteral(" · "));
+    const std::optional<QString> narrow = active && dot > 0 ? std::optional(text.mid(dot + 3)) : std::nullopt;
+    keepAwakeTile_->mainButton()->setLabel(text, active ? fonts_.utilityLabelSemibold : fonts_.utilityLabelMedium,
+                                           active ? utilityOrange(scheme_) : utilityPrimary(scheme_), narrow);
 }
 
 void MenuBarUtilitiesModule::syncColor()

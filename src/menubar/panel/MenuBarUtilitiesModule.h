@@ -23,7 +23,12 @@ public:
     MenuBarUtilityButton(int height, int leadingInset, int trailingInset, QWidget* parent = nullptr);
     void setSymbol(const QString& symbol, const QColor& color, double side);
     void setSwatch(const std::optional<QColor>& swatch);
-    void setLabel(const QString& text, const QFont& font, const QColor& color);
+    // narrow: what shows in place of text when the tile is too narrow for it
+    // (a countdown without its title), so nothing is cut off.
+    void setLabel(const QString& text, const QFont& font, const QColor& color,
+                  const std::optional<QString>& narrow = std::nullopt);
+    // The line as drawn at the present width.
+    QString shownText() const;
     const QString& symbol() const { return symbol_; }
     const std::optional<QColor>& swatch() const { return swatch_; }
     QColor labelColor() const { return labelColor_; }
@@ -43,6 +48,9 @@ private:
     double symbolSide_ = 14;
     std::optional<QColor> swatch_;
     QColor labelColor_;
+    std::optional<QString> narrow_;
+
+    QRectF textRect() const;
 };
 
 // A tile of the utilities block: the main button alone, or beside a divider

@@ -3,6 +3,7 @@
 #include "recording/engine/Yuv420Conversion.h"
 
 #include "framework/movie/FFmpegHandles.h"
+#include "framework/movie/MovieSource.h"
 
 #include <QFile>
 
@@ -254,6 +255,7 @@ private:
         // The fastest preset that still writes the High profile.
         options.set("preset", "superfast");
         options.set("profile", "high");
+        quietFFmpegLogging();
         if (avcodec_open2(c, encoder, options.get()) < 0)
             return false;
         videoStream_ = avformat_new_stream(output_.get(), nullptr);

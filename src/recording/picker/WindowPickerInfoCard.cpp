@@ -190,7 +190,7 @@ void WindowPickerInfoCard::rebuild()
         auto* shield = new QLabel(content_);
         shield->setPixmap(QPixmap::fromImage(StudioIcons::image(QStringLiteral("lock.shield"), 14, orange)));
         grantRow->addWidget(shield);
-        auto* grant = new QPushButton(localized(QStringLiteral("Grant Accessibility to resize windows")), content_);
+        auto* grant = new QPushButton(localized(QStringLiteral("Enable Accessibility to resize windows")), content_);
         grant->setObjectName(QStringLiteral("WindowPickerGrantButton"));
         grant->setFlat(true);
         grant->setFocusPolicy(Qt::NoFocus);

@@ -142,11 +142,11 @@ void showPermissionToast()
 {
     StudioToastOptions options;
     options.duration = 4.5;
-    options.actionTitle = localized(QStringLiteral("Open Settings"));
+    options.actionTitle = localized(QStringLiteral("How to Enable"));
     options.onAction = [] { PermissionRequests::openSystemSettings(Permission::screenRecording); };
     StudioToastController::shared().show(
         localized(QStringLiteral("Screen Recording Permission Required")),
-        localized(QStringLiteral("Grant Screen Recording access to inspect and highlight windows on screen.")),
+        localized(QStringLiteral("Enable Screen Recording access to inspect and highlight windows on screen.")),
         QStringLiteral("lock.shield"), ToolTheme::forToolID(recordScreenToolID), options);
 }
 

@@ -15,6 +15,7 @@
 #include "recording/overlay/RecordingHUDController.h"
 #include "screenshot/capture/DesktopIconHider.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "video/editor/VideoStudioWindowController.h"
@@ -163,8 +164,10 @@ void RecordingSessionStore::finishRecording(const std::shared_ptr<StopRun>& run,
             setStatusText(formatText(localized(QStringLiteral("Recording stopped early (%@). Saved partial video: %@")),
                                      {localized(run->failure->description), fileNameOf(movie)}));
         } else {
-            QString status = formatText(localized(QStringLiteral("Saved %@ (%d clicks tracked).")),
-                                        {fileNameOf(movie), qint64(run->samples.clicks.size())});
+            QString status =
+                formatText(countText(LocalizationCenter::shared(), BRIMORA_TEXT("Saved %@ (%n click(s) tracked)."),
+                                     run->samples.clicks.size()),
+                           {fileNameOf(movie)});
             if (systemAudioProblem_)
                 status += QLatin1Char(' ') + systemAudioNote();
             setStatusText(status);

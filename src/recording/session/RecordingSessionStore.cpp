@@ -491,10 +491,10 @@ void RecordingSessionStore::showAccessibilityToast()
 {
     StudioToastOptions options;
     options.duration = accessibilityToastSeconds;
-    options.actionTitle = localized(QStringLiteral("Open Settings"));
+    options.actionTitle = localized(QStringLiteral("How to Enable"));
     options.onAction = services_.desktop.openAccessibilitySettings;
     toasts().show(localized(QStringLiteral("Accessibility permission required")),
-                  localized(QStringLiteral("Grant Accessibility access to resize the selected window.")),
+                  localized(QStringLiteral("Enable Accessibility access to resize the selected window.")),
                   QStringLiteral("lock.shield"), ToolTheme::forToolID(recordScreenToolID), options);
 }
 

@@ -139,8 +139,8 @@ void ScreenshotStudioView::copyBarcodePayload(const DetectedBarcode& barcode)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(barcode.payload);
-    store_.setStatusMessage(formatText(l10n_.localized(QStringLiteral("Copied QR content (%d chars).")),
-                                       {static_cast<qint64>(characterCount(barcode.payload))}));
+    store_.setStatusMessage(countText(l10n_, BRIMORA_TEXT("Copied QR content (%n char(s))."),
+                                      static_cast<qint64>(characterCount(barcode.payload))));
 }
 
 void ScreenshotStudioView::buildFindingsAndDrawer()

@@ -9,6 +9,7 @@
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "services/futures/ThenWhileAlive.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 
@@ -28,14 +29,14 @@ void putOnClipboard(const QString& text)
 
 QString countMessage(const LocalizationCenter& l10n, const QString& format, const QString& text)
 {
-    return formatText(l10n.localized(format), {static_cast<qint64>(characterCount(text))});
+    return countText(l10n, format, static_cast<qint64>(characterCount(text)));
 }
 
 // The drawer comes up showing what the store holds.
 void openDrawer(ScreenshotStudioStore& store, const LocalizationCenter& l10n)
 {
     store.setShowOCRDrawer(true);
-    store.setStatusMessage(countMessage(l10n, QStringLiteral("Recognized %d characters."), store.extractedText()));
+    store.setStatusMessage(countMessage(l10n, BRIMORA_TEXT("Recognized %n character(s)."), store.extractedText()));
 }
 
 // The file's text, UTF-8, under a free name in folder; the name is taken only
@@ -108,7 +109,7 @@ void ScreenshotStudioView::recognizeCapturedText(const QImage& image, const QUui
                            return;
                        }
                        putOnClipboard(text);
-                       store->setStatusMessage(countMessage(*l10n, QStringLiteral("Copied %d recognized characters."), text));
+                       store->setStatusMessage(countMessage(*l10n, BRIMORA_TEXT("Copied %n recognized character(s)."), text));
                    });
 }
 
@@ -116,7 +117,7 @@ void ScreenshotStudioView::copyRecognizedText()
 {
     const QString text = store_.extractedText();
     putOnClipboard(text);
-    store_.setStatusMessage(countMessage(l10n_, QStringLiteral("Copied %d recognized characters."), text));
+    store_.setStatusMessage(countMessage(l10n_, BRIMORA_TEXT("Copied %n recognized character(s)."), text));
 }
 
 void ScreenshotStudioView::saveRecognizedText()

@@ -11,3 +11,5 @@ class LocalizationCenter;
 QString countText(const LocalizationCenter& l10n, const QString& key, qint64 count);
 // The same for work off the GUI thread, in the language of the last refresh.
 QString countTextNonisolated(const QString& key, qint64 count);
+// An already looked-up text filled the same way.
+QString filledCountText(QString text, qint64 count);

@@ -201,8 +201,8 @@
         <translation>Trang %d</translation>
     </message>
     <message>
-        <source>%d OCR pages</source>
-        <translation>%d trang OCR</translation>
+        <source>%n OCR page(s)</source>
+        <translation>%n trang OCR</translation>
     </message>
     <message>
         <source>Saved %@</source>
@@ -1140,12 +1140,12 @@
         <translation>Hiện ứng dụng</translation>
     </message>
     <message>
-        <source>Grant</source>
-        <translation>Cấp quyền</translation>
+        <source>Check Again</source>
+        <translation>Kiểm tra lại</translation>
     </message>
     <message>
-        <source>Open Settings</source>
-        <translation>Mở cài đặt</translation>
+        <source>How to Enable</source>
+        <translation>Cách bật</translation>
     </message>
     <message>
         <source>Copy Command</source>
@@ -1282,12 +1282,12 @@
         <translation>Quyền cốt lõi được khuyến nghị</translation>
     </message>
     <message>
-        <source>Grant these so Brimora can record screens, take screenshots, arrange windows, and enable Ctrl+X / Ctrl+V in the file manager.</source>
-        <translation>Hãy cấp các quyền này để Brimora có thể quay màn hình, chụp ảnh màn hình, sắp xếp cửa sổ và bật Ctrl+X / Ctrl+V trong trình quản lý tệp.</translation>
+        <source>Enable these so Brimora can record screens, take screenshots, arrange windows, and enable Ctrl+X / Ctrl+V in the file manager.</source>
+        <translation>Hãy bật các quyền này để Brimora có thể quay màn hình, chụp ảnh màn hình, sắp xếp cửa sổ và bật Ctrl+X / Ctrl+V trong trình quản lý tệp.</translation>
     </message>
     <message>
-        <source>Optional — Grant Anytime Later</source>
-        <translation>Tuỳ chọn — Có thể cấp sau bất cứ lúc nào</translation>
+        <source>Optional — Enable Anytime Later</source>
+        <translation>Tuỳ chọn — Có thể bật sau bất cứ lúc nào</translation>
     </message>
     <message>
         <source>Need to find the Brimora program file?</source>
@@ -1337,8 +1337,8 @@
         <translation>Quyền riêng tư được giữ 100% cục bộ trên máy tính này.</translation>
     </message>
     <message>
-        <source>Grant Screen Recording &amp; Accessibility to unlock all %d tools</source>
-        <translation>Cấp quyền Ghi màn hình &amp; Trợ năng để mở khóa cả %d công cụ</translation>
+        <source>Enable Screen Recording &amp; Accessibility to unlock all %d tools</source>
+        <translation>Bật Ghi màn hình &amp; Trợ năng để mở khóa cả %d công cụ</translation>
     </message>
     <message>
         <source>Everything runs 100% locally on this computer. Follow the quick setup guide anytime.</source>
@@ -1368,8 +1368,8 @@
         <translation>Nhận dạng giọng nói</translation>
     </message>
     <message>
-        <source>Full Disk Access</source>
-        <translation>Truy cập toàn bộ ổ đĩa</translation>
+        <source>Protected Folders</source>
+        <translation>Thư mục được bảo vệ</translation>
     </message>
     <message>
         <source>Needed to capture screenshots and record your screen.</source>
@@ -1824,20 +1824,20 @@
         <translation>Đã giữ %d ứng dụng được bảo vệ</translation>
     </message>
     <message>
-        <source>Force quit %d apps (~%@)</source>
-        <translation>Đã buộc thoát %d ứng dụng (~%@)</translation>
+        <source>Force quit %n app(s) (~%@)</source>
+        <translation>Đã buộc thoát %n ứng dụng (~%@)</translation>
     </message>
     <message>
-        <source>Force quit %d apps</source>
-        <translation>Đã buộc thoát %d ứng dụng</translation>
+        <source>Force quit %n app(s)</source>
+        <translation>Đã buộc thoát %n ứng dụng</translation>
     </message>
     <message>
-        <source>Closing %d apps (~%@)</source>
-        <translation>Đang đóng %d ứng dụng (~%@)</translation>
+        <source>Closing %n app(s) (~%@)</source>
+        <translation>Đang đóng %n ứng dụng (~%@)</translation>
     </message>
     <message>
-        <source>Closing %d apps</source>
-        <translation>Đang đóng %d ứng dụng</translation>
+        <source>Closing %n app(s)</source>
+        <translation>Đang đóng %n ứng dụng</translation>
     </message>
     <message>
         <source>Quit All Running Apps</source>
@@ -2025,8 +2025,8 @@
         <translation>Hình ảnh đã sao chép</translation>
     </message>
     <message>
-        <source>%d files (%@)</source>
-        <translation>%d tệp (%@)</translation>
+        <source>%n file(s) (%@)</source>
+        <translation>%n tệp (%@)</translation>
     </message>
     <message>
         <source>Pinned</source>
@@ -2517,8 +2517,8 @@
         <translation>Đổi cỡ:</translation>
     </message>
     <message>
-        <source>Grant Accessibility to resize windows</source>
-        <translation>Cấp quyền Trợ năng để đổi cỡ cửa sổ</translation>
+        <source>Enable Accessibility to resize windows</source>
+        <translation>Bật Trợ năng để đổi cỡ cửa sổ</translation>
     </message>
     <message>
         <source>Record Now</source>
@@ -2529,8 +2529,8 @@
         <translation>Cần quyền Ghi màn hình</translation>
     </message>
     <message>
-        <source>Grant Screen Recording access to inspect and highlight windows on screen.</source>
-        <translation>Cấp quyền Ghi màn hình để xem và làm nổi bật các cửa sổ trên màn hình.</translation>
+        <source>Enable Screen Recording access to inspect and highlight windows on screen.</source>
+        <translation>Bật quyền Ghi màn hình để xem và làm nổi bật các cửa sổ trên màn hình.</translation>
     </message>
     <message>
         <source>No shareable windows found.</source>
@@ -2553,8 +2553,8 @@
         <translation>Không phát hiện mục nhạy cảm hay khuôn mặt nào.</translation>
     </message>
     <message>
-        <source>Copied QR content (%d chars).</source>
-        <translation>Đã sao chép nội dung QR (%d ký tự).</translation>
+        <source>Copied QR content (%n char(s)).</source>
+        <translation>Đã sao chép nội dung QR (%n ký tự).</translation>
     </message>
     <message>
         <source>Redact All (%d)</source>
@@ -2601,12 +2601,12 @@
         <translation>Lưu .TXT</translation>
     </message>
     <message>
-        <source>Recognized %d characters.</source>
-        <translation>Đã nhận dạng %d ký tự.</translation>
+        <source>Recognized %n character(s).</source>
+        <translation>Đã nhận dạng %n ký tự.</translation>
     </message>
     <message>
-        <source>Copied %d recognized characters.</source>
-        <translation>Đã sao chép %d ký tự nhận dạng.</translation>
+        <source>Copied %n recognized character(s).</source>
+        <translation>Đã sao chép %n ký tự nhận dạng.</translation>
     </message>
     <message>
         <source>Background</source>
@@ -2801,8 +2801,8 @@
         <translation>Giữ Alt để buộc thoát</translation>
     </message>
     <message>
-        <source>Force quit %d apps? Unsaved work may be lost.</source>
-        <translation>Buộc thoát %d ứng dụng? Công việc chưa lưu có thể bị mất.</translation>
+        <source>Force quit %n app(s)? Unsaved work may be lost.</source>
+        <translation>Buộc thoát %n ứng dụng? Công việc chưa lưu có thể bị mất.</translation>
     </message>
     <message>
         <source>Remove from Protected Apps</source>
@@ -3755,8 +3755,8 @@
         <translation>Cần quyền Trợ năng</translation>
     </message>
     <message>
-        <source>Grant Accessibility access to resize the selected window.</source>
-        <translation>Cấp quyền Trợ năng để đổi kích thước cửa sổ đã chọn.</translation>
+        <source>Enable Accessibility access to resize the selected window.</source>
+        <translation>Bật quyền Trợ năng để đổi kích thước cửa sổ đã chọn.</translation>
     </message>
     <message>
         <source>Recordings Library (%d)</source>
@@ -4238,8 +4238,8 @@
         <translation>Quá trình ghi dừng sớm (%@). Đã lưu video dở dang: %@</translation>
     </message>
     <message>
-        <source>Saved %@ (%d clicks tracked).</source>
-        <translation>Đã lưu %@ (ghi nhận %d lần nhấp).</translation>
+        <source>Saved %@ (%n click(s) tracked).</source>
+        <translation>Đã lưu %@ (ghi nhận %n lần nhấp).</translation>
     </message>
     <message>
         <source>Screen Recording — %@</source>
@@ -4605,8 +4605,8 @@
         <translation>Hãy sao chép văn bản, ảnh hoặc tệp. Các bản sao gần nhất sẽ hiện ở đây.</translation>
     </message>
     <message>
-        <source>Recognized %d characters and copied.</source>
-        <translation>Đã nhận dạng %d ký tự và sao chép.</translation>
+        <source>Recognized %n character(s) and copied.</source>
+        <translation>Đã nhận dạng %n ký tự và sao chép.</translation>
     </message>
     <message>
         <source>Auto-clean tracking links</source>
@@ -5349,8 +5349,8 @@
         <translation>Giữ %@ cho %@?</translation>
     </message>
     <message>
-        <source>Reverting to previous resolution in %d seconds…</source>
-        <translation>Sẽ quay lại độ phân giải trước sau %d giây…</translation>
+        <source>Reverting to previous resolution in %n second(s)…</source>
+        <translation>Sẽ quay lại độ phân giải trước sau %n giây…</translation>
     </message>
     <message>
         <source>Revert Now</source>
@@ -5565,8 +5565,8 @@
         <translation>Tên</translation>
     </message>
     <message>
-        <source>%d running apps</source>
-        <translation>%d ứng dụng đang chạy</translation>
+        <source>%n running app(s)</source>
+        <translation>%n ứng dụng đang chạy</translation>
     </message>
     <message>
         <source>Apps RAM: %@</source>
@@ -6180,12 +6180,12 @@
         <translation>Không phát hiện giọng nói trong tệp này.</translation>
     </message>
     <message>
-        <source>%d subtitle line(s)</source>
-        <translation>%d dòng phụ đề</translation>
+        <source>%n subtitle line(s)</source>
+        <translation>%n dòng phụ đề</translation>
     </message>
     <message>
-        <source>File Stash · %d file(s)</source>
-        <translation>Kho tạm · %d tệp</translation>
+        <source>File Stash · %n file(s)</source>
+        <translation>Kho tạm · %n tệp</translation>
     </message>
     <message>
         <source>Open Shelf</source>
@@ -6267,16 +6267,16 @@
         <translation>Tự làm mờ thông tin riêng</translation>
     </message>
     <message>
-        <source>Auto-Zoom (%d clicks)</source>
-        <translation>Tự thu phóng (%d lần nhấp)</translation>
+        <source>Auto-Zoom (%n click(s))</source>
+        <translation>Tự thu phóng (%n lần nhấp)</translation>
     </message>
     <message>
         <source>Scanning frame for sensitive info &amp; faces…</source>
         <translation>Đang quét khung hình tìm thông tin nhạy cảm &amp; khuôn mặt…</translation>
     </message>
     <message>
-        <source>Added %d auto-blur mask(s).</source>
-        <translation>Đã thêm %d mặt nạ tự làm mờ.</translation>
+        <source>Added %n auto-blur mask(s).</source>
+        <translation>Đã thêm %n mặt nạ tự làm mờ.</translation>
     </message>
     <message>
         <source>No sensitive text or faces detected at playhead.</source>
@@ -6287,8 +6287,8 @@
         <translation>Đang chép lời âm thanh ngay trên máy…</translation>
     </message>
     <message>
-        <source>Generated %d caption cue(s).</source>
-        <translation>Đã tạo %d đoạn phụ đề.</translation>
+        <source>Generated %n caption cue(s).</source>
+        <translation>Đã tạo %n đoạn phụ đề.</translation>
     </message>
     <message>
         <source>Transcription cancelled.</source>
@@ -6974,6 +6974,66 @@
     <message>
         <source>Burn Subtitles into Video (MP4)</source>
         <translation>Gắn phụ đề vào video (MP4)</translation>
+    </message>
+    <message>
+        <source>Already under %d MB: planned at its own bit rate</source>
+        <translation>Đã dưới %d MB: nén theo bitrate gốc của tệp</translation>
+    </message>
+    <message>
+        <source>Kept the original: its re-encode came out larger</source>
+        <translation>Giữ nguyên tệp gốc: bản mã hóa lại lớn hơn</translation>
+    </message>
+    <message>
+        <source>Larger than this file</source>
+        <translation>Lớn hơn tệp này</translation>
+    </message>
+    <message>
+        <source>Extracted audio from %n file(s)</source>
+        <translation>Đã trích xuất âm thanh từ %n tệp</translation>
+    </message>
+    <message>
+        <source>Exported %n GIF(s)</source>
+        <translation>Đã xuất %n GIF</translation>
+    </message>
+    <message>
+        <source>Not installed</source>
+        <translation>Chưa cài đặt</translation>
+    </message>
+    <message>
+        <source>No speech recognizer is available for %@.</source>
+        <translation>Không có bộ nhận dạng giọng nói cho %@.</translation>
+    </message>
+    <message>
+        <source>The offline speech model for %@ is not installed. Install the pocketsphinx-en-us package.</source>
+        <translation>Chưa cài mô hình giọng nói ngoại tuyến cho %@. Hãy cài gói pocketsphinx-en-us.</translation>
+    </message>
+    <message>
+        <source>Found %@ in 1 category.</source>
+        <translation>Tìm thấy %@ trong 1 danh mục.</translation>
+    </message>
+    <message>
+        <source>App %@ · Cached %@ · Swap %@</source>
+        <translation>Ứng dụng %@ · Bộ nhớ đệm %@ · Swap %@</translation>
+    </message>
+    <message>
+        <source>App %@ · Cached %@</source>
+        <translation>Ứng dụng %@ · Bộ nhớ đệm %@</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>Tệp được hỗ trợ</translation>
+    </message>
+    <message>
+        <source>Videos and audio</source>
+        <translation>Video và âm thanh</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>PDF documents</source>
+        <translation>Tài liệu PDF</translation>
     </message>
 </context>
 </TS>

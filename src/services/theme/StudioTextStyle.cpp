@@ -70,6 +70,11 @@ double studioFontSize(double baseSize, double scale)
 
 void setLogicalPixelSize(QFont& font, double pixels) { font.setPointSizeF(pixels * 72.0 / 96.0); }
 
+double logicalPixelSize(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+}
+
 QFont studioCustomFont(double baseSize, QFont::Weight weight, StudioFontDesign design, bool monospacedDigit,
                        double scale)
 {

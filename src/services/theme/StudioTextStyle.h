@@ -28,3 +28,6 @@ QFont studioBaseFont(double scale);
 // The specified sizes are points of a 72-per-inch screen, that is logical pixels.
 // Qt's point sizes assume 96 logical dpi, so px pixels are px × 72 / 96 points.
 void setLogicalPixelSize(QFont& font, double pixels);
+// The font's size in logical pixels, whichever way it was set (QFont::pixelSize()
+// is -1 for the fonts made here, which carry a point size).
+double logicalPixelSize(const QFont& font);

@@ -107,7 +107,7 @@ QString HomePermissionCard::shownSubtitle() const { return subtitle_->text(); }
 
 void HomePermissionCard::applyTexts()
 {
-    title_->setText(formatText(l10n_.localized(QStringLiteral("Grant Screen Recording & Accessibility to unlock all %d tools")),
+    title_->setText(formatText(l10n_.localized(QStringLiteral("Enable Screen Recording & Accessibility to unlock all %d tools")),
                                {qint64(ToolRegistry::order().size())}));
     subtitle_->setText(l10n_.localized(
         QStringLiteral("Everything runs 100% locally on this computer. Follow the quick setup guide anytime.")));

@@ -114,8 +114,8 @@ void CorePermissionCard::retranslate()
     reason_->setText(l10n_.localized(permissionReason(permission_)));
     note_->setText(l10n_.localized(
         QStringLiteral("Relaunch Brimora after changing screen access so it connects to the display again.")));
-    grant_->setText(l10n_.localized(QStringLiteral("Grant")));
-    openSettings_->setText(l10n_.localized(QStringLiteral("Open Settings")));
+    grant_->setText(l10n_.localized(QStringLiteral("Check Again")));
+    openSettings_->setText(l10n_.localized(QStringLiteral("How to Enable")));
     relaunchButton_->setText(l10n_.localized(QStringLiteral("Relaunch Brimora")));
     render();
 }

@@ -112,10 +112,10 @@ void OnboardingPermissionsPage::setStatuses(const PermissionStatuses& statuses)
 void OnboardingPermissionsPage::retranslate()
 {
     title_->setText(l10n_.localized(QStringLiteral("Recommended Core Permissions")));
-    subtitle_->setText(l10n_.localized(QStringLiteral("Grant these so Brimora can record screens, take screenshots, "
+    subtitle_->setText(l10n_.localized(QStringLiteral("Enable these so Brimora can record screens, take screenshots, "
                                                       "arrange windows, and enable Ctrl+X / Ctrl+V in the file "
                                                       "manager.")));
-    optionalCard_->setTitle(l10n_.localized(QStringLiteral("Optional — Grant Anytime Later")));
+    optionalCard_->setTitle(l10n_.localized(QStringLiteral("Optional — Enable Anytime Later")));
     findProgram_->setText(l10n_.localized(QStringLiteral("Need to find the Brimora program file?")));
     showApp_->setText(l10n_.localized(QStringLiteral("Show App in Files")));
 }

@@ -124,9 +124,9 @@ void OptionalPermissionCard::render()
 void OptionalPermissionCard::retranslate()
 {
     title_->setText(l10n_.localized(permissionTitle(permission_)));
-    grant_->setText(l10n_.localized(QStringLiteral("Grant")));
+    grant_->setText(l10n_.localized(QStringLiteral("Check Again")));
     granted_->setText(l10n_.localized(QStringLiteral("Granted")));
-    openSettings_->setText(l10n_.localized(QStringLiteral("Open Settings")));
+    openSettings_->setText(l10n_.localized(QStringLiteral("How to Enable")));
     render();
 }
 

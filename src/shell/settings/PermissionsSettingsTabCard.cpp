@@ -114,8 +114,8 @@ void PermissionsSettingsTabCard::applyTexts()
     capsule_->setText(l10n_.localized(OnboardingLabels::statusText(status_)));
     capsule_->updateGeometry();
     reason_->setText(l10n_.localized(permissionReason(permission_)));
-    grant_->setText(l10n_.localized(QStringLiteral("Grant")));
-    openSettings_->setText(l10n_.localized(QStringLiteral("Open Settings")));
+    grant_->setText(l10n_.localized(QStringLiteral("Check Again")));
+    openSettings_->setText(l10n_.localized(QStringLiteral("How to Enable")));
     relaunch_->setText(l10n_.localized(QStringLiteral("Relaunch Brimora")));
 }
 

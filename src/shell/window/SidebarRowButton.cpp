@@ -86,7 +86,7 @@ QFont SidebarRowButton::titleFont() const
 
 QRectF SidebarRowButton::titleRect() const
 {
-    const double left = horizontalPadding + leading_->sizeHint().width() + spacing;
+    const double left = horizontalPadding + leadingBox().width() + spacing;
     const QSizeF trailing = trailingSize();
     // Title, spacer and trailing item stand 10 apart; the spacer may shrink to nothing.
     const double right = width() - horizontalPadding - (trailing.isEmpty() ? spacing : trailing.width() + 2 * spacing);
@@ -96,7 +96,7 @@ QRectF SidebarRowButton::titleRect() const
 QSize SidebarRowButton::sizeHint() const
 {
     const QFontMetricsF title(titleFont());
-    const QSize leading = leading_->sizeHint();
+    const QSize leading = leadingBox();
     const QSizeF trailing = trailingSize();
     const double content = std::max({double(leading.height()), title.height(), trailing.height()});
     const double width = 2 * horizontalPadding + leading.width() + spacing + title.horizontalAdvance(text())
@@ -114,10 +114,18 @@ void SidebarRowButton::refresh()
     update();
 }
 
+QSize SidebarRowButton::leadingBox() const
+{
+    // A spinner in the badge's place keeps the badge's room: the row and the title stay put.
+    return leading_->sizeHint().expandedTo(badge_->sizeHint());
+}
+
 void SidebarRowButton::placeLeadingItem()
 {
+    const QSize box = leadingBox();
     const QSize size = leading_->sizeHint();
-    leading_->setGeometry(int(horizontalPadding), (height() - size.height()) / 2, size.width(), size.height());
+    leading_->setGeometry(int(horizontalPadding) + (box.width() - size.width()) / 2, (height() - size.height()) / 2,
+                          size.width(), size.height());
 }
 
 void SidebarRowButton::paintEvent(QPaintEvent*)

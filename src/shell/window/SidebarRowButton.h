@@ -67,6 +67,8 @@ protected:
 
 private:
     void placeLeadingItem();
+    // The leading item's room: at least the badge's.
+    QSize leadingBox() const;
 
     QString symbol_;
     ToolTheme theme_;

@@ -157,9 +157,9 @@ QWidget* StudioSidebar::buildFooter()
         SidebarFooterButton::Label label;
         label.symbol = ShellRules::appearanceSymbol(current);
         label.symbolSide = studioFontSize(::baseSize(StudioTextStyle::body), scale);
-        // Only the symbol while the running-jobs capsule takes room beside it.
-        if (context_.pages.engine.runningJobCount() == 0)
-            label.text = context_.pages.l10n.localized(ShellRules::appearanceName(current));
+        // The name stays while the running-jobs capsule shows: the footer has room for both,
+        // and the sidebar does not change under the pointer when a job starts.
+        label.text = context_.pages.l10n.localized(ShellRules::appearanceName(current));
         label.font = studioFont(StudioTextStyle::body, scale, QFont::Medium);
         return label;
     });

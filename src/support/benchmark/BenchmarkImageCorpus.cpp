@@ -150,7 +150,7 @@ CorpusRunState runCorpusCaseOnce(const CorpusCase& corpusCase, qint64 inputBytes
 {
     JobContext context;
     context.outputPolicy.destination = OutputDestination::customFolder(QUrl::fromLocalFile(outputsFolder));
-    context.noteTemplates = {QStringLiteral("%d pages"), QStringLiteral("Page %d"), QStringLiteral("%d OCR pages"),
+    context.noteTemplates = {QStringLiteral("%n page(s)"), QStringLiteral("Page %d"), QStringLiteral("%n OCR page(s)"),
                              QStringLiteral("Saved %@"), QStringLiteral("Processed")};
     context.onProgress = [](double) {};
     context.outputLocations = OutputLocations::system();

@@ -1,6 +1,7 @@
 #include "tools/clipboard/ClipboardManagerView.h"
 
 #include "app/core/AppNavigation.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -275,8 +276,8 @@ void ClipboardManagerView::finishOCR(const std::optional<std::pair<QString, std:
             id = manager_.history().entries.front().id;
         if (id)
             markCopied(*id);
-        setStatus(formatText(localizedText(BRIMORA_TEXT("Recognized %d characters and copied.")),
-                             {perceivedCharacters(result->first)}));
+        setStatus(countText(LocalizationCenter::shared(), BRIMORA_TEXT("Recognized %n character(s) and copied."),
+                            perceivedCharacters(result->first)));
     } else {
         setStatus(localizedText(BRIMORA_TEXT("No readable text found.")));
     }

@@ -87,7 +87,7 @@ QString buildTitle(const ClipboardContent& content, bool localize)
         const QString first = urls.isEmpty() ? QString() : fileName(urls.first());
         if (!localize)
             return QString::number(urls.size()) + QStringLiteral(" files (") + first + QLatin1Char(')');
-        return formatText(localized(QStringLiteral("%d files (%@)")), {qint64(urls.size()), first});
+        return formatText(countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n file(s) (%@)"), urls.size()), {first});
     }
     }
     return {};

@@ -1,5 +1,6 @@
 #include "tools/displays/DisplaysToolView.h"
 
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -184,8 +185,8 @@ void DisplaysToolView::applyRevert()
         return;
     revertTitle_->setText(formatText(l10n_.localized(QStringLiteral("Keep %@ for %@?")),
                                      {pending->targetLabel, pending->displayName}));
-    revertCountdown_->setText(formatText(l10n_.localized(QStringLiteral("Reverting to previous resolution in %d seconds…")),
-                                         {qint64(pending->secondsRemaining)}));
+    revertCountdown_->setText(countText(l10n_, BRIMORA_TEXT("Reverting to previous resolution in %n second(s)…"),
+                                        qint64(pending->secondsRemaining)));
 }
 
 void DisplaysToolView::applyStatus()
@@ -306,6 +307,6 @@ void DisplaysToolView::applyTexts()
     accessibilityText_->setText(
         l10n_.localized(QStringLiteral("Sliders inside Brimora work immediately without Accessibility.")));
     grant_->setStyle(StudioSecondaryButtonStyle{true, orangeColor, false});
-    grant_->setText(l10n_.localized(QStringLiteral("Grant")));
-    openSettings_->setText(l10n_.localized(QStringLiteral("Open Settings")));
+    grant_->setText(l10n_.localized(QStringLiteral("Check Again")));
+    openSettings_->setText(l10n_.localized(QStringLiteral("How to Enable")));
 }

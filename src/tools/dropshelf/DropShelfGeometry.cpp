@@ -44,7 +44,9 @@ QSizeF stashSize(const Context& c, double s)
 {
     const QRectF& v = c.visibleFrame;
     const int count = std::clamp(c.stashCount, 1, 5);
-    const double actions = round((c.stashHasBatchActions ? 204 : 164) * s);
+    // Two buttons to a row; every row past the second needs its own height.
+    const int extraRows = std::max(0, (c.stashBatchActionCount + 1) / 2 - 2);
+    const double actions = round((c.stashHasBatchActions ? 204 + 30 * extraRows : 164) * s);
     return {std::min(round(360 * s), v.width() - 40),
             std::min(std::max(round(254 * s), round(40 * s) * count + actions), v.height() - 80)};
 }

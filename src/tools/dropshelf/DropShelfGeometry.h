@@ -37,6 +37,8 @@ struct Context {
     int tileCount = 0;
     int stashCount = 0;
     bool stashHasBatchActions = false;
+    // How many batch buttons the stash shows; past four they take a third row.
+    int stashBatchActionCount = 0;
     bool autoRevealInFinder = true;
 };
 

@@ -1,5 +1,7 @@
 #include "tools/dropshelf/DropShelfStageViews.h"
 
+#include "framework/ByteCountFormatter.h"
+
 #include "framework/jobs/Job.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
@@ -477,6 +479,33 @@ QColor QuickDropOptionCard::borderColor() const
     return withAlpha(StudioControlColors::primaryOf(*this), 0.11);
 }
 
+QFont QuickDropOptionCard::fittedFont(const QString& text, double base, QFont::Weight weight, double width) const
+{
+    QFont f = shelfFont(base, weight, fontScale_);
+    const double natural = QFontMetricsF(f).horizontalAdvance(text);
+    if (!(natural > width))
+        return f;
+    // Font sizes round: step down from the exact share until the text really fits.
+    for (double factor = std::max(smallestTextScale, width / natural);; factor -= 0.01) {
+        setLogicalPixelSize(f, studioFontSize(base, fontScale_) * std::max(factor, smallestTextScale));
+        if (factor <= smallestTextScale || QFontMetricsF(f).horizontalAdvance(text) <= width)
+            return f;
+    }
+}
+
+bool QuickDropOptionCard::titleIsWhole() const
+{
+    const QString title = localized(option_.title);
+    const double width = cardRect().adjusted(10, 9, -10, -9).width();
+    return QFontMetricsF(fittedFont(title, 13, QFont::Bold, width)).horizontalAdvance(title) <= width;
+}
+
+QColor QuickDropOptionCard::tint() const
+{
+    // A dark theme colour (Convert's graphite) vanishes on the dark card: its pastel reads there.
+    return isDark(*this) ? theme_.pastelDark : theme_.primary;
+}
+
 double QuickDropOptionCard::borderWidth() const { return 1 + 0.5 * hoverProgress_; }
 
 void QuickDropOptionCard::paintEvent(QPaintEvent*)
@@ -501,31 +530,24 @@ void QuickDropOptionCard::paintEvent(QPaintEvent*)
     const QFontMetricsF capsuleMetrics(capsuleFont);
     const double rowHeight = std::max(symbol, capsuleMetrics.height() + 4);
     StudioIcons::paint(p, QRectF(content.left(), content.top() + (rowHeight - symbol) / 2, symbol, symbol),
-                       option_.symbol, theme_.primary);
+                       option_.symbol, tint());
     if (option_.isRecommended) {
         const QString text = localized(BRIMORA_TEXT("Recommended"));
         const double w = capsuleMetrics.horizontalAdvance(text) + 11;
         const double h = capsuleMetrics.height() + 4;
         const QRectF capsule(content.right() - w, content.top() + (rowHeight - h) / 2, w, h);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(theme_.primary, isDark(*this) ? 0.22 : 0.14));
+        p.setBrush(withAlpha(tint(), isDark(*this) ? 0.22 : 0.14));
         p.drawRoundedRect(capsule, h / 2, h / 2);
         p.setFont(capsuleFont);
-        p.setPen(theme_.primary);
+        p.setPen(tint());
         p.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, text);
     }
-    // Title and subtitle at the bottom, shrinking to 0.85 before they are cut.
-    const auto fitted = [&](const QString& text, double base, QFont::Weight weight) {
-        QFont f = shelfFont(base, weight, fontScale_);
-        const double natural = QFontMetricsF(f).horizontalAdvance(text);
-        if (natural > content.width() && natural > 0)
-            setLogicalPixelSize(f, studioFontSize(base, fontScale_) * std::max(0.85, content.width() / natural));
-        return f;
-    };
+    // Title and subtitle at the bottom, shrinking before they are cut.
     const QString title = localized(option_.title);
     const QString subtitle = localized(option_.subtitle);
-    const QFont titleFont = fitted(title, 13, QFont::Bold);
-    const QFont subtitleFont = fitted(subtitle, 11.5, QFont::Normal);
+    const QFont titleFont = fittedFont(title, 13, QFont::Bold, content.width());
+    const QFont subtitleFont = fittedFont(subtitle, 11.5, QFont::Normal, content.width());
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
     const double subtitleTop = content.bottom() - subtitleMetrics.height();
@@ -825,7 +847,7 @@ QString DropShelfCompletedView::detailText(const QuickDropResult& result)
     if (files.size() == 1) {
         const QString name = lastComponent(files.first());
         if (result.summary.isEmpty() || result.summary == name)
-            return name;
+            return fileRowText(result);
         if (result.summary.contains(name))
             return result.summary;
         return name + QStringLiteral(" \u00B7 ") + result.summary;
@@ -849,6 +871,15 @@ QString DropShelfCompletedView::fileRowText(const QuickDropResult& result)
     QString text = lastComponent(files.first());
     if (files.size() > 1)
         text += QStringLiteral(" +") + QString::number(files.size() - 1);
+    // The outputs were just written to the user's folder: their size is one look away.
+    qint64 bytes = 0;
+    for (const QUrl& file : files) {
+        const QFileInfo info(file.toLocalFile());
+        if (info.isFile())
+            bytes += info.size();
+    }
+    if (bytes > 0)
+        text += QStringLiteral(" \u00B7 ") + sharedByteCountFormatter().string(bytes);
     return text;
 }
 

@@ -63,6 +63,8 @@ public:
     static constexpr double cornerRadius = 12;
     static constexpr double hoverScale = 1.02;
     static constexpr int hoverMs = 140;
+    // Title and subtitle shrink to this share of their size before they are cut.
+    static constexpr double smallestTextScale = 0.85;
 
     QuickDropOptionCard(QuickDropOption option, ToolTheme theme, double fontScale, QWidget* parent = nullptr);
 
@@ -74,6 +76,10 @@ public:
     // The card's shape: the widget less its contents margins, the room it grows into.
     QRectF cardRect() const;
     QColor fillColor() const;
+    // The symbol's and the Recommended capsule's colour: the pastel on dark.
+    QColor tint() const;
+    // The title fits the card whole at its width now (shrunk at most to smallestTextScale).
+    bool titleIsWhole() const;
     QColor borderColor() const;
     double borderWidth() const;
 
@@ -85,6 +91,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QFont fittedFont(const QString& text, double base, QFont::Weight weight, double width) const;
+
     QuickDropOption option_;
     ToolTheme theme_;
     double fontScale_;
@@ -175,7 +183,8 @@ public:
     static QString detailText(const QuickDropResult& result);
     // Whether the full card shows the summary under the title.
     static bool showsSummary(const QuickDropResult& result);
-    // The full card's file row: the first output's name, "+N" for the others.
+    // The full card's file row: the first output's name, "+N" for the others,
+    // and the size they take together (when they are there to measure).
     static QString fileRowText(const QuickDropResult& result);
 
     bool isCompact() const { return compact_; }

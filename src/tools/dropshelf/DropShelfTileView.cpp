@@ -87,6 +87,71 @@ struct Capsule {
     }
 };
 
+// The capsules a tile carries beside its title: REPEAT on the repeat tile, the
+// count on a stash that holds files.
+QList<Capsule> tileBadges(const DropShelfAction& action, const QColor& theme, double fontScale)
+{
+    QList<Capsule> badges;
+    if (action.kind() == DropShelfAction::Kind::smartRepeat) {
+        QFont font = studioCustomFont(8.5, QFont::Black, StudioFontDesign::standard, false, fontScale);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+        badges.append({QStringLiteral("REPEAT"), font, theme, withAlpha(theme, 0.15)});
+    }
+    if (action.kind() == DropShelfAction::Kind::stash && action.stashCount() > 0)
+        badges.append({QString::number(action.stashCount()),
+                       studioCustomFont(9.5, QFont::Black, StudioFontDesign::standard, true, fontScale), Qt::white,
+                       theme});
+    return badges;
+}
+
+double badgesWidth(const QList<Capsule>& badges)
+{
+    double width = 0;
+    for (const Capsule& badge : badges)
+        width += badge.size().width();
+    return badges.isEmpty() ? 0 : width + 4 * (badges.size() - 1);
+}
+
+constexpr double kAcrossBadgeInset = 6;
+constexpr double kBesideIconGap = 4;
+
+// In an across tile the badges sit in the top right corner unless they would
+// run under the centred icon; then icon and badges are centred side by side.
+bool badgesBesideIcon(double boxWidth, double iconWidth, double badges)
+{
+    return badges > 0 && boxWidth - kAcrossBadgeInset - badges < (boxWidth + iconWidth) / 2 + kBesideIconGap;
+}
+
+double acrossIconLeft(double boxWidth, double iconWidth, double badges)
+{
+    if (!badgesBesideIcon(boxWidth, iconWidth, badges))
+        return (boxWidth - iconWidth) / 2;
+    return (boxWidth - (iconWidth + kBesideIconGap + badges)) / 2;
+}
+
+// Where an across tile's badges go, in the tile box's coordinates.
+QList<std::pair<Capsule, QPointF>> acrossBadgePlaces(const QList<Capsule>& badges, double boxWidth, QSizeF icon,
+                                                     double stackTop)
+{
+    QList<std::pair<Capsule, QPointF>> places;
+    const double total = badgesWidth(badges);
+    if (badgesBesideIcon(boxWidth, icon.width(), total)) {
+        double x = acrossIconLeft(boxWidth, icon.width(), total) + icon.width() + kBesideIconGap;
+        for (const Capsule& badge : badges) {
+            places.append({badge, QPointF(x, stackTop + (icon.height() - badge.size().height()) / 2)});
+            x += badge.size().width() + 4;
+        }
+        return places;
+    }
+    double right = boxWidth - kAcrossBadgeInset;
+    for (auto it = badges.rbegin(); it != badges.rend(); ++it) {
+        right -= it->size().width();
+        places.prepend({*it, QPointF(right, kAcrossBadgeInset)});
+        right -= 4;
+    }
+    return places;
+}
+
 } // namespace
 
 double DropShelfTileView::springValue(double t)
@@ -244,8 +309,11 @@ void DropShelfTileView::resizeEvent(QResizeEvent*)
     const QPointF centre = QRectF(box).center();
     QPointF at;
     if (horizontal_) {
-        const double stack = acrossStackHeight(badge_->height(), controller_ ? controller_->fontScale() : 1.0);
-        at = QPointF(box.left() + (box.width() - badge_->width()) / 2.0, box.top() + (box.height() - stack) / 2.0);
+        const double fontScale = controller_ ? controller_->fontScale() : 1.0;
+        const double stack = acrossStackHeight(badge_->height(), fontScale);
+        const double badges = badgesWidth(tileBadges(action_, primary(), fontScale));
+        at = QPointF(box.left() + acrossIconLeft(box.width(), badge_->width(), badges),
+                     box.top() + (box.height() - stack) / 2.0);
     } else {
         at = QPointF(box.left() + 10, box.top() + (box.height() - badge_->height()) / 2.0);
     }
@@ -286,16 +354,7 @@ void DropShelfTileView::paintEvent(QPaintEvent*)
     const double fontScale = controller_ ? controller_->fontScale() : 1.0;
     const QString title = localized(action_.title());
     const QString second = secondLine();
-    QList<Capsule> badges;
-    if (action_.kind() == DropShelfAction::Kind::smartRepeat) {
-        QFont font = studioCustomFont(8.5, QFont::Black, StudioFontDesign::standard, false, fontScale);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-        badges.append({QStringLiteral("REPEAT"), font, theme, withAlpha(theme, 0.15)});
-    }
-    if (action_.kind() == DropShelfAction::Kind::stash && action_.stashCount() > 0)
-        badges.append({QString::number(action_.stashCount()),
-                       studioCustomFont(9.5, QFont::Black, StudioFontDesign::standard, true, fontScale), Qt::white,
-                       theme});
+    const QList<Capsule> badges = tileBadges(action_, theme, fontScale);
 
     if (horizontal_) {
         const double textWidth = boxWidth - 2 * acrossTextInset;
@@ -311,12 +370,8 @@ void DropShelfTileView::paintEvent(QPaintEvent*)
         const double lineTop = titleTop + titleRoom + 6;
         drawLine(p, QRectF(acrossTextInset, lineTop, textWidth, QFontMetricsF(lineFont).height()), second, lineFont,
                  targeted_ ? theme : secondary, Qt::AlignHCenter | Qt::AlignVCenter);
-        double right = boxWidth - 6;
-        for (auto it = badges.rbegin(); it != badges.rend(); ++it) {
-            right -= it->size().width();
-            it->draw(p, QPointF(right, 6));
-            right -= 4;
-        }
+        for (const auto& [badge, at] : acrossBadgePlaces(badges, boxWidth, badge_->size(), stackTop))
+            badge.draw(p, at);
         return;
     }
 
@@ -342,3 +397,19 @@ void DropShelfTileView::paintEvent(QPaintEvent*)
     drawLine(p, QRectF(left, top + titleHeight + 2, available, lineHeight), second, lineFont,
              targeted_ ? theme : secondary, Qt::AlignLeft | Qt::AlignVCenter);
 }
+
+QList<QRectF> DropShelfTileView::badgeRects() const
+{
+    if (!horizontal_)
+        return {};
+    const double fontScale = controller_ ? controller_->fontScale() : 1.0;
+    const QRect box = contentsRect();
+    const double stackTop = (box.height() - acrossStackHeight(badge_->height(), fontScale)) / 2.0;
+    QList<QRectF> rects;
+    for (const auto& [badge, at] :
+         acrossBadgePlaces(tileBadges(action_, primary(), fontScale), box.width(), badge_->size(), stackTop))
+        rects.append(QRectF(at + QPointF(box.topLeft()), badge.size()));
+    return rects;
+}
+
+QWidget* DropShelfTileView::iconBadge() const { return badge_; }

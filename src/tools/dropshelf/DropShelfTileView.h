@@ -4,7 +4,9 @@
 #include "ui/controls/FittedText.h"
 
 #include <QMargins>
+#include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -34,6 +36,10 @@ public:
     QString secondLine() const;
     // The title as laid out at the tile's width now (before any badges beside it).
     FittedText shownTitle() const;
+    // An across tile's badges (REPEAT, the stash's count), in the tile's
+    // coordinates at rest; none for a row tile, whose badges follow its title.
+    QList<QRectF> badgeRects() const;
+    QWidget* iconBadge() const;
     // Across the top, all tiles show their titles at one size: the view asks each
     // how far its title must shrink and gives them all the least of these.
     double fittingTitleScale() const;

@@ -4,6 +4,7 @@
 #include "app/core/AppLifecyclePreferences.h"
 #include "platform/FloatingPanelSystem.h"
 #include "tools/dropshelf/DropShelfGeometry.h"
+#include "tools/dropshelf/FileStash.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 
 #include <QCursor>
@@ -55,6 +56,7 @@ QRect ScreenDropShelfController::panelFrame(const QScreen& screen, DropShelfPosi
     context.stashCount = int(stashState_.urls.size());
     // Every stash with files offers batch actions.
     context.stashHasBatchActions = !stashState_.urls.isEmpty();
+    context.stashBatchActionCount = int(stashBatchActions(stashState_.urls).size());
     context.autoRevealInFinder = autoRevealInFinder();
     return toQt(DropShelfGeometry::panelFrame(stage, context));
 }

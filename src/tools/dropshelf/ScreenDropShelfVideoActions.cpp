@@ -30,6 +30,9 @@ std::optional<QuickDropResult> makeVideoConvertResult(const QList<Artifact>& out
     result.title = title ? *title : localized(BRIMORA_TEXT("Complete"));
     result.summary = files.size() == 1 ? QFileInfo(files.first().url->toLocalFile()).fileName()
                                        : filesReadySummary(files.size());
+    // A compression that kept its input says why, in the output's note.
+    if (files.size() == 1 && context.inputs.contains(*files.first().url) && files.first().note)
+        result.summary = *files.first().note;
     result.symbol = QStringLiteral("film.stack");
     result.removedCategories = totals.categories;
     return result;
@@ -132,7 +135,7 @@ void ScreenDropShelfController::startVideoPresetJob(QuickDropPresetKind kind, co
     }
 }
 
-// Speech in the user's language as the transcriber maps it (English only, else its "unavailable" failure).
+// Speech in the user's language when this computer has its model, else in one it has (Auto's rule).
 void ScreenDropShelfController::startSubtitlePresetJob(SubtitleExportFormat format, const QuickActionContext& context)
 {
     const VideoSubtitleOperation operation{SubtitleLanguage::system, format};
@@ -161,7 +164,8 @@ void ScreenDropShelfController::startVideoConvertJob(bool hasResult, const std::
                            std::expected<Artifact, JobError> artifact = operation(input, job);
                            if (!artifact)
                                return std::unexpected(artifact.error());
-                           if (hasResult)
+                           // A kept input (a compression that could not shrink it) lost nothing.
+                           if (hasResult && artifact->url != input)
                                tracker->recordCleaned(report.categories, report.itemCount, 0, artifact->url);
                            return QList<Artifact>{*artifact};
                        });

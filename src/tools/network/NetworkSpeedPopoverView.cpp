@@ -151,7 +151,7 @@ void NetworkSpeedPopoverView::applyFonts()
     const double scale = theme_.fontScale();
     title_->setFont(studioFont(StudioTextStyle::cardTitle, scale));
     vpnBadge_->setFont(studioFont(StudioTextStyle::micro, scale, QFont::Bold));
-    hideButton_->setSymbolSide(studioFont(StudioTextStyle::caption, scale).pixelSize());
+    hideButton_->setSymbolSide(logicalPixelSize(studioFont(StudioTextStyle::caption, scale)));
     const QFont captionBold = studioFont(StudioTextStyle::caption, scale, QFont::DemiBold);
     historyCaption_->setFont(captionBold);
     sessionCaption_->setFont(captionBold);

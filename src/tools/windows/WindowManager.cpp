@@ -315,7 +315,7 @@ void WindowManager::showPermissionToast()
                 QStringLiteral("lock.shield"),
                 {}};
     toast.options.duration = 4.5;
-    toast.options.actionTitle = localized(BRIMORA_TEXT("Open Settings"));
+    toast.options.actionTitle = localized(BRIMORA_TEXT("How to Enable"));
     toast.options.onAction = [self = QPointer(this)] {
         if (self)
             self->openAccessibilitySettings();

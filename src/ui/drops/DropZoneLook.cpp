@@ -1,5 +1,7 @@
 #include "ui/drops/DropZoneLook.h"
 
+#include "services/localization/LocalizationCenter.h"
+
 #include "ui/controls/ColorOpacity.h"
 
 #include <QMimeDatabase>
@@ -73,5 +75,50 @@ QStringList fileDialogNameFilters(const QList<ContentType>& types)
     }
     if (patterns.isEmpty())
         return {};
-    return {patterns.join(QLatin1Char(' '))};
+    // The kinds people drop most come first; the database's order follows.
+    static const QStringList common{
+        QStringLiteral("mp4"),  QStringLiteral("mov"), QStringLiteral("m4v"),  QStringLiteral("mkv"),
+        QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("m4a"),  QStringLiteral("mp3"),
+        QStringLiteral("wav"),  QStringLiteral("aac"), QStringLiteral("flac"), QStringLiteral("ogg"),
+        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("heic"),
+        QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("tiff"), QStringLiteral("pdf")};
+    QStringList ordered;
+    for (const QString& extension : common) {
+        const QString lower = QStringLiteral("*.") + extension;
+        if (seen.contains(lower))
+            ordered << lower << lower.toUpper();
+    }
+    for (const QString& pattern : patterns)
+        if (!ordered.contains(pattern))
+            ordered << pattern;
+    return {localized(fileDialogFilterName(types)) + QStringLiteral(" (") + ordered.join(QLatin1Char(' '))
+            + QLatin1Char(')')};
+}
+
+QString fileDialogFilterName(const QList<ContentType>& types)
+{
+    bool movie = false;
+    bool audio = false;
+    bool image = false;
+    bool pdf = false;
+    bool other = false;
+    for (const ContentType& type : types) {
+        if (type.conforms(ContentType::movie()))
+            movie = true;
+        else if (type.conforms(ContentType::audio()))
+            audio = true;
+        else if (type.conforms(ContentType::image()))
+            image = true;
+        else if (type.conforms(ContentType::pdf()))
+            pdf = true;
+        else
+            other = true;
+    }
+    if (other || int(movie || audio) + int(image) + int(pdf) != 1)
+        return BRIMORA_TEXT("Supported files");
+    if (movie)
+        return audio ? BRIMORA_TEXT("Videos and audio") : BRIMORA_TEXT("Videos");
+    if (audio)
+        return BRIMORA_TEXT("Audio");
+    return image ? BRIMORA_TEXT("Images") : BRIMORA_TEXT("PDF documents");
 }

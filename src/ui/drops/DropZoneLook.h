@@ -26,7 +26,10 @@ struct DropZoneLook {
 DropZoneLook dropZoneLook(double targeted, bool hovered, bool compact, ColorScheme scheme, const QColor& primary,
                           const QColor& label);
 
-// The file chooser's filter for the accepted types: every file-name pattern the
-// MIME database knows for them and their sub-types, in both letter cases; no
+// The file chooser's filter for the accepted types: named for what they are
+// ("Videos and audio (…)"), with every file-name pattern the MIME database knows
+// for them and their sub-types, in both letter cases, the common ones first; no
 // filter when any file is accepted.
 QStringList fileDialogNameFilters(const QList<ContentType>& types);
+// That name, in English ("Images", "Videos and audio", "Supported files").
+QString fileDialogFilterName(const QList<ContentType>& types);

@@ -1,11 +1,14 @@
 #include "ui/pages/MediaStatusBannerCard.h"
 
+#include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
+#include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioCard.h"
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/pages/PlainSymbolButton.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -17,7 +20,7 @@ MediaStatusBannerCard::MediaStatusBannerCard(MediaStatusBanner banner, ToolTheme
 }
 
 MediaStatusBannerCard::MediaStatusBannerCard(MediaStatusBanner banner, ToolTheme theme, std::function<void()> onDismiss,
-                                             ThemeManager& themeManager, QWidget* parent)
+                                             ThemeManager& themeManager, QWidget* parent, FileActions actions)
     : QWidget(parent), banner_(std::move(banner)), theme_(std::move(theme))
 {
     auto* outer = new QVBoxLayout(this);
@@ -58,6 +61,48 @@ MediaStatusBannerCard::MediaStatusBannerCard(MediaStatusBanner banner, ToolTheme
             onDismiss();
     });
     row->addWidget(dismiss, 0, Qt::AlignVCenter);
+    if (banner_.filesLine && !banner_.files.isEmpty())
+        addFilesRow(card->contentLayout(), themeManager, std::move(actions));
+}
+
+void MediaStatusBannerCard::addFilesRow(QVBoxLayout* column, ThemeManager& themeManager, FileActions actions)
+{
+    const double scale = themeManager.fontScale();
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto* doc = new StudioSymbolView(QStringLiteral("doc"), studioFontSize(::baseSize(StudioTextStyle::caption), scale),
+                                     this);
+    doc->setColor(accent());
+    row->addWidget(doc, 0, Qt::AlignVCenter);
+    filesLabel_ = new QLabel(*banner_.filesLine, this);
+    filesLabel_->setObjectName(QStringLiteral("bannerFiles"));
+    filesLabel_->setFont(studioFont(StudioTextStyle::caption, scale, QFont::Medium));
+    filesLabel_->setWordWrap(true);
+    filesLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(filesLabel_, 1);
+
+    const QList<QUrl> files = banner_.files;
+    const auto button = [&](const QString& key, bool primary) {
+        auto* made = primary ? new StudioButton(localized(key), StudioPrimaryButtonStyle{theme_, false}, themeManager, this)
+                             : new StudioButton(localized(key), StudioSecondaryButtonStyle{false, theme_.primary, false},
+                                                themeManager, this);
+        made->setControlSize(StudioControlSize::small);
+        row->addWidget(made, 0, Qt::AlignVCenter);
+        return made;
+    };
+    showInFiles_ = button(BRIMORA_TEXT("Show in Files"), true);
+    connect(showInFiles_, &QAbstractButton::clicked, this, [files, reveal = std::move(actions.reveal)] {
+        if (reveal)
+            reveal(files);
+    });
+    open_ = button(BRIMORA_TEXT("Open"), false);
+    connect(open_, &QAbstractButton::clicked, this, [first = files.first(), open = std::move(actions.open)] {
+        if (open)
+            open(first);
+        else
+            QDesktopServices::openUrl(first);
+    });
+    column->addLayout(row);
 }
 
 QColor MediaStatusBannerCard::accent() const
@@ -67,5 +112,7 @@ QColor MediaStatusBannerCard::accent() const
 
 QString MediaStatusBannerCard::symbol() const
 {
-    return banner_.isAllOptimal ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("shield.checkmark.fill");
+    if (banner_.isAllOptimal)
+        return QStringLiteral("checkmark.seal.fill");
+    return banner_.symbol.value_or(QStringLiteral("shield.checkmark.fill"));
 }

@@ -73,8 +73,8 @@ void PermissionBannerRow::applyTexts()
 {
     title_->setText(l10n_.localized(permissionTitle(permission_)));
     reason_->setText(l10n_.localized(permissionReason(permission_)));
-    grant_->setText(l10n_.localized(QStringLiteral("Grant")));
-    openSettings_->setText(l10n_.localized(QStringLiteral("Open Settings")));
+    grant_->setText(l10n_.localized(QStringLiteral("Check Again")));
+    openSettings_->setText(l10n_.localized(QStringLiteral("How to Enable")));
 }
 
 void PermissionBannerRow::applyTheme()

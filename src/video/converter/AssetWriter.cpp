@@ -222,6 +222,7 @@ protected:
     {
         if (output->oformat->flags & AVFMT_GLOBALHEADER)
             encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        quietFFmpegLogging();
         int result = avcodec_open2(encoder_.get(), codec, options.get());
         if (result < 0)
             return result;

@@ -57,6 +57,14 @@ double compositionFrameRate(double nominalFrameRate)
 
 int extractionAACBitrate(int kilobitsPerSecond) { return std::clamp(kilobitsPerSecond, 96, 320) * 1000; }
 
+double compressionTargetMegabytes(double targetMegabytes, qint64 inputBytes)
+{
+    const double input = double(inputBytes) / bytesPerMegabyte;
+    if (inputBytes > 0 && !(targetMegabytes <= input))
+        return input;
+    return targetMegabytes;
+}
+
 CompressionPlan makeCompressionPlan(VideoOperation::Codec codec, bool hasAudio, bool keepAudio,
                                     VideoOperation::Format format, std::optional<int> maxHeightOverride,
                                     double durationSeconds, double targetMegabytes, double sourceWidth,

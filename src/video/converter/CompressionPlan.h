@@ -32,6 +32,11 @@ CompressionPlan makeCompressionPlan(VideoOperation::Codec codec, bool hasAudio, 
                                     double durationSeconds, double targetMegabytes, double sourceWidth,
                                     double sourceHeight);
 
+// The target a compression plans for: the wished one, or the input's own size
+// in MiB when the input is already smaller, so the re-encode aims at the
+// input's own bit rate and never higher. An unknown size (0) changes nothing.
+double compressionTargetMegabytes(double targetMegabytes, qint64 inputBytes);
+
 // A frame length rounded to the nearest even number of pixels, at least minimum;
 // a length that is not finite gives minimum.
 int evenDimension(double length, int minimum);

@@ -2,6 +2,7 @@
 
 #include "framework/movie/MovieComposition.h"
 #include "framework/movie/MovieSource.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "video/converter/CompressionPlan.h"
@@ -263,8 +264,7 @@ std::expected<Artifact, JobError> VideoSubtitleOperation::generateSubtitles(cons
     artifact.kind = ArtifactKind::file;
     artifact.url = *written;
     artifact.contentType = contentTypeForExtension(*written);
-    artifact.note = formatText(LocalizationCenter::localizedNonisolated(BRIMORA_TEXT("%d subtitle line(s)")),
-                               {qint64(cues->size())});
+    artifact.note = countTextNonisolated(BRIMORA_TEXT("%n subtitle line(s)"), cues->size());
     context.reportProgress(1.0);
     return artifact;
 }

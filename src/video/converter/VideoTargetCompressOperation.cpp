@@ -38,6 +38,31 @@ std::optional<QString> overTargetNote(qint64 size, double targetMegabytes)
                       {sharedByteCountFormatter().string(qint64(std::llround(target)))});
 }
 
+namespace {
+
+QString underTargetNote(double targetMegabytes)
+{
+    return formatText(LocalizationCenter::localizedNonisolated(BRIMORA_TEXT("Already under %d MB: planned at its own bit rate")),
+                      {qint64(std::llround(targetMegabytes))});
+}
+
+// The input itself as the result: nothing smaller could be made of it.
+Artifact keptInput(const QUrl& input, const JobContext& context)
+{
+    context.reportProgress(1.0);
+    Artifact artifact;
+    artifact.kind = ArtifactKind::video;
+    artifact.url = input;
+    artifact.contentType = contentTypeForExtension(input);
+    const QString kept =
+        LocalizationCenter::localizedNonisolated(BRIMORA_TEXT("Kept the original: its re-encode came out larger"));
+    const std::optional<QString> size = fileSizeNote(input.toLocalFile());
+    artifact.note = size ? *size + QStringLiteral(" · ") + kept : kept;
+    return artifact;
+}
+
+} // namespace
+
 std::expected<Artifact, JobError> VideoTargetCompressOperation::run(const QUrl& input, const JobContext& context) const
 {
     const auto started = startVideoRun(input, stripMetadata, context);
@@ -51,8 +76,12 @@ std::expected<Artifact, JobError> VideoTargetCompressOperation::run(const QUrl& 
     duration = std::isfinite(duration) ? std::max(duration, 0.5) : 1.0;
     const QSizeF upright = uprightSize(QSizeF(video.naturalSize), video.preferredTransform);
     const double frameRate = compositionFrameRate(video.nominalFrameRate);
+    // A file already under the target is planned at its own rate: compressing never enlarges it.
+    const qint64 inputBytes = QFileInfo(input.toLocalFile()).size();
+    const double target = compressionTargetMegabytes(targetMegabytes, inputBytes);
+    const bool underTarget = target < targetMegabytes;
     const CompressionPlan plan = makeCompressionPlan(codec, !audioTracks.isEmpty(), keepAudio, format,
-                                                     maxHeightOverride, duration, targetMegabytes,
+                                                     maxHeightOverride, duration, target,
                                                      std::max(upright.width(), 2.0), std::max(upright.height(), 2.0));
 
     VideoEncoderSettings videoSettings;
@@ -104,15 +133,23 @@ std::expected<Artifact, JobError> VideoTargetCompressOperation::run(const QUrl& 
     if (stripMetadata && !blankUserDataBoxes(output->path()))
         return std::unexpected(JobError::failure(
             VideoOperation::Failure::exportFailed(BRIMORA_TEXT("Writing compressed video failed."))));
+    // The floor rates, the audio's least rate and the container can still outgrow
+    // a small, well-coded input: then the input is the result, and no file is written.
+    if (inputBytes > 0 && QFileInfo(output->path()).size() > inputBytes) {
+        output->discard();
+        return keptInput(input, context);
+    }
 
     auto artifact = finishVideoOutput(*output, started->inputReport, context);
     if (!artifact)
         return artifact;
     // Nothing is encoded again: a size well over the target is said, not hidden.
     const qint64 size = QFileInfo(artifact->url->toLocalFile()).size();
-    if (const auto over = overTargetNote(size, plan.targetMegabytes)) {
+    std::optional<QString> said = underTarget ? std::optional(underTargetNote(targetMegabytes))
+                                              : overTargetNote(size, plan.targetMegabytes);
+    if (said) {
         const QString sizeNote = fileSizeNote(artifact->url->toLocalFile()).value_or(QString());
-        QString note = sizeNote.isEmpty() ? *over : sizeNote + QStringLiteral(" · ") + *over;
+        QString note = sizeNote.isEmpty() ? *said : sizeNote + QStringLiteral(" · ") + *said;
         if (artifact->note && artifact->note->startsWith(sizeNote) && !sizeNote.isEmpty())
             note += artifact->note->mid(sizeNote.size());
         artifact->note = note;

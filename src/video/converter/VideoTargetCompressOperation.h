@@ -24,7 +24,9 @@ struct VideoTargetCompressOperation {
 
     // Writes "<base>-compressed.<ext>" beside the job's other outputs. Runs on
     // the calling (worker) thread. A result well over the target keeps its file
-    // and says so in its note.
+    // and says so in its note. An input under the target is planned at its own
+    // rate, said in the note; a re-encode that comes out larger than the input
+    // is dropped and the input itself is the result (its url), said in the note.
     std::expected<Artifact, JobError> run(const QUrl& input, const JobContext& context) const;
 };
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -69,9 +70,19 @@ void build(StudioInspectorPane& pane, QVBoxLayout* page)
                },
                body),
         "exportResolution");
+    // The video rows and the GIF note take turns in one place as tall as the
+    // taller of them, so choosing GIF leaves the Export button where it was.
+    auto* options = new QWidget(body);
+    auto* turns = new QStackedLayout(options);
+    auto* videoRows = new QWidget(options);
+    auto* videoColumn = new QVBoxLayout(videoRows);
+    videoColumn->setContentsMargins(0, 0, 0, 0);
+    videoColumn->setSpacing(12);
+    turns->addWidget(videoRows);
+    stack->addWidget(options);
     QWidget* resolutionRow =
-        named(labeledRow(BRIMORA_TEXT("Resolution"), resolution, themeManager, body), "exportResolutionRow");
-    stack->addWidget(resolutionRow);
+        named(labeledRow(BRIMORA_TEXT("Resolution"), resolution, themeManager, videoRows), "exportResolutionRow");
+    videoColumn->addWidget(resolutionRow);
     auto* frameRate = named(
         picker({{QStringLiteral("30 fps"), 30}, {QStringLiteral("60 fps"), 60}},
                [&pane](const QVariant& value) {
@@ -80,14 +91,16 @@ void build(StudioInspectorPane& pane, QVBoxLayout* page)
                body),
         "exportFrameRate");
     QWidget* frameRateRow =
-        named(labeledRow(BRIMORA_TEXT("Frame Rate"), frameRate, themeManager, body), "exportFrameRateRow");
-    stack->addWidget(frameRateRow);
-    QLabel* gifNote = named(captionText(pane, body, false), "exportGIFNote");
+        named(labeledRow(BRIMORA_TEXT("Frame Rate"), frameRate, themeManager, videoRows), "exportFrameRateRow");
+    videoColumn->addWidget(frameRateRow);
+    videoColumn->addStretch(1);
+    QLabel* gifNote = named(captionText(pane, options, false), "exportGIFNote");
     gifNote->setText(
         localized(BRIMORA_TEXT("Animated GIF exports up to 480p (720×480) @ 15 fps with auto-zoom, backgrounds & captions.")));
     gifNote->setWordWrap(true);
+    gifNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     gifNote->setForegroundRole(QPalette::PlaceholderText);
-    stack->addWidget(gifNote);
+    turns->addWidget(gifNote);
 
     auto* progress = named(new LinearProgressBar(body), "exportProgress");
     progress->setTint(pane.theme().primary);
@@ -108,16 +121,14 @@ void build(StudioInspectorPane& pane, QVBoxLayout* page)
     QObject::connect(exportButton, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onExportVideo);
     stack->addWidget(exportButton);
 
-    const auto showSettings = [&pane, format, resolution, frameRate, resolutionRow, frameRateRow, gifNote] {
+    const auto showSettings = [&pane, format, resolution, frameRate, turns, videoRows, gifNote] {
         const Settings& settings = pane.project().exportSettings;
         const bool gif = settings.format == Settings::Format::gif;
         InspectorPageParts::showPickerValue(format, int(settings.format));
         InspectorPageParts::showPickerValue(resolution, int(settings.resolution));
         // A stored rate other than 30 or 60 selects nothing, and writes nothing.
         InspectorPageParts::showPickerValue(frameRate, settings.fps);
-        resolutionRow->setVisible(!gif);
-        frameRateRow->setVisible(!gif);
-        gifNote->setVisible(gif);
+        turns->setCurrentWidget(gif ? static_cast<QWidget*>(gifNote) : videoRows);
     };
     const auto showExport = [&editor, progress, progressLine, progressText, exportButton] {
         const bool running = editor.isExporting();

@@ -83,7 +83,12 @@ InspectorSliderRow::InspectorSliderRow(const QString& title, std::optional<QStri
     slider_->setAccessibleName(title);
     column->addWidget(slider_);
     connect(slider_, &QSlider::valueChanged, this, [this](int position) {
-        const double value = range_.value(position);
+        const double value = std::clamp(scale().value(position), range_.minimum, range_.maximum);
+        if (scale_ && scale().position(value) != position) {
+            // Past the range on a wider scale: the thumb stays at the range's end.
+            const QSignalBlocker quiet(slider_);
+            slider_->setValue(scale().position(value));
+        }
         if (value == value_)
             return;
         value_ = value;
@@ -98,12 +103,18 @@ void InspectorSliderRow::showValue(double value)
     readout_->setText(InspectorRows::readout(value, format_, suffix_, multiplier_));
     // The slider clamps a value it cannot reach; that must not come back as an edit.
     const QSignalBlocker quiet(slider_);
-    slider_->setValue(range_.position(value));
+    slider_->setValue(scale().position(value));
 }
 
 void InspectorSliderRow::setRange(ContinuousRange range)
 {
     range_ = range;
+    showValue(value_);
+}
+
+void InspectorSliderRow::setScale(ContinuousRange scale)
+{
+    scale_ = scale;
     showValue(value_);
 }
 

@@ -44,9 +44,14 @@ public:
     QLabel* titleLabel() const { return title_; }
     QLabel* readoutLabel() const { return readout_; }
     QSlider* slider() const { return slider_; }
+    // The values the slider can give.
     const ContinuousRange& range() const { return range_; }
     // A new range for the value shown; like showValue, it writes nothing.
     void setRange(ContinuousRange range);
+    // The scale the thumb moves over, when wider than the range (a time slider
+    // over the whole recording, so Start and End line up); the range's own else.
+    const ContinuousRange& scale() const { return scale_ ? *scale_ : range_; }
+    void setScale(ContinuousRange scale);
 
 Q_SIGNALS:
     void valueEdited(double value);
@@ -56,6 +61,7 @@ private:
     QString suffix_;
     double multiplier_;
     ContinuousRange range_;
+    std::optional<ContinuousRange> scale_;
     double value_ = 0;
     QLabel* title_ = nullptr;
     QLabel* readout_ = nullptr;

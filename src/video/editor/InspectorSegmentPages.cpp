@@ -85,6 +85,7 @@ InspectorSliderRow* fieldSlider(StudioInspectorPane& pane, QVBoxLayout* layout, 
 }
 
 // Start and End of the segment: each one's range follows the other's value.
+// Both thumbs move over the whole recording, so a later End sits right of Start.
 template <typename Segment>
 void timeSliders(StudioInspectorPane& pane, QVBoxLayout* layout, const Segment& copy, const char* startName,
                  const char* endName)
@@ -94,6 +95,9 @@ void timeSliders(StudioInspectorPane& pane, QVBoxLayout* layout, const Segment& 
                                             QStringLiteral("%.1fs"), {}, 1, ranges.start, startName);
     InspectorSliderRow* end = fieldSlider(pane, layout, copy, &Segment::end, BRIMORA_TEXT("End (s)"),
                                           QStringLiteral("%.1fs"), {}, 1, ranges.end, endName);
+    const ContinuousRange whole{0, std::max(pane.editor().totalDuration(), 0.5)};
+    start->setScale(whole);
+    end->setScale(whole);
     pane.onRefresh([&pane, start, end] {
         const TimeRanges now = timeRanges(start->shownValue(), end->shownValue(), pane.editor().totalDuration());
         start->setRange(now.start);

@@ -40,19 +40,32 @@ int rulerIntervalCount(double width)
     return int(std::clamp(perWidth, double(minIntervals), double(maxIntervals)));
 }
 
+double rulerStep(double width, double totalDuration)
+{
+    // Whole seconds and the steps a clock reads in: labels then step evenly.
+    static constexpr double steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 18000, 36000};
+    const int most = rulerIntervalCount(width);
+    const double axis = axisLength(totalDuration);
+    for (const double step : steps)
+        if (axis / step <= most)
+            return step;
+    return axis / most;
+}
+
 QList<RulerTick> rulerTicks(double width, double totalDuration)
 {
-    const int n = rulerIntervalCount(width);
     const double axis = axisLength(totalDuration);
+    const double step = rulerStep(width, totalDuration);
     QList<RulerTick> ticks;
-    ticks.reserve(n + 1);
-    for (int i = 0; i <= n; ++i) {
-        const double fraction = double(i) / n;
-        RulerTick tick{std::min(fraction * width, width - 1), std::nullopt};
-        if (i < n)
-            tick.labelSeconds = fraction * axis;
+    for (int k = 0; k * step < axis - 1e-9; ++k) {
+        const double x = k * step / axis * width;
+        RulerTick tick{std::min(x, width - 1), std::nullopt};
+        // A label needs its room before the end, or it would run off the track.
+        if (width - x >= minRulerLabelRoom)
+            tick.labelSeconds = k * step;
         ticks.append(tick);
     }
+    ticks.append({std::max(width - 1, 0.0), std::nullopt});
     return ticks;
 }
 

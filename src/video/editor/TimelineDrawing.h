@@ -24,13 +24,18 @@ double axisLength(double totalDuration);
 // Time at x on a track w wide, clamped to the recording.
 double timeAt(double x, double trackWidth, double totalDuration);
 
-// One tick per interval boundary; every tick but the last has a time label.
+// A tick at every step from 0, each labelled with its time where the label has
+// room before the track's end, and one unlabelled tick at the end.
 struct RulerTick {
     double x = 0;
     std::optional<double> labelSeconds;
 };
-// Between 4 and 10 intervals, one per 80 points.
+inline constexpr double minRulerLabelRoom = 36;
+// Between 4 and 10 intervals, one per 80 points: the most the ruler shows.
 int rulerIntervalCount(double width);
+// The round step (1, 2, 5, 10, 15, 30 s, 1, 2, 5, 10, 15, 30 min, 1 h …) that
+// gives at most rulerIntervalCount(width) intervals over the recording.
+double rulerStep(double width, double totalDuration);
 QList<RulerTick> rulerTicks(double width, double totalDuration);
 
 // The trim range shown while a handle is dragged by delta seconds, and what its

@@ -6,6 +6,7 @@
 #include "framework/jobs/JobEngine.h"
 #include "platform/AtomicFileWrite.h"
 #include "services/futures/WaitingWork.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/ThemeManager.h"
@@ -162,7 +163,7 @@ void VideoStudioEditorView::refreshTransportActions()
     autoBlurButton_->setStyle(
         StudioSecondaryButtonStyle{false, StatusColors::orange(ThemeManager::shared().preferredColorScheme()), false});
     const qsizetype clicks = metadata_ ? metadata_->clicks.size() : 0;
-    autoZoomButton_->setText(formatText(localized(BRIMORA_TEXT("Auto-Zoom (%d clicks)")), {qint64(clicks)}));
+    autoZoomButton_->setText(countText(LocalizationCenter::shared(), BRIMORA_TEXT("Auto-Zoom (%n click(s))"), clicks));
     autoZoomButton_->setVisible(clicks > 0);
 }
 
@@ -253,8 +254,8 @@ void VideoStudioEditorView::onAutoBlurPII()
                        setProject(withSegmentsAdded(project_, &VideoEditProject::masks, found));
                        setSelectedMaskID(found.constFirst().id);
                        setInspectorTab(InspectorTab::masks);
-                       setStatusText(formatText(localized(BRIMORA_TEXT("Added %d auto-blur mask(s).")),
-                                                {qint64(found.size())}));
+                       setStatusText(countText(LocalizationCenter::shared(), BRIMORA_TEXT("Added %n auto-blur mask(s)."),
+                                               found.size()));
                    });
 }
 
@@ -318,8 +319,8 @@ void VideoStudioEditorView::onTranscribe()
                            edited.captions = *cues;
                            setProject(edited);
                            setActionRun(&VideoStudioEditorView::transcription_, false, 1.0);
-                           setStatusText(formatText(localized(BRIMORA_TEXT("Generated %d caption cue(s).")),
-                                                    {qint64(cues->size())}));
+                           setStatusText(countText(LocalizationCenter::shared(),
+                                                   BRIMORA_TEXT("Generated %n caption cue(s)."), cues->size()));
                            return;
                        }
                        setActionRun(&VideoStudioEditorView::transcription_, false, 0);

@@ -79,9 +79,10 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     clockRow->setSpacing(8);
     startButton_ = new StudioIconButton(QStringLiteral("backward.end.fill"), 30, false, ToolTheme::accent().primary,
                                         localized(QStringLiteral("Seek to start")), this);
-    playButton_ = new StudioIconButton(QStringLiteral("play.fill"), 22, true,
-                                       ToolTheme::forToolID(QStringLiteral("video.record-screen")).primary,
+    // Plain, as the button beside it: the recorder's red on its own dark tint could barely be seen.
+    playButton_ = new StudioIconButton(QStringLiteral("play.fill"), 22, false, ToolTheme::accent().primary,
                                        std::nullopt, this);
+    playButton_->setObjectName(QStringLiteral("playButton"));
     transportLabel_ = new TransportPlayheadLabel(*playhead_, this);
     clockRow->addWidget(startButton_);
     clockRow->addWidget(playButton_);

@@ -1,20 +1,27 @@
 #include "video/engine/TranscriberError.h"
 
 #include "services/localization/LocalizationCenter.h"
+#include "services/localization/TextFormat.h"
 
-QString TranscriberError::errorDescription() const
+namespace {
+
+QString key(TranscriberError::Code code, bool named)
 {
-    switch (code_) {
+    using Code = TranscriberError::Code;
+    switch (code) {
     case Code::permissionDenied:
         return BRIMORA_TEXT("Speech Recognition permission denied.");
     case Code::recognizerUnavailable:
-        return BRIMORA_TEXT("Speech recognizer unavailable for current system language.");
+        return named ? BRIMORA_TEXT("No speech recognizer is available for %@.")
+                     : BRIMORA_TEXT("Speech recognizer unavailable for current system language.");
     case Code::noAudioTrack:
         return BRIMORA_TEXT("This file has no audio track to transcribe.");
     case Code::onDeviceAssetsMissing:
         // Linux has no dictation settings: the model comes as a package.
-        return BRIMORA_TEXT("The offline speech model is not installed for this language. "
-                            "Install the pocketsphinx-en-us package.");
+        return named ? BRIMORA_TEXT("The offline speech model for %@ is not installed. "
+                                    "Install the pocketsphinx-en-us package.")
+                     : BRIMORA_TEXT("The offline speech model is not installed for this language. "
+                                    "Install the pocketsphinx-en-us package.");
     case Code::mixedAudioUnreadable:
         return BRIMORA_TEXT("Cannot read mixed audio tracks for speech transcription.");
     case Code::writerInputRefused:
@@ -33,8 +40,22 @@ QString TranscriberError::errorDescription() const
     return {};
 }
 
+} // namespace
+
+QString TranscriberError::describe(const std::function<QString(const QString&)>& lookUp) const
+{
+    const bool named = language_ && (code_ == Code::recognizerUnavailable || code_ == Code::onDeviceAssetsMissing);
+    const QString text = lookUp(key(code_, named));
+    return named ? formatText(text, {lookUp(*language_)}) : text;
+}
+
+QString TranscriberError::errorDescription() const
+{
+    return describe([](const QString& text) { return text; });
+}
+
 QString TranscriberError::localizedMessage() const
 {
     // Made on the transcription's worker, shown wherever the editor is.
-    return LocalizationCenter::localizedNonisolated(errorDescription());
+    return describe(&LocalizationCenter::localizedNonisolated);
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // A failure of the transcriber's own checks: domain "Transcriber" with its code.
 // Failures of the libraries underneath (reading, writing, decoding) pass through
 // as their own errors instead.
@@ -23,17 +26,26 @@ public:
         chunkNotFinalized = 11,
     };
 
-    explicit TranscriberError(Code code) : code_(code) {}
+    // language: the English name of the language asked for ("Vietnamese"), which
+    // the texts of a missing recogniser or model then name.
+    explicit TranscriberError(Code code, std::optional<QString> language = std::nullopt)
+        : code_(code), language_(std::move(language))
+    {
+    }
 
     static QString domain() { return QStringLiteral("Transcriber"); }
     Code errorCode() const { return code_; }
     int code() const { return int(code_); }
-    // The English text, looked up when shown.
+    const std::optional<QString>& language() const { return language_; }
+    // The English text.
     QString errorDescription() const;
     QString localizedMessage() const override;
 
     friend bool operator==(const TranscriberError&, const TranscriberError&) = default;
 
 private:
+    QString describe(const std::function<QString(const QString&)>& lookUp) const;
+
     Code code_;
+    std::optional<QString> language_;
 };

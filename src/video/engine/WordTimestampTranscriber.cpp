@@ -19,9 +19,9 @@ namespace {
 // Times come in as decimals (10 ms frames); a rule of "0.8 or more" must hold at 0.8.
 constexpr double kTimeSlack = 1e-9;
 
-std::unexpected<JobError> failure(TranscriberError::Code code)
+std::unexpected<JobError> failure(TranscriberError::Code code, std::optional<QString> language = std::nullopt)
 {
-    return std::unexpected(JobError::failure(TranscriberError(code)));
+    return std::unexpected(JobError::failure(TranscriberError(code, std::move(language))));
 }
 
 QStringList whitespaceWords(const QString& text)
@@ -112,6 +112,52 @@ QLocale locale(SubtitleLanguage language)
         return QLocale(QStringLiteral("en_US"));
     }
     return QLocale();
+}
+
+bool canRecognize(const QLocale& locale, const SpeechRecognizerFactory& recognizerFactory)
+{
+    if (permissionStatus(Permission::speechRecognition) != PermissionStatus::granted)
+        return false;
+    const std::shared_ptr<SpeechRecognizer> recognizer = recognizerFactory(locale);
+    return recognizer && recognizer->supportsOnDeviceRecognition();
+}
+
+QLocale recognitionLocale(SubtitleLanguage language, const SpeechRecognizerFactory& recognizerFactory)
+{
+    const QLocale chosen = locale(language);
+    if (language != SubtitleLanguage::system || canRecognize(chosen, recognizerFactory))
+        return chosen;
+    const QLocale english = locale(SubtitleLanguage::english);
+    return canRecognize(english, recognizerFactory) ? english : chosen;
+}
+
+QString languageName(const QLocale& locale)
+{
+    // The C locale reads as English, as the recogniser takes it.
+    return QLocale::languageToString(locale.language() == QLocale::C ? QLocale::English : locale.language());
+}
+
+bool SpeechLanguages::isAvailable(SubtitleLanguage language) const
+{
+    switch (language) {
+    case SubtitleLanguage::system:
+        return automaticAvailable;
+    case SubtitleLanguage::vietnamese:
+        return vietnamese;
+    case SubtitleLanguage::english:
+        return english;
+    }
+    return false;
+}
+
+SpeechLanguages installedSpeechLanguages(const SpeechRecognizerFactory& recognizerFactory)
+{
+    SpeechLanguages languages;
+    languages.english = canRecognize(locale(SubtitleLanguage::english), recognizerFactory);
+    languages.vietnamese = canRecognize(locale(SubtitleLanguage::vietnamese), recognizerFactory);
+    languages.automatic = recognitionLocale(SubtitleLanguage::system, recognizerFactory);
+    languages.automaticAvailable = canRecognize(languages.automatic, recognizerFactory);
+    return languages;
 }
 
 std::optional<CaptionCue> makeCue(const QList<TimedWord>& words, double timeOffset)
@@ -221,16 +267,18 @@ std::expected<QList<CaptionCue>, JobError> transcribe(const QString& path, Subti
         if (progress)
             progress(value);
     };
-    // Linux asks nobody for speech: the probe says whether the model is here.
-    if (permissionStatus(Permission::speechRecognition) != PermissionStatus::granted)
-        return failure(TranscriberError::Code::onDeviceAssetsMissing);
-    std::shared_ptr<SpeechRecognizer> recognizer = recognizerFactory(locale(language));
+    // The failures name the language asked for (Auto's as it was resolved).
+    const QLocale wanted = recognitionLocale(language, recognizerFactory);
+    const QString name = languageName(wanted);
+    std::shared_ptr<SpeechRecognizer> recognizer = recognizerFactory(wanted);
     if (!recognizer)
         recognizer = recognizerFactory(QLocale::system());
     if (!recognizer || !recognizer->isAvailable())
-        return failure(TranscriberError::Code::recognizerUnavailable);
-    if (!recognizer->supportsOnDeviceRecognition())
-        return failure(TranscriberError::Code::onDeviceAssetsMissing);
+        return failure(TranscriberError::Code::recognizerUnavailable, name);
+    // Linux asks nobody for speech: the probe says whether the model is here.
+    if (permissionStatus(Permission::speechRecognition) != PermissionStatus::granted
+        || !recognizer->supportsOnDeviceRecognition())
+        return failure(TranscriberError::Code::onDeviceAssetsMissing, name);
 
     auto asset = MediaAsset::load(path);
     const QList<MediaAsset::Track> audioTracks = asset ? asset->audioTracks : QList<MediaAsset::Track>{};

@@ -72,7 +72,34 @@ std::optional<CaptionCue> makeCue(const QList<TimedWord>& words, double timeOffs
 // in the windows' overlap.
 QList<CaptionCue> mergeWindowCues(const QList<CaptionCue>& existing, const QList<CaptionCue>& incoming);
 
-// The locale a language is recognised in: the user's own for system.
+// The locale a language stands for: the user's own for system.
 QLocale locale(SubtitleLanguage language);
+
+// This computer can recognise the locale: a recogniser that knows it, with its
+// model installed. Blocks briefly (a few file checks): off the GUI thread.
+bool canRecognize(const QLocale& locale, const SpeechRecognizerFactory& recognizerFactory = makeOnDeviceSpeechRecognizer);
+
+// The locale a run recognises: the chosen language; for system, the user's own
+// language when it can be recognised here, else English when that can, else
+// the user's own (which then fails as unavailable, naming it).
+QLocale recognitionLocale(SubtitleLanguage language,
+                          const SpeechRecognizerFactory& recognizerFactory = makeOnDeviceSpeechRecognizer);
+
+// The English name of the locale's language ("Vietnamese"), looked up where shown.
+QString languageName(const QLocale& locale);
+
+// What the language chips show: whether each choice can be recognised here,
+// and the language Auto stands for.
+struct SpeechLanguages {
+    bool english = false;
+    bool vietnamese = false;
+    QLocale automatic;
+    bool automaticAvailable = false;
+
+    bool isAvailable(SubtitleLanguage language) const;
+    friend bool operator==(const SpeechLanguages&, const SpeechLanguages&) = default;
+};
+// Blocks briefly, as canRecognize does.
+SpeechLanguages installedSpeechLanguages(const SpeechRecognizerFactory& recognizerFactory = makeOnDeviceSpeechRecognizer);
 
 } // namespace WordTimestampTranscriber

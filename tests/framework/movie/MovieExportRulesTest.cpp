@@ -1,11 +1,59 @@
 #include "framework/movie/FFmpegHandles.h"
 #include "framework/movie/MovieExportPreset.h"
 #include "framework/movie/MovieExportStatus.h"
+#include "framework/movie/MovieSource.h"
 
+#include <QList>
+#include <QString>
+#include <QtGlobal>
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace MovieExportRulesTestFile {
+
+namespace {
+
+struct LoggedLine {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+QList<LoggedLine>* logged = nullptr;
+
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (logged)
+        logged->append({type, QString::fromUtf8(context.category ? context.category : ""), text});
+}
+
+} // namespace
+
+// FFmpeg's log goes through the program's logging: warnings and errors as
+// warnings in their own category, an encoder's statistics nowhere.
+TEST(FFmpegLogging, WarningsAndErrorsBecomeWarningsAndTheRestIsDropped)
+{
+    QList<LoggedLine> lines;
+    logged = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(&capture);
+    quietFFmpegLogging();
+    av_log(nullptr, AV_LOG_INFO, "frame I:1     Avg QP:20.00  size: 1234\n");
+    av_log(nullptr, AV_LOG_VERBOSE, "stream mapping\n");
+    av_log(nullptr, AV_LOG_WARNING, "deprecated pixel format used\n");
+    av_log(nullptr, AV_LOG_ERROR, "Invalid data found when processing input\n");
+    qInstallMessageHandler(previous);
+    logged = nullptr;
+    ASSERT_EQ(lines.size(), 2);
+    for (const LoggedLine& line : lines) {
+        EXPECT_EQ(line.type, QtWarningMsg);
+        EXPECT_EQ(line.category, QStringLiteral("brimora.ffmpeg"));
+    }
+    EXPECT_EQ(lines[0].text, QStringLiteral("deprecated pixel format used"));
+    EXPECT_EQ(lines[1].text, QStringLiteral("Invalid data found when processing input"));
+}
 
 TEST(MovieExportOutcome, StatusAndErrorBecomeTheCallersResult)
 {

@@ -204,7 +204,7 @@ TEST_F(RecordingStore, WindowPresetsNeedTrustAndASelectedWindow)
     s.applyWindowSizePreset(WindowResizePreset::hd16x9);
     ASSERT_TRUE(waitUntil([&] { return toasts.view() != nullptr; }));
     EXPECT_EQ(toasts.view()->content().title, QStringLiteral("Accessibility permission required"));
-    EXPECT_EQ(toasts.view()->content().actionTitle, QStringLiteral("Open Settings"));
+    EXPECT_EQ(toasts.view()->content().actionTitle, QStringLiteral("How to Enable"));
     EXPECT_EQ(statuses.count(), 0);
 
     trusted = true;

@@ -216,7 +216,7 @@ TEST_F(RecordingStartStopOnDesktop, TheHotKeyCountsDownRecordsAClickAndSavesInto
     ASSERT_TRUE(waitUntil([&] { return !hudMapped(); }, 5000));
     ASSERT_TRUE(idleAgain());
     const QString path = moviePath(name);
-    ASSERT_TRUE(waitUntil([&] { return s.statusMessage() == QStringLiteral("Saved %1 (1 clicks tracked).").arg(name); }))
+    ASSERT_TRUE(waitUntil([&] { return s.statusMessage() == QStringLiteral("Saved %1 (1 click tracked).").arg(name); }))
         << s.statusMessage().value_or(QString()).toStdString();
     EXPECT_TRUE(streams(path).startsWith(QStringLiteral("h264|video"))) << streams(path).toStdString();
     EXPECT_GT(duration(path), 5.0);

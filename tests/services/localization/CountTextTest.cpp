@@ -1,6 +1,7 @@
 // Counts and sizes in the texts that show them: English plural forms, the one
 // Vietnamese form from the table, and the byte formatter's "0 KB".
 #include "framework/ByteCountFormatter.h"
+#include "framework/jobs/JobNoteTemplates.h"
 #include "services/localization/CountText.h"
 #include "support/ViewServices.h"
 #include "tools/images/pages/OptimizeImagesStore.h"
@@ -58,6 +59,13 @@ TEST(CountText, CountsAndSizesReadAsSentences)
         EXPECT_EQ(PDFStudioPieces::detailText(info, f.l10n), QString::fromUtf8(file.expected));
     }
     EXPECT_EQ(sharedByteCountFormatter().string(0), QStringLiteral("0 KB"));
+    // The page notes of the PDF jobs, in either template form.
+    f.l10n.setLanguage(AppLanguage::english);
+    const JobNoteTemplates notes = JobNoteTemplates::localizedDefaults();
+    EXPECT_EQ(notes.pages(1), QStringLiteral("1 page"));
+    EXPECT_EQ(notes.pages(3), QStringLiteral("3 pages"));
+    EXPECT_EQ(notes.ocrPages(1), QStringLiteral("1 OCR page"));
+    EXPECT_EQ((JobNoteTemplates{QStringLiteral("%d pages"), {}, {}, {}, {}}.pages(2)), QStringLiteral("2 pages"));
     // Background lookups read the language of the last refresh: leave it English for later tests.
     f.l10n.setLanguage(AppLanguage::english);
 }
@@ -112,6 +120,29 @@ TEST(CountText, BatchAndFindingTextsReadAsSentences)
         {"%n file(s) scanned", "0 files scanned", "1 file scanned", "Đã quét 2 tệp"},
         {"Scanned %n file(s) · %@", "Scanned 0 files · %@", "Scanned 1 file · %@", "Đã quét 2 tệp · %@"},
         {"%@: %@ (%n file(s))", "%@: %@ (0 files)", "%@: %@ (1 file)", "%@: %@ (2 tệp)"},
+        // The counts of the running apps, the recorder, the editor, the stash and the subtitles.
+        {"%n running app(s)", "0 running apps", "1 running app", "2 ứng dụng đang chạy"},
+        {"Force quit %n app(s)? Unsaved work may be lost.", "Force quit 0 apps? Unsaved work may be lost.",
+         "Force quit 1 app? Unsaved work may be lost.", "Buộc thoát 2 ứng dụng? Công việc chưa lưu có thể bị mất."},
+        {"Force quit %n app(s) (~%@)", "Force quit 0 apps (~%@)", "Force quit 1 app (~%@)", "Đã buộc thoát 2 ứng dụng (~%@)"},
+        {"Closing %n app(s)", "Closing 0 apps", "Closing 1 app", "Đang đóng 2 ứng dụng"},
+        {"Auto-Zoom (%n click(s))", "Auto-Zoom (0 clicks)", "Auto-Zoom (1 click)", "Tự thu phóng (2 lần nhấp)"},
+        {"Saved %@ (%n click(s) tracked).", "Saved %@ (0 clicks tracked).", "Saved %@ (1 click tracked).",
+         "Đã lưu %@ (ghi nhận 2 lần nhấp)."},
+        {"Generated %n caption cue(s).", "Generated 0 caption cues.", "Generated 1 caption cue.", "Đã tạo 2 đoạn phụ đề."},
+        {"Added %n auto-blur mask(s).", "Added 0 auto-blur masks.", "Added 1 auto-blur mask.",
+         "Đã thêm 2 mặt nạ tự làm mờ."},
+        {"File Stash · %n file(s)", "File Stash · 0 files", "File Stash · 1 file", "Kho tạm · 2 tệp"},
+        {"%n subtitle line(s)", "0 subtitle lines", "1 subtitle line", "2 dòng phụ đề"},
+        {"%n file(s) (%@)", "0 files (%@)", "1 file (%@)", "2 tệp (%@)"},
+        {"Reverting to previous resolution in %n second(s)…", "Reverting to previous resolution in 0 seconds…",
+         "Reverting to previous resolution in 1 second…", "Sẽ quay lại độ phân giải trước sau 2 giây…"},
+        {"Recognized %n character(s).", "Recognized 0 characters.", "Recognized 1 character.", "Đã nhận dạng 2 ký tự."},
+        {"Copied QR content (%n char(s)).", "Copied QR content (0 chars).", "Copied QR content (1 char).",
+         "Đã sao chép nội dung QR (2 ký tự)."},
+        {"Extracted audio from %n file(s)", "Extracted audio from 0 files", "Extracted audio from 1 file",
+         "Đã trích xuất âm thanh từ 2 tệp"},
+        {"%n OCR page(s)", "0 OCR pages", "1 OCR page", "2 trang OCR"},
     };
     for (const auto& row : rows) {
         const QString key = QString::fromUtf8(row.key);

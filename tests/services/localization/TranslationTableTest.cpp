@@ -126,6 +126,21 @@ TEST(VietnameseTable, EveryRowHasOneSourceAndOneTranslation)
                                   << broken.join(QLatin1Char('\n')).toStdString();
 }
 
+// A text with a plural mark ("file(s)") and a number fills the number through
+// the plural form (%n, countText); with %d it would read "3 file(s)" as it is.
+TEST(VietnameseTable, EveryTextWithAPluralMarkCountsThroughThePluralForm)
+{
+    static const QRegularExpression pluralMark(QStringLiteral(R"re(\w\(s\))re"));
+    const QList<LookedUpText> texts = textsLookedUpInTheCode();
+    QStringList formatted;
+    for (const LookedUpText& t : texts) {
+        if (t.text.contains(pluralMark) && !t.text.contains(QStringLiteral("%n")) && !placeholders(t.text).isEmpty())
+            formatted << t.place + QStringLiteral(": ") + t.text;
+    }
+    EXPECT_TRUE(formatted.isEmpty()) << "counted texts filled without their plural form:\n"
+                                     << formatted.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(VietnameseTable, EveryDottedKeyHasARow)
 {
     const QHash<QString, QString> table = LocalizationCenter::makeVietnameseTable();

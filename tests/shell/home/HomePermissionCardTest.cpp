@@ -95,7 +95,7 @@ TEST_F(HomePermissions, CardTextsAndItsPlaceOnThePage)
     installTwelveTools(f.registry);
     HomePermissionCard& card = showHome();
     ASSERT_TRUE(card.isVisible());
-    EXPECT_EQ(card.shownTitle(), QStringLiteral("Grant Screen Recording & Accessibility to unlock all 12 tools"));
+    EXPECT_EQ(card.shownTitle(), QStringLiteral("Enable Screen Recording & Accessibility to unlock all 12 tools"));
     EXPECT_EQ(card.shownSubtitle(),
               QStringLiteral("Everything runs 100% locally on this computer. Follow the quick setup guide anytime."));
     EXPECT_EQ(card.setupGuideButton()->text(), QStringLiteral("Open Setup & Permissions Guide"));

@@ -65,7 +65,7 @@ TEST_P(PermissionCards, ShowTheStatusAndOfferTheActionsItAllows)
             button->click();
     }
     // Each button pressed once calls its own action once; nothing else is called.
-    EXPECT_EQ(grants, int(c.buttons.contains(QStringLiteral("Grant"))));
+    EXPECT_EQ(grants, int(c.buttons.contains(QStringLiteral("Check Again"))));
     EXPECT_EQ(settings, 1);
     EXPECT_EQ(relaunches, int(c.buttons.contains(QStringLiteral("Relaunch Brimora"))));
 }
@@ -74,15 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
     EveryStatus, PermissionCards,
     ::testing::Values(
         CardCase{true, Permission::screenRecording, PermissionStatus::denied,
-                 {"Grant", "Open Settings", "Relaunch Brimora"}, false, true},
+                 {"Check Again", "How to Enable", "Relaunch Brimora"}, false, true},
         CardCase{true, Permission::screenRecording, PermissionStatus::notDetermined,
-                 {"Grant", "Open Settings", "Relaunch Brimora"}, false, true},
-        CardCase{true, Permission::screenRecording, PermissionStatus::granted, {"Open Settings"}, true, false},
-        CardCase{true, Permission::accessibility, PermissionStatus::denied, {"Grant", "Open Settings"}, false, false},
-        CardCase{true, Permission::accessibility, PermissionStatus::granted, {"Open Settings"}, true, false},
-        CardCase{false, Permission::microphone, PermissionStatus::granted, {"Open Settings"}, true, false},
-        CardCase{false, Permission::camera, PermissionStatus::denied, {"Grant", "Open Settings"}, false, false},
-        CardCase{false, Permission::camera, PermissionStatus::notDetermined, {"Grant", "Open Settings"}, false,
+                 {"Check Again", "How to Enable", "Relaunch Brimora"}, false, true},
+        CardCase{true, Permission::screenRecording, PermissionStatus::granted, {"How to Enable"}, true, false},
+        CardCase{true, Permission::accessibility, PermissionStatus::denied, {"Check Again", "How to Enable"}, false, false},
+        CardCase{true, Permission::accessibility, PermissionStatus::granted, {"How to Enable"}, true, false},
+        CardCase{false, Permission::microphone, PermissionStatus::granted, {"How to Enable"}, true, false},
+        CardCase{false, Permission::camera, PermissionStatus::denied, {"Check Again", "How to Enable"}, false, false},
+        CardCase{false, Permission::camera, PermissionStatus::notDetermined, {"Check Again", "How to Enable"}, false,
                  false}));
 
 TEST_F(PermissionCards, FollowANewStatus)
@@ -91,10 +91,10 @@ TEST_F(PermissionCards, FollowANewStatus)
     OptionalPermissionCard optional(Permission::camera, PermissionStatus::notDetermined, {}, {}, l10n, theme);
     card.setStatus(PermissionStatus::granted);
     optional.setStatus(PermissionStatus::granted);
-    EXPECT_EQ(titles(card.shownButtons()), QStringList{QStringLiteral("Open Settings")});
+    EXPECT_EQ(titles(card.shownButtons()), QStringList{QStringLiteral("How to Enable")});
     EXPECT_TRUE(card.relaunchNote()->isHidden());
     EXPECT_EQ(card.statusLabel()->text(), QStringLiteral("Granted"));
-    EXPECT_EQ(titles(optional.shownButtons()), QStringList{QStringLiteral("Open Settings")});
+    EXPECT_EQ(titles(optional.shownButtons()), QStringList{QStringLiteral("How to Enable")});
     EXPECT_FALSE(optional.grantedLabel()->isHidden());
 }
 

@@ -28,8 +28,8 @@ namespace PermissionsSettingsTabTestFile {
 
 namespace {
 
-const QString grantText = QStringLiteral("Grant");
-const QString openText = QStringLiteral("Open Settings");
+const QString grantText = QStringLiteral("Check Again");
+const QString openText = QStringLiteral("How to Enable");
 const QString relaunchText = QStringLiteral("Relaunch Brimora");
 
 class PermissionsTab : public ::testing::Test {
@@ -84,7 +84,7 @@ TEST_F(PermissionsTab, FreshTabReadsNotGrantedUntilTheFirstProbeLands)
         EXPECT_TRUE(card->shownButtons().contains(grantText));
     }
     EXPECT_EQ(titles, (QStringList{"Screen Recording", "Accessibility", "Camera", "Microphone", "Speech Recognition",
-                                   "Full Disk Access"}));
+                                   "Protected Folders"}));
     EXPECT_EQ(probe->timesAsked(Permission::camera), 0) << "nothing is probed before the tab shows";
 
     tab->show();

@@ -78,17 +78,27 @@ TEST_F(Sidebar, HistoryCountsEveryJobAndRunningJobsShowSpinnerAndCapsule)
     EXPECT_TRUE(history->trailingSize().isEmpty());
     EXPECT_TRUE(sidebar.runningJobsCapsule()->isHidden());
     EXPECT_FALSE(sidebar.appearanceButton()->label().text.isEmpty());
+    QCoreApplication::processEvents();
+    const QRect historyAtRest = history->geometry();
+    const int footerLeftAtRest = sidebar.appearanceButton()->mapTo(&sidebar, QPoint()).x();
 
     completedJob(QStringLiteral("Done"), QStringLiteral("images.convert"), {});
     runningJob(QStringLiteral("Busy"), QStringLiteral("images.convert"));
     ASSERT_TRUE(waitUntil([&] { return history->isRunning(); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(history->badgeCount(), 2);
     EXPECT_EQ(history->leadingItem(), history->spinner());
     EXPECT_FALSE(sidebar.runningJobsCapsule()->isHidden());
     EXPECT_EQ(sidebar.runningJobsCapsule()->count(), 1);
-    // Only the symbol beside the capsule.
-    EXPECT_TRUE(sidebar.appearanceButton()->label().text.isEmpty());
+    // Nothing jumps: the History row keeps its height with the spinner, the
+    // appearance button its name beside the capsule.
+    EXPECT_EQ(history->geometry().height(), historyAtRest.height());
+    EXPECT_EQ(history->geometry().top(), historyAtRest.top());
+    EXPECT_FALSE(sidebar.appearanceButton()->label().text.isEmpty());
     EXPECT_FALSE(sidebar.appearanceButton()->label().symbol.isEmpty());
+    EXPECT_GT(sidebar.appearanceButton()->mapTo(&sidebar, QPoint()).x(), footerLeftAtRest);
+    EXPECT_LE(sidebar.settingsButton()->mapTo(&sidebar, QPoint()).x() + sidebar.settingsButton()->width(),
+              sidebar.width());
 
     // Selected, the spinner and the count take the colour of text on the accent.
     navigation->setSelection(SidebarSelection::home());

@@ -184,7 +184,7 @@ TEST_F(RunningAppsTabOnDesktop, ListsFiltersProtectsAndQuitsFixtureApps)
     EXPECT_EQ(batch().quitAllButton()->text(), QStringLiteral("Force Quit All (1)"));
     click(batch().quitAllButton());
     ASSERT_TRUE(batch().confirmationStrip()->isVisible());
-    EXPECT_EQ(batch().confirmationText()->text(), QStringLiteral("Force quit 1 apps? Unsaved work may be lost."));
+    EXPECT_EQ(batch().confirmationText()->text(), QStringLiteral("Force quit 1 app? Unsaved work may be lost."));
     EXPECT_TRUE(holdsFor(400, [&] { return g->running(); }));
     click(batch().cancelButton());
     EXPECT_FALSE(batch().confirmationStrip()->isVisible());

@@ -97,9 +97,13 @@ TEST(DiskMemoryCard, TheLevelTurnsOrangeOnlyAboveEightyFivePercentAndNoFiguresSa
     }
     EXPECT_EQ(card.usedLabel()->text(),
               QStringLiteral("%1 used of %2").arg(formatMemoryByteCount(8501), formatMemoryByteCount(10000)));
+    // Linux words only: the apps, the cache, and swap once there is any.
     EXPECT_EQ(card.breakdownLabel()->text(),
-              QStringLiteral("App %1 · Wired %2 · Compressed %3")
-                  .arg(formatMemoryByteCount(6000), formatMemoryByteCount(2000), formatMemoryByteCount(500)));
+              QStringLiteral("App %1 · Cached %2").arg(formatMemoryByteCount(6000), formatMemoryByteCount(0)));
+    card.setState(SystemMemorySnapshot{10000, 8501, 6000, 2000, 500, 1500, 300, 4000}, false);
+    EXPECT_EQ(card.breakdownLabel()->text(),
+              QStringLiteral("App %1 · Cached %2 · Swap %3")
+                  .arg(formatMemoryByteCount(6000), formatMemoryByteCount(1500), formatMemoryByteCount(300)));
 
     // No figures yet: the line says so, no badge, and the bar keeps its least fill.
     card.setState(std::nullopt, true);
@@ -232,6 +236,53 @@ TEST(ProtectedAppsCard, ChipsFollowTheNamesWithoutCaseAndNoKeysShowTheHint)
     EXPECT_EQ(shown, (QStringList{"Alpha", "beta", "Gamma", "org.no.Name"}));
     EXPECT_FALSE(card.hintLabel()->isVisible());
     EXPECT_TRUE(card.clearAllButton()->isVisible());
+}
+
+// The shield draws its symbol, protected or not: an empty square says nothing.
+TEST(ShieldButton, DrawsItsShieldInBothStates)
+{
+    ViewServices f;
+    for (const bool isProtected : {false, true}) {
+        ShieldButton shield(theme.primary);
+        shield.setProtected(isProtected);
+        shield.resize(shield.sizeHint());
+        const QImage drawn = shield.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor corner = drawn.pixelColor(3, drawn.height() / 2);
+        int inked = 0;
+        for (int y = 6; y < drawn.height() - 6; ++y)
+            for (int x = 6; x < drawn.width() - 6; ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                inked += c.alpha() == 255 && std::abs(c.lightness() - corner.lightness()) > 40;
+            }
+        EXPECT_GT(inked, 15) << "protected " << isProtected;
+    }
+}
+
+// A switch between light and dark reaches the rows and the list's texts at once:
+// none keeps the colour of the scheme it was made in.
+TEST(RunningAppRow, TheTextsTakeTheNewSchemeWithoutARebuild)
+{
+    ViewServices f;
+    f.theme.setAppearance(AppAppearance::light);
+    QWidget page;
+    page.setPalette(f.theme.themePalette());
+    RunningAppsListCard list(theme, f.theme, f.l10n, &page);
+    RunningAppRow row(theme, f.theme, f.l10n, &page);
+    row.setState(app(7, "Editor", 1000, QStringLiteral("org.example.editor")), 1000, false, false, QImage());
+    list.setState(RunningAppsListCard::State{});
+    const QColor lightName = row.nameLabel()->palette().color(QPalette::WindowText);
+    const QColor lightCount = list.countLabel()->palette().color(QPalette::WindowText);
+
+    f.theme.setAppearance(AppAppearance::dark);
+    page.setPalette(f.theme.themePalette());
+    const QColor darkText = f.theme.themePalette().color(QPalette::Active, QPalette::WindowText);
+    ASSERT_NE(darkText, lightName);
+    EXPECT_EQ(row.nameLabel()->palette().color(QPalette::WindowText), darkText);
+    EXPECT_EQ(list.countLabel()->palette().color(QPalette::WindowText), darkText);
+    EXPECT_NE(list.countLabel()->palette().color(QPalette::WindowText), lightCount);
+    // The desktop id is the secondary tone of the new text colour.
+    EXPECT_EQ(row.identifierLabel()->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF, darkText.rgb() & 0xFFFFFF);
+    f.theme.setAppearance(AppAppearance::light);
 }
 
 } // namespace RunningAppsTabTestFile

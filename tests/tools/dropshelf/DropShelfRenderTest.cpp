@@ -7,7 +7,9 @@
 #include "services/theme/ThemeManager.h"
 #include "support/ReviewPictures.h"
 #include "support/TempHome.h"
+#include "tools/dropshelf/DropShelfStashView.h"
 #include "tools/dropshelf/DropShelfTileView.h"
+#include "tools/dropshelf/QuickDropPresetRecord.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ScreenDropShelfView.h"
 #include "ui/drops/StudioFileDropReceiver.h"
@@ -181,6 +183,69 @@ TEST(DropShelfRender, TileTitlesAreWholeInOneFontSizeInBothLanguages)
     }
     l10n.setLanguage(AppLanguage::english);
     theme.setAppearance(before);
+}
+
+// The repeat tile's badge is whole beside the centred icon, never under it; the
+// stash's count keeps its corner.
+TEST(DropShelfRender, TheRepeatBadgeIsNeverUnderTheIcon)
+{
+    DropShelfFixture fixture;
+    ScreenDropShelfController shelf(fixture.services());
+    fixture.lifecycle.setScreenDropShelfPosition(DropShelfPosition::topCenter);
+    const QList<QUrl> pngs = {fixture.image(QStringLiteral("a.png")), fixture.image(QStringLiteral("b.png"))};
+    QList<DropShelfAction> actions = shelf.tileList(pngs);
+    actions.prepend(DropShelfAction::smartRepeat(QuickDropPresetRecord::make(QuickDropPresetKind::imagesToPDFA4, {})));
+    shelf.setActions(actions);
+    shelf.showDropTargets(false);
+    auto* view = qobject_cast<ScreenDropShelfView*>(shelf.panel()->contentView());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return !view->tiles().isEmpty() && view->tiles().first()->isHorizontal(); }));
+    QCoreApplication::processEvents();
+    const DropShelfTileView* repeat = view->tiles().first();
+    const QList<QRectF> badges = repeat->badgeRects();
+    ASSERT_EQ(badges.size(), 1);
+    const QRectF icon = QRectF(repeat->iconBadge()->geometry());
+    EXPECT_FALSE(badges.first().intersects(icon)) << "REPEAT runs under the icon";
+    EXPECT_TRUE(QRectF(repeat->contentsRect()).contains(badges.first()));
+    EXPECT_TRUE(saveReviewPicture(*shelf.panel(), QStringLiteral("dropshelf"), QStringLiteral("repeat-tile.png")));
+    shelf.hide(false);
+}
+
+// The stash of one file shows all its rows of buttons inside the panel.
+TEST(DropShelfRender, TheStashOfOneFileShowsEveryButtonWhole)
+{
+    DropShelfFixture fixture;
+    ScreenDropShelfController shelf(fixture.services());
+    for (const int files : {1, 2, 3}) {
+        SCOPED_TRACE(files);
+        QList<QUrl> urls;
+        for (int i = 0; i < files; ++i)
+            urls << fixture.image(QStringLiteral("s%1.png").arg(i));
+        shelf.stashFiles(urls);
+        shelf.presentStash();
+        ScreenDropShelfPanel* panel = shelf.panel();
+        ASSERT_TRUE(panel);
+        auto* view = qobject_cast<ScreenDropShelfView*>(panel->contentView());
+        ASSERT_TRUE(view);
+        DropShelfStashView* stash = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            stash = qobject_cast<DropShelfStashView*>(view->stageView());
+            return stash && !stash->batchButtons().isEmpty() && panel->height() > 0;
+        }));
+        QCoreApplication::processEvents();
+        const QRect inside = panel->rect();
+        for (const auto& [id, button] : stash->batchButtons()) {
+            const QRect at(button->mapTo(panel, QPoint()), button->size());
+            EXPECT_TRUE(inside.contains(at)) << id.toStdString() << " at " << at.y() << "+" << at.height() << " in "
+                                             << inside.height();
+        }
+        const QRect clear(stash->clearButton()->mapTo(panel, QPoint()), stash->clearButton()->size());
+        EXPECT_TRUE(inside.contains(clear));
+        if (files == 1)
+            EXPECT_TRUE(saveReviewPicture(*panel, QStringLiteral("dropshelf"), QStringLiteral("stash-one-file.png")));
+        shelf.clearStash(false);
+        shelf.hide(false);
+    }
 }
 
 } // namespace DropShelfRenderTestFile

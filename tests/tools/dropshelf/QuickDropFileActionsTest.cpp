@@ -365,24 +365,21 @@ TEST_F(QuickDropFileActions, AConvertedVideosTitleCountsTheInputsAndItsSummaryTh
     EXPECT_EQ(engine->jobs().first()->title(), QStringLiteral("Video Studio · MP4 · HEVC"));
 }
 
-// The transcriber takes the user's language; Vietnamese has no model and never
-// falls back to English, so the job fails with the recognizer's text and no file.
-TEST_F(QuickDropFileActions, SubtitlesInVietnameseFailAsUnavailableAndWriteNothing)
+// The preset recognises the user's language; a Vietnamese desktop has no model
+// for it here, so its Auto stands for English, whose model is installed.
+TEST_F(QuickDropFileActions, SubtitlesOnAVietnameseDesktopAreHeardWithTheEnglishModel)
 {
     const QString speech = path(QStringLiteral("talk.wav"));
     ASSERT_EQ(PDFFixtures::exitCode(QStringLiteral("espeak-ng"),
                                     {QStringLiteral("-w"), speech, QStringLiteral("Press the red button to start.")}),
               0);
-    const QStringList before = QDir(shelfFixture.dir.path()).entryList(QDir::Files);
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
     runPreset(QuickDropPresetKind::audioGenerateSRT, {QUrl::fromLocalFile(speech)});
-    const bool failed = stageIs(ShelfStage::Kind::failed, 60000);
+    const bool completed = stageIs(ShelfStage::Kind::completed, 60000);
     QLocale::setDefault(previous);
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(shelf->stage().failure()->message,
-              QStringLiteral("Speech recognizer unavailable for current system language."));
-    EXPECT_EQ(QDir(shelfFixture.dir.path()).entryList(QDir::Files), before);
+    ASSERT_TRUE(completed) << (shelf->stage().failure() ? shelf->stage().failure()->message.toStdString() : "");
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("talk.srt"))));
 }
 
 TEST(QuickDropFileActionTexts, ASubtitleCardShowsTheLineCountOfOneFile)

@@ -1,5 +1,6 @@
 // Quick options, the quick job runner and its stages, the image actions'
 // cards and the stage views, over a job engine of the test's own (offscreen).
+#include "framework/ByteCountFormatter.h"
 #include "framework/jobs/JobEngineFixture.h"
 #include "tools/dropshelf/DropShelfFixture.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -376,6 +378,24 @@ TEST(DropShelfStageTexts, CompletedCardTextsAndThePercentage)
         three.artifacts << fileArtifact(QUrl::fromLocalFile(QStringLiteral("/tmp/") + QLatin1String(name)));
     EXPECT_EQ(DropShelfCompletedView::fileRowText(three), QStringLiteral("photo.png +2"));
     EXPECT_TRUE(DropShelfCompletedView::showsSummary(three));
+
+    // Outputs that are there: the row and the compact line add what they weigh.
+    QTemporaryDir folder;
+    const auto written = [&](const QString& name, qint64 bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    QuickDropResult real;
+    real.summary = QStringLiteral("clip-compressed.mp4");
+    real.artifacts = {fileArtifact(written(QStringLiteral("clip-compressed.mp4"), 300'000))};
+    const QString size = sharedByteCountFormatter().string(300'000);
+    EXPECT_EQ(DropShelfCompletedView::fileRowText(real), QStringLiteral("clip-compressed.mp4 · ") + size);
+    EXPECT_EQ(DropShelfCompletedView::detailText(real), QStringLiteral("clip-compressed.mp4 · ") + size);
+    real.artifacts << fileArtifact(written(QStringLiteral("b.mp4"), 200'000));
+    EXPECT_EQ(DropShelfCompletedView::fileRowText(real),
+              QStringLiteral("clip-compressed.mp4 +1 · ") + sharedByteCountFormatter().string(500'000));
 
     EXPECT_EQ(DropShelfRunningView::percentText(0.125), QStringLiteral("13%"));
     EXPECT_EQ(DropShelfRunningView::percentText(1), QStringLiteral("100%"));

@@ -5,6 +5,7 @@
 #include "tools/dropshelf/DropShelfFixture.h"
 
 #include "framework/jobs/Job.h"
+#include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "support/TempHome.h"
 #include "tools/dropshelf/DropShelfStageViews.h"
@@ -110,7 +111,25 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         ASSERT_TRUE(options && options->grid());
         options->cards().at(2)->setHovered(true);
         ASSERT_TRUE(waitUntil([&] { return options->cards().at(2)->hoverProgress() == 1; }));
-        grab(QStringLiteral("options-grid-hovered"));
+        const QImage grid = grab(QStringLiteral("options-grid-hovered"));
+        // Convert's graphite would vanish on the dark card: its symbol reads, in the pastel there.
+        {
+            QuickDropOptionCard* first = options->cards().first();
+            const QPoint corner = first->mapTo(shelf.panel(), first->cardRect().topLeft().toPoint() + QPoint(10, 9));
+            int lightest = 0;
+            int darkest = 255;
+            for (int y = corner.y(); y < corner.y() + 16; ++y)
+                for (int x = corner.x(); x < corner.x() + 16; ++x) {
+                    lightest = std::max(lightest, grid.pixelColor(x, y).lightness());
+                    darkest = std::min(darkest, grid.pixelColor(x, y).lightness());
+                }
+            const QColor expected = dark ? ToolTheme::forToolID(convert.id).pastelDark : ToolTheme::forToolID(convert.id).primary;
+            EXPECT_EQ(first->tint(), expected);
+            if (dark)
+                EXPECT_GT(lightest, 150) << "the symbol shows on the dark card";
+            else
+                EXPECT_LT(darkest, 100) << "the symbol shows on the light card";
+        }
 
         QuickDropRunningState running;
         running.title = QStringLiteral("Convert Images");
@@ -155,6 +174,43 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         shelf.hide(false);
     }
     theme.setAppearance(before);
+}
+
+// Every tool's option cards carry their whole title ("Extract Audio (M4A)", not "Extract Audio (M4…").
+TEST(QuickDropStagesRender, EveryOptionTitleIsWholeInBothLanguages)
+{
+    DropShelfFixture fixture;
+    ScreenDropShelfController shelf(fixture.services());
+    LocalizationCenter& l10n = LocalizationCenter::shared();
+    const QUrl png = fixture.image(QStringLiteral("photo.png"));
+    const QUrl movie = fixture.file(QStringLiteral("clip.mp4"), "movie");
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../review/dropshelf")).absolutePath();
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
+        l10n.setLanguage(language);
+        for (const auto& [tool, files] : QList<std::pair<QString, QList<QUrl>>>{
+                 {QStringLiteral("video.convert-video"), {movie}},
+                 {QStringLiteral("images.convert"), {png}},
+                 {QStringLiteral("images.optimize"), {png}},
+                 {QStringLiteral("images.remove-background"), {png}}}) {
+            SCOPED_TRACE(tool.toStdString());
+            const ToolManifest manifest = fixture.registry.module(tool)->manifest();
+            shelf.presentToolQuickOptions(manifest, files);
+            auto* view = qobject_cast<ScreenDropShelfView*>(shelf.panel()->contentView());
+            auto* options = qobject_cast<DropShelfQuickOptionsView*>(view->stageView());
+            ASSERT_TRUE(options);
+            ASSERT_TRUE(waitUntil([&] { return !options->cards().isEmpty() && options->cards().first()->width() > 0; }));
+            QCoreApplication::processEvents();
+            for (const QuickDropOptionCard* card : options->cards())
+                EXPECT_TRUE(card->titleIsWhole()) << localized(card->option().title).toStdString() << " in "
+                                                  << card->cardRect().width();
+            if (tool == QStringLiteral("video.convert-video"))
+                shelf.panel()->grab().save(QStringLiteral("%1/options-video-%2.png")
+                                               .arg(folder, language == AppLanguage::english ? QStringLiteral("en")
+                                                                                             : QStringLiteral("vi")));
+        }
+    }
+    l10n.setLanguage(AppLanguage::english);
 }
 
 } // namespace QuickDropStagesRenderTestFile

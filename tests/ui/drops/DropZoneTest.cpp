@@ -168,14 +168,26 @@ TEST(DropZone, TheZoneFollowsTheAppearance)
 
 TEST(DropZone, TheChooserOffersTheAcceptedTypesAndHandsOnTheChoice)
 {
+    // "Name (patterns)": the patterns of one filter.
+    const auto patterns = [](const QString& filter) {
+        const qsizetype open = filter.indexOf(QLatin1Char('('));
+        return filter.mid(open + 1, filter.size() - open - 2).split(QLatin1Char(' '));
+    };
     const QStringList pdf = fileDialogNameFilters({ContentType::pdf()});
     ASSERT_EQ(pdf.size(), 1);
-    EXPECT_TRUE(pdf.first().split(QLatin1Char(' ')).contains(QStringLiteral("*.pdf")));
-    EXPECT_TRUE(pdf.first().split(QLatin1Char(' ')).contains(QStringLiteral("*.PDF")));
+    EXPECT_TRUE(pdf.first().startsWith(QStringLiteral("PDF documents (*.pdf *.PDF"))) << pdf.first().toStdString();
+    EXPECT_TRUE(patterns(pdf.first()).contains(QStringLiteral("*.PDF")));
     EXPECT_FALSE(pdf.first().contains(QLatin1String("*.png")));
-    const QStringList images = fileDialogNameFilters({ContentType::image()}).value(0).split(QLatin1Char(' '));
+    const QString imageFilter = fileDialogNameFilters({ContentType::image()}).value(0);
+    EXPECT_TRUE(imageFilter.startsWith(QStringLiteral("Images (*.png *.PNG *.jpg *.JPG *.jpeg"))) << imageFilter.toStdString();
+    const QStringList images = patterns(imageFilter);
     EXPECT_TRUE(images.contains(QStringLiteral("*.png")) && images.contains(QStringLiteral("*.jpg")));
     EXPECT_FALSE(images.contains(QStringLiteral("*.pdf")));
+    // Videos and sound: named so, the common kinds first, the rare ones after.
+    const QString media = fileDialogNameFilters({ContentType::movie(), ContentType::audio()}).value(0);
+    EXPECT_TRUE(media.startsWith(QStringLiteral("Videos and audio (*.mp4 *.MP4 *.mov *.MOV"))) << media.toStdString();
+    EXPECT_LT(patterns(media).indexOf(QStringLiteral("*.mp3")), patterns(media).indexOf(QStringLiteral("*.viv")));
+    EXPECT_EQ(fileDialogFilterName({ContentType::pdf(), ContentType::image()}), QStringLiteral("Supported files"));
     EXPECT_TRUE(fileDialogNameFilters({}).isEmpty());
     EXPECT_TRUE(fileDialogNameFilters({ContentType::item()}).isEmpty());
 

@@ -91,8 +91,8 @@ TEST_F(PermissionBannerTest, ListsTheMissingInManifestOrderAndNamesScreenAndInpu
     PermissionBannerRow* row = b->rows().first();
     EXPECT_EQ(row->titleLabel()->text(), QStringLiteral("Microphone"));
     EXPECT_EQ(row->reasonLabel()->text(), QStringLiteral("Needed to record microphone audio."));
-    EXPECT_EQ(row->grantButton()->text(), QStringLiteral("Grant"));
-    EXPECT_EQ(row->openSettingsButton()->text(), QStringLiteral("Open Settings"));
+    EXPECT_EQ(row->grantButton()->text(), QStringLiteral("Check Again"));
+    EXPECT_EQ(row->openSettingsButton()->text(), QStringLiteral("How to Enable"));
 
     // The card follows the language: Dismiss has a Vietnamese row already.
     l10n.setLanguage(AppLanguage::vietnamese);

@@ -38,15 +38,21 @@ protected:
 
     // "turned.mp4": a blue picture (640 × 360 unless given) with a red band along
     // its stored top edge, copied with a display matrix that shows it turned a quarter.
-    QString quarterTurnedMovie(int seconds, QSize stored = QSize(640, 360)) const
+    // Loosely coded (Motion JPEG), it is large enough that a re-encode comes out smaller.
+    QString quarterTurnedMovie(int seconds, QSize stored = QSize(640, 360), bool looselyCoded = false) const
     {
+        const QStringList codec = looselyCoded
+                                      ? QStringList{QStringLiteral("-c:v"), QStringLiteral("mjpeg"),
+                                                    QStringLiteral("-q:v"), QStringLiteral("2")}
+                                      : QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
         const QString plain = MovieFixtures::makeFromSources(
             picture(QStringLiteral("stored.mp4")),
             {QStringLiteral("color=c=blue:s=%2x%3:d=%1:r=25,drawbox=x=0:y=0:w=iw:h=60:color=red:t=fill")
                  .arg(seconds)
                  .arg(stored.width())
                  .arg(stored.height())},
-            {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+            codec);
         const QString turned = picture(QStringLiteral("turned.mp4"));
         QProcess turn;
         turn.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),

@@ -217,7 +217,9 @@ TEST_F(MediaPump, CancellingMidwayCancelsReadingAndWritingAndLeavesNoFile)
 
 TEST_F(MediaPump, ProgressRunsFromThreePercentToOneAfterTheMove)
 {
-    const QString input = MovieFixtures::make(picture(QStringLiteral("ten.mp4")), 10, 320, 180);
+    // Coded richly enough that its re-encode is smaller and gets written.
+    const QString input = MovieFixtures::make(picture(QStringLiteral("ten.mp4")), 10, 320, 180, QStringLiteral("aac"),
+                                              {QStringLiteral("-b:v"), QStringLiteral("2M")});
     QMutex lock;
     QList<double> values;
     bool outputAtOne = false;
@@ -358,7 +360,7 @@ TEST_F(MediaPump, CompressesToTheTargetWithoutTheLocation)
 
 TEST_F(MediaPump, StandsATurnedMovieUpright)
 {
-    const QString input = quarterTurnedMovie(5);
+    const QString input = quarterTurnedMovie(5, QSize(640, 360), true);
     ASSERT_TRUE(MovieFixtures::stream(MovieFixtures::probe(input), QStringLiteral("video"))
                     .contains(QStringLiteral("side_data_list")));
 
@@ -392,6 +394,50 @@ TEST_F(MediaPump, AResultWellOverTheTargetSaysSo)
                                            + sharedByteCountFormatter().string(1048576) + QStringLiteral(" target")))
         << artifact->note->toStdString();
     EXPECT_EQ(overTargetNote(1048576 * 105 / 100, 1), std::nullopt);
+}
+
+TEST_F(MediaPump, CompressingNeverMakesAFileLargerThanItWas)
+{
+    // About 2 MB, well under the 25 MB preset: planned at its own rate, so it shrinks.
+    const QString small = MovieFixtures::makeFromSources(
+        picture(QStringLiteral("small.mp4")),
+        {QStringLiteral("testsrc2=size=640x360:rate=25:d=8"), QStringLiteral("sine=frequency=440:duration=8")},
+        {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-b:v"), QStringLiteral("1900k"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+         QStringLiteral("-b:a"), QStringLiteral("96k")});
+    const qint64 smallSize = QFileInfo(small).size();
+    ASSERT_GT(smallSize, 1'500'000);
+    ASSERT_LT(smallSize, 2'500'000);
+    const VideoTargetCompressOperation preset{25, Format::mp4, Codec::hevc, true, std::nullopt, true};
+    const auto shrunk = preset.run(url(small), context());
+    ASSERT_TRUE(shrunk) << message(shrunk.error());
+    EXPECT_EQ(shrunk->url->toLocalFile(), picture(QStringLiteral("small-compressed.mp4")));
+    const qint64 shrunkSize = QFileInfo(shrunk->url->toLocalFile()).size();
+    EXPECT_LE(shrunkSize, smallSize);
+    ASSERT_TRUE(shrunk->note);
+    // Why first, then what went (the encoder's name).
+    EXPECT_EQ(*shrunk->note, sharedByteCountFormatter().string(shrunkSize)
+                                 + QStringLiteral(" · Already under 25 MB: planned at its own bit rate")
+                                 + QStringLiteral(" · Removed: Device / Software"));
+
+    // A still picture with thin sound: even the least rates outgrow it, so the
+    // input itself is the result and nothing is written.
+    const QString tiny = MovieFixtures::makeFromSources(
+        picture(QStringLiteral("tiny.mp4")),
+        {QStringLiteral("color=c=gray:s=320x180:r=25:d=10"), QStringLiteral("sine=frequency=440:duration=10")},
+        {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-crf"), QStringLiteral("40"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("16k")});
+    const qint64 tinySize = QFileInfo(tiny).size();
+    ASSERT_GT(tinySize, 0);
+    const auto kept = VideoTargetCompressOperation{8, Format::mp4, Codec::h264, true, std::nullopt, true}.run(
+        url(tiny), context());
+    ASSERT_TRUE(kept) << message(kept.error());
+    EXPECT_EQ(kept->url, url(tiny));
+    EXPECT_EQ(kept->note, sharedByteCountFormatter().string(tinySize)
+                              + QStringLiteral(" · Kept the original: its re-encode came out larger"));
+    EXPECT_EQ(QFileInfo(tiny).size(), tinySize);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("small-compressed.mp4"), QStringLiteral("small.mp4"),
+                                    QStringLiteral("tiny.mp4")}));
 }
 
 } // namespace MediaPumpTestFile

@@ -270,7 +270,8 @@ TEST_F(SubtitleRuns, SpeechBecomesANumberedSubRipFileInTimeOrder)
         EXPECT_LE(end, length + 0.05);
         previousEnd = end;
     }
-    EXPECT_EQ(artifact->note, QStringLiteral("%1 subtitle line(s)").arg(blocks.size()));
+    EXPECT_EQ(artifact->note, (blocks.size() == 1 ? QStringLiteral("%1 subtitle line") : QStringLiteral("%1 subtitle lines"))
+                                  .arg(blocks.size()));
 
     const auto second = operation.generateSubtitles(url(movie), context());
     ASSERT_TRUE(second) << message(second.error());
@@ -292,7 +293,7 @@ TEST_F(SubtitleRuns, SilenceAndOtherLanguagesFailWithoutAFile)
     const auto vietnamese = VideoSubtitleOperation{SubtitleLanguage::vietnamese, SubtitleExportFormat::vtt}
                                 .generateSubtitles(url(movie), context());
     ASSERT_FALSE(vietnamese);
-    EXPECT_EQ(message(vietnamese.error()), "Speech recognizer unavailable for current system language.");
+    EXPECT_EQ(message(vietnamese.error()), "No speech recognizer is available for Vietnamese.");
     EXPECT_EQ(files(), QStringList{QStringLiteral("quiet.mp4")});
 }
 

@@ -155,26 +155,30 @@ TEST_F(VideoStoreTest, StartingTwiceLeavesOnlyTheSecondRunsCuesAndProgress)
     EXPECT_FALSE(store->subtitleError());
 }
 
-TEST_F(VideoStoreTest, TheEndsOfATranscription)
+// A run that ends without cues (cancelled, nothing heard, failed) keeps the
+// transcript that was on show, edits and all; only heard cues replace it.
+TEST_F(VideoStoreTest, TheEndsOfATranscriptionKeepTheTranscriptThatWasThere)
 {
     struct Case {
         const char* name;
         std::optional<ScriptedTranscriber::Result> result; // none: cancelled by the user first
-        QList<CaptionCue> cues;
         double progress;
         std::optional<QString> error;
     };
-    const QString unavailable = QStringLiteral("Speech recognizer unavailable for current system language.");
+    const QString unavailable = QStringLiteral("No speech recognizer is available for Vietnamese.");
     const QList<Case> cases{
-        {"cancelled", std::nullopt, {}, 0.0, std::nullopt},
-        {"no speech", QList<CaptionCue>{}, {}, 1.0, QStringLiteral("No speech detected in this file.")},
-        {"failure", std::unexpected(JobError::systemFailure(unavailable)), {}, 0.0, unavailable},
+        {"cancelled", std::nullopt, 0.0, std::nullopt},
+        {"no speech", QList<CaptionCue>{}, 1.0, QStringLiteral("No speech detected in this file.")},
+        {"failure", std::unexpected(JobError::systemFailure(unavailable)), 0.0, unavailable},
     };
     store->setFiles({movie(QStringLiteral("talk.mp4"))});
+    const QList<CaptionCue> shown{cue(0, 1, QStringLiteral("edited line")), cue(1, 2, QStringLiteral("second"))};
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
+        store->setSubtitleCues(shown);
         store->startSubtitleTranscription();
+        EXPECT_EQ(store->subtitleCues(), shown) << "the transcript stays while the run goes";
         ASSERT_TRUE(waitUntil([&] { return transcriber.callCount() == i + 1; }));
         if (c.result) {
             transcriber.answer(i, *c.result);
@@ -183,10 +187,10 @@ TEST_F(VideoStoreTest, TheEndsOfATranscription)
             store->cancelSubtitleTranscription();
             EXPECT_TRUE(transcriber.call(i)->stop.stop_requested());
             transcriber.answer(i, QList<CaptionCue>{cue(0, 1, QStringLiteral("late"))});
-            EXPECT_TRUE(holdsFor(200, [&] { return store->subtitleCues().isEmpty(); }));
+            EXPECT_TRUE(holdsFor(200, [&] { return store->subtitleCues() == shown; }));
         }
         EXPECT_FALSE(store->isTranscribingSubtitles());
-        EXPECT_EQ(store->subtitleCues(), c.cues);
+        EXPECT_EQ(store->subtitleCues(), shown);
         EXPECT_EQ(store->subtitleProgress(), c.progress);
         EXPECT_EQ(store->subtitleError(), c.error);
     }

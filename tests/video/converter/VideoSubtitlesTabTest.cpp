@@ -6,6 +6,7 @@
 // pocketsphinx gets few words of that voice right, so nothing compares words.
 #include "VideoPageFixture.h"
 
+#include "framework/ByteCountFormatter.h"
 #include "framework/jobs/Job.h"
 #include "framework/movie/MovieFixtures.h"
 #include "services/localization/CountText.h"
@@ -244,12 +245,20 @@ TEST_F(VideoSubtitlesOnDesktop, TheRealTranscriberFillsTheCardAndCopyTextTakesIt
     EXPECT_EQ(toasts.last().banner.title, QStringLiteral("Copied to Clipboard"));
     EXPECT_FALSE(store->lastStatusBanner()) << "copying leaves the banner";
 
-    // Vietnamese has no recogniser here: the unavailable text, in the warning row.
+    // Vietnamese has no model here: its chip says so, Auto stands for English, and
+    // a run in Vietnamese names the language in the warning row and keeps the transcript.
+    ASSERT_TRUE(waitUntil([&] { return store->speechLanguages().has_value(); }));
+    EXPECT_EQ(tab()->languageChips()[1]->subtitle(), std::optional(QStringLiteral("Not installed")));
+    EXPECT_EQ(tab()->languageChips()[2]->subtitle(), std::nullopt);
+    EXPECT_EQ(tab()->languageChips()[0]->subtitle(), std::optional(QStringLiteral("English")));
     QTest::mouseClick(tab()->languageChips()[1], Qt::LeftButton);
     QTest::mouseClick(tab()->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !store->isTranscribingSubtitles(); }, 60000));
     EXPECT_TRUE(shown(tab()->warningRow()));
-    EXPECT_EQ(tab()->warningText()->text(), QStringLiteral("Speech recognizer unavailable for current system language."));
+    EXPECT_EQ(tab()->warningText()->text(), QStringLiteral("No speech recognizer is available for Vietnamese."));
+    EXPECT_EQ(store->subtitleCues(), heard);
+    EXPECT_TRUE(card()->isVisible());
+    picture(QStringLiteral("video-studio-subtitles-unavailable.png"));
 }
 
 TEST_F(VideoSubtitlesOnDesktop, TheCardEditsFindsReplacesCopiesAndDeletesCuesById)
@@ -334,12 +343,23 @@ TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecor
     const QList<StudioButton*>& saves = card()->saveButtons();
     ASSERT_EQ(saves.size(), 3);
     EXPECT_EQ(saves[0]->text(), QStringLiteral("Save .SRT"));
+    // Filled in the tool's colour, not the pale tint that read as disabled; enabled after each save.
+    EXPECT_TRUE(saves[0]->isPrimary());
+    EXPECT_FALSE(saves[1]->isPrimary());
 
     QTest::mouseClick(saves[0], Qt::LeftButton);
     QTest::mouseClick(saves[0], Qt::LeftButton);
+    EXPECT_TRUE(saves[0]->isEnabled());
     EXPECT_TRUE(read(path(QStringLiteral("talk.srt"))).startsWith(QStringLiteral("1\n00:00:00,500 --> 00:00:01,500\nfirst line\n")));
     EXPECT_EQ(read(path(QStringLiteral("talk-2.srt"))), read(path(QStringLiteral("talk.srt"))));
-    const Banner saved{QStringLiteral("Saved talk-2.srt"), QStringLiteral("2 subtitle line(s)"), false};
+    const QString second = path(QStringLiteral("talk-2.srt"));
+    const Banner saved{QStringLiteral("Saved talk-2.srt"),
+                       QStringLiteral("2 subtitle lines"),
+                       false,
+                       VideoSuiteTab::subtitles,
+                       {QUrl::fromLocalFile(second)},
+                       QStringLiteral("talk-2.srt · ") + sharedByteCountFormatter().string(QFileInfo(second).size()),
+                       QStringLiteral("captions.bubble.fill")};
     EXPECT_EQ(store->lastStatusBanner(), saved);
     ASSERT_EQ(toasts.size(), 2);
     EXPECT_EQ(toasts.last().banner, saved);
@@ -350,7 +370,7 @@ TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecor
         ASSERT_TRUE(job) << name;
         EXPECT_EQ(job->state().kind(), Job::State::Kind::completed);
         ASSERT_EQ(job->outputs().size(), 1);
-        EXPECT_EQ(job->outputs()[0].note, QStringLiteral("2 subtitle line(s)"));
+        EXPECT_EQ(job->outputs()[0].note, QStringLiteral("2 subtitle lines"));
     }
 
     // The text button writes text, whatever the batch's format chip holds.
@@ -382,8 +402,13 @@ TEST_F(VideoSubtitlesOnDesktop, TheBatchWritesAFileForEachMovieWithSpeechAndCoun
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quiet.vtt"))));
     ASSERT_EQ(job->failures().size(), 1);
     EXPECT_EQ(job->failures()[0].item, QStringLiteral("quiet.mp4"));
-    const Banner summary{QStringLiteral("Generated VTT for 2 files"), std::nullopt, false};
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner() == summary; }));
+    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    const Banner summary = *store->lastStatusBanner();
+    EXPECT_EQ(summary.title, QStringLiteral("Generated VTT for 2 files"));
+    EXPECT_EQ(summary.tab, VideoSuiteTab::subtitles);
+    EXPECT_EQ(summary.files.size(), 2);
+    ASSERT_TRUE(summary.filesLine);
+    EXPECT_TRUE(summary.filesLine->startsWith(QStringLiteral("2 files ready · "))) << summary.filesLine->toStdString();
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts[0].banner, summary);
     EXPECT_EQ(toasts[0].symbol, QStringLiteral("captions.bubble.fill"));
@@ -490,9 +515,12 @@ TEST_F(VideoSubtitlesOnDesktop, BurnInShowsForVideosAndBurnsWithTheConvertCodec)
     ASSERT_TRUE(finished(cleanJob, 180000));
     EXPECT_EQ(cleanJob->state().kind(), Job::State::Kind::completed);
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("talk-clean-subtitled.mp4"))));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(store->lastStatusBanner());
-    EXPECT_EQ(toasts.size(), 1);
+    // The card names the copy; nothing was removed, so it says nothing of metadata.
+    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    EXPECT_FALSE(store->lastStatusBanner()->subtitle);
+    ASSERT_TRUE(store->lastStatusBanner()->filesLine);
+    EXPECT_TRUE(store->lastStatusBanner()->filesLine->startsWith(QStringLiteral("talk-clean-subtitled.mp4 · ")));
+    EXPECT_EQ(toasts.size(), 2);
 }
 
 } // namespace VideoSubtitlesTabTestFile

@@ -79,6 +79,29 @@ TEST_F(VideoTabRules, ThePlanIsTheInspectedFilesWithoutAHeightOverride)
     EXPECT_NE(makeCompressionPlan(capped.codec, true, true, capped.format, 480, 60, 25, 1920, 1080).height, 1080);
 }
 
+// An 8.2 MB clip under the 25 MB preset: planned at its own size, and the presets
+// above it are marked; a file of unknown size (0) is planned and marked as before.
+TEST_F(VideoTabRules, AFileUnderTheTargetIsPlannedAtItsOwnSize)
+{
+    VideoFileMetadata small = clip(20, 1920, 1080, true);
+    small.fileSizeBytes = qint64(8.2 * 1048576);
+    const VideoTargetCompressOperation operation;
+    const CompressionPlan plan = inspectedCompressionPlan(operation, small);
+    EXPECT_NEAR(plan.estimatedMegabytes, 8.2, 0.05);
+    EXPECT_NEAR(plan.targetMegabytes, 8.2, 1e-6);
+    EXPECT_NEAR(compressionTargetMegabytes(25, small.fileSizeBytes), 8.2, 1e-6);
+    EXPECT_EQ(compressionTargetMegabytes(8, small.fileSizeBytes), 8);
+    EXPECT_EQ(compressionTargetMegabytes(25, 0), 25);
+    QStringList larger;
+    for (const CompressPreset& preset : compressPresets())
+        if (isCompressPresetLargerThanFile(preset.megabytes, small))
+            larger << QString::number(preset.megabytes);
+    EXPECT_EQ(larger, (QStringList{"25", "50", "100"}));
+    small.fileSizeBytes = 0;
+    EXPECT_FALSE(isCompressPresetLargerThanFile(100, small));
+    EXPECT_NEAR(inspectedCompressionPlan(operation, small).estimatedMegabytes, 25, 0.05);
+}
+
 TEST_F(VideoTabRules, TheGIFEstimateHoldsTheWorkedValues)
 {
     struct Case {

@@ -175,22 +175,50 @@ TEST_F(VideoToolPageOnDesktop, ConvertingAMovieWithAPlaceInItNamesWhatWasRemoved
     EXPECT_EQ(toasts.first(), std::make_pair(banner, QStringLiteral("shield.checkmark.fill")));
     ASSERT_TRUE(waitUntil([&] { return view->bannerCard() && view->bannerCard()->isVisible(); }));
     EXPECT_EQ(view->bannerCard()->findChild<QLabel*>(QStringLiteral("bannerTitle"))->text(), banner.title);
+    // The card names the file and its size, and shows it in the file manager.
+    const QString written = pictures() + QStringLiteral("/clip-convert.mp4");
+    EXPECT_EQ(banner.files, QList<QUrl>{QUrl::fromLocalFile(written)});
+    EXPECT_EQ(banner.filesLine,
+              QStringLiteral("clip-convert.mp4 · ") + sharedByteCountFormatter().string(QFileInfo(written).size()));
+    ASSERT_TRUE(view->bannerCard()->filesLabel());
+    EXPECT_EQ(view->bannerCard()->filesLabel()->text(), *banner.filesLine);
+    EXPECT_EQ(view->bannerCard()->showInFilesButton()->text(), QStringLiteral("Show in Files"));
+    EXPECT_EQ(view->bannerCard()->openButton()->text(), QStringLiteral("Open"));
     saveReviewPicture(*page, QStringLiteral("video"), QStringLiteral("video-studio-converted.png"));
+    const qsizetype revealed = reveal.requests.size();
+    QTest::mouseClick(view->bannerCard()->showInFilesButton(), Qt::LeftButton);
+    ASSERT_EQ(reveal.requests.size(), revealed + 1);
+    EXPECT_EQ(reveal.requests.last(), banner.files);
 
-    // The switch off: two quick presses are two jobs, and neither ends in a banner.
+    // The card is the Convert tab's: another tab does not show it.
+    QTest::mouseClick(view->tabButton(VideoSuiteTab::compress), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->section()->tab() == VideoSuiteTab::compress; }));
+    EXPECT_FALSE(view->bannerCard());
+    QTest::mouseClick(view->tabButton(VideoSuiteTab::convert), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->bannerCard() && view->bannerCard()->isVisible() && convertTab(); }));
+
+    // The switch off: the button waits while its run goes, and the card names
+    // the file without a word on metadata.
     QTest::mouseClick(view->bannerCard()->dismissButton(), Qt::LeftButton);
     EXPECT_FALSE(store->lastStatusBanner());
     QTest::mouseClick(convertTab()->stripRow()->toggle(), Qt::LeftButton);
     ASSERT_FALSE(store->operation().stripMetadata);
     const qsizetype before = engine->jobs().size();
     QTest::mouseClick(convertTab()->convertButton(), Qt::LeftButton);
+    EXPECT_FALSE(convertTab()->convertButton()->isEnabled());
+    EXPECT_FALSE(convertTab()->stripButton()->isEnabled());
     QTest::mouseClick(convertTab()->convertButton(), Qt::LeftButton);
-    ASSERT_EQ(engine->jobs().size(), before + 2);
+    ASSERT_EQ(engine->jobs().size(), before + 1);
     for (Job* job : engine->jobs())
         ASSERT_TRUE(finished(job, 120000));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(store->lastStatusBanner());
-    EXPECT_EQ(toasts.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    EXPECT_TRUE(convertTab()->convertButton()->isEnabled());
+    const Banner plain = *store->lastStatusBanner();
+    EXPECT_EQ(plain.title, QStringLiteral("Converted 1 video"));
+    EXPECT_FALSE(plain.subtitle);
+    ASSERT_TRUE(plain.filesLine);
+    EXPECT_TRUE(plain.filesLine->startsWith(QStringLiteral("clip-convert-2.mp4 · "))) << plain.filesLine->toStdString();
+    EXPECT_EQ(toasts.size(), 2);
     EXPECT_TRUE(QFileInfo::exists(pictures() + QStringLiteral("/clip-convert-2.mp4")));
 }
 
@@ -205,7 +233,8 @@ TEST_F(VideoToolPageOnDesktop, TheLosslessStripSaysWhatItDidOrThatThereWasNothin
     ASSERT_TRUE(waitUntil([&] { return view->bannerCard() && view->bannerCard()->isVisible(); }, 60000));
     EXPECT_EQ(*store->lastStatusBanner(),
               (Banner{QStringLiteral("Video has no container metadata"),
-                      QStringLiteral("No new file was created because container metadata is already clean."), true}));
+                      QStringLiteral("No new file was created because container metadata is already clean."), true,
+                      VideoSuiteTab::convert, {}, std::nullopt, std::nullopt}));
     EXPECT_EQ(picturesNow(), before) << "nothing is written for a clean video";
     // Its seal is drawn in orange.
     auto* seal = view->bannerCard()->findChild<StudioSymbolView*>();

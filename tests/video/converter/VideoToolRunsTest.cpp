@@ -4,6 +4,7 @@
 #include "VideoPageFixtures.h"
 #include "VideoStoreFixture.h"
 
+#include "framework/ByteCountFormatter.h"
 #include "framework/jobs/Job.h"
 #include "services/localization/LocalizationCenter.h"
 #include "platform/SettingsStore.h"
@@ -11,6 +12,7 @@
 #include "video/converter/pages/VideoToolView.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -114,8 +116,8 @@ TEST_F(VideoToolRuns, AStrippingRunRecordsOnlyItsCompletedItemsAndNamesWhatTheyC
     store->setLastStatusBanner(Banner{QStringLiteral("Earlier run"), std::nullopt, false});
 
     const VideoToolView::Submitted run1 = VideoToolView::runVideoBatch(
-        run(), QStringLiteral("Convert 2 Videos to MP4"), QStringLiteral("Converted 2 videos"), {first, second}, true,
-        firstSucceeds(first));
+        run(), VideoSuiteTab::convert, QStringLiteral("Convert 2 Videos to MP4"), QStringLiteral("Converted 2 videos"),
+        {first, second}, true, firstSucceeds(first));
     ASSERT_TRUE(run1.job);
     EXPECT_FALSE(store->lastStatusBanner()) << "the banner goes when the job is submitted";
     ASSERT_TRUE(finished(run1.job, 60000));
@@ -133,7 +135,15 @@ TEST_F(VideoToolRuns, AStrippingRunRecordsOnlyItsCompletedItemsAndNamesWhatTheyC
     EXPECT_EQ(totals.createdURLs, QList<QUrl>{*run1.job->outputs().first().url});
 
     ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
-    const Banner expected{QStringLiteral("Converted 2 videos"), QStringLiteral("Removed: GPS Location"), false};
+    // The card names the one file written, with its size.
+    const QUrl written = *run1.job->outputs().first().url;
+    const Banner expected{QStringLiteral("Converted 2 videos"),
+                          QStringLiteral("Removed: GPS Location"),
+                          false,
+                          VideoSuiteTab::convert,
+                          {written},
+                          QStringLiteral("first-out.bin · ") + sharedByteCountFormatter().string(3),
+                          std::nullopt};
     EXPECT_EQ(*store->lastStatusBanner(), expected);
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts.first(), std::make_pair(expected, QStringLiteral("shield.checkmark.fill")));
@@ -142,22 +152,28 @@ TEST_F(VideoToolRuns, AStrippingRunRecordsOnlyItsCompletedItemsAndNamesWhatTheyC
     EXPECT_EQ(reveal.requests.first(), QList<QUrl>{*run1.job->outputs().first().url});
 }
 
-TEST_F(VideoToolRuns, WithoutStrippingNothingIsAuditedAndNoSummaryFollows)
+TEST_F(VideoToolRuns, WithoutStrippingNothingIsAuditedAndTheCardNamesOnlyTheFile)
 {
     const QUrl first = gpsMovie(QStringLiteral("first.mov"));
     const VideoToolView::Submitted run1 = VideoToolView::runVideoBatch(
-        run(), QStringLiteral("Convert 1 Video to MP4"), QStringLiteral("Converted 1 video"), {first}, false,
-        firstSucceeds(first));
+        run(), VideoSuiteTab::compress, QStringLiteral("Compress 1 Video to ~25 MB"),
+        QStringLiteral("Compressed 1 video"), {first}, false, firstSucceeds(first));
+    ASSERT_TRUE(run1.job);
+    EXPECT_TRUE(store->isTabRunning(VideoSuiteTab::compress)) << "the tab waits for its run";
+    EXPECT_FALSE(store->isTabRunning(VideoSuiteTab::convert));
     ASSERT_TRUE(finished(run1.job, 60000));
     EXPECT_EQ(run1.job->state().kind(), Job::State::Kind::completed);
-    // A later run's summary shows that this one's would have had its turn.
-    const QUrl other = gpsMovie(QStringLiteral("other.mov"));
-    const VideoToolView::Submitted run2 = VideoToolView::runVideoBatch(
-        run(), QStringLiteral("Convert"), QStringLiteral("Second"), {other}, true, firstSucceeds(other));
-    ASSERT_TRUE(finished(run2.job, 60000));
     ASSERT_TRUE(waitUntil([&] { return toasts.size() == 1; }));
+    EXPECT_FALSE(store->isTabRunning(VideoSuiteTab::compress));
     EXPECT_EQ(run1.tracker->totals().cleanedCount, 0);
-    EXPECT_EQ(toasts.first().first.title, QStringLiteral("Second"));
+    const Banner expected{QStringLiteral("Compressed 1 video"),
+                          std::nullopt,
+                          false,
+                          VideoSuiteTab::compress,
+                          {*run1.job->outputs().first().url},
+                          QStringLiteral("first-out.bin · ") + sharedByteCountFormatter().string(3),
+                          QStringLiteral("checkmark.circle.fill")};
+    EXPECT_EQ(toasts.first(), std::make_pair(expected, QStringLiteral("checkmark.circle.fill")));
 }
 
 TEST_F(VideoToolRuns, AStripRunWhoseEveryItemFailsShowsNoSummary)
@@ -192,25 +208,47 @@ TEST_F(VideoToolRuns, StripSummariesFollowTheCountsOfCleanedAndAlreadyCleanVideo
         MetadataCleanBatchTracker::Totals totals;
         std::optional<Summary> expected;
     };
+    // The files the items wrote (the already-clean input's own file among them) with their sizes.
+    const QUrl input = url(picture(QStringLiteral("c.mov")));
+    const QList<VideoRunOutputs::File> files{{cleanA, 2'000'000, QStringLiteral("Removed: GPS Location, Creation Date")},
+                                             {input, 1'000'000, std::nullopt},
+                                             {cleanB, 3'000'000, std::nullopt}};
+    const auto banner = [](QString title, QString subtitle, bool allClean, QList<QUrl> shown,
+                           std::optional<QString> line) {
+        return Banner{std::move(title), std::move(subtitle), allClean, VideoSuiteTab::convert, std::move(shown),
+                      std::move(line), std::nullopt};
+    };
     const QList<Case> cases{
-        {totals(0, 1, {}, {}), Summary{{QStringLiteral("Video has no container metadata"), noNewFile, true},
+        {totals(0, 1, {}, {}), Summary{banner(QStringLiteral("Video has no container metadata"), noNewFile, true, {},
+                                              std::nullopt),
                                        QStringLiteral("checkmark.seal.fill"), {}}},
-        {totals(0, 3, {}, {}), Summary{{QStringLiteral("3 videos have no container metadata"), noNewFile, true},
+        {totals(0, 3, {}, {}), Summary{banner(QStringLiteral("3 videos have no container metadata"), noNewFile, true, {},
+                                              std::nullopt),
                                        QStringLiteral("checkmark.seal.fill"), {}}},
         {totals(0, 0, {}, {}), std::nullopt},
         {totals(2, 1, {MetadataCategory::gps, MetadataCategory::creationDate}, {cleanA, cleanB}),
-         Summary{{QStringLiteral("Stripped metadata from 2 videos"),
-                  QStringLiteral("Removed: GPS Location, Creation Date · Skipped 1 already-clean video"), false},
+         Summary{banner(QStringLiteral("Stripped metadata from 2 videos"),
+                        QStringLiteral("Removed: GPS Location, Creation Date · Skipped 1 already-clean video"), false,
+                        {cleanA, cleanB}, QStringLiteral("2 files ready · ") + sharedByteCountFormatter().string(5'000'000)),
                  QStringLiteral("shield.checkmark.fill"), {cleanA, cleanB}}},
-        {totals(1, 0, {}, {cleanA}), Summary{{QStringLiteral("Stripped metadata from 1 video"),
-                                              QStringLiteral("Removed embedded metadata"), false},
-                                             QStringLiteral("shield.checkmark.fill"), {cleanA}}},
+        // One file: its name and size, and of its note only what the subtitle does not say.
+        {totals(1, 0, {MetadataCategory::gps, MetadataCategory::creationDate}, {cleanA}),
+         Summary{banner(QStringLiteral("Stripped metadata from 1 video"),
+                        QStringLiteral("Removed: GPS Location, Creation Date"), false, {cleanA},
+                        QStringLiteral("a-clean.mov · ") + sharedByteCountFormatter().string(2'000'000)),
+                 QStringLiteral("shield.checkmark.fill"), {cleanA}}},
+        {totals(1, 0, {}, {cleanB}), Summary{banner(QStringLiteral("Stripped metadata from 1 video"),
+                                                    QStringLiteral("Removed embedded metadata"), false, {cleanB},
+                                                    QStringLiteral("b-clean.mov · ")
+                                                        + sharedByteCountFormatter().string(3'000'000)),
+                                             QStringLiteral("shield.checkmark.fill"), {cleanB}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(VideoToolView::metadataStripSummary(c.totals, l10n), c.expected)
+        EXPECT_EQ(VideoToolView::metadataStripSummary(c.totals, files, l10n), c.expected)
             << c.totals.cleanedCount << "/" << c.totals.alreadyCleanCount;
-    EXPECT_FALSE(VideoToolView::removedMetadataSummary(totals(2, 0, {}, {}), QStringLiteral("Converted"), l10n))
-        << "a run that found nothing to remove says nothing";
+    EXPECT_FALSE(VideoToolView::runSummary(VideoSuiteTab::convert, QStringLiteral("Converted"), {},
+                                           {MetadataCategory::gps}, l10n))
+        << "a run that wrote nothing shows no card";
 }
 
 TEST_F(VideoToolRuns, AStripRunCleansTheVideosThatCarryMetadataAndSkipsTheCleanOne)
@@ -221,10 +259,16 @@ TEST_F(VideoToolRuns, AStripRunCleansTheVideosThatCarryMetadataAndSkipsTheCleanO
     const VideoToolView::Submitted strip = VideoToolView::startMetadataStrip(run(), {gpsA, clean, gpsB});
     ASSERT_TRUE(finished(strip.job, 60000));
     ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
-    EXPECT_EQ(*store->lastStatusBanner(),
-              (Banner{QStringLiteral("Stripped metadata from 2 videos"),
-                      QStringLiteral("Removed: GPS Location · Skipped 1 already-clean video"), false}));
     const QList<QUrl> written{url(picture(QStringLiteral("a-clean.mov"))), url(picture(QStringLiteral("b-clean.mov")))};
+    const Banner& shown = *store->lastStatusBanner();
+    EXPECT_EQ(shown.title, QStringLiteral("Stripped metadata from 2 videos"));
+    EXPECT_EQ(shown.subtitle, QStringLiteral("Removed: GPS Location · Skipped 1 already-clean video"));
+    EXPECT_EQ(shown.tab, VideoSuiteTab::convert);
+    EXPECT_EQ(shown.files, written);
+    EXPECT_EQ(shown.filesLine,
+              QStringLiteral("2 files ready · ")
+                  + sharedByteCountFormatter().string(QFileInfo(written[0].toLocalFile()).size()
+                                                      + QFileInfo(written[1].toLocalFile()).size()));
     for (const QUrl& file : written)
         EXPECT_TRUE(QFile::exists(file.toLocalFile())) << file.toString().toStdString();
     // The engine's own reveal is off for this job; the summary asks for the new files.

@@ -4,6 +4,7 @@
 // store, and what its button makes.
 #include "VideoPageFixture.h"
 
+#include "framework/ByteCountFormatter.h"
 #include "framework/jobs/Job.h"
 #include "framework/movie/MovieFixtures.h"
 #include "framework/movie/PreviewPlayer.h"
@@ -27,6 +28,7 @@
 #include "video/converter/pages/VideoTrimTab.h"
 #include "video/converter/store/VideoToolModule.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonObject>
@@ -127,6 +129,10 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     ASSERT_TRUE(waitUntil([&] { return compress->planBox()->isVisible(); }));
     const VideoFileMetadata inspectedFacts = *store->inspectedMetadata();
     EXPECT_TRUE(inspectedFacts.hasAudio);
+    // A still grey minute is far under every preset: each says so beside its label.
+    ASSERT_LT(inspectedFacts.fileSizeBytes, 8 * 1048576);
+    for (const StudioChipButton* chip : compress->presetChips())
+        EXPECT_EQ(chip->subtitle(), std::optional(QStringLiteral("Larger than this file"))) << chip->title().toStdString();
     EXPECT_EQ(compress->planBox()->text(),
               compressionPlanText(inspectedCompressionPlan(store->compressOp(), inspectedFacts), l10n));
     EXPECT_EQ(compress->planBox()->symbol(), QStringLiteral("gauge.with.dots.needle.33percent"));
@@ -167,16 +173,32 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     paint(*page, AppAppearance::light);
     ASSERT_TRUE(waitUntil([&] { return compress->sizeValue()->color() == theme.primary; }));
 
-    // A small clip at the Discord preset, through the button.
-    const QUrl clip = movie(QStringLiteral("clip.mp4"), 5, 320, 240);
+    // A small clip at the Discord preset, through the button (coded richly, so
+    // its re-encode is smaller and written).
+    const QUrl clip = QUrl::fromLocalFile(MovieFixtures::make(output(QStringLiteral("clip.mp4")), 5, 320, 240,
+                                                              QStringLiteral("aac"),
+                                                              {QStringLiteral("-b:v"), QStringLiteral("3M")}));
     queue({clip});
     QTest::mouseClick(compress->presetChips()[0], Qt::LeftButton);
     QTest::mouseClick(compress->compressButton(), Qt::LeftButton);
     Job* job = jobTitled(QStringLiteral("Compress 1 Video to ~8 MB"));
     ASSERT_TRUE(job);
+    EXPECT_FALSE(compress->compressButton()->isEnabled()) << "the button waits for its run";
     ASSERT_TRUE(finished(job, 120000));
     EXPECT_EQ(job->state().kind(), Job::State::Kind::completed);
-    EXPECT_TRUE(QFileInfo::exists(output(QStringLiteral("clip-compressed.mp4"))));
+    const QString compressed = output(QStringLiteral("clip-compressed.mp4"));
+    ASSERT_TRUE(QFileInfo::exists(compressed));
+    EXPECT_LE(QFileInfo(compressed).size(), QFileInfo(clip.toLocalFile()).size());
+    // Its card: the file, its size and why it is no nearer the target.
+    ASSERT_TRUE(waitUntil([&] { return view->bannerCard() && view->bannerCard()->isVisible(); }));
+    const auto& card = *store->lastStatusBanner();
+    EXPECT_EQ(card.title, QStringLiteral("Compressed 1 video"));
+    EXPECT_EQ(card.tab, VideoSuiteTab::compress);
+    EXPECT_EQ(card.filesLine, QStringLiteral("clip-compressed.mp4 · ")
+                                  + sharedByteCountFormatter().string(QFileInfo(compressed).size())
+                                  + QStringLiteral(" · Already under 8 MB: planned at its own bit rate"));
+    EXPECT_TRUE(compress->compressButton()->isEnabled());
+    picture(QStringLiteral("video-studio-compress-result.png"));
 
     // An inspected sound file: the store moves on, and back here nothing starts.
     queue({song(QStringLiteral("x.mp3"))});
@@ -202,19 +224,23 @@ TEST_F(VideoToolTabsOnDesktop, ExtractAudioTakesVideosAndSoundFiles)
     EXPECT_EQ(audio->extractButton()->text(), QStringLiteral("Extract Audio (WAV)"));
     EXPECT_EQ(store->audioOp().aacBitrateKbps, 256);
 
-    // Three movies; the banner an earlier run left stays.
+    // Three movies: the button waits while they run, and the card counts the files.
     queue({movie(QStringLiteral("a.mov")), movie(QStringLiteral("b.mov")), movie(QStringLiteral("c.mov"))});
-    const VideoConverterStore::StatusBanner earlier{QStringLiteral("Converted 1 video"), std::nullopt, false};
-    store->setLastStatusBanner(earlier);
     QTest::mouseClick(audio->extractButton(), Qt::LeftButton);
     Job* wav = jobTitled(QStringLiteral("Extract Audio (WAV) from 3 Videos"));
     ASSERT_TRUE(wav);
-    EXPECT_EQ(store->lastStatusBanner(), earlier);
+    EXPECT_FALSE(audio->extractButton()->isEnabled());
     ASSERT_TRUE(finished(wav, 60000));
     EXPECT_EQ(wav->state().kind(), Job::State::Kind::completed);
-    for (const char* name : {"a-audio.wav", "b-audio.wav", "c-audio.wav"})
+    qint64 bytes = 0;
+    for (const char* name : {"a-audio.wav", "b-audio.wav", "c-audio.wav"}) {
         EXPECT_TRUE(QFileInfo::exists(output(QString::fromLatin1(name)))) << name;
-    EXPECT_EQ(store->lastStatusBanner(), earlier);
+        bytes += QFileInfo(output(QString::fromLatin1(name))).size();
+    }
+    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value() && audio->extractButton()->isEnabled(); }));
+    EXPECT_EQ(store->lastStatusBanner()->title, QStringLiteral("Extracted audio from 3 files"));
+    EXPECT_EQ(store->lastStatusBanner()->filesLine,
+              QStringLiteral("3 files ready · ") + sharedByteCountFormatter().string(bytes));
 
     // A sound file alone keeps the tab, and its sound comes out as M4A.
     queue({song(QStringLiteral("x.mp3"))});
@@ -378,6 +404,47 @@ TEST_F(VideoToolTabsOnDesktop, GIFEstimatesTheClipAndExportsTheStoredRange)
     queue({song(QStringLiteral("x.mp3"))});
     pressTab(VideoSuiteTab::gif);
     EXPECT_FALSE(tab<VideoGIFTab>()->exportButton()->isEnabled());
+}
+
+// A queued file that cannot be opened holds placeholder facts, then its error:
+// each tab redraws on the error, shows no plan made of those facts, and lets its
+// run start, as the Convert tab does, to say what is wrong with the file.
+TEST_F(VideoToolTabsOnDesktop, AFileThatCannotBeOpenedLeavesTheRunButtonUsableAndShowsNoPlan)
+{
+    ASSERT_TRUE(openPage(1100, {}));
+    const QString broken = output(QStringLiteral("broken.mp4"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie at all");
+    file.close();
+    const QUrl ten = movie(QStringLiteral("ten.mp4"), 10);
+    for (const VideoSuiteTab shown : {VideoSuiteTab::compress, VideoSuiteTab::gif, VideoSuiteTab::trim}) {
+        SCOPED_TRACE(toString(shown).toStdString());
+        store->setFiles({});
+        pressTab(shown);
+        const auto runButton = [&]() -> QAbstractButton* {
+            if (auto* compress = view->section()->findChild<VideoCompressTab*>())
+                return compress->compressButton();
+            if (auto* gif = view->section()->findChild<VideoGIFTab*>())
+                return gif->exportButton();
+            return view->section()->findChild<VideoTrimTab*>()->exportButton();
+        };
+        const auto planShown = [&] {
+            if (auto* compress = view->section()->findChild<VideoCompressTab*>())
+                return compress->planBox()->isVisible();
+            if (auto* gif = view->section()->findChild<VideoGIFTab*>())
+                return gif->estimateBox()->isVisible();
+            return false;
+        };
+        queue({ten});
+        ASSERT_TRUE(runButton()->isEnabled());
+        EXPECT_EQ(planShown(), shown != VideoSuiteTab::trim);
+        store->setFiles({QUrl::fromLocalFile(broken)});
+        ASSERT_TRUE(inspected());
+        ASSERT_TRUE(waitUntil([&] { return store->inspectionError().has_value(); }));
+        EXPECT_TRUE(runButton()->isEnabled());
+        EXPECT_FALSE(planShown());
+    }
 }
 
 } // namespace VideoToolTabsTestFile

@@ -5,7 +5,9 @@
 #include "framework/movie/MovieFixtures.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "support/BackgroundPools.h"
+#include "support/ViewServices.h"
 #include "ui/controls/StudioButton.h"
+#include "ui/controls/StudioIconButton.h"
 #include "video/editor/PlayheadClock.h"
 #include "video/editor/VideoStudioEditorView.h"
 #include "video/engine/AutoZoomGenerator.h"
@@ -105,6 +107,32 @@ protected:
 
     const Job* onlyJob() const { return engine->jobs().size() == 1 ? engine->jobs().constFirst() : nullptr; }
 };
+
+// The play button's symbol stands out from its fill in both schemes.
+TEST_F(EditorActions, ThePlayButtonReadsInBothSchemes)
+{
+    auto view = open(movie(QStringLiteral("play.mov"), QStringLiteral("2")));
+    auto* play = view->findChild<StudioIconButton*>(QStringLiteral("playButton"));
+    ASSERT_TRUE(play);
+    ViewServices services;
+    for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+        services.theme.setAppearance(appearance);
+        view->setPalette(services.theme.themePalette());
+        const QColor fill = play->fillColor();
+        const QColor symbol = play->symbolColor();
+        // The fill is drawn over the window's background.
+        const QColor window = view->palette().color(QPalette::Window);
+        const auto over = [&](const QColor& c) {
+            const double a = c.alphaF();
+            return QColor::fromRgbF(float(c.redF() * a + window.redF() * (1 - a)), float(c.greenF() * a + window.greenF() * (1 - a)),
+                                    float(c.blueF() * a + window.blueF() * (1 - a)));
+        };
+        EXPECT_GT(std::abs(over(symbol).lightness() - over(fill).lightness()), 100)
+            << (appearance == AppAppearance::dark ? "dark " : "light ") << symbol.name().toStdString() << " on "
+            << fill.name().toStdString();
+    }
+    services.theme.setAppearance(AppAppearance::light);
+}
 
 TEST_F(EditorActions, AddingAtThePlayheadPlacesSelectsAndSorts)
 {
@@ -483,7 +511,7 @@ TEST_F(EditorActions, OnlyTheLatestTranscriptionLands)
     EXPECT_EQ(statuses, QStringList({QStringLiteral("Transcribing audio locally…"),
                                      QStringLiteral("Transcription cancelled."),
                                      QStringLiteral("Transcribing audio locally…"),
-                                     QStringLiteral("Generated 2 caption cue(s).")}));
+                                     QStringLiteral("Generated 2 caption cues.")}));
 }
 
 TEST_F(EditorActions, TranscriptionWithoutSpeechEmptiesTheCaptionsAndAFailureKeepsThem)
@@ -509,7 +537,7 @@ TEST_F(EditorActions, TranscriptionWithoutSpeechEmptiesTheCaptionsAndAFailureKee
 
     view->onTranscribe();
     ASSERT_TRUE(waitUntil([&] { return !view->isTranscribing(); }));
-    EXPECT_EQ(view->statusText(), QStringLiteral("Generated 0 caption cue(s)."));
+    EXPECT_EQ(view->statusText(), QStringLiteral("Generated 0 caption cues."));
     EXPECT_TRUE(view->project().captions.isEmpty());
     EXPECT_EQ(view->transcribeProgress(), 1.0);
 }
@@ -543,7 +571,7 @@ TEST_F(EditorActions, AutoBlurMasksTheAddressUnderThePlayheadWithOneScan)
     view->onAutoBlurPII();
     ASSERT_TRUE(waitUntil([&] { return !view->isScanningPII(); }, 60000));
     EXPECT_EQ(scans, 1);
-    EXPECT_EQ(view->statusText(), QStringLiteral("Added 1 auto-blur mask(s)."));
+    EXPECT_EQ(view->statusText(), QStringLiteral("Added 1 auto-blur mask."));
     ASSERT_EQ(view->project().masks.size(), 1);
     const VideoMaskSegment& mask = view->project().masks.constFirst();
     EXPECT_EQ(view->selectedMaskID(), mask.id);

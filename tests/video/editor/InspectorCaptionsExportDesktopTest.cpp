@@ -137,7 +137,9 @@ TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietn
     ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 120000));
     ASSERT_FALSE(editor->project().captions.isEmpty()) << editor->statusText().value_or(QString()).toStdString();
     EXPECT_EQ(editor->statusText(),
-              QStringLiteral("Generated %1 caption cue(s).").arg(editor->project().captions.size()));
+              (editor->project().captions.size() == 1 ? QStringLiteral("Generated %1 caption cue.")
+                                                      : QStringLiteral("Generated %1 caption cues."))
+                  .arg(editor->project().captions.size()));
     ASSERT_TRUE(captionsTab().cues);
     EXPECT_EQ(captionsTab().cues->cueModel()->cues(), editor->project().captions);
 
@@ -165,7 +167,7 @@ TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietn
     const QList<CaptionCue> heard = editor->project().captions;
     click(captionsTab().transcribe);
     ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 60000));
-    EXPECT_EQ(editor->statusText(), QStringLiteral("Speech recognizer unavailable for current system language."));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("No speech recognizer is available for Vietnamese."));
     EXPECT_EQ(editor->project().captions, heard);
 }
 

@@ -155,8 +155,18 @@ TEST_F(CaptionsAndExport, GIFHidesResolutionAndFrameRateAndKeepsTheirStoredValue
     EXPECT_TRUE(shown(exportTab().resolutionRow) && shown(exportTab().frameRateRow));
     EXPECT_FALSE(shown(exportTab().gifNote));
 
+    editor->resize(1180, 760);
+    editor->show();
+    QCoreApplication::processEvents();
+    const auto exportTop = [&] {
+        QCoreApplication::processEvents();
+        const QWidget* button = pane().page()->findChild<QWidget*>(QStringLiteral("exportButton"));
+        return button ? button->mapTo(pane().page(), QPoint()).y() : -1;
+    };
+    const int topForVideo = exportTop();
     exportTab().format->setCurrentIndex(2);
     EXPECT_EQ(editor->project().exportSettings, (VideoExportSettings{Format::gif, Resolution::p720, 30}));
+    EXPECT_EQ(exportTop(), topForVideo) << "choosing GIF moved the Export button";
     EXPECT_FALSE(shown(exportTab().resolutionRow) || shown(exportTab().frameRateRow));
     EXPECT_TRUE(shown(exportTab().gifNote));
     EXPECT_EQ(exportTab().gifNote->text(), note);

@@ -232,14 +232,28 @@ TEST_F(SegmentPages, TheZoomCardBindsTheSelectedSegmentAndFollowPointerHidesTheF
     // Moving End moves the range of Start, without a rebuild.
     const int builds = pane->buildCount();
     QSignalSpy changes(&editor, &VideoStudioEditorView::projectChanged);
-    slider("zoom.end")->slider()->setValue(slider("zoom.end")->range().position(0.9));
+    slider("zoom.end")->slider()->setValue(slider("zoom.end")->scale().position(0.9));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_NEAR(editor.project().zoomSegments[1].end, 0.9, 1e-3);
     EXPECT_NEAR(slider("zoom.start")->range().maximum, 0.65, 1e-3);
+    // Both thumbs stand on one scale of the whole recording: End, later, is right of Start.
+    EXPECT_GT(slider("zoom.end")->slider()->value(), slider("zoom.start")->slider()->value());
+    EXPECT_EQ(slider("zoom.end")->slider()->value(), slider("zoom.end")->scale().position(0.9));
+    // Dragged past its range, Start stays at the range's end.
+    slider("zoom.start")->slider()->setValue(slider("zoom.start")->scale().position(0.95));
+    EXPECT_NEAR(editor.project().zoomSegments[1].start, 0.65, 1e-3);
+    EXPECT_EQ(slider("zoom.start")->slider()->value(), slider("zoom.start")->scale().position(0.65));
+    // An End just after Start: on ranges of their own its thumb would sit left of Start's.
+    slider("zoom.end")->slider()->setValue(slider("zoom.end")->scale().position(0.95));
+    slider("zoom.start")->slider()->setValue(slider("zoom.start")->scale().position(0.6));
+    slider("zoom.end")->slider()->setValue(slider("zoom.end")->scale().position(0.7));
+    ASSERT_NEAR(editor.project().zoomSegments[1].end, 0.85, 1e-3) << "End keeps 0.25 s after Start";
+    EXPECT_GT(slider("zoom.end")->slider()->value(), slider("zoom.start")->slider()->value());
+    const int settled = changes.count();
     EXPECT_EQ(pane->buildCount(), builds);
 
     control<StudioToggleRow>("zoom.followPointer")->toggle()->click();
-    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.count(), settled + 1);
     EXPECT_TRUE(editor.project().zoomSegments[1].followPointer);
     EXPECT_FALSE(slider("zoom.focusX"));
     EXPECT_FALSE(slider("zoom.focusY"));

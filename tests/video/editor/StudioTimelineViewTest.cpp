@@ -91,18 +91,39 @@ TEST(TimelineSegmentBlockRules, GeometryKeepsAMinimumWidthAndNarrowEdgeZones)
     }
 }
 
-TEST(TimelineRules, RulerDividesTheRecordingIntoFourToTenParts)
+// Labels stand at a round step that fits (never 00:00, 00:01, 00:03, 00:04 …).
+TEST(TimelineRules, RulerLabelsStepEvenlyAtARoundStepThatFits)
 {
-    for (const auto& [width, intervals] : {std::pair{200.0, 4}, {2000.0, 10}, {560.0, 7}, {100.0, 4}}) {
-        const QList<TimelineDrawing::RulerTick> ticks = TimelineDrawing::rulerTicks(width, 60);
-        ASSERT_EQ(ticks.size(), intervals + 1) << width;
-        for (int i = 0; i < intervals; ++i) {
-            EXPECT_NEAR(ticks[i].x, double(i) / intervals * width, 1e-9) << width;
-            ASSERT_TRUE(ticks[i].labelSeconds) << width;
-            EXPECT_NEAR(*ticks[i].labelSeconds, 60.0 * i / intervals, 1e-9) << width;
+    struct Case {
+        double width, total;
+        double step;
+        QList<double> labels;
+    };
+    const Case cases[] = {
+        {560, 60, 10, {0, 10, 20, 30, 40, 50}},    // at most 7 parts: 10 s, not 8.57 s
+        {200, 60, 15, {0, 15, 30, 45}},
+        {2000, 60, 10, {0, 10, 20, 30, 40, 50}},
+        {400, 6, 2, {0, 2, 4}},                     // at most 5 parts of a 6 s clip
+        {800, 6, 1, {0, 1, 2, 3, 4, 5}},
+        {640, 3600, 600, {0, 600, 1200, 1800, 2400, 3000}},
+        {320, 3600, 900, {0, 900, 1800, 2700}},
+        {560, 52, 10, {0, 10, 20, 30, 40}},         // 50 s would have no room for its label
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width * 100000 + c.total);
+        EXPECT_EQ(TimelineDrawing::rulerStep(c.width, c.total), c.step);
+        const QList<TimelineDrawing::RulerTick> ticks = TimelineDrawing::rulerTicks(c.width, c.total);
+        QList<double> labels;
+        for (const TimelineDrawing::RulerTick& tick : ticks) {
+            if (tick.labelSeconds) {
+                labels << *tick.labelSeconds;
+                EXPECT_NEAR(tick.x, *tick.labelSeconds / c.total * c.width, 1e-9);
+            }
         }
-        EXPECT_EQ(ticks.last().x, width - 1) << "the last tick stays inside the track";
-        EXPECT_FALSE(ticks.last().labelSeconds) << width;
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(ticks.last().x, c.width - 1) << "the last tick stays inside the track";
+        EXPECT_FALSE(ticks.last().labelSeconds);
+        EXPECT_LE(ticks.size() - 1, TimelineDrawing::rulerIntervalCount(c.width) + 1);
     }
 }
 

@@ -61,6 +61,15 @@ public:
     PermissionStatus status(Permission) const override { return PermissionStatus::granted; }
 };
 
+// The probe's places with an empty folder where the speech model should be.
+PermissionProbe::Places placesWithoutAModel(const QTemporaryDir& dir)
+{
+    PermissionProbe::Places places = PermissionProbe::defaultPlaces();
+    places.speechModelFolder = dir.filePath(QStringLiteral("no-model"));
+    QDir().mkpath(places.speechModelFolder);
+    return places;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- cue rules
@@ -355,9 +364,7 @@ TEST(WordTimestampTranscriberFailures, EachCheckFailsWithItsCodeAndText)
         {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
     const QString speech = MovieFixtures::makeFromSources(dir.filePath(QStringLiteral("tone.wav")),
                                                           {QStringLiteral("sine=f=440:d=2")}, {});
-    PermissionProbe::Places emptyModel = PermissionProbe::defaultPlaces();
-    emptyModel.speechModelFolder = dir.filePath(QStringLiteral("no-model"));
-    QDir().mkpath(emptyModel.speechModelFolder);
+    const PermissionProbe::Places emptyModel = placesWithoutAModel(dir);
 
     struct Case {
         const char* name;
@@ -368,15 +375,17 @@ TEST(WordTimestampTranscriberFailures, EachCheckFailsWithItsCodeAndText)
         int code;
         QString text;
     };
-    const QString unavailable = QStringLiteral("Speech recognizer unavailable for current system language.");
+    // Each names the language asked for.
     const QList<Case> cases = {
         {"Vietnamese has no model and never falls back to English", std::make_shared<GrantingProbe>(),
-         SubtitleLanguage::vietnamese, QLocale(QLocale::English), speech, 2, unavailable},
-        {"the system language is German", std::make_shared<GrantingProbe>(), SubtitleLanguage::system,
-         QLocale(QLocale::German, QLocale::Germany), speech, 2, unavailable},
+         SubtitleLanguage::vietnamese, QLocale(QLocale::English), speech, 2,
+         QStringLiteral("No speech recognizer is available for Vietnamese.")},
+        {"the system language is German and no model is here at all", std::make_shared<PermissionProbe>(emptyModel),
+         SubtitleLanguage::system, QLocale(QLocale::German, QLocale::Germany), speech, 2,
+         QStringLiteral("No speech recognizer is available for German.")},
         {"the model folder is empty", std::make_shared<PermissionProbe>(emptyModel), SubtitleLanguage::english,
          QLocale(QLocale::English), speech, 4,
-         QStringLiteral("The offline speech model is not installed for this language. Install the "
+         QStringLiteral("The offline speech model for English is not installed. Install the "
                         "pocketsphinx-en-us package.")},
         {"the movie has no sound", std::make_shared<GrantingProbe>(), SubtitleLanguage::english,
          QLocale(QLocale::English), silentMovie, 3, QStringLiteral("This file has no audio track to transcribe.")},
@@ -396,6 +405,46 @@ TEST(WordTimestampTranscriberFailures, EachCheckFailsWithItsCodeAndText)
         EXPECT_EQ(error->code(), c.code);
         EXPECT_EQ(error->errorDescription(), c.text);
     }
+}
+
+// Auto is the user's language only where it can be recognised; otherwise the
+// language that can (English here), and each chip's language says whether it can.
+TEST(WordTimestampTranscriberLanguages, AutoStandsForALanguageWithAModel)
+{
+    QTemporaryDir dir;
+    const PermissionProbe::Places emptyModel = placesWithoutAModel(dir);
+    const QLocale previous;
+    struct Case {
+        const char* name;
+        std::shared_ptr<PermissionProbe> probe;
+        QLocale user;
+        QString automatic;
+        SpeechLanguages expected;
+    };
+    const QList<Case> cases = {
+        {"a Vietnamese desktop with the English model", std::make_shared<GrantingProbe>(),
+         QLocale(QLocale::Vietnamese, QLocale::Vietnam), QStringLiteral("en_US"),
+         {true, false, QLocale(QStringLiteral("en_US")), true}},
+        {"an English desktop", std::make_shared<GrantingProbe>(), QLocale(QLocale::English, QLocale::UnitedKingdom),
+         QStringLiteral("en_GB"), {true, false, QLocale(QLocale::English, QLocale::UnitedKingdom), true}},
+        {"no model at all", std::make_shared<PermissionProbe>(emptyModel),
+         QLocale(QLocale::Vietnamese, QLocale::Vietnam), QStringLiteral("vi_VN"),
+         {false, false, QLocale(QLocale::Vietnamese, QLocale::Vietnam), false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PermissionProbe::setShared(c.probe);
+        QLocale::setDefault(c.user);
+        const QLocale automatic = recognitionLocale(SubtitleLanguage::system);
+        const SpeechLanguages installed = installedSpeechLanguages();
+        QLocale::setDefault(previous);
+        PermissionProbe::setShared(nullptr);
+        EXPECT_EQ(automatic.name(), c.automatic);
+        EXPECT_EQ(installed, c.expected);
+        EXPECT_EQ(installed.isAvailable(SubtitleLanguage::system), c.expected.automaticAvailable);
+    }
+    EXPECT_EQ(languageName(QLocale(QLocale::Vietnamese, QLocale::Vietnam)), QStringLiteral("Vietnamese"));
+    EXPECT_EQ(languageName(QLocale::c()), QStringLiteral("English"));
 }
 
 // ---------------------------------------------------------------- real recognition

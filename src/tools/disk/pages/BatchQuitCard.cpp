@@ -1,5 +1,6 @@
 #include "tools/disk/pages/BatchQuitCard.h"
 
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -105,7 +106,7 @@ BatchQuitCard::BatchQuitCard(ToolTheme theme, ThemeManager& themeManager, Locali
     stripRow->setContentsMargins(10, 8, 10, 8);
     stripRow->setSpacing(10);
     const QFont body = studioFont(StudioTextStyle::body, scale);
-    auto* warning = new StudioSymbolView(QStringLiteral("exclamationmark.triangle.fill"), body.pixelSize(), strip_);
+    auto* warning = new StudioSymbolView(QStringLiteral("exclamationmark.triangle.fill"), logicalPixelSize(body), strip_);
     warning->setColor(StatusColors::red(scheme));
     stripRow->addWidget(warning);
     stripText_ = DiskPagePieces::label(strip_, studioFont(StudioTextStyle::caption, scale, QFont::Medium),
@@ -190,8 +191,8 @@ void BatchQuitCard::refresh()
     strip_->setVisible(state_.pendingMode.has_value());
     if (state_.pendingMode) {
         const int count = *state_.pendingMode == Mode::others ? state_.quitOthersCount : state_.unprotectedCount;
-        stripText_->setText(formatText(l10n_.localized(QStringLiteral("Force quit %d apps? Unsaved work may be lost.")),
-                                       {qint64(count)}));
+        stripText_->setText(
+            countText(l10n_, BRIMORA_TEXT("Force quit %n app(s)? Unsaved work may be lost."), qint64(count)));
     }
     const int index = sort_->findData(int(state_.sortOrder));
     if (index >= 0 && sort_->currentIndex() != index)

@@ -117,7 +117,7 @@ void CleanupFindingCard::rebuildHeader()
 
     // Its symbol, name and state follow the owner's expansion (refreshInclusion()).
     chevron_ = new PlainSymbolButton(QStringLiteral("chevron.right"),
-                                     studioFont(StudioTextStyle::caption, scale).pixelSize(), 16, header_);
+                                     logicalPixelSize(studioFont(StudioTextStyle::caption, scale)), 16, header_);
     connect(chevron_, &QAbstractButton::clicked, this, [this] {
         if (callbacks_.onToggleExpand)
             callbacks_.onToggleExpand();

@@ -79,9 +79,13 @@ void DiskMemoryCard::refresh()
     if (snapshot_) {
         used_->setText(formatText(l10n_.localized(QStringLiteral("%@ used of %@")),
                                   {formatMemoryByteCount(snapshot_->usedBytes), formatMemoryByteCount(snapshot_->totalBytes)}));
-        breakdown_->setText(formatText(l10n_.localized(QStringLiteral("App %@ · Wired %@ · Compressed %@")),
-                                       {formatMemoryByteCount(snapshot_->appBytes), formatMemoryByteCount(snapshot_->wiredBytes),
-                                        formatMemoryByteCount(snapshot_->compressedBytes)}));
+        // What /proc/meminfo tells: the apps' memory, the cache the kernel gives back, and swap where there is any.
+        const QString app = formatMemoryByteCount(snapshot_->appBytes);
+        const QString cached = formatMemoryByteCount(snapshot_->cachedBytes);
+        breakdown_->setText(snapshot_->swapTotalBytes > 0
+                                ? formatText(l10n_.localized(BRIMORA_TEXT("App %@ · Cached %@ · Swap %@")),
+                                             {app, cached, formatMemoryByteCount(snapshot_->swapUsedBytes)})
+                                : formatText(l10n_.localized(BRIMORA_TEXT("App %@ · Cached %@")), {app, cached}));
     } else {
         used_->setText(l10n_.localized(QStringLiteral("Calculating memory usage…")));
     }

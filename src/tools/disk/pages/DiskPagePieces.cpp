@@ -9,17 +9,59 @@
 #include "ui/permissions/PermissionRequests.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace DiskPagePieces {
+
+namespace {
+
+class PaletteFollower final : public QObject {
+public:
+    PaletteFollower(QWidget* owner, std::function<void()> apply) : QObject(owner), apply_(std::move(apply))
+    {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange && watched == parent())
+            apply_();
+        return false;
+    }
+
+private:
+    std::function<void()> apply_;
+};
+
+} // namespace
+
+void followPalette(QWidget* owner, std::function<void()> apply)
+{
+    new PaletteFollower(owner, std::move(apply));
+}
 
 QLabel* label(QWidget* parent, const QFont& font, const QColor& color)
 {
     auto* text = new QLabel(parent);
     text->setFont(font);
     text->setTextFormat(Qt::PlainText);
-    setLabelColor(text, color.isValid() ? color : StudioControlColors::secondaryOf(*parent));
+    // The parent's primary or secondary text colour follows the parent's palette
+    // from here on, until an owner sets a colour of its own (a warning's red).
+    const bool primary = color.isValid() && color == StudioControlColors::primaryOf(*parent);
+    const bool secondary = !color.isValid();
+    setLabelColor(text, secondary ? StudioControlColors::secondaryOf(*parent) : color);
+    if (primary || secondary) {
+        followPalette(parent, [text = QPointer<QLabel>(text), parent, primary, last = text->palette().color(QPalette::WindowText)]() mutable {
+            if (!text || text->palette().color(QPalette::WindowText) != last)
+                return;
+            last = primary ? StudioControlColors::primaryOf(*parent) : StudioControlColors::secondaryOf(*parent);
+            setLabelColor(text, last);
+        });
+    }
     return text;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class DiskUsageBar;
 class QHBoxLayout;
 class QLabel;
@@ -26,6 +28,9 @@ void setLabelColor(QLabel* label, const QColor& color);
 QLabel* capsule(QWidget* parent, const QFont& font, double fillOpacity, double horizontalPadding = 7,
                 double verticalPadding = 2);
 void setCapsuleColor(QLabel* capsule, const QColor& color, double fillOpacity);
+// Calls apply again whenever owner's palette changes (a switch between light and
+// dark), so colours taken from the palette follow it without a rebuild.
+void followPalette(QWidget* owner, std::function<void()> apply);
 
 // The body of a usage card (the volume's, the memory's): the symbol's badge, a
 // title with the percentage capsule beside it over the caller's lines, a

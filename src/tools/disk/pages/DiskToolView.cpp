@@ -131,14 +131,14 @@ void DiskToolView::build()
     auto* bannerRow = new QHBoxLayout;
     bannerRow->setSpacing(8);
     auto* info = new StudioSymbolView(QStringLiteral("info.circle.fill"),
-                                      studioFont(StudioTextStyle::body, scale).pixelSize(), banner_);
+                                      logicalPixelSize(studioFont(StudioTextStyle::body, scale)), banner_);
     info->setColor(theme_.primary);
     bannerRow->addWidget(info);
     bannerText_ = DiskPagePieces::label(banner_, studioFont(StudioTextStyle::caption, scale));
     bannerText_->setObjectName(QStringLiteral("statusMessage"));
     bannerText_->setWordWrap(true);
     bannerRow->addWidget(bannerText_, 1);
-    auto* close = new PlainSymbolButton(QStringLiteral("xmark"), studioFont(StudioTextStyle::micro, scale).pixelSize(),
+    auto* close = new PlainSymbolButton(QStringLiteral("xmark"), logicalPixelSize(studioFont(StudioTextStyle::micro, scale)),
                                         16, banner_);
     connect(close, &QAbstractButton::clicked, this, [this] { store_.setStatusMessage(std::nullopt); });
     bannerClose_ = close;

@@ -36,7 +36,7 @@ ExplorerRow::ExplorerRow(const DiskNode& node, qint64 totalBytes, bool canOpen, 
 
     const QFont iconFont = studioCustomFont(14, QFont::DemiBold, StudioFontDesign::standard, false, scale);
     auto* icon = new StudioSymbolView(node.isDirectory ? QStringLiteral("folder.fill") : QStringLiteral("doc.fill"),
-                                      iconFont.pixelSize(), this);
+                                      logicalPixelSize(iconFont), this);
     icon->setColor(node.isDirectory ? theme_.primary : StudioControlColors::secondaryOf(*this));
     icon->setFixedWidth(22);
     row->addWidget(icon);

@@ -97,7 +97,7 @@ ExplorerTreemapCard::ExplorerTreemapCard(ToolTheme theme, Callbacks callbacks, T
     emptyColumn->setSpacing(8);
     emptyColumn->addStretch(1);
     emptyIcon_ = new StudioSymbolView(QStringLiteral("folder"),
-                                      studioFont(StudioTextStyle::pageTitle, scale).pixelSize(), empty_);
+                                      logicalPixelSize(studioFont(StudioTextStyle::pageTitle, scale)), empty_);
     emptyIcon_->setColor(StudioControlColors::secondaryOf(*this));
     emptyColumn->addWidget(emptyIcon_, 0, Qt::AlignHCenter);
     emptyText_ = DiskPagePieces::label(empty_, studioFont(StudioTextStyle::caption, scale));
@@ -198,7 +198,7 @@ void ExplorerTreemapCard::rebuildCrumbs()
     for (qsizetype i = 0; i < path_.size(); ++i) {
         if (i >= 1) {
             auto* chevron = new StudioSymbolView(QStringLiteral("chevron.right"),
-                                                 studioFont(StudioTextStyle::micro, scale).pixelSize(), crumbBox_);
+                                                 logicalPixelSize(studioFont(StudioTextStyle::micro, scale)), crumbBox_);
             chevron->setColor(StudioControlColors::secondaryOf(*this));
             crumbRow_->addWidget(chevron);
         }

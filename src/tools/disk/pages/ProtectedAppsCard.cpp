@@ -40,14 +40,14 @@ ProtectedAppChip::ProtectedAppChip(const QString& key, const QString& name, cons
     row->setContentsMargins(9, 5, 9, 5);
     row->setSpacing(6);
     const QFont micro = studioFont(StudioTextStyle::micro, scale);
-    auto* shield = new StudioSymbolView(QStringLiteral("shield.fill"), micro.pixelSize(), this);
+    auto* shield = new StudioSymbolView(QStringLiteral("shield.fill"), logicalPixelSize(micro), this);
     shield->setColor(primary_);
     row->addWidget(shield);
     name_ = DiskPagePieces::label(this, studioFont(StudioTextStyle::caption, scale, QFont::Medium),
                                   StudioControlColors::primaryOf(*this));
     name_->setText(name);
     row->addWidget(name_);
-    remove_ = new PlainSymbolButton(QStringLiteral("xmark.circle.fill"), micro.pixelSize(), micro.pixelSize() + 2, this);
+    remove_ = new PlainSymbolButton(QStringLiteral("xmark.circle.fill"), logicalPixelSize(micro), logicalPixelSize(micro) + 2, this);
     row->addWidget(remove_);
 }
 

@@ -79,7 +79,7 @@ void ShieldButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fill = isProtected_ ? withAlpha(primary_, 0.14) : withAlpha(StudioControlColors::primaryOf(*this), 0.05);
     p.fillPath(roundedPath(QRectF(rect()), 7), fill);
-    const double side = studioFont(StudioTextStyle::body, 1).pixelSize();
+    const double side = logicalPixelSize(studioFont(StudioTextStyle::body, 1));
     const QRectF symbolBox((width() - side) / 2, (height() - side) / 2, side, side);
     StudioIcons::paint(p, symbolBox, symbol(), isProtected_ ? primary_ : StudioControlColors::secondaryOf(*this));
 }
@@ -131,6 +131,19 @@ RunningAppRow::RunningAppRow(ToolTheme theme, ThemeManager& themeManager, Locali
     quit_->setControlSize(StudioControlSize::small);
     connect(quit_, &QAbstractButton::clicked, this, [this] { Q_EMIT quitRequested(app_); });
     row->addWidget(quit_);
+    DiskPagePieces::followPalette(this, [this] { applyColors(); });
+}
+
+void RunningAppRow::applyColors()
+{
+    const ColorScheme scheme = StudioControlColors::colorSchemeOf(*this);
+    DiskPagePieces::setLabelColor(name_, StudioControlColors::primaryOf(*this));
+    DiskPagePieces::setLabelColor(identifier_, withAlpha(StudioControlColors::secondaryOf(*this), 0.7));
+    const QColor badgeColors[] = {theme_.primary, StatusColors::orange(scheme), StatusColors::green(scheme)};
+    for (int i = 0; i < 3; ++i)
+        DiskPagePieces::setCapsuleColor(badges_[i], badgeColors[i], 0.14);
+    quit_->setStyle(StudioSecondaryButtonStyle{
+        false, force_ ? StatusColors::red(scheme) : StudioControlColors::secondaryOf(*this), false});
 }
 
 void RunningAppRow::setState(const RunningAppInfo& app, quint64 maxMemory, bool isProtected, bool force,
@@ -145,22 +158,18 @@ void RunningAppRow::setState(const RunningAppInfo& app, quint64 maxMemory, bool 
 
     // Names and ids come from the desktop entries and are shown as they are.
     name_->setText(app.name);
-    const ColorScheme scheme = StudioControlColors::colorSchemeOf(*this);
     const struct {
         bool shown;
         const char* text;
-        QColor color;
     } badges[] = {
-        {app.isFrontmost, "Active App", theme_.primary},
-        {app.isBackground, "Background App", StatusColors::orange(scheme)},
-        {isProtected, "Protected", StatusColors::green(scheme)},
+        {app.isFrontmost, "Active App"},
+        {app.isBackground, "Background App"},
+        {isProtected, "Protected"},
     };
     for (int i = 0; i < 3; ++i) {
         badges_[i]->setVisible(badges[i].shown);
-        if (badges[i].shown) {
+        if (badges[i].shown)
             badges_[i]->setText(l10n_.localized(QString::fromLatin1(badges[i].text)));
-            DiskPagePieces::setCapsuleColor(badges_[i], badges[i].color, 0.14);
-        }
     }
     identifier_->setVisible(app.bundleIdentifier.has_value());
     identifier_->setText(app.bundleIdentifier.value_or(QString()));
@@ -173,8 +182,7 @@ void RunningAppRow::setState(const RunningAppInfo& app, quint64 maxMemory, bool 
     shield_->setToolTip(help);
     shield_->setAccessibleName(help);
     quit_->setText(l10n_.localized(force ? QStringLiteral("Force Quit") : QStringLiteral("Quit")));
-    quit_->setStyle(StudioSecondaryButtonStyle{
-        false, force ? StatusColors::red(scheme) : StudioControlColors::secondaryOf(*this), false});
+    applyColors();
 }
 
 QStringList RunningAppRow::badgeTexts() const

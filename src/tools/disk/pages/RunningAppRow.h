@@ -87,6 +87,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Every colour taken from the palette or the scheme, again at each switch.
+    void applyColors();
+
     ToolTheme theme_;
     LocalizationCenter& l10n_;
     RunningAppInfo app_;

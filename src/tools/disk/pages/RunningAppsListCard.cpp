@@ -1,6 +1,7 @@
 #include "tools/disk/pages/RunningAppsListCard.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
@@ -63,7 +64,8 @@ RunningAppsListCard::RunningAppsListCard(ToolTheme theme, ThemeManager& themeMan
     emptyRow->setSpacing(8);
     emptyRow->addStretch(1);
     const QFont body = studioFont(StudioTextStyle::body, scale);
-    emptySymbol_ = new StudioSymbolView(QStringLiteral("checkmark.circle"), body.pixelSize(), empty_);
+    emptySymbol_ = new StudioSymbolView(QStringLiteral("checkmark.circle"), logicalPixelSize(body), empty_);
+    DiskPagePieces::followPalette(this, [this] { emptySymbol_->setColor(StudioControlColors::secondaryOf(*this)); });
     emptySymbol_->setColor(StudioControlColors::secondaryOf(*this));
     emptyRow->addWidget(emptySymbol_);
     emptyText_ = DiskPagePieces::label(empty_, body);
@@ -74,7 +76,7 @@ RunningAppsListCard::RunningAppsListCard(ToolTheme theme, ThemeManager& themeMan
 
 void RunningAppsListCard::setState(const State& state)
 {
-    count_->setText(formatText(l10n_.localized(QStringLiteral("%d running apps")), {qint64(state.filtered.size())}));
+    count_->setText(countText(l10n_, BRIMORA_TEXT("%n running app(s)"), qint64(state.filtered.size())));
     spinner_->setVisible(state.isRefreshing);
     total_->setVisible(state.totalMemory != 0);
     total_->setText(formatText(

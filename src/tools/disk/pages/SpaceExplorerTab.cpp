@@ -72,7 +72,7 @@ void SpaceExplorerTab::build()
     auto* folderCard = new StudioCard(std::nullopt, std::nullopt, theme_.primary, 14, themeManager_, this);
     auto* folderRow = new QHBoxLayout;
     folderRow->setSpacing(10);
-    auto* icon = new StudioSymbolView(QStringLiteral("folder.fill"), studioFont(StudioTextStyle::body, scale).pixelSize(),
+    auto* icon = new StudioSymbolView(QStringLiteral("folder.fill"), logicalPixelSize(studioFont(StudioTextStyle::body, scale)),
                                       folderCard);
     icon->setColor(theme_.primary);
     folderRow->addWidget(icon);

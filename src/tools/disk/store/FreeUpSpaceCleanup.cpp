@@ -63,8 +63,11 @@ void FreeUpSpaceStore::applyCleanupScan(const QUuid& runID, const QList<CleanupF
     excludedItemURLs_.clear();
     isScanning_ = false;
     refreshVolumeSpace();
-    const QString message = formatText(text("Found %@ across %d categories."),
-                                       {sharedByteCountFormatter().string(total), qint64(findings.size())});
+    // "category" takes no "(s)": one finding has a sentence of its own.
+    const QString message = findings.size() == 1
+                                ? formatText(text("Found %@ in 1 category."), {sharedByteCountFormatter().string(total)})
+                                : formatText(text("Found %@ across %d categories."),
+                                             {sharedByteCountFormatter().string(total), qint64(findings.size())});
     if (showToast)
         statusMessage_ = message;
     Q_EMIT changed();

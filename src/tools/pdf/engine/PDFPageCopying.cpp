@@ -74,7 +74,7 @@ std::expected<Artifact, JobError> merge(const QList<QUrl>& inputs, const JobCont
     if (!url)
         return std::unexpected(url.error());
     report(context, 1.0);
-    return fileArtifact(*url, formatText(context.noteTemplates.pagesFormat, {document.pageCount()}));
+    return fileArtifact(*url, context.noteTemplates.pages(document.pageCount()));
 }
 
 std::expected<Artifact, JobError> exportOrganized(const QUrl& source, const QList<PDFPageItem>& pages,
@@ -106,7 +106,7 @@ std::expected<Artifact, JobError> exportOrganized(const QUrl& source, const QLis
     if (!url)
         return std::unexpected(url.error());
     report(context, 1.0);
-    return fileArtifact(*url, formatText(context.noteTemplates.pagesFormat, {document.pageCount()}));
+    return fileArtifact(*url, context.noteTemplates.pages(document.pageCount()));
 }
 
 std::expected<QList<Artifact>, JobError> split(const QUrl& source, const QList<PDFPageItem>& pages, bool selectedOnly,

@@ -167,7 +167,7 @@ std::expected<Artifact, JobError> imagesToPDF(const QList<QUrl>& images, PDFPage
     if (!url)
         return std::unexpected(url.error());
     report(context, 1.0);
-    return fileArtifact(*url, formatText(context.noteTemplates.pagesFormat, {document.pageCount()}));
+    return fileArtifact(*url, context.noteTemplates.pages(document.pageCount()));
 }
 
 } // namespace PDFEngine

@@ -63,7 +63,7 @@ std::expected<Artifact, JobError> rewrite(PDFDocument& document, const QUrl& inp
     if (!url)
         return std::unexpected(url.error());
     report(context, 1.0);
-    return fileArtifact(*url, formatText(context.noteTemplates.pagesFormat, {pages}));
+    return fileArtifact(*url, context.noteTemplates.pages(pages));
 }
 
 } // namespace

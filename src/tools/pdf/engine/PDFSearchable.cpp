@@ -104,7 +104,7 @@ std::expected<Artifact, JobError> makeSearchablePDF(const QUrl& url, const QList
     if (!output)
         return std::unexpected(output.error());
     report(context, 1.0);
-    return fileArtifact(*output, formatText(context.noteTemplates.ocrPagesFormat, {qint64(recognitionSet.size())}));
+    return fileArtifact(*output, context.noteTemplates.ocrPages(qint64(recognitionSet.size())));
 }
 
 } // namespace PDFEngine

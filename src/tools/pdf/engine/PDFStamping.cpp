@@ -91,7 +91,7 @@ std::expected<Artifact, JobError> stamp(const QUrl& input, const PDFStampOptions
     if (!url)
         return std::unexpected(url.error());
     report(context, 1.0);
-    return fileArtifact(*url, formatText(context.noteTemplates.pagesFormat, {pageCount}));
+    return fileArtifact(*url, context.noteTemplates.pages(pageCount));
 }
 
 } // namespace PDFEngine

@@ -37,7 +37,7 @@ void PDFStudioStore::runTextExtraction(const PDFFileInfo& file, const OutputPoli
     const Task task = newTask();
     JobContext context;
     context.outputPolicy = outputPolicy;
-    context.noteTemplates = {QStringLiteral("%d pages"), QStringLiteral("Page %d"), QStringLiteral("%d OCR pages"),
+    context.noteTemplates = {QStringLiteral("%n page(s)"), QStringLiteral("Page %d"), QStringLiteral("%n OCR page(s)"),
                              QStringLiteral("Saved %@"), QStringLiteral("Processed")};
     context.stopToken = task.stop.get_token();
     ocrTask_ = task;

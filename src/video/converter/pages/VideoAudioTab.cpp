@@ -83,6 +83,7 @@ VideoAudioTab::VideoAudioTab(VideoToolView::RunContext run, const ToolTheme& the
 
     connect(&run_.store, &VideoConverterStore::audioOpChanged, this, &VideoAudioTab::refresh);
     connect(&run_.store, &VideoConverterStore::filesChanged, this, &VideoAudioTab::refresh);
+    connect(&run_.store, &VideoConverterStore::tabRunsChanged, this, &VideoAudioTab::refresh);
     refresh();
 }
 
@@ -98,5 +99,5 @@ void VideoAudioTab::refresh()
     extract_->setText(formatText(run_.l10n.localized(QStringLiteral("Extract Audio (%@)")),
                                  {toString(operation.format).toUpper()}));
     // Sound files are welcome here: only an empty queue stops the run.
-    extract_->setEnabled(!store.files().isEmpty());
+    extract_->setEnabled(!store.files().isEmpty() && !store.isTabRunning(VideoSuiteTab::audio));
 }

@@ -104,9 +104,12 @@ VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolThem
                                [this] { startCompression(run_); });
 
     VideoConverterStore& store = run_.store;
-    connect(&store, &VideoConverterStore::compressOpChanged, this, &VideoCompressTab::refresh);
-    connect(&store, &VideoConverterStore::filesChanged, this, &VideoCompressTab::refresh);
-    connect(&store, &VideoConverterStore::inspectedMetadataChanged, this, &VideoCompressTab::refresh);
+    // The plan and the button follow the inspection's error as well as its facts:
+    // the facts of a file that could not be opened land before its error.
+    for (const auto signal : {&VideoConverterStore::compressOpChanged, &VideoConverterStore::filesChanged,
+                              &VideoConverterStore::inspectedMetadataChanged,
+                              &VideoConverterStore::inspectionErrorChanged, &VideoConverterStore::tabRunsChanged})
+        connect(&store, signal, this, &VideoCompressTab::refresh);
     refresh();
 }
 
@@ -122,8 +125,13 @@ void VideoCompressTab::refresh()
     const VideoConverterStore& store = run_.store;
     const VideoTargetCompressOperation& operation = store.compressOp();
     const QList<CompressPreset>& presets = compressPresets();
-    for (qsizetype i = 0; i < presetChips_.size(); ++i)
+    const VideoFileMetadata* facts = inspectedFacts(store);
+    for (qsizetype i = 0; i < presetChips_.size(); ++i) {
         presetChips_[i]->setSelected(isCompressPresetSelected(operation.targetMegabytes, presets[i].megabytes));
+        const bool larger = facts && isCompressPresetLargerThanFile(presets[i].megabytes, *facts);
+        presetChips_[i]->setSubtitle(larger ? std::optional(run_.l10n.localized(BRIMORA_TEXT("Larger than this file")))
+                                            : std::nullopt);
+    }
     for (qsizetype i = 0; i < codecChips_.size(); ++i)
         codecChips_[i]->setSelected(allVideoCodecs()[i] == operation.codec);
     for (qsizetype i = 0; i < formatChips_.size(); ++i)
@@ -138,12 +146,12 @@ void VideoCompressTab::refresh()
         keepAudioRow_->setOn(operation.keepAudio);
     if (stripRow_->isOn() != operation.stripMetadata)
         stripRow_->setOn(operation.stripMetadata);
-    const auto& metadata = store.inspectedMetadata();
-    planBox_->setVisible(metadata.has_value());
-    if (metadata)
-        planBox_->setText(compressionPlanText(inspectedCompressionPlan(operation, *metadata), run_.l10n));
+    planBox_->setVisible(facts != nullptr);
+    if (facts)
+        planBox_->setText(compressionPlanText(inspectedCompressionPlan(operation, *facts), run_.l10n));
     compress_->setText(
         formatText(countText(run_.l10n, QStringLiteral("Compress %n Video(s) to ≤ %d MB"), store.files().size()),
                    {megabytes}));
-    compress_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store));
+    compress_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
+                          && !store.isTabRunning(VideoSuiteTab::compress));
 }

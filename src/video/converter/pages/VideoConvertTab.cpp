@@ -119,6 +119,7 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     connect(&store, &VideoConverterStore::filesChanged, this, &VideoConvertTab::refresh);
     connect(&store, &VideoConverterStore::inspectedMetadataChanged, this, &VideoConvertTab::refresh);
     connect(&store, &VideoConverterStore::inspectionErrorChanged, this, &VideoConvertTab::refresh);
+    connect(&store, &VideoConverterStore::tabRunsChanged, this, &VideoConvertTab::refresh);
     refresh();
 }
 
@@ -136,7 +137,8 @@ void VideoConvertTab::refresh()
         stripRow_->setOn(operation.stripMetadata);
     convert_->setText(formatText(countText(run_.l10n, QStringLiteral("Convert %n Video(s) to %@"), store.files().size()),
                                  {formatTitle(operation.format)}));
-    const bool enabled = !store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store);
+    const bool enabled = !store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
+                         && !store.isTabRunning(VideoSuiteTab::convert);
     convert_->setEnabled(enabled);
     strip_->setEnabled(enabled);
     strip_->setStyle(StudioSecondaryButtonStyle{enabled, theme_.primary, false});

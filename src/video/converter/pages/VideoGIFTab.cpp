@@ -14,11 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-
-} // namespace
-
 const QList<int>& VideoGIFTab::frameRateChoices()
 {
     static const QList<int> choices{10, 12, 15, 20};
@@ -81,7 +76,8 @@ VideoGIFTab::VideoGIFTab(VideoToolView::RunContext run, const ToolTheme& theme, 
     for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::inspectedMetadataChanged,
                               &VideoConverterStore::gifWidthChanged, &VideoConverterStore::gifFPSChanged,
                               &VideoConverterStore::gifTrimEnabledChanged, &VideoConverterStore::gifStartChanged,
-                              &VideoConverterStore::gifEndChanged})
+                              &VideoConverterStore::gifEndChanged, &VideoConverterStore::inspectionErrorChanged,
+                              &VideoConverterStore::tabRunsChanged})
         connect(&store, signal, this, &VideoGIFTab::refresh);
     refresh();
 }
@@ -100,12 +96,13 @@ void VideoGIFTab::refresh()
         gifClipRange(store.gifTrimEnabled(), store.gifStart(), store.gifEnd(), inspectedDuration(store));
     range_->setVisible(store.gifTrimEnabled());
     range_->setRange(range.start, range.end, range.duration);
-    const auto& metadata = store.inspectedMetadata();
-    estimate_->setVisible(metadata.has_value());
-    if (metadata)
+    const VideoFileMetadata* facts = inspectedFacts(store);
+    estimate_->setVisible(facts != nullptr);
+    if (facts)
         estimate_->setText(gifEstimateText(
-            estimateGIF(store.gifWidth(), store.gifFPS(), metadata->uprightSize, range.end - range.start), run_.l10n));
+            estimateGIF(store.gifWidth(), store.gifFPS(), facts->uprightSize, range.end - range.start), run_.l10n));
 
     export_->setText(countText(run_.l10n, QStringLiteral("Export %n Video(s) to GIF"), store.files().size()));
-    export_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store));
+    export_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
+                        && !store.isTabRunning(VideoSuiteTab::gif));
 }

@@ -20,7 +20,7 @@ QString fileName(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName
 // As the notes of generated subtitle files read.
 QString lineCount(const LocalizationCenter& l10n, qsizetype count)
 {
-    return formatText(l10n.localized(QStringLiteral("%d subtitle line(s)")), {qint64(count)});
+    return countText(l10n, BRIMORA_TEXT("%n subtitle line(s)"), count);
 }
 
 } // namespace
@@ -39,37 +39,42 @@ Job* startSubtitleBatch(const VideoToolView::RunContext& run)
     run.store.setLastStatusBanner(std::nullopt);
     const QString title = formatText(countText(run.l10n, QStringLiteral("Generate %@ for %n File(s)"), files.size()),
                                      {subtitleFormatTitle(operation.format)});
+    auto outputs = std::make_shared<VideoRunOutputs>();
     Job* job = run.engine.submitBatch(
         title, VideoToolModule::toolIDString(), files,
-        [operation](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+        [operation, outputs](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
             std::expected<Artifact, JobError> artifact = operation.generateSubtitles(input, context);
             if (!artifact)
                 return std::unexpected(artifact.error());
+            outputs->record(*artifact);
             return QList<Artifact>{*artifact};
         });
     if (!job)
         return nullptr;
-    whenJobEnds(job, &run.store, [run, format = operation.format](const Job& ended) {
-        if (const auto summary = subtitleBatchSummary(ended, format, run.l10n)) {
-            run.store.setLastStatusBanner(summary->banner);
-            if (run.toast)
-                run.toast(summary->banner, summary->symbol, VideoToolView::summarySeconds);
-        }
+    VideoToolView::holdTabWhileRunning(run, VideoSuiteTab::subtitles, job);
+    whenJobEnds(job, &run.store, [run, format = operation.format, outputs](const Job& ended) {
+        if (const auto summary = subtitleBatchSummary(ended, format, outputs->files(), run.l10n))
+            VideoToolView::present(run, *summary);
     });
     return job;
 }
 
 std::optional<VideoToolView::Summary> subtitleBatchSummary(const Job& job, SubtitleExportFormat format,
+                                                           const QList<VideoRunOutputs::File>& files,
                                                            const LocalizationCenter& l10n)
 {
-    if (job.state().kind() != Job::State::Kind::completed)
+    if (job.state().kind() != Job::State::Kind::completed || files.isEmpty())
         return std::nullopt;
-    const auto written = std::ranges::count_if(job.outputs(), [](const Artifact& a) { return a.url.has_value(); });
-    if (written == 0)
-        return std::nullopt;
-    const QString title =
-        formatText(countText(l10n, QStringLiteral("Generated %@ for %n file(s)"), written), {subtitleFormatTitle(format)});
-    return VideoToolView::Summary{{title, std::nullopt, false}, subtitleSymbol(), {}};
+    const QString title = formatText(countText(l10n, QStringLiteral("Generated %@ for %n file(s)"), files.size()),
+                                     {subtitleFormatTitle(format)});
+    const VideoToolView::StatusBanner banner{title,
+                                             std::nullopt,
+                                             false,
+                                             VideoSuiteTab::subtitles,
+                                             VideoRunOutputs::urls(files),
+                                             VideoRunOutputs::line(files, l10n),
+                                             subtitleSymbol()};
+    return VideoToolView::Summary{banner, subtitleSymbol(), {}};
 }
 
 QString transcriptText(const QList<CaptionCue>& cues)
@@ -112,8 +117,19 @@ std::optional<QUrl> saveSubtitles(const VideoToolView::RunContext& run, Subtitle
     run.engine.recordCompletedJob(
         formatText(run.l10n.localized(QStringLiteral("Save %@ — %@")), {subtitleFormatTitle(format), name}),
         VideoToolModule::toolIDString(), {*written}, ArtifactKind::file, lines, true);
-    const VideoToolView::StatusBanner banner{formatText(run.l10n.localized(QStringLiteral("Saved %@")), {name}), lines,
-                                             false};
+    // The file was written here, on this thread, a moment ago: its size is at hand.
+    Artifact saved;
+    saved.url = *written;
+    saved.note = lines;
+    VideoRunOutputs outputs;
+    outputs.record(saved);
+    const VideoToolView::StatusBanner banner{formatText(run.l10n.localized(QStringLiteral("Saved %@")), {name}),
+                                             lines,
+                                             false,
+                                             VideoSuiteTab::subtitles,
+                                             {*written},
+                                             VideoRunOutputs::line(outputs.files(), run.l10n, lines),
+                                             subtitleSymbol()};
     store.setLastStatusBanner(banner);
     if (run.toast)
         run.toast(banner, subtitleSymbol(), savedSubtitlesToastSeconds);
@@ -130,7 +146,7 @@ VideoToolView::Submitted startSubtitleBurnIn(const VideoToolView::RunContext& ru
     const VideoHardsubOperation operation{store.subtitleCues(), store.subtitleStyle(), VideoOperation::Format::mp4,
                                           store.operation().codec, store.subtitleStripMetadata()};
     return VideoToolView::runVideoBatch(
-        run, formatText(run.l10n.localized(QStringLiteral("Burn Subtitles (Hardsub) — %@")), {name}),
+        run, VideoSuiteTab::subtitles, formatText(run.l10n.localized(QStringLiteral("Burn Subtitles (Hardsub) — %@")), {name}),
         formatText(run.l10n.localized(QStringLiteral("Burned subtitles into %@")), {name}), {input},
         operation.stripMetadata, [operation](const QUrl& url, const JobContext& context) {
             return operation.burnInSubtitles(url, context);

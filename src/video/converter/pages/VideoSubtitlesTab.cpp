@@ -35,6 +35,18 @@ QString languageTitle(SubtitleLanguage language)
     return {};
 }
 
+// Beside a chip: a language that cannot be recognised here says so; Auto names
+// the language it stands for.
+std::optional<QString> languageNote(SubtitleLanguage language, const WordTimestampTranscriber::SpeechLanguages& installed,
+                                    const LocalizationCenter& l10n)
+{
+    if (!installed.isAvailable(language))
+        return l10n.localized(BRIMORA_TEXT("Not installed"));
+    if (language == SubtitleLanguage::system)
+        return l10n.localized(WordTimestampTranscriber::languageName(installed.automatic));
+    return std::nullopt;
+}
+
 QString formatSubtitle(SubtitleExportFormat format)
 {
     switch (format) {
@@ -149,8 +161,11 @@ VideoSubtitlesTab::VideoSubtitlesTab(VideoToolView::RunContext run, const ToolTh
                               &VideoConverterStore::subtitleExportFormatChanged,
                               &VideoConverterStore::isTranscribingSubtitlesChanged,
                               &VideoConverterStore::subtitleProgressChanged, &VideoConverterStore::subtitleErrorChanged,
-                              &VideoConverterStore::subtitleCuesChanged})
+                              &VideoConverterStore::subtitleCuesChanged, &VideoConverterStore::tabRunsChanged,
+                              &VideoConverterStore::speechLanguagesChanged})
         connect(&store, signal, this, &VideoSubtitlesTab::refresh);
+    // A model may have been installed since the tab last showed.
+    store.reloadSpeechLanguages();
     refresh();
 }
 
@@ -162,8 +177,11 @@ void VideoSubtitlesTab::refresh()
     const bool transcribing = store.isTranscribingSubtitles();
     const QList<SubtitleLanguage> languages{SubtitleLanguage::system, SubtitleLanguage::vietnamese,
                                             SubtitleLanguage::english};
-    for (qsizetype i = 0; i < languageChips_.size(); ++i)
+    const auto& installed = store.speechLanguages();
+    for (qsizetype i = 0; i < languageChips_.size(); ++i) {
         languageChips_[i]->setSelected(languages[i] == store.subtitleLanguage());
+        languageChips_[i]->setSubtitle(installed ? languageNote(languages[i], *installed, run_.l10n) : std::nullopt);
+    }
     const QList<SubtitleExportFormat> formats{SubtitleExportFormat::srt, SubtitleExportFormat::vtt,
                                               SubtitleExportFormat::txt};
     for (qsizetype i = 0; i < formatChips_.size(); ++i)
@@ -181,7 +199,7 @@ void VideoSubtitlesTab::refresh()
     if (batch) {
         runButton_->setText(formatText(countText(run_.l10n, QStringLiteral("Generate %@ for %n File(s)"), count),
                                        {subtitleFormatTitle(store.subtitleExportFormat())}));
-        runButton_->setEnabled(true);
+        runButton_->setEnabled(!store.isTabRunning(VideoSuiteTab::subtitles));
     } else {
         runButton_->setText(run_.l10n.localized(transcribing ? BRIMORA_TEXT("Transcribing locally…")
                                                              : BRIMORA_TEXT("Generate Subtitles")));

@@ -16,26 +16,18 @@ namespace {
 
 constexpr int kGIFFrameCap = 360;
 
-QString toolID() { return QString::fromLatin1(VideoToolModule::toolID); }
-
-// The per-item work of a run that goes to the engine directly.
-template <typename Operation>
-JobEngine::PerItem eachInput(Operation operation)
-{
-    return [operation](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
-        std::expected<Artifact, JobError> artifact = operation(input, context);
-        if (!artifact)
-            return std::unexpected(artifact.error());
-        return QList<Artifact>{*artifact};
-    };
-}
-
 } // namespace
+
+const VideoFileMetadata* inspectedFacts(const VideoConverterStore& store)
+{
+    const auto& metadata = store.inspectedMetadata();
+    return metadata && !store.inspectionError() ? &*metadata : nullptr;
+}
 
 std::optional<double> inspectedDuration(const VideoConverterStore& store)
 {
-    const auto& metadata = store.inspectedMetadata();
-    return metadata ? std::optional(metadata->durationSeconds) : std::nullopt;
+    const VideoFileMetadata* facts = inspectedFacts(store);
+    return facts ? std::optional(facts->durationSeconds) : std::nullopt;
 }
 
 const QList<CompressPreset>& compressPresets()
@@ -60,8 +52,14 @@ CompressionPlan inspectedCompressionPlan(const VideoTargetCompressOperation& ope
                                          const VideoFileMetadata& metadata)
 {
     return makeCompressionPlan(operation.codec, metadata.hasAudio, operation.keepAudio, operation.format, std::nullopt,
-                               metadata.durationSeconds, operation.targetMegabytes, metadata.uprightSize.width(),
-                               metadata.uprightSize.height());
+                               metadata.durationSeconds,
+                               compressionTargetMegabytes(operation.targetMegabytes, metadata.fileSizeBytes),
+                               metadata.uprightSize.width(), metadata.uprightSize.height());
+}
+
+bool isCompressPresetLargerThanFile(int presetMegabytes, const VideoFileMetadata& metadata)
+{
+    return metadata.fileSizeBytes > 0 && presetMegabytes * bytesPerMegabyte > double(metadata.fileSizeBytes);
 }
 
 QString compressionPlanText(const CompressionPlan& plan, const LocalizationCenter& l10n)
@@ -127,7 +125,7 @@ VideoToolView::Submitted startCompression(const VideoToolView::RunContext& run)
         formatText(countText(run.l10n, QStringLiteral("Compress %n Video(s) to ~%d MB"), files.size()),
                    {roundedMegabytes(operation.targetMegabytes)});
     const QString note = countText(run.l10n, QStringLiteral("Compressed %n video(s)"), files.size());
-    return VideoToolView::runVideoBatch(run, title, note, files, operation.stripMetadata,
+    return VideoToolView::runVideoBatch(run, VideoSuiteTab::compress, title, note, files, operation.stripMetadata,
                                         [operation](const QUrl& input, const JobContext& context) {
                                             return operation.run(input, context);
                                         });
@@ -140,10 +138,12 @@ Job* startAudioExtraction(const VideoToolView::RunContext& run)
     const QString title =
         formatText(countText(run.l10n, QStringLiteral("Extract Audio (%@) from %n Video(s)"), files.size()),
                    {toString(operation.format).toUpper()});
-    return run.engine.submitBatch(title, toolID(), files,
-                                  eachInput([operation](const QUrl& input, const JobContext& context) {
-                                      return operation.run(input, context);
-                                  }));
+    const QString note = countText(run.l10n, BRIMORA_TEXT("Extracted audio from %n file(s)"), files.size());
+    return VideoToolView::runVideoBatch(run, VideoSuiteTab::audio, title, note, files, false,
+                                        [operation](const QUrl& input, const JobContext& context) {
+                                            return operation.run(input, context);
+                                        })
+        .job;
 }
 
 VideoToolView::Submitted startQuickTrim(const VideoToolView::RunContext& run)
@@ -155,7 +155,7 @@ VideoToolView::Submitted startQuickTrim(const VideoToolView::RunContext& run)
     const QString name = QFileInfo(file.toLocalFile()).fileName();
     const QString title = formatText(run.l10n.localized(QStringLiteral("Trim %@")), {name});
     const QString note = formatText(run.l10n.localized(QStringLiteral("Trimmed %@")), {name});
-    return VideoToolView::runVideoBatch(run, title, note, {file}, operation.stripMetadata,
+    return VideoToolView::runVideoBatch(run, VideoSuiteTab::trim, title, note, {file}, operation.stripMetadata,
                                         [operation](const QUrl& input, const JobContext& context) {
                                             return operation.trimVideo(input, context);
                                         });
@@ -166,8 +166,10 @@ Job* startGIFExport(const VideoToolView::RunContext& run)
     const VideoToGIFOperation operation = gifOperation(run.store);
     const QList<QUrl> files = run.store.files();
     const QString title = countText(run.l10n, QStringLiteral("Export %n Video(s) to GIF"), files.size());
-    return run.engine.submitBatch(title, toolID(), files,
-                                  eachInput([operation](const QUrl& input, const JobContext& context) {
-                                      return operation.exportVideoAsGIF(input, context);
-                                  }));
+    const QString note = countText(run.l10n, BRIMORA_TEXT("Exported %n GIF(s)"), files.size());
+    return VideoToolView::runVideoBatch(run, VideoSuiteTab::gif, title, note, files, false,
+                                        [operation](const QUrl& input, const JobContext& context) {
+                                            return operation.exportVideoAsGIF(input, context);
+                                        })
+        .job;
 }

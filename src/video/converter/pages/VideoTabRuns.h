@@ -18,7 +18,11 @@ class LocalizationCenter;
 // the store's settings as they are when the button is pressed, and the rules
 // their cards show before a run.
 
-// The inspected file's length; none while nothing is inspected.
+// The first file's facts once it was inspected and could be opened; null while
+// nothing is inspected, and for a file that could not be opened (its facts are
+// placeholders then).
+const VideoFileMetadata* inspectedFacts(const VideoConverterStore& store);
+// The inspected file's length; none while nothing (openable) is inspected.
 std::optional<double> inspectedDuration(const VideoConverterStore& store);
 
 // A target-size preset: its size in MB and its looked-up label.
@@ -31,9 +35,13 @@ const QList<CompressPreset>& compressPresets();
 bool isCompressPresetSelected(double targetMegabytes, int presetMegabytes);
 // Whole megabytes as the tab shows them: halves away from zero.
 qint64 roundedMegabytes(double targetMegabytes);
-// The plan the Compress tab shows for the inspected file: never a height override.
+// The plan the Compress tab shows for the inspected file: never a height override,
+// and no higher than the file's own size, as the run plans it.
 CompressionPlan inspectedCompressionPlan(const VideoTargetCompressOperation& operation,
                                          const VideoFileMetadata& metadata);
+// The preset is larger than the inspected file (of known size): compressing to it
+// would keep the file's own rate.
+bool isCompressPresetLargerThanFile(int presetMegabytes, const VideoFileMetadata& metadata);
 QString compressionPlanText(const CompressionPlan& plan, const LocalizationCenter& l10n);
 
 // What the GIF tab expects of the inspected video's clip.

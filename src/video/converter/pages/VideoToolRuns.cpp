@@ -30,7 +30,12 @@ QString removedText(const QString& list, const LocalizationCenter& l10n)
     return formatText(l10n.localized(QStringLiteral("Removed: %@")), {list});
 }
 
-void present(const VideoToolView::RunContext& run, const VideoToolView::Summary& summary)
+const QString kRemovedSymbol = QStringLiteral("shield.checkmark.fill");
+const QString kDoneSymbol = QStringLiteral("checkmark.circle.fill");
+
+} // namespace
+
+void VideoToolView::present(const RunContext& run, const Summary& summary)
 {
     if (!summary.reveal.isEmpty())
         run.engine.revealInFinder(summary.reveal, false);
@@ -39,19 +44,35 @@ void present(const VideoToolView::RunContext& run, const VideoToolView::Summary&
         run.toast(summary.banner, summary.symbol, VideoToolView::summarySeconds);
 }
 
-} // namespace
-
-std::optional<VideoToolView::Summary> VideoToolView::removedMetadataSummary(
-    const MetadataCleanBatchTracker::Totals& totals, const QString& title, const LocalizationCenter& l10n)
+void VideoToolView::holdTabWhileRunning(const RunContext& run, VideoSuiteTab tab, Job* job)
 {
-    if (totals.categories.isEmpty())
+    if (!job)
+        return;
+    run.store.beginTabRun(tab);
+    whenJobEnds(job, &run.store, [&store = run.store, tab](const Job&) { store.endTabRun(tab); });
+}
+
+std::optional<VideoToolView::Summary> VideoToolView::runSummary(VideoSuiteTab tab, const QString& title,
+                                                                const QList<VideoRunOutputs::File>& files,
+                                                                const QList<MetadataCategory>& removed,
+                                                                const LocalizationCenter& l10n)
+{
+    if (files.isEmpty())
         return std::nullopt;
-    const StatusBanner banner{title, removedText(categoryList(totals.categories, l10n), l10n), false};
-    return Summary{banner, QStringLiteral("shield.checkmark.fill"), {}};
+    StatusBanner banner{title, std::nullopt, false, tab, VideoRunOutputs::urls(files), std::nullopt, std::nullopt};
+    if (removed.isEmpty()) {
+        banner.symbol = kDoneSymbol;
+    } else {
+        banner.subtitle = removedText(categoryList(removed, l10n), l10n);
+    }
+    // The subtitle already says what went; the file line does not say it again.
+    banner.filesLine = VideoRunOutputs::line(files, l10n, banner.subtitle);
+    return Summary{banner, removed.isEmpty() ? kDoneSymbol : kRemovedSymbol, {}};
 }
 
 std::optional<VideoToolView::Summary> VideoToolView::metadataStripSummary(
-    const MetadataCleanBatchTracker::Totals& totals, const LocalizationCenter& l10n)
+    const MetadataCleanBatchTracker::Totals& totals, const QList<VideoRunOutputs::File>& files,
+    const LocalizationCenter& l10n)
 {
     const int cleaned = totals.cleanedCount;
     const int alreadyClean = totals.alreadyCleanCount;
@@ -64,7 +85,7 @@ std::optional<VideoToolView::Summary> VideoToolView::metadataStripSummary(
                 : formatText(l10n.localized(QStringLiteral("%d videos have no container metadata")), {qint64(alreadyClean)});
         const StatusBanner banner{
             title, l10n.localized(QStringLiteral("No new file was created because container metadata is already clean.")),
-            true};
+            true, VideoSuiteTab::convert, {}, std::nullopt, std::nullopt};
         return Summary{banner, QStringLiteral("checkmark.seal.fill"), {}};
     }
     QStringList parts;
@@ -74,39 +95,25 @@ std::optional<VideoToolView::Summary> VideoToolView::metadataStripSummary(
         parts.append(countText(l10n, QStringLiteral("Skipped %n already-clean video(s)"), alreadyClean));
     const QString subtitle =
         parts.isEmpty() ? l10n.localized(QStringLiteral("Removed embedded metadata")) : parts.join(QStringLiteral(" · "));
+    // The already-clean inputs wrote nothing: only the created files are named.
+    QList<VideoRunOutputs::File> created;
+    for (const VideoRunOutputs::File& file : files)
+        if (totals.createdURLs.contains(file.url))
+            created.append(file);
     const StatusBanner banner{countText(l10n, QStringLiteral("Stripped metadata from %n video(s)"), cleaned), subtitle,
-                              false};
-    return Summary{banner, QStringLiteral("shield.checkmark.fill"), totals.createdURLs};
+                              false, VideoSuiteTab::convert, VideoRunOutputs::urls(created),
+                              VideoRunOutputs::line(created, l10n, subtitle), std::nullopt};
+    return Summary{banner, kRemovedSymbol, totals.createdURLs};
 }
 
-void VideoToolView::summarizeRemovedMetadata(const RunContext& run, Job* job,
-                                             std::shared_ptr<MetadataCleanBatchTracker> tracker, const QString& title)
-{
-    whenJobEnds(job, &run.store, [run, tracker = std::move(tracker), title](const Job& ended) {
-        if (ended.state().kind() != Job::State::Kind::completed)
-            return;
-        if (const auto summary = removedMetadataSummary(tracker->totals(), title, run.l10n))
-            present(run, *summary);
-    });
-}
-
-void VideoToolView::summarizeMetadataStrip(const RunContext& run, Job* job,
-                                           std::shared_ptr<MetadataCleanBatchTracker> tracker)
-{
-    whenJobEnds(job, &run.store, [run, tracker = std::move(tracker)](const Job& ended) {
-        if (ended.state().kind() != Job::State::Kind::completed)
-            return;
-        if (const auto summary = metadataStripSummary(tracker->totals(), run.l10n))
-            present(run, *summary);
-    });
-}
-
-VideoToolView::Submitted VideoToolView::runVideoBatch(const RunContext& run, const QString& title, const QString& completionNote,
-                                  const QList<QUrl>& inputs, bool stripMetadata, ItemWork work)
+VideoToolView::Submitted VideoToolView::runVideoBatch(const RunContext& run, VideoSuiteTab tab, const QString& title,
+                                                      const QString& completionNote, const QList<QUrl>& inputs,
+                                                      bool stripMetadata, ItemWork work)
 {
     auto tracker = std::make_shared<MetadataCleanBatchTracker>();
+    auto outputs = std::make_shared<VideoRunOutputs>();
     run.store.setLastStatusBanner(std::nullopt);
-    JobEngine::PerItem perItem = [stripMetadata, work = std::move(work), tracker](
+    JobEngine::PerItem perItem = [stripMetadata, work = std::move(work), tracker, outputs](
                                      const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
         // The input's metadata is read before the work: its output carries none.
         const MetadataAuditReport audit =
@@ -114,14 +121,23 @@ VideoToolView::Submitted VideoToolView::runVideoBatch(const RunContext& run, con
         std::expected<Artifact, JobError> artifact = work(input, context);
         if (!artifact)
             return std::unexpected(artifact.error());
-        if (stripMetadata)
+        // A work that kept its input as it is removed nothing from it.
+        if (stripMetadata && artifact->url != input)
             tracker->recordCleaned(audit.categories, audit.itemCount, 0, artifact->url);
+        outputs->record(*artifact);
         return QList<Artifact>{*artifact};
     };
     Job* job = run.engine.submitBatch(title, VideoToolModule::toolIDString(), inputs, itemName, std::nullopt, std::nullopt, true,
                                       std::move(perItem));
-    if (job && stripMetadata)
-        summarizeRemovedMetadata(run, job, tracker, completionNote);
+    if (!job)
+        return {job, tracker};
+    holdTabWhileRunning(run, tab, job);
+    whenJobEnds(job, &run.store, [run, tracker, outputs, tab, completionNote](const Job& ended) {
+        if (ended.state().kind() != Job::State::Kind::completed)
+            return;
+        if (const auto summary = runSummary(tab, completionNote, outputs->files(), tracker->totals().categories, run.l10n))
+            present(run, *summary);
+    });
     return {job, tracker};
 }
 
@@ -133,7 +149,7 @@ VideoToolView::Submitted VideoToolView::startConversion(const RunContext& run)
     const QString title = formatText(countText(run.l10n, QStringLiteral("Convert %n Video(s) to %@"), files.size()),
                                      {format});
     const QString note = countText(run.l10n, QStringLiteral("Converted %n video(s)"), files.size());
-    return runVideoBatch(run, title, note, files, operation.stripMetadata,
+    return runVideoBatch(run, VideoSuiteTab::convert, title, note, files, operation.stripMetadata,
                          [operation](const QUrl& input, const JobContext& context) {
                              return operation.run(input, context);
                          });
@@ -144,18 +160,27 @@ VideoToolView::Submitted VideoToolView::startMetadataStrip(const RunContext& run
     if (files.isEmpty())
         return {};
     auto tracker = std::make_shared<MetadataCleanBatchTracker>();
+    auto outputs = std::make_shared<VideoRunOutputs>();
     run.store.setLastStatusBanner(std::nullopt);
     const QString title = countText(run.l10n, QStringLiteral("Strip Metadata from %n Video(s)"), files.size());
     Job* job = run.engine.submitBatch(
         title, VideoToolModule::toolIDString(), files, itemName, std::nullopt, false, true,
-        [tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+        [tracker, outputs](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
             std::expected<MetadataCleanResult, JobError> result = cleanVideoMetadata(input, context);
             if (!result)
                 return std::unexpected(result.error());
             tracker->record(*result);
+            outputs->record(result->artifact);
             return QList<Artifact>{result->artifact};
         });
-    if (job)
-        summarizeMetadataStrip(run, job, tracker);
+    if (!job)
+        return {job, tracker};
+    holdTabWhileRunning(run, VideoSuiteTab::convert, job);
+    whenJobEnds(job, &run.store, [run, tracker, outputs](const Job& ended) {
+        if (ended.state().kind() != Job::State::Kind::completed)
+            return;
+        if (const auto summary = metadataStripSummary(tracker->totals(), outputs->files(), run.l10n))
+            present(run, *summary);
+    });
     return {job, tracker};
 }

@@ -1,6 +1,7 @@
 #include "video/converter/pages/VideoToolView.h"
 
 #include "app/core/AppNavigation.h"
+#include "framework/jobs/JobEngine.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
@@ -52,6 +53,7 @@ VideoToolView::VideoToolView(StudioPageContext context, VideoConverterStore& sto
         for (const auto& [tab, button] : tabButtons_)
             button->setSelected(tab == store_.activeTab());
         rebuildSection();
+        rebuildBanner();
     });
     connect(&store_, &VideoConverterStore::filesChanged, this, &VideoToolView::refreshQueue);
     connect(&store_, &VideoConverterStore::inspectedMetadataChanged, this, &VideoToolView::refreshInspection);
@@ -237,11 +239,15 @@ void VideoToolView::rebuildBanner()
         banner_ = nullptr;
     }
     const std::optional<StatusBanner>& banner = store_.lastStatusBanner();
-    if (!banner || !section_)
+    // A run's card belongs to the tab that started it.
+    if (!banner || !section_ || (banner->tab && *banner->tab != store_.activeTab()))
         return;
-    banner_ = new MediaStatusBannerCard(MediaStatusBanner{banner->title, banner->subtitle, banner->isAllClean},
+    MediaStatusBannerCard::FileActions actions;
+    actions.reveal = [&engine = context_.engine](const QList<QUrl>& files) { engine.revealInFinder(files, true); };
+    banner_ = new MediaStatusBannerCard(MediaStatusBanner{banner->title, banner->subtitle, banner->isAllClean,
+                                                          banner->files, banner->filesLine, banner->symbol},
                                         videoTheme(), [this] { store_.setLastStatusBanner(std::nullopt); },
-                                        context_.theme, this);
+                                        context_.theme, this, std::move(actions));
     layout_->insertWidget(layout_->indexOf(section_) + 1, banner_);
 }
 

@@ -4,6 +4,7 @@
 #include "framework/jobs/JobError.h"
 #include "tools/metadata/MetadataCleanBatchTracker.h"
 #include "ui/pages/StudioPageContext.h"
+#include "video/converter/pages/VideoRunOutputs.h"
 #include "video/converter/store/VideoConverterStore.h"
 
 #include <QList>
@@ -76,25 +77,31 @@ public:
     // The first file is inspected (and could be opened) and has no video track.
     static bool inspectedFileLacksVideo(const VideoConverterStore& store);
 
-    // Submits one batch under the tool's id: each item audits its input when the
-    // run strips metadata, runs the work and records what the input carried; a
-    // stripping run ends with the removal summary titled completionNote.
-    static Submitted runVideoBatch(const RunContext& run, const QString& title, const QString& completionNote,
-                                   const QList<QUrl>& inputs, bool stripMetadata, ItemWork work);
+    // Submits one batch under the tool's id for the tab's run: each item audits
+    // its input when the run strips metadata, runs the work and records what
+    // the input carried and what it wrote. The tab's start buttons wait while it
+    // runs; once it completed, its card (titled completionNote) names what was
+    // removed and the files written with their size.
+    static Submitted runVideoBatch(const RunContext& run, VideoSuiteTab tab, const QString& title,
+                                   const QString& completionNote, const QList<QUrl>& inputs, bool stripMetadata,
+                                   ItemWork work);
     // The Convert tab's run over every queued file with the tab's settings as they are now.
     static Submitted startConversion(const RunContext& run);
     // Lossless clean of each file into a "-clean" copy; nothing for an empty list.
     static Submitted startMetadataStrip(const RunContext& run, const QList<QUrl>& files);
-    // Once the job has ended, and only when it completed, show its summary.
-    static void summarizeRemovedMetadata(const RunContext& run, Job* job,
-                                         std::shared_ptr<MetadataCleanBatchTracker> tracker, const QString& title);
-    static void summarizeMetadataStrip(const RunContext& run, Job* job,
-                                       std::shared_ptr<MetadataCleanBatchTracker> tracker);
-    // The summaries' texts from a batch's totals; none when there is nothing to say.
-    static std::optional<Summary> removedMetadataSummary(const MetadataCleanBatchTracker::Totals& totals,
-                                                         const QString& title, const LocalizationCenter& l10n);
+    // The tab's start buttons wait until the job has ended.
+    static void holdTabWhileRunning(const RunContext& run, VideoSuiteTab tab, Job* job);
+    // The card of a completed run: the completion note, the removed categories,
+    // and the written files with their size; none when no file was written.
+    static std::optional<Summary> runSummary(VideoSuiteTab tab, const QString& title,
+                                             const QList<VideoRunOutputs::File>& files,
+                                             const QList<MetadataCategory>& removed, const LocalizationCenter& l10n);
+    // The strip batch's texts from its totals and files; none when there is nothing to say.
     static std::optional<Summary> metadataStripSummary(const MetadataCleanBatchTracker::Totals& totals,
+                                                       const QList<VideoRunOutputs::File>& files,
                                                        const LocalizationCenter& l10n);
+    // Puts the summary in the banner and the toast, and asks for its files to be shown.
+    static void present(const RunContext& run, const Summary& summary);
 
     RunContext runContext() const;
     void consumeHandOver();

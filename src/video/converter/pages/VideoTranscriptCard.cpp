@@ -140,10 +140,17 @@ VideoTranscriptCard::VideoTranscriptCard(VideoToolView::RunContext run, const To
                  {SubtitleExportFormat::vtt, "Save .VTT", "square.and.arrow.down"},
                  {SubtitleExportFormat::txt, "Save .TXT", "doc.plaintext"}};
     for (const auto& save : saves) {
-        const std::optional<QColor> active =
-            save.format == SubtitleExportFormat::srt ? std::optional(theme.primary) : std::nullopt;
-        StudioButton* button = smallButton(l10n.localized(QString::fromUtf8(save.title)),
-                                           QString::fromLatin1(save.symbol), active, themeManager, saveBox);
+        // The first choice is filled in the tool's colour: a pale active tint read as disabled.
+        StudioButton* button = nullptr;
+        if (save.format == SubtitleExportFormat::srt) {
+            button = new StudioButton(l10n.localized(QString::fromUtf8(save.title)),
+                                      StudioPrimaryButtonStyle{theme, false}, themeManager, saveBox);
+            button->setControlSize(StudioControlSize::small);
+            button->setSymbol(QString::fromLatin1(save.symbol));
+        } else {
+            button = smallButton(l10n.localized(QString::fromUtf8(save.title)), QString::fromLatin1(save.symbol),
+                                 std::nullopt, themeManager, saveBox);
+        }
         connect(button, &QAbstractButton::clicked, this,
                 [this, format = save.format] { saveSubtitles(run_, format); });
         saveFlow->addWidget(button);
@@ -158,6 +165,7 @@ VideoTranscriptCard::VideoTranscriptCard(VideoToolView::RunContext run, const To
     connect(&store, &VideoConverterStore::subtitleStripMetadataChanged, this, &VideoTranscriptCard::refreshStyle);
     connect(&store, &VideoConverterStore::inspectedMetadataChanged, this, &VideoTranscriptCard::refreshBurnIn);
     connect(&store, &VideoConverterStore::inspectionErrorChanged, this, &VideoTranscriptCard::refreshBurnIn);
+    connect(&store, &VideoConverterStore::tabRunsChanged, this, &VideoTranscriptCard::refreshBurnIn);
     refreshCues();
     refreshStyle();
     refreshBurnIn();
@@ -255,4 +263,6 @@ void VideoTranscriptCard::refreshBurnIn()
     // Only a file known to have a picture can take burned-in captions.
     const auto& metadata = run_.store.inspectedMetadata();
     burnIn_->setVisible(metadata && metadata->hasVideo && !run_.store.inspectionError());
+    // One burn-in at a time: the button waits for the running one.
+    burnInButton_->setEnabled(!run_.store.isTabRunning(VideoSuiteTab::subtitles));
 }

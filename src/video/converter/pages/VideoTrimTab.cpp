@@ -137,7 +137,8 @@ VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme
     for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::inspectedMetadataChanged,
                               &VideoConverterStore::trimStartChanged, &VideoConverterStore::trimEndChanged,
                               &VideoConverterStore::trimModeChanged, &VideoConverterStore::trimStripMetadataChanged,
-                              &VideoConverterStore::isPreviewPlayingChanged})
+                              &VideoConverterStore::isPreviewPlayingChanged,
+                              &VideoConverterStore::inspectionErrorChanged, &VideoConverterStore::tabRunsChanged})
         connect(&store, signal, this, &VideoTrimTab::refresh);
     connect(&store, &VideoConverterStore::previewPlayerChanged, this, &VideoTrimTab::refreshPlayer);
     refreshPlayer();
@@ -201,5 +202,6 @@ void VideoTrimTab::refresh()
         modeChips_[i]->setSelected(allVideoTrimModes()[i] == store.trimMode());
     if (stripRow_->isOn() != store.trimStripMetadata())
         stripRow_->setOn(store.trimStripMetadata());
-    export_->setEnabled(!files.isEmpty() && !VideoToolView::inspectedFileLacksVideo(store));
+    export_->setEnabled(!files.isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
+                        && !store.isTabRunning(VideoSuiteTab::trim));
 }

@@ -2,6 +2,7 @@
 
 #include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
+#include "services/futures/WaitingWork.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "video/converter/store/VideoToolModule.h"
 #include "video/engine/CaptionSubtitles.h"
@@ -10,9 +11,12 @@
 #include <QCoreApplication>
 #include <QtConcurrent>
 
-VideoConverterStore::VideoConverterStore(MemoryPurgeCenter& purgeCenter, Transcribe transcribe, QObject* parent)
-    : QObject(parent), transcribe_(std::move(transcribe))
+VideoConverterStore::VideoConverterStore(MemoryPurgeCenter& purgeCenter, Transcribe transcribe, QObject* parent,
+                                         SpeechLanguagesCheck speechLanguages)
+    : QObject(parent), transcribe_(std::move(transcribe)), speechLanguagesCheck_(std::move(speechLanguages))
 {
+    if (!speechLanguagesCheck_)
+        speechLanguagesCheck_ = [] { return WordTimestampTranscriber::installedSpeechLanguages(); };
     QPointer<VideoConverterStore> self(this);
     purgeCenter.setHandler(QStringLiteral("videoSuiteStore"), [self](const PurgeLevel& level) {
         if (self)
@@ -77,8 +81,8 @@ void VideoConverterStore::startSubtitleTranscription()
         subtitleTask_->stop.request_stop();
     const quint64 ticket = subtitleGeneration_.take();
 
+    // The transcript on show stays until a run brings cues to replace it.
     setSubtitleError(std::nullopt);
-    setSubtitleCues({});
     setIsTranscribingSubtitles(true);
     setSubtitleProgress(transcriptionStartProgress);
     const SubtitleLanguage language = subtitleLanguage_;
@@ -126,6 +130,18 @@ void VideoConverterStore::finishTranscription(quint64 ticket, const std::expecte
     setSubtitleProgress(0);
     if (!result.error().isCancellation())
         setSubtitleError(result.error().userFacingMessage());
+}
+
+void VideoConverterStore::reloadSpeechLanguages()
+{
+    // A few file checks: they may wait on the disk.
+    thenIfNewest(QtConcurrent::run(waitingWorkPool(), speechLanguagesCheck_), this, speechLanguageRequests_,
+                 [this](const WordTimestampTranscriber::SpeechLanguages& languages) {
+                     if (speechLanguages_ == languages)
+                         return;
+                     speechLanguages_ = languages;
+                     Q_EMIT speechLanguagesChanged();
+                 });
 }
 
 void VideoConverterStore::cancelSubtitleTranscription()

@@ -13,8 +13,10 @@
 #include "video/engine/EditProject.h"
 #include "video/engine/EditSegments.h"
 #include "video/engine/VideoOperation.h"
+#include "video/engine/WordTimestampTranscriber.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -72,6 +74,13 @@ public:
         std::optional<QString> subtitle;
         // The run found nothing to do; drawn in its own accent.
         bool isAllClean = false;
+        // The tab whose run it reports; it shows on that tab only. None: on every tab.
+        std::optional<VideoSuiteTab> tab;
+        // What the run wrote, and the line naming it with its size.
+        QList<QUrl> files;
+        std::optional<QString> filesLine;
+        // The seal's symbol when the banner is not about removed metadata.
+        std::optional<QString> symbol;
         friend bool operator==(const StatusBanner&, const StatusBanner&) = default;
     };
 
@@ -81,10 +90,16 @@ public:
         const QString& path, SubtitleLanguage language, const std::function<void(double)>& progress,
         std::stop_token stop)>;
 
+    // What this computer can recognise, for the language chips; blocks briefly,
+    // on a worker thread.
+    using SpeechLanguagesCheck = std::function<WordTimestampTranscriber::SpeechLanguages()>;
+
     static constexpr double transcriptionStartProgress = 0.04;
     static constexpr double gifRangeLimit = 12;
 
-    VideoConverterStore(MemoryPurgeCenter& purgeCenter, Transcribe transcribe, QObject* parent = nullptr);
+    // Without a check, the on-device recogniser's own.
+    VideoConverterStore(MemoryPurgeCenter& purgeCenter, Transcribe transcribe, QObject* parent = nullptr,
+                        SpeechLanguagesCheck speechLanguages = {});
     ~VideoConverterStore() override;
     // Made on first use with the on-device transcriber; never destroyed.
     static VideoConverterStore& shared();
@@ -96,6 +111,7 @@ public:
     // Appends the URLs not queued yet (as the queue stood before the call).
     void addFiles(const QList<QUrl>& urls);
 
+    // A new run keeps the transcript on show; only cues it heard replace it.
     void startSubtitleTranscription();
     void cancelSubtitleTranscription();
     void applySubtitleFindReplace();
@@ -108,6 +124,16 @@ public:
     void setTrimPointFromPlayhead(bool isStart);
 
     void handleMemoryPurge(const PurgeLevel& level);
+
+    // Asks again what can be recognised; the answer lands in speechLanguages().
+    void reloadSpeechLanguages();
+    // None until the first check has answered.
+    const std::optional<WordTimestampTranscriber::SpeechLanguages>& speechLanguages() const { return speechLanguages_; }
+
+    // A job started from a tab is running: that tab's start buttons wait for it.
+    bool isTabRunning(VideoSuiteTab tab) const { return runningTabs_.value(tab) > 0; }
+    void beginTabRun(VideoSuiteTab tab);
+    void endTabRun(VideoSuiteTab tab);
 
     const std::optional<QUuid>& lastHandledRevision() const { return lastHandledRevision_; }
     bool isInspecting() const { return inspectTask_; }
@@ -201,6 +227,8 @@ Q_SIGNALS:
     void isPreviewPlayingChanged();
     void lastStatusBannerChanged();
     void inspectionErrorChanged();
+    void tabRunsChanged();
+    void speechLanguagesChanged();
 
 private:
     struct RunningTranscription {
@@ -215,6 +243,9 @@ private:
                              const std::stop_token& stop);
 
     Transcribe transcribe_;
+    SpeechLanguagesCheck speechLanguagesCheck_;
+    std::optional<WordTimestampTranscriber::SpeechLanguages> speechLanguages_;
+    NewestRequest speechLanguageRequests_;
 
     VideoSuiteTab activeTab_{VideoSuiteTab::convert};
     QList<QUrl> files_{};
@@ -246,6 +277,7 @@ private:
     std::optional<StatusBanner> lastStatusBanner_{};
     std::optional<QString> inspectionError_{};
 
+    QHash<VideoSuiteTab, int> runningTabs_;
     std::optional<QUuid> lastHandledRevision_;
     // Each inspection takes a ticket; cancelling takes one too, so no older result lands.
     NewestRequest inspectRequests_;

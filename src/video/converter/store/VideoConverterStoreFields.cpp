@@ -50,3 +50,18 @@ void VideoConverterStore::setFiles(const QList<QUrl>& value)
     }
     reloadInspection();
 }
+
+void VideoConverterStore::beginTabRun(VideoSuiteTab tab)
+{
+    ++runningTabs_[tab];
+    Q_EMIT tabRunsChanged();
+}
+
+void VideoConverterStore::endTabRun(VideoSuiteTab tab)
+{
+    if (runningTabs_.value(tab) < 1)
+        return;
+    if (--runningTabs_[tab] == 0)
+        runningTabs_.remove(tab);
+    Q_EMIT tabRunsChanged();
+}

@@ -150,7 +150,7 @@ JobContext PDFEngineTest::context() const
 {
     JobContext context;
     context.outputLocations = places();
-    context.noteTemplates = {QStringLiteral("%d pages"), QStringLiteral("Page %d"), QStringLiteral("%d OCR pages"),
+    context.noteTemplates = {QStringLiteral("%n page(s)"), QStringLiteral("Page %d"), QStringLiteral("%n OCR page(s)"),
                              QStringLiteral("Saved %@"), QStringLiteral("Processed")};
     return context;
 }

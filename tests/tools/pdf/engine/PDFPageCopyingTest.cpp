@@ -263,7 +263,7 @@ TEST_F(PDFMerge, SmallImagesKeepTheirPixelSizeAndAlphaStaysLossless)
 
     const auto artifact = PDFEngine::merge({url("first.png")}, context());
     ASSERT_TRUE(artifact) << artifact.error().userFacingMessage().toStdString();
-    EXPECT_EQ(artifact->note, QStringLiteral("1 pages"));
+    EXPECT_EQ(artifact->note, QStringLiteral("1 page"));
     EXPECT_EQ(pageSize(file("first-merged.pdf"), 1), QStringLiteral("400 x 300"));
     const QList<QStringList> pictures = images(file("first-merged.pdf"));
     ASSERT_EQ(pictures.size(), 2); // the picture and its soft mask

@@ -237,7 +237,7 @@ TEST_F(PDFImagesToPDF, PagesFollowThePresetAndTheMargin)
         ASSERT_TRUE(artifact) << artifact.error().userFacingMessage().toStdString();
         const QString out = file(QStringLiteral("photo%1-images.pdf").arg(n));
         EXPECT_EQ(artifact->url, QUrl::fromLocalFile(out));
-        EXPECT_EQ(artifact->note, QStringLiteral("1 pages"));
+        EXPECT_EQ(artifact->note, QStringLiteral("1 page"));
         EXPECT_EQ(pageSize(out, 1), c.page) << name.toStdString();
         const QList<QStringList> pictures = images(out);
         ASSERT_EQ(pictures.size(), 1);

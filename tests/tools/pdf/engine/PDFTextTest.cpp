@@ -197,7 +197,7 @@ TEST_F(PDFSearchableCopy, LaysTheTextOfChosenPagesOverUnchangedPages)
     ASSERT_TRUE(artifact) << message(artifact.error()).toStdString();
     const QString copy = artifact->url->toLocalFile();
     EXPECT_EQ(copy, file(QStringLiteral("scan-searchable.pdf")));
-    EXPECT_EQ(artifact->note, QStringLiteral("1 OCR pages"));
+    EXPECT_EQ(artifact->note, QStringLiteral("1 OCR page"));
     EXPECT_EQ(pageCount(copy), 10);
     EXPECT_EQ(structure(copy).annotations.value(0), QStringList{QStringLiteral("/Link")});
 
