@@ -241,8 +241,9 @@ TEST(DropShelfRender, TheStashOfOneFileShowsEveryButtonWhole)
         }
         const QRect clear(stash->clearButton()->mapTo(panel, QPoint()), stash->clearButton()->size());
         EXPECT_TRUE(inside.contains(clear));
-        if (files == 1)
+        if (files == 1) {
             EXPECT_TRUE(saveReviewPicture(*panel, QStringLiteral("dropshelf"), QStringLiteral("stash-one-file.png")));
+        }
         shelf.clearStash(false);
         shelf.hide(false);
     }

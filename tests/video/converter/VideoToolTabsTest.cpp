@@ -13,6 +13,7 @@
 #include "ui/controls/StudioChipButton.h"
 #include "ui/controls/StudioSwitch.h"
 #include "ui/controls/StudioToggleRow.h"
+#include "ui/pages/MediaStatusBannerCard.h"
 #include "ui/pages/PagesFixture.h"
 #include "ui/pages/ToolPage.h"
 #include "ui/player/PreviewFrameView.h"
