@@ -2,8 +2,6 @@
 
 #include <pthread.h>
 
-#include <future>
-
 SerialWorkQueue::SerialWorkQueue(const std::string& name) : thread_([this] { run(); })
 {
     // Linux keeps at most 15 characters of a thread's name.
@@ -17,8 +15,10 @@ SerialWorkQueue::~SerialWorkQueue()
         stopping_ = true;
         items_.clear();
         dueOf_.clear();
+        barriers_.clear();
     }
     wake_.notify_all();
+    barrierReached_.notify_all();
     thread_.join();
 }
 
@@ -46,21 +46,19 @@ bool SerialWorkQueue::cancel(ItemID id)
 
 bool SerialWorkQueue::finishDueWork()
 {
-    std::promise<void> reached;
-    std::future<void> barrier = reached.get_future();
-    {
-        std::lock_guard lock(mutex_);
-        const auto now = Clock::now();
-        const bool due = !items_.empty() && items_.begin()->first.first <= now;
-        if (stopping_ || (!running_ && !due))
-            return false;
-        // Due now, it sorts after everything due earlier and before later items.
-        const ItemID id = nextID_++;
-        items_.emplace(std::pair{now, id}, [&reached] { reached.set_value(); });
-        dueOf_.emplace(id, now);
-    }
+    std::unique_lock lock(mutex_);
+    const auto now = Clock::now();
+    const bool due = !items_.empty() && items_.begin()->first.first <= now;
+    if (stopping_ || (!running_ && !due))
+        return false;
+    // Due now, it sorts after everything due earlier and before later items.
+    const ItemID id = nextID_++;
+    items_.emplace(std::pair{now, id}, std::function<void()>());
+    dueOf_.emplace(id, now);
+    barriers_.insert(id);
     wake_.notify_all();
-    barrier.wait();
+    barrierReached_.wait(lock, [&] { return stopping_ || reachedBarriers_.count(id) != 0; });
+    reachedBarriers_.erase(id);
     return true;
 }
 
@@ -80,9 +78,15 @@ void SerialWorkQueue::run()
             wake_.wait_until(lock, due);
             continue;
         }
+        const ItemID id = first->first.second;
         std::function<void()> work = std::move(first->second);
-        dueOf_.erase(first->first.second);
+        dueOf_.erase(id);
         items_.erase(first);
+        if (barriers_.erase(id) != 0) {
+            reachedBarriers_.insert(id);
+            barrierReached_.notify_all();
+            continue;
+        }
         running_ = true;
         lock.unlock();
         work();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,11 @@ private:
     // (due, id) keeps posting order among items due at the same moment.
     std::map<std::pair<Clock::time_point, ItemID>, std::function<void()>> items_;
     std::map<ItemID, Clock::time_point> dueOf_;
+    // Marks of finishDueWork: the thread notes them reached without running
+    // anything, so a finished wait never sees its own mark as running work.
+    std::set<ItemID> barriers_;
+    std::set<ItemID> reachedBarriers_;
+    std::condition_variable barrierReached_;
     ItemID nextID_ = 1;
     bool stopping_ = false;
     bool running_ = false;
