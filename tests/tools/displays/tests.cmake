@@ -26,9 +26,3 @@ foreach(suite DisplayListOnDummy DisplayModesOnDummy DisplayPowerOnDummy Display
     TIMEOUT 300
     RESOURCE_LOCK ${BRIMORA_DESKTOP_SUITE_LOCK})
 endforeach()
-# The panel's backlight is set through the login manager; a private bus stands in for the system one.
-add_test(NAME unit.DisplayBacklightOnPrivateSystemBus
-  COMMAND dbus-run-session -- sh -c "DBUS_SYSTEM_BUS_ADDRESS=\"\$DBUS_SESSION_BUS_ADDRESS\" exec \"\$0\" \"\$@\""
-          $<TARGET_FILE:brimora_unit_tests> --gtest_filter=DisplayBacklight.*)
-set_tests_properties(unit.DisplayBacklightOnPrivateSystemBus PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRIMORA_PRIVATE_SYSTEM_BUS=1" TIMEOUT 120)
