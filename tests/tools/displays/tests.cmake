@@ -14,8 +14,12 @@ list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   tools/displays/DummyOutputs.cpp
   tools/displays/DisplaysOnDummyTest.cpp
   tools/displays/DisplayKeysOnDummyTest.cpp
+  tools/displays/KeyGrabWatch.cpp
   tools/displays/DisplayDdcKeysOnDummyTest.cpp
   tools/displays/DisplaysPageOnDummyTest.cpp)
+# Key grabs of other clients, seen through the server's RECORD extension.
+pkg_check_modules(XCB_RECORD REQUIRED IMPORTED_TARGET xcb-record)
+list(APPEND BRIMORA_TEST_DEPS PkgConfig::XCB_RECORD)
 # RandR modes and gamma ramps need the dummy Xorg server, one fresh server per suite.
 foreach(suite DisplayListOnDummy DisplayModesOnDummy DisplayPowerOnDummy DisplayDimmingOnDummy DisplayKeysOnDummy
       DisplayDdcKeysOnDummy DisplaysPageOnDummy)
