@@ -13,5 +13,15 @@ struct BenchCase {
 
 bool registerBench(const BenchCase& benchCase);
 
+// bench/smoke runs each benchmark once to see that it still runs
+// (BRIMORA_BENCH_SMOKE=1, which the runs a benchmark starts of itself inherit):
+// a benchmark whose input has a fixed size takes its smallest one then.
+inline bool benchSmoke() { return qEnvironmentVariableIntValue("BRIMORA_BENCH_SMOKE") == 1; }
+template <typename T>
+T fullOrSmoke(T full, T smoke)
+{
+    return benchSmoke() ? smoke : full;
+}
+
 #define BRIMORA_BENCH(identifier, summary, function) \
     static const bool identifier##Registered = registerBench({#identifier, summary, function})
