@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/benchmark/PeerTiming.h"
+
 #include <QStringList>
 
 // A benchmark of brimora-bench: run with the arguments after its name, prints
@@ -13,10 +15,9 @@ struct BenchCase {
 
 bool registerBench(const BenchCase& benchCase);
 
-// bench/smoke runs each benchmark once to see that it still runs
-// (BRIMORA_BENCH_SMOKE=1, which the runs a benchmark starts of itself inherit):
-// a benchmark whose input has a fixed size takes its smallest one then.
-inline bool benchSmoke() { return qEnvironmentVariableIntValue("BRIMORA_BENCH_SMOKE") == 1; }
+// A smoke run of bench/smoke: a benchmark whose input has a fixed size takes
+// its smallest one then.
+inline bool benchSmoke() { return peertiming::smokeRun(); }
 template <typename T>
 T fullOrSmoke(T full, T smoke)
 {
