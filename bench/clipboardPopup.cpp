@@ -323,7 +323,9 @@ int run(const QStringList& arguments)
             return true;
         },
         [&] {
-            const bool shownRan = shown->waitForFinished(10000) && shown->exitCode() == 0;
+            // The client may be gone already: waitForFinished is false for a process that has ended.
+            const bool shownRan = (shown->state() == QProcess::NotRunning || shown->waitForFinished(10000))
+                && shown->exitStatus() == QProcess::NormalExit && shown->exitCode() == 0;
             return shownRan && client({QStringLiteral("hide")});
         });
     client({QStringLiteral("exit")});

@@ -86,7 +86,9 @@ int run(const QStringList& arguments)
 
     ScreenTextCorpus::Options options;
     options.textLabelProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/brimora-text-label");
-    const ScreenTextCorpus::Corpus corpus = ScreenTextCorpus::capture(options);
+    ScreenTextCorpus::Corpus corpus = ScreenTextCorpus::capture(options);
+    if (benchSmoke() && corpus.samples.size() > 1)
+        corpus.samples.erase(corpus.samples.begin() + 1, corpus.samples.end());
     for (const QString& problem : corpus.problems)
         err << "corpus: " << problem << "\n";
     if (corpus.samples.empty()) {
@@ -102,7 +104,7 @@ int run(const QStringList& arguments)
 
     QTemporaryDir dir;
     std::vector<Candidate> candidates{{QStringLiteral("system (Debian tesseract-ocr-vie/eng)"), QString()}};
-    for (const QString& folder : {QStringLiteral("4.0.0"), QStringLiteral("4.0.0_best_int")}) {
+    for (const QString& folder : benchSmoke() ? QStringList{} : QStringList{QStringLiteral("4.0.0"), QStringLiteral("4.0.0_best_int")}) {
         const QString into = dir.filePath(folder);
         if (unpack(packages, folder, into))
             candidates.push_back({QStringLiteral("tesseract.js-data 1.0.0 ") + folder, into});

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int fileCount = 20;
-
 qint64 totalSize(const QStringList& paths)
 {
     qint64 bytes = 0;
@@ -38,6 +36,7 @@ int run(const QStringList& arguments)
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int runs = peertiming::runsFrom(arguments, 3);
+    const int fileCount = fullOrSmoke(20, 1);
     QTemporaryDir dir;
     const QString inputs = dir.filePath(QStringLiteral("in"));
     QDir().mkpath(inputs);

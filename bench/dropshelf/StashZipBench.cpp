@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int textFiles = 10000;
+const int textFiles = fullOrSmoke(10000, 10);
 
 // Our side, in a process of its own: the export of the items, its archive moved to output.
 int archiveItems(const QString& output, const QStringList& items)
@@ -62,14 +62,14 @@ bool makeMix(const QDir& dir, QTextStream& out)
     dir.mkpath(QStringLiteral("photos"));
     if (!ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                  QStringLiteral("testsrc2=s=3000x2000:r=1,noise=alls=35:allf=t+u"), QStringLiteral("-frames:v"),
-                 QStringLiteral("110"), QStringLiteral("-q:v"), QStringLiteral("2"),
+                 QString::number(fullOrSmoke(110, 1)), QStringLiteral("-q:v"), QStringLiteral("2"),
                  dir.filePath(QStringLiteral("photos/IMG_%04d.jpg"))})) {
         out << "stashZip: ffmpeg could not make the JPEGs\n";
         return false;
     }
     if (!ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                  QStringLiteral("testsrc2=s=1280x720:r=30,noise=alls=25:allf=t"), QStringLiteral("-t"),
-                 QStringLiteral("25"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
+                 QString::number(fullOrSmoke(25, 1)), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
                  QStringLiteral("2"), dir.filePath(QStringLiteral("clip.mp4"))})) {
         out << "stashZip: ffmpeg could not make the MP4\n";
         return false;

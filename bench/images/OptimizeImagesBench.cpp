@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kFiles = 50;
+const int kFiles = fullOrSmoke(50, 1);
 
 // A desktop of panels, a toolbar, lines of text and a coloured chart: flat
 // areas with sharp edges, as screenshots are. Each seed moves things around.

@@ -206,12 +206,12 @@ struct Sides {
     std::vector<Run> peer;
 };
 
-// A warm-up of each, then `rounds` rounds with ours and the peer in turns.
+// A warm-up of each (none in a smoke run), then `rounds` rounds with ours and the peer in turns.
 std::optional<Sides> measureInTurns(int rounds, const QString& oursProgram, const QStringList& oursArguments,
                                     const QString& peerProgram, const QStringList& peerArguments, bool& oursFailed)
 {
     Sides sides;
-    for (int i = 0; i <= rounds; ++i) {
+    for (int i = benchSmoke() ? 1 : 0; i <= rounds; ++i) {
         const auto ours = measuredRun(oursProgram, oursArguments);
         oursFailed = !ours;
         const auto peer = ours ? measuredRun(peerProgram, peerArguments) : std::nullopt;

@@ -83,10 +83,11 @@ int runPageImages(const QStringList& arguments)
         return 2;
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("report.pdf"));
-    if (!writeIllustratedPDF(source, 20))
+    const int pages = fullOrSmoke(20, 1);
+    if (!writeIllustratedPDF(source, pages))
         return 2;
     QList<qint64> indexes;
-    for (qint64 i = 0; i < 20; ++i)
+    for (qint64 i = 0; i < pages; ++i)
         indexes.append(i);
     int run = 0;
     Timings t;
@@ -103,7 +104,7 @@ int runPageImages(const QStringList& arguments)
             .has_value();
     };
     t = interleaved(runs, oursRound, peerRound);
-    return report(QStringLiteral("pdfPageImages: 20 pages as 300 DPI PNG"), t, QStringLiteral("pdftoppm -r 300 -png"));
+    return report(QStringLiteral("pdfPageImages: %1 pages as 300 DPI PNG").arg(pages), t, QStringLiteral("pdftoppm -r 300 -png"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/benchmark/PeerTiming.h"
+
 #include <QStringList>
 
 // A benchmark of brimora-bench: run with the arguments after its name, prints
@@ -12,6 +14,15 @@ struct BenchCase {
 };
 
 bool registerBench(const BenchCase& benchCase);
+
+// A smoke run of bench/smoke: a benchmark whose input has a fixed size takes
+// its smallest one then.
+inline bool benchSmoke() { return peertiming::smokeRun(); }
+template <typename T>
+T fullOrSmoke(T full, T smoke)
+{
+    return benchSmoke() ? smoke : full;
+}
 
 #define BRIMORA_BENCH(identifier, summary, function) \
     static const bool identifier##Registered = registerBench({#identifier, summary, function})

@@ -49,6 +49,13 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     if (arguments.isEmpty())
         return usage(err);
+    // The names alone, for bench/smoke.
+    if (arguments.first() == QLatin1String("--list")) {
+        QTextStream out(stdout);
+        for (const auto& [name, benchCase] : benches())
+            out << QString::fromStdString(name) << "\n";
+        return 0;
+    }
     const auto found = benches().find(arguments.takeFirst().toStdString());
     if (found == benches().end())
         return usage(err);

@@ -65,7 +65,7 @@ int run(const QStringList& arguments)
     };
     const Picture pictures[] = {
         picture(QStringLiteral("text picture"), wordRows(QSize(1920, 1080), 14), runs),
-        picture(QStringLiteral("scrolling capture"), wordRows(QSize(1200, 30000), 9),
+        picture(QStringLiteral("scrolling capture"), wordRows(QSize(1200, fullOrSmoke(30000, 2000)), 9),
                 int(numberAfter(arguments, QStringLiteral("--tall-runs"), 1))),
     };
     out << "studioOCR: the OCR button's recognition vs tesseract IMG - -l " << settings.languages << ", medians\n";

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr qint64 fileSize = qint64(1) << 30;
+const qint64 fileSize = fullOrSmoke(qint64(1) << 30, qint64(1) << 20);
 
 bool writeInput(const QString& path)
 {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kFileCount = 50;
+const int kFileCount = fullOrSmoke(50, 4);
 
 QStringList ffmpegArguments(const QString& path, int index)
 {

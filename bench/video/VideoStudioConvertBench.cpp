@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kMovies = 5;
+const int kMovies = fullOrSmoke(5, 1);
 
 QStringList words(std::initializer_list<const char*> list)
 {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kClips = 5;
+const int kClips = fullOrSmoke(5, 1);
 
 // The speech of one clip as a movie (a small picture, AAC) and as the 16 kHz WAV the peer reads.
 bool makeClip(const QString& espeak, const QString& ffmpeg, const QDir& dir, int clip, int seconds, QUrl& movie,

@@ -14,6 +14,8 @@
 #include "platform/Workspace.h"
 #include "platform/x11/X11WindowAccess.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
+#include "services/localization/CountText.h"
+#include "services/localization/LocalizationCenter.h"
 #include "tools/windows/ManagedWindow.h"
 #include "tools/windows/ScreenGeometryCache.h"
 #include "tools/windows/WindowManager.h"
@@ -154,7 +156,7 @@ int run(const QStringList& arguments)
         return 1;
     }
     manager.applyAllSavedLayouts();
-    if (lastToast != QStringLiteral("Positioned %1 app window(s)").arg(windowCount)) {
+    if (lastToast != countText(LocalizationCenter::shared(), QStringLiteral("Positioned %n app window(s)"), windowCount)) {
         err << "position all said \"" << lastToast << "\"\n";
         stopFixtures();
         return 1;

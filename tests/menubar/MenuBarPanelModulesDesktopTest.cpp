@@ -72,13 +72,16 @@ public:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        // A window of its own, where the end of the watch is sent.
+        wake_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, wake_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
         free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         reader_ = std::thread([this] {
-            while (!stop_) {
-                xcb_generic_event_t* event = xcb_poll_for_event(connection_);
-                if (!event) {
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-                    continue;
+            while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+                if (stop_) {
+                    free(event);
+                    return;
                 }
                 const auto now = std::chrono::steady_clock::now();
                 const quint8 type = event->response_type & 0x7f;
@@ -94,6 +97,13 @@ public:
     ~RootMapWatch()
     {
         stop_ = true;
+        xcb_client_message_event_t end{};
+        end.response_type = XCB_CLIENT_MESSAGE;
+        end.format = 32;
+        end.window = wake_;
+        // No event mask: the event goes to the window's own client, this one.
+        xcb_send_event(connection_, false, wake_, 0, reinterpret_cast<const char*>(&end));
+        xcb_flush(connection_);
         reader_.join();
         xcb_disconnect(connection_);
     }
@@ -124,6 +134,7 @@ public:
 private:
     xcb_connection_t* connection_;
     quint32 root_ = 0;
+    quint32 wake_ = 0;
     std::atomic<bool> stop_ = false;
     mutable std::mutex mutex_;
     std::vector<Notice> notices_;

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "services/futures/SettleBackgroundWork.h"
+#include "support/CiSkipGuard.h"
 #include <gtest/gtest.h>
 
 // One QApplication for the whole test program; offscreen unless a test suite
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
+    installCiSkipGuard();
     const int failed = RUN_ALL_TESTS();
     // Probes a test left running still deliver their continuations before teardown.
     settleBackgroundWork();

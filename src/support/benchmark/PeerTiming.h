@@ -24,6 +24,11 @@
 
 namespace peertiming {
 
+// bench/smoke runs each benchmark once to see that it still runs
+// (BRIMORA_BENCH_SMOKE=1, which the runs a benchmark starts of itself inherit):
+// no warm-up then, and inputs of a fixed size take their smallest.
+inline bool smokeRun() { return qEnvironmentVariableIntValue("BRIMORA_BENCH_SMOKE") == 1; }
+
 inline double median(std::vector<double> values)
 {
     if (values.empty())
@@ -44,7 +49,7 @@ inline double mean(const std::vector<double>& values)
 // empty when a run fails.
 inline std::vector<double> timed(int runs, const std::function<bool()>& run, bool warmUp = true)
 {
-    if (warmUp && !run())
+    if (warmUp && !smokeRun() && !run())
         return {};
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
@@ -82,7 +87,7 @@ inline std::vector<std::vector<double>> interleaved(int rounds, const std::vecto
                                                     std::vector<std::vector<double>>* cpuMs = nullptr)
 {
     const size_t count = sides.size();
-    if (warmUp)
+    if (warmUp && !smokeRun())
         for (const auto& side : sides)
             if (!side())
                 return {};

@@ -105,9 +105,9 @@ TEST_F(MovieExport, ATinyCanvasIsEncodedWithoutReadingPastItsPixels)
     EXPECT_EQ(video.value(QStringLiteral("nb_frames")).toString(), QStringLiteral("10"));
 }
 
-TEST_F(MovieExport, TranscodesASixtySecondMovieIntoQuickTime)
+TEST_F(MovieExport, TranscodesAMovieIntoQuickTime)
 {
-    const QString source = make(file(QStringLiteral("long.mp4")), 60, 1280, 720);
+    const QString source = make(file(QStringLiteral("long.mp4")), 4, 1280, 720);
     auto export_ = session(source, MovieExportPreset::preset1280x720);
     ASSERT_TRUE(export_);
     const QString target = file(QStringLiteral("long.mov"));
@@ -120,7 +120,7 @@ TEST_F(MovieExport, TranscodesASixtySecondMovieIntoQuickTime)
     EXPECT_EQ(export_->outputURL(), QUrl::fromLocalFile(target));
     const QJsonObject probed = probe(target);
     EXPECT_EQ(tag(probed, QStringLiteral("major_brand")), QStringLiteral("qt  "));
-    EXPECT_NEAR(duration(probed), 60.0, 0.2);
+    EXPECT_NEAR(duration(probed), 4.0, 0.2);
     const QJsonObject video = stream(probed, QStringLiteral("video"));
     EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
     EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 1280);

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace CameraBubbleOnDesktopTestFile {
 
@@ -38,6 +41,40 @@ std::shared_ptr<SyntheticCameraSystem> greyCamera()
     grey.fill(Qt::darkGray);
     return drawnCamera([grey](qint64) { return grey; });
 }
+
+// Opens a camera only once let go: a show whose camera is held cannot be done
+// before the next call, however fast the pool would have opened it.
+class HeldCameras : public CameraSystem {
+public:
+    explicit HeldCameras(std::shared_ptr<CameraSystem> cameras) : cameras_(std::move(cameras)) {}
+    QList<DeviceInfo> cameras() override { return cameras_->cameras(); }
+    std::expected<std::unique_ptr<CameraFrameSource>, RecorderError> open(const DeviceInfo& camera) override
+    {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [&] { return !held_; });
+        lock.unlock();
+        return cameras_->open(camera);
+    }
+    void hold()
+    {
+        const std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void letGo()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::shared_ptr<CameraSystem> cameras_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+};
 
 // Red on the left half, blue on the right.
 std::shared_ptr<SyntheticCameraSystem> halvesCamera()
@@ -197,8 +234,9 @@ TEST_F(CameraBubbleOnDesktop, ShowingAgainLeavesOneBubbleAndDropsTheFirstRecorde
 // V4L2 camera does while another file still owns its buffers.
 TEST_F(CameraBubbleOnDesktop, ShowsRightAfterAStopOrAnotherShowWaitForTheCameraToBeLetGo)
 {
-    auto camera = greyCamera();
-    camera->refuseSecondOpen();
+    auto grey = greyCamera();
+    grey->refuseSecondOpen();
+    auto camera = std::make_shared<HeldCameras>(grey);
     RecordingCameraBubbleController bubble(camera);
     const auto first = await(bubble.show(std::nullopt, CameraCorner::bottomRight, true, std::nullopt));
     ASSERT_TRUE(first && *first);
@@ -208,9 +246,15 @@ TEST_F(CameraBubbleOnDesktop, ShowsRightAfterAStopOrAnotherShowWaitForTheCameraT
     ASSERT_TRUE(afterStop) << "show did not finish";
     EXPECT_TRUE(*afterStop) << afterStop->error().description.toStdString();
 
+    // Held until the next show is asked for: on a busy machine the pool could
+    // otherwise open it and the show be done before that call.
+    camera->hold();
     const QFuture<RecordingCameraBubbleController::Result> overtaken =
         bubble.show(std::nullopt, CameraCorner::bottomRight, true, std::nullopt);
-    const auto newest = await(bubble.show(std::nullopt, CameraCorner::topLeft, true, std::nullopt));
+    const QFuture<RecordingCameraBubbleController::Result> newer =
+        bubble.show(std::nullopt, CameraCorner::topLeft, true, std::nullopt);
+    camera->letGo();
+    const auto newest = await(newer);
     ASSERT_TRUE(newest) << "show did not finish";
     EXPECT_TRUE(*newest) << newest->error().description.toStdString();
     const auto older = await(overtaken);

@@ -9,6 +9,7 @@
 #include "screenshot/capture/CaptureToastController.h"
 #include "screenshot/capture/LastCaptureAreaStore.h"
 #include "screenshot/capture/ScreenCaptures.h"
+#include "support/RerunInChild.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -52,6 +53,13 @@ protected:
 
 TEST_F(CaptureAreaOnDesktop, DraggedAreaLeavesTheToastOutAndIsTakenAgainAfterARestart)
 {
+    // The new process of the end of this test: it takes the previous area.
+    if (const QString output = qEnvironmentVariable(childOutput); !output.isEmpty()) {
+        const QImage image = await(ScreenCaptures::capturePreviousArea(CaptureTimerDelay::off));
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(output, "PNG"));
+        return;
+    }
     // The capture toast is up, bottom right; the backdrop lies under it and around it.
     QImage thumbnail(320, 200, QImage::Format_RGB32);
     thumbnail.fill(Qt::magenta);
@@ -95,14 +103,10 @@ TEST_F(CaptureAreaOnDesktop, DraggedAreaLeavesTheToastOutAndIsTakenAgainAfterARe
     CaptureToastController::shared().hide();
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("previous.png"));
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(childOutput), output);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=CapturePreviousAreaInNewProcess.*")});
-    ASSERT_TRUE(waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000));
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    const ChildRun child = runCurrentTestInChild(environment, {}, 30000);
+    ASSERT_TRUE(child.passed()) << child.shown();
     EXPECT_EQ(QImage(output).convertToFormat(QImage::Format_RGB32), expected);
 }
 
@@ -129,17 +133,6 @@ TEST_F(CaptureAreaOnDesktop, CancelledCountdownGivesNothingButTheAreaIsRemembere
     const std::optional<SavedCaptureArea> remembered = LastCaptureAreaStore::shared().lastArea();
     ASSERT_TRUE(remembered);
     EXPECT_EQ(QRectF(remembered->x, remembered->y, remembered->width, remembered->height), QRectF(area));
-}
-
-// The second process of the first test; it does nothing when run on its own.
-TEST(CapturePreviousAreaInNewProcess, WritesThePreviousArea)
-{
-    const QString output = qEnvironmentVariable(childOutput);
-    if (output.isEmpty())
-        GTEST_SKIP() << "run by CaptureAreaOnDesktop";
-    const QImage image = await(ScreenCaptures::capturePreviousArea(CaptureTimerDelay::off));
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(output, "PNG"));
 }
 
 } // namespace CaptureAreaDesktopTestFile

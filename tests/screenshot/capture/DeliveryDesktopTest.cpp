@@ -126,8 +126,15 @@ TEST_F(DeliveryOnDesktop, TheFullScreenHotKeyCopiesTheScreenAndShowsTheCard)
     ASSERT_TRUE(waitUntil(fullScreenKeyHeld, 20000));
     const QSet<QString> windowsBefore = visibleWindows(app.pid());
 
+    // The screen once it holds still: the tray icon docks and paints a moment
+    // after the program holds its keys, later still on a busy machine.
     const QString screen = home.path() + QStringLiteral("/screen.png");
-    ASSERT_EQ(run(QStringLiteral("import"), words("-window root") << screen).exitCode, 0);
+    const QString again = home.path() + QStringLiteral("/screen-again.png");
+    ASSERT_TRUE(waitUntil([&] {
+        return run(QStringLiteral("import"), words("-window root") << screen).exitCode == 0
+            && run(QStringLiteral("import"), words("-window root") << again).exitCode == 0
+            && run(QStringLiteral("compare"), words("-metric AE") << screen << again << QStringLiteral("null:")).exitCode == 0;
+    })) << "the screen kept changing";
     ASSERT_EQ(run(QStringLiteral("xdotool"), words("key super+shift+3")).exitCode, 0);
     // The card: a window of Brimora's that was not there before the key. Looked
     // for first, as it goes after 4.5 s and the checks below can take that long.

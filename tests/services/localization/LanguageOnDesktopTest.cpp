@@ -7,12 +7,12 @@
 #include "services/localization/LocalizationCenter.h"
 #include "shell/settings/SettingsWindow.h"
 
+#include "support/RerunInChild.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -65,19 +65,15 @@ TEST(LanguageOnDesktop, TrayPanelAndWindowTitlesSwitchLanguageWithoutRestart)
         << settingsTitleOnScreen(x11);
 }
 
-// Run in a child process whose locale variables the parent sets.
-TEST(LanguageOnDesktop, ChildShowsTheTrayPanelInTheDesktopsLanguage)
-{
-    if (!qEnvironmentVariableIsSet("BRIMORA_LANGUAGE_CHILD"))
-        GTEST_SKIP() << "runs inside SystemChoiceFollowsTheLocaleVariables";
-    ASSERT_EQ(LocalizationCenter::shared().language(), AppLanguage::system);
-    TrayIcon tray(AppNavigation::shared());
-    const QString expected = qEnvironmentVariable("BRIMORA_EXPECTED_OPEN_TEXT");
-    EXPECT_EQ(panelTexts(tray).value(0), expected);
-}
-
 TEST(LanguageOnDesktop, SystemChoiceFollowsTheLocaleVariables)
 {
+    // Each case runs in a child process whose locale variables are set here.
+    if (qEnvironmentVariableIsSet("BRIMORA_LANGUAGE_CHILD")) {
+        ASSERT_EQ(LocalizationCenter::shared().language(), AppLanguage::system);
+        TrayIcon tray(AppNavigation::shared());
+        EXPECT_EQ(panelTexts(tray).value(0), qEnvironmentVariable("BRIMORA_EXPECTED_OPEN_TEXT"));
+        return;
+    }
     struct Case {
         QList<std::pair<QString, QString>> variables;
         const char* openText;
@@ -99,16 +95,8 @@ TEST(LanguageOnDesktop, SystemChoiceFollowsTheLocaleVariables)
             environment.insert(name, value);
         environment.insert(QStringLiteral("BRIMORA_LANGUAGE_CHILD"), QStringLiteral("1"));
         environment.insert(QStringLiteral("BRIMORA_EXPECTED_OPEN_TEXT"), QString::fromUtf8(c.openText));
-
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=LanguageOnDesktop.ChildShowsTheTrayPanelInTheDesktopsLanguage")});
-        ASSERT_TRUE(child.waitForFinished(30000));
-        const QString output = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << c.openText << "\n" << output.toStdString();
-        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+        const ChildRun child = runCurrentTestInChild(environment, {}, 30000);
+        EXPECT_TRUE(child.passed()) << c.openText << "\n" << child.shown();
     }
 }
 

@@ -13,7 +13,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <mutex>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -30,6 +32,22 @@ QStringList visibleWindows()
         if (window->isVisible())
             visible.append(window->objectName() + QLatin1Char(' ') + QString::number(window->winId()));
     return visible;
+}
+
+// Spins until this thread has used at least the given CPU time; returns what it used.
+std::chrono::nanoseconds spendThreadCpuTime(std::chrono::nanoseconds amount)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    const auto start = now();
+    volatile quint64 sum = 0;
+    while (now() - start < amount)
+        for (int i = 0; i < 10000; ++i)
+            sum = sum + quint64(i);
+    return now() - start;
 }
 
 } // namespace
@@ -101,14 +119,25 @@ TEST(BenchmarkFacadeOnDesktop, EveryFamilyRunsOnceAndLeavesNoWindowMapped)
                   + counts.onScreenPIDs.cgWindowListCalls,
               1);
     EXPECT_GT(counts.focusedInspect.accessibilityTotal(), 0) << "the window was found and read";
+    // The probes only read: no frame or attribute is written by any of them.
     for (const Facade::TelemetryCounts& reading : {counts.focusedInspect, counts.primaryResizable, counts.onScreenPIDs})
-        EXPECT_EQ(reading.axSetTimeoutCalls, 0);
+        EXPECT_EQ(reading.axSetAttributeCalls, 0);
+    // The focused inspection finds the process's windows once, then reads which is
+    // focused and that window's frame and state.
+    EXPECT_EQ(counts.focusedInspect.axCreateAppCalls, 1);
+    EXPECT_GE(counts.focusedInspect.axCopyAttributeCalls, 2);
+    // The on-screen list is the window list alone.
+    EXPECT_EQ(counts.onScreenPIDs.accessibilityTotal(), 0);
 
     const Facade::ProcessUsage usage = Facade::currentProcessRUsageSnapshot();
     EXPECT_GT(usage.physFootprintBytes, 0u);
     EXPECT_GT(usage.residentBytes, usage.physFootprintBytes / 4);
     EXPECT_GT(usage.userNs, 0u);
-    EXPECT_EQ(usage.idleWakeups + usage.interruptWakeups, 0u);
+    // The times are this process's, in nanoseconds: 50 ms of this thread's CPU
+    // time spent between two snapshots shows in them.
+    const std::chrono::nanoseconds spent = spendThreadCpuTime(std::chrono::milliseconds(50));
+    const Facade::ProcessUsage later = Facade::currentProcessRUsageSnapshot();
+    EXPECT_GE(double(later.userNs + later.sysNs - usage.userNs - usage.sysNs), 0.9 * double(spent.count()));
 
     QCoreApplication::processEvents();
     EXPECT_TRUE(visibleWindows().isEmpty()) << visibleWindows().join(QLatin1Char(',')).toStdString();

@@ -1,4 +1,5 @@
 #include "DisplayManagerFixture.h"
+#include "support/RerunInChild.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -32,13 +33,15 @@ void writeFile(const QString& path, const QByteArray& data)
 
 } // namespace
 
-// Runs on a private system bus (see tests.cmake), where it can be the login manager.
 class DisplayBacklight : public DisplayManagerTest {};
 
 TEST_F(DisplayBacklight, PanelBrightnessGoesThroughTheLoginManager)
 {
-    if (qEnvironmentVariable("BRIMORA_PRIVATE_SYSTEM_BUS") != QLatin1String("1"))
-        GTEST_SKIP() << "needs the private system bus of its ctest entry";
+    // Runs again on a private bus standing in for the system one, where it can be the login manager.
+    if (reranInChild("BRIMORA_PRIVATE_SYSTEM_BUS",
+                     {QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=\"$DBUS_SESSION_BUS_ADDRESS\" exec \"$0\" \"$@\"")}))
+        return;
     const QString device = dir.filePath(QStringLiteral("backlight/acpi_video0"));
     ASSERT_TRUE(QDir().mkpath(device));
     writeFile(device + QStringLiteral("/max_brightness"), "1000\n");

@@ -1,4 +1,5 @@
 #include "DummyOutputs.h"
+#include "KeyGrabWatch.h"
 #include "support/BrimoraProcess.h"
 #include "support/TempHome.h"
 #include "support/X11Probe.h"
@@ -6,7 +7,6 @@
 #include "platform/x11/X11HotKeyKeymap.h"
 
 #include <QProcess>
-#include <QThread>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -190,13 +190,19 @@ TEST_F(DisplayKeysOnDummy, KeysHeldByAnotherClientLeaveTheTapOff)
     ASSERT_FALSE(X11::reply(xcb_request_check(
         other.connection.get(), xcb_grab_key_checked(other.connection.get(), 0, other.screen->root, XCB_MOD_MASK_ANY,
                                                      *mute, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))));
+    const auto brightnessDown = keymap->keycodeFor(0x1008FF03);
+    ASSERT_TRUE(brightnessDown);
+    KeyGrabWatch grabs;
+    ASSERT_TRUE(grabs.isWatching()) << "the server has no RECORD extension";
     BrimoraProcess app(home);
     ASSERT_TRUE(startBrimora(app));
     KeyLog log;
     ASSERT_TRUE(pointerTo(2300, 300));
-    ASSERT_TRUE(log.focus());
-    // Given time to have grabbed, the key still reaches the focused window.
-    QThread::msleep(1500);
+    // Once the launch has found the displays it tries the keys, finds one held
+    // and gives back the ones it took.
+    ASSERT_TRUE(waitUntil([&] { return grabs.sawGrabGivenBack(*brightnessDown); }, 30000))
+        << "Brimora never tried the keys, or kept them: " << grabs.seen() << " (brightness down is "
+        << int(*brightnessDown) << ")";
     ASSERT_TRUE(log.focus());
     ASSERT_TRUE(key(QStringLiteral("XF86MonBrightnessDown")));
     EXPECT_TRUE(waitUntil([&] { return log.saw(QStringLiteral("XF86MonBrightnessDown"), "KeyPress"); }));

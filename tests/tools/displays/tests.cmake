@@ -14,9 +14,13 @@ list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   tools/displays/DummyOutputs.cpp
   tools/displays/DisplaysOnDummyTest.cpp
   tools/displays/DisplayKeysOnDummyTest.cpp
+  tools/displays/KeyGrabWatch.cpp
   tools/displays/DisplayDdcKeysOnDummyTest.cpp
   tools/displays/DisplaysPageOnDummyTest.cpp
   tools/displays/MenuBarDisplaysOnDummyTest.cpp)
+# Key grabs of other clients, seen through the server's RECORD extension.
+pkg_check_modules(XCB_RECORD REQUIRED IMPORTED_TARGET xcb-record)
+list(APPEND BRIMORA_TEST_DEPS PkgConfig::XCB_RECORD)
 # RandR modes and gamma ramps need the dummy Xorg server, one fresh server per suite.
 foreach(suite DisplayListOnDummy DisplayModesOnDummy DisplayPowerOnDummy DisplayDimmingOnDummy DisplayKeysOnDummy
       DisplayDdcKeysOnDummy DisplaysPageOnDummy MenuBarDisplaysOnDummy)
@@ -27,9 +31,3 @@ foreach(suite DisplayListOnDummy DisplayModesOnDummy DisplayPowerOnDummy Display
     TIMEOUT 300
     RESOURCE_LOCK ${BRIMORA_DESKTOP_SUITE_LOCK})
 endforeach()
-# The panel's backlight is set through the login manager; a private bus stands in for the system one.
-add_test(NAME unit.DisplayBacklightOnPrivateSystemBus
-  COMMAND dbus-run-session -- sh -c "DBUS_SYSTEM_BUS_ADDRESS=\"\$DBUS_SESSION_BUS_ADDRESS\" exec \"\$0\" \"\$@\""
-          $<TARGET_FILE:brimora_unit_tests> --gtest_filter=DisplayBacklight.*)
-set_tests_properties(unit.DisplayBacklightOnPrivateSystemBus PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRIMORA_PRIVATE_SYSTEM_BUS=1" TIMEOUT 120)

@@ -19,7 +19,7 @@
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QMimeData>
-#include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -86,7 +86,9 @@ TEST(DropShelfRender, BothLayoutsInBothSchemesWithATargetedTile)
             ASSERT_TRUE(targeted->isTargeted());
             EXPECT_EQ(targeted->secondLine(), QStringLiteral("Drop here"));
             // The spring has settled.
-            QTest::qWait(600);
+            const auto* spring = targeted->findChild<QVariantAnimation*>();
+            ASSERT_TRUE(spring);
+            ASSERT_TRUE(waitUntil([&] { return spring->state() == QAbstractAnimation::Stopped; }));
             const QImage image = panel->grab().toImage();
             ASSERT_TRUE(image.save(QStringLiteral("%1/drop-targets-%2-%3.png")
                                        .arg(folder, side ? QStringLiteral("side") : QStringLiteral("top"),

@@ -10,6 +10,9 @@
 #include <QDrag>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QTimer>
+
+#include <optional>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace FileStashDesktopTestFile {
@@ -147,16 +150,17 @@ TEST_F(DropShelfStashOnDesktop, ADragStartsAfterFourPointsOncePerPressAndAlwaysE
         QMouseEvent event(type, at, source->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(source, &event);
     };
-    // Whether a move starts a drag: one in the air is seen and called off at once.
+    // Whether a move starts a drag: a drag's own event loop runs the check first
+    // and calls the drag off; without a drag the check runs after the move.
     const auto moveStartsDrag = [&](QPointF to) {
-        bool dragging = false;
-        QTimer::singleShot(100, source, [&] {
+        std::optional<bool> dragging;
+        QTimer::singleShot(0, source, [&] {
             dragging = shelf->isDraggingOutFromStash();
             QDrag::cancel();
         });
         send(QEvent::MouseMove, to, Qt::LeftButton);
-        QTest::qWait(250);
-        return dragging;
+        EXPECT_TRUE(waitUntil([&] { return dragging.has_value(); }));
+        return dragging.value_or(false);
     };
 
     send(QEvent::MouseButtonPress, down, Qt::LeftButton);

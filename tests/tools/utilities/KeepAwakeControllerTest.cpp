@@ -177,7 +177,6 @@ TEST_F(KeepAwake, ATimedHoldEndsOnTheSteadyClockWhateverTheWallClockDoes)
     ASSERT_TRUE(controller->activate(KeepAwakeDuration::minutes15, clock.addSecs(-897), false));
     const qint64 started = steady.elapsed();
     // Within the first second the wall clock is set back an hour.
-    QTest::qWait(500);
     clock = clock.addSecs(-3600);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isActive(); }, 10'000));
     EXPECT_GE(steady.elapsed() - started, 2900) << "it ran its three seconds";

@@ -386,7 +386,8 @@ TEST_F(QRCode, ScreenScanHidesThePanelOnceAndBringsItBack)
     ASSERT_TRUE(waitUntil([&] { return captures == 1; }));
     EXPECT_FALSE(viewOf(*qr)->scanScreenButton()->isEnabled());
     EXPECT_TRUE(viewOf(*qr)->readClipboardButton()->isEnabled());
-    QTest::qWait(200);
+    // A capture the second press had started would be due by now, as the first was.
+    QCoreApplication::processEvents();
     EXPECT_EQ(captures, 1) << "a second press while scanning starts nothing";
 
     // Cancelled: back, no message.

@@ -50,8 +50,14 @@ public:
 
 constexpr int superAlt = KeyCombo::controlKey | KeyCombo::optionKey;
 
-// Widgets added to a shown layout are shown and placed by posted events.
-void settle() { QTest::qWait(20); }
+// Widgets added to a shown layout are shown and placed by posted events, and
+// rows taken out go by deferred deletion: both are sent here, as the event loop would.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
 
 class WindowPageTest : public ::testing::Test {
 protected:

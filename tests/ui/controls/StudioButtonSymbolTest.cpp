@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 
@@ -295,17 +296,21 @@ TEST(StudioButtonSymbol, TheSpinnerTakesTheSymbolsPlaceAndTurnsOnlyWhileShown)
     button.setSymbol(QString());
     EXPECT_EQ(button.sizeHint(), withSymbol);
 
-    // Hidden, it does not turn.
-    const int hiddenStep = button.spinnerStep();
-    QTest::qWait(250);
-    EXPECT_EQ(button.spinnerStep(), hiddenStep);
+    // Its timer turns it: hidden, the timer is off.
+    const auto* turning = button.findChild<QTimer*>();
+    ASSERT_TRUE(turning);
+    EXPECT_FALSE(turning->isActive());
 
     button.show();
+    EXPECT_TRUE(turning->isActive());
     const int start = button.spinnerStep();
     EXPECT_TRUE(QTest::qWaitFor([&] { return button.spinnerStep() != start; }, 2000));
     button.setShowsSpinner(false);
-    const int stopped = button.spinnerStep();
-    QTest::qWait(250);
-    EXPECT_EQ(button.spinnerStep(), stopped);
+    EXPECT_FALSE(turning->isActive());
+    button.setShowsSpinner(true);
+    button.hide();
+    EXPECT_FALSE(turning->isActive());
+    button.show();
+    button.setShowsSpinner(false);
     EXPECT_LT(button.sizeHint().width(), withSymbol.width());
 }

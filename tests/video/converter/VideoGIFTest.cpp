@@ -134,7 +134,8 @@ TEST_F(VideoGIF, TenSecondsOfFullHDBecomeALoopingGIFOf120FramesAtATwelfthOfASeco
 
 TEST_F(VideoGIF, AMinuteIsSampledAtSixFramesASecond)
 {
-    const QString movie = MovieFixtures::make(picture(QStringLiteral("minute.mp4")), 60, 640, 360);
+    // Small pictures: the length is what sets the rate.
+    const QString movie = MovieFixtures::make(picture(QStringLiteral("minute.mp4")), 60, 160, 90);
     const auto artifact = exportGIF(movie);
     ASSERT_TRUE(artifact) << message(artifact.error());
     const QList<int> delays = frameDelays(artifact->url->toLocalFile());

@@ -19,6 +19,7 @@
 #include "video/editor/VideoStudioEditorView.h"
 #include "video/editor/VideoStudioWindowController.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -32,6 +33,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -109,8 +111,18 @@ TEST_F(StudioEditorOnDesktop, OpensOneWindowSizedToTheWorkArea)
                                    .arg(sizes.minimum.height())))
         << hints.toStdString();
 
+    // Opening it again brings the same window forward; a second one would be
+    // among this process's windows at once, and so on the display after a round trip.
+    const auto shownWithTitle = [&] {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        return std::count_if(widgets.begin(), widgets.end(),
+                             [&](const QWidget* w) { return w->isVisible() && w->windowTitle() == title; });
+    };
     controller.open(demo);
-    QTest::qWait(200);
+    EXPECT_EQ(controller.windows().value(demo), window);
+    EXPECT_EQ(shownWithTitle(), 1);
+    QCoreApplication::sendPostedEvents();
+    QGuiApplication::sync();
     const QStringList found = editorProgramOutput(QStringLiteral("xdotool"),
                                                   {QStringLiteral("search"), QStringLiteral("--name"), title})
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);

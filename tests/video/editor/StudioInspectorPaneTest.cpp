@@ -2,6 +2,7 @@
 // selection and dependent rows, the slider rows' readouts and writes, the tab
 // chips, and the wallpaper section arriving from a library over a test folder.
 #include "screenshot/capture/WallpaperLibrary.h"
+#include "services/futures/SettleBackgroundWork.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
@@ -225,8 +226,9 @@ TEST_F(Inspector, TheWallpaperSectionAppearsOnceTheLibraryPublishesWithoutASecon
     ASSERT_NE(bg().wallpaperSection, nullptr);
     EXPECT_EQ(bg().wallpapers.size(), 2);
     EXPECT_EQ(bg().wallpapers[0]->accessibleName(), library.items()[0].name);
-    // The rebuild showed the plain row again; the library stays with its one load.
-    QTest::qWait(200);
+    // The rebuild showed the plain row again; the library stays with its one load
+    // (a second one it started would have landed once the background work settled).
+    settleBackgroundWork();
     EXPECT_EQ(published.count(), 1);
     EXPECT_TRUE(library.loaded());
 }

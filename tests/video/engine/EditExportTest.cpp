@@ -97,8 +97,15 @@ protected:
     static void SetUpTestSuite()
     {
         dir = new QTemporaryDir;
-        tenSeconds = MovieFixtures::make(dir->filePath(QStringLiteral("ten.mp4")), 10, 1280, 720);
-        minute = MovieFixtures::make(dir->filePath(QStringLiteral("minute.mp4")), 60, 1280, 720);
+        // What the exports check needs no long or large movie: a short one at a
+        // recording's size for the movies, a small one a minute long for the GIF's rate.
+        shortMovie = MovieFixtures::make(dir->filePath(QStringLiteral("short.mp4")), 2, 1280, 720);
+        minute = MovieFixtures::makeFromSources(
+            dir->filePath(QStringLiteral("minute.mp4")),
+            {QStringLiteral("testsrc2=size=320x180:rate=5"), QStringLiteral("sine=frequency=440:sample_rate=48000")},
+            {QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+             QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+             QStringLiteral("-c:a"), QStringLiteral("aac")});
     }
     static void TearDownTestSuite() { delete dir; }
 
@@ -109,7 +116,7 @@ protected:
     }
 
     static inline QTemporaryDir* dir = nullptr;
-    static inline QString tenSeconds, minute;
+    static inline QString shortMovie, minute;
     std::unique_ptr<QTemporaryDir> out;
 };
 
@@ -138,7 +145,7 @@ TEST_F(EditExportTest, MoviesAreH264AndAacWithTheIndexFirst)
         }
         ProgressLog progress(destination);
         const auto exported =
-            exportEditedVideo(tenSeconds, std::nullopt, std::nullopt, projectFor(tenSeconds, 10, c.format, c.resolution),
+            exportEditedVideo(shortMovie, std::nullopt, std::nullopt, projectFor(shortMovie, 2, c.format, c.resolution),
                               destination, progress.closure());
         ASSERT_TRUE(exported) << exported.error().userFacingMessage().toStdString();
 
@@ -152,7 +159,7 @@ TEST_F(EditExportTest, MoviesAreH264AndAacWithTheIndexFirst)
         }
         EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), c.height);
         EXPECT_EQ(video.value(QStringLiteral("avg_frame_rate")).toString(), QStringLiteral("60/1"));
-        EXPECT_NEAR(MovieFixtures::duration(probed), 10.0, 0.1);
+        EXPECT_NEAR(MovieFixtures::duration(probed), 2.0, 0.1);
         EXPECT_EQ(MovieFixtures::tag(probed, QStringLiteral("major_brand")), QString::fromLatin1(c.brand));
 
         const QString trace = run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("trace"), destination});
