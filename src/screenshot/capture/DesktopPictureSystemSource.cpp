@@ -9,21 +9,28 @@
 
 DesktopPictureSystemSource::DesktopPictureSystemSource()
     : desktop_(DesktopPictureSettings::desktopFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))),
-      connection_(X11::connection()), root_(connection_ ? X11::rootWindow() : XCB_NONE)
+      onX11_(X11::connection() != nullptr)
 {
 }
 
 QImage DesktopPictureSystemSource::picture(const DesktopPictureRequest& request)
 {
-    const int workspace = connection_ ? X11DesktopPicture::currentDesktop(connection_, root_) : 0;
+    // This runs off the GUI thread, so it reads on a connection of its own. On
+    // Qt's, libxcb reads the rest of a long reply (the root picture) without
+    // taking the file descriptors sent behind it, so the shared-memory segment
+    // Qt asked for meanwhile never arrives and the GUI thread waits for ever.
+    const X11::OwnConnection own = onX11_ ? X11::openOwnConnection() : X11::OwnConnection{};
+    xcb_connection_t* connection = own.connection.get();
+    const xcb_window_t root = connection ? own.screen->root : xcb_window_t(XCB_NONE);
+    const int workspace = connection ? X11DesktopPicture::currentDesktop(connection, root) : 0;
     if (const auto path = DesktopPictureSettings::picturePath(desktop_, request.screenName, workspace)) {
         if (auto image = loadWallpaperThumbnail(*path, request.maxPixelSize))
             return *image;
     }
-    if (!connection_)
+    if (!connection)
         return {};
-    const QImage root = X11DesktopPicture::readRootPicture(connection_, root_, request.deviceGeometry);
-    if (root.isNull() || std::max(root.width(), root.height()) <= request.maxPixelSize)
-        return root;
-    return downscaleImage(root, request.maxPixelSize);
+    const QImage picture = X11DesktopPicture::readRootPicture(connection, root, request.deviceGeometry);
+    if (picture.isNull() || std::max(picture.width(), picture.height()) <= request.maxPixelSize)
+        return picture;
+    return downscaleImage(picture, request.maxPixelSize);
 }
