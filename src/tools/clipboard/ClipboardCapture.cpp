@@ -153,7 +153,7 @@ void ClipboardManager::startCheck(qint64 count, const std::optional<QString>& so
     }
     for (const IgnoredAppRule& rule : customIgnoredApps_)
         context->customBundleIDs.insert(rule.bundleID);
-    if (clipboardMonotonicSeconds() - lastDeactivatedAt_ < deactivationWindowSeconds)
+    if (monotonicSeconds_() - lastDeactivatedAt_ < deactivationWindowSeconds)
         context->recentlyDeactivated = lastDeactivatedBundleID_;
 
     // The targets and the source marker first: a marked copy is never read further.

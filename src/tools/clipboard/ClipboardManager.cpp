@@ -28,7 +28,8 @@ double clipboardMonotonicSeconds()
 ClipboardManager::ClipboardManager(Services services, QObject* parent)
     : QObject(parent), settings_(services.settings), pasteboard_(services.pasteboard),
       workspace_(services.workspace), clipboardFolder_(services.clipboardFolder), input_(services.input),
-      purgeCenter_(services.purgeCenter), loadHold_(std::move(services.loadHold))
+      purgeCenter_(services.purgeCenter), loadHold_(std::move(services.loadHold)),
+      monotonicSeconds_(std::move(services.monotonicSeconds))
 {
     saveQueue_.setMaxThreadCount(1);
     saveQueue_.setExpiryTimeout(-1);
@@ -285,7 +286,7 @@ void ClipboardManager::handleAppDeactivation(qint32 pid, const std::optional<QSt
     if (pid == qint32(QCoreApplication::applicationPid()))
         return;
     lastDeactivatedBundleID_ = bundleID;
-    lastDeactivatedAt_ = clipboardMonotonicSeconds();
+    lastDeactivatedAt_ = monotonicSeconds_();
     checkPasteboard(bundleID);
 }
 

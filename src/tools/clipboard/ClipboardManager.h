@@ -34,6 +34,9 @@ class Workspace;
 class QWidget;
 struct PasteboardRead;
 
+// Seconds of a monotonic clock, for the deactivation window.
+double clipboardMonotonicSeconds();
+
 // The clipboard history service: polls the clipboard, records copies into the
 // history, keeps the history and its image blobs on disk, writes entries back
 // and pastes them, and holds the clipboard settings. GUI thread; files are
@@ -52,6 +55,8 @@ public:
         SyntheticInput* input = nullptr;
         // Runs on the worker before the stored history is read (tests hold the load with it).
         std::function<void()> loadHold = {};
+        // The clock of the deactivation window (tests move it on).
+        std::function<double()> monotonicSeconds = clipboardMonotonicSeconds;
     };
 
     static inline const QString ignoredAppsKey = QStringLiteral("brimora.clipboard.ignoredApps.v1");
@@ -271,6 +276,7 @@ private:
     bool loaded_ = false;
     bool persistAfterLoad_ = false;
     std::function<void()> loadHold_;
+    std::function<double()> monotonicSeconds_;
     QFuture<std::optional<QList<ClipboardEntry>>> load_;
     // One worker thread, so its jobs run one after another in submission order.
     QThreadPool saveQueue_;
@@ -284,6 +290,3 @@ private:
 
 // A string copied with an image that only names or links it (a file name, a link).
 bool looksLikeImageReference(const QString& text);
-
-// Seconds of a monotonic clock, for the deactivation window.
-double clipboardMonotonicSeconds();

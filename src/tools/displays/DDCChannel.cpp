@@ -112,6 +112,8 @@ void DDCChannel::invalidateServiceCache()
     });
 }
 
+void DDCChannel::waitUntilIdle() { queue_->waitUntilIdle(); }
+
 std::optional<VCPReading> DDCChannel::readVCP(quint8 vcp, DdcBus& bus)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -63,6 +63,8 @@ public:
     // control replaces it first.
     void scheduleWrite(quint32 displayID, const QString& knownName, DDCControl control, quint16 value);
     void invalidateServiceCache();
+    // Waits until the bus thread has nothing running or waiting, coalescing writes included (tests).
+    void waitUntilIdle();
 
     // The matching score of a candidate for a display (exposed for tests).
     static int score(const ExternalAVCandidate& candidate, const DDCDisplayFacts& display, const QString& knownName);

@@ -19,6 +19,7 @@ SerialWorkQueue::~SerialWorkQueue()
     }
     wake_.notify_all();
     barrierReached_.notify_all();
+    idle_.notify_all();
     thread_.join();
 }
 
@@ -41,6 +42,8 @@ bool SerialWorkQueue::cancel(ItemID id)
         return false;
     items_.erase({it->second, id});
     dueOf_.erase(it);
+    if (items_.empty() && !running_)
+        idle_.notify_all();
     return true;
 }
 
@@ -62,11 +65,18 @@ bool SerialWorkQueue::finishDueWork()
     return true;
 }
 
+void SerialWorkQueue::waitUntilIdle()
+{
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return stopping_ || (items_.empty() && !running_); });
+}
+
 void SerialWorkQueue::run()
 {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (items_.empty()) {
+            idle_.notify_all();
             wake_.wait(lock);
             continue;
         }

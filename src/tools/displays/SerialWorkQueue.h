@@ -26,6 +26,9 @@ public:
     // Waits for the running item and every item due by now; true when there
     // was any. Never called from the queue's own thread.
     bool finishDueWork();
+    // Waits until nothing runs or waits, delayed items included, so no more
+    // work can follow unless posted anew. Never called from the queue's own thread.
+    void waitUntilIdle();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -41,6 +44,7 @@ private:
     std::set<ItemID> barriers_;
     std::set<ItemID> reachedBarriers_;
     std::condition_variable barrierReached_;
+    std::condition_variable idle_;
     ItemID nextID_ = 1;
     bool stopping_ = false;
     bool running_ = false;

@@ -148,7 +148,6 @@ TEST_F(ClipboardManagerTest, ABurstOfChangesIsOneSave)
                        QDateTime::currentDateTimeUtc(), 100);
         manager->setHistory(history);
         manager->schedulePersist();
-        QThread::msleep(30);
     }
     EXPECT_EQ(saves, 0);
     ASSERT_TRUE(waitUntil([&] { return saves == 1; }));

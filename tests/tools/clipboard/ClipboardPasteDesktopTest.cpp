@@ -30,12 +30,13 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPainter>
-#include <QTest>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -126,7 +127,7 @@ protected:
         ASSERT_TRUE(input->isAvailable()) << "run under scripts/with-display";
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
             settings, Pasteboard::shared(), Workspace::shared(), nullptr, dir.path() + QStringLiteral("/Clipboard"),
-            input.get()});
+            input.get(), {}, [this] { return clipboardMonotonicSeconds() + clockAdvance; }});
         ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
     }
     // The editor in front, then a window of ours: the editor is the application used before.
@@ -149,6 +150,8 @@ protected:
     std::unique_ptr<SyntheticInput> input;
     std::unique_ptr<ClipboardManager> manager;
     QWidget ownWindow;
+    // Seconds the manager's clock runs ahead of the real one.
+    double clockAdvance = 0;
 };
 
 } // namespace
@@ -309,12 +312,17 @@ TEST_F(ClipboardPasteBack, ARunningAppExcludedFromThePrivacyCardIsNotRecorded)
     runServing(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")}, "from the editor");
     EXPECT_TRUE(holdsFor(1500, [&] { return manager->history().entries.isEmpty(); }));
 
-    // Past 2 s after another window took focus, copies are recorded again.
+    // Once the window after the editor's deactivation has passed, copies are recorded again.
+    // The manager hears of the activation before this spy does: it connected first.
+    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
+    QSignalSpy activations(&Workspace::shared(), &Workspace::applicationDidActivate);
     ownWindow.show();
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(ownWindow.winId())});
-    const qint32 ownPID = qint32(QCoreApplication::applicationPid());
-    ASSERT_TRUE(waitUntil([&] { return Workspace::shared().frontmostApplicationPID() == ownPID; }));
-    QTest::qWait(2300);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(activations.cbegin(), activations.cend(),
+                           [&](const QList<QVariant>& args) { return args.value(0).toInt() == ownPID; });
+    }));
+    clockAdvance = ClipboardManager::deactivationWindowSeconds;
     runServing(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")}, "after the editor");
     ASSERT_TRUE(waitUntil([&] { return !manager->history().entries.isEmpty(); }, 3000));
     EXPECT_EQ(*manager->history().entries.first().content.asText(), QStringLiteral("after the editor"));

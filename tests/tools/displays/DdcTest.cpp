@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
-#include <thread>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace DdcTestFile {
@@ -137,7 +137,7 @@ TEST_F(DdcTest, BurstOfWritesSendsOnlyTheLastOnceRepeated)
     ddc->scheduleWrite(display, QStringLiteral("DELL U2415"), DDCControl::volume, 40);
     ASSERT_LT(steady_clock::now() - start, milliseconds(35));
     ASSERT_TRUE(setFramesReach(4));
-    std::this_thread::sleep_for(milliseconds(100)); // nothing else may follow
+    ddc->waitUntilIdle(); // nothing else may follow
     std::vector<SimulatedDdcMonitor::Frame> brightness;
     for (const auto& frame : monitor.frames()) {
         if (frame.bytes.size() == 7 && frame.bytes[3] == 0x10)
@@ -162,7 +162,7 @@ TEST_F(DdcTest, DisplaysWithoutAUsableBusGetTheDefaultSnapshot)
     ddc->setDisplays({{display, true}});
     EXPECT_EQ(probe(), fallback);
     ddc->scheduleWrite(display, {}, DDCControl::brightness, 5);
-    std::this_thread::sleep_for(milliseconds(80));
+    ddc->waitUntilIdle();
     EXPECT_TRUE(monitor.frames().empty());
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -90,6 +91,24 @@ TEST(SerialWorkQueue, FinishingDueWorkWaitsForTheRunningAndDueItemsOnly)
         EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     }
     EXPECT_FALSE(queue.finishDueWork());
+}
+
+// The tests' wait for "nothing more will follow": delayed items too, and what
+// they post while they run; a cancelled item leaves nothing to wait for.
+TEST(SerialWorkQueue, IdleMeansNothingRunningOrWaitingDelayedItemsIncluded)
+{
+    SerialWorkQueue queue("test-queue");
+    queue.waitUntilIdle();
+    std::atomic<int> ran = 0;
+    queue.postAfter(30ms, [&] {
+        queue.postAfter(30ms, [&] { ++ran; });
+        ++ran;
+    });
+    queue.waitUntilIdle();
+    EXPECT_EQ(ran, 2);
+    queue.cancel(queue.postAfter(60s, [&] { ++ran; }));
+    queue.waitUntilIdle();
+    EXPECT_EQ(ran, 2);
 }
 
 } // namespace SerialWorkQueueTestFile
