@@ -7,7 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QTest>
 #include <QTimer>
 #include "services/theme/EasedProgress.h"
 
