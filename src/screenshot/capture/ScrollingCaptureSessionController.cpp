@@ -384,6 +384,12 @@ void ScrollingCaptureSessionController::cancel()
     (void)worker_->reset();
 }
 
+QFuture<void> ScrollingCaptureSessionController::stitchingSettled()
+{
+    // The worker answers in call order, so this call's answer comes after every earlier one.
+    return thenWhileAlive(worker_->totalHeight(), this, [](int) {});
+}
+
 void ScrollingCaptureSessionController::resetSession()
 {
     const bool hadTiles = !previewTiles_.isEmpty();

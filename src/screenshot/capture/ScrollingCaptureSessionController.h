@@ -72,6 +72,9 @@ public:
     void finish();
     void cancel();
     void toggleAutoScroll();
+    // Finishes on the GUI thread once every stitch call queued so far has been
+    // answered there: after it, a Done or Cancel already pressed has done all it will.
+    QFuture<void> stitchingSettled();
 
     // What the HUD reads; stateChanged() follows every change of any of them.
     bool isActive() const { return isActive_; }

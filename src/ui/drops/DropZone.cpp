@@ -121,6 +121,11 @@ void DropZone::build()
             rejectedLabel_->clear();
         }
     });
+    rejectionTimer_ = new QTimer(this);
+    rejectionTimer_->setSingleShot(true);
+    rejectionTimer_->setTimerType(Qt::PreciseTimer);
+    rejectionTimer_->setInterval(rejectionMilliseconds);
+    connect(rejectionTimer_, &QTimer::timeout, this, [this] { setRejectedMessage(std::nullopt); });
 
     auto* column = new QVBoxLayout(receiver_);
     if (compact_) {
@@ -299,11 +304,8 @@ void DropZone::finishDrop(const QList<QUrl>& accepted, const std::optional<QUrl>
     const QString message = formatText(l10n_.localized(QStringLiteral("This tool doesn't accept %@.")),
                                        {QFileInfo(firstExisting->toLocalFile()).fileName()});
     setRejectedMessage(message);
-    // A newer message is left alone when this one's time is up.
-    QTimer::singleShot(rejectionMilliseconds, Qt::PreciseTimer, this, [this, message] {
-        if (rejectedMessage_ == message)
-            setRejectedMessage(std::nullopt);
-    });
+    // A newer refusal, of the same file or another, gets its full time.
+    rejectionTimer_->start();
 }
 
 void DropZone::setRejectedMessage(std::optional<QString> message)
@@ -312,6 +314,8 @@ void DropZone::setRejectedMessage(std::optional<QString> message)
     if (rejectedMessage_) {
         rejectedLabel_->setText(*rejectedMessage_);
         rejectedLabel_->show();
+    } else {
+        rejectionTimer_->stop();
     }
     rejectedFade_->setOn(rejectedMessage_.has_value());
 }

@@ -15,6 +15,7 @@
 class LineLimitedLabel;
 class LocalizationCenter;
 class QLabel;
+class QTimer;
 class EasedProgress;
 class StudioButton;
 class StudioFileDropReceiver;
@@ -50,6 +51,8 @@ public:
     const std::optional<QString>& rejectedMessage() const { return rejectedMessage_; }
     // The message's fade: in as it comes, out once it is cleared.
     const EasedProgress& rejectedMessageFade() const { return *rejectedFade_; }
+    // Runs while a message shows; each refusal starts it afresh.
+    const QTimer& rejectionTimer() const { return *rejectionTimer_; }
     StudioFileDropReceiver* receiver() const { return receiver_; }
     DropZoneLook look() const;
 
@@ -88,4 +91,5 @@ private:
     // The targeted look eases in and out over 0.15 s.
     EasedProgress* targeting_ = nullptr;
     EasedProgress* rejectedFade_ = nullptr;
+    QTimer* rejectionTimer_ = nullptr;
 };

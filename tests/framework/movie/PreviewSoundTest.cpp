@@ -7,11 +7,11 @@
 #include "support/PrivatePulseServer.h"
 #include "support/TempHome.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,12 +126,22 @@ TEST(PreviewSound, TheServerPlayingTheSoundIsThePreviewsClock)
     // A suspended sink plays nothing, so the picture waits for the sound.
     pactl(server.address(), {QStringLiteral("suspend-sink"), QStringLiteral("speakers"), QStringLiteral("1")});
     const double held = player.currentTime();
-    QTest::qWait(800);
-    EXPECT_LT(player.currentTime() - held, 0.35) << "the picture ran on without the sound";
+    ASSERT_TRUE(waitUntil([&] {
+        return pactl(server.address(), {QStringLiteral("list"), QStringLiteral("sinks"), QStringLiteral("short")})
+            .contains(QStringLiteral("SUSPENDED"));
+    })) << "the server never held the sink";
+    // On a steady clock the picture would pass the bound within half this span; it fails the moment it does.
+    EXPECT_TRUE(holdsFor(800, [&] { return player.isPlaying() && player.currentTime() - held < 0.35; }))
+        << "the picture ran on without the sound: " << player.currentTime() - held;
     EXPECT_EQ(ended.count(), 0);
 
     pactl(server.address(), {QStringLiteral("suspend-sink"), QStringLiteral("speakers"), QStringLiteral("0")});
+    QElapsedTimer resumed;
+    resumed.start();
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 10000)) << "held at " << player.currentTime();
+    // The rest of the picture takes as long as the rest of the sound, so it cannot have
+    // run on during the hold, however seldom the player's thread ran meanwhile.
+    EXPECT_GE(double(resumed.elapsed()) / 1000, 2.0 - held - 0.35 - 0.1);
     EXPECT_DOUBLE_EQ(player.currentTime(), 2.0);
     EXPECT_FALSE(pactl(server.address(), {QStringLiteral("list"), QStringLiteral("sink-inputs")})
                      .contains(QStringLiteral("Editor preview")))

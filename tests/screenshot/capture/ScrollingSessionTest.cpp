@@ -22,7 +22,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <QScreen>
-#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -324,6 +324,12 @@ protected:
         const qsizetype before = grabbed.size();
         return waitUntil([&] { return grabbed.size() >= before + 2; });
     }
+    // The frame loop goes round three more times; each round is where auto-scroll steps.
+    bool framesGoOn()
+    {
+        const qsizetype before = grabbed.size();
+        return waitUntil([&] { return grabbed.size() >= before + 3; });
+    }
 };
 
 } // namespace
@@ -413,9 +419,10 @@ TEST_F(ScrollingSession, DoneComposesTheScrolledPageOnceAndDeliversItAsScrolling
     EXPECT_TRUE(session->hudPanel()) << "the HUD stays while stitching";
     EXPECT_FALSE(session->keyMonitorsInstalled());
     session->finish();
-    ASSERT_TRUE(waitUntil([&] { return !session->isActive(); }));
-    QTest::qWait(100);
+    const QFuture<void> settled = session->stitchingSettled();
+    ASSERT_TRUE(waitUntil([&] { return !session->isActive() && settled.isFinished(); }));
     ASSERT_EQ(delivered.size(), 1) << "Done twice runs one finish";
+    EXPECT_EQ(toastTitle(), QString()) << "a second finish finds nothing left to compose";
     EXPECT_EQ(delivered.first().source, QStringLiteral("Scrolling"));
     EXPECT_FALSE(delivered.first().showToast);
     const QImage image = delivered.first().image.convertToFormat(QImage::Format_RGB32);
@@ -459,7 +466,8 @@ TEST_F(ScrollingSession, CancelWhileStitchingDropsTheImageAndClosesTheHUDAtOnce)
     session->cancel();
     EXPECT_FALSE(session->isActive());
     EXPECT_FALSE(session->hudPanel());
-    QTest::qWait(300);
+    const QFuture<void> settled = session->stitchingSettled();
+    ASSERT_TRUE(waitUntil([&] { return settled.isFinished(); }));
     EXPECT_TRUE(completed.isEmpty());
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_EQ(toastTitle(), QString()) << "a cancel is not a failure";
@@ -518,8 +526,10 @@ TEST_F(ScrollingSession, AutoScrollWithoutXTestAsksToScrollByHand)
                      [&] { statuses.append(session->statusKind()); });
     session->finish();
     session->toggleAutoScroll();
-    ASSERT_TRUE(waitUntil([&] { return !session->isActive(); }));
-    QTest::qWait(50);
+    // Queued after whatever the toggle left for later, so it runs after that.
+    bool toggleServed = false;
+    QTimer::singleShot(0, session.get(), [&] { toggleServed = true; });
+    ASSERT_TRUE(waitUntil([&] { return !session->isActive() && toggleServed; }));
     EXPECT_FALSE(statuses.contains(StatusKind::accessibilityNeeded));
 }
 
@@ -546,7 +556,7 @@ TEST_F(ScrollingSession, AutoScrollWheelsThePageDownToItsEndAndStopsThere)
     // Five frames that no longer moved: the page ended 900 rows down, in 15 clicks.
     EXPECT_EQ(desk.scrolls.size(), 15 + 5);
     const qsizetype steps = desk.scrolls.size();
-    QTest::qWait(600);
+    ASSERT_TRUE(framesGoOn());
     EXPECT_EQ(desk.scrolls.size(), steps) << "no wheel clicks once it stopped";
     EXPECT_EQ(session->statusKind(), StatusKind::reachedBottom) << "the status stays";
 
@@ -563,7 +573,7 @@ TEST_F(ScrollingSession, AutoScrollStopsWhenAnotherWindowComesUnderItsTargetOrTh
     ASSERT_TRUE(waitUntil([&] { return !session->isAutoScrolling(); }));
     EXPECT_EQ(session->statusKind(), StatusKind::capturing);
     qsizetype steps = desk.scrolls.size();
-    QTest::qWait(600);
+    ASSERT_TRUE(framesGoOn());
     EXPECT_EQ(desk.scrolls.size(), steps) << "another window's page is never scrolled";
 
     // Begun again over the new window, then stopped by its button.
@@ -574,7 +584,7 @@ TEST_F(ScrollingSession, AutoScrollStopsWhenAnotherWindowComesUnderItsTargetOrTh
     EXPECT_FALSE(session->isAutoScrolling());
     EXPECT_EQ(session->statusKind(), StatusKind::capturing);
     steps = desk.scrolls.size();
-    QTest::qWait(600);
+    ASSERT_TRUE(framesGoOn());
     EXPECT_EQ(desk.scrolls.size(), steps);
 
     // A display that changes its place or size, as the window system reports it, stops it too.

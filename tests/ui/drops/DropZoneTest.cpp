@@ -7,7 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QTest>
 #include <QTimer>
 #include "services/theme/EasedProgress.h"
 
@@ -107,16 +106,22 @@ TEST(DropZone, ANewerRejectionOutlivesTheTimerOfAnOlderOne)
     const QUrl a = makeFile(dir, QStringLiteral("a.pdf"), pdfHeader);
     const QUrl b = makeFile(dir, QStringLiteral("b.pdf"), pdfHeader);
     auto zone = f.makeZone({ContentType::image()});
-    QElapsedTimer clock;
-    clock.start();
-    zone->handleDroppedURLs({a});
-    QTest::qWait(2000);
-    zone->handleDroppedURLs({b});
-    const qint64 second = clock.elapsed();
-    ASSERT_TRUE(waitUntil([&] { return !zone->rejectedMessage(); }, 8000));
-    const qint64 cleared = clock.elapsed();
-    EXPECT_GE(cleared - second, DropZone::rejectionMilliseconds - 50);
-    EXPECT_LE(cleared - second, DropZone::rejectionMilliseconds + 1500);
+    const QTimer& timer = zone->rejectionTimer();
+    // The same file again, then another: neither may go with an older refusal's time.
+    for (const QUrl& newer : {a, b}) {
+        zone->handleDroppedURLs({a});
+        ASSERT_TRUE(timer.isActive());
+        // The older refusal's time well under way, far past the margin below.
+        ASSERT_TRUE(waitUntil([&] { return timer.remainingTime() <= DropZone::rejectionMilliseconds - 1000; }, 8000));
+        ASSERT_TRUE(zone->rejectedMessage());
+        zone->handleDroppedURLs({newer});
+        QElapsedTimer shown;
+        shown.start();
+        ASSERT_TRUE(waitUntil([&] { return !zone->rejectedMessage(); }, 8000)) << newer.fileName().toStdString();
+        EXPECT_GE(shown.elapsed(), DropZone::rejectionMilliseconds - 50) << newer.fileName().toStdString();
+        EXPECT_LE(shown.elapsed(), DropZone::rejectionMilliseconds + 1500) << newer.fileName().toStdString();
+        EXPECT_FALSE(timer.isActive());
+    }
 }
 
 TEST(DropZone, LookFollowsStateAndScheme)
