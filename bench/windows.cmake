@@ -3,3 +3,5 @@ list(APPEND BRIMORA_BENCH_SOURCES windows/WindowFrameWritesBench.cpp windows/Win
   windows/DragSnapCpuBench.cpp windows/RememberedLayoutsBench.cpp windows/EasyMoveCpuBench.cpp
   windows/WindowPageMemoryBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_tools_windows)
+# The window-manager CPU benchmarks ask whether brimora holds its keys the way the tests ask.
+cmake_language(DEFER CALL target_include_directories brimora-bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -134,7 +134,7 @@ int run(const QStringList& arguments)
         xcb_disconnect(c);
         return code;
     };
-    if (!app.waitForStarted(10000) || !waitFor([&] { return windowKeysHeld(c, root, *keymap); }, 20000)) {
+    if (!app.waitForStarted(10000) || !waitFor([&] { return windowKeysHeld(*keymap); }, 20000)) {
         err << "brimora did not start its window manager\n";
         return finish(1);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeyKeymap.h"
+#include "services/hotkeys/HotKeyDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,21 +23,17 @@ inline qint64 openboxPID(xcb_connection_t* c, xcb_window_t root)
     return words.empty() ? 0 : qint64(words.front());
 }
 
-// True once another client holds Super+Alt+Left: brimora's window manager has started.
-inline bool windowKeysHeld(xcb_connection_t* c, xcb_window_t root, const X11HotKeyKeymap& keymap)
+// True once another client holds Super+Alt+Left: brimora's window manager has
+// started. Asked with the server grabbed, so the probe never refuses brimora's
+// own grab as it starts (which it would take for a conflict and keep off).
+inline bool windowKeysHeld(const X11HotKeyKeymap& keymap)
 {
     const auto left = keymap.keycodeFor(0xff51);
     if (!left)
         return false;
     const X11ModifierMasks masks = keymap.modifierMasks();
-    const uint16_t modifiers = uint16_t(masks.super | masks.alt);
-    auto error = X11::reply(xcb_request_check(
-        c, xcb_grab_key_checked(c, 1, root, modifiers, *left, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
-    if (error)
-        return true;
-    xcb_ungrab_key(c, *left, root, modifiers);
-    xcb_flush(c);
-    return false;
+    OtherXClient probe;
+    return probe.connected() && probe.heldElsewhere(*left, quint16(masks.super | masks.alt));
 }
 
 // Starts brimora minimised to the tray, its settings and data in home.
