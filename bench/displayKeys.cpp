@@ -29,13 +29,21 @@
 #include <algorithm>
 #include <cmath>
 #include <QFuture>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
 
 #include <xcb/xcb.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace peertiming;
 
@@ -61,6 +69,77 @@ void pressKey(QProcess& process)
 {
     process.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("XF86MonBrightnessDown")});
 }
+
+// The windows mapped on the root, each with the moment its MapNotify came, read
+// by a thread that waits on nothing else; it wakes the main thread's loop.
+class MapWatch {
+public:
+    ~MapWatch()
+    {
+        if (reader_.joinable()) {
+            const quint64 one = 1;
+            [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
+            reader_.join();
+        }
+        if (wake_ >= 0)
+            ::close(wake_);
+    }
+
+    bool start()
+    {
+        watch_ = X11::openOwnConnection();
+        if (!watch_.connection)
+            return false;
+        xcb_connection_t* c = watch_.connection.get();
+        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, watch_.screen->root, XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        wake_ = eventfd(0, EFD_CLOEXEC);
+        reader_ = std::thread([this] { read(); });
+        return true;
+    }
+
+    // When window was mapped after since, if it was.
+    std::optional<std::chrono::steady_clock::time_point> mappedSince(xcb_window_t window,
+                                                                      std::chrono::steady_clock::time_point since)
+    {
+        const std::lock_guard guard(lock_);
+        for (const auto& [mappedWindow, at] : maps_) {
+            if (mappedWindow == window && at >= since)
+                return at;
+        }
+        return std::nullopt;
+    }
+
+private:
+    void read()
+    {
+        xcb_connection_t* c = watch_.connection.get();
+        pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wake_, POLLIN, 0}};
+        while (!xcb_connection_has_error(c)) {
+            bool mapped = false;
+            while (auto* event = xcb_poll_for_event(c)) {
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                    const auto at = std::chrono::steady_clock::now();
+                    const std::lock_guard guard(lock_);
+                    maps_.emplace_back(reinterpret_cast<xcb_map_notify_event_t*>(event)->window, at);
+                    mapped = true;
+                }
+                std::free(event);
+            }
+            if (mapped)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+            if ((::poll(fds, 2, -1) < 0 && errno != EINTR) || (fds[1].revents & POLLIN))
+                return;
+        }
+    }
+
+    X11::OwnConnection watch_;
+    int wake_ = -1;
+    std::thread reader_;
+    std::mutex lock_;
+    std::vector<std::pair<xcb_window_t, std::chrono::steady_clock::time_point>> maps_;
+};
 
 int run(const QStringList& arguments)
 {
@@ -151,17 +230,14 @@ int run(const QStringList& arguments)
         return 1;
     }
 
-    X11::OwnConnection watch = X11::openOwnConnection();
-    const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(watch.connection.get(), watch.screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(watch.connection.get());
-    auto drain = [&] {
-        while (auto* event = xcb_poll_for_event(watch.connection.get()))
-            std::free(event);
-    };
-    // This thread sleeps until the watch connection or the program has an event,
-    // as the program's own thread does, so it takes no core from the server.
-    QSocketNotifier watchReadable(xcb_get_file_descriptor(watch.connection.get()), QSocketNotifier::Read);
+    // The maps are read as they arrive, on a thread of their own: read on this
+    // thread they would wait for the program's work after the map (the
+    // indicator's painting), which the server has not waited for.
+    MapWatch maps;
+    if (!maps.start()) {
+        err << "no X connection to watch the maps on\n";
+        return 1;
+    }
     auto waitFor = [&](const std::function<bool()>& condition) {
         QTimer giveUp;
         giveUp.start(timeoutMs);
@@ -196,23 +272,20 @@ int run(const QStringList& arguments)
         manager.osd().hide();
         QCoreApplication::processEvents();
         QThread::msleep(50);
-        drain();
-        bool mapped = false;
         QProcess key;
-        QElapsedTimer clock;
-        clock.start();
+        const auto launched = std::chrono::steady_clock::now();
         pressKey(key);
-        // The indicator is the only window shown meanwhile; the one in this process tells it apart from a frame's.
+        // The indicator's own window tells its map apart from a frame's.
+        std::optional<std::chrono::steady_clock::time_point> mapped;
         waitFor([&] {
-            while (auto* event = xcb_poll_for_event(watch.connection.get())) {
-                mapped = mapped || ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && manager.osd().isShown());
-                std::free(event);
-            }
-            return mapped;
+            if (manager.osd().isShown() && manager.osd().panel())
+                mapped = maps.mappedSince(xcb_window_t(manager.osd().panel()->winId()), launched);
+            return mapped.has_value();
         });
-        const double ms = clock.nsecsElapsed() / 1e6;
         key.waitForFinished();
-        return mapped ? std::optional(ms) : std::nullopt;
+        if (!mapped)
+            return std::nullopt;
+        return std::chrono::duration<double, std::milli>(*mapped - launched).count();
     };
     // In turns, after one untimed round of each.
     std::vector<double> floor, ours;

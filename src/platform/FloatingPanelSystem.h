@@ -25,6 +25,9 @@ public:
     // Whether translucent pixels blend with what lies below; without that a
     // panel's transparent margin has to be cut out of the window.
     virtual bool composites() const = 0;
+    // Sends what was asked of the window system so far now, so a window's map
+    // reaches the server before the toolkit paints it rather than after.
+    virtual void sendNow() = 0;
 
     // The one for the running platform: X11 under xcb, a neutral one elsewhere.
     static std::unique_ptr<FloatingPanelSystem> create();

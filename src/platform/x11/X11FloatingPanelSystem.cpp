@@ -24,6 +24,7 @@ public:
             window->requestActivate();
     }
     bool composites() const override { return true; }
+    void sendNow() override {}
 };
 
 // The screen number of DISPLAY (":1.2" is screen 2); 0 when it names none.
@@ -135,4 +136,10 @@ bool X11FloatingPanelSystem::composites() const
         owned = !watch->ownerGone();
     }
     return owned;
+}
+
+void X11FloatingPanelSystem::sendNow()
+{
+    if (xcb_connection_t* c = X11::connection())
+        xcb_flush(c);
 }

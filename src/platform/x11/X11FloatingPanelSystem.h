@@ -10,4 +10,5 @@ public:
     void markAsUtility(QWindow* window) override;
     void activate(QWindow* window) override;
     bool composites() const override;
+    void sendNow() override;
 };

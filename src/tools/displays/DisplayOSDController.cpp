@@ -6,7 +6,6 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -29,7 +28,7 @@ QFont nameFont()
 }
 } // namespace
 
-DisplayOSDPanelView::DisplayOSDPanelView(QWidget* parent) : QWidget(parent)
+DisplayOSDPanelView::DisplayOSDPanelView(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -139,18 +138,16 @@ void DisplayOSDController::show(quint32 displayID, const QString& displayName, c
     if (!panel_) {
         // Passed by the window manager: mapping it is the server's alone, with no
         // round of the manager's on the key's path; it is raised on every show.
-        panel_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                                        | Qt::WindowDoesNotAcceptFocus
-                                                        | Qt::WindowTransparentForInput | Qt::BypassWindowManagerHint);
-        panel_->setAttribute(Qt::WA_TranslucentBackground);
+        // The content is the window itself: no layout to settle on each show.
+        auto view = std::make_unique<DisplayOSDPanelView>(
+            nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                         | Qt::WindowTransparentForInput | Qt::BypassWindowManagerHint);
+        view_ = view.get();
+        panel_ = std::move(view);
         panel_->setAttribute(Qt::WA_ShowWithoutActivating);
         panel_->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
         panel_->setFocusPolicy(Qt::NoFocus);
         panel_->setWindowTitle(QStringLiteral("Brimora indicator"));
-        auto* layout = new QHBoxLayout(panel_.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        view_ = new DisplayOSDPanelView(panel_.get());
-        layout->addWidget(view_);
         panel_->winId();
         if (windowSystem_)
             windowSystem_->prepare(panel_->windowHandle());
@@ -174,6 +171,9 @@ void DisplayOSDController::show(quint32 displayID, const QString& displayName, c
     panel_->setWindowOpacity(1);
     panel_->show();
     panel_->raise();
+    // The map goes out now; the painting that follows needs no wait for it.
+    if (windowSystem_)
+        windowSystem_->sendNow();
     hideTimer_.start(hideDelayMs);
 }
 

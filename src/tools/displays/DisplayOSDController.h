@@ -15,7 +15,7 @@ class FloatingPanelSystem;
 class DisplayOSDPanelView : public QWidget {
 public:
     static constexpr int minimumWidth = 196, minimumHeight = 114;
-    DisplayOSDPanelView(QWidget* parent = nullptr);
+    explicit DisplayOSDPanelView(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     void setContent(const QString& displayName, const QString& symbol, double level, bool isMuted, int segmentCount);
     QSize sizeHint() const override;
     // 0 when muted; else level (clamped to 0…1) × count, halves away from zero.
