@@ -42,8 +42,6 @@ public:
     // so a file replaced or renamed after the open changes nothing they see.
     std::unique_ptr<QFile> file;
     std::string description;
-    // The renderer's own open of the file, for a renderer loaded after the open.
-    std::unique_ptr<QFile> rendererFile;
     std::unique_ptr<Poppler::Document> poppler;
     std::once_flag popplerLoad;
     // Opened for copying: the copier's parse answers for the pages and the lock.
