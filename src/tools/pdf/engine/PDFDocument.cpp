@@ -3,6 +3,7 @@
 #include "imaging/BoundedImageLoader.h"
 #include "imaging/RegularFile.h"
 #include "tools/pdf/engine/PDFDocumentPrivate.h"
+#include "tools/pdf/engine/PDFFileInput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +12,6 @@
 #include <qpdf/qpdf-c.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 qint64 normalizedRotation(qint64 degrees)
 {
@@ -208,19 +206,9 @@ PDFDocument::Private::Opening PDFDocument::Private::openWithPassword(const std::
     pages.clear();
     qpdfFailed = true;
     try {
-        // An open of its own on the same file: poppler's reads move the first one's offset.
-        const QByteArray reopened = "/proc/self/fd/" + QByteArray::number(file->handle());
-        const int fd = ::open(reopened.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return Opening::failed;
-        FILE* stream = ::fdopen(fd, "rb");
-        if (!stream) {
-            ::close(fd);
-            return Opening::failed;
-        }
         auto document = std::make_unique<QPDF>();
         document->setSuppressWarnings(true);
-        document->processFile(description.c_str(), stream, true, password.c_str());
+        document->processInputSource(std::make_shared<PDFFileInput>(file->handle(), description), password.c_str());
         // Attributes a page takes from the page tree travel with the page when it is copied.
         document->pushInheritedAttributesToPage();
         pages = document->getAllPages();
