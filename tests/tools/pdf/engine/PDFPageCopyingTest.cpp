@@ -182,6 +182,28 @@ TEST_F(PDFMerge, AFullDiskFailsWithTheSystemsReasonAndLeavesNoPartFile)
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// An output is written into the empty file made for it; one that already
+// holds bytes is emptied first, so nothing of them is left after the PDF.
+TEST_F(PDFMerge, AWriteIntoAFileThatHoldsBytesLeavesOnlyThePDF)
+{
+    writePDF(file("a.pdf"), {letter});
+    auto source = PDFDocument::openForCopying(url("a.pdf"));
+    ASSERT_TRUE(source);
+    PDFOutputDocument document;
+    ASSERT_TRUE(document.appendCopy(std::make_shared<PDFDocument>(std::move(*source)), 0, 0));
+    QFile stale(file("stale.pdf"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly) && stale.write(QByteArray(256 * 1024, 'x')) == 256 * 1024);
+    stale.close();
+    QFile fresh(file("fresh.pdf"));
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    fresh.close();
+
+    ASSERT_TRUE(document.write(file("stale.pdf")));
+    ASSERT_TRUE(document.write(file("fresh.pdf")));
+    EXPECT_EQ(QFileInfo(file("stale.pdf")).size(), QFileInfo(file("fresh.pdf")).size());
+    EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--check"), file("stale.pdf")}), 0);
+}
+
 // qpdf's own lookup stops at a named destination that is a dictionary, which
 // is how most real files point their outlines; its JSON shows them at page 0.
 TEST_F(PDFMerge, OutlinesThroughNamedDestinationsPointAtTheirPagesInMergesAndSplits)
