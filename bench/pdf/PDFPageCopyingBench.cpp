@@ -110,16 +110,7 @@ int runSplit(const QStringList& arguments)
         return 2;
     int run = 0;
     const auto oursRound = [&] { return splitInto(source, pageCount, dir.filePath(QStringLiteral("ours-%1").arg(run++))); };
-    // A fresh folder each round, as ours gets: pages written over the last
-    // round's files would cost the peer what replacing files costs (ext4 writes
-    // a file truncated on open out as it is closed), which ours never pays.
-    int peerRun = 0;
-    const auto peerRound = [&] {
-        const QString folder = dir.filePath(QStringLiteral("peer-%1").arg(peerRun++));
-        QDir().mkpath(folder);
-        return runPeer(qpdf, {QStringLiteral("--split-pages"), source, folder + QStringLiteral("/book-page-%d.pdf")})
-            .has_value();
-    };
+    const auto peerRound = qpdfSplitRound(qpdf, source, dir.path());
     if (!ghostscript) {
         const Timings t = interleaved(runs, oursRound, peerRound);
         return report(QStringLiteral("pdfSplit: a 500-page PDF into one-page PDFs"), t,
