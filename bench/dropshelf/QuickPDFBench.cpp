@@ -63,10 +63,7 @@ int quickPDFSplitBench(const QStringList& arguments)
                            dir.filePath(QStringLiteral("ours-%1").arg(round++)),
                            [](const QuickDropResult& result) { return result.artifacts.size() == 200; });
     };
-    QDir().mkpath(dir.filePath(QStringLiteral("peer")));
-    const QStringList peerArguments = {QStringLiteral("--split-pages"), source,
-                                       dir.filePath(QStringLiteral("peer/book-page-%d.pdf"))};
-    const auto peerRound = [&] { return pdfbench::runPeer(qpdf, peerArguments).has_value(); };
+    const auto peerRound = pdfbench::qpdfSplitRound(qpdf, source, dir.path());
     return pdfbench::report(QStringLiteral("dropShelfSplit: Split All Pages of a 200-page PDF through the shelf"),
                             pdfbench::interleaved(runs, oursRound, peerRound), QStringLiteral("qpdf --split-pages"));
 }

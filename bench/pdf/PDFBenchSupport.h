@@ -7,11 +7,14 @@
 
 #include "framework/jobs/JobContext.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QPdfWriter>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <functional>
 
 namespace pdfbench {
 
@@ -103,5 +106,19 @@ inline QString peerProgram(const QString& name)
 }
 
 inline QString qpdfProgram() { return peerProgram(QStringLiteral("qpdf")); }
+
+// `qpdf --split-pages source` into a fresh folder under dir each round, as
+// ours always writes new files: pages written over the last round's files
+// would cost the peer what replacing files costs (ext4 writes a file
+// truncated on open out as it is closed), which ours never pays.
+inline std::function<bool()> qpdfSplitRound(const QString& qpdf, const QString& source, const QString& dir)
+{
+    return [qpdf, source, dir, round = 0]() mutable {
+        const QString folder = dir + QStringLiteral("/peer-%1").arg(round++);
+        QDir().mkpath(folder);
+        return runPeer(qpdf, {QStringLiteral("--split-pages"), source, folder + QStringLiteral("/book-page-%d.pdf")})
+            .has_value();
+    };
+}
 
 } // namespace pdfbench

@@ -110,10 +110,7 @@ int runSplit(const QStringList& arguments)
         return 2;
     int run = 0;
     const auto oursRound = [&] { return splitInto(source, pageCount, dir.filePath(QStringLiteral("ours-%1").arg(run++))); };
-    QDir().mkpath(dir.filePath(QStringLiteral("peer")));
-    const QStringList peerArguments = {QStringLiteral("--split-pages"), source,
-                                       dir.filePath(QStringLiteral("peer/book-page-%d.pdf"))};
-    const auto peerRound = [&] { return runPeer(qpdf, peerArguments).has_value(); };
+    const auto peerRound = qpdfSplitRound(qpdf, source, dir.path());
     if (!ghostscript) {
         const Timings t = interleaved(runs, oursRound, peerRound);
         return report(QStringLiteral("pdfSplit: a 500-page PDF into one-page PDFs"), t,

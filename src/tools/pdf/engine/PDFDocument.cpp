@@ -3,6 +3,7 @@
 #include "imaging/BoundedImageLoader.h"
 #include "imaging/RegularFile.h"
 #include "tools/pdf/engine/PDFDocumentPrivate.h"
+#include "tools/pdf/engine/PDFFileInput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +12,6 @@
 #include <qpdf/qpdf-c.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 qint64 normalizedRotation(qint64 degrees)
 {
@@ -28,10 +26,48 @@ PDFDocument::~PDFDocument() = default;
 
 namespace {
 
-// Smooth edges and text, on white, and the page's own content only.
-std::unique_ptr<Poppler::Document> loadRenderer(QIODevice* file)
+// One empty page, for setting the renderer up.
+QByteArray blankOnePagePDF()
 {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(file);
+    const QByteArrayList objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QByteArray table = "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        table += QByteArray::number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const QByteArray start = QByteArray::number(pdf.size());
+    return pdf + table + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+        + " /Root 1 0 R >>\nstartxref\n" + start + "\n%%EOF\n";
+}
+
+// The renderer sets up its colour management, shared by the whole process, in
+// the first drawing state it makes, unguarded: threads drawing or reading their
+// first pages at once can build it twice and corrupt the heap. One blank page
+// read here, once, sets it up before any page is read side by side.
+void setUpRendererOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const std::unique_ptr<Poppler::Document> blank = Poppler::Document::loadFromData(blankOnePagePDF());
+        if (const std::unique_ptr<Poppler::Page> page = blank ? blank->page(0) : nullptr)
+            page->text(QRectF());
+    });
+}
+
+// Smooth edges and text, on white, and the page's own content only. Read by
+// the descriptor's path: the renderer opens the file as it was opened, even if
+// renamed or replaced since, and reads it at positions of its own, so threads
+// can read pages of the one document side by side.
+std::unique_ptr<Poppler::Document> loadRenderer(const QFile& file)
+{
+    setUpRendererOnce();
+    std::unique_ptr<Poppler::Document> document =
+        Poppler::Document::load(QStringLiteral("/proc/self/fd/%1").arg(file.handle()));
     if (!document)
         return document;
     document->setRenderHint(Poppler::Document::Antialiasing);
@@ -50,7 +86,7 @@ std::optional<PDFDocument> PDFDocument::open(const QString& path)
         return std::nullopt;
     auto d = std::make_unique<Private>();
     d->file = std::move(*file);
-    d->poppler = loadRenderer(d->file.get());
+    d->poppler = loadRenderer(*d->file);
     if (!d->poppler)
         return std::nullopt;
     std::call_once(d->popplerLoad, [] {});
@@ -81,16 +117,6 @@ std::expected<PDFDocument, PDFEngineError> PDFDocument::openForCopying(const QUr
     if (d->pages.empty())
         return std::unexpected(PDFEngineError::of(PDFEngineError::Case::emptyPDF));
     return PDFDocument(std::move(d));
-}
-
-std::optional<PDFDocument> PDFDocument::reopened() const
-{
-    // Through the descriptor: the file as it was opened, even if renamed or replaced since.
-    auto document = open(QStringLiteral("/proc/self/fd/%1").arg(d_->file->handle()));
-    if (!document || (!d_->copying && document->isLocked() != isLocked()) || (d_->copying && document->isLocked()))
-        return std::nullopt;
-    document->d_->description = d_->description;
-    return document;
 }
 
 // A file that needs a password to open is encrypted too, though the reader cannot say more of it.
@@ -162,13 +188,7 @@ std::optional<RenderedPage> PDFDocument::renderPage(qint64 pageIndex, double sca
 
 Poppler::Document* PDFDocument::Private::popplerDocument()
 {
-    // Through the descriptor: the file as it was opened, with an offset of its own.
-    std::call_once(popplerLoad, [this] {
-        const QString path = QStringLiteral("/proc/self/fd/%1").arg(file->handle());
-        rendererFile = std::make_unique<QFile>(path);
-        if (rendererFile->open(QIODevice::ReadOnly))
-            poppler = loadRenderer(rendererFile.get());
-    });
+    std::call_once(popplerLoad, [this] { poppler = loadRenderer(*file); });
     return poppler.get();
 }
 
@@ -186,19 +206,9 @@ PDFDocument::Private::Opening PDFDocument::Private::openWithPassword(const std::
     pages.clear();
     qpdfFailed = true;
     try {
-        // An open of its own on the same file: poppler's reads move the first one's offset.
-        const QByteArray reopened = "/proc/self/fd/" + QByteArray::number(file->handle());
-        const int fd = ::open(reopened.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return Opening::failed;
-        FILE* stream = ::fdopen(fd, "rb");
-        if (!stream) {
-            ::close(fd);
-            return Opening::failed;
-        }
         auto document = std::make_unique<QPDF>();
         document->setSuppressWarnings(true);
-        document->processFile(description.c_str(), stream, true, password.c_str());
+        document->processInputSource(std::make_shared<PDFFileInput>(file->handle(), description), password.c_str());
         // Attributes a page takes from the page tree travel with the page when it is copied.
         document->pushInheritedAttributesToPage();
         pages = document->getAllPages();

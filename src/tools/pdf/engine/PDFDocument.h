@@ -28,7 +28,8 @@ struct RenderedPage {
 
 // A PDF read from a file: its lock state, pages and geometry, rendering, and
 // the pages other documents copy from it. The whole file is read once, so
-// every question is answered from the same bytes.
+// every question is answered from the same bytes. Its pages may be measured,
+// read and drawn from several threads at once; copying stays on one thread.
 class PDFDocument {
 public:
     // Nothing when the path is not a regular file or not a PDF.
@@ -36,10 +37,6 @@ public:
     // A document whose pages can be copied: cannotOpen, lockedPDF (both with
     // the file's name) or emptyPDF otherwise.
     static std::expected<PDFDocument, PDFEngineError> openForCopying(const QUrl& url);
-
-    // The same opened file read by a document of its own, for another thread
-    // (one reader serves one thread at a time); nothing when it cannot be.
-    std::optional<PDFDocument> reopened() const;
 
     PDFDocument(PDFDocument&&) noexcept;
     PDFDocument& operator=(PDFDocument&&) noexcept;

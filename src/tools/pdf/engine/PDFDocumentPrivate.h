@@ -42,8 +42,6 @@ public:
     // so a file replaced or renamed after the open changes nothing they see.
     std::unique_ptr<QFile> file;
     std::string description;
-    // The renderer's own open of the file, for a renderer loaded after the open.
-    std::unique_ptr<QFile> rendererFile;
     std::unique_ptr<Poppler::Document> poppler;
     std::once_flag popplerLoad;
     // Opened for copying: the copier's parse answers for the pages and the lock.
@@ -59,8 +57,9 @@ qint64 pageRotation(QPDFObjectHandle page);
 // The crop box turned by the page's rotation; each side at least 1 point.
 QSizeF pageDisplaySize(QPDFObjectHandle page);
 
-// Writes pdf to path (an existing file of ours) with the writer set up by
-// configure. progress is given 0...1 as the writer goes and stops the write by
-// returning false, which fails the write with no system error.
+// Writes pdf to path (a new file of ours, placed without replacing any, so it
+// is not synced) with the writer set up by configure. progress is given 0...1
+// as the writer goes and stops the write by returning false, which fails the
+// write with no system error.
 PDFWriteResult writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure = {},
                const std::function<bool(double)>& progress = {});

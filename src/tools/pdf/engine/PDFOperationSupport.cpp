@@ -92,14 +92,14 @@ void forEachPage(const PDFDocument& document, qint64 count, const JobContext& co
     qint64 running = 0; // guarded by lock
 
     std::function<void()> startHelper;
-    const auto drain = [&](const PDFDocument& reader, bool reports) {
+    const auto drain = [&](bool reports) {
         for (;;) {
             const qint64 position = next.fetch_add(1, std::memory_order_relaxed);
             if (position >= count || position > failedAt.load() || context.isCancelled())
                 return;
             QElapsedTimer clock;
             clock.start();
-            if (!work(reader, position)) {
+            if (!work(document, position)) {
                 qint64 failed = failedAt.load();
                 while (position < failed && !failedAt.compare_exchange_weak(failed, position)) {
                 }
@@ -122,10 +122,8 @@ void forEachPage(const PDFDocument& document, qint64 count, const JobContext& co
         }
         // tryStart never queues: a helper runs now or not at all, so the caller never waits on a queue.
         const bool began = pagePool().tryStart([&] {
-            if (next.load() < count) {
-                if (const std::optional<PDFDocument> reader = document.reopened())
-                    drain(*reader, false);
-            }
+            if (next.load() < count)
+                drain(false);
             const std::lock_guard guard(lock);
             if (--running == 0)
                 ended.notify_all();
@@ -138,11 +136,10 @@ void forEachPage(const PDFDocument& document, qint64 count, const JobContext& co
                 ended.notify_all();
         }
     };
-    // Pages read from the file's own text take milliseconds: a few readers
-    // are enough, and each more one opens the file again for little gain.
+    // Pages read from the file's own text take milliseconds: a few threads are enough.
     for (qint64 i = 0; i < std::min(mostHelpers, startingHelpers); ++i)
         startHelper();
-    drain(document, true);
+    drain(true);
     std::unique_lock wait(lock);
     ended.wait(wait, [&] { return running == 0; });
 }

@@ -42,10 +42,9 @@ std::expected<QUrl, JobError> writeOutput(const JobContext& context, const QUrl&
                                           const PDFEngineError& writeError,
                                           const std::function<PDFWriteResult(const QString& path)>& write);
 
-// Runs work(reader, position) for every position in [0, count), side by side:
-// on the calling thread with document, and on free threads of the engine's
-// page pool, each with the file opened anew as reader (a reader serves one
-// thread at a time): a few threads at first, and one more after each page
+// Runs work(reader, position) for every position in [0, count), side by side,
+// all with document as reader: on the calling thread and on free threads of
+// the engine's page pool, a few threads at first and one more after each page
 // whose work took long, as far as the pool reaches. Positions start in order; once work fails at a position,
 // later ones are skipped, and all are once the context is cancelled. Only the
 // calling thread reports progress, as the share of positions done.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -101,9 +102,18 @@ QSizeF pageDisplaySize(QPDFObjectHandle page)
 PDFWriteResult writeQPDF(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure,
                          const std::function<bool(double)>& progress)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    // Emptied only when it holds something: ext4 writes a file truncated on
+    // open out to the disk as it is closed (its guard for files rewritten in
+    // place), which would cost each new, empty output a disk write.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return std::unexpected(PDFWriteFailure{errno});
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || (status.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
+        const int error = errno;
+        ::close(fd);
+        return std::unexpected(PDFWriteFailure{error});
+    }
     PDFWriteFailure failure;
     bool written = false;
     FileSink sink(fd);
@@ -130,10 +140,10 @@ PDFWriteResult writeQPDF(QPDF& pdf, const QString& path, const std::function<voi
         written = false;
     }
     failure.systemError = sink.error();
-    if (::fsync(fd) != 0 && written) {
-        written = false;
-        failure.systemError = errno;
-    }
+    // Not synced: the file is an output of its own, placed under a name no file
+    // had, so a crash can cost only this output and never bytes the user had,
+    // and a full disk has failed a write above. A sync a file would cost more
+    // than copying its pages (a split writes one file a page).
     if (::close(fd) != 0 && written) {
         written = false;
         failure.systemError = errno;

@@ -5,6 +5,7 @@
 #include "tools/pdf/engine/PDFEngine.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,8 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace PDFPageCopyingTestFile {
@@ -177,6 +180,28 @@ TEST_F(PDFMerge, AFullDiskFailsWithTheSystemsReasonAndLeavesNoPartFile)
     ASSERT_FALSE(merged);
     EXPECT_EQ(merged.error().userFacingMessage(), QStringLiteral("Could not save “a-merged.pdf”: No space left on device"));
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// An output is written into the empty file made for it; one that already
+// holds bytes is emptied first, so nothing of them is left after the PDF.
+TEST_F(PDFMerge, AWriteIntoAFileThatHoldsBytesLeavesOnlyThePDF)
+{
+    writePDF(file("a.pdf"), {letter});
+    auto source = PDFDocument::openForCopying(url("a.pdf"));
+    ASSERT_TRUE(source);
+    PDFOutputDocument document;
+    ASSERT_TRUE(document.appendCopy(std::make_shared<PDFDocument>(std::move(*source)), 0, 0));
+    QFile stale(file("stale.pdf"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly) && stale.write(QByteArray(256 * 1024, 'x')) == 256 * 1024);
+    stale.close();
+    QFile fresh(file("fresh.pdf"));
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    fresh.close();
+
+    ASSERT_TRUE(document.write(file("stale.pdf")));
+    ASSERT_TRUE(document.write(file("fresh.pdf")));
+    EXPECT_EQ(QFileInfo(file("stale.pdf")).size(), QFileInfo(file("fresh.pdf")).size());
+    EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--check"), file("stale.pdf")}), 0);
 }
 
 // qpdf's own lookup stops at a named destination that is a dictionary, which
@@ -423,6 +448,48 @@ TEST_F(PDFOrganize, SplitOutputsHoldOnlyTheirOwnPageOutlineEntryAndFields)
         EXPECT_TRUE(later.fields.isEmpty()) << page << ": " << later.fields.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(later.annotations, QList<QStringList>({{}})) << page;
         EXPECT_TRUE(later.outlines.isEmpty()) << page;
+    }
+}
+
+// The copier reads the file through a few blocks of its own: a file larger
+// than all of them together, and one whose cross-reference table points
+// wrong (so the copier scans it line by line to rebuild it), split into pages
+// that hold what the source's pages hold.
+TEST_F(PDFOrganize, SplitReadsLargeFilesAndFilesWhoseTableMustBeRebuilt)
+{
+    writeNoisyPDF(file("large.pdf"), 3);
+    ASSERT_GT(QFileInfo(file("large.pdf")).size(), 1024 * 1024);
+    // Bytes put in after the header move every object away from where the table says.
+    writePDF(file("plain.pdf"), {letter, letter, letter});
+    QFile plain(file("plain.pdf"));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    QByteArray bytes = plain.readAll();
+    bytes.insert(bytes.indexOf('\n') + 1, QByteArray("% moved\r\n").repeated(40));
+    QFile shifted(file("shifted.pdf"));
+    ASSERT_TRUE(shifted.open(QIODevice::WriteOnly) && shifted.write(bytes) == bytes.size());
+    shifted.close();
+
+    for (const char* name : {"large", "shifted"}) {
+        const auto parts = PDFEngine::split(url(QStringLiteral("%1.pdf").arg(name)), {item(0), item(1), item(2)}, false,
+                                            context());
+        ASSERT_TRUE(parts) << name << ": " << parts.error().userFacingMessage().toStdString();
+        ASSERT_EQ(parts->size(), 3) << name;
+        const QList<QStringList> sourceImages = images(file(QStringLiteral("%1.pdf").arg(name)));
+        for (int page = 1; page <= 3; ++page) {
+            const QString path = file(QStringLiteral("%1-page-%2.pdf").arg(name).arg(page));
+            EXPECT_EQ(exitCode(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}), 0) << path.toStdString();
+            EXPECT_EQ(pageCount(path), 1) << path.toStdString();
+            EXPECT_EQ(text(path, 1, 1).simplified(), QStringLiteral("Page %1").arg(page)) << path.toStdString();
+            const QList<QStringList> own = images(path);
+            const auto inSource = std::find_if(sourceImages.begin(), sourceImages.end(),
+                                               [&](const QStringList& row) { return row.value(0) == QString::number(page); });
+            ASSERT_EQ(own.size(), inSource == sourceImages.end() ? 0 : 1) << path.toStdString();
+            // Width, height and stored size of the page's picture.
+            if (!own.isEmpty()) {
+                for (const int column : {3, 4, 14})
+                    EXPECT_EQ(own[0].value(column), inSource->value(column)) << path.toStdString() << " " << column;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "PDFTextFixtures.h"
 
 #include "tools/pdf/engine/PDFDocument.h"
+#include "tools/pdf/engine/PDFDocumentPrivate.h"
 #include "tools/pdf/engine/PDFOperationSupport.h"
 #include "tools/pdf/engine/PDFText.h"
 
@@ -282,8 +283,8 @@ TEST_F(PDFTextExtraction, SavedTextTakesAFreeNameBesideThePDF)
     EXPECT_EQ(saved.readAll(), text.toUtf8());
 }
 
-// Pages read from their own text stay on a few threads, since each more one
-// opens the file again; pages whose work takes long spread over the pool.
+// Pages read from their own text stay on a few threads; pages whose work
+// takes long spread over the pool.
 TEST_F(PDFTextExtraction, PageRunsStartWithAFewReadersAndAddOneAfterEachSlowPage)
 {
     writePDF(file(QStringLiteral("book.pdf")), QList<QSizeF>(40, letter));
@@ -309,6 +310,68 @@ TEST_F(PDFTextExtraction, PageRunsStartWithAFewReadersAndAddOneAfterEachSlowPage
     if (QThread::idealThreadCount() > 6) {
         EXPECT_GT(threadsFor(std::chrono::milliseconds(120)), 5);
     }
+}
+
+// The threads of a page run share one document: a page read or drawn by
+// several threads at once, of a file Ghostscript wrote (fonts shared by every
+// page), gives what it gives read alone.
+TEST_F(PDFTextExtraction, PagesOfOneDocumentReadByManyThreadsAtOnceGiveTheirOwnText)
+{
+    constexpr int pages = 24;
+    QStringList texts;
+    for (int page = 1; page <= pages; ++page)
+        texts.append(QStringLiteral("Chapter %1: page %1 of the book, read side by side").arg(page));
+    writeTextPDF(file(QStringLiteral("qt.pdf")), texts);
+    run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                               QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-o"), file(QStringLiteral("book.pdf")),
+                               file(QStringLiteral("qt.pdf"))});
+    const auto document = PDFDocument::open(file(QStringLiteral("book.pdf")));
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->pageCount(), pages);
+    Poppler::Document* const renderer = document->d().popplerDocument();
+    const auto pageText = [&](int page) { return renderer->page(page)->text(QRectF()).simplified(); };
+    QStringList alone;
+    for (int page = 0; page < pages; ++page) {
+        alone.append(pageText(page));
+        ASSERT_EQ(alone.back(), texts[page]);
+    }
+
+    constexpr int threadCount = 8;
+    std::vector<QStringList> read(threadCount);
+    std::vector<int> drawn(threadCount, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&, t] {
+            // Each thread starts at another page and draws every fifth one as well.
+            for (int round = 0; round < 3; ++round) {
+                for (int k = 0; k < pages; ++k) {
+                    const int page = (k + t * 3) % pages;
+                    read[size_t(t)].append(pageText(page));
+                    if (page % 5 == t % 5 && document->renderPage(page, 0.5, 400))
+                        ++drawn[size_t(t)];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < threadCount; ++t) {
+        ASSERT_EQ(read[size_t(t)].size(), 3 * pages);
+        for (int k = 0; k < 3 * pages; ++k)
+            EXPECT_EQ(read[size_t(t)][k], alone[(k % pages + t * 3) % pages]) << "thread " << t << ", read " << k;
+        EXPECT_GT(drawn[size_t(t)], 0);
+    }
+
+    // And the engine's own run over the same document.
+    QList<qint64> all;
+    for (int page = 0; page < pages; ++page)
+        all.append(page);
+    const auto result = extractText(url(QStringLiteral("book.pdf")), all, PDFOCRMode::embeddedOnly,
+                                    PDFOCRLanguage::englishOnly, context());
+    ASSERT_TRUE(result) << message(result.error()).toStdString();
+    const QString simplified = result->fullText.simplified();
+    for (int page = 0; page < pages; ++page)
+        EXPECT_TRUE(simplified.contains(QStringLiteral("=== %1 === ").arg(page + 1) + texts[page])) << page;
 }
 
 } // namespace
