@@ -40,9 +40,14 @@ int runMerge(const QStringList& arguments)
         QDir().mkpath(folder);
         return PDFEngine::merge(inputs, contextFor(folder)).has_value();
     };
-    const QStringList peerArguments = QStringList{QStringLiteral("--empty"), QStringLiteral("--pages")} + paths
-        + QStringList{QStringLiteral("--"), dir.filePath(QStringLiteral("peer.pdf"))};
-    const auto peerRound = [&] { return runPeer(qpdf, peerArguments).has_value(); };
+    // The peer too writes a new file each round: written over the last round's,
+    // it would pay what replacing a file costs, which ours never does.
+    int peerRun = 0;
+    const auto peerRound = [&] {
+        const QStringList arguments = QStringList{QStringLiteral("--empty"), QStringLiteral("--pages")} + paths
+            + QStringList{QStringLiteral("--"), dir.filePath(QStringLiteral("peer-%1.pdf").arg(peerRun++))};
+        return runPeer(qpdf, arguments).has_value();
+    };
     t = interleaved(runs, oursRound, peerRound);
     return report(QStringLiteral("pdfMerge: twenty 50-page PDFs into one"), t,
                   QStringLiteral("qpdf --empty --pages … --"));
