@@ -40,6 +40,13 @@ bool traced()
 
 } // namespace
 
+std::size_t releasePages(const ProgramPages& pages)
+{
+    if (!pages.bytes || ::madvise(reinterpret_cast<void*>(pages.first), pages.bytes, MADV_DONTNEED) != 0)
+        return 0;
+    return pages.bytes;
+}
+
 ProgramReadOnlySegments programReadOnlySegments()
 {
     ProgramReadOnlySegments found;
@@ -53,10 +60,7 @@ std::size_t releaseProgramPages()
         return 0;
     const ProgramReadOnlySegments found = programReadOnlySegments();
     std::size_t released = 0;
-    for (int i = 0; i < found.count; ++i) {
-        const ProgramPages& pages = found.segments[i];
-        if (::madvise(reinterpret_cast<void*>(pages.first), pages.bytes, MADV_DONTNEED) == 0)
-            released += pages.bytes;
-    }
+    for (int i = 0; i < found.count; ++i)
+        released += releasePages(found.segments[i]);
     return released;
 }

@@ -13,6 +13,10 @@ struct ProgramPages {
     std::size_t bytes = 0;
 };
 
+// Unmaps the pages from this process; they stay in the page cache, and a read
+// maps them again. Returns the bytes released.
+std::size_t releasePages(const ProgramPages& pages);
+
 // The whole pages of each read-only segment of the program, in address order;
 // at most four.
 struct ProgramReadOnlySegments {
