@@ -3,4 +3,5 @@ list(APPEND PLATFORM_SOURCES
   linux/MemoryPressureLevel.cpp
   linux/MemoryPressureMonitor.cpp
   linux/RelocationTable.cpp
+  linux/ProgramPages.cpp
   linux/AllocatorTuning.cpp)

@@ -2,7 +2,6 @@
 
 #include <elf.h>
 #include <link.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -51,8 +50,5 @@ RelocationTablePages relocationTablePages()
 
 std::size_t releaseRelocationTable()
 {
-    const RelocationTablePages pages = relocationTablePages();
-    if (!pages.bytes || ::madvise(reinterpret_cast<void*>(pages.first), pages.bytes, MADV_DONTNEED) != 0)
-        return 0;
-    return pages.bytes;
+    return releasePages(relocationTablePages());
 }

@@ -1,6 +1,7 @@
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include "platform/linux/MemoryPressureMonitor.h"
+#include "platform/linux/ProgramPages.h"
 #include "platform/linux/RelocationTable.h"
 #include "services/futures/WaitingWork.h"
 #include "services/purge/ContentWindows.h"
@@ -33,6 +34,8 @@ MemoryPurgeCenter& MemoryPurgeCenter::shared()
         [] {
             ::malloc_trim(0);
             releaseRelocationTable();
+            // What start-up and the closed windows ran; the code still in use maps again.
+            releaseProgramPages();
         });
     return *center;
 }

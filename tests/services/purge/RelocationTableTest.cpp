@@ -1,3 +1,4 @@
+#include "platform/linux/ProgramPages.h"
 #include "platform/linux/RelocationTable.h"
 
 #include <QByteArray>
@@ -17,12 +18,12 @@ namespace {
 std::uintptr_t pageSize() { return std::uintptr_t(::sysconf(_SC_PAGESIZE)); }
 
 // How many of the pages are mapped in this process (pagemap's "present" bit).
-int residentPages(const RelocationTablePages& pages)
+int residentPages(std::uintptr_t first, std::size_t bytes)
 {
     QFile pagemap(QStringLiteral("/proc/self/pagemap"));
-    if (!pagemap.open(QIODevice::ReadOnly) || !pagemap.seek(qint64(pages.first / pageSize()) * 8))
+    if (!pagemap.open(QIODevice::ReadOnly) || !pagemap.seek(qint64(first / pageSize()) * 8))
         return -1;
-    const QByteArray entries = pagemap.read(qint64(pages.bytes / pageSize()) * 8);
+    const QByteArray entries = pagemap.read(qint64(bytes / pageSize()) * 8);
     int present = 0;
     for (qsizetype i = 0; i + 8 <= entries.size(); i += 8) {
         quint64 entry = 0;
@@ -31,6 +32,22 @@ int residentPages(const RelocationTablePages& pages)
     }
     return present;
 }
+
+int residentPages(const RelocationTablePages& pages) { return residentPages(pages.first, pages.bytes); }
+
+// Constant data of the program's own file, far more pages than the kernel maps
+// around one fault: what the test reads of it after the release comes back alone.
+struct alignas(4096) ConstantBlock {
+    unsigned char bytes[256 * 1024];
+};
+constexpr ConstantBlock makeBlock()
+{
+    ConstantBlock block{};
+    for (std::size_t i = 0; i < sizeof block.bytes; i += 64)
+        block.bytes[i] = static_cast<unsigned char>(i / 64 * 131 + 7);
+    return block;
+}
+const ConstantBlock constantBlock = makeBlock();
 
 // The file behind the mapping that holds address, from /proc/self/maps.
 QString mappedFile(std::uintptr_t address)
@@ -71,6 +88,45 @@ TEST(RelocationTable, ReleasedPagesLeaveTheProcessAndReadBackUnchanged)
     EXPECT_EQ(releaseRelocationTable(), pages.bytes);
     EXPECT_EQ(residentPages(pages), 0);
     EXPECT_EQ(QByteArray(table, qsizetype(pages.bytes)), before);
+}
+
+// The program's read-only segments hold its code and constants. Released, their
+// pages leave the process; the code that runs again, and the constants read
+// again, come back with the file's content.
+TEST(ProgramPages, ReleasedCodeAndConstantsLeaveTheProcessAndComeBackUnchanged)
+{
+    const ProgramReadOnlySegments found = programReadOnlySegments();
+    ASSERT_GE(found.count, 2) << "constants and code";
+    const auto inside = [&](const void* address) {
+        const auto value = reinterpret_cast<std::uintptr_t>(address);
+        for (int i = 0; i < found.count; ++i) {
+            if (value >= found.segments[i].first && value < found.segments[i].first + found.segments[i].bytes)
+                return true;
+        }
+        return false;
+    };
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    for (int i = 0; i < found.count; ++i) {
+        EXPECT_EQ(found.segments[i].first % pageSize(), 0u);
+        EXPECT_EQ(found.segments[i].bytes % pageSize(), 0u);
+        EXPECT_EQ(QFileInfo(mappedFile(found.segments[i].first)).canonicalFilePath(), program);
+    }
+    EXPECT_TRUE(inside(reinterpret_cast<const void*>(&releaseProgramPages)));
+    ASSERT_TRUE(inside(&constantBlock));
+
+    const auto first = reinterpret_cast<std::uintptr_t>(&constantBlock);
+    const int pages = int(sizeof constantBlock / pageSize());
+    const QByteArray before(reinterpret_cast<const char*>(constantBlock.bytes), qsizetype(sizeof constantBlock));
+    ASSERT_EQ(residentPages(first, sizeof constantBlock), pages) << "every page was just read";
+
+    std::size_t expected = 0;
+    for (int i = 0; i < found.count; ++i)
+        expected += found.segments[i].bytes;
+    EXPECT_EQ(releaseProgramPages(), expected);
+    EXPECT_LT(residentPages(first, sizeof constantBlock), pages / 2);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(constantBlock.bytes), qsizetype(sizeof constantBlock)), before);
+    // Code runs again after its pages went.
+    EXPECT_EQ(programReadOnlySegments().count, found.count);
 }
 
 } // namespace RelocationTableTestFile
