@@ -3,14 +3,13 @@
 #include "framework/movie/FFmpegHandles.h"
 #include "framework/movie/MovieLane.h"
 #include "framework/movie/MovieSource.h"
+#include "services/futures/WaitingWork.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavutil/opt.h>
 }
-
-#include "services/futures/WaitingWork.h"
 
 #include <QFile>
 #include <QFuture>
