@@ -3,6 +3,7 @@
 #include "framework/movie/FFmpegHandles.h"
 #include "framework/movie/MovieLane.h"
 #include "framework/movie/MovieSource.h"
+#include "services/futures/WaitingWork.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -11,6 +12,13 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QFuture>
+#include <QThread>
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -21,23 +29,132 @@ constexpr AVRational kCentiseconds{1, 100};
 
 } // namespace
 
+// Pictures' palettes and quantisation in a graph that one thread at a time
+// drives: palettegen in single-frame mode gives each picture a palette from its
+// own colours and paletteuse maps it onto that palette at once, so no picture
+// depends on another and several graphs quantise side by side while the caller
+// decodes the next pictures. Made for one input size and format.
+struct GifQuantiser {
+    FFmpeg::FilterGraph graph;
+    AVFilterContext* source = nullptr;
+    AVFilterContext* sink = nullptr;
+    QSize input;
+    int format = -1;
+
+    int start(const AVFrame* picture, QSize size)
+    {
+        graph.reset(avfilter_graph_alloc());
+        if (!graph)
+            return AVERROR(ENOMEM);
+        // The pictures run in parallel, so the graph needs no slice threads of its own.
+        graph->nb_threads = 1;
+        const QByteArray arguments = QByteArrayLiteral("video_size=") + QByteArray::number(picture->width) + 'x'
+                                     + QByteArray::number(picture->height) + ":pix_fmt="
+                                     + QByteArray::number(picture->format) + ":time_base=1/100:pixel_aspect=1/1";
+        int result = avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", arguments.constData(),
+                                                  nullptr, graph.get());
+        if (result >= 0)
+            result = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                                  graph.get());
+        if (result < 0)
+            return result;
+        const QByteArray chain = QByteArrayLiteral("scale=") + QByteArray::number(size.width()) + ':'
+                                 + QByteArray::number(size.height())
+                                 + ":flags=lanczos,split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
+                                   "[b][p]paletteuse=new=1:dither=sierra2_4a";
+        if ((result = linkFilterChain(graph.get(), source, sink, chain)) < 0)
+            return result;
+        input = QSize(picture->width, picture->height);
+        format = picture->format;
+        return 0;
+    }
+
+    bool takes(const AVFrame* picture) const
+    {
+        return graph && input == QSize(picture->width, picture->height) && format == picture->format;
+    }
+
+    // The quantised picture, or an AVERROR code.
+    struct Result {
+        std::vector<FFmpeg::Frame> frames;
+        int error = 0;
+    };
+    // Takes the picture's data.
+    Result run(AVFrame* picture)
+    {
+        Result out;
+        if ((out.error = av_buffersrc_add_frame(source, picture)) < 0)
+            return out;
+        for (;;) {
+            FFmpeg::Frame frame = FFmpeg::makeFrame();
+            if (!frame) {
+                out.error = AVERROR(ENOMEM);
+                break;
+            }
+            const int result = av_buffersink_get_frame(sink, frame.get());
+            if (result == AVERROR_EOF || result == AVERROR(EAGAIN))
+                break;
+            if (result < 0) {
+                out.error = result;
+                break;
+            }
+            out.frames.push_back(std::move(frame));
+        }
+        return out;
+    }
+};
+
+// The quantisers not at work; each is driven by one thread at a time.
+class GifQuantisers {
+public:
+    std::shared_ptr<GifQuantiser> take(const AVFrame* picture, QSize size)
+    {
+        {
+            std::lock_guard locker(lock_);
+            const auto found = std::ranges::find_if(idle_, [picture](const auto& q) { return q->takes(picture); });
+            if (found != idle_.end()) {
+                auto taken = std::move(*found);
+                idle_.erase(found);
+                return taken;
+            }
+        }
+        auto made = std::make_shared<GifQuantiser>();
+        return made->start(picture, size) < 0 ? nullptr : made;
+    }
+
+    void giveBack(std::shared_ptr<GifQuantiser> quantiser)
+    {
+        std::lock_guard locker(lock_);
+        idle_.push_back(std::move(quantiser));
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::shared_ptr<GifQuantiser>> idle_;
+};
+
 struct AnimatedGifWriter::Handles {
     FFmpeg::Output output;
     FFmpeg::Codec encoder;
     AVStream* stream = nullptr;
     QSize size;
     FFmpeg::Frame picture = FFmpeg::makeFrame();
-    FFmpeg::Frame converted = FFmpeg::makeFrame();
     FFmpeg::Packet packet = FFmpeg::makePacket();
 
-    // One graph for the whole GIF: palettegen in single-frame mode gives each
-    // picture a palette of its own as it passes, and paletteuse takes the new one
-    // for each picture. Made for the first picture's size and format.
-    FFmpeg::FilterGraph graph;
-    AVFilterContext* source = nullptr;
-    AVFilterContext* sink = nullptr;
-    QSize graphInput;
-    int graphFormat = -1;
+    std::shared_ptr<GifQuantisers> quantisers = std::make_shared<GifQuantisers>();
+    // Pictures being quantised, oldest first; they are encoded in this order.
+    std::deque<QFuture<GifQuantiser::Result>> pending;
+    // Enough in flight to keep every core quantising while the caller decodes.
+    const size_t inFlight = size_t(std::max(QThread::idealThreadCount(), 2));
+
+    ~Handles() { waitForPending(); }
+
+    void waitForPending()
+    {
+        for (auto& future : pending)
+            future.waitForFinished();
+        pending.clear();
+    }
 
     // The muxer holds each frame back until the next one's start gives its delay.
     int receivePackets()
@@ -55,56 +172,27 @@ struct AnimatedGifWriter::Handles {
         }
     }
 
-    int startGraph(const AVFrame* frame)
+    // Encodes the oldest picture once it is quantised.
+    int encodeOldest()
     {
-        graph.reset(avfilter_graph_alloc());
-        if (!graph)
-            return AVERROR(ENOMEM);
-        const QByteArray arguments = QByteArrayLiteral("video_size=") + QByteArray::number(frame->width) + 'x'
-                                     + QByteArray::number(frame->height) + ":pix_fmt="
-                                     + QByteArray::number(frame->format) + ":time_base=1/100:pixel_aspect=1/1";
-        int result = avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", arguments.constData(),
-                                                  nullptr, graph.get());
-        if (result >= 0)
-            result = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                                  graph.get());
-        if (result < 0)
-            return result;
-        const QByteArray chain = QByteArrayLiteral("scale=") + QByteArray::number(size.width()) + ':'
-                                 + QByteArray::number(size.height())
-                                 + ":flags=lanczos,split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
-                                   "[b][p]paletteuse=new=1:dither=sierra2_4a";
-        if ((result = linkFilterChain(graph.get(), source, sink, chain)) < 0)
-            return result;
-        graphInput = QSize(frame->width, frame->height);
-        graphFormat = frame->format;
+        GifQuantiser::Result quantised = pending.front().takeResult();
+        pending.pop_front();
+        if (quantised.error < 0)
+            return quantised.error;
+        for (const FFmpeg::Frame& frame : quantised.frames) {
+            int result = avcodec_send_frame(encoder.get(), frame.get());
+            if (result < 0 || (result = receivePackets()) < 0)
+                return result;
+        }
         return 0;
     }
 
-    // Encodes every quantised picture the graph has ready.
-    int drainGraph()
+    int encodePending()
     {
-        for (;;) {
-            av_frame_unref(converted.get());
-            int result = av_buffersink_get_frame(sink, converted.get());
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-                return 0;
-            if (result < 0 || (result = avcodec_send_frame(encoder.get(), converted.get())) < 0
-                || (result = receivePackets()) < 0)
-                return result;
-        }
-    }
-
-    // Ends the graph's stream and encodes what it still holds.
-    int closeGraph()
-    {
-        if (!graph)
-            return 0;
-        int result = av_buffersrc_write_frame(source, nullptr);
-        if (result >= 0)
-            result = drainGraph();
-        graph.reset();
-        source = sink = nullptr;
+        int result = 0;
+        while (!pending.empty() && result >= 0)
+            result = encodeOldest();
+        waitForPending(); // what a failure left behind
         return result;
     }
 };
@@ -120,7 +208,7 @@ std::expected<std::unique_ptr<AnimatedGifWriter>, MovieExportError> AnimatedGifW
     std::unique_ptr<AnimatedGifWriter> writer(new AnimatedGifWriter);
     Handles& h = *writer->handles_;
     h.size = size;
-    if (!h.picture || !h.converted || !h.packet)
+    if (!h.picture || !h.packet)
         return failed(AVERROR(ENOMEM));
     AVFormatContext* raw = nullptr;
     int result = avformat_alloc_output_context2(&raw, nullptr, "gif", nullptr);
@@ -177,20 +265,24 @@ std::expected<bool, MovieExportError> AnimatedGifWriter::add(const QImage& frame
     h.picture->data[0] = const_cast<uint8_t*>(image.constBits());
     h.picture->linesize[0] = int(image.bytesPerLine());
     h.picture->pts = startCentiseconds;
-    int result = 0;
     // A picture of another size or form gets a graph of its own.
-    if (h.graph && (h.graphInput != image.size() || h.graphFormat != h.picture->format))
-        result = h.closeGraph();
-    if (result < 0)
-        return failed(result);
-    if (!h.graph && h.startGraph(h.picture.get()) < 0) {
-        h.graph.reset();
+    std::shared_ptr<GifQuantiser> quantiser = h.quantisers->take(h.picture.get(), h.size);
+    FFmpeg::Frame copy = FFmpeg::makeFrame();
+    if (!quantiser || !copy || av_frame_ref(copy.get(), h.picture.get()) < 0)
         return false; // this picture only
+    h.pending.push_back(runComputing([quantisers = h.quantisers, quantiser, copy = std::shared_ptr<AVFrame>(
+                                          copy.release(), FFmpeg::FrameCloser())]() mutable {
+        GifQuantiser::Result result = quantiser->run(copy.get());
+        copy.reset();
+        quantisers->giveBack(std::move(quantiser));
+        return result;
+    }));
+    while (h.pending.size() >= h.inFlight) {
+        if (const int result = h.encodeOldest(); result < 0) {
+            h.waitForPending();
+            return failed(result);
+        }
     }
-    if (av_buffersrc_write_frame(h.source, h.picture.get()) < 0)
-        return false; // this picture only
-    if ((result = h.drainGraph()) < 0)
-        return failed(result);
     ++frameCount_;
     return true;
 }
@@ -198,7 +290,7 @@ std::expected<bool, MovieExportError> AnimatedGifWriter::add(const QImage& frame
 std::expected<void, MovieExportError> AnimatedGifWriter::finish(int lastDelay)
 {
     Handles& h = *handles_;
-    int result = h.closeGraph();
+    int result = h.encodePending();
     if (result < 0)
         return failed(result);
     result = avcodec_send_frame(h.encoder.get(), nullptr);

@@ -11,8 +11,9 @@
 
 // A looping animated GIF written frame by frame, each frame with a palette of its
 // own (libavfilter's palettegen and paletteuse) and a delay in whole
-// centiseconds. A picture may be encoded only once the next one or finish()
-// comes. One thread at a time.
+// centiseconds. Pictures are quantised side by side on the computing pool and
+// encoded in order: one may be encoded only once later ones or finish() come.
+// One thread at a time.
 class AnimatedGifWriter {
 public:
     // Writes into path, an empty file the caller made and places; frames are

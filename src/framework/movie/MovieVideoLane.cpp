@@ -30,12 +30,68 @@ private:
                 return 0;
             }
         }
+        FFmpeg::Frame scaled = matchesEncoder(frame) ? passedOn(frame) : converted(frame);
+        if (!scaled)
+            return AVERROR(ENOMEM);
+        if (!scaled->buf[0])
+            return AVERROR(EINVAL);
+
+        // Rounded down: a range that starts between two frames starts with the first one kept.
+        int64_t pts = at == AV_NOPTS_VALUE
+                          ? lastPts_ + 1
+                          : av_rescale_q_rnd(at - context_.rangeStart, AV_TIME_BASE_Q, encoder_->time_base,
+                                             AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
+        // Frames closer together than the encoder's clock would collide: keep them in order.
+        if (lastPts_ != AV_NOPTS_VALUE && pts <= lastPts_)
+            pts = lastPts_ + 1;
+        lastPts_ = pts;
+        scaled->pts = pts;
+        if (const int result = avcodec_send_frame(encoder_.get(), scaled.get()); result < 0)
+            return result;
+        return receivePackets();
+    }
+
+    // A decoded picture already of the encoder's size and form: a scale would only copy it.
+    bool matchesEncoder(const AVFrame* frame) const
+    {
+        return frame->buf[0] && frame->width == encoder_->width && frame->height == encoder_->height
+               && frame->format == encoder_->pix_fmt;
+    }
+
+    // The decoded picture itself, referenced: the decoder does not reuse a buffer
+    // the encoder still holds. Only its pixels go on, as a converted picture's do:
+    // the source's frame type and side data are the decoder's, not wishes for the encoder.
+    static FFmpeg::Frame passedOn(const AVFrame* frame)
+    {
+        FFmpeg::Frame picture = FFmpeg::makeFrame();
+        if (!picture)
+            return nullptr;
+        picture->format = frame->format;
+        picture->width = frame->width;
+        picture->height = frame->height;
+        for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+            picture->data[i] = frame->data[i];
+            picture->linesize[i] = frame->linesize[i];
+            if (frame->buf[i] && !(picture->buf[i] = av_buffer_ref(frame->buf[i])))
+                return nullptr;
+        }
+        picture->extended_data = picture->data;
+        return picture;
+    }
+
+    // The picture scaled and converted to the encoder's size and form, into a fresh
+    // frame each time: the encoder may keep the last ones it was given.
+    FFmpeg::Frame converted(const AVFrame* frame)
+    {
+        FFmpeg::Frame scaled = FFmpeg::makeFrame();
+        if (!scaled)
+            return nullptr;
         scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
                                            static_cast<AVPixelFormat>(frame->format), encoder_->width,
                                            encoder_->height, encoder_->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
                                            nullptr));
         if (!scaler_)
-            return AVERROR(EINVAL);
+            return scaled; // no buffer: refused
         if (scaler_.get() != described_ && isRGB(frame->format) && encoder_->colorspace == AVCOL_SPC_BT709) {
             described_ = scaler_.get();
             // Drawn pictures are full-range RGB; the movie says BT.709, so convert by it.
@@ -49,38 +105,22 @@ private:
         FFmpeg::Frame padded;
         if (!frame->buf[0]) {
             padded = FFmpeg::makeFrame();
+            if (!padded)
+                return nullptr;
             padded->format = frame->format;
             padded->width = frame->width;
             padded->height = frame->height;
-            if (const int made = av_frame_get_buffer(padded.get(), 0); made < 0)
-                return made;
-            if (const int copied = av_frame_copy(padded.get(), frame); copied < 0)
-                return copied;
+            if (av_frame_get_buffer(padded.get(), 0) < 0 || av_frame_copy(padded.get(), frame) < 0)
+                return nullptr;
         }
         const AVFrame* source = padded ? padded.get() : frame;
-        // A fresh frame each time: the encoder may keep the last ones it was given.
-        FFmpeg::Frame scaled = FFmpeg::makeFrame();
         scaled->format = encoder_->pix_fmt;
         scaled->width = encoder_->width;
         scaled->height = encoder_->height;
-        int result = av_frame_get_buffer(scaled.get(), 0);
-        if (result < 0)
-            return result;
+        if (av_frame_get_buffer(scaled.get(), 0) < 0)
+            return nullptr;
         sws_scale(scaler_.get(), source->data, source->linesize, 0, source->height, scaled->data, scaled->linesize);
-
-        // Rounded down: a range that starts between two frames starts with the first one kept.
-        int64_t pts = at == AV_NOPTS_VALUE
-                          ? lastPts_ + 1
-                          : av_rescale_q_rnd(at - context_.rangeStart, AV_TIME_BASE_Q, encoder_->time_base,
-                                             AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
-        // Frames closer together than the encoder's clock would collide: keep them in order.
-        if (lastPts_ != AV_NOPTS_VALUE && pts <= lastPts_)
-            pts = lastPts_ + 1;
-        lastPts_ = pts;
-        scaled->pts = pts;
-        if ((result = avcodec_send_frame(encoder_.get(), scaled.get())) < 0)
-            return result;
-        return receivePackets();
+        return scaled;
     }
 
     static bool isRGB(int format)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -297,6 +298,37 @@ TEST_F(MovieExport, TranscodingPresetsWriteTheirCodecs)
         EXPECT_EQ(video.value(QStringLiteral("codec_tag_string")).toString(), c.tag);
         EXPECT_EQ(stream(probed, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
                   QStringLiteral("aac"));
+    }
+}
+
+// Key frames of the first video stream, from the packets' flags.
+int keyFrames(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                   QStringLiteral("-show_entries"), QStringLiteral("packet=flags"), QStringLiteral("-of"),
+                   QStringLiteral("csv=p=0"), path});
+    process.waitForFinished(60000);
+    return int(QString::fromUtf8(process.readAllStandardOutput()).count(QLatin1Char('K')));
+}
+
+TEST_F(MovieExport, PicturesAlreadyOfTheEncodersFormLeaveTheirFrameTypesBehind)
+{
+    // Decoded at the export's own size and form, the pictures go to the encoder as
+    // they are: the source's key frame every ten pictures must not become the output's.
+    const QString source = make(file(QStringLiteral("keys.mp4")), 3, 320, 240, QStringLiteral("aac"),
+                                {QStringLiteral("-g"), QStringLiteral("10")});
+    ASSERT_GE(keyFrames(source), 7);
+    for (const MovieExportPreset preset : {MovieExportPreset::highestQuality, MovieExportPreset::hevcHighestQuality}) {
+        SCOPED_TRACE(toString(preset));
+        const QString target = file(toString(preset) + QStringLiteral(".mp4"));
+        auto export_ = session(source, preset);
+        ASSERT_TRUE(export_);
+        ASSERT_TRUE(await(export_->exportCompat(QUrl::fromLocalFile(target), MovieFileType::mp4)).has_value());
+        EXPECT_EQ(stream(probe(target), QStringLiteral("video")).value(QStringLiteral("nb_frames")).toString(),
+                  QStringLiteral("75"));
+        EXPECT_LE(keyFrames(target), 2);
     }
 }
 
