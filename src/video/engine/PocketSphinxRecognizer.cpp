@@ -4,6 +4,7 @@
 #include "framework/PermissionProbe.h"
 #include "services/futures/WaitingWork.h"
 #include "video/engine/SpeechAudio.h"
+#include "video/engine/SpeechPieces.h"
 
 #include <pocketsphinx.h>
 
@@ -17,9 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <numeric>
 
 namespace {
 
@@ -55,62 +56,6 @@ bool isDigitalSilence(const std::vector<int16_t>& samples)
     return std::ranges::all_of(samples, [](int16_t sample) { return std::abs(int(sample)) <= kSilentLevel; });
 }
 
-// A stretch of the samples decoded as one utterance.
-struct Piece {
-    size_t begin = 0;
-    size_t end = 0;
-};
-
-// The samples cut at their pauses, as a listener hears sentences: a run of at
-// least pauseFrames quiet frames (quiet against the recording's own levels)
-// ends a piece, which keeps a little of the pause on each side. Each piece is
-// then decoded as a whole utterance: pauses are not decoded at all, and a
-// sentence is heard with its own context, not a minute's.
-std::vector<Piece> speechPieces(const std::vector<int16_t>& samples)
-{
-    constexpr size_t frame = 160; // 10 ms at 16 kHz
-    constexpr size_t pauseFrames = 50;
-    constexpr size_t marginFrames = 10;
-    const size_t frames = samples.size() / frame;
-    if (frames < 2 * pauseFrames)
-        return {{0, samples.size()}};
-    std::vector<double> level(frames);
-    for (size_t f = 0; f < frames; ++f) {
-        double sum = 0;
-        for (size_t i = f * frame; i < (f + 1) * frame; ++i)
-            sum += double(samples[i]) * double(samples[i]);
-        level[f] = std::sqrt(sum / frame);
-    }
-    std::vector<double> sorted = level;
-    std::sort(sorted.begin(), sorted.end());
-    const double floor = sorted[frames / 10];
-    const double loud = sorted[frames * 9 / 10];
-    const double quiet = floor + 0.1 * (loud - floor);
-    std::vector<Piece> pieces;
-    size_t f = 0;
-    while (f < frames) {
-        while (f < frames && level[f] <= quiet)
-            ++f;
-        if (f == frames)
-            break;
-        const size_t first = f;
-        size_t last = f; // the last loud frame
-        size_t run = 0;
-        for (; f < frames && run < pauseFrames; ++f) {
-            if (level[f] <= quiet) {
-                ++run;
-            } else {
-                run = 0;
-                last = f;
-            }
-        }
-        const size_t from = first > marginFrames ? first - marginFrames : 0;
-        const size_t to = std::min(frames, last + 1 + marginFrames);
-        pieces.push_back({from * frame, to == frames ? samples.size() : to * frame});
-    }
-    return pieces;
-}
-
 QString withoutVariant(const QString& token)
 {
     static const QRegularExpression variant(QStringLiteral("\\(\\d+\\)$"));
@@ -140,6 +85,7 @@ public:
     bool supportsOnDeviceRecognition() override { return knowsLanguage_ && modelInstalled(); }
 
     std::expected<std::optional<SpeechRecognitionResult>, JobError> recognize(const QString& audioPath,
+                                                                             const SpeechWindowOverlap& overlap,
                                                                              std::stop_token stop) override
     {
         auto samples = readSpeechSamples(audioPath, stop);
@@ -149,7 +95,16 @@ public:
             return std::unexpected(JobError::cancelled());
         if (samples->empty() || isDigitalSilence(*samples))
             return std::nullopt;
-        const std::vector<Piece> pieces = speechPieces(*samples);
+        const std::vector<SpeechPiece> pieces = piecesHeardHere(speechPieces(*samples), samples->size(), overlap);
+        if (pieces.empty())
+            return std::nullopt;
+        // The longest pieces first, so side by side no decoder is left with a
+        // long one while the others wait.
+        std::vector<size_t> order(pieces.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return pieces[a].end - pieces[a].begin > pieces[b].end - pieces[b].begin;
+        });
         std::vector<std::optional<std::optional<SpeechRecognitionResult>>> heard(pieces.size());
         std::atomic<size_t> next{0};
         std::atomic<bool> failed{false};
@@ -160,8 +115,9 @@ public:
                 failed = true;
                 return;
             }
-            for (size_t k = next.fetch_add(1); k < pieces.size() && !failed && !stop.stop_requested();
-                 k = next.fetch_add(1)) {
+            for (size_t taken = next.fetch_add(1); taken < pieces.size() && !failed && !stop.stop_requested();
+                 taken = next.fetch_add(1)) {
+                const size_t k = order[taken];
                 heard[k] = decodePiece(decoder.get(), *samples, pieces[k]);
                 if (!heard[k])
                     failed = true;
@@ -276,10 +232,13 @@ private:
     // nothing inside when no word was heard, nothing at all when decoding failed.
     static std::optional<std::optional<SpeechRecognitionResult>> decodePiece(ps_decoder_t* decoder,
                                                                              const std::vector<int16_t>& samples,
-                                                                             const Piece& piece)
+                                                                             const SpeechPiece& piece)
     {
         const size_t length = piece.end - piece.begin;
-        if (ps_start_utt(decoder) < 0 || ps_process_raw(decoder, samples.data() + piece.begin, length, FALSE, TRUE) < 0
+        // A new stream forgets the noise levels of the pieces this decoder heard
+        // before, so what a piece gives does not hang on which decoder took it.
+        if (ps_start_stream(decoder) < 0 || ps_start_utt(decoder) < 0
+            || ps_process_raw(decoder, samples.data() + piece.begin, length, FALSE, TRUE) < 0
             || ps_end_utt(decoder) < 0)
             return std::nullopt;
         const char* hypothesis = ps_get_hyp(decoder, nullptr);

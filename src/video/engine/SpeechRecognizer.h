@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/jobs/JobError.h"
+#include "video/engine/SpeechPieces.h"
 
 #include <QList>
 #include <QLocale>
@@ -38,11 +39,13 @@ public:
     virtual bool isAvailable() = 0;
     // Its model is on this computer.
     virtual bool supportsOnDeviceRecognition() = 0;
-    // Recognises the whole audio file (any sound or movie file).
-    // Nothing when no speech was heard. Blocking; runs on a thread of its own,
-    // and may stop early once stop is requested (its result is dropped then).
-    virtual std::expected<std::optional<SpeechRecognitionResult>, JobError> recognize(const QString& audioPath,
-                                                                                     std::stop_token stop) = 0;
+    // Recognises the whole audio file (any sound or movie file), or for a
+    // window of a longer recording the speech the windows beside it do not
+    // hear whole. Nothing when no speech was heard. Blocking; runs on a thread
+    // of its own, and may stop early once stop is requested (its result is
+    // dropped then).
+    virtual std::expected<std::optional<SpeechRecognitionResult>, JobError>
+    recognize(const QString& audioPath, const SpeechWindowOverlap& overlap, std::stop_token stop) = 0;
 };
 
 // Makes the recogniser for a locale; null when none can be made for it.

@@ -237,13 +237,15 @@ QList<CaptionCue> mergeWindowCues(const QList<CaptionCue>& existing, const QList
 
 std::expected<QList<CaptionCue>, JobError> transcribeSingleAudioURL(const QString& path,
                                                                     const std::shared_ptr<SpeechRecognizer>& recognizer,
-                                                                    double timeOffset, std::stop_token stop)
+                                                                    double timeOffset, std::stop_token stop,
+                                                                    const SpeechWindowOverlap& overlap)
 {
     auto state = std::make_shared<RecognitionState>();
     // The recogniser cannot be interrupted inside a decode, so the wait does not
     // wait for it: a cancel answers at once and the thread finishes on its own.
-    std::thread([state, recognizer, path] { state->resume(recognizer->recognize(path, state->taskToken())); })
-        .detach();
+    std::thread([state, recognizer, path, overlap] {
+        state->resume(recognizer->recognize(path, overlap, state->taskToken()));
+    }).detach();
     std::stop_callback onCancel(stop, [&state] { state->cancel(); });
     auto outcome = state->wait();
     if (!outcome)
@@ -323,18 +325,22 @@ std::expected<QList<CaptionCue>, JobError> transcribe(const QString& path, Subti
             return std::unexpected(JobError::cancelled());
         const double start = k * windowStep;
         const double end = std::min(start + windowLength, duration);
+        const bool last = !(start + windowStep < duration && start + windowLength < duration);
         auto chunk = exportMixedMonoPCMChunk(*asset, chosen, start, end - start, stop);
         if (!chunk)
             return std::unexpected(chunk.error());
         if (*chunk) {
-            auto cues = transcribeSingleAudioURL(**chunk, recognizer, start, stop);
+            // Speech in the windows' overlap is heard by one of them only.
+            const SpeechWindowOverlap overlap{k > 0 ? windowLength - windowStep : 0.0,
+                                              last ? 0.0 : windowLength - windowStep};
+            auto cues = transcribeSingleAudioURL(**chunk, recognizer, start, stop, overlap);
             QFile::remove(**chunk);
             if (!cues)
                 return std::unexpected(cues.error());
             result = mergeWindowCues(result, *cues);
         }
         report(std::min((k + 1) / windows, 1.0));
-        if (!(start + windowStep < duration && start + windowLength < duration))
+        if (last)
             break;
     }
     report(1.0);

@@ -58,11 +58,13 @@ std::expected<std::optional<QString>, JobError> exportMixedMonoPCMChunk(const Me
                                                                         double start, double duration,
                                                                         std::stop_token stop = {});
 
-// The cues of one audio file, every time shifted by timeOffset. A cancel ends the
-// wait at once; the recogniser's late result is dropped.
+// The cues of one audio file, every time shifted by timeOffset; overlap says
+// how much of it a window before or after also holds. A cancel ends the wait
+// at once; the recogniser's late result is dropped.
 std::expected<QList<CaptionCue>, JobError> transcribeSingleAudioURL(const QString& path,
                                                                     const std::shared_ptr<SpeechRecognizer>& recognizer,
-                                                                    double timeOffset, std::stop_token stop = {});
+                                                                    double timeOffset, std::stop_token stop = {},
+                                                                    const SpeechWindowOverlap& overlap = {});
 
 // Words to short cues: a gap of `gap` or more, a seventh word, or a span of 3.2 s
 // closes a cue; cues never overlap.

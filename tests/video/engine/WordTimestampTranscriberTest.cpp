@@ -13,12 +13,15 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace WordTimestampTranscriberTestFile {
@@ -175,6 +178,7 @@ public:
         std::optional<double> duration;
         QJsonObject audio;
         QStringList chunkFiles;
+        SpeechWindowOverlap overlap;
     };
     using Script = std::function<Outcome(int call, std::stop_token stop)>;
 
@@ -182,9 +186,9 @@ public:
 
     bool isAvailable() override { return true; }
     bool supportsOnDeviceRecognition() override { return true; }
-    Outcome recognize(const QString& path, std::stop_token stop) override
+    Outcome recognize(const QString& path, const SpeechWindowOverlap& overlap, std::stop_token stop) override
     {
-        Call call{path, {}, {}, chunkFiles()};
+        Call call{path, {}, {}, chunkFiles(), overlap};
         if (auto asset = MediaAsset::load(path))
             call.duration = asset->duration;
         call.audio = MovieFixtures::stream(MovieFixtures::probe(path), QStringLiteral("audio"));
@@ -263,6 +267,7 @@ TEST_F(WordTimestampTranscriberPipeline, FiftyFiveSecondsAreOneMonoPieceAt16kHz)
     EXPECT_EQ(calls[0].audio.value(QStringLiteral("codec_name")).toString(), QStringLiteral("pcm_s16le"));
     EXPECT_EQ(calls[0].audio.value(QStringLiteral("sample_rate")).toString(), QStringLiteral("16000"));
     EXPECT_EQ(calls[0].audio.value(QStringLiteral("channels")).toInt(), 1);
+    EXPECT_EQ(calls[0].overlap, SpeechWindowOverlap{});
     expectCues(*cues, {{1.0, 1.6, "word"}});
 }
 
@@ -277,6 +282,9 @@ TEST_F(WordTimestampTranscriberPipeline, LongerAudioGoesInFiftySecondWindowsEver
     EXPECT_NEAR(calls[0].duration.value_or(0), 50.0, 0.01);
     EXPECT_NEAR(calls[1].duration.value_or(0), 7.5, 0.01);
     EXPECT_NE(calls[0].path, calls[1].path);
+    // Each window knows the 2 s it shares with the other.
+    EXPECT_EQ(calls[0].overlap, (SpeechWindowOverlap{0, 2}));
+    EXPECT_EQ(calls[1].overlap, (SpeechWindowOverlap{2, 0}));
     // The second window's word sits at its own start plus one second.
     expectCues(*cues, {{1.0, 1.6, "word"}, {49.0, 49.6, "word"}});
 }
@@ -527,6 +535,97 @@ TEST(WordTimestampTranscriberPocketSphinx, SpokenSpansOfAMovieBecomeTimedCuesInO
     }
     for (qsizetype s = 0; s < spoken.size(); ++s)
         EXPECT_GE(cuesPerSpan[s], 1) << "span " << s << " gave no cue";
+}
+
+// Words of the cues that lie within [from, to], lower case.
+QStringList wordsWithin(const QList<CaptionCue>& cues, double from, double to)
+{
+    QStringList words;
+    for (const CaptionCue& c : cues) {
+        if (c.start >= from && c.end <= to)
+            words << c.text.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return words;
+}
+
+// Edits (word insertions, deletions, substitutions) from truth to heard.
+qsizetype wordEdits(const QStringList& heard, const QStringList& truth)
+{
+    std::vector<qsizetype> row(size_t(heard.size()) + 1);
+    std::iota(row.begin(), row.end(), qsizetype(0));
+    for (qsizetype i = 1; i <= truth.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= heard.size(); ++j) {
+            const qsizetype above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1,
+                                       diagonal + (truth[i - 1] == heard[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// flite sentences across the overlaps of three windows (0–50, 48–98, 96–100
+// s): one ends inside the first overlap, one starts inside the second and is
+// cut by the end of the middle window. Each is heard once, by the window
+// that holds it whole, not cut and repeated by the other.
+TEST(WordTimestampTranscriberPocketSphinx, SpeechAcrossTheWindowsOverlapIsHeardOnce)
+{
+    QTemporaryDir dir;
+    struct Sentence {
+        QString text;
+        double start;
+        double end = 0;
+    };
+    QList<Sentence> sentences = {
+        {QStringLiteral("Share the link with your team."), 46.9},
+        {QStringLiteral("Then press the red button and wait for the countdown to finish."), 96.4},
+    };
+    QStringList arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+    QString mix;
+    for (qsizetype i = 0; i < sentences.size(); ++i) {
+        const QString wav = dir.filePath(QStringLiteral("sentence-%1.wav").arg(i));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("flite"),
+                                    {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"),
+                                     sentences[i].text, QStringLiteral("-o"), wav}),
+                  0);
+        const auto asset = MediaAsset::load(wav);
+        ASSERT_TRUE(asset && asset->duration);
+        sentences[i].end = sentences[i].start + *asset->duration;
+        arguments << QStringLiteral("-i") << wav;
+        mix += QStringLiteral("[%1:a]adelay=%2:all=1,apad=whole_dur=100[s%1];")
+                   .arg(i)
+                   .arg(qRound(sentences[i].start * 1000));
+    }
+    ASSERT_GT(sentences[0].end, 48.2);
+    ASSERT_LT(sentences[0].end, 49.6);
+    ASSERT_GT(sentences[1].end, 98.5);
+    mix += QStringLiteral("[s0][s1]amix=inputs=2:duration=longest:normalize=0[a]");
+    const QString sound = dir.filePath(QStringLiteral("talk.m4a"));
+    arguments << QStringLiteral("-filter_complex") << mix << QStringLiteral("-map") << QStringLiteral("[a]")
+              << QStringLiteral("-t") << QStringLiteral("100") << QStringLiteral("-c:a") << QStringLiteral("aac")
+              << sound;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"), arguments), 0);
+
+    PermissionProbe::setShared(std::make_shared<GrantingProbe>());
+    const auto cues = transcribe(sound, SubtitleLanguage::english, {}, {}, onDeviceSpeechRecognizers(2));
+    PermissionProbe::setShared(nullptr);
+    ASSERT_TRUE(cues) << cues.error().userFacingMessage().toStdString();
+    QStringList all;
+    for (const CaptionCue& c : *cues)
+        all << QStringLiteral("%1–%2 \"%3\"").arg(c.start).arg(c.end).arg(c.text);
+    SCOPED_TRACE(all.join(QStringLiteral("; ")).toStdString());
+    for (const Sentence& sentence : sentences) {
+        SCOPED_TRACE(sentence.text.toStdString());
+        const QStringList truth = sentence.text.toLower().remove(QRegularExpression(QStringLiteral("[^a-z ]")))
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList heard = wordsWithin(*cues, sentence.start - 0.7, sentence.end + 0.7);
+        // No word heard twice or made up from a cut, and flite's voice is
+        // heard nearly word for word.
+        EXPECT_LE(heard.size(), truth.size()) << heard.join(QLatin1Char(' ')).toStdString();
+        EXPECT_LE(wordEdits(heard, truth), truth.size() / 4) << heard.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 } // namespace WordTimestampTranscriberTestFile

@@ -14,6 +14,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   video/engine/EditCompositorTest.cpp
   video/engine/EditAudioRendererTest.cpp
   video/engine/WordTimestampTranscriberTest.cpp
+  video/engine/SpeechPiecesTest.cpp
   video/engine/EditExportTest.cpp)
 # Waveforms and the auto-blur frame scan.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES video/engine/RecordingAnalysisTest.cpp)
