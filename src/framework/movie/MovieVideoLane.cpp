@@ -8,6 +8,8 @@ extern "C" {
 
 #include <QByteArray>
 
+#include <expected>
+
 namespace {
 
 class VideoLane final : public TranscodeLane {
@@ -30,11 +32,10 @@ private:
                 return 0;
             }
         }
-        FFmpeg::Frame scaled = matchesEncoder(frame) ? passedOn(frame) : converted(frame);
-        if (!scaled)
-            return AVERROR(ENOMEM);
-        if (!scaled->buf[0])
-            return AVERROR(EINVAL);
+        std::expected<FFmpeg::Frame, int> picture = matchesEncoder(frame) ? passedOn(frame) : converted(frame);
+        if (!picture)
+            return picture.error();
+        FFmpeg::Frame& scaled = *picture;
 
         // Rounded down: a range that starts between two frames starts with the first one kept.
         int64_t pts = at == AV_NOPTS_VALUE
@@ -61,11 +62,11 @@ private:
     // The decoded picture itself, referenced: the decoder does not reuse a buffer
     // the encoder still holds. Only its pixels go on, as a converted picture's do:
     // the source's frame type and side data are the decoder's, not wishes for the encoder.
-    static FFmpeg::Frame passedOn(const AVFrame* frame)
+    static std::expected<FFmpeg::Frame, int> passedOn(const AVFrame* frame)
     {
         FFmpeg::Frame picture = FFmpeg::makeFrame();
         if (!picture)
-            return nullptr;
+            return std::unexpected(AVERROR(ENOMEM));
         picture->format = frame->format;
         picture->width = frame->width;
         picture->height = frame->height;
@@ -73,7 +74,7 @@ private:
             picture->data[i] = frame->data[i];
             picture->linesize[i] = frame->linesize[i];
             if (frame->buf[i] && !(picture->buf[i] = av_buffer_ref(frame->buf[i])))
-                return nullptr;
+                return std::unexpected(AVERROR(ENOMEM));
         }
         picture->extended_data = picture->data;
         return picture;
@@ -81,17 +82,17 @@ private:
 
     // The picture scaled and converted to the encoder's size and form, into a fresh
     // frame each time: the encoder may keep the last ones it was given.
-    FFmpeg::Frame converted(const AVFrame* frame)
+    std::expected<FFmpeg::Frame, int> converted(const AVFrame* frame)
     {
         FFmpeg::Frame scaled = FFmpeg::makeFrame();
         if (!scaled)
-            return nullptr;
+            return std::unexpected(AVERROR(ENOMEM));
         scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
                                            static_cast<AVPixelFormat>(frame->format), encoder_->width,
                                            encoder_->height, encoder_->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
                                            nullptr));
         if (!scaler_)
-            return scaled; // no buffer: refused
+            return std::unexpected(AVERROR(EINVAL));
         if (scaler_.get() != described_ && isRGB(frame->format) && encoder_->colorspace == AVCOL_SPC_BT709) {
             described_ = scaler_.get();
             // Drawn pictures are full-range RGB; the movie says BT.709, so convert by it.
@@ -106,19 +107,21 @@ private:
         if (!frame->buf[0]) {
             padded = FFmpeg::makeFrame();
             if (!padded)
-                return nullptr;
+                return std::unexpected(AVERROR(ENOMEM));
             padded->format = frame->format;
             padded->width = frame->width;
             padded->height = frame->height;
-            if (av_frame_get_buffer(padded.get(), 0) < 0 || av_frame_copy(padded.get(), frame) < 0)
-                return nullptr;
+            if (const int made = av_frame_get_buffer(padded.get(), 0); made < 0)
+                return std::unexpected(made);
+            if (const int copied = av_frame_copy(padded.get(), frame); copied < 0)
+                return std::unexpected(copied);
         }
         const AVFrame* source = padded ? padded.get() : frame;
         scaled->format = encoder_->pix_fmt;
         scaled->width = encoder_->width;
         scaled->height = encoder_->height;
-        if (av_frame_get_buffer(scaled.get(), 0) < 0)
-            return nullptr;
+        if (const int made = av_frame_get_buffer(scaled.get(), 0); made < 0)
+            return std::unexpected(made);
         sws_scale(scaler_.get(), source->data, source->linesize, 0, source->height, scaled->data, scaled->linesize);
         return scaled;
     }
