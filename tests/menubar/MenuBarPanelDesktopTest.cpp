@@ -210,7 +210,11 @@ TEST_F(MenuBarPanelOnDesktop, EachShowingRefreshesAndAHideClearsTheThrottles)
     EXPECT_EQ(manager.lastRefreshStartedAt(), 0);
     EXPECT_EQ(battery.lastRefreshAt(), 0);
     ASSERT_TRUE(open());
-    EXPECT_EQ(refreshes.count(), 2) << "the hide let the next showing through";
+    // The refreshes are queued as the window goes to the screen, so they may
+    // run after its map is seen.
+    EXPECT_TRUE(waitUntil([&] { return refreshes.count() >= 2; })) << "the hide let the next showing through";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes.count(), 2);
     EXPECT_EQ(battery.lastRefreshAt(), world->battery.clock);
 }
 
