@@ -5,7 +5,7 @@
 #include "BenchRegistry.h"
 #include "CpuTime.h"
 
-#include "recording/overlay/AreaSelectionOverlay.h"
+#include "capture/AreaSelectionOverlay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "CpuTime.h"
 #include "OnDisplay.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "tools/clipboard/ClipboardManager.h"
@@ -64,7 +64,7 @@ int run(const QStringList& arguments)
     double ours = 0;
     {
         SettingsStore settings(dir.path() + QStringLiteral("/Brimora.conf"));
-        ClipboardManager manager({settings, Pasteboard::shared(), Workspace::shared(), nullptr,
+        ClipboardManager manager({settings, SystemClipboard::shared(), Workspace::shared(), nullptr,
                                   dir.path() + QStringLiteral("/Clipboard")});
         manager.start();
         QProcess driver;

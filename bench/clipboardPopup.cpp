@@ -10,7 +10,7 @@
 #include "OnDisplay.h"
 #include "PeerTiming.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "platform/x11/X11HotKeyKeymap.h"
@@ -248,7 +248,7 @@ int run(const QStringList& arguments)
     qsizetype entries = 0;
     {
         SettingsStore settings(dir.filePath(QStringLiteral("Brimora.conf")));
-        ClipboardManager manager({settings, Pasteboard::shared(), Workspace::shared(), nullptr,
+        ClipboardManager manager({settings, SystemClipboard::shared(), Workspace::shared(), nullptr,
                                   dir.filePath(QStringLiteral("Clipboard"))});
         manager.start();
         if (!manager.shortcut() || manager.shortcutConflict()) {

@@ -53,12 +53,12 @@ int run(const QStringList& arguments)
     // DUMMY1 is the output that starts where the one at the origin ends.
     double originWidth = -1;
     for (const auto& d : manager.displays()) {
-        if (d.cgBounds.topLeft() == QPointF(0, 0))
-            originWidth = d.cgBounds.width();
+        if (d.screenBounds.topLeft() == QPointF(0, 0))
+            originWidth = d.screenBounds.width();
     }
     quint32 dummy1 = 0;
     for (const auto& d : manager.displays()) {
-        if (d.cgBounds.left() == originWidth)
+        if (d.screenBounds.left() == originWidth)
             dummy1 = d.id;
     }
     if (manager.displays().size() != 3 || dummy1 == 0) {

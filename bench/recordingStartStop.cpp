@@ -16,7 +16,7 @@
 #include "PeerTiming.h"
 #include "Waiting.h"
 
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "platform/x11/X11HotKeyKeymap.h"
 #include "recording/engine/FfmpegRecorderProcess.h"
 #include "recording/session/RecordScreenTool.h"

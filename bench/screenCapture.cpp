@@ -6,7 +6,7 @@
 #include "OnDisplay.h"
 #include "PeerTiming.h"
 
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "screenshot/capture/ScreenCaptures.h"
 

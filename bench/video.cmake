@@ -11,7 +11,7 @@ list(APPEND BRIMORA_BENCH_SOURCES video/VideoToolsBench.cpp)
 list(APPEND BRIMORA_BENCH_DEPS brimora_video_converter)
 # Captions from speech.
 list(APPEND BRIMORA_BENCH_SOURCES video/TranscriptionBench.cpp)
-list(APPEND BRIMORA_BENCH_DEPS brimora_video_transcription)
+list(APPEND BRIMORA_BENCH_DEPS brimora_video_engine_transcription)
 # The Studio Editor's preview: opening and exact seeks.
 list(APPEND BRIMORA_BENCH_SOURCES video/EditorSeekBench.cpp)
 # The Studio Editor's inspector: a project change to the redrawn pane.

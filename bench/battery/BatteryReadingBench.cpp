@@ -5,7 +5,7 @@
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
-#include "menubar/BatteryDataProvider.h"
+#include "services/system/BatteryDataProvider.h"
 
 #include <QStandardPaths>
 #include <QTextStream>

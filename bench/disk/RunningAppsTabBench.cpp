@@ -8,7 +8,7 @@
 #include "PeerTiming.h"
 #include "Waiting.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "menubar/RunningAppsManager.h"
 #include "platform/Workspace.h"
 #include "services/localization/LocalizationCenter.h"

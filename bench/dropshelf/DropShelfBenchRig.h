@@ -2,9 +2,9 @@
 
 // A drop shelf over a job engine of its own, for the benches that run quick
 // actions through it: the tool given is the one the registry holds.
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/ToolModule.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/LoginItem.h"
@@ -36,7 +36,7 @@ struct DropShelfBenchRig {
 
     DropShelfBenchRig(QTemporaryDir& folder, std::shared_ptr<ToolModule> tool) : dir(folder)
     {
-        engine.setAutoRevealInFinder(false);
+        engine.setAutoRevealInFileManager(false);
         registry.install(std::move(tool));
         navigation = std::make_unique<AppNavigation>(registry, lifecycle);
         ScreenDropShelfController::Services services;
@@ -46,7 +46,7 @@ struct DropShelfBenchRig {
         services.settings = &settings;
         services.purgeCenter = &purgeCenter;
         services.jobEngine = &engine;
-        services.autoRevealInFinder = [] { return false; };
+        services.autoRevealInFileManager = [] { return false; };
         services.showToast = [](const QString&, const QString&, const QString&, const ToolTheme&,
                                 const StudioToastOptions&) {};
         services.pinnedDragFiles = [] { return QList<QUrl>(); };

@@ -5,7 +5,7 @@
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "platform/SettingsStore.h"
 #include "tools/disk/pages/FreeUpSpaceTool.h"
 #include "tools/dropshelf/DropShelfTiles.h"

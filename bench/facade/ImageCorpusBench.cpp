@@ -10,7 +10,7 @@
 #include "Waiting.h"
 
 #include "screenshot/capture/ScreenCaptures.h"
-#include "support/benchmark/BrimoraBenchmarkFacade.h"
+#include "BrimoraBenchmarkFacade.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -22,7 +22,7 @@ public:
         , engine(settings, QDir(folder).filePath(QStringLiteral("data")), purgeCenter, reveal)
         , l10n(settings)
     {
-        engine.setAutoRevealInFinder(false);
+        engine.setAutoRevealInFileManager(false);
     }
 
     // Runs the event loop until the job has ended, its follow-ups included,

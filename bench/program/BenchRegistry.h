@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/benchmark/PeerTiming.h"
+#include "PeerTiming.h"
 
 #include <QStringList>
 

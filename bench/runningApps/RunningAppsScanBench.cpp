@@ -8,8 +8,8 @@
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
-#include "menubar/ProcessTelemetryProvider.h"
-#include "menubar/RunningAppsPolicy.h"
+#include "services/system/ProcessTelemetryProvider.h"
+#include "services/system/RunningAppsPolicy.h"
 #include "platform/x11/X11Workspace.h"
 
 #include <QCoreApplication>

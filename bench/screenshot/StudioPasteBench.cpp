@@ -195,7 +195,7 @@ int run(const QStringList& arguments)
         QProcess typist;
         typist.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+v")});
         const bool published = waitFor([&] {
-            return store.sourceCG().width() == 3840 && store.renderGeneration() != generation && store.renderedOutput();
+            return store.sourceImage().width() == 3840 && store.renderGeneration() != generation && store.renderedOutput();
         }, 60000);
         const bool typed = typist.state() == QProcess::NotRunning || typist.waitForFinished(10000);
         return published && typed && typist.exitStatus() == QProcess::NormalExit && typist.exitCode() == 0;
@@ -228,7 +228,7 @@ int run(const QStringList& arguments)
         QProcess typist;
         typist.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+v")});
         const bool published = waitFor([&] {
-            return store.sourceCG().width() == 3840 && store.renderGeneration() != generation && store.renderedOutput();
+            return store.sourceImage().width() == 3840 && store.renderGeneration() != generation && store.renderedOutput();
         }, 60000);
         const int paintsBefore = painted.paints;
         const bool drawn = published && waitFor([&] { return painted.paints > paintsBefore; }, 10000);

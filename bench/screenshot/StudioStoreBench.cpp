@@ -186,7 +186,7 @@ int runPreview(const QStringList& arguments)
     const QImage page = screenLike({1200, 30000}, QImage::Format_RGBA8888_Premultiplied, 3);
     QImage reduced;
     const auto oursMs = timed(runs, [&] {
-        reduced = makePreviewSourceCG(page, PreviewReduction::previewMaxPixelSize);
+        reduced = makePreviewSourceImage(page, PreviewReduction::previewMaxPixelSize);
         return reduced.size() == QSize(480, 12000);
     });
     const QString raw = dir.filePath(QStringLiteral("page.rgba"));

@@ -20,7 +20,7 @@
 #include "video/engine/CaptionSubtitles.h"
 #include "video/converter/VideoTargetCompressOperation.h"
 #include "video/converter/VideoTrimOperation.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QDir>
 #include <QFile>

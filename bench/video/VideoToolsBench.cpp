@@ -19,7 +19,7 @@
 #include "video/engine/EditComposition.h"
 #include "video/engine/EditExport.h"
 #include "video/engine/RenderScene.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

@@ -144,7 +144,7 @@ int run(const QStringList& arguments)
     // The places both sides go to, from where every run starts.
     QList<RuleScreen> screens;
     for (const auto& screen : ScreenGeometryCache::shared().current().screensWithIDs)
-        screens.append({screen.id, screen.visibleAX});
+        screens.append({screen.id, screen.visibleArea});
     std::vector<QRectF> targets;
     for (int i = 0; i < windowCount; ++i)
         targets.push_back(ruleList[i].targetFrame(screens, startFrame(i)).value_or(QRectF()));

@@ -107,8 +107,8 @@ int run(const QStringList& arguments)
     out << QStringLiteral("  ratio ours/peer: %1\n").arg(oursMs / peerMs, 0, 'f', 3);
     out << QStringLiteral("  our X requests per write: %1 (set-attribute %2, copy-attribute %3 per write)\n")
                .arg(requestsPerWrite, 0, 'f', 1)
-               .arg(double(counters.axSetAttributeCalls) / writes, 0, 'f', 1)
-               .arg(double(counters.axCopyAttributeCalls) / writes, 0, 'f', 1);
+               .arg(double(counters.attributeWriteCalls) / writes, 0, 'f', 1)
+               .arg(double(counters.attributeReadCalls) / writes, 0, 'f', 1);
     return missed || peerMissed ? 1 : 0;
 }
 

@@ -107,7 +107,7 @@ int run(const QStringList& arguments)
         xcb_flush(keys);
     };
 
-    const QRectF area = ScreenGeometryCache::shared().current().visibleAXRects.value(0);
+    const QRectF area = ScreenGeometryCache::shared().current().visibleAreas.value(0);
     const double half = std::round(area.width() / 2);
     const QRectF targets[2] = {QRectF(area.x(), area.y(), half, area.height()),
                                QRectF(area.x() + area.width() - half, area.y(), half, area.height())};

@@ -1,11 +1,11 @@
 #include "app/AppDelegate.h"
 
 #include "app/CommandLine.h"
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/FirstFrame.h"
-#include "app/core/MainWindows.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/FirstFrame.h"
+#include "navigation/MainWindows.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/ApplicationDataFolder.h"
 #include "imaging/TextRecognitionEngine.h"
 #include "menubar/BatteryMonitorController.h"
@@ -67,7 +67,7 @@ AppDelegate::AppDelegate(AppNavigation& navigation, AppLifecyclePreferences& lif
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& launchArguments)
 {
-    lifecycle_.applyDockIconPolicy(false);
+    lifecycle_.applyTaskbarEntryPolicy(false);
     QTimer::singleShot(0, this, [this, launchArguments] { runLaunchSequence(launchArguments); });
 }
 

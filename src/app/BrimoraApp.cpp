@@ -1,7 +1,7 @@
 #include "app/BrimoraApp.h"
 
 #include "app/TrayIcon.h"
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "services/theme/StudioThemeRoot.h"

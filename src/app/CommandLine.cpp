@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "app/ShippedToolModules.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 
 // The program's registry holds the shipped tools.
 void installRegisteredToolModules(ToolRegistry& registry) { installShippedToolModules(registry); }

@@ -1,6 +1,6 @@
 #include "app/ShippedToolModules.h"
 
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "recording/session/RecordScreenTool.h"
 #include "screenshot/capture/ScreenshotToolModule.h"
 #include "screenshot/studio/ScreenshotStudioView.h"

@@ -1,6 +1,6 @@
 #include "app/TrayIcon.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "menubar/BatteryMonitorController.h"
 #include "menubar/MenuBarPopoverWindow.h"
 #include "menubar/RunningAppsManager.h"

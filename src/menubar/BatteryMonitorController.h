@@ -1,8 +1,8 @@
 #pragma once
 
-#include "menubar/BatteryAlerts.h"
-#include "menubar/BatteryDataProvider.h"
-#include "menubar/PowerSourceChangeSource.h"
+#include "services/system/BatteryAlerts.h"
+#include "services/system/BatteryDataProvider.h"
+#include "services/system/PowerSourceChangeSource.h"
 #include "services/purge/PurgeLevel.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "menubar/MenuBarBatteryRenderModel.h"
 
-#include "menubar/BatteryAlerts.h"
+#include "services/system/BatteryAlerts.h"
 #include "menubar/MenuBarRunningAppsRenderModel.h"
 #include "services/localization/TextFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menubar/BatteryDataProvider.h"
+#include "services/system/BatteryDataProvider.h"
 #include "menubar/MenuBarRenderCache.h"
 #include "services/localization/LocalizationCenter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menubar/BatteryDataProvider.h"
+#include "services/system/BatteryDataProvider.h"
 #include "menubar/MenuBarFontSet.h"
 #include "menubar/MenuBarRunningAppsRenderModel.h"
 #include "services/theme/Appearance.h"

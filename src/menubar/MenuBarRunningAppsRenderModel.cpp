@@ -2,7 +2,7 @@
 
 #include "menubar/MenuBarTexts.h"
 #include "menubar/RunningAppsManager.h"
-#include "menubar/RunningAppsPolicy.h"
+#include "services/system/RunningAppsPolicy.h"
 #include "services/localization/CountText.h"
 #include "services/localization/TextFormat.h"
 #include "services/purge/MemoryPurgeCenter.h"

@@ -2,8 +2,8 @@
 
 #include "menubar/MenuBarPanelConstants.h"
 #include "menubar/MenuBarRenderCache.h"
-#include "menubar/RunningAppInfo.h"
-#include "menubar/SystemMemorySnapshot.h"
+#include "services/system/RunningAppInfo.h"
+#include "services/system/SystemMemorySnapshot.h"
 #include "services/localization/LocalizationCenter.h"
 
 #include <QImage>

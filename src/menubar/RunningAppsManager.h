@@ -1,10 +1,10 @@
 #pragma once
 
-#include "menubar/ProcessTable.h"
-#include "menubar/ProcessTelemetryProvider.h"
-#include "menubar/RunningAppInfo.h"
-#include "menubar/RunningAppsPolicy.h"
-#include "menubar/SystemMemorySnapshot.h"
+#include "services/system/ProcessTable.h"
+#include "services/system/ProcessTelemetryProvider.h"
+#include "services/system/RunningAppInfo.h"
+#include "services/system/RunningAppsPolicy.h"
+#include "services/system/SystemMemorySnapshot.h"
 #include "services/theme/ToolTheme.h"
 
 #include <QFuture>

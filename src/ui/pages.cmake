@@ -26,4 +26,4 @@ list(APPEND UI_SOURCES
   pages/ToolPage.cpp
   pages/ToolTint.cpp)
 # Navigation and the tool registry live in app/core, a lower layer; file checks run on a thread pool.
-list(APPEND UI_DEPS brimora_app_core Qt6::Concurrent)
+list(APPEND UI_DEPS brimora_navigation Qt6::Concurrent)

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
 #include "platform/SettingsStore.h"
 #include "services/diagnostics/LinuxDiagnosticPayloadSource.h"
 #include "services/diagnostics/LocalDiagnosticsManager.h"

@@ -1,4 +1,4 @@
-#include "app/core/FirstFrame.h"
+#include "navigation/FirstFrame.h"
 #include "support/TempHome.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SettingsStore.h"
 

@@ -1,6 +1,6 @@
 // The battery alerts as values: when each alert fires and re-arms, the badge
 // of the current reading, the symbol, the remaining-time and status texts.
-#include "menubar/BatteryAlerts.h"
+#include "services/system/BatteryAlerts.h"
 #include "support/ViewServices.h"
 
 #include <gtest/gtest.h>

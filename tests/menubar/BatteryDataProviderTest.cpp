@@ -1,7 +1,7 @@
 // The battery reading over fake power-supply trees: which folder is the
 // battery, how each attribute becomes a figure, and the 60 s cache.
 #include "FakePowerSupplies.h"
-#include "menubar/BatteryDataProvider.h"
+#include "services/system/BatteryDataProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menubar/PowerSourceChangeSource.h"
+#include "services/system/PowerSourceChangeSource.h"
 
 #include <QDir>
 #include <QFile>

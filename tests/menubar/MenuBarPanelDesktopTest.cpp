@@ -5,9 +5,9 @@
 #include "PanelFixtures.h"
 
 #include "app/TrayIcon.h"
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "menubar/FixtureProcess.h"
 #include "menubar/MenuBarPillButton.h"
 #include "menubar/MenuBarPopoverWindow.h"

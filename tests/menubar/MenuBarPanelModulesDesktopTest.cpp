@@ -12,7 +12,7 @@
 #include "menubar/panel/MenuBarQuickActions.h"
 #include "menubar/panel/MenuBarUtilitiesModule.h"
 #include "platform/linux/IdleInhibitKeepAwakeBackend.h"
-#include "recording/overlay/AreaSelectionWindow.h"
+#include "capture/AreaSelectionWindow.h"
 #include "recording/overlay/OtherApplication.h"
 #include "recording/session/RecordScreenTool.h"
 #include "recording/session/RecordingStoreFixture.h"

@@ -2,9 +2,9 @@
 // click that opens the override-redirect popup next to the icon, the ways it
 // closes, and the remount it reports once per showing.
 #include "app/TrayIcon.h"
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "menubar/MenuBarPopoverWindow.h"
 #include "platform/LoginItem.h"
 #include "recording/overlay/OtherApplication.h"

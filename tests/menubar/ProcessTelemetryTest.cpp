@@ -1,5 +1,5 @@
-#include "menubar/ProcessTelemetryProvider.h"
-#include "menubar/RunningAppsPolicy.h"
+#include "services/system/ProcessTelemetryProvider.h"
+#include "services/system/RunningAppsPolicy.h"
 #include "platform/Workspace.h"
 #include "services/purge/PurgeLevel.h"
 

@@ -1,5 +1,5 @@
-#include "menubar/ProcessTelemetryProvider.h"
-#include "menubar/RunningAppsPolicy.h"
+#include "services/system/ProcessTelemetryProvider.h"
+#include "services/system/RunningAppsPolicy.h"
 #include "platform/linux/ProcessStat.h"
 #include "platform/x11/X11Workspace.h"
 #include "menubar/FixtureProcess.h"

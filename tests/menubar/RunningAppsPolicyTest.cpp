@@ -1,4 +1,4 @@
-#include "menubar/RunningAppsPolicy.h"
+#include "services/system/RunningAppsPolicy.h"
 #include "platform/Workspace.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "menubar/SystemMemorySnapshot.h"
+#include "services/system/SystemMemorySnapshot.h"
 
 #include <QDir>
 #include <QFile>

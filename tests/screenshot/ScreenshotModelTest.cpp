@@ -1,6 +1,6 @@
 #include "Marks.h"
 #include "screenshot/model/ExportFileName.h"
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 #include "screenshot/model/ScreenshotDocument.h"
 
 #include <gtest/gtest.h>

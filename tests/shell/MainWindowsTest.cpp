@@ -1,4 +1,4 @@
-#include "app/core/MainWindows.h"
+#include "navigation/MainWindows.h"
 #include "shell/entry/CloseMainWindows.h"
 #include "shell/settings/SettingsWindow.h"
 #include "shell/window/StudioWindow.h"

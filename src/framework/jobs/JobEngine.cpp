@@ -99,7 +99,7 @@ JobEngine::JobEngine(SettingsStore& settings, const QString& dataFolder, MemoryP
     // would show as running while nothing of it runs (a two-core machine has
     // two threads by default). The bound only guards against a runaway.
     workers_.setMaxThreadCount(std::max(QThread::idealThreadCount(), kMostJobThreads));
-    autoRevealInFinder_ = settings_.boolValue(kAutoRevealKey, true);
+    autoRevealInFileManager_ = settings_.boolValue(kAutoRevealKey, true);
     // A folder that is missing now (an unmounted drive) stays chosen; while it
     // is missing, outputs fall back at use.
     const QString folder = settings_.stringValue(kOutputFolderKey);
@@ -132,13 +132,13 @@ JobEngine& JobEngine::shared()
     return *engine;
 }
 
-void JobEngine::setAutoRevealInFinder(bool on)
+void JobEngine::setAutoRevealInFileManager(bool on)
 {
     settings_.setBool(kAutoRevealKey, on);
-    if (autoRevealInFinder_ == on)
+    if (autoRevealInFileManager_ == on)
         return;
-    autoRevealInFinder_ = on;
-    Q_EMIT autoRevealInFinderChanged();
+    autoRevealInFileManager_ = on;
+    Q_EMIT autoRevealInFileManagerChanged();
 }
 
 void JobEngine::setOutputFolder(const std::optional<QUrl>& folder)
@@ -471,20 +471,20 @@ Job* JobEngine::recordCompletedJob(const QString& title, const QString& toolID, 
     Q_EMIT jobsChanged();
     saveHistory();
     if (reveal)
-        revealInFinder(outputURLs, false);
+        revealInFileManager(outputURLs, false);
     return job;
 }
 
 void JobEngine::revealOutputs(const QList<Artifact>& outputs, std::optional<bool> reveal)
 {
-    if (reveal == false || (!reveal && !autoRevealInFinder_))
+    if (reveal == false || (!reveal && !autoRevealInFileManager_))
         return;
-    revealInFinder(artifactFileURLs(outputs), reveal.value_or(false));
+    revealInFileManager(artifactFileURLs(outputs), reveal.value_or(false));
 }
 
-void JobEngine::revealInFinder(const QList<QUrl>& urls, bool force)
+void JobEngine::revealInFileManager(const QList<QUrl>& urls, bool force)
 {
-    if (!force && !autoRevealInFinder_)
+    if (!force && !autoRevealInFileManager_)
         return;
     QList<QUrl> existing;
     for (const QUrl& url : urls) {

@@ -35,8 +35,8 @@ class JobEngine : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<Job*> jobs READ jobs NOTIFY jobsChanged)
     Q_PROPERTY(OutputPolicy outputPolicy READ outputPolicy NOTIFY outputPolicyChanged)
-    Q_PROPERTY(bool autoRevealInFinder READ autoRevealInFinder WRITE setAutoRevealInFinder NOTIFY
-                   autoRevealInFinderChanged)
+    Q_PROPERTY(bool autoRevealInFileManager READ autoRevealInFileManager WRITE setAutoRevealInFileManager NOTIFY
+                   autoRevealInFileManagerChanged)
     Q_PROPERTY(int runningJobCount READ runningJobCount NOTIFY runningJobCountChanged)
 public:
     using ProgressThrottle = ::ProgressThrottle;
@@ -61,15 +61,15 @@ public:
 
     const QList<Job*>& jobs() const { return jobs_; }
     const OutputPolicy& outputPolicy() const { return outputPolicy_; }
-    bool autoRevealInFinder() const { return autoRevealInFinder_; }
+    bool autoRevealInFileManager() const { return autoRevealInFileManager_; }
     // Stores the choice under "brimora.autoRevealInFinder".
-    void setAutoRevealInFinder(bool on);
+    void setAutoRevealInFileManager(bool on);
     // A folder stores its path under "brimora.outputFolder"; none removes the key.
     void setOutputFolder(const std::optional<QUrl>& folder);
     const OutputLocations& outputLocations() const { return outputLocations_; }
     int runningJobCount() const;
 
-    // reveal: none follows autoRevealInFinder, true always reveals, false never.
+    // reveal: none follows autoRevealInFileManager, true always reveals, false never.
     Job* submit(const QString& title, const QString& toolID, const std::optional<OutputPolicy>& outputPolicy,
                 std::optional<bool> reveal, bool notifyOnFailure, Work work);
     Job* submit(const QString& title, const QString& toolID, Work work);
@@ -81,7 +81,7 @@ public:
     Job* recordCompletedJob(const QString& title, const QString& toolID, const QList<QUrl>& outputURLs,
                             ArtifactKind kind, const std::optional<QString>& note, bool reveal);
 
-    void revealInFinder(const QList<QUrl>& urls, bool force);
+    void revealInFileManager(const QList<QUrl>& urls, bool force);
     void removeJob(const QUuid& id);
     void clearFinishedJobs();
     void markCancelled(Job* job);
@@ -104,7 +104,7 @@ public:
 Q_SIGNALS:
     void jobsChanged();
     void outputPolicyChanged();
-    void autoRevealInFinderChanged();
+    void autoRevealInFileManagerChanged();
     void runningJobCountChanged();
     void historyMerged();
 
@@ -148,7 +148,7 @@ private:
     OutputLocations outputLocations_;
     QList<Job*> jobs_;
     OutputPolicy outputPolicy_;
-    bool autoRevealInFinder_ = true;
+    bool autoRevealInFileManager_ = true;
     QHash<QUuid, QMetaObject::Connection> stateSubscriptions_;
     int lastRunningJobCount_ = 0;
     FailurePresenter failurePresenter_;

@@ -1,11 +1,11 @@
 #include "menubar/panel/MenuBarModuleServices.h"
 
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "menubar/MenuBarPanelConstants.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 #include "screenshot/capture/CaptureHistoryWindowController.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "tools/clipboard/ClipboardManager.h"

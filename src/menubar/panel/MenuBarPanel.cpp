@@ -1,7 +1,7 @@
 #include "menubar/panel/MenuBarPanel.h"
 
-#include "app/core/AppNavigation.h"
-#include "app/core/MainWindows.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/MainWindows.h"
 #include "menubar/BatteryMonitorController.h"
 #include "menubar/MenuBarPopoverWindow.h"
 #include "menubar/MenuBarRenderCache.h"

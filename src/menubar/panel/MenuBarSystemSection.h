@@ -1,11 +1,11 @@
 #pragma once
 
-#include "menubar/BatteryAlerts.h"
-#include "menubar/BatteryDataProvider.h"
+#include "services/system/BatteryAlerts.h"
+#include "services/system/BatteryDataProvider.h"
 #include "menubar/MenuBarCardViews.h"
 #include "menubar/MenuBarFontSet.h"
 #include "menubar/MenuBarPanelConstants.h"
-#include "menubar/SystemMemorySnapshot.h"
+#include "services/system/SystemMemorySnapshot.h"
 #include "services/theme/Appearance.h"
 
 #include <QAbstractButton>

@@ -468,7 +468,7 @@ void MenuBarUtilitiesModule::fillColorMenu(QMenu& menu)
         QAction* item = menu.addAction(utilitySwatchIcon(record.color()), recentColorTitle(record, format));
         item->setData(record.id);
         connect(item, &QAction::triggered, this, [this, record] {
-            services_.colorPicker.copyToPasteboard(record, services_.colorPicker.preferredFormat());
+            services_.colorPicker.copyToClipboard(record, services_.colorPicker.preferredFormat());
         });
     }
     menu.addSeparator();

@@ -180,10 +180,10 @@ public:
 namespace {
 
 // Reads each wanted target the owner lists into result, each within its own bound.
-void readTargets(Session& session, xcb_connection_t* c, const QList<Pasteboard::Wanted>& wanted, bool firstOnly,
-                 int perTargetMs, PasteboardRead& result)
+void readTargets(Session& session, xcb_connection_t* c, const QList<SystemClipboard::Wanted>& wanted, bool firstOnly,
+                 int perTargetMs, ClipboardRead& result)
 {
-    for (const Pasteboard::Wanted& want : wanted) {
+    for (const SystemClipboard::Wanted& want : wanted) {
         if (!result.types.contains(want.target) || result.data.contains(want.target))
             continue;
         const Conversion conversion =
@@ -199,9 +199,9 @@ void readTargets(Session& session, xcb_connection_t* c, const QList<Pasteboard::
 
 } // namespace
 
-PasteboardRead read(const QList<Pasteboard::Wanted>& wanted, bool firstOnly, int timeoutMs)
+ClipboardRead read(const QList<SystemClipboard::Wanted>& wanted, bool firstOnly, int timeoutMs)
 {
-    PasteboardRead result;
+    ClipboardRead result;
     X11::OwnConnection own = X11::openOwnConnection();
     if (!own.connection || !own.screen)
         return result;
@@ -213,9 +213,9 @@ PasteboardRead read(const QList<Pasteboard::Wanted>& wanted, bool firstOnly, int
     return result;
 }
 
-PasteboardRead readDrag(const QList<Pasteboard::Wanted>& wanted, xcb_timestamp_t ownerTime, int timeoutMs)
+ClipboardRead readDrag(const QList<SystemClipboard::Wanted>& wanted, xcb_timestamp_t ownerTime, int timeoutMs)
 {
-    PasteboardRead result;
+    ClipboardRead result;
     X11::OwnConnection own = X11::openOwnConnection();
     if (!own.connection || !own.screen)
         return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 
 #include <xcb/xcb.h>
 
@@ -10,10 +10,10 @@
 // goes away, gives what was read until then. Any thread.
 namespace X11SelectionReader {
 
-PasteboardRead read(const QList<Pasteboard::Wanted>& wanted, bool firstOnly = false, int timeoutMs = 1500);
+ClipboardRead read(const QList<SystemClipboard::Wanted>& wanted, bool firstOnly = false, int timeoutMs = 1500);
 // The same for the XdndSelection of a drag in progress, each answer bounded:
 // the types are the source's XdndTypeList, else its TARGETS, else text/uri-list.
 // Sources serve a drag's data for the time they took the selection.
-PasteboardRead readDrag(const QList<Pasteboard::Wanted>& wanted, xcb_timestamp_t ownerTime, int timeoutMs = 300);
+ClipboardRead readDrag(const QList<SystemClipboard::Wanted>& wanted, xcb_timestamp_t ownerTime, int timeoutMs = 300);
 
 } // namespace X11SelectionReader

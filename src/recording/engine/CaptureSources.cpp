@@ -3,7 +3,7 @@
 #include "platform/CaptureDevices.h"
 #include "platform/DisplayIdentity.h"
 #include "platform/ScreenGrabbing.h"
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 

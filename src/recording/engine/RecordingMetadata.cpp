@@ -2,7 +2,7 @@
 
 #include "platform/AtomicFileWrite.h"
 
-#include "screenshot/model/OrderedJSONWriter.h"
+#include "framework/OrderedJSONWriter.h"
 #include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"
 

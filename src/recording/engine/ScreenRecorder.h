@@ -4,7 +4,7 @@
 #include "recording/engine/MovieWriter.h"
 #include "recording/engine/PauseClock.h"
 #include "recording/engine/RecorderError.h"
-#include "recording/overlay/AreaSelectionResult.h"
+#include "capture/AreaSelectionResult.h"
 
 #include <QList>
 #include <QRect>

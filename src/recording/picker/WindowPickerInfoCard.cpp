@@ -146,7 +146,7 @@ void WindowPickerInfoCard::rebuild()
     }
     header->addLayout(names, 1);
     header->addSpacing(8);
-    sizePill_ = textLabel(sizeText(shown_.quartzFrame),
+    sizePill_ = textLabel(sizeText(shown_.frame),
                           studioFont(StudioTextStyle::caption, scale, QFont::DemiBold, std::nullopt, true),
                           theme_.primary, content_);
     sizePill_->setObjectName(QStringLiteral("WindowPickerSizePill"));

@@ -1,8 +1,8 @@
 #include "recording/picker/WindowPickerOverlay.h"
 
 #include "platform/ScreenGrabbing.h"
-#include "recording/overlay/OverlayKeyboard.h"
-#include "recording/overlay/OverlayWindows.h"
+#include "capture/OverlayKeyboard.h"
+#include "capture/OverlayWindows.h"
 #include "recording/picker/WindowPickerOverlayView.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"

@@ -23,7 +23,7 @@ struct PickableWindow {
     qint32 pid = 0;
     QString appName;
     QString title;
-    QRectF quartzFrame;
+    QRectF frame;
     // Place in the window manager's stacking, 0 frontmost.
     qint64 zIndex = 0;
     friend bool operator==(const PickableWindow&, const PickableWindow&) = default;

@@ -1,6 +1,6 @@
 #include "recording/picker/WindowPickerOverlayView.h"
 
-#include "recording/overlay/OverlayWindows.h"
+#include "capture/OverlayWindows.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
@@ -39,7 +39,7 @@ WindowPickerOverlayView::WindowPickerOverlayView(WindowPickerOverlay::State& sta
     follow();
 }
 
-QRectF WindowPickerOverlayView::screenQuartzFrame() const
+QRectF WindowPickerOverlayView::screenFrame() const
 {
     const QRect g = screen_->geometry();
     return QRectF(g.topLeft(), QSizeF(g.size()) * screen_->devicePixelRatio());
@@ -51,11 +51,11 @@ std::optional<QRectF> WindowPickerOverlayView::hoveredLocalRect() const
     if (!window)
         return std::nullopt;
     const double ratio = screen_->devicePixelRatio();
-    const QRectF screen = screenQuartzFrame();
+    const QRectF screen = screenFrame();
     // Measured in this screen's points.
     const auto part = WindowPickerOverlay::visiblePart(
-        QRectF(screen.topLeft() + (window->quartzFrame.topLeft() - screen.topLeft()) / ratio,
-               window->quartzFrame.size() / ratio),
+        QRectF(screen.topLeft() + (window->frame.topLeft() - screen.topLeft()) / ratio,
+               window->frame.size() / ratio),
         QRectF(screen.topLeft(), screen.size() / ratio));
     return part;
 }

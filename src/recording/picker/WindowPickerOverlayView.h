@@ -21,7 +21,7 @@ public:
                             std::function<void()> onDimClick);
 
     // The screen's rectangle in root coordinates.
-    QRectF screenQuartzFrame() const;
+    QRectF screenFrame() const;
     // The hovered window's part on this screen, in this window's coordinates.
     std::optional<QRectF> hoveredLocalRect() const;
     // The card while a window shows on this screen, else null.

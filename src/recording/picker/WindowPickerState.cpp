@@ -63,7 +63,7 @@ void State::updateHover(const QPointF& point)
 {
     std::optional<quint32> next;
     for (const PickableWindow& window : windows_) {
-        const QRectF& f = window.quartzFrame;
+        const QRectF& f = window.frame;
         if (point.x() >= f.left() && point.x() < f.right() && point.y() >= f.top() && point.y() < f.bottom()) {
             next = window.id;
             break;
@@ -83,10 +83,10 @@ bool State::resizeHoveredWindow(WindowResizePreset preset)
     if (!window)
         return false;
     const std::optional<QRectF> frame
-        = WindowResizePresets::apply(preset, window->pid, window->title, window->quartzFrame);
+        = WindowResizePresets::apply(preset, window->pid, window->title, window->frame);
     if (!frame)
         return false;
-    windows_[window - windows_.constData()].quartzFrame = *frame;
+    windows_[window - windows_.constData()].frame = *frame;
     Q_EMIT windowsChanged();
     return true;
 }

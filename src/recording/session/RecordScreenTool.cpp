@@ -1,7 +1,7 @@
 #include "recording/session/RecordScreenTool.h"
 
 #include "framework/ContentType.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "recording/session/RecordScreenView.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "recording/session/RecordingShortcutController.h"

@@ -1,7 +1,7 @@
 #include "recording/session/RecordScreenView.h"
 
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "recording/session/RecordingLibraryCard.h"
 #include "recording/session/RecordingLibrarySection.h"
 #include "recording/session/RecordingOptionsSection.h"

@@ -2,7 +2,7 @@
 
 #include "recording/session/RecordingSectionRows.h"
 #include "recording/session/RecordingSessionStore.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"

@@ -13,7 +13,7 @@
 #include "recording/engine/PointerEventRecorder.h"
 #include "recording/overlay/RecordingAreaBorderController.h"
 #include "recording/overlay/RecordingHUDController.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"

@@ -1,12 +1,12 @@
 #include "recording/session/RecordingSessionStore.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "framework/movie/PreviewPlayer.h"
 #include "recording/engine/FfmpegRecorderProcess.h"
 #include "recording/engine/PointerEventRecorder.h"
 #include "recording/engine/RecordingInputs.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "platform/DisplayIdentity.h"
 #include "recording/camera/RecordingCameraBubbleController.h"
 #include "recording/engine/PauseClock.h"
@@ -135,7 +135,7 @@ RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
     if (!services_.openWithDefaultApplication)
         services_.openWithDefaultApplication = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!services_.showInFiles)
-        services_.showInFiles = [](const QUrl& url) { JobEngine::shared().revealInFinder({url}, true); };
+        services_.showInFiles = [](const QUrl& url) { JobEngine::shared().revealInFileManager({url}, true); };
     if (!services_.recordingInputs)
         services_.recordingInputs = RecordingInputs::system();
     if (!services_.clock)

@@ -3,7 +3,7 @@
 #include "recording/engine/CaptureSources.h"
 #include "recording/engine/RecordingMetadata.h"
 #include "recording/engine/ScreenRecorder.h"
-#include "recording/overlay/AreaSelectionResult.h"
+#include "capture/AreaSelectionResult.h"
 #include "recording/engine/RecordingLibrary.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/hotkeys/KeyCombo.h"

@@ -1,6 +1,6 @@
 #include "recording/session/RecordingSourcesSection.h"
 
-#include "recording/overlay/AreaSelectionOverlay.h"
+#include "capture/AreaSelectionOverlay.h"
 #include "recording/session/RecordingSectionRows.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "services/futures/ThenWhileAlive.h"

@@ -1,7 +1,7 @@
 #include "screenshot/analysis/RecognizedTextLine.h"
 
 #include "screenshot/analysis/ExactRect.h"
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "screenshot/analysis/ExactRect.h"
 #include "screenshot/model/EnumNames.h"
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 
 namespace {
 constexpr std::array<const char*, SensitiveFinding::kindCount> kindNames{

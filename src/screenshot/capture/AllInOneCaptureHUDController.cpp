@@ -1,6 +1,6 @@
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/GlobalInputMonitor.h"
 #include "screenshot/capture/AllInOneCaptureHUDLayout.h"
@@ -8,7 +8,7 @@
 #include "screenshot/capture/AllInOneCaptureHUDView.h"
 #include "screenshot/capture/CaptureHistoryStore.h"
 #include "screenshot/capture/CaptureHistoryWindowController.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "screenshot/capture/LastCaptureAreaStore.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/ScreenCaptures.h"

@@ -5,7 +5,7 @@
 #include "screenshot/capture/AllInOneCaptureHUDTimerChip.h"
 #include "screenshot/capture/AllInOneCaptureHUDToolButton.h"
 #include "screenshot/capture/CaptureHistoryStore.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"

@@ -16,7 +16,7 @@ public:
     CaptureClipboard(QClipboard& clipboard, MemoryPurgeCenter& purgeCenter, QObject* parent = nullptr);
     static CaptureClipboard& shared();
 
-    static inline const QString purgeHandlerName = QStringLiteral("screenCapturePasteboard");
+    static inline const QString purgeHandlerName = QStringLiteral("screenCaptureClipboard");
 
     // Copies are ordered by when they were asked for, not by when their image
     // was ready: a copy takes its ticket on the GUI thread when it is asked for.

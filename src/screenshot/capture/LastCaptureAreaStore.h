@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recording/overlay/AreaSelectionResult.h"
+#include "capture/AreaSelectionResult.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "screenshot/capture/PinnedImageDragSource.h"
 
-#include "app/core/DropShelfHook.h"
+#include "navigation/DropShelfHook.h"
 #include "ui/icons/StudioIcons.h"
 
 #include <QIcon>

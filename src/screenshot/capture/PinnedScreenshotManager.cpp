@@ -2,7 +2,7 @@
 
 #include "framework/StudioLocalizableError.h"
 #include "imaging/BoundedImageLoader.h"
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "services/futures/WaitingWork.h"
 #include "ui/pages/ImageSaveDialog.h"
 #include "screenshot/capture/PinnedScreenshotView.h"
@@ -280,10 +280,10 @@ QFuture<QImage> PinnedScreenshotManager::readClipboardImage()
     static const QStringList types{QStringLiteral("image/png"),  QStringLiteral("image/tiff"),
                                    QStringLiteral("image/jpeg"), QStringLiteral("image/bmp"),
                                    QStringLiteral("image/webp"), QStringLiteral("image/gif")};
-    QList<Pasteboard::Wanted> wanted;
+    QList<SystemClipboard::Wanted> wanted;
     for (const QString& type : types)
         wanted.append({type, ImageLoadLimits{}.maxFileBytes});
-    return Pasteboard::shared().read(wanted, true).then(QtFuture::Launch::Async, [](const PasteboardRead& read) {
+    return SystemClipboard::shared().read(wanted, true).then(QtFuture::Launch::Async, [](const ClipboardRead& read) {
         for (const QString& type : types) {
             if (const QByteArray bytes = read.data.value(type); !bytes.isEmpty()) {
                 auto image = decodeBoundedImage(bytes);

@@ -1,6 +1,6 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/SettingsStore.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
@@ -10,7 +10,7 @@
 #include "screenshot/capture/CaptureSource.h"
 #include "screenshot/capture/CaptureTextRecognition.h"
 #include "screenshot/capture/CaptureToastController.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "screenshot/capture/ScreenCaptures.h"

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double symbolGap = 5;
+constexpr double buttonSymbolGap = 5;
 constexpr int spinSteps = 12;
 
 } // namespace
@@ -84,7 +84,7 @@ QSize ScrollingCaptureHUDButton::sizeHint() const
     const StudioButtonMetrics metrics = studioButtonMetrics(controlSize());
     const QFontMetricsF font(labelFont());
     const bool marked = busy_ || !symbol_.isEmpty();
-    const double content = font.horizontalAdvance(text()) + (marked ? markSide() + symbolGap : 0);
+    const double content = font.horizontalAdvance(text()) + (marked ? markSide() + buttonSymbolGap : 0);
     return {int(std::ceil(content + 2 * metrics.horizontalPadding)),
             int(std::ceil(font.height() + 2 * metrics.verticalPadding))};
 }
@@ -116,9 +116,9 @@ void ScrollingCaptureHUDButton::paintEvent(QPaintEvent*)
     const bool marked = busy_ || !symbol_.isEmpty();
     const double side = markSide();
     const QRectF inner = box.adjusted(metrics.horizontalPadding, 0, -metrics.horizontalPadding, 0);
-    const double textRoom = std::max(0.0, inner.width() - (marked ? side + symbolGap : 0));
+    const double textRoom = std::max(0.0, inner.width() - (marked ? side + buttonSymbolGap : 0));
     const QString shown = fontMetrics.elidedText(text(), Qt::ElideRight, textRoom);
-    const double contentWidth = fontMetrics.horizontalAdvance(shown) + (marked ? side + symbolGap : 0);
+    const double contentWidth = fontMetrics.horizontalAdvance(shown) + (marked ? side + buttonSymbolGap : 0);
     double left = inner.left() + std::max(0.0, (inner.width() - contentWidth) / 2.0);
     if (marked) {
         const QRectF mark(left, (height() - side) / 2.0, side, side);
@@ -139,7 +139,7 @@ void ScrollingCaptureHUDButton::paintEvent(QPaintEvent*)
         } else {
             StudioIcons::paint(p, mark, symbol_, color);
         }
-        left += side + symbolGap;
+        left += side + buttonSymbolGap;
     }
     p.setFont(font);
     p.setPen(color);

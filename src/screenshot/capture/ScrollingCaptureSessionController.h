@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recording/overlay/AreaSelectionResult.h"
+#include "capture/AreaSelectionResult.h"
 #include "platform/CaptureInputWatch.h"
 #include "screenshot/capture/CaptureScreens.h"
 #include "screenshot/capture/ScrollingPreviewTile.h"

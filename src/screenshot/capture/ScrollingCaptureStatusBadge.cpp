@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-constexpr double cornerRadius = 8;
+constexpr double badgeCornerRadius = 8;
 } // namespace
 
 ScrollingCaptureStatusBadge::ScrollingCaptureStatusBadge(QWidget* parent)
@@ -57,6 +57,6 @@ void ScrollingCaptureStatusBadge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    RoundedSurface::fill(p, rect(), cornerRadius, {withAlpha(color_, 0.12)});
-    RoundedSurface::strokeInside(p, rect(), cornerRadius, withAlpha(color_, 0.28), 1);
+    RoundedSurface::fill(p, rect(), badgeCornerRadius, {withAlpha(color_, 0.12)});
+    RoundedSurface::strokeInside(p, rect(), badgeCornerRadius, withAlpha(color_, 0.28), 1);
 }

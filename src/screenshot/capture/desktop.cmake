@@ -1,4 +1,3 @@
-# The desktop icon hider and the wallpaper library.
-list(APPEND CAPTURE_SOURCES DesktopIconHider.cpp DesktopIconCover.cpp DesktopPictureSettings.cpp
-  DesktopPictureSystemSource.cpp WallpaperLibrary.cpp WallpaperLibraryScan.cpp)
+# The wallpaper library (the desktop icon hider is in src/capture).
+list(APPEND CAPTURE_SOURCES WallpaperLibrary.cpp WallpaperLibraryScan.cpp)
 list(APPEND CAPTURE_DEPS brimora_screenshot_model)

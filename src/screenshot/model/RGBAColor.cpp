@@ -1,6 +1,6 @@
 #include "screenshot/model/RGBAColor.h"
 
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 
 #include <algorithm>
 

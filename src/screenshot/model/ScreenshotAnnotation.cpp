@@ -1,7 +1,7 @@
 #include "screenshot/model/ScreenshotAnnotation.h"
 
 #include "screenshot/model/EnumNames.h"
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 
 #include <QRectF>
 #include <QTextBoundaryFinder>

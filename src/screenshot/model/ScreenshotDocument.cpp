@@ -1,6 +1,6 @@
 #include "screenshot/model/ScreenshotDocument.h"
 
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 
 bool operator==(const ScreenshotDocument& a, const ScreenshotDocument& b)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screenshot/model/OrderedJSONWriter.h"
+#include "framework/OrderedJSONWriter.h"
 #include "screenshot/model/ScreenshotDocument.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 #include "screenshot/model/AspectRatioTitle.h"
 
 #include "screenshot/model/EnumNames.h"
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 #include "services/localization/LocalizationCenter.h"
 
 namespace {

@@ -43,7 +43,7 @@ std::optional<QSize> reducedSize(QSize source, int maxPixelSize)
 
 } // namespace PreviewReduction
 
-QImage makePreviewSourceCG(const QImage& source, int maxPixelSize)
+QImage makePreviewSourceImage(const QImage& source, int maxPixelSize)
 {
     const auto size = PreviewReduction::reducedSize(source.size(), maxPixelSize);
     return size ? smoothlyScaled(source, *size) : source;

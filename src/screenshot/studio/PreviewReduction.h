@@ -26,4 +26,4 @@ QImage initialPreviewSource(const QImage& source);
 
 // The preview source of an image: the image itself, or a smooth 8-bit
 // premultiplied sRGB copy of the reduced size. Any thread.
-QImage makePreviewSourceCG(const QImage& source, int maxPixelSize);
+QImage makePreviewSourceImage(const QImage& source, int maxPixelSize);

@@ -1,6 +1,6 @@
 #include "screenshot/studio/ScreenshotStudioStore.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "imaging/OrientedImage.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SettingsStore.h"
@@ -110,13 +110,13 @@ void ScreenshotStudioStore::assign(T& field, const T& value, void (ScreenshotStu
 
 // MARK: fields
 
-void ScreenshotStudioStore::setSourceCG(const QImage& image)
+void ScreenshotStudioStore::setSourceImage(const QImage& image)
 {
     // Compared by identity: comparing pixels of two large images is a long wait.
-    if (image.cacheKey() == sourceCG_.cacheKey() && image.isNull() == sourceCG_.isNull())
+    if (image.cacheKey() == sourceImage_.cacheKey() && image.isNull() == sourceImage_.isNull())
         return;
-    sourceCG_ = image;
-    Q_EMIT sourceCGChanged();
+    sourceImage_ = image;
+    Q_EMIT sourceImageChanged();
 }
 
 void ScreenshotStudioStore::setDocument(const ScreenshotDocument& document)
@@ -246,9 +246,9 @@ void ScreenshotStudioStore::setStacks(QList<ScreenshotDocument> undo, QList<Scre
 
 std::optional<QSize> ScreenshotStudioStore::outputPixelSize() const
 {
-    if (sourceCG_.isNull())
+    if (sourceImage_.isNull())
         return std::nullopt;
-    return ScreenshotRenderer::outputSize(document_, sourceCG_.size());
+    return ScreenshotRenderer::outputSize(document_, sourceImage_.size());
 }
 
 // MARK: taking sources in
@@ -267,11 +267,11 @@ void ScreenshotStudioStore::activate(const QList<QUrl>& initialFiles, const QUui
         consumePendingCapture();
         return;
     }
-    if (sourceCG_.isNull() && !sourceBackingURL_.isEmpty()) {
+    if (sourceImage_.isNull() && !sourceBackingURL_.isEmpty()) {
         reloadSourceFromBacking(sourceBackingURL_, sourceImageID_);
         return;
     }
-    if (!sourceCG_.isNull() && !renderedOutput_)
+    if (!sourceImage_.isNull() && !renderedOutput_)
         scheduleRender();
 }
 
@@ -341,7 +341,7 @@ void ScreenshotStudioStore::replaceSource(const QImage& image, const QUrl& sourc
     removeTemporaryBacking();
     setBacking(sourceURL, false, stamp);
     setSourceImageID(QUuid::createUuid());
-    setSourceCG(image);
+    setSourceImage(image);
     resetPreviewSource(image);
 
     setDocument(document);

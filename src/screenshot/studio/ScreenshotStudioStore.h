@@ -39,7 +39,7 @@ class SettingsStore;
 // decoding, rendering and the spill run on the thread pool and come back here.
 class ScreenshotStudioStore : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QImage sourceCG READ sourceCG NOTIFY sourceCGChanged)
+    Q_PROPERTY(QImage sourceImage READ sourceImage NOTIFY sourceImageChanged)
     Q_PROPERTY(ScreenshotDocument document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(QList<ScreenshotDocument> undoStack READ undoStack NOTIFY undoStackChanged)
     Q_PROPERTY(QList<ScreenshotDocument> redoStack READ redoStack NOTIFY redoStackChanged)
@@ -105,9 +105,9 @@ public:
     static ScreenshotStudioStore& shared();
 
     // Source and document.
-    QImage sourceCG() const { return sourceCG_; }
+    QImage sourceImage() const { return sourceImage_; }
     // Null until a render reduced a large source.
-    QImage previewSourceCG() const { return previewSourceCG_; }
+    QImage previewSourceImage() const { return previewSourceImage_; }
     const ScreenshotDocument& document() const { return document_; }
     // A change requests a render; undo steps are the caller's (pushUndoSnapshot first).
     void setDocument(const ScreenshotDocument& document);
@@ -168,7 +168,7 @@ public:
     bool sourceBackingIsTemp() const { return sourceBackingIsTemp_; }
 
     // A source exists, in memory or in its backing file.
-    bool hasSource() const { return !sourceCG_.isNull() || !sourceBackingURL_.isEmpty(); }
+    bool hasSource() const { return !sourceImage_.isNull() || !sourceBackingURL_.isEmpty(); }
     // The styled result's pixel size; none without a source in memory.
     std::optional<QSize> outputPixelSize() const;
 
@@ -214,7 +214,7 @@ public:
     const Analyzer& analyzer() const { return services_.analyzer; }
 
 Q_SIGNALS:
-    void sourceCGChanged();
+    void sourceImageChanged();
     void documentChanged();
     void undoStackChanged();
     void redoStackChanged();
@@ -250,7 +250,7 @@ private:
     template <typename T>
     void assign(T& field, const T& value, void (ScreenshotStudioStore::*changed)());
 
-    void setSourceCG(const QImage& image);
+    void setSourceImage(const QImage& image);
     void setSourceImageID(const QUuid& id);
     void setBacking(const QUrl& url, bool isTemp, std::optional<FileStamp> stamp);
     void setResults(std::vector<RecognizedTextLine> lines, QString text, std::vector<SensitiveFinding> findings,
@@ -285,8 +285,8 @@ private:
 
     Services services_;
 
-    QImage sourceCG_;
-    QImage previewSourceCG_;
+    QImage sourceImage_;
+    QImage previewSourceImage_;
     // The source whose reduced copy is being made, and the render waiting for it.
     QUuid previewReductionID_;
     std::function<void()> renderAwaitingReduction_;

@@ -1,7 +1,7 @@
 #include "screenshot/studio/ScreenshotStudioView.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
 #include "framework/FileURLs.h"
 #include "imaging/OrientedImage.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
@@ -73,7 +73,7 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
 {
     build();
     buildInspector(orShared(services.wallpapers));
-    connect(&store_, &ScreenshotStudioStore::sourceCGChanged, this, &ScreenshotStudioView::applySourceState);
+    connect(&store_, &ScreenshotStudioStore::sourceImageChanged, this, &ScreenshotStudioView::applySourceState);
     connect(&store_, &ScreenshotStudioStore::sourceBackingURLChanged, this, &ScreenshotStudioView::applySourceState);
     // The store renders again on its own when the document or the selection changes.
     connect(&store_, &ScreenshotStudioStore::selectedAnnotationIDChanged, this,
@@ -153,7 +153,7 @@ void ScreenshotStudioView::build()
 void ScreenshotStudioView::applySourceState()
 {
     const bool hasSource = store_.hasSource();
-    const bool inMemory = !store_.sourceCG().isNull();
+    const bool inMemory = !store_.sourceImage().isNull();
     emptyState_->setVisible(!hasSource);
     editor_->setVisible(hasSource && inMemory);
     // The source lives only in its file while the store decodes it again.

@@ -241,8 +241,8 @@ void StudioCanvasView::paintDragPreview(QPainter& painter, const QRectF& fitted)
     if (!dragStartNorm_ || !dragCurrentNorm_)
         return;
     std::optional<QSize> sourcePixels;
-    if (!store_.sourceCG().isNull())
-        sourcePixels = store_.sourceCG().size();
+    if (!store_.sourceImage().isNull())
+        sourcePixels = store_.sourceImage().size();
     const StudioCanvasGeometry::DragTool tool{store_.activeTool(), store_.lineWidth(), store_.curvedArrow()};
     const Preview preview = StudioCanvasGeometry::dragPreview(tool, *dragStartNorm_, *dragCurrentNorm_, fitted.size(),
                                                               *store_.renderedOutput(), store_.document().cropRect,

@@ -1,6 +1,6 @@
 // Captures made from the page, the clipboard's image, the history sheet and
 // the auto-detect switch (members of ScreenshotStudioView).
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 #include "screenshot/capture/CaptureSource.h"
 #include "screenshot/capture/CaptureHistorySheetView.h"

@@ -68,7 +68,7 @@ StudioCaptureSection::StudioCaptureSection(ScreenshotStudioView& page, Screensho
     buildHeaderBar();
     column->addWidget(emptyPanel_);
     column->addWidget(headerBar_);
-    connect(&store_, &ScreenshotStudioStore::sourceCGChanged, this, &StudioCaptureSection::applyForm);
+    connect(&store_, &ScreenshotStudioStore::sourceImageChanged, this, &StudioCaptureSection::applyForm);
     connect(&store_, &ScreenshotStudioStore::autoSmartScanEnabledChanged, this, [this] {
         autoDetect_->setStyle(plainStyle(theme_.primary, store_.autoSmartScanEnabled()));
     });
@@ -232,7 +232,7 @@ StudioButton* StudioCaptureSection::button(const QString& englishTitleOrTooltip)
 
 void StudioCaptureSection::applyForm()
 {
-    const bool loaded = !store_.sourceCG().isNull();
+    const bool loaded = !store_.sourceImage().isNull();
     emptyPanel_->setVisible(!loaded);
     headerBar_->setVisible(loaded);
     applyPreviousArea();

@@ -54,7 +54,7 @@ QString scanMessage(const ScreenshotStudioStore& store, const LocalizationCenter
 
 void ScreenshotStudioView::findPrivateInfo()
 {
-    const QImage source = store_.sourceCG();
+    const QImage source = store_.sourceImage();
     if (source.isNull())
         return;
     const QUuid imageID = store_.sourceImageID();

@@ -1,5 +1,5 @@
 // The page's keyboard commands (members of ScreenshotStudioView).
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "screenshot/studio/StudioKeyMonitor.h"
@@ -20,7 +20,7 @@ StudioKeyState ScreenshotStudioView::keyState() const
 {
     StudioKeyState state;
     state.keyboardTaken = showTextPrompt_ || lifecycle_.showOnboarding();
-    state.hasImage = !store_.sourceCG().isNull();
+    state.hasImage = !store_.sourceImage().isNull();
     state.hasSelection = !store_.selectedAnnotationID().isNull();
     state.drawerOpen = store_.showOCRDrawer();
     return state;

@@ -1,7 +1,7 @@
 #include "screenshot/studio/StudioOutputActions.h"
 
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/PrivateFolder.h"
 #include "ui/pages/ImageSaveDialog.h"
@@ -92,7 +92,7 @@ void StudioOutputActions::hideApplicationWindows()
 
 void StudioOutputActions::copyStyledImage()
 {
-    const QImage source = store_.sourceCG();
+    const QImage source = store_.sourceImage();
     if (source.isNull())
         return;
     auto rendering = spawn([source, document = store_.document(), render = services_.render] {
@@ -116,7 +116,7 @@ void StudioOutputActions::copyStyledImage()
 
 void StudioOutputActions::copyStyledImageAndClose()
 {
-    const QImage source = store_.sourceCG();
+    const QImage source = store_.sourceImage();
     if (source.isNull())
         return;
     const QUuid renderedImageID = store_.sourceImageID();
@@ -145,7 +145,7 @@ void StudioOutputActions::copyStyledImageAndClose()
 
 void StudioOutputActions::pinStyledImage()
 {
-    const QImage source = store_.sourceCG();
+    const QImage source = store_.sourceImage();
     if (source.isNull())
         return;
     const QString baseName = exportBaseName();
@@ -163,7 +163,7 @@ void StudioOutputActions::pinStyledImage()
 
 void StudioOutputActions::saveStyledImage(bool asJPEG)
 {
-    const QImage source = store_.sourceCG();
+    const QImage source = store_.sourceImage();
     if (source.isNull())
         return;
     const QString fileName = exportBaseName() + (asJPEG ? QStringLiteral(".jpg") : QStringLiteral(".png"));
@@ -195,7 +195,7 @@ void StudioOutputActions::saveStyledImage(bool asJPEG)
 
 void StudioOutputActions::sendToBackgroundRemover()
 {
-    const QImage source = store_.sourceCG();
+    const QImage source = store_.sourceImage();
     if (source.isNull())
         return;
     const std::expected<QString, QString> folder = services_.handOffFolder();

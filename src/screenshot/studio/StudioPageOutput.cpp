@@ -46,7 +46,7 @@ void ScreenshotStudioView::buildInspector(WallpaperLibrary& wallpapers)
         inspector_->styleDidChange();
         sizeChanged();
     });
-    connect(&store_, &ScreenshotStudioStore::sourceCGChanged, inspector_, sizeChanged);
+    connect(&store_, &ScreenshotStudioStore::sourceImageChanged, inspector_, sizeChanged);
     connect(&store_, &ScreenshotStudioStore::didCopyExportChanged, inspector_,
             [this] { inspector_->setDidCopyExport(store_.didCopyExport()); });
     sizeChanged();

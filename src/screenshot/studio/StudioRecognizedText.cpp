@@ -62,7 +62,7 @@ std::expected<QUrl, QString> writeTextFile(const QString& text, const QString& f
 
 void ScreenshotStudioView::showRecognizedText()
 {
-    const QImage source = store_.sourceCG();
+    const QImage source = store_.sourceImage();
     if (source.isNull())
         return;
     const QUuid imageID = store_.sourceImageID();

@@ -22,7 +22,7 @@ PreviewRender renderPreviewImage(const QImage& previewSource, const QImage& sour
     if (*cancelled)
         return result;
     result.previewSource = previewSource.isNull()
-                               ? makePreviewSourceCG(source, PreviewReduction::previewMaxPixelSize)
+                               ? makePreviewSourceImage(source, PreviewReduction::previewMaxPixelSize)
                                : previewSource;
     if (*cancelled)
         return result;
@@ -37,14 +37,14 @@ PreviewRender renderPreviewImage(const QImage& previewSource, const QImage& sour
 
 void ScreenshotStudioStore::resetPreviewSource(const QImage& source)
 {
-    previewSourceCG_ = initialPreviewSource(source);
+    previewSourceImage_ = initialPreviewSource(source);
     previewReductionID_ = QUuid();
     renderAwaitingReduction_ = {};
-    if (!previewSourceCG_.isNull() || source.isNull())
+    if (!previewSourceImage_.isNull() || source.isNull())
         return;
     const QUuid imageID = sourceImageID_;
     previewReductionID_ = imageID;
-    auto reduced = QtConcurrent::task(&makePreviewSourceCG)
+    auto reduced = QtConcurrent::task(&makePreviewSourceImage)
                        .withArguments(source, PreviewReduction::previewMaxPixelSize)
                        .withPriority(1)
                        .spawn();
@@ -52,8 +52,8 @@ void ScreenshotStudioStore::resetPreviewSource(const QImage& source)
         if (previewReductionID_ != imageID)
             return;
         previewReductionID_ = QUuid();
-        if (sourceImageID_ == imageID && previewSourceCG_.isNull())
-            previewSourceCG_ = preview;
+        if (sourceImageID_ == imageID && previewSourceImage_.isNull())
+            previewSourceImage_ = preview;
         if (const auto render = std::exchange(renderAwaitingReduction_, {}))
             render();
     });
@@ -70,17 +70,17 @@ void ScreenshotStudioStore::cancelRender()
 void ScreenshotStudioStore::scheduleRender()
 {
     // A source that lives only in its file is decoded by activation first.
-    if (sourceCG_.isNull())
+    if (sourceImage_.isNull())
         return;
     cancelRender();
     const int generation = ++renderGeneration_;
     const CancelFlag flag = newFlag();
     renderTask_ = flag;
     const auto render = [this, flag, generation, document = document_, selected = selectedAnnotationID_,
-                         imageID = sourceImageID_, source = sourceCG_] {
+                         imageID = sourceImageID_, source = sourceImage_] {
         if (*flag || renderGeneration_ != generation)
             return;
-        const QImage preview = sourceImageID_ == imageID ? previewSourceCG_ : QImage();
+        const QImage preview = sourceImageID_ == imageID ? previewSourceImage_ : QImage();
         auto rendered = QtConcurrent::task(&renderPreviewImage)
                             .withArguments(preview, source, document, selected, flag)
                             .withPriority(1)
@@ -89,8 +89,8 @@ void ScreenshotStudioStore::scheduleRender()
             if (*flag || renderGeneration_ != generation || !result.output)
                 return;
             // The reduction is made once per source.
-            if (sourceImageID_ == imageID && previewSourceCG_.isNull())
-                previewSourceCG_ = result.previewSource;
+            if (sourceImageID_ == imageID && previewSourceImage_.isNull())
+                previewSourceImage_ = result.previewSource;
             setRenderedOutput(result.output);
         });
     };
@@ -117,7 +117,7 @@ void ScreenshotStudioStore::releasePreviewCaches()
 {
     cancelRender();
     previewReductionID_ = QUuid();
-    previewSourceCG_ = QImage();
+    previewSourceImage_ = QImage();
     setRenderedOutput(std::nullopt);
 }
 

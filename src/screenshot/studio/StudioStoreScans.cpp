@@ -40,12 +40,12 @@ void ScreenshotStudioStore::scheduleSmartAnalysis(int delayMs)
     cancel(smartAnalysisTask_);
     services_.scheduler->cancel(smartAnalysisWait_);
     smartAnalysisWait_ = 0;
-    if (!autoSmartScanEnabled_ || sourceCG_.isNull())
+    if (!autoSmartScanEnabled_ || sourceImage_.isNull())
         return;
     const QString key = analysisCropKey(sourceImageID_, document_.cropRect);
     if (lastAnalyzedCropKey_ == key)
         return;
-    const AnalysisRegion region = cropForAnalysis(sourceCG_, document_.cropRect);
+    const AnalysisRegion region = cropForAnalysis(sourceImage_, document_.cropRect);
     const CancelFlag flag = newFlag();
     smartAnalysisTask_ = flag;
     const auto run = [this, flag, key, region, imageID = sourceImageID_] {

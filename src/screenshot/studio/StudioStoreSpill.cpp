@@ -1,6 +1,6 @@
 // Giving the Studio's images back under memory pressure, and taking the source
 // back from its file when the page is used again.
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "imaging/OrientedImage.h"
 #include "screenshot/studio/PreviewReduction.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
@@ -39,12 +39,12 @@ bool ScreenshotStudioStore::backingFileUnchanged() const
 
 void ScreenshotStudioStore::spillSourceIfNeeded()
 {
-    if (sourceCG_.isNull())
+    if (sourceImage_.isNull())
         return;
     // Only a file that is still what was read holds this source; one saved over
     // or replaced since would bring back other pixels.
     if (backingFileUnchanged()) {
-        setSourceCG({});
+        setSourceImage({});
         return;
     }
     // The running spill already writes this very source.
@@ -57,7 +57,7 @@ void ScreenshotStudioStore::spillSourceIfNeeded()
     const CancelFlag flag = newFlag();
     sourceSpillTask_ = flag;
     spillingImageID_ = sourceImageID_;
-    auto written = QtConcurrent::task([image = sourceCG_, dir = *folder, imageID = sourceImageID_, flag] {
+    auto written = QtConcurrent::task([image = sourceImage_, dir = *folder, imageID = sourceImageID_, flag] {
                        return SpillFile::write(image, dir, imageID, *flag);
                    })
                        .withPriority(-1)
@@ -79,13 +79,13 @@ void ScreenshotStudioStore::spillSourceIfNeeded()
 void ScreenshotStudioStore::adoptSpilledFile(const QString& path, const FileStamp& stamp, const QUuid& imageID)
 {
     // The user came back while the file was written, or the source changed.
-    if (sourceImageID_ != imageID || navigation().isMainWindowVisible() || sourceCG_.isNull()) {
+    if (sourceImageID_ != imageID || navigation().isMainWindowVisible() || sourceImage_.isNull()) {
         SpillFile::remove(path);
         return;
     }
     removeTemporaryBacking();
     setBacking(QUrl::fromLocalFile(path), true, stamp);
-    setSourceCG({});
+    setSourceImage({});
 }
 
 void ScreenshotStudioStore::reloadSourceFromBacking(const QUrl& url, const QUuid& imageID)
@@ -106,7 +106,7 @@ void ScreenshotStudioStore::reloadSourceFromBacking(const QUrl& url, const QUuid
     thenWhileAlive(decoded, this, [this, imageID](const Reloaded& file) {
         if (reloadingImageID_ == imageID)
             reloadingImageID_ = QUuid();
-        if (sourceImageID_ != imageID || !sourceCG_.isNull())
+        if (sourceImageID_ != imageID || !sourceImage_.isNull())
             return;
         if (file.image.isNull()) {
             removeTemporaryBacking();
@@ -114,7 +114,7 @@ void ScreenshotStudioStore::reloadSourceFromBacking(const QUrl& url, const QUuid
             setStatusMessage(localized(QStringLiteral("Original screenshot file is no longer available.")));
             return;
         }
-        setSourceCG(file.image);
+        setSourceImage(file.image);
         resetPreviewSource(file.image);
         scheduleRender();
     });

@@ -1,6 +1,6 @@
 #include "shell/entry/CloseMainWindows.h"
 
-#include "app/core/MainWindows.h"
+#include "navigation/MainWindows.h"
 
 #include <QWidget>
 

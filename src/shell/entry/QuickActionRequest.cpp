@@ -1,6 +1,6 @@
 #include "shell/entry/QuickActionRequest.h"
 
-#include "app/core/FileRouting.h"
+#include "navigation/FileRouting.h"
 #include "framework/ApplicationDataFolder.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "shell/home/HomePermissionCard.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/ToolRegistry.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"

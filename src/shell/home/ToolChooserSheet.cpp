@@ -1,7 +1,7 @@
 #include "shell/home/ToolChooserSheet.h"
 
-#include "app/core/AppNavigation.h"
-#include "app/core/FileRouting.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/FileRouting.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"

@@ -1,6 +1,6 @@
 #include "shell/onboarding/CorePermissionCard.h"
 
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "framework/PermissionPresentation.h"
 #include "framework/PermissionTheme.h"
 #include "services/localization/LocalizationCenter.h"

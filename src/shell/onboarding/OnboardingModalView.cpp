@@ -1,6 +1,6 @@
 #include "shell/onboarding/OnboardingModalView.h"
 
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "platform/linux/FileManagerReveal.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
@@ -315,7 +315,7 @@ void OnboardingModalView::grant(Permission permission)
 
 void OnboardingModalView::openSettings(Permission permission) { PermissionRequests::openSystemSettings(permission, this); }
 
-void OnboardingModalView::revealAppInFinder()
+void OnboardingModalView::revealAppInFileManager()
 {
     FileReveal* reveal = services_.reveal;
     if (!reveal) {
@@ -399,7 +399,7 @@ void OnboardingModalView::showPage()
         connect(permissions, &OnboardingPermissionsPage::openSettingsRequested, this,
                 &OnboardingModalView::openSettings);
         connect(permissions, &OnboardingPermissionsPage::showAppRequested, this,
-                &OnboardingModalView::revealAppInFinder);
+                &OnboardingModalView::revealAppInFileManager);
         page_ = permissions;
         pageHost_ = scrolling(permissions, body_);
     } else {

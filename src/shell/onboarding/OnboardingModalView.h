@@ -61,7 +61,7 @@ public:
     // Asks for the permission, then probes again whatever came of it.
     void grant(Permission permission);
     void openSettings(Permission permission);
-    void revealAppInFinder();
+    void revealAppInFileManager();
     // While a layer above the guide covers it, Escape is that layer's.
     void setCovered(bool covered);
 

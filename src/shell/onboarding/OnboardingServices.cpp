@@ -1,6 +1,6 @@
 #include "shell/onboarding/OnboardingServices.h"
 
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "recording/session/RecordingShortcutController.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"

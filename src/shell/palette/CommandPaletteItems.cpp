@@ -1,8 +1,8 @@
 #include "shell/palette/CommandPaletteItems.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "menubar/BatteryMonitorController.h"
 #include "menubar/RunningAppsManager.h"
 #include "screenshot/capture/CaptureHistoryWindowController.h"

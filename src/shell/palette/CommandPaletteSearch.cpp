@@ -1,6 +1,6 @@
 #include "shell/palette/CommandPaletteSearch.h"
 
-#include "app/core/ToolSearch.h"
+#include "navigation/ToolSearch.h"
 
 #include <algorithm>
 

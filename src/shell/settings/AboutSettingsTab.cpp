@@ -1,6 +1,6 @@
 #include "shell/settings/AboutSettingsTab.h"
 
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "platform/linux/FileManagerReveal.h"
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/localization/LocalizationCenter.h"

@@ -22,7 +22,7 @@ GeneralOutputFolderCard::GeneralOutputFolderCard(JobEngine& engine, GeneralSetti
     contentLayout()->setSpacing(7);
     const QColor accent = ToolTheme::accent().primary;
 
-    revealRow_ = new StudioToggleRow(QString(), std::nullopt, engine_.autoRevealInFinder(), accent, nullptr, theme, this);
+    revealRow_ = new StudioToggleRow(QString(), std::nullopt, engine_.autoRevealInFileManager(), accent, nullptr, theme, this);
     revealRow_->setObjectName(QStringLiteral("autoRevealRow"));
     customRow_ = new StudioToggleRow(QString(), std::nullopt, false, accent, nullptr, theme, this);
     customRow_->setObjectName(QStringLiteral("customFolderRow"));
@@ -45,11 +45,11 @@ GeneralOutputFolderCard::GeneralOutputFolderCard(JobEngine& engine, GeneralSetti
     contentLayout()->addWidget(folderRow_);
     contentLayout()->addStretch(1);
 
-    connect(revealRow_, &StudioToggleRow::toggled, &engine_, &JobEngine::setAutoRevealInFinder);
-    connect(&engine_, &JobEngine::autoRevealInFinderChanged, this,
+    connect(revealRow_, &StudioToggleRow::toggled, &engine_, &JobEngine::setAutoRevealInFileManager);
+    connect(&engine_, &JobEngine::autoRevealInFileManagerChanged, this,
             [this] {
                 const QSignalBlocker blocker(revealRow_);
-                revealRow_->setOn(engine_.autoRevealInFinder());
+                revealRow_->setOn(engine_.autoRevealInFileManager());
             });
     connect(customRow_, &StudioToggleRow::toggled, this, &GeneralOutputFolderCard::customFolderToggleChanged);
     connect(chooseButton_, &StudioButton::clicked, this, &GeneralOutputFolderCard::chooseOutputFolder);
@@ -65,7 +65,7 @@ void GeneralOutputFolderCard::syncOnAppear()
 {
     {
         const QSignalBlocker blocker(revealRow_);
-        revealRow_->setOn(engine_.autoRevealInFinder());
+        revealRow_->setOn(engine_.autoRevealInFileManager());
     }
     const OutputDestination& destination = engine_.outputPolicy().destination;
     if (destination.kind() == OutputDestination::Kind::customFolder) {

@@ -1,6 +1,6 @@
 #include "shell/settings/GeneralSettingsServices.h"
 
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "framework/jobs/JobEngine.h"
 #include "menubar/BatteryMonitorController.h"
 #include "services/localization/LocalizationCenter.h"

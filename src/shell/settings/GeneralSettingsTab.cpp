@@ -1,7 +1,7 @@
 #include "shell/settings/GeneralSettingsTab.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/DropShelfPosition.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/DropShelfPosition.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/AccentColorPickerRow.h"

@@ -1,6 +1,6 @@
 #include "shell/settings/SettingsWindow.h"
 
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/notices/ThirdPartyLicensesSheet.h"
 #include "services/theme/ThemeManager.h"

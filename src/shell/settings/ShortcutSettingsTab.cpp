@@ -1,6 +1,6 @@
 #include "shell/settings/ShortcutSettingsTab.h"
 
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"

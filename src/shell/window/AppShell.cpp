@@ -1,8 +1,8 @@
 #include "shell/window/AppShell.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "recording/session/RecordingShortcutController.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/theme/ThemeManager.h"

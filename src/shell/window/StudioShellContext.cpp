@@ -1,7 +1,7 @@
 #include "shell/window/StudioShellContext.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"

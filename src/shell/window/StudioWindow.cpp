@@ -1,6 +1,6 @@
 #include "shell/window/StudioWindow.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
 #include "shell/window/AppShell.h"
 #include "shell/window/ShellProbe.h"

@@ -3,7 +3,7 @@
 #include "imaging/MetadataStripping.h"
 #include "platform/Logging.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/TextFormat.h"
 

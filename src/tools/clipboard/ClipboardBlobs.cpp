@@ -75,7 +75,7 @@ std::optional<QByteArray> pngData(const QByteArray& data)
     return png;
 }
 
-std::optional<ClipboardContent> makeImageContent(const PasteboardImagePayload& payload, qint64 maxSourceBytes,
+std::optional<ClipboardContent> makeImageContent(const ClipboardImagePayload& payload, qint64 maxSourceBytes,
                                                  qint64 maxPNGBytes, const QString& blobsFolder)
 {
     std::optional<QByteArray> png;

@@ -9,7 +9,7 @@
 #include <optional>
 
 // An image as read from the clipboard: PNG, JPEG or HEIC bytes, else TIFF bytes.
-struct PasteboardImagePayload {
+struct ClipboardImagePayload {
     std::optional<QByteArray> encodedData;
     bool isPNG = false;
     std::optional<QByteArray> tiffData;
@@ -35,7 +35,7 @@ void removeUnreferencedBlobs(const QSet<QString>& keeping, const QString& folder
 std::optional<QByteArray> pngData(const QByteArray& data);
 // The content of a captured image: a blob reference, or the PNG inline when
 // the blob cannot be written; none when the image is too large or unreadable.
-std::optional<ClipboardContent> makeImageContent(const PasteboardImagePayload& payload, qint64 maxSourceBytes,
+std::optional<ClipboardContent> makeImageContent(const ClipboardImagePayload& payload, qint64 maxSourceBytes,
                                                  qint64 maxPNGBytes, const QString& blobsFolder);
 
 } // namespace ClipboardBlobs

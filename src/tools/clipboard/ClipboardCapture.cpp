@@ -1,6 +1,6 @@
 #include "tools/clipboard/ClipboardManager.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/Workspace.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "tools/clipboard/ClipboardFolders.h"
@@ -25,7 +25,7 @@ const QString heicType = QStringLiteral("image/heic");
 const QString tiffType = QStringLiteral("image/tiff");
 const QString unknownApplication = QStringLiteral("Unknown");
 
-std::optional<QByteArray> firstOf(const PasteboardRead& read, const QStringList& types)
+std::optional<QByteArray> firstOf(const ClipboardRead& read, const QStringList& types)
 {
     for (const QString& type : types)
         if (read.data.contains(type))
@@ -33,7 +33,7 @@ std::optional<QByteArray> firstOf(const PasteboardRead& read, const QStringList&
     return std::nullopt;
 }
 
-bool anyOversized(const PasteboardRead& read, const QStringList& types)
+bool anyOversized(const ClipboardRead& read, const QStringList& types)
 {
     for (const QString& type : types)
         if (read.oversized.contains(type))
@@ -89,7 +89,7 @@ bool ClipboardManager::shouldSkipCapture(const QStringList& types, const std::op
                                          const QSet<QString>& customBundleIDs)
 {
     for (const QString& type : types)
-        if (clipboardMarkerPasteboardTypes().contains(type))
+        if (clipboardMarkerTypes().contains(type))
             return true;
     for (const auto& candidate : {appBundleID, sourceMarker}) {
         const QString name = candidate ? candidate->trimmed() : QString();
@@ -102,21 +102,21 @@ bool ClipboardManager::shouldSkipCapture(const QStringList& types, const std::op
 bool ClipboardManager::isCurrent(const std::shared_ptr<CheckContext>& context)
 {
     // A later copy replaced what was being read; its own check records it.
-    return pasteboard_.changeCount() == context->changeCount && context->changeCount == lastChangeCount_;
+    return systemClipboard_.changeCount() == context->changeCount && context->changeCount == lastChangeCount_;
 }
 
-void ClipboardManager::checkPasteboard(const std::optional<QString>& sourceBundleID)
+void ClipboardManager::checkClipboard(const std::optional<QString>& sourceBundleID)
 {
-    const qint64 count = pasteboard_.changeCount();
+    const qint64 count = systemClipboard_.changeCount();
     if (count == lastChangeCount_)
         return;
     lastChangeCount_ = count;
     startCheck(count, sourceBundleID, {});
 }
 
-void ClipboardManager::checkPasteboardThen(std::function<void()> whenRead)
+void ClipboardManager::checkClipboardThen(std::function<void()> whenRead)
 {
-    const qint64 count = pasteboard_.changeCount();
+    const qint64 count = systemClipboard_.changeCount();
     if (count == lastChangeCount_) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(whenRead), Qt::QueuedConnection);
         return;
@@ -157,11 +157,11 @@ void ClipboardManager::startCheck(qint64 count, const std::optional<QString>& so
         context->recentlyDeactivated = lastDeactivatedBundleID_;
 
     // The targets and the source marker first: a marked copy is never read further.
-    thenWhileAlive(pasteboard_.read({{sourceMarkerType, 4096}}), this,
-                   [this, context](const PasteboardRead& read) { gatherAndDecide(context, read); });
+    thenWhileAlive(systemClipboard_.read({{sourceMarkerType, 4096}}), this,
+                   [this, context](const ClipboardRead& read) { gatherAndDecide(context, read); });
 }
 
-void ClipboardManager::gatherAndDecide(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read)
+void ClipboardManager::gatherAndDecide(const std::shared_ptr<CheckContext>& context, const ClipboardRead& read)
 {
     if (!isCurrent(context) || read.types.isEmpty())
         return;
@@ -177,20 +177,20 @@ void ClipboardManager::gatherAndDecide(const std::shared_ptr<CheckContext>& cont
             return;
     }
 
-    QList<Pasteboard::Wanted> wanted{{uriListType, 4 << 20}};
+    QList<SystemClipboard::Wanted> wanted{{uriListType, 4 << 20}};
     for (const QString& type : stringTypes)
         wanted.append({type, ClipboardHistory::maximumEntryBytes});
     wanted.append({htmlType, ClipboardHistory::maximumEntryBytes});
     for (const QString& type : rtfTypes)
         wanted.append({type, ClipboardHistory::maximumEntryBytes});
     const QStringList types = read.types;
-    thenWhileAlive(pasteboard_.read(wanted), this, [this, context, types](PasteboardRead representations) {
+    thenWhileAlive(systemClipboard_.read(wanted), this, [this, context, types](ClipboardRead representations) {
         representations.types = types;
         decideRepresentation(context, representations);
     });
 }
 
-void ClipboardManager::decideRepresentation(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read)
+void ClipboardManager::decideRepresentation(const std::shared_ptr<CheckContext>& context, const ClipboardRead& read)
 {
     if (!isCurrent(context))
         return;
@@ -223,7 +223,7 @@ void ClipboardManager::decideRepresentation(const std::shared_ptr<CheckContext>&
                 auto* data = new QMimeData;
                 data->setText(cleaned->cleaned);
                 data->setData(uriListType, cleaned->cleaned.toUtf8() + "\r\n");
-                lastChangeCount_ = pasteboard_.writeOwn(data);
+                lastChangeCount_ = systemClipboard_.writeOwn(data);
                 insertAndSave(ClipboardContent::text(cleaned->cleaned), std::nullopt, context->application);
                 return;
             }
@@ -242,17 +242,17 @@ void ClipboardManager::captureImage(const std::shared_ptr<CheckContext>& context
 {
     // The first non-empty form of PNG, JPEG, HEIC and TIFF wins. A PNG larger
     // than a recorded PNG may be is not even read.
-    QList<Pasteboard::Wanted> wanted;
+    QList<SystemClipboard::Wanted> wanted;
     for (const QString& type : {pngType, jpegType, heicType, tiffType})
         if (types.contains(type))
             wanted.append({type, type == pngType ? ClipboardBlobs::maxPNGBytes : ClipboardBlobs::maxSourceBytes});
     if (wanted.isEmpty())
         return;
     const QString application = context->application;
-    thenWhileAlive(pasteboard_.read(wanted, true), this, [this, context, application](const PasteboardRead& read) {
+    thenWhileAlive(systemClipboard_.read(wanted, true), this, [this, context, application](const ClipboardRead& read) {
         if (!isCurrent(context))
             return;
-        PasteboardImagePayload payload;
+        ClipboardImagePayload payload;
         for (const QString& type : {pngType, jpegType, heicType}) {
             if (read.oversized.contains(type))
                 return; // listed and present, but too large to record
@@ -270,7 +270,7 @@ void ClipboardManager::captureImage(const std::shared_ptr<CheckContext>& context
     });
 }
 
-void ClipboardManager::storeCapturedImage(const PasteboardImagePayload& payload, const QString& application, int limit)
+void ClipboardManager::storeCapturedImage(const ClipboardImagePayload& payload, const QString& application, int limit)
 {
     const QString blobs = ClipboardFolders::blobsFolder(clipboardFolder_);
     auto conversion = QtConcurrent::run(&saveQueue_, [this, payload, blobs] {

@@ -1,7 +1,7 @@
 // What the popup, the page and the smart actions do to history entries.
 #include "tools/clipboard/ClipboardManager.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "imaging/BoundedImageLoader.h"
 #include "platform/PrivateFolder.h"
 #include "screenshot/analysis/ScreenshotAnalyzer.h"

@@ -2,7 +2,7 @@
 
 #include "framework/ApplicationDataFolder.h"
 #include "platform/FloatingPanelSystem.h"
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "imaging/CaptureMimeData.h"
@@ -26,7 +26,7 @@ double clipboardMonotonicSeconds()
 }
 
 ClipboardManager::ClipboardManager(Services services, QObject* parent)
-    : QObject(parent), settings_(services.settings), pasteboard_(services.pasteboard),
+    : QObject(parent), settings_(services.settings), systemClipboard_(services.systemClipboard),
       workspace_(services.workspace), clipboardFolder_(services.clipboardFolder), input_(services.input),
       purgeCenter_(services.purgeCenter), loadHold_(std::move(services.loadHold)),
       monotonicSeconds_(std::move(services.monotonicSeconds))
@@ -37,7 +37,7 @@ ClipboardManager::ClipboardManager(Services services, QObject* parent)
     persistTimer_.setInterval(saveDelayMs);
     connect(&persistTimer_, &QTimer::timeout, this, &ClipboardManager::persistNow);
 
-    lastChangeCount_ = pasteboard_.changeCount();
+    lastChangeCount_ = systemClipboard_.changeCount();
 
     if (auto rules = ClipboardHistoryFile::decodeIgnoredApps(settings_.dataValue(ignoredAppsKey)))
         customIgnoredApps_ = std::move(*rules);
@@ -93,7 +93,7 @@ ClipboardManager& ClipboardManager::shared()
 {
     static std::unique_ptr<SyntheticInput> input = SyntheticInput::create();
     if (!sharedManager) {
-        sharedManager = new ClipboardManager({SettingsStore::shared(), Pasteboard::shared(), Workspace::shared(),
+        sharedManager = new ClipboardManager({SettingsStore::shared(), SystemClipboard::shared(), Workspace::shared(),
                                               &MemoryPurgeCenter::shared(), ClipboardFolders::clipboardFolder(),
                                               input.get()},
                                              QCoreApplication::instance());
@@ -252,7 +252,7 @@ void ClipboardManager::start()
     timer_ = new QTimer(this);
     timer_->setInterval(pollIntervalMs);
     timer_->setTimerType(Qt::CoarseTimer);
-    connect(timer_, &QTimer::timeout, this, [this] { checkPasteboard(); });
+    connect(timer_, &QTimer::timeout, this, [this] { checkClipboard(); });
     timer_->start();
 }
 
@@ -278,7 +278,7 @@ void ClipboardManager::handleAppActivation(qint32 pid)
     if (pid == qint32(QCoreApplication::applicationPid()))
         return;
     rememberExternalApp(pid);
-    checkPasteboard();
+    checkClipboard();
 }
 
 void ClipboardManager::handleAppDeactivation(qint32 pid, const std::optional<QString>& bundleID)
@@ -287,10 +287,10 @@ void ClipboardManager::handleAppDeactivation(qint32 pid, const std::optional<QSt
         return;
     lastDeactivatedBundleID_ = bundleID;
     lastDeactivatedAt_ = monotonicSeconds_();
-    checkPasteboard(bundleID);
+    checkClipboard(bundleID);
 }
 
-void ClipboardManager::handleOwnActivation() { checkPasteboard(); }
+void ClipboardManager::handleOwnActivation() { checkClipboard(); }
 
 void ClipboardManager::handleMemoryPurge(const PurgeLevel& level)
 {
@@ -300,8 +300,8 @@ void ClipboardManager::handleMemoryPurge(const PurgeLevel& level)
     if (floatingPanel_ && !floatingPanel_->isVisible())
         closePopup();
     // The image stays while the clipboard may still ask for it.
-    if (activePasteboardProvider_ && pasteboard_.changeCount() != lastChangeCount_) {
-        activePasteboardProvider_->releasePNG();
-        activePasteboardProvider_ = nullptr;
+    if (activeClipboardProvider_ && systemClipboard_.changeCount() != lastChangeCount_) {
+        activeClipboardProvider_->releasePNG();
+        activeClipboardProvider_ = nullptr;
     }
 }

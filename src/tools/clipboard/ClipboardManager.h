@@ -27,12 +27,12 @@
 class FloatingPanelSystem;
 class GlobalHotKey;
 class MemoryPurgeCenter;
-class Pasteboard;
+class SystemClipboard;
 class SettingsStore;
 class SyntheticInput;
 class Workspace;
 class QWidget;
-struct PasteboardRead;
+struct ClipboardRead;
 
 // Seconds of a monotonic clock, for the deactivation window.
 double clipboardMonotonicSeconds();
@@ -46,7 +46,7 @@ class ClipboardManager : public QObject {
 public:
     struct Services {
         SettingsStore& settings;
-        Pasteboard& pasteboard;
+        SystemClipboard& systemClipboard;
         Workspace& workspace;
         MemoryPurgeCenter* purgeCenter = nullptr;
         // "Clipboard" in the application data folder.
@@ -135,16 +135,16 @@ public:
     void handleMemoryPurge(const PurgeLevel& level);
 
     // Records the clipboard's contents when its change count moved since the last check.
-    void checkPasteboard(const std::optional<QString>& sourceBundleID = std::nullopt);
+    void checkClipboard(const std::optional<QString>& sourceBundleID = std::nullopt);
     // The same, with whenRead called on the GUI thread once every read it started has come back.
-    void checkPasteboardThen(std::function<void()> whenRead);
+    void checkClipboardThen(std::function<void()> whenRead);
     static bool shouldSkipCapture(const QStringList& types, const std::optional<QString>& appBundleID,
                                   const std::optional<QString>& sourceMarker, const QSet<QString>& customBundleIDs);
-    void storeCapturedImage(const PasteboardImagePayload& payload, const QString& application, int limit);
+    void storeCapturedImage(const ClipboardImagePayload& payload, const QString& application, int limit);
 
     // Replaces the clipboard's contents with the entry; a text entry without
     // its HTML and RTF forms when plainText is set.
-    void copyToPasteboard(const ClipboardEntry& entry, bool plainText);
+    void copyToClipboard(const ClipboardEntry& entry, bool plainText);
     // Brings the remembered application to the front and, when input may be
     // posted, types Ctrl+V there once the modifiers are up.
     void pasteIntoPreviousApp();
@@ -179,7 +179,7 @@ public:
     std::optional<QByteArray> imageBytes(const ClipboardEntry& entry) const;
     QString blobsFolder() const;
     // The image data the clipboard holds from the last copy of an image entry.
-    CaptureMimeData* activePasteboardProvider() const { return activePasteboardProvider_; }
+    CaptureMimeData* activeClipboardProvider() const { return activeClipboardProvider_; }
 
     // A save 0.45 s after the last call.
     void schedulePersist();
@@ -210,8 +210,8 @@ Q_SIGNALS:
 private:
     struct CheckContext;
     void startCheck(qint64 count, const std::optional<QString>& sourceBundleID, std::function<void()> whenRead);
-    void gatherAndDecide(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read);
-    void decideRepresentation(const std::shared_ptr<CheckContext>& context, const PasteboardRead& read);
+    void gatherAndDecide(const std::shared_ptr<CheckContext>& context, const ClipboardRead& read);
+    void decideRepresentation(const std::shared_ptr<CheckContext>& context, const ClipboardRead& read);
     void captureImage(const std::shared_ptr<CheckContext>& context, const QStringList& types);
     bool isCurrent(const std::shared_ptr<CheckContext>& context);
     void insertAndSave(const ClipboardContent& content, const std::optional<TextFormats>& formats,
@@ -233,13 +233,13 @@ private:
     // Closes the history popup when it is on screen; true when it was.
     bool closeVisiblePopup();
     void readForPlainText(QObject* task);
-    void preparePlainText(QObject* task, qint64 changeCount, const PasteboardRead& read);
+    void preparePlainText(QObject* task, qint64 changeCount, const ClipboardRead& read);
     void completePlainTextPaste(QObject* task, bool afterActivation, qint64 expectedChangeCount, bool skipRestore,
-                                const PasteboardSnapshot& snapshot, QPointer<PlainTextMimeData> text);
+                                const ClipboardSnapshot& snapshot, QPointer<PlainTextMimeData> text);
     void finishPlainText(QObject* task, bool typed, bool restored);
 
     SettingsStore& settings_;
-    Pasteboard& pasteboard_;
+    SystemClipboard& systemClipboard_;
     Workspace& workspace_;
     QString clipboardFolder_;
 
@@ -266,7 +266,7 @@ private:
     QPointer<ClipboardFloatingPanel> floatingPanel_;
     QPointer<PasteKeystroke> pasteSimulationTask_;
     QPointer<QObject> pendingPlainTextPasteTask_;
-    QPointer<CaptureMimeData> activePasteboardProvider_;
+    QPointer<CaptureMimeData> activeClipboardProvider_;
     std::optional<QString> lastDeactivatedBundleID_;
     double lastDeactivatedAt_ = 0;
     std::optional<qint32> frontPID_;

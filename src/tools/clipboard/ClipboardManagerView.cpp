@@ -1,6 +1,6 @@
 #include "tools/clipboard/ClipboardManagerView.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -357,11 +357,11 @@ ClipboardEntryCard* ClipboardManagerView::makeCard(const ClipboardEntry& entry)
             self->manager_.remove(id);
     };
     actions.onCopy = withEntry([](ClipboardManagerView& view, const ClipboardEntry& e) {
-        view.manager_.copyToPasteboard(e, false);
+        view.manager_.copyToClipboard(e, false);
         view.markCopied(e.id);
     });
     actions.onCopyPlain = withEntry([](ClipboardManagerView& view, const ClipboardEntry& e) {
-        view.manager_.copyToPasteboard(e, true);
+        view.manager_.copyToClipboard(e, true);
         view.markCopied(e.id);
     });
     actions.onEditImage = withEntry([](ClipboardManagerView& view, const ClipboardEntry& e) {

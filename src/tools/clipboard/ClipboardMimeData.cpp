@@ -52,7 +52,7 @@ QList<QUrl> fileURLsOfURIList(const QByteArray& uriList)
     return urls;
 }
 
-QMimeData* makeSnapshotMimeData(const PasteboardSnapshot& snapshot)
+QMimeData* makeSnapshotMimeData(const ClipboardSnapshot& snapshot)
 {
     auto* data = new QMimeData;
     for (const auto& [type, bytes] : snapshot)

@@ -33,8 +33,8 @@ QList<QUrl> fileURLsOfURIList(const QByteArray& uriList);
 QByteArray withoutTrailingNuls(QByteArray data);
 
 // One clipboard owner's data, target by target, as read.
-using PasteboardSnapshot = QList<QPair<QString, QByteArray>>;
-QMimeData* makeSnapshotMimeData(const PasteboardSnapshot& snapshot);
+using ClipboardSnapshot = QList<QPair<QString, QByteArray>>;
+QMimeData* makeSnapshotMimeData(const ClipboardSnapshot& snapshot);
 
 // The text of a plain-text paste with the privacy markers it replaced. Once
 // armed, the first reader that takes the text is reported: X11 pastes by

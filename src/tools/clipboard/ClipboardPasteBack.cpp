@@ -4,7 +4,7 @@
 
 #include "framework/PermissionProbe.h"
 #include "imaging/CaptureMimeData.h"
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SyntheticInput.h"
 #include "platform/Workspace.h"
 #include "services/futures/ThenWhileAlive.h"
@@ -32,7 +32,7 @@ const QSet<QString>& nonDataTargets()
 
 bool mayPostInput() { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; }
 
-std::optional<QByteArray> firstOf(const PasteboardRead& read, const QStringList& types)
+std::optional<QByteArray> firstOf(const ClipboardRead& read, const QStringList& types)
 {
     for (const QString& type : types)
         if (read.data.contains(type))
@@ -44,11 +44,11 @@ std::optional<QByteArray> firstOf(const PasteboardRead& read, const QStringList&
 
 void ClipboardManager::setClipboard(QMimeData* data)
 {
-    activePasteboardProvider_ = nullptr;
-    lastChangeCount_ = pasteboard_.writeOwn(data);
+    activeClipboardProvider_ = nullptr;
+    lastChangeCount_ = systemClipboard_.writeOwn(data);
 }
 
-void ClipboardManager::copyToPasteboard(const ClipboardEntry& entry, bool plainText)
+void ClipboardManager::copyToClipboard(const ClipboardEntry& entry, bool plainText)
 {
     const ClipboardContent& content = entry.content;
     if (const QString* text = content.asText()) {
@@ -58,7 +58,7 @@ void ClipboardManager::copyToPasteboard(const ClipboardEntry& entry, bool plainT
     } else if (const auto bytes = imageBytes(entry)) {
         auto* data = new CaptureMimeData(*bytes);
         setClipboard(data);
-        activePasteboardProvider_ = data;
+        activeClipboardProvider_ = data;
     } else {
         // An unreadable blob leaves the clipboard empty rather than holding the last copy.
         setClipboard(new QMimeData);
@@ -110,7 +110,7 @@ void ClipboardManager::pastePlainTextFromClipboard()
     pendingPlainTextPasteTask_ = task;
     QPointer<QObject> guard(task);
     // The contents go into the history before they are replaced.
-    checkPasteboardThen([this, guard] {
+    checkClipboardThen([this, guard] {
         if (guard)
             readForPlainText(guard);
     });
@@ -118,31 +118,31 @@ void ClipboardManager::pastePlainTextFromClipboard()
 
 void ClipboardManager::readForPlainText(QObject* task)
 {
-    const qint64 count = pasteboard_.changeCount();
-    thenWhileAlive(pasteboard_.read({}), task, [this, task, count](const PasteboardRead& targets) {
-        QList<Pasteboard::Wanted> wanted;
+    const qint64 count = systemClipboard_.changeCount();
+    thenWhileAlive(systemClipboard_.read({}), task, [this, task, count](const ClipboardRead& targets) {
+        QList<SystemClipboard::Wanted> wanted;
         for (const QString& type : targets.types)
             if (!nonDataTargets().contains(type))
                 wanted.append({type, plainTextSnapshotBudget});
-        thenWhileAlive(pasteboard_.read(wanted), task, [this, task, count](const PasteboardRead& read) {
+        thenWhileAlive(systemClipboard_.read(wanted), task, [this, task, count](const ClipboardRead& read) {
             preparePlainText(task, count, read);
         });
     });
 }
 
-void ClipboardManager::preparePlainText(QObject* task, qint64 changeCount, const PasteboardRead& read)
+void ClipboardManager::preparePlainText(QObject* task, qint64 changeCount, const ClipboardRead& read)
 {
-    if (pasteboard_.changeCount() != changeCount || read.types.isEmpty()) {
+    if (systemClipboard_.changeCount() != changeCount || read.types.isEmpty()) {
         finishPlainText(task, false, false);
         return;
     }
     QList<QPair<QString, QByteArray>> markers;
     for (const QString& type : read.types)
-        if (clipboardMarkerPasteboardTypes().contains(type) && read.data.contains(type))
+        if (clipboardMarkerTypes().contains(type) && read.data.contains(type))
             markers.append({type, read.data.value(type)});
     bool hasMarker = false;
     for (const QString& type : read.types)
-        hasMarker = hasMarker || clipboardMarkerPasteboardTypes().contains(type);
+        hasMarker = hasMarker || clipboardMarkerTypes().contains(type);
 
     const bool hasFiles = !fileURLsOfURIList(read.data.value(ClipboardMimeTypes::uriList)).isEmpty();
     const bool hasImage = read.types.contains(QStringLiteral("image/png")) || read.types.contains(QStringLiteral("image/tiff"));
@@ -166,7 +166,7 @@ void ClipboardManager::preparePlainText(QObject* task, qint64 changeCount, const
     // A plain string marked private is typed as it is, without touching the clipboard.
     const bool keepAsIs = !html && !rtf && string && hasMarker;
     qint64 expected = 0;
-    PasteboardSnapshot snapshot;
+    ClipboardSnapshot snapshot;
     QPointer<PlainTextMimeData> served;
     if (!keepAsIs) {
         qint64 total = 0;
@@ -194,7 +194,7 @@ void ClipboardManager::preparePlainText(QObject* task, qint64 changeCount, const
 }
 
 void ClipboardManager::completePlainTextPaste(QObject* task, bool afterActivation, qint64 expectedChangeCount,
-                                              bool skipRestore, const PasteboardSnapshot& snapshot,
+                                              bool skipRestore, const ClipboardSnapshot& snapshot,
                                               QPointer<PlainTextMimeData> text)
 {
     std::optional<PasteKeystroke::Target> target;
@@ -217,7 +217,7 @@ void ClipboardManager::completePlainTextPaste(QObject* task, bool afterActivatio
         if (task->property("finished").toBool())
             return;
         // Someone copied meanwhile: theirs stays.
-        const bool current = pasteboard_.changeCount() == expectedChangeCount;
+        const bool current = systemClipboard_.changeCount() == expectedChangeCount;
         if (current)
             setClipboard(makeSnapshotMimeData(snapshot));
         finishPlainText(task, typed, current);

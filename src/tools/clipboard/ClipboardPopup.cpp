@@ -24,7 +24,7 @@ void ClipboardManager::togglePopup()
 
 void ClipboardManager::showPopup()
 {
-    checkPasteboard();
+    checkClipboard();
     if (const auto front = workspace_.frontmostApplicationPID();
         front && *front != qint32(QCoreApplication::applicationPid()))
         rememberExternalApp(*front);

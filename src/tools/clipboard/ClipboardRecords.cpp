@@ -208,7 +208,7 @@ QString sha256HexOf(const QByteArray& data)
     return sha256HexString(QCryptographicHash::hash(data, QCryptographicHash::Sha256));
 }
 
-const QSet<QString>& clipboardMarkerPasteboardTypes()
+const QSet<QString>& clipboardMarkerTypes()
 {
     static const QSet<QString> types{QStringLiteral("org.nspasteboard.ConcealedType"),
                                      QStringLiteral("org.nspasteboard.TransientType"),

@@ -114,7 +114,7 @@ QString sha256HexString(const QByteArray& digest);
 QString sha256HexOf(const QByteArray& data);
 
 // Targets that forbid recording a copy.
-const QSet<QString>& clipboardMarkerPasteboardTypes();
+const QSet<QString>& clipboardMarkerTypes();
 // Password managers whose copies are never recorded, as (name, bundle id);
 // the Linux desktop-file ids sit beside the specified ids.
 const QList<std::pair<QString, QString>>& protectedPasswordManagerApps();

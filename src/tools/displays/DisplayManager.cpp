@@ -53,7 +53,7 @@ DisplayManager::DisplayManager(SettingsStore& settings, std::unique_ptr<DisplayB
               const ManagedDisplay* d = display(id);
               if (!d)
                   return std::nullopt;
-              const QRect frame = d->cgBounds.toRect();
+              const QRect frame = d->screenBounds.toRect();
               for (QScreen* screen : QGuiApplication::screens()) {
                   if (screen->geometry() == frame)
                       return DisplayOSDController::ScreenFrames{frame, screen->availableGeometry()};

@@ -199,7 +199,7 @@ private:
     bool started_ = false;
     bool watchingAudio_ = false;
     bool reconfigRegistered_ = false;
-    std::map<quint32, std::map<QString, DisplayBackendMode>> cgModesByDisplay_;
+    std::map<quint32, std::map<QString, DisplayBackendMode>> modesByDisplay_;
     std::map<quint32, DDCCapabilitySnapshot> ddcCapabilities_;
     QSet<quint32> probedDisplayIDs_;
     QSet<quint32> userTouchedBrightnessIDs_;
@@ -209,7 +209,7 @@ private:
     QMetaObject::Connection reconfigConnection_;
     PurgeScheduler::TaskID revertTask_ = 0;
     PurgeScheduler::TaskID reconfigDebounceTask_ = 0;
-    std::optional<PreviousMode> pendingPreviousCGMode_;
+    std::optional<PreviousMode> pendingPreviousMode_;
     DDCChannel& ddc_;
     std::unique_ptr<ExternalAudioRouter> audioRouter_;
     std::unique_ptr<DisplaySoftwareDimmer> dimmer_;

@@ -216,7 +216,7 @@ void DisplayManager::syncMediaKeyRouting()
     std::vector<DisplayMediaKeyTap::Bounds> bounds;
     for (const ManagedDisplay& d : externalDisplays()) {
         if (d.brightnessMode != BrightnessControlMode::appleNative)
-            bounds.push_back({d.id, d.cgBounds});
+            bounds.push_back({d.id, d.screenBounds});
     }
     mediaKeyTap_->routing().set(mediaKeysEnabled_, std::move(bounds), audioRouter_->ddcAudioDisplayID(displays_));
     updateMediaKeyTap();

@@ -22,8 +22,8 @@ bool DisplayManager::applyMode(const DisplayModeDescriptor& mode, quint32 displa
     if (!found)
         return false;
     const ManagedDisplay target = *found;
-    const auto modes = cgModesByDisplay_.find(displayID);
-    if (modes == cgModesByDisplay_.end())
+    const auto modes = modesByDisplay_.find(displayID);
+    if (modes == modesByDisplay_.end())
         return false;
     const auto systemMode = modes->second.find(mode.id);
     if (systemMode == modes->second.end())
@@ -93,7 +93,7 @@ void DisplayManager::startRevertCountdown(const ManagedDisplay& display, const Q
                                           bool newHiDPI)
 {
     cancelPendingRevert();
-    pendingPreviousCGMode_ = PreviousMode{display.id, previous, display.persistentKey, newHiDPI, display.isBuiltIn};
+    pendingPreviousMode_ = PreviousMode{display.id, previous, display.persistentKey, newHiDPI, display.isBuiltIn};
     setPendingRevert(PendingResolutionRevert{display.id, display.name, targetLabel, previousModeID, revertSeconds});
     scheduleRevertTick();
 }
@@ -116,8 +116,8 @@ void DisplayManager::scheduleRevertTick()
 
 void DisplayManager::keepPendingResolution()
 {
-    if (pendingPreviousCGMode_ && !pendingPreviousCGMode_->isBuiltIn)
-        settings_.setBool(hidpiKey(pendingPreviousCGMode_->persistentKey), pendingPreviousCGMode_->pendingHiDPI);
+    if (pendingPreviousMode_ && !pendingPreviousMode_->isBuiltIn)
+        settings_.setBool(hidpiKey(pendingPreviousMode_->persistentKey), pendingPreviousMode_->pendingHiDPI);
     cancelPendingRevert();
 }
 
@@ -126,16 +126,16 @@ void DisplayManager::cancelPendingRevert()
     scheduler_->cancel(revertTask_);
     revertTask_ = 0;
     setPendingRevert(std::nullopt);
-    pendingPreviousCGMode_.reset();
+    pendingPreviousMode_.reset();
 }
 
 void DisplayManager::revertPendingResolution()
 {
-    if (!pendingRevert_ || !pendingPreviousCGMode_ || pendingRevert_->displayID != pendingPreviousCGMode_->displayID) {
+    if (!pendingRevert_ || !pendingPreviousMode_ || pendingRevert_->displayID != pendingPreviousMode_->displayID) {
         cancelPendingRevert();
         return;
     }
-    const PreviousMode previous = *pendingPreviousCGMode_;
+    const PreviousMode previous = *pendingPreviousMode_;
     cancelPendingRevert();
     auto configuration = backend_->beginConfiguration();
     if (!configuration)

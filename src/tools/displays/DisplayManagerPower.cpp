@@ -106,7 +106,7 @@ void DisplayManager::togglePowerFromShortcut()
     };
     if (!softDisabledDisplays_.empty()) {
         auto under = std::find_if(displays_.begin(), displays_.end(),
-                                  [&](const ManagedDisplay& d) { return boundsContain(d.cgBounds, pointer); });
+                                  [&](const ManagedDisplay& d) { return boundsContain(d.screenBounds, pointer); });
         if (under != displays_.end() && !under->isBuiltIn && eligible(*under))
             turnOffDisplay(under->id);
         else
@@ -114,7 +114,7 @@ void DisplayManager::togglePowerFromShortcut()
         return;
     }
     auto under = std::find_if(displays_.begin(), displays_.end(), [&](const ManagedDisplay& d) {
-        return !d.isBuiltIn && boundsContain(d.cgBounds, pointer);
+        return !d.isBuiltIn && boundsContain(d.screenBounds, pointer);
     });
     if (under != displays_.end() && eligible(*under)) {
         turnOffDisplay(under->id);

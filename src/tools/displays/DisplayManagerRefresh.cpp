@@ -116,7 +116,7 @@ void DisplayManager::readModes(const DisplayBackendOutput& output, ManagedDispla
         if (std::none_of(list.begin(), list.end(), [&](const auto& d) { return d.id == currentDescriptor->id; }))
             list.push_back(*currentDescriptor);
     }
-    cgModesByDisplay_[output.id] = std::move(byID);
+    modesByDisplay_[output.id] = std::move(byID);
     display.hasAnyHiDPIModes = std::any_of(list.begin(), list.end(), [](const DisplayModeDescriptor& d) {
         return d.width >= 800 && d.isHiDPI && (d.isDefault || d.isSafe || d.isUsableForDesktop);
     });
@@ -131,7 +131,7 @@ ManagedDisplay DisplayManager::buildDisplay(const DisplayBackendOutput& output)
     d.id = output.id;
     d.isBuiltIn = isBuiltIn(output);
     d.isMain = output.primary;
-    d.cgBounds = QRectF(output.bounds);
+    d.screenBounds = QRectF(output.bounds);
     d.persistentKey = persistentKey(output);
     d.name = displayName(output, d.isBuiltIn);
     readModes(output, d);
@@ -200,13 +200,13 @@ void DisplayManager::refresh(bool reapplySavedHiDPI)
     probedDisplayIDs_.intersect(active);
     userTouchedBrightnessIDs_.intersect(active);
     userTouchedVolumeIDs_.intersect(active);
-    for (auto it = cgModesByDisplay_.begin(); it != cgModesByDisplay_.end();) {
+    for (auto it = modesByDisplay_.begin(); it != modesByDisplay_.end();) {
         if (active.contains(it->first)) {
             ++it;
             continue;
         }
         ddcCapabilities_.erase(it->first);
-        it = cgModesByDisplay_.erase(it);
+        it = modesByDisplay_.erase(it);
     }
 
     std::vector<ManagedDisplay> list;

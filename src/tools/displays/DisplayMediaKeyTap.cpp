@@ -49,7 +49,7 @@ std::optional<DisplayMediaKeyTap::Action> DisplayMediaKeyTap::resolve(const Lock
     case 2:
     case 3:
         for (const auto& b : values.externalBounds) {
-            if (b.cgBounds.contains(location))
+            if (b.screenBounds.contains(location))
                 return Action{Action::Kind::brightness, b.id, keyType == 2 ? 1.0 : -1.0, fine};
         }
         return std::nullopt;

@@ -27,7 +27,7 @@ public:
     };
     struct Bounds {
         quint32 id = 0;
-        QRectF cgBounds;
+        QRectF screenBounds;
     };
     // Written by the GUI thread, read by the grab's thread, under the lock.
     class LockedRoutingState {

@@ -20,7 +20,7 @@ struct ManagedDisplay {
     QString name;
     bool isBuiltIn = false;
     bool isMain = false;
-    QRectF cgBounds;
+    QRectF screenBounds;
     std::optional<DisplayModeDescriptor> currentMode;
     bool hasAnyHiDPIModes = false;
     std::vector<DisplayResolutionOption> sliderOptions;

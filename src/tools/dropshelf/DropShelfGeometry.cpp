@@ -87,7 +87,7 @@ QSizeF panelSize(const ShelfStage& stage, const Context& c)
     case ShelfStage::Kind::running:
         return {std::min(round(472 * s), v.width() - 36), round(148 * s)};
     case ShelfStage::Kind::completed:
-        return completedPanelSize(*stage.result(), completedScale(c.fontSize), v.width() - 36, c.autoRevealInFinder);
+        return completedPanelSize(*stage.result(), completedScale(c.fontSize), v.width() - 36, c.autoRevealInFileManager);
     case ShelfStage::Kind::failed:
         return {std::min(round(500 * s), v.width() - 36), round(176 * s)};
     case ShelfStage::Kind::dropTargets:
@@ -152,11 +152,11 @@ QRectF offsetTowardEdge(const QRectF& frame, DropShelfPosition position, double 
     return frame;
 }
 
-QSizeF completedPanelSize(const QuickDropResult& result, double scale, double maxWidth, bool autoRevealInFinder)
+QSizeF completedPanelSize(const QuickDropResult& result, double scale, double maxWidth, bool autoRevealInFileManager)
 {
     const double d = std::max(scale, 1.0);
     const double e = std::ceil(24 * d);
-    if (result.allowsAutoDismiss(autoRevealInFinder)) {
+    if (result.allowsAutoDismiss(autoRevealInFileManager)) {
         if (result.removedCategories.isEmpty()) {
             if (!result.isNeutralNotice && characterCount(result.summary) < 45)
                 return {std::min(maxWidth, 424.0), std::ceil(66 * d)};

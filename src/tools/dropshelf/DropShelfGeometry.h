@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/DropShelfPosition.h"
+#include "navigation/DropShelfPosition.h"
 #include "services/theme/Appearance.h"
 
 #include <QRect>
@@ -39,7 +39,7 @@ struct Context {
     bool stashHasBatchActions = false;
     // How many batch buttons the stash shows; past four they take a third row.
     int stashBatchActionCount = 0;
-    bool autoRevealInFinder = true;
+    bool autoRevealInFileManager = true;
 };
 
 QSizeF panelSize(const ShelfStage& stage, const Context& context);
@@ -49,7 +49,7 @@ QRectF panelFrame(const ShelfStage& stage, const Context& context);
 QRectF offsetTowardEdge(const QRectF& frame, DropShelfPosition position, double distance);
 
 // scale: completedScale(); maxWidth: the visible width less 36.
-QSizeF completedPanelSize(const QuickDropResult& result, double scale, double maxWidth, bool autoRevealInFinder);
+QSizeF completedPanelSize(const QuickDropResult& result, double scale, double maxWidth, bool autoRevealInFileManager);
 // Rows of removed-metadata chips at the width, measured in the system font.
 int removedCategoryRowCount(const QuickDropResult& result, double scale, double availableWidth);
 

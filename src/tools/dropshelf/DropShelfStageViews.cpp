@@ -888,7 +888,7 @@ DropShelfCompletedView::DropShelfCompletedView(QuickDropResult result, ScreenDro
     : QWidget(parent), result_(std::move(result)), controller_(&controller)
 {
     setObjectName(QStringLiteral("completedView"));
-    const bool reveal = controller_->autoRevealInFinder();
+    const bool reveal = controller_->autoRevealInFileManager();
     compact_ = result_.allowsAutoDismiss(reveal);
     if (compact_)
         buildCompact();
@@ -1052,7 +1052,7 @@ void DropShelfCompletedView::buildFull()
             if (!controller)
                 return;
             controller->hide(true);
-            controller->jobEngine().revealInFinder(files, true);
+            controller->jobEngine().revealInFileManager(files, true);
         });
         add(BRIMORA_TEXT("Open"), false, [this, files] {
             if (controller_)

@@ -1,10 +1,10 @@
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/jobs/JobEngine.h"
-#include "platform/DragPasteboard.h"
+#include "platform/DragSelection.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/SettingsStore.h"
@@ -37,8 +37,8 @@ ScreenDropShelfController::ScreenDropShelfController(Services services, QObject*
         services_.settings = &SettingsStore::shared();
     if (!services_.fontSize)
         services_.fontSize = [] { return ThemeManager::shared().fontSize(); };
-    if (!services_.autoRevealInFinder)
-        services_.autoRevealInFinder = [] { return JobEngine::shared().autoRevealInFinder(); };
+    if (!services_.autoRevealInFileManager)
+        services_.autoRevealInFileManager = [] { return JobEngine::shared().autoRevealInFileManager(); };
     if (!services_.clock)
         services_.clock = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -49,7 +49,7 @@ ScreenDropShelfController::ScreenDropShelfController(Services services, QObject*
         services_.makeWindowSystem = [] { return FloatingPanelSystem::create(); };
     if (!services_.makeRootView)
         services_.makeRootView = [](ScreenDropShelfController& shelf) { return new ScreenDropShelfView(shelf); };
-    dragPasteboard_ = services_.dragPasteboard ? services_.dragPasteboard : &DragPasteboard::shared();
+    dragSelection_ = services_.dragSelection ? services_.dragSelection : &DragSelection::shared();
     if (!services_.pointer)
         services_.pointer = [] { return QCursor::pos(); };
     if (!services_.after)
@@ -173,7 +173,7 @@ double ScreenDropShelfController::now() const { return services_.clock(); }
 
 DropShelfPosition ScreenDropShelfController::position() const { return lifecycle().screenDropShelfPosition(); }
 
-bool ScreenDropShelfController::autoRevealInFinder() const { return services_.autoRevealInFinder(); }
+bool ScreenDropShelfController::autoRevealInFileManager() const { return services_.autoRevealInFileManager(); }
 
 JobEngine& ScreenDropShelfController::jobEngine() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/DropShelfPosition.h"
+#include "navigation/DropShelfPosition.h"
 #include "framework/ToolManifest.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/CaptureInputWatch.h"
@@ -31,7 +31,7 @@
 class AppLifecyclePreferences;
 enum class SubtitleExportFormat;
 class AppNavigation;
-class DragPasteboard;
+class DragSelection;
 class FloatingPanelSystem;
 class GlobalInputMonitor;
 class MemoryPurgeCenter;
@@ -58,14 +58,14 @@ public:
         SettingsStore* settings = nullptr;
         std::function<AppFontSize()> fontSize;
         // The job engine's choice to show finished outputs in the file manager.
-        std::function<bool()> autoRevealInFinder;
+        std::function<bool()> autoRevealInFileManager;
         // Monotonic seconds.
         std::function<double()> clock;
         std::function<std::unique_ptr<GlobalInputMonitor>()> makeInputMonitor;
         std::function<std::unique_ptr<FloatingPanelSystem>()> makeWindowSystem;
         // The panel's content, made anew for every panel; none: an empty body.
         std::function<QWidget*(ScreenDropShelfController&)> makeRootView;
-        DragPasteboard* dragPasteboard = nullptr;
+        DragSelection* dragSelection = nullptr;
         // The pointer in Qt's global coordinates.
         std::function<QPoint()> pointer;
         // Runs work once the shelf's clock has moved on by the seconds given.
@@ -304,7 +304,7 @@ public:
     void startSubtitlePresetJob(SubtitleExportFormat format, const QuickActionContext& context);
 
     // Whether finished outputs show in the file manager by themselves.
-    bool autoRevealInFinder() const;
+    bool autoRevealInFileManager() const;
     double now() const;
     // The user's font size as a scale of the views' base sizes.
     double fontScale() const { return ::fontScale(services_.fontSize()); }
@@ -412,10 +412,10 @@ private:
     QHash<QUuid, QMetaObject::Connection> runningObservers_;
     std::optional<QuickDropSession> lastQuickSession_;
     CaptureInputWatch dismissWatch_{this};
-    DragPasteboard* dragPasteboard_ = nullptr;
+    DragSelection* dragSelection_ = nullptr;
     bool started_ = false;
     std::unique_ptr<GlobalInputMonitor> dragMonitor_;
-    QMetaObject::Connection dragPasteboardChanges_;
+    QMetaObject::Connection dragSelectionChanges_;
     std::unique_ptr<QObject> localDragFilter_;
     qint64 lastDragChangeCount_ = 0;
     double lastDragPollTimestamp_ = -1;

@@ -107,5 +107,5 @@ void ScreenDropShelfController::setResultHovering(bool hovering)
     }
     const QuickDropResult* result = stage_.result();
     if (isVisible_ && result)
-        scheduleAutoDismiss(result->hoverExitDismissDelay(autoRevealInFinder()));
+        scheduleAutoDismiss(result->hoverExitDismissDelay(autoRevealInFileManager()));
 }

@@ -1,13 +1,13 @@
 // Noticing file drags anywhere on the desktop, start-up and the memory purge.
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/DropShelfHook.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/DropShelfHook.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/FileURLs.h"
 #include "framework/ToolModule.h"
-#include "platform/DragPasteboard.h"
+#include "platform/DragSelection.h"
 #include "platform/GlobalInputMonitor.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/dropshelf/DropShelfFiles.h"
@@ -94,7 +94,7 @@ void ScreenDropShelfController::start()
     started_ = true;
     // Nothing staged by an earlier run is still in use.
     prune({}, 0);
-    lastDragChangeCount_ = dragPasteboard_->changeCount();
+    lastDragChangeCount_ = dragSelection_->changeCount();
     setDragWatching(lifecycle().screenDropShelfEnabled());
     connect(&lifecycle(), &AppLifecyclePreferences::screenDropShelfEnabledChanged, this,
             &ScreenDropShelfController::setDragWatching);
@@ -117,17 +117,17 @@ void ScreenDropShelfController::setDragWatching(bool enabled)
             qApp->removeEventFilter(localDragFilter_.get());
             localDragFilter_.reset();
         }
-        disconnect(dragPasteboardChanges_);
+        disconnect(dragSelectionChanges_);
         activeDragTimer_.stop();
         return;
     }
-    lastDragChangeCount_ = dragPasteboard_->changeCount();
-    if (!dragPasteboardChanges_) {
+    lastDragChangeCount_ = dragSelection_->changeCount();
+    if (!dragSelectionChanges_) {
         // A drag of content takes the drag selection as it begins: the shelf
         // looks when the window system says so, and reads no pointer motion
         // (a window moved or text selected would wake it at every step).
-        dragPasteboardChanges_ =
-            connect(dragPasteboard_, &DragPasteboard::changed, this, &ScreenDropShelfController::pollDragState);
+        dragSelectionChanges_ =
+            connect(dragSelection_, &DragSelection::changed, this, &ScreenDropShelfController::pollDragState);
     }
     if (!dragMonitor_) {
         dragMonitor_ = services_.makeInputMonitor();
@@ -179,13 +179,13 @@ void ScreenDropShelfController::pollDragState()
 {
     if (isDraggingOutFromStash_)
         return;
-    const qint64 count = dragPasteboard_->changeCount();
+    const qint64 count = dragSelection_->changeCount();
     const bool showsDragTargets = isVisible_ && !isPreviewMode_ && stage_.kind() == ShelfStage::Kind::dropTargets;
     // No new drag and nothing shown or polled: pressed or not, there is nothing
     // to do, so the button is not asked for (a round trip on every drag step).
     if (count == lastDragChangeCount_ && !showsDragTargets && !activeDragTimer_.isActive())
         return;
-    const bool pressed = dragPasteboard_->isLeftButtonPressed();
+    const bool pressed = dragSelection_->isLeftButtonPressed();
 
     if (pressed && count == lastDragChangeCount_) {
         // The same drag goes on: follow the pointer to another screen at once.
@@ -206,8 +206,8 @@ void ScreenDropShelfController::pollDragState()
         if ((isVisible_ && stage_.kind() == ShelfStage::Kind::stash) || !lifecycle().screenDropShelfEnabled())
             return;
         // What hovers is read on a worker; it counts only while no newer drag began.
-        dragPasteboard_->readContents(this, [this, count](std::shared_ptr<QMimeData> mime) {
-            if (count != lastDragChangeCount_ || count != dragPasteboard_->changeCount())
+        dragSelection_->readContents(this, [this, count](std::shared_ptr<QMimeData> mime) {
+            if (count != lastDragChangeCount_ || count != dragSelection_->changeCount())
                 return;
             if ((isVisible_ && stage_.kind() == ShelfStage::Kind::stash) || !lifecycle().screenDropShelfEnabled())
                 return;
@@ -283,7 +283,7 @@ void ScreenDropShelfController::presentForDraggedFiles(const QList<QUrl>& urls)
         return;
     cancel(pendingHide_);
     // Our own drag took the drag selection; its change is not a new drag.
-    lastDragChangeCount_ = dragPasteboard_->settledChangeCount();
+    lastDragChangeCount_ = dragSelection_->settledChangeCount();
     setDraggedFileSummary(dropShelfFileSummary(files));
     resetQuickSession();
     removeDismissMonitors();
@@ -352,7 +352,7 @@ void ScreenDropShelfController::runPendingHide()
 {
     dropStaleTileTargets();
     if (isVisible_ && !isPreviewMode_ && stage_.kind() == ShelfStage::Kind::dropTargets
-        && !dragPasteboard_->isLeftButtonPressed() && targetedTiles_.isEmpty() && !isMaterializingDrop_)
+        && !dragSelection_->isLeftButtonPressed() && targetedTiles_.isEmpty() && !isMaterializingDrop_)
         hide(true);
     // Otherwise the next poll tick arms a new one while the drag is over.
 }

@@ -190,7 +190,7 @@ void ScreenDropShelfController::startImageOptimizeJob(ImageOptimization::Mode mo
         const Tracker::Totals totals = tracker->totals();
         std::optional<QuickDropResult> result = makeImageOptimizeResult(job.outputs(), totals, context);
         if (result && !result->isNeutralNotice && self)
-            self->jobEngine().revealInFinder(totals.createdURLs, false);
+            self->jobEngine().revealInFileManager(totals.createdURLs, false);
         return result;
     };
     startQuickBatchJob(display, display.title + QStringLiteral(" · ") + display.subtitle, context.inputs, false,
@@ -224,7 +224,7 @@ void ScreenDropShelfController::startMetadataStripJob(bool videos, const QuickAc
         const Tracker::Totals totals = tracker->totals();
         std::optional<QuickDropResult> result = makeMetadataStripResult(job.outputs(), totals, videos, bound);
         if (result && !result->isNeutralNotice && self)
-            self->jobEngine().revealInFinder(totals.createdURLs, false);
+            self->jobEngine().revealInFileManager(totals.createdURLs, false);
         return result;
     };
     JobEngine::PerItem clean = [tracker, videos](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {

@@ -2,7 +2,7 @@
 // text to the clipboard or a text file, searchable copies and one-page splits.
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "app/core/FileRouting.h"
+#include "navigation/FileRouting.h"
 #include "framework/ContentType.h"
 #include "framework/FileURLs.h"
 #include "services/localization/CountText.h"

@@ -2,7 +2,7 @@
 // and unlock a single locked PDF before the action that met it.
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/dropshelf/DropShelfFiles.h"

@@ -1,7 +1,7 @@
 // Placing, showing and hiding the shelf's panel.
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "platform/FloatingPanelSystem.h"
 #include "tools/dropshelf/DropShelfGeometry.h"
 #include "tools/dropshelf/FileStash.h"
@@ -57,7 +57,7 @@ QRect ScreenDropShelfController::panelFrame(const QScreen& screen, DropShelfPosi
     // Every stash with files offers batch actions.
     context.stashHasBatchActions = !stashState_.urls.isEmpty();
     context.stashBatchActionCount = int(stashBatchActions(stashState_.urls).size());
-    context.autoRevealInFinder = autoRevealInFinder();
+    context.autoRevealInFileManager = autoRevealInFileManager();
     return toQt(DropShelfGeometry::panelFrame(stage, context));
 }
 
@@ -171,7 +171,7 @@ void ScreenDropShelfController::show(const ShelfStage& stage, bool activate)
         lastQuickSession_ = *session;
 
     ScreenDropShelfPanel* panel = makePanelIfNeeded();
-    panel->setAllowKeyWindow(stage.allowsKeyWindow(autoRevealInFinder()));
+    panel->setAllowKeyWindow(stage.allowsKeyWindow(autoRevealInFileManager()));
     QScreen* screen = activeScreen_ ? activeScreen_.data() : screenUnderMouse();
     if (!screen)
         return;
@@ -199,7 +199,7 @@ void ScreenDropShelfController::show(const ShelfStage& stage, bool activate)
     else
         removeDismissMonitors();
     if (const QuickDropResult* result = stage.result())
-        scheduleAutoDismiss(result->autoDismissDelay(autoRevealInFinder()));
+        scheduleAutoDismiss(result->autoDismissDelay(autoRevealInFileManager()));
 }
 
 void ScreenDropShelfController::repositionPanel()

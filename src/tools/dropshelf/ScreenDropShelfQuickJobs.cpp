@@ -3,8 +3,8 @@
 // the shelf has moved on.
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "app/core/AppNavigation.h"
-#include "app/core/FileRouting.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/FileRouting.h"
 #include "framework/FileURLs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"

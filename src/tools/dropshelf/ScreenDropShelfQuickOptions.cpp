@@ -2,9 +2,9 @@
 // the tool in the Studio, or a list of quick option cards.
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "app/core/AppNavigation.h"
-#include "app/core/FileRouting.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/FileRouting.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/FileURLs.h"
 #include "framework/ToolModule.h"
 #include "services/localization/LocalizationCenter.h"

@@ -1,8 +1,8 @@
 // The tiles for dragged files, drops on them, and the ways out to the Studio.
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/FileURLs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/dropshelf/DropShelfClipboard.h"

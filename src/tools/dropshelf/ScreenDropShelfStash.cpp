@@ -1,10 +1,10 @@
 // The file stash: files held across drags, their batch actions and the ZIP export.
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/FileURLs.h"
-#include "platform/DragPasteboard.h"
+#include "platform/DragSelection.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/dropshelf/DropShelfFiles.h"
@@ -140,5 +140,5 @@ void ScreenDropShelfController::endDragOutFromStash()
 {
     isDraggingOutFromStash_ = false;
     // Read after a round trip, so the drag that just ended is counted.
-    lastDragChangeCount_ = dragPasteboard_->settledChangeCount();
+    lastDragChangeCount_ = dragSelection_->settledChangeCount();
 }

@@ -14,7 +14,7 @@
 #include "video/converter/VideoTargetCompressOperation.h"
 #include "video/converter/VideoToGIFOperation.h"
 #include "video/engine/EditSegments.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QFileInfo>
 

@@ -1,17 +1,17 @@
 #include "tools/dropshelf/ShelfStage.h"
 
-bool QuickDropResult::allowsAutoDismiss(bool autoRevealInFinder) const
+bool QuickDropResult::allowsAutoDismiss(bool autoRevealInFileManager) const
 {
     if (savedTextFileURL || clipboardFilesCopied)
         return true;
     if (copiedText)
         return false;
-    return autoRevealInFinder;
+    return autoRevealInFileManager;
 }
 
-double QuickDropResult::autoDismissDelay(bool autoRevealInFinder) const
+double QuickDropResult::autoDismissDelay(bool autoRevealInFileManager) const
 {
-    if (!allowsAutoDismiss(autoRevealInFinder)) {
+    if (!allowsAutoDismiss(autoRevealInFileManager)) {
         if (copiedText)
             return 7;
         return removedCategories.isEmpty() ? 5 : 6.5;
@@ -19,9 +19,9 @@ double QuickDropResult::autoDismissDelay(bool autoRevealInFinder) const
     return !removedCategories.isEmpty() || isNeutralNotice ? 5 : 2.8;
 }
 
-double QuickDropResult::hoverExitDismissDelay(bool autoRevealInFinder) const
+double QuickDropResult::hoverExitDismissDelay(bool autoRevealInFileManager) const
 {
-    if (!allowsAutoDismiss(autoRevealInFinder))
+    if (!allowsAutoDismiss(autoRevealInFileManager))
         return 2.5;
     return !removedCategories.isEmpty() || isNeutralNotice ? 2 : 1.2;
 }
@@ -31,14 +31,14 @@ bool ShelfStage::isDismissable() const
     return kind() == Kind::quickOptions || kind() == Kind::completed || kind() == Kind::failed;
 }
 
-bool ShelfStage::allowsKeyWindow(bool autoRevealInFinder) const
+bool ShelfStage::allowsKeyWindow(bool autoRevealInFileManager) const
 {
     switch (kind()) {
     case Kind::quickOptions:
     case Kind::failed:
         return true;
     case Kind::completed:
-        return !result()->allowsAutoDismiss(autoRevealInFinder);
+        return !result()->allowsAutoDismiss(autoRevealInFileManager);
     case Kind::running:
     case Kind::dropTargets:
     case Kind::stash:

@@ -92,11 +92,11 @@ struct QuickDropResult {
     // The compact card that goes soon by itself: a saved text or copied files
     // always, a copied text never, anything else when outputs are revealed
     // in the file manager.
-    bool allowsAutoDismiss(bool autoRevealInFinder) const;
+    bool allowsAutoDismiss(bool autoRevealInFileManager) const;
     // Seconds before the stage goes by itself.
-    double autoDismissDelay(bool autoRevealInFinder) const;
+    double autoDismissDelay(bool autoRevealInFileManager) const;
     // After the pointer left the card.
-    double hoverExitDismissDelay(bool autoRevealInFinder) const;
+    double hoverExitDismissDelay(bool autoRevealInFileManager) const;
 };
 
 // A failed quick job. Texts are shown as they are.
@@ -138,7 +138,7 @@ public:
     // Quick options, completed and failed: a click outside or Escape closes them.
     bool isDismissable() const;
     // Whether the panel may take the keyboard focus on this stage.
-    bool allowsKeyWindow(bool autoRevealInFinder) const;
+    bool allowsKeyWindow(bool autoRevealInFileManager) const;
 
 private:
     struct DropTargets {};

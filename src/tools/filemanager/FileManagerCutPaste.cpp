@@ -1,7 +1,7 @@
 #include "tools/filemanager/FileManagerCutPaste.h"
 
 #include "framework/PermissionProbe.h"
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "tools/clipboard/ClipboardMimeData.h"
@@ -16,7 +16,7 @@ namespace {
 constexpr qint64 markBytes = 16;
 constexpr qint64 listBytes = 4 << 20;
 
-std::optional<QByteArray> dataOf(const PasteboardRead& read, const QString& type)
+std::optional<QByteArray> dataOf(const ClipboardRead& read, const QString& type)
 {
     return read.data.contains(type) ? std::optional<QByteArray>(read.data.value(type)) : std::nullopt;
 }
@@ -26,8 +26,8 @@ std::optional<QByteArray> dataOf(const PasteboardRead& read, const QString& type
 FileManagerCutPaste::FileManagerCutPaste(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services))
 {
-    if (!services_.pasteboard)
-        services_.pasteboard = &Pasteboard::shared();
+    if (!services_.systemClipboard)
+        services_.systemClipboard = &SystemClipboard::shared();
     if (!services_.settings)
         services_.settings = &SettingsStore::shared();
     if (!services_.clock)
@@ -37,7 +37,7 @@ FileManagerCutPaste::FileManagerCutPaste(Services services, QObject* parent)
     isEnabled_ = services_.settings->boolValue(enabledKey, true);
     expiry_ = new QTimer(this);
     expiry_->setSingleShot(true);
-    connect(expiry_, &QTimer::timeout, this, [this] { expireStaleCut(services_.pasteboard->changeCount()); });
+    connect(expiry_, &QTimer::timeout, this, [this] { expireStaleCut(services_.systemClipboard->changeCount()); });
 }
 
 FileManagerCutPaste::~FileManagerCutPaste() = default;
@@ -74,7 +74,7 @@ void FileManagerCutPaste::startTap()
         return;
     }
     if (!observer_)
-        observer_ = connect(services_.pasteboard, &Pasteboard::changed, this, &FileManagerCutPaste::clipboardChanged);
+        observer_ = connect(services_.systemClipboard, &SystemClipboard::changed, this, &FileManagerCutPaste::clipboardChanged);
     setTapActive(true);
 }
 
@@ -93,7 +93,7 @@ void FileManagerCutPaste::refreshTapState() { refreshTapState(isEnabled_ && serv
 
 void FileManagerCutPaste::refreshTapState(bool trusted)
 {
-    expireStaleCut(services_.pasteboard->changeCount());
+    expireStaleCut(services_.systemClipboard->changeCount());
     if (isEnabled_ && trusted) {
         if (!observer_)
             startTap();
@@ -106,7 +106,7 @@ void FileManagerCutPaste::refreshTapState(bool trusted)
 
 void FileManagerCutPaste::clipboardChanged()
 {
-    const qint64 count = services_.pasteboard->changeCount();
+    const qint64 count = services_.systemClipboard->changeCount();
     // Whatever the new contents are, the cut before them is over.
     expireStaleCut(count);
     readCut(count);
@@ -117,22 +117,22 @@ void FileManagerCutPaste::readCut(qint64 changeCount)
     delete reads_;
     reads_ = nullptr;
     // Emptied (as a file manager does once it has pasted a cut): nothing to ask anyone.
-    if (!services_.pasteboard->hasOwner())
+    if (!services_.systemClipboard->hasOwner())
         return;
     reads_ = new QObject(this);
     QObject* reads = reads_;
-    const auto current = [this, changeCount] { return services_.pasteboard->changeCount() == changeCount; };
+    const auto current = [this, changeCount] { return services_.systemClipboard->changeCount() == changeCount; };
     // The marks first; the URI list, up to 4 MiB, only for a cut.
-    thenWhileAlive(services_.pasteboard->read({{FileManagerCut::kdeCutSelection, markBytes}}), reads,
-                   [this, reads, changeCount, current](const PasteboardRead& read) {
+    thenWhileAlive(services_.systemClipboard->read({{FileManagerCut::kdeCutSelection, markBytes}}), reads,
+                   [this, reads, changeCount, current](const ClipboardRead& read) {
         if (!current())
             return;
         const std::optional<QByteArray> kdeMark = dataOf(read, FileManagerCut::kdeCutSelection);
         const auto withMarks = [this, reads, changeCount, current, read, kdeMark](const std::optional<QByteArray>& gnomeList) {
             if (!FileManagerCut::marksCut(read.types, kdeMark, gnomeList))
                 return;
-            thenWhileAlive(services_.pasteboard->read({{ClipboardMimeTypes::uriList, listBytes}}), reads,
-                           [this, changeCount, current, read, kdeMark, gnomeList](const PasteboardRead& list) {
+            thenWhileAlive(services_.systemClipboard->read({{ClipboardMimeTypes::uriList, listBytes}}), reads,
+                           [this, changeCount, current, read, kdeMark, gnomeList](const ClipboardRead& list) {
                 if (!current())
                     return;
                 const auto files = FileManagerCut::cutFiles(read.types, kdeMark, gnomeList,
@@ -145,8 +145,8 @@ void FileManagerCutPaste::readCut(qint64 changeCount)
             withMarks(std::nullopt);
             return;
         }
-        thenWhileAlive(services_.pasteboard->read({{ClipboardMimeTypes::gnomeCopiedFiles, listBytes}}), reads,
-                       [current, withMarks](const PasteboardRead& list) {
+        thenWhileAlive(services_.systemClipboard->read({{ClipboardMimeTypes::gnomeCopiedFiles, listBytes}}), reads,
+                       [current, withMarks](const ClipboardRead& list) {
                            if (current())
                                withMarks(dataOf(list, ClipboardMimeTypes::gnomeCopiedFiles));
                        });
@@ -183,7 +183,7 @@ void FileManagerCutPaste::expireStaleCut(qint64 changeCount)
         }
     } else if (*cutChange_ == changeCount && !cutFiles_.isEmpty()) {
         // Still the cut on the clipboard: the same files as a copy, so a later paste copies.
-        services_.pasteboard->writeOwn(makeFilesMimeData(cutFiles_));
+        services_.systemClipboard->writeOwn(makeFilesMimeData(cutFiles_));
     }
     resetCut();
 }

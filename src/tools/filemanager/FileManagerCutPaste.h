@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class Pasteboard;
+class SystemClipboard;
 class QTimer;
 class SettingsStore;
 
@@ -25,7 +25,7 @@ public:
     static inline const QString enabledKey = QStringLiteral("finder.cutPaste.enabled");
 
     struct Services {
-        Pasteboard* pasteboard = nullptr;
+        SystemClipboard* systemClipboard = nullptr;
         SettingsStore* settings = nullptr;
         std::function<QDateTime()> clock;
         // The accessibility grant, asked at each start and refresh.

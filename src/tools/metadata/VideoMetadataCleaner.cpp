@@ -8,7 +8,7 @@
 #include "tools/metadata/MetadataCleanSteps.h"
 #include "tools/metadata/VideoMetadataAudit.h"
 #include "tools/metadata/VideoMetadataEngine.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "framework/movie/MovieSource.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/metadata/MovieBoxScan.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QFile>
 

@@ -132,7 +132,7 @@ void ColorPickerController::rememberColor(const PickedColorRecord& record)
     defaults_.setData(recentKey, encodeRecentColors(recentColors_));
 }
 
-void ColorPickerController::copyToPasteboard(const PickedColorRecord& record, ColorCopyFormat format)
+void ColorPickerController::copyToClipboard(const PickedColorRecord& record, ColorCopyFormat format)
 {
     const QString text = record.text(format);
     services_.copyText(text);

@@ -73,7 +73,7 @@ public:
     void samplerDidFinish(std::optional<QColor> color);
 
     PickedColorRecord recordPickedColor(double red, double green, double blue, const QDateTime& at);
-    void copyToPasteboard(const PickedColorRecord& record, ColorCopyFormat format);
+    void copyToClipboard(const PickedColorRecord& record, ColorCopyFormat format);
 
 Q_SIGNALS:
     void stateChanged();

@@ -1,7 +1,7 @@
 #include "tools/utilities/ColorSamplerSession.h"
 
 #include "platform/x11/X11PointerGrab.h"
-#include "recording/overlay/OverlayKeyboard.h"
+#include "capture/OverlayKeyboard.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "tools/utilities/KeepAwakeController.h"
 
-#include "menubar/BatteryDataProvider.h"
+#include "services/system/BatteryDataProvider.h"
 #include "menubar/BatteryMonitorController.h"
 #include "platform/KeepAwakeAssertion.h"
 #include "platform/SettingsStore.h"

@@ -2,7 +2,7 @@
 
 #include "imaging/BoundedImageLoader.h"
 #include "menubar/MenuBarPopoverWindow.h"
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
 #include "screenshot/capture/ScreenCaptures.h"
@@ -50,8 +50,8 @@ QRCodeController::QRCodeController(SettingsStore& defaults, bool registerPurgeHa
 {
     if (!services_.captureArea)
         services_.captureArea = [] { return ScreenCaptures::captureArea(CaptureTimerDelay::off); };
-    if (!services_.pasteboard)
-        services_.pasteboard = &Pasteboard::shared();
+    if (!services_.systemClipboard)
+        services_.systemClipboard = &SystemClipboard::shared();
     if (!services_.copyText)
         services_.copyText = &copyPlainTextToClipboard;
     if (!services_.copyImage)
@@ -237,12 +237,12 @@ void QRCodeController::finishScreenScan(const QStringList& payloads)
 
 void QRCodeController::scanClipboard()
 {
-    QList<Pasteboard::Wanted> wanted;
+    QList<SystemClipboard::Wanted> wanted;
     for (const QString& target : QRCodeDetection::clipboardTargets())
         wanted.append({target, target.startsWith(QLatin1String("image/")) ? ImageLoadLimits{}.maxFileBytes : 64 * 1024});
     QFuture<QStringList> found =
-        services_.pasteboard->read(wanted).then(QtFuture::Launch::Async, [](const PasteboardRead& read) {
-            return QRCodeDetection::detectQRPayloads(QRCodeDetection::imageFromPasteboard(read));
+        services_.systemClipboard->read(wanted).then(QtFuture::Launch::Async, [](const ClipboardRead& read) {
+            return QRCodeDetection::detectQRPayloads(QRCodeDetection::imageFromClipboard(read));
         });
     thenWhileAlive(found, this,
                    [this](const QStringList& payloads) { applyFoundPayloads(payloads, QRHistorySource::scannedClipboard); });

@@ -15,7 +15,7 @@
 
 class LocalizationCenter;
 class MemoryPurgeCenter;
-class Pasteboard;
+class SystemClipboard;
 class PurgeLevel;
 class SettingsStore;
 class ThemeManager;
@@ -35,7 +35,7 @@ public:
         // The user drags an area; a null image when cancelled or failed.
         std::function<QFuture<QImage>()> captureArea = {};
         // None: the shared clipboard.
-        Pasteboard* pasteboard = nullptr;
+        SystemClipboard* systemClipboard = nullptr;
         std::function<void(const QString&)> copyText = {};
         // Encodes the PNG off the GUI thread; done learns whether it reached the clipboard.
         std::function<void(const QImage&, std::function<void(bool)>)> copyImage = {};

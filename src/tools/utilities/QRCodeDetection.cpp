@@ -1,7 +1,7 @@
 #include "tools/utilities/QRCodeDetection.h"
 
 #include "imaging/BoundedImageLoader.h"
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "screenshot/analysis/BarcodeReading.h"
 
 #include <QUrl>
@@ -24,7 +24,7 @@ QStringList detectQRPayloads(const QImage& image)
     return payloads;
 }
 
-QImage imageFromPasteboard(const PasteboardRead& read)
+QImage imageFromClipboard(const ClipboardRead& read)
 {
     for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/tiff")}) {
         const QByteArray bytes = read.data.value(type);

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QStringList>
 
-struct PasteboardRead;
+struct ClipboardRead;
 
 // Reading QR codes for the QR panel. Any thread.
 namespace QRCodeDetection {
@@ -17,6 +17,6 @@ QStringList detectQRPayloads(const QImage& image);
 
 // The first image of the clipboard: its PNG, else its TIFF, else the first
 // local file its URI list names. Text is never read. Null when none decodes.
-QImage imageFromPasteboard(const PasteboardRead& read);
+QImage imageFromClipboard(const ClipboardRead& read);
 
 } // namespace QRCodeDetection

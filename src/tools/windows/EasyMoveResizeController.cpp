@@ -35,7 +35,7 @@ EasyMoveResizeController::Environment EasyMoveResizeController::Environment::sys
     env.windowUnderPointer = [](const QPointF& at) { return ::windowUnderPointer(at); };
     env.screens = &cachedScreenAreas;
     env.makeGrab = [] { return ModifierDragGrab::create(); };
-    env.writer = EasyMoveAXApplyQueue::systemWriter();
+    env.writer = EasyMoveApplyQueue::systemWriter();
     std::shared_ptr<SyntheticInput> input = SyntheticInput::create();
     env.postClick = [input](bool rightButton, const QPointF& at) { ::postClick(*input, rightButton, at); };
     env.applySnap = [](const ManagedWindow& window, qint32 pid, WindowAction action, const QRectF& startFrame,
@@ -235,7 +235,7 @@ void EasyMoveResizeController::updateGesture(bool isDrag, const QPointF& pointer
     const QPointF d = pointer - s.startPointer;
     if (length(d) >= movedDistance)
         s.hasMoved = true;
-    using Op = EasyMoveAXApplyQueue::Op;
+    using Op = EasyMoveApplyQueue::Op;
     if (s.mode == EasyWindowGestureMode::resize) {
         const QRectF target = anchoredResizeFrame(s.edges, s.resizeVisibleBounds, s.initialFrame, d,
                                                   {minimumWidth, minimumHeight});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ModifierDragGrab.h"
-#include "tools/windows/EasyMoveAXApplyQueue.h"
+#include "tools/windows/EasyMoveApplyQueue.h"
 #include "tools/windows/EasyMoveGesture.h"
 #include "tools/windows/WindowHitTest.h"
 #include "tools/windows/WindowSnapPreviewOverlayController.h"
@@ -41,7 +41,7 @@ public:
         // Primary first.
         std::function<QList<X11ScreenArea>()> screens;
         std::function<std::unique_ptr<ModifierDragGrab>()> makeGrab;
-        EasyMoveAXApplyQueue::WriterFactory writer;
+        EasyMoveApplyQueue::WriterFactory writer;
         // Posts a plain click; the controller lifts its grabs around it.
         std::function<void(bool rightButton, const QPointF& at)> postClick;
         std::function<void(const ManagedWindow& window, qint32 pid, WindowAction action, const QRectF& startFrame,
@@ -91,7 +91,7 @@ public:
 
     const std::optional<Session>& activeSession() const { return activeSession_; }
     WindowSnapPreviewOverlayController& overlay() { return overlay_; }
-    EasyMoveAXApplyQueue& applyQueue() { return applyQueue_; }
+    EasyMoveApplyQueue& applyQueue() { return applyQueue_; }
 
 Q_SIGNALS:
     // A gesture took the pointer, or gave it back.
@@ -112,7 +112,7 @@ private:
 
     Environment env_;
     WindowSnapPreviewOverlayController overlay_;
-    EasyMoveAXApplyQueue applyQueue_;
+    EasyMoveApplyQueue applyQueue_;
     std::unique_ptr<ModifierDragGrab> grab_;
     EasyMoveModifierPreset grabbedPreset_ = EasyMoveModifierPreset::controlOption;
     std::optional<Session> activeSession_;

@@ -53,7 +53,7 @@ QList<ManagedWindow> windowsOf(qint32 pid, X11WindowAccess& a)
     if (pid <= 0)
         return windows;
     // Finding a process's windows stands in for making its application element.
-    WindowCallCounters::count(Call::axCreateAppCalls);
+    WindowCallCounters::count(Call::appLookupCalls);
     const std::vector<xcb_window_t> clients = a.clientsFrontToBack();
     const auto pids = a.processes(clients);
     for (xcb_window_t w : clients) {
@@ -74,7 +74,7 @@ std::optional<ManagedWindow> ManagedWindow::focusedWindow(qint32 pid, X11WindowA
     const QList<ManagedWindow> windows = windowsOf(pid, a);
     if (windows.isEmpty())
         return std::nullopt;
-    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    WindowCallCounters::count(Call::attributeReadCalls);
     if (const auto active = a.activeWindow()) {
         for (const ManagedWindow& w : windows) {
             if (w.window == *active)
@@ -93,7 +93,7 @@ WindowFrameState ManagedWindow::readFrameAndState(bool detailed) const
 
 WindowFrameState readFrameAndState(const ManagedWindow& window, bool detailed, X11WindowAccess& a)
 {
-    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    WindowCallCounters::count(Call::attributeReadCalls);
     return frameState(a.readStates({window.window}, detailed).front());
 }
 
@@ -105,7 +105,7 @@ std::optional<QRectF> readFrame(const ManagedWindow& window)
 
 std::optional<QRectF> readFrame(const ManagedWindow& window, X11WindowAccess& a)
 {
-    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    WindowCallCounters::count(Call::attributeReadCalls);
     const auto frame = a.readFrame(window.window);
     return frame ? std::optional<QRectF>(QRectF(*frame)) : std::nullopt;
 }
@@ -120,8 +120,8 @@ std::optional<QRectF> resizableFrame(const ManagedWindow& window)
     if (state.subrole && *state.subrole != standardWindowSubrole)
         return std::nullopt;
     // Allowed actions and size hints answer both "settable" questions in one round trip.
-    WindowCallCounters::count(Call::axIsSettableCalls);
-    WindowCallCounters::count(Call::axIsSettableCalls);
+    WindowCallCounters::count(Call::settableCheckCalls);
+    WindowCallCounters::count(Call::settableCheckCalls);
     if (!access()->isMovableAndResizable(window.window))
         return std::nullopt;
     return state.frame;
@@ -187,7 +187,7 @@ std::optional<ManagedWindow> windowMatching(qint32 pid, const std::optional<QStr
     std::optional<ManagedWindow> best;
     double bestScore = 0;
     if (!windows.isEmpty()) {
-        WindowCallCounters::count(Call::axCopyAttributeCalls);
+        WindowCallCounters::count(Call::attributeReadCalls);
         const auto states = access()->readStates(ids(windows), false);
         for (qsizetype i = 0; i < windows.size(); ++i) {
             if (!states[i].frame)
@@ -196,7 +196,7 @@ std::optional<ManagedWindow> windowMatching(qint32 pid, const std::optional<QStr
             bool titleMatches = false;
             // The title is asked only where it can change the score.
             if (!hintTitle.isEmpty() && windowMatchScore(frame, frameHint, false) < titleBonusBelow) {
-                WindowCallCounters::count(Call::axCopyAttributeCalls);
+                WindowCallCounters::count(Call::attributeReadCalls);
                 titleMatches = access()->title(windows[i].window).trimmed() == hintTitle;
             }
             const double score = windowMatchScore(frame, frameHint, titleMatches);
@@ -229,7 +229,7 @@ int frameWriteKind(const std::optional<QRectF>& current, const QRectF& target, d
 bool setEnhancedUserInterface(bool, qint32)
 {
     // The read finds no such attribute; nothing is ever written.
-    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    WindowCallCounters::count(Call::attributeReadCalls);
     return false;
 }
 
@@ -239,7 +239,7 @@ void write(const QRectF& frame, const ManagedWindow& window, int kind)
 {
     if (!access() || kind == 0)
         return;
-    WindowCallCounters::count(Call::axSetAttributeCalls);
+    WindowCallCounters::count(Call::attributeWriteCalls);
     access()->watchConfigure(window.window);
     access()->moveResize(window.window, frame.toRect(), X11WindowAccess::WriteParts(kind));
     WindowListSnapshotCache::shared().invalidate();
@@ -276,13 +276,13 @@ void unminimizeFirstWindow(qint32 pid)
     const QList<ManagedWindow> windows = windowsOf(pid);
     if (windows.isEmpty())
         return;
-    WindowCallCounters::count(Call::axCopyAttributeCalls);
+    WindowCallCounters::count(Call::attributeReadCalls);
     const auto states = access()->readStates(ids(windows), true);
     for (qsizetype i = 0; i < windows.size(); ++i) {
         if (states[i].ordinary && !*states[i].ordinary)
             continue;
         if (states[i].minimized) {
-            WindowCallCounters::count(Call::axSetAttributeCalls);
+            WindowCallCounters::count(Call::attributeWriteCalls);
             access()->activate(windows[i].window);
             WindowListSnapshotCache::shared().invalidate();
             return;

@@ -36,7 +36,7 @@ QList<X11ScreenArea> cachedScreenAreas()
 {
     QList<X11ScreenArea> areas;
     for (const ScreenGeometryCache::Screen& s : ScreenGeometryCache::shared().current().screensWithIDs)
-        areas.append({s.id, s.frame.toRect(), s.visibleAX.toRect()});
+        areas.append({s.id, s.frame.toRect(), s.visibleArea.toRect()});
     return areas;
 }
 
@@ -80,7 +80,7 @@ ScreenGeometryCache::Snapshot ScreenGeometryCache::current()
         visible.append(QRectF(a.visibleFrame));
     for (int i : screenLayoutOrder(visible)) {
         snapshot.screensWithIDs.append({areas[i].displayID, QRectF(areas[i].frame), visible[i]});
-        snapshot.visibleAXRects.append(visible[i]);
+        snapshot.visibleAreas.append(visible[i]);
     }
     cached_ = snapshot;
     return snapshot;

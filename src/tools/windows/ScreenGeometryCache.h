@@ -16,12 +16,12 @@ public:
     struct Screen {
         quint32 id = 0;
         QRectF frame;
-        QRectF visibleAX;
+        QRectF visibleArea;
     };
     struct Snapshot {
         double primaryHeight = 1080;
         QList<Screen> screensWithIDs;
-        QList<QRectF> visibleAXRects;
+        QList<QRectF> visibleAreas;
     };
     using Source = std::function<QList<X11ScreenArea>()>;
 

@@ -113,7 +113,7 @@ bool WindowManager::applyRule(const AppWindowRule& rule, qint32 pid)
         return false;
     QList<RuleScreen> screens;
     for (const auto& s : ScreenGeometryCache::shared().current().screensWithIDs)
-        screens.append({s.id, s.visibleAX});
+        screens.append({s.id, s.visibleArea});
     const auto target = rule.targetFrame(screens, placement->frame);
     if (!target)
         return false;

@@ -21,8 +21,8 @@ State& state()
 
 qint64 Values::accessibilityTotal() const
 {
-    return axCreateAppCalls + axSetTimeoutCalls + axCopyAttributeCalls + axIsSettableCalls + axSetAttributeCalls
-         + axHitTestCalls;
+    return appLookupCalls + attributeReadCalls + settableCheckCalls + attributeWriteCalls
+         + hitTestCalls;
 }
 
 void count(Call call)
@@ -33,13 +33,12 @@ void count(Call call)
         return;
     Values& v = s.values;
     switch (call) {
-    case Call::cgWindowListCalls: ++v.cgWindowListCalls; break;
-    case Call::axCreateAppCalls: ++v.axCreateAppCalls; break;
-    case Call::axSetTimeoutCalls: ++v.axSetTimeoutCalls; break;
-    case Call::axCopyAttributeCalls: ++v.axCopyAttributeCalls; break;
-    case Call::axIsSettableCalls: ++v.axIsSettableCalls; break;
-    case Call::axSetAttributeCalls: ++v.axSetAttributeCalls; break;
-    case Call::axHitTestCalls: ++v.axHitTestCalls; break;
+    case Call::windowListCalls: ++v.windowListCalls; break;
+    case Call::appLookupCalls: ++v.appLookupCalls; break;
+    case Call::attributeReadCalls: ++v.attributeReadCalls; break;
+    case Call::settableCheckCalls: ++v.settableCheckCalls; break;
+    case Call::attributeWriteCalls: ++v.attributeWriteCalls; break;
+    case Call::hitTestCalls: ++v.hitTestCalls; break;
     }
 }
 

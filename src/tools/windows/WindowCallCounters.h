@@ -8,23 +8,21 @@
 namespace WindowCallCounters {
 
 enum class Call {
-    cgWindowListCalls,
-    axCreateAppCalls,
-    axSetTimeoutCalls, // no X11 counterpart: stays 0
-    axCopyAttributeCalls,
-    axIsSettableCalls,
-    axSetAttributeCalls,
-    axHitTestCalls,
+    windowListCalls,
+    appLookupCalls,
+    attributeReadCalls,
+    settableCheckCalls,
+    attributeWriteCalls,
+    hitTestCalls,
 };
 
 struct Values {
-    qint64 cgWindowListCalls = 0;
-    qint64 axCreateAppCalls = 0;
-    qint64 axSetTimeoutCalls = 0;
-    qint64 axCopyAttributeCalls = 0;
-    qint64 axIsSettableCalls = 0;
-    qint64 axSetAttributeCalls = 0;
-    qint64 axHitTestCalls = 0;
+    qint64 windowListCalls = 0;
+    qint64 appLookupCalls = 0;
+    qint64 attributeReadCalls = 0;
+    qint64 settableCheckCalls = 0;
+    qint64 attributeWriteCalls = 0;
+    qint64 hitTestCalls = 0;
     // Every counter but the window-list one.
     qint64 accessibilityTotal() const;
 };

@@ -1,7 +1,7 @@
 #include "tools/windows/WindowDragSnapController.h"
 
 #include "framework/RecentPermissionStatus.h"
-#include "platform/DragPasteboard.h"
+#include "platform/DragSelection.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/HostClock.h"
 #include "platform/Workspace.h"
@@ -29,7 +29,7 @@ WindowDragSnapController::Environment WindowDragSnapController::Environment::sys
     };
     env.frontmostPID = [] { return Workspace::shared().frontmostApplicationPID(); };
     // A drag of content moves the count; a window move does not.
-    env.dragPasteboardCount = [] { return DragPasteboard::shared().changeCount(); };
+    env.dragSelectionCount = [] { return DragSelection::shared().changeCount(); };
     env.pointer = [] { return QPointF(QCursor::pos()); };
     env.screens = &cachedScreenAreas;
     env.makeMonitor = [] { return GlobalInputMonitor::create(); };
@@ -123,7 +123,7 @@ void WindowDragSnapController::leftMouseDown()
         ignoreRestOfDrag();
         return;
     }
-    dragStartPasteboardCount_ = env_.dragPasteboardCount();
+    dragStartSelectionCount_ = env_.dragSelectionCount();
     dragStartedAt_ = lastPollTimestamp_ = env_.clock();
     listenForEscape(true);
     pollWindow(env_.frontmostPID(), false);
@@ -133,7 +133,7 @@ void WindowDragSnapController::leftMouseDragged()
 {
     if (cancelledThisDrag_)
         return;
-    if (env_.dragPasteboardCount() != dragStartPasteboardCount_) {
+    if (env_.dragSelectionCount() != dragStartSelectionCount_) {
         cancel();
         return;
     }

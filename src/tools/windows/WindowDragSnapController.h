@@ -38,7 +38,7 @@ public:
         std::function<bool()> isTrusted;
         std::function<std::optional<qint32>()> frontmostPID;
         // Changes whenever a drag of content (a file, text, an image) begins.
-        std::function<qint64()> dragPasteboardCount;
+        std::function<qint64()> dragSelectionCount;
         // The pointer in root coordinates.
         std::function<QPointF()> pointer;
         // Primary first.
@@ -111,7 +111,7 @@ private:
     std::optional<qint32> trackedPID_;
     std::optional<ManagedWindow> trackedWindow_;
     std::optional<QRectF> initialWindowFrame_;
-    qint64 dragStartPasteboardCount_ = 0;
+    qint64 dragStartSelectionCount_ = 0;
     double dragStartedAt_ = 0;
     bool isWindowMoving_ = false;
     bool cancelledThisDrag_ = false;

@@ -34,7 +34,7 @@ public:
     {
         if (!access_)
             return {};
-        WindowCallCounters::count(WindowCallCounters::Call::axCopyAttributeCalls);
+        WindowCallCounters::count(WindowCallCounters::Call::attributeReadCalls);
         const auto [frame, pointer] = access_->readFrameAndPointer(window.window);
         return {frame ? std::optional(QRectF(*frame)) : std::nullopt, pointer};
     }

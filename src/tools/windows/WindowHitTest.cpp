@@ -47,7 +47,7 @@ std::optional<WindowUnderPointer> resolved(xcb_window_t client, qint32 pid)
 // The window list, front to back, when the point gives no top-level window.
 std::optional<WindowUnderPointer> fromWindowList(X11WindowAccess& access, const QPointF& at)
 {
-    WindowCallCounters::count(Call::cgWindowListCalls);
+    WindowCallCounters::count(Call::windowListCalls);
     const std::vector<xcb_window_t> clients = access.clientsFrontToBack();
     const QHash<xcb_window_t, qint32> pids = access.processes(clients);
     const std::vector<X11WindowAccess::FrameState> states = access.readStates(clients, false);
@@ -72,7 +72,7 @@ std::optional<WindowUnderPointer> windowUnderPointer(const QPointF& at)
     X11WindowAccess* access = X11WindowAccess::shared();
     if (!access)
         return std::nullopt;
-    WindowCallCounters::count(Call::axHitTestCalls);
+    WindowCallCounters::count(Call::hitTestCalls);
     const std::optional<xcb_window_t> top = access->topLevelAt(at.toPoint());
     if (!top)
         return fromWindowList(*access, at);

@@ -40,7 +40,7 @@ WindowListSnapshotCache::Snapshot WindowListSnapshotCache::current()
         if (capturedAt_ > 0 && clock_() - capturedAt_ < reuseSeconds)
             return cached_;
     }
-    WindowCallCounters::count(WindowCallCounters::Call::cgWindowListCalls);
+    WindowCallCounters::count(WindowCallCounters::Call::windowListCalls);
     if (!access_)
         return {};
     const std::vector<xcb_window_t> clients = access_->clientsFrontToBack();

@@ -359,7 +359,7 @@ void WindowManager::perform(WindowAction action, bool fromToolPage)
         return;
     }
     const QRectF current = *state.frame;
-    const QList<QRectF> screens = ScreenGeometryCache::shared().current().visibleAXRects;
+    const QList<QRectF> screens = ScreenGeometryCache::shared().current().visibleAreas;
     if (action == WindowAction::restore) {
         restore(*window, current, screens, fromToolPage);
         return;

@@ -80,7 +80,7 @@ void WindowManager::considerRememberPrompt(qint32 pid, WindowAction action, std:
     const auto screens = ScreenGeometryCache::shared().current().screensWithIDs;
     QList<QRectF> visible;
     for (const auto& s : screens)
-        visible.append(s.visibleAX);
+        visible.append(s.visibleArea);
     const int best = screenIndexByOverlap(visible, targetFrame);
 
     AppWindowRule candidate;

@@ -74,7 +74,7 @@ std::optional<QRectF> apply(WindowResizePreset preset, qint32 pid, const std::op
     if (state.isFullScreen || state.isMinimized)
         return std::nullopt;
     const QRectF current = state.frame.value_or(frameHint);
-    const QList<QRectF> screens = ScreenGeometryCache::shared().current().visibleAXRects;
+    const QList<QRectF> screens = ScreenGeometryCache::shared().current().visibleAreas;
     if (screens.isEmpty())
         return std::nullopt;
     const QRectF target = targetFrame(preset, current, screens);

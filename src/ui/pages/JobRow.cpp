@@ -410,7 +410,7 @@ void JobRow::copyText()
 void JobRow::showFiles()
 {
     // The user asked: reveal whatever the auto-reveal setting says.
-    context_.engine.revealInFinder(shownFiles(), true);
+    context_.engine.revealInFileManager(shownFiles(), true);
 }
 
 void JobRow::openFirstFile()

@@ -1,7 +1,7 @@
 #include "ui/pages/StudioPageContext.h"
 
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"

@@ -1,6 +1,6 @@
 #include "ui/pages/ToolIdentity.h"
 
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "services/localization/LocalizationCenter.h"
 
 ToolIdentity toolIdentity(const ToolRegistry& registry, const LocalizationCenter& l10n, const QString& toolID)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QSizeF>
 #include <QTransform>

@@ -2,7 +2,7 @@
 
 #include "services/localization/LocalizationCenter.h"
 #include "video/converter/VideoPipeline.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>

@@ -5,7 +5,7 @@
 #include "framework/jobs/JobError.h"
 #include "video/engine/EditProject.h"
 #include "video/engine/EditSegments.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QList>
 #include <QUrl>

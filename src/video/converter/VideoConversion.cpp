@@ -1,6 +1,6 @@
 #include "framework/jobs/JobContext.h"
 #include "video/converter/VideoPipeline.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "framework/movie/MovieExportSession.h"
 #include "framework/movie/MovieFileType.h"
 #include "tools/metadata/MetadataAuditReport.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QString>
 #include <QUrl>

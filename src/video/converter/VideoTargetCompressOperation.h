@@ -3,7 +3,7 @@
 #include "framework/jobs/Artifact.h"
 #include "framework/jobs/JobContext.h"
 #include "framework/jobs/JobError.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QUrl>
 

@@ -4,7 +4,7 @@
 #include "framework/jobs/JobContext.h"
 #include "framework/jobs/JobError.h"
 #include "framework/movie/MovieExportRequest.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "screenshot/model/ScreenshotRenderer.h"
 
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 #include "screenshot/model/StudioEditorWindows.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "video/engine/CameraPersonSegmenter.h"

@@ -6,7 +6,7 @@
 #include "video/engine/CanvasLayout.h"
 #include "video/engine/SceneArtwork.h"
 #include "video/engine/SelfieSegmentationModel.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "video/engine/EditAudioRenderer.h"
 #include "video/engine/EditComposition.h"
 #include "video/engine/EditCompositor.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QFile>
 #include <QFileInfo>

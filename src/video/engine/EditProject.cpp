@@ -1,7 +1,7 @@
 #include "video/engine/EditProject.h"
 
 #include "screenshot/model/EnumNames.h"
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "video/engine/EditProject.h"
 #include "video/engine/EditProjectRanges.h"
 
-#include "screenshot/model/OrderedJSONWriter.h"
+#include "framework/OrderedJSONWriter.h"
 #include "screenshot/model/ScreenshotJSON.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 
 #include <QString>
 #include <QUuid>

@@ -242,7 +242,7 @@ TEST_F(Engine, RevealFollowsTheSettingUnlessTheCallerDecides)
         return QList<Artifact>{a, gone};
     }();
     startEngine();
-    engine->setAutoRevealInFinder(false);
+    engine->setAutoRevealInFileManager(false);
     const struct {
         std::optional<bool> reveal;
         bool revealed;
@@ -261,7 +261,7 @@ TEST_F(Engine, RevealFollowsTheSettingUnlessTheCallerDecides)
                                {QUrl::fromLocalFile(file)}, ArtifactKind::image, std::nullopt, true);
     EXPECT_TRUE(reveal.requests.isEmpty()); // the setting still decides
 
-    engine->setAutoRevealInFinder(true);
+    engine->setAutoRevealInFileManager(true);
     Job* job = engine->submit(QStringLiteral("t"), QStringLiteral("images.convert"),
                               [&](const JobContext&) { return JobEngine::WorkResult(outputs); });
     ASSERT_TRUE(finished(job));
@@ -288,9 +288,9 @@ TEST_F(Engine, RecordedJobsAreCompletedWithOneArtifactPerFile)
 TEST_F(Engine, SettingsAreStoredAndAMissingOutputFolderIsKept)
 {
     startEngine();
-    EXPECT_TRUE(engine->autoRevealInFinder());
+    EXPECT_TRUE(engine->autoRevealInFileManager());
     EXPECT_EQ(engine->outputPolicy(), OutputPolicy());
-    engine->setAutoRevealInFinder(false);
+    engine->setAutoRevealInFileManager(false);
     const QString chosen = home.path() + QStringLiteral("/External/Out");
     QDir().mkpath(chosen);
     engine->setOutputFolder(QUrl::fromLocalFile(chosen));
@@ -298,7 +298,7 @@ TEST_F(Engine, SettingsAreStoredAndAMissingOutputFolderIsKept)
     // The drive is unmounted before the next launch.
     QDir(home.path() + QStringLiteral("/External")).removeRecursively();
     startEngine();
-    EXPECT_FALSE(engine->autoRevealInFinder());
+    EXPECT_FALSE(engine->autoRevealInFileManager());
     EXPECT_EQ(engine->outputPolicy().destination, OutputDestination::customFolder(QUrl::fromLocalFile(chosen)));
     EXPECT_EQ(settings->stringValue(QStringLiteral("brimora.outputFolder")), chosen);
     // Meanwhile outputs fall back at use.

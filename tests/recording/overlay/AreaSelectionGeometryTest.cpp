@@ -1,5 +1,5 @@
 // The rectangle a drag makes: either direction, clipped to its screen, and the 24 × 24 floor.
-#include "recording/overlay/AreaSelectionGeometry.h"
+#include "capture/AreaSelectionGeometry.h"
 
 #include "recording/overlay/AreaSelectionPrinters.h"
 

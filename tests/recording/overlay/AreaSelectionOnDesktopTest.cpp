@@ -5,8 +5,8 @@
 #include "recording/overlay/OtherApplication.h"
 
 #include "platform/DisplayIdentity.h"
-#include "recording/overlay/AreaSelectionOverlay.h"
-#include "recording/overlay/AreaSelectionWindow.h"
+#include "capture/AreaSelectionOverlay.h"
+#include "capture/AreaSelectionWindow.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Readable failure messages for selections and rectangles.
-#include "recording/overlay/AreaSelectionResult.h"
+#include "capture/AreaSelectionResult.h"
 
 #include <ostream>
 

@@ -4,8 +4,8 @@
 // application in front keeps its focus.
 #include "recording/overlay/OtherApplication.h"
 
-#include "recording/overlay/CountdownBubble.h"
-#include "recording/overlay/CountdownOverlay.h"
+#include "capture/CountdownBubble.h"
+#include "capture/CountdownOverlay.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>

@@ -48,7 +48,7 @@ TEST(WindowPickerRules, OffersOtherProcessesOrdinaryWindowsFrontmostFirst)
     EXPECT_EQ(windows[0].pid, 9);
     EXPECT_EQ(windows[1].id, 1u);
     EXPECT_EQ(windows[1].zIndex, 6);
-    EXPECT_EQ(windows[1].quartzFrame, QRectF(0, 0, 80, 80));
+    EXPECT_EQ(windows[1].frame, QRectF(0, 0, 80, 80));
 }
 
 TEST(WindowPickerRules, HoverTakesTheFrontmostWindowHoldingThePoint)
@@ -78,7 +78,7 @@ TEST(WindowPickerRules, HoverTakesTheFrontmostWindowHoldingThePoint)
     // Without accessibility a preset changes nothing.
     state.updateHover({150, 150});
     EXPECT_FALSE(state.resizeHoveredWindow(WindowResizePreset::hd16x9));
-    EXPECT_EQ(state.hoveredWindow()->quartzFrame, QRectF(100, 100, 200, 200));
+    EXPECT_EQ(state.hoveredWindow()->frame, QRectF(100, 100, 200, 200));
 }
 
 TEST(WindowPickerRules, VisiblePartAndCardPlace)

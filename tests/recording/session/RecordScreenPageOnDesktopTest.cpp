@@ -4,8 +4,8 @@
 // from the page, the devices box over a private sound server, and the ffmpeg
 // Recorder driven from its control. Pictures of the page go to
 // <build dir>/review/recording/ for a person to look at.
-#include "app/core/ToolRegistry.h"
-#include "recording/overlay/AreaSelectionWindow.h"
+#include "navigation/ToolRegistry.h"
+#include "capture/AreaSelectionWindow.h"
 #include "recording/overlay/OtherApplication.h"
 #include "recording/session/RecordScreenTool.h"
 #include "recording/session/RecordScreenView.h"

@@ -2,13 +2,13 @@
 // tool installed and started as the launch does, a private sound server, real
 // hot keys, the real countdown, HUD and recorder: what each ending leaves
 // behind in the recordings folder, the job history, the status and on screen.
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "platform/x11/X11HotKeySystem.h"
 #include "recording/camera/RecordingCameraBubbleController.h"
 #include "recording/engine/MovieDecoding.h"
 #include "recording/engine/RecordingInputs.h"
 #include "recording/engine/RecordingLibrary.h"
-#include "recording/overlay/CountdownBubble.h"
+#include "capture/CountdownBubble.h"
 #include "recording/overlay/OtherApplication.h"
 #include "recording/overlay/RecordingAreaBorderController.h"
 #include "recording/overlay/RecordingHUDController.h"

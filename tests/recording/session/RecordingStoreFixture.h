@@ -6,7 +6,7 @@
 #include "recording/session/RecordingFixture.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "recording/session/RecordingShortcutController.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "services/hotkeys/FakeHotKeySystem.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"

@@ -3,8 +3,8 @@
 // "previous area" in a new process (same settings file) takes the same pixels.
 // Also runs with QT_SCALE_FACTOR=2 (desktop.CaptureAreaOnDesktopScaled).
 #include "platform/DisplayIdentity.h"
-#include "recording/overlay/AreaSelectionWindow.h"
-#include "recording/overlay/CountdownBubble.h"
+#include "capture/AreaSelectionWindow.h"
+#include "capture/CountdownBubble.h"
 #include "screenshot/capture/CaptureDesktopFixture.h"
 #include "screenshot/capture/CaptureToastController.h"
 #include "screenshot/capture/LastCaptureAreaStore.h"

@@ -3,7 +3,7 @@
 // What the capture desktop tests share: a window of many-coloured blocks that
 // stands in for another application's window, waiting for a capture, and the
 // primary screen's logical-to-device mapping.
-#include "screenshot/capture/OwnWindows.h"
+#include "capture/OwnWindows.h"
 #include "support/TempHome.h"
 
 #include <QFuture>

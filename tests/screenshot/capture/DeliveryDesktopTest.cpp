@@ -2,11 +2,11 @@
 // ends with the screen on the X clipboard (PNG, TIFF on request) and the
 // capture card up; the text capture of a dragged area puts its text there.
 #include "platform/x11/X11HotKeyKeymap.h"
-#include "recording/overlay/AreaSelectionWindow.h"
-#include "recording/overlay/CountdownBubble.h"
+#include "capture/AreaSelectionWindow.h"
+#include "capture/CountdownBubble.h"
 #include "recording/overlay/OtherApplication.h"
 #include "screenshot/capture/DeliveryFixture.h"
-#include "screenshot/capture/OwnWindows.h"
+#include "capture/OwnWindows.h"
 #include "screenshot/capture/WindowPickerView.h"
 #include "services/hotkeys/HotKeyDesktop.h"
 #include "support/BrimoraProcess.h"

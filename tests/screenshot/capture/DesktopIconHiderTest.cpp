@@ -2,9 +2,9 @@
 // and show, how many covers each leaves, the persisted preference, the picture
 // size per screen, and pictures that arrive after a newer rebuild.
 #include "platform/SettingsStore.h"
-#include "screenshot/capture/DesktopIconCover.h"
-#include "screenshot/capture/DesktopIconHider.h"
-#include "screenshot/capture/DesktopPictureSource.h"
+#include "capture/DesktopIconCover.h"
+#include "capture/DesktopIconHider.h"
+#include "capture/DesktopPictureSource.h"
 #include "support/TempHome.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // Where the desktop picture comes from: the running desktop's name, the
 // settings tools' printed values, and the whole read through stand-in tools on
 // PATH (real child processes), including a setting that is not an image.
-#include "screenshot/capture/DesktopPictureSettings.h"
-#include "screenshot/capture/DesktopPictureSystemSource.h"
+#include "capture/DesktopPictureSettings.h"
+#include "capture/DesktopPictureSystemSource.h"
 
 #include <QFile>
 #include <QImage>

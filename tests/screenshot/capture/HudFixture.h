@@ -3,7 +3,7 @@
 #include "platform/FloatingPanelSystem.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 #include "screenshot/capture/CaptureHistoryStore.h"
-#include "screenshot/capture/DesktopIconHider.h"
+#include "capture/DesktopIconHider.h"
 #include "screenshot/capture/LastCaptureAreaStore.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "services/purge/MemoryPurgeCenter.h"

@@ -2,7 +2,7 @@
 // clipboard, into the history as "Pin Area" and into a new pin, with no card.
 #include "DeliveryFixture.h"
 
-#include "recording/overlay/AreaSelectionWindow.h"
+#include "capture/AreaSelectionWindow.h"
 #include "screenshot/capture/CaptureDesktopFixture.h"
 #include "screenshot/capture/PinnedScreenshotManager.h"
 #include "screenshot/capture/PinnedScreenshotPanel.h"

@@ -9,7 +9,7 @@
 
 #include "platform/DisplayIdentity.h"
 #include "platform/ScreenGrabbing.h"
-#include "screenshot/capture/OwnWindows.h"
+#include "capture/OwnWindows.h"
 #include "screenshot/capture/ScrollingAreaBorderController.h"
 #include "screenshot/capture/ScrollingAreaBorderView.h"
 #include "screenshot/capture/ScrollingCaptureGeometry.h"

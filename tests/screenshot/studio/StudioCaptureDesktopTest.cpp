@@ -2,8 +2,8 @@
 // the selection overlay, Escape on it, the full screen leaving the Studio
 // window out, a cancelled countdown of the full-screen capture, and a
 // scrolling capture of another application's long page.
-#include "recording/overlay/AreaSelectionWindow.h"
-#include "recording/overlay/CountdownBubble.h"
+#include "capture/AreaSelectionWindow.h"
+#include "capture/CountdownBubble.h"
 #include "screenshot/capture/CaptureDesktopFixture.h"
 #include "screenshot/capture/CaptureToastController.h"
 #include "StudioCapturePageFixture.h"
@@ -86,9 +86,9 @@ TEST_F(StudioCaptureOnDesktop, AnAreaLoadsTheDraggedPixelsAndEscapeChangesNothin
     ASSERT_TRUE(waitUntil(shown<AreaSelectionWindow>));
     const QRect area(120, 140, 230, 170);
     drag(area);
-    ASSERT_TRUE(waitUntil([&] { return !store->sourceCG().isNull(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !store->sourceImage().isNull(); }, 15000));
     const QSize size = device(area).size();
-    EXPECT_EQ(store->sourceCG().size(), size);
+    EXPECT_EQ(store->sourceImage().size(), size);
     const QString name = QStringLiteral("%1×%2").arg(size.width()).arg(size.height());
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded %1 (%1)").arg(name));
     ASSERT_TRUE(waitUntil([&] { return history->items().size() == 1; }));
@@ -127,9 +127,9 @@ TEST_F(StudioCaptureOnDesktop, FullScreenLeavesTheStudioOutAndACancelledCountdow
     page->activateWindow();
 
     section().tiles().at(2)->click();
-    ASSERT_TRUE(waitUntil([&] { return !store->sourceCG().isNull(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !store->sourceImage().isNull(); }, 15000));
     const QPoint centre = device(page->frameGeometry().center());
-    EXPECT_EQ(store->sourceCG().pixelColor(centre).rgb(), QColor(10, 200, 90).rgb());
+    EXPECT_EQ(store->sourceImage().pixelColor(centre).rgb(), QColor(10, 200, 90).rgb());
     ASSERT_TRUE(waitUntil([&] { return history->items().size() == 1; }));
     EXPECT_EQ(historyLabels(), QStringList{QStringLiteral("Full Screen")});
 
@@ -211,11 +211,11 @@ TEST_F(StudioCaptureOnDesktop, ScrollingCaptureFromTheHeaderLoadsTheWholePageWit
     done->click();
 
     const QImage expected = ScrollingTestPage::make(1200, 6000);
-    ASSERT_TRUE(waitUntil([&] { return store->sourceCG().width() == expected.width(); }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return store->sourceImage().width() == expected.width(); }, 60000))
         << "the stitched page was not loaded";
-    ASSERT_EQ(store->sourceCG().size(), expected.size())
-        << ScrollingTestPage::matchingEnds(store->sourceCG().convertToFormat(QImage::Format_RGB32), expected).toStdString();
-    EXPECT_EQ(ScrollingTestPage::differingRows(store->sourceCG().convertToFormat(QImage::Format_RGB32), expected),
+    ASSERT_EQ(store->sourceImage().size(), expected.size())
+        << ScrollingTestPage::matchingEnds(store->sourceImage().convertToFormat(QImage::Format_RGB32), expected).toStdString();
+    EXPECT_EQ(ScrollingTestPage::differingRows(store->sourceImage().convertToFormat(QImage::Format_RGB32), expected),
               QString());
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded 1200×6000 (1200×6000)"));
     ASSERT_TRUE(waitUntil([] {

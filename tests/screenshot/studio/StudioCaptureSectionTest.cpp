@@ -67,7 +67,7 @@ TEST_F(StudioCaptureSectionTest, TheFormFollowsTheImageAndTheTimerIsTheCaptureBa
 
     // Clear Canvas empties the Studio at once; the empty form returns.
     section().button(QStringLiteral("Clear Canvas"))->click();
-    EXPECT_TRUE(store->sourceCG().isNull());
+    EXPECT_TRUE(store->sourceImage().isNull());
     EXPECT_TRUE(section().emptyPanel()->isVisible());
 }
 

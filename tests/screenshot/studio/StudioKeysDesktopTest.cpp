@@ -295,13 +295,13 @@ TEST_F(StudioKeysOnDesktop, CtrlVLoadsAnotherClientsPNGAndTextIsNoImage)
         ClipboardOwner owner(png(size), QStringLiteral("image/png"));
         ASSERT_TRUE(owner.owns());
         ASSERT_TRUE(keys({QStringLiteral("ctrl+v")}));
-        ASSERT_TRUE(waitUntil([&] { return store->sourceCG().size() == size; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return store->sourceImage().size() == size; }, 20000));
         EXPECT_EQ(store->statusMessage(),
                   QStringLiteral("Loaded Clipboard (%1×%2)").arg(size.width()).arg(size.height()));
     }
 
     // Only words, then bytes offered as PNG that are no image: neither loads.
-    const QSize kept = store->sourceCG().size();
+    const QSize kept = store->sourceImage().size();
     for (const auto& [bytes, type] : {std::pair{QByteArrayLiteral("just words"), QStringLiteral("UTF8_STRING")},
                                       std::pair{QByteArrayLiteral("not an image"), QStringLiteral("image/png")}}) {
         SCOPED_TRACE(type.toStdString());
@@ -311,7 +311,7 @@ TEST_F(StudioKeysOnDesktop, CtrlVLoadsAnotherClientsPNGAndTextIsNoImage)
         ASSERT_TRUE(keys({QStringLiteral("ctrl+v")}));
         EXPECT_TRUE(waitUntil([&] { return store->statusMessage() == QStringLiteral("No image in clipboard."); }))
             << store->statusMessage().toStdString();
-        EXPECT_EQ(store->sourceCG().size(), kept);
+        EXPECT_EQ(store->sourceImage().size(), kept);
     }
 
     // Pin Clipboard lives on the empty page.

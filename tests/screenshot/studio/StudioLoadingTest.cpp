@@ -24,7 +24,7 @@ TEST_F(Studio, AParkedCaptureIsTakenOnce)
     activateFromNavigation(studio, navigation.nav);
 
     EXPECT_EQ(studio.statusMessage(), QStringLiteral("Loaded 1440×900 (1440×900)"));
-    EXPECT_TRUE(samePixels(studio.sourceCG(), capture));
+    EXPECT_TRUE(samePixels(studio.sourceImage(), capture));
     EXPECT_TRUE(captures->pendingCapturedImage().isNull());
     EXPECT_EQ(studio.exportFileName(), QStringLiteral("Brimora-Screenshot"));
     EXPECT_TRUE(studio.sourceBackingURL().isEmpty());
@@ -47,7 +47,7 @@ TEST_F(Studio, AnOpenedFileIsNamedAfterItself)
     ASSERT_TRUE(waitUntil([&] { return studio.hasSource(); }));
 
     EXPECT_EQ(studio.statusMessage(), QStringLiteral("Loaded shot.png (800×600)"));
-    EXPECT_TRUE(samePixels(studio.sourceCG(), image));
+    EXPECT_TRUE(samePixels(studio.sourceImage(), image));
     EXPECT_EQ(studio.sourceBackingURL(), shot);
     EXPECT_FALSE(studio.sourceBackingIsTemp());
     EXPECT_EQ(studio.exportFileName(), QStringLiteral("shot"));

@@ -129,7 +129,7 @@ TEST_F(StudioOutput, AnImageLoadedWhileCopyAndCloseRendersStaysAndTheWindowsStil
     heldRenders->release();
     ASSERT_TRUE(waitUntil([&] { return finished; }, 20000));
 
-    EXPECT_EQ(store->sourceCG().size(), QSize(300, 200)) << "the newer image stays";
+    EXPECT_EQ(store->sourceImage().size(), QSize(300, 200)) << "the newer image stays";
     ASSERT_EQ(clipboard.size(), 1);
     EXPECT_EQ(decoded(clipboard.first()).size(), QSize(912, 612)) << "the image the action started with";
     EXPECT_EQ(hides, 1);
@@ -260,7 +260,7 @@ TEST_F(StudioOutput, WithoutTheRemoverTheButtonIsHiddenAndTheHandOffNeverTakesAn
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("mine");
     file.close();
-    const auto written = StudioOutputRendering::writeStyledPNG(store->sourceCG(), store->document(), taken);
+    const auto written = StudioOutputRendering::writeStyledPNG(store->sourceImage(), store->document(), taken);
     ASSERT_FALSE(written.has_value());
     EXPECT_EQ(written.error().description, QStringLiteral("Could not create image destination."));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -271,7 +271,7 @@ TEST_F(StudioOutput, WithoutTheRemoverTheButtonIsHiddenAndTheHandOffNeverTakesAn
         return std::optional<ScreenshotRenderer::RenderOutput>();
     };
     const QString fresh = spillFolder() + QStringLiteral("/fresh.png");
-    EXPECT_EQ(StudioOutputRendering::writeStyledPNG(store->sourceCG(), store->document(), fresh, nothing), false);
+    EXPECT_EQ(StudioOutputRendering::writeStyledPNG(store->sourceImage(), store->document(), fresh, nothing), false);
     EXPECT_FALSE(QFileInfo::exists(fresh));
 }
 

@@ -94,7 +94,7 @@ TEST_F(StudioPageDropsOnDesktop, TwoImagesOnTheCanvasReplaceTheSourceWithTheFirs
                                writeImageFile(QStringLiteral("third.png"), pattern(50, 60))};
     StudioCanvasView* canvas = page->canvas();
     EXPECT_EQ(dropOn(canvas, files, [&] { return canvas->isCanvasDropTargeted(); }), int(Qt::CopyAction));
-    EXPECT_TRUE(samePixels(store->sourceCG(), second));
+    EXPECT_TRUE(samePixels(store->sourceImage(), second));
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded second.png (300×200)"));
     EXPECT_TRUE(store->undoStack().isEmpty());
     EXPECT_TRUE(store->document().annotations.isEmpty());
@@ -104,7 +104,7 @@ TEST_F(StudioPageDropsOnDesktop, TwoImagesOnTheCanvasReplaceTheSourceWithTheFirs
 TEST_F(StudioPageDropsOnDesktop, WhatDoesNotDecodeIsRefusedOnTheCanvasAndChangesNothing)
 {
     loadEditedImage();
-    const QImage before = store->sourceCG();
+    const QImage before = store->sourceImage();
     const ScreenshotDocument document = store->document();
     const QString status = store->statusMessage();
     QFile notes(filesFolder() + QStringLiteral("/notes.txt"));
@@ -118,7 +118,7 @@ TEST_F(StudioPageDropsOnDesktop, WhatDoesNotDecodeIsRefusedOnTheCanvasAndChanges
     dropOn(canvas, {notesURL}, [&] { return canvas->isCanvasDropTargeted(); });
     EXPECT_FALSE(page->handleCanvasDrop({notesURL}));
     EXPECT_FALSE(page->handleCanvasDrop({QUrl::fromLocalFile(filesFolder() + QStringLiteral("/gone.png"))}));
-    EXPECT_TRUE(samePixels(store->sourceCG(), before));
+    EXPECT_TRUE(samePixels(store->sourceImage(), before));
     EXPECT_EQ(store->document(), document);
     EXPECT_EQ(store->undoStack().size(), 1);
     EXPECT_EQ(store->statusMessage(), status);
@@ -137,7 +137,7 @@ TEST_F(StudioPageDropsOnDesktop, OnTheEmptyStateOnlyTheFirstOfThreeImagesLoads)
         settle();
         return store->hasSource();
     }));
-    EXPECT_TRUE(samePixels(store->sourceCG(), first));
+    EXPECT_TRUE(samePixels(store->sourceImage(), first));
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded one.png (320×240)"));
     EXPECT_FALSE(zone->isVisible());
     EXPECT_TRUE(page->canvas()->isVisible());

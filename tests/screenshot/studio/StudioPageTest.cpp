@@ -183,7 +183,7 @@ TEST_F(StudioPage, WhileASpilledSourceIsDecodedAgainThePageShowsProgressNotTheDr
     purgeCenter.purge(PurgeLevel::aggressive());
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::processEvents();
-        return store->sourceCG().isNull();
+        return store->sourceImage().isNull();
     }));
     ASSERT_TRUE(store->hasSource());
     EXPECT_EQ(state(), std::tuple(false, false, true));
@@ -193,7 +193,7 @@ TEST_F(StudioPage, WhileASpilledSourceIsDecodedAgainThePageShowsProgressNotTheDr
     shown.pageDidAppear();
     ASSERT_TRUE(waitUntil([&] {
         settle();
-        return !store->sourceCG().isNull();
+        return !store->sourceImage().isNull();
     }));
     EXPECT_EQ(state(), std::tuple(false, true, false));
 }

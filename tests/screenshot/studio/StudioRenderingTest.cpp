@@ -77,11 +77,11 @@ TEST_F(StudioPreview, LargeSourcesAreDrawnFromAReducedCopyMadeOnce)
     for (const Case& c : cases) {
         const QImage source = pattern(c.source.width(), c.source.height());
         studio.loadImage(source, QStringLiteral("x"));
-        EXPECT_EQ(!studio.previewSourceCG().isNull(), c.ownPreviewAtLoad) << c.source.width();
+        EXPECT_EQ(!studio.previewSourceImage().isNull(), c.ownPreviewAtLoad) << c.source.width();
         ASSERT_TRUE(renderSettles());
-        EXPECT_EQ(studio.previewSourceCG().size(), c.preview);
+        EXPECT_EQ(studio.previewSourceImage().size(), c.preview);
         if (c.preview == c.source) {
-            EXPECT_EQ(studio.previewSourceCG().cacheKey(), source.cacheKey());
+            EXPECT_EQ(studio.previewSourceImage().cacheKey(), source.cacheKey());
         }
         // The preview keeps the look of the source: the top-left quadrant's colour.
         const QRectF at = studio.renderedOutput()->imageRectTopLeft;
@@ -90,13 +90,13 @@ TEST_F(StudioPreview, LargeSourcesAreDrawnFromAReducedCopyMadeOnce)
         EXPECT_NEAR(corner.green(), 30, 3);
     }
     // A purge from another tool drops the preview; activation brings it back from the same source.
-    const QImage reduced = studio.previewSourceCG();
+    const QImage reduced = studio.previewSourceImage();
     studio.handleMemoryPurge(PurgeLevel::soft(QStringLiteral("images.convert")));
     EXPECT_FALSE(studio.renderedOutput());
-    EXPECT_TRUE(studio.previewSourceCG().isNull());
+    EXPECT_TRUE(studio.previewSourceImage().isNull());
     studio.activate({}, {});
     ASSERT_TRUE(renderSettles());
-    EXPECT_EQ(studio.previewSourceCG().size(), reduced.size());
+    EXPECT_EQ(studio.previewSourceImage().size(), reduced.size());
 }
 
 TEST_F(StudioPreview, TheReducedCopyIsMadeWhileTheRenderWaitsAndAPurgeDropsOneOnItsWay)
@@ -105,17 +105,17 @@ TEST_F(StudioPreview, TheReducedCopyIsMadeWhileTheRenderWaitsAndAPurgeDropsOneOn
     studio.loadImage(pattern(3200, 2000), QStringLiteral("big"));
     // The settle time has not passed, so no render has started; the copy comes all the same.
     settle();
-    ASSERT_EQ(studio.previewSourceCG().size(), QSize(1600, 1000));
+    ASSERT_EQ(studio.previewSourceImage().size(), QSize(1600, 1000));
     EXPECT_FALSE(studio.renderedOutput());
-    const qint64 made = studio.previewSourceCG().cacheKey();
+    const qint64 made = studio.previewSourceImage().cacheKey();
     ASSERT_TRUE(renderSettles());
-    EXPECT_EQ(studio.previewSourceCG().cacheKey(), made);
+    EXPECT_EQ(studio.previewSourceImage().cacheKey(), made);
 
     // A purge while the next source's copy is on its way: none is kept.
     studio.loadImage(pattern(3000, 2000), QStringLiteral("next"));
     studio.handleMemoryPurge(PurgeLevel::soft(QStringLiteral("images.convert")));
     settle();
-    EXPECT_TRUE(studio.previewSourceCG().isNull());
+    EXPECT_TRUE(studio.previewSourceImage().isNull());
     EXPECT_FALSE(studio.renderedOutput());
 }
 

@@ -30,7 +30,7 @@ Edited editSomething(ScreenshotStudioStore& studio)
     document.cropRect = QRectF(0.1, 0.1, 0.6, 0.6);
     studio.pushUndoSnapshot();
     studio.setDocument(document);
-    return {studio.sourceCG(), studio.sourceImageID(), studio.document(), studio.undoStack()};
+    return {studio.sourceImage(), studio.sourceImageID(), studio.document(), studio.undoStack()};
 }
 
 TEST_F(StudioSpill, ACaptureIsSpilledPrivatelyAndComesBackTheSame)
@@ -43,7 +43,7 @@ TEST_F(StudioSpill, ACaptureIsSpilledPrivatelyAndComesBackTheSame)
 
     purgeCenter.purge(PurgeLevel::aggressive());
     EXPECT_FALSE(studio.renderedOutput());
-    ASSERT_TRUE(waitUntil([&] { return studio.sourceCG().isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.sourceImage().isNull(); }));
     EXPECT_TRUE(studio.hasSource());
     EXPECT_TRUE(studio.sourceBackingIsTemp());
 
@@ -58,8 +58,8 @@ TEST_F(StudioSpill, ACaptureIsSpilledPrivatelyAndComesBackTheSame)
 
     navigation.nav.setMainWindowVisible(true);
     studio.activate({}, {});
-    ASSERT_TRUE(waitUntil([&] { return !studio.sourceCG().isNull(); }));
-    EXPECT_TRUE(samePixels(studio.sourceCG(), before.image));
+    ASSERT_TRUE(waitUntil([&] { return !studio.sourceImage().isNull(); }));
+    EXPECT_TRUE(samePixels(studio.sourceImage(), before.image));
     EXPECT_EQ(studio.sourceImageID(), before.id);
     EXPECT_EQ(studio.document(), before.document);
     EXPECT_EQ(studio.undoStack(), before.undo);
@@ -80,7 +80,7 @@ TEST_F(StudioSpill, ComingBackBeforeTheWriteEndsKeepsTheImage)
     // The write is on the pool; its result is taken on this thread only after this.
     navigation.nav.setMainWindowVisible(true);
     settle();
-    EXPECT_FALSE(studio.sourceCG().isNull());
+    EXPECT_FALSE(studio.sourceImage().isNull());
     EXPECT_TRUE(studio.sourceBackingURL().isEmpty());
     EXPECT_TRUE(spillFiles().isEmpty());
 
@@ -89,7 +89,7 @@ TEST_F(StudioSpill, ComingBackBeforeTheWriteEndsKeepsTheImage)
     purgeCenter.purge(PurgeLevel::aggressive());
     studio.loadImage(pattern(30, 20), QStringLiteral("30×20"));
     settle();
-    EXPECT_EQ(studio.sourceCG().size(), QSize(30, 20));
+    EXPECT_EQ(studio.sourceImage().size(), QSize(30, 20));
     EXPECT_TRUE(spillFiles().isEmpty());
 }
 
@@ -104,21 +104,21 @@ TEST_F(StudioSpill, AnOpenedFileIsReadAgainOnlyWhileItIsUnchanged)
     // Unchanged: nothing is written, the file brings the source back.
     studio.loadImage(original, QStringLiteral("shot.png"), shot);
     purgeCenter.purge(PurgeLevel::aggressive());
-    EXPECT_TRUE(studio.sourceCG().isNull());
+    EXPECT_TRUE(studio.sourceImage().isNull());
     settle();
     EXPECT_TRUE(spillFiles().isEmpty());
     studio.activate({}, {});
-    ASSERT_TRUE(waitUntil([&] { return !studio.sourceCG().isNull(); }));
-    EXPECT_TRUE(samePixels(studio.sourceCG(), original));
+    ASSERT_TRUE(waitUntil([&] { return !studio.sourceImage().isNull(); }));
+    EXPECT_TRUE(samePixels(studio.sourceImage(), original));
 
     // Overwritten before the purge: the loaded pixels are spilled and come back.
     ASSERT_TRUE(pattern(800, 600, QColor(10, 10, 10)).save(shot.toLocalFile()));
     purgeCenter.purge(PurgeLevel::aggressive());
-    ASSERT_TRUE(waitUntil([&] { return studio.sourceCG().isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.sourceImage().isNull(); }));
     EXPECT_TRUE(studio.sourceBackingIsTemp());
     studio.activate({}, {});
-    ASSERT_TRUE(waitUntil([&] { return !studio.sourceCG().isNull(); }));
-    EXPECT_TRUE(samePixels(studio.sourceCG(), original));
+    ASSERT_TRUE(waitUntil([&] { return !studio.sourceImage().isNull(); }));
+    EXPECT_TRUE(samePixels(studio.sourceImage(), original));
 
     // Deleted after the purge: no source, and the user is told.
     studio.loadImage(QImage(other.toLocalFile()), QStringLiteral("other.png"), other);
@@ -141,17 +141,17 @@ TEST_F(StudioSpill, SoftPurges)
 
     purgeCenter.purge(PurgeLevel::soft(tool));
     EXPECT_EQ(studio.renderedImage().cacheKey(), preview.cacheKey());
-    EXPECT_FALSE(studio.previewSourceCG().isNull());
+    EXPECT_FALSE(studio.previewSourceImage().isNull());
 
     purgeCenter.purge(PurgeLevel::soft(QStringLiteral("images.convert")));
     EXPECT_FALSE(studio.renderedOutput());
     EXPECT_TRUE(studio.renderedImage().isNull());
-    EXPECT_TRUE(studio.previewSourceCG().isNull());
-    EXPECT_FALSE(studio.sourceCG().isNull());
+    EXPECT_TRUE(studio.previewSourceImage().isNull());
+    EXPECT_FALSE(studio.sourceImage().isNull());
 
     studio.activate({}, {});
     ASSERT_TRUE(renderSettles());
-    EXPECT_EQ(studio.previewSourceCG().size(), QSize(1600, 800));
+    EXPECT_EQ(studio.previewSourceImage().size(), QSize(1600, 800));
 }
 
 TEST_F(StudioSpill, ItsOwnFileGoesWhenTheApplicationQuits)

@@ -36,14 +36,14 @@ TEST(PreviewReduction, TheCopyIsSmoothAndTheSmallSourceIsItself)
 {
     QImage small(1600, 900, QImage::Format_RGB32);
     small.fill(Qt::white);
-    EXPECT_EQ(makePreviewSourceCG(small, 1600).cacheKey(), small.cacheKey());
+    EXPECT_EQ(makePreviewSourceImage(small, 1600).cacheKey(), small.cacheKey());
 
     // One-pixel black and white stripes average to grey when every pixel is read.
     QImage stripes(3200, 1800, QImage::Format_RGB32);
     for (int y = 0; y < stripes.height(); ++y)
         std::fill_n(reinterpret_cast<QRgb*>(stripes.scanLine(y)), stripes.width(),
                     y % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    const QImage reduced = makePreviewSourceCG(stripes, 1600);
+    const QImage reduced = makePreviewSourceImage(stripes, 1600);
     ASSERT_EQ(reduced.size(), QSize(1600, 900));
     EXPECT_EQ(reduced.format(), QImage::Format_RGBA8888_Premultiplied);
     EXPECT_NEAR(qGray(reduced.pixel(800, 450)), 128, 10);

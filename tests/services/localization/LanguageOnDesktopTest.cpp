@@ -1,7 +1,7 @@
 // Brimora's texts on a real desktop follow the language setting at once, and
 // the "system" choice follows the desktop's locale variables.
 #include "app/TrayIcon.h"
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "menubar/MenuBarPopoverWindow.h"
 #include "ui/controls/StudioButton.h"
 #include "services/localization/LocalizationCenter.h"

@@ -2,7 +2,7 @@
 // receives, and the sheet itself: its header line, tiles and buttons.
 #include "shell/home/HomeFixture.h"
 
-#include "app/core/FileRouting.h"
+#include "navigation/FileRouting.h"
 #include "shell/home/ToolChooserSheet.h"
 #include "ui/controls/StudioActionTile.h"
 #include "ui/controls/StudioButton.h"

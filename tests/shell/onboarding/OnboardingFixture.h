@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "framework/PermissionProbe.h"
 #include "platform/LoginItem.h"
 #include "recording/session/RecordingShortcutController.h"

@@ -37,7 +37,7 @@ PaletteFixture::PaletteFixture()
     scratchpad = std::make_unique<QuickScratchpadController>(
         view.store, view.dir.filePath(QStringLiteral("Scratchpad/notes.txt")), false, scratchpadServices);
     QRCodeController::Services qrServices{view.l10n, view.theme};
-    qrServices.pasteboard = &clipboardPasteboard;
+    qrServices.systemClipboard = &clipboardSource;
     qrServices.copyText = [](const QString&) {};
     qrCode = std::make_unique<QRCodeController>(view.store, false, qrServices);
     bugReporter = std::make_unique<BugReportManager>(BugReportManager::Services{view.l10n, &navigation, QUrl()});

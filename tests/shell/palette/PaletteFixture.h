@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "tools/clipboard/ClipboardManager.h"
 #include "tools/clipboard/NoWorkspace.h"
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "menubar/BatteryMonitorController.h"
 #include "menubar/FakePowerSupplies.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
@@ -64,9 +64,9 @@ struct PaletteFixture {
     std::unique_ptr<BugReportManager> bugReporter;
     int samplerOpenings = 0;
     // A clipboard service of the test's own, on no real clipboard.
-    EmptyPasteboard clipboardPasteboard;
+    EmptySystemClipboard clipboardSource;
     NoWorkspace clipboardWorkspace;
-    ClipboardManager clipboard{{view.store, clipboardPasteboard, clipboardWorkspace, nullptr,
+    ClipboardManager clipboard{{view.store, clipboardSource, clipboardWorkspace, nullptr,
                                 view.dir.filePath(QStringLiteral("Clipboard"))}};
     // None: the shared drop shelf.
     ScreenDropShelfController* dropShelf = nullptr;

@@ -2,7 +2,7 @@
 
 #include "framework/jobs/JobEngineFixture.h"
 
-#include "app/core/AppLifecyclePreferences.h"
+#include "navigation/AppLifecyclePreferences.h"
 #include "menubar/BatteryMonitorController.h"
 #include "menubar/FakePowerSupplies.h"
 #include "platform/LoginItem.h"

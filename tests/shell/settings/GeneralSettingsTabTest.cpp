@@ -268,9 +268,9 @@ TEST_F(GeneralSettings, RevealToggleFollowsTheEngine)
     StudioToggleRow* row = tab->outputFolderCard()->revealRow();
     EXPECT_TRUE(row->isOn());
     row->toggle()->click();
-    EXPECT_FALSE(engine->autoRevealInFinder());
+    EXPECT_FALSE(engine->autoRevealInFileManager());
     EXPECT_FALSE(settings->boolValue(QStringLiteral("brimora.autoRevealInFinder"), true));
-    engine->setAutoRevealInFinder(true);
+    engine->setAutoRevealInFileManager(true);
     EXPECT_TRUE(row->isOn());
 }
 

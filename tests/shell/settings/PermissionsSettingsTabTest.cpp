@@ -4,9 +4,9 @@
 #include "shell/settings/GeneralSettingsFixture.h"
 #include "shell/settings/ScriptedPermissionProbe.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "shell/settings/PermissionsSettingsTabCard.h"
 #include "shell/settings/PermissionsSettingsTabView.h"
 #include "shell/settings/SettingsWindow.h"

@@ -1,5 +1,5 @@
 // The Shortcut tab over a registry of the test's own.
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "services/theme/ToolTheme.h"
 #include "shell/settings/QuickUtilitiesShortcutSettingsView.h"
 #include "shell/settings/ShortcutSettingsTab.h"

@@ -3,14 +3,14 @@
 // the excluded applications (rules, running candidates, desktop entries).
 #include "tools/clipboard/ClipboardManager.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "services/hotkeys/ShortcutRecorder.h"
 #include "support/ReviewInEveryLook.h"
 #include "support/TempHome.h"
 #include "support/ViewServices.h"
-#include "tools/clipboard/KeptPasteboard.h"
+#include "tools/clipboard/KeptClipboard.h"
 #include "tools/clipboard/ClipboardEntryCard.h"
 #include "tools/clipboard/ClipboardManagerView.h"
 #include "tools/clipboard/ClipboardSettingsSections.h"
@@ -71,7 +71,7 @@ public:
     void SetUp() override
     {
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            view.store, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
+            view.store, systemClipboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
         ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
     }
 
@@ -90,7 +90,7 @@ public:
 
     ViewServices view;
     QTemporaryDir dir;
-    KeptPasteboard pasteboard;
+    KeptClipboard systemClipboard;
     ListedWorkspace workspace;
     std::unique_ptr<ClipboardManager> manager;
 };
@@ -201,7 +201,7 @@ TEST_F(ClipboardPage, CardsCountsCopyAndClear)
     ClipboardEntryCard* beta = page.cards()[2];
     const QUuid betaID = beta->entry().id;
     beta->copyButton()->click();
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("beta"));
+    EXPECT_EQ(systemClipboard.text(), QStringLiteral("beta"));
     ASSERT_TRUE(waitUntil([&] { return page.card(betaID) && page.card(betaID)->copiedBadge(); }, 500));
     EXPECT_TRUE(waitUntil([&] { return page.card(betaID) && !page.card(betaID)->copiedBadge(); }, 3000))
         << "the copied mark goes after about 1.5 s";

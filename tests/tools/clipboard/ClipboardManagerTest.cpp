@@ -4,7 +4,7 @@
 #include "tools/clipboard/ClipboardHistoryFile.h"
 #include "tools/clipboard/ClipboardManager.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "support/TempHome.h"
@@ -32,7 +32,7 @@ protected:
     std::unique_ptr<ClipboardManager> makeManager()
     {
         auto manager = std::make_unique<ClipboardManager>(
-            ClipboardManager::Services{settings, pasteboard, workspace, nullptr, folder()});
+            ClipboardManager::Services{settings, systemClipboard, workspace, nullptr, folder()});
         EXPECT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
         return manager;
     }
@@ -69,7 +69,7 @@ protected:
 
     QTemporaryDir dir;
     SettingsStore settings{dir.path() + QStringLiteral("/Brimora.conf")};
-    EmptyPasteboard pasteboard;
+    EmptySystemClipboard systemClipboard;
     NoWorkspace workspace;
 };
 
@@ -303,7 +303,7 @@ TEST_F(ClipboardManagerTest, ACopyBeforeTheStoredHistoryLoadsLosesNoneOfIt)
     ASSERT_TRUE(ClipboardHistoryFile::write(stored, historyPath()));
     const auto startHeld = [&](QSemaphore& gate) {
         return std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            settings, pasteboard, workspace, nullptr, folder(), nullptr, [&gate] { gate.acquire(); }});
+            settings, systemClipboard, workspace, nullptr, folder(), nullptr, [&gate] { gate.acquire(); }});
     };
     const auto copy = [](ClipboardManager& manager, const QString& text) {
         ClipboardHistory history = manager.history();

@@ -10,7 +10,7 @@
 #include "tools/clipboard/HelloImage.h"
 #include "tools/clipboard/ClipboardShortcutSettingsView.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "services/hotkeys/GlobalHotKey.h"
@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<ClipboardManager> startManager()
     {
         auto manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            settings, Pasteboard::shared(), Workspace::shared(), nullptr, folder()});
+            settings, SystemClipboard::shared(), Workspace::shared(), nullptr, folder()});
         EXPECT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
         manager->start();
         return manager;

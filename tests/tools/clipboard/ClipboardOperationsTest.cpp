@@ -5,7 +5,7 @@
 #include "tools/clipboard/ClipboardThumbnails.h"
 #include "tools/clipboard/ClipboardToolModule.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -28,10 +28,10 @@ namespace ClipboardOperationsTestFile {
 namespace {
 
 // Keeps what was last written, as the X11 clipboard would serve it.
-class KeptPasteboard final : public Pasteboard {
+class KeptClipboard final : public SystemClipboard {
 public:
     qint64 changeCount() override { return count; }
-    QFuture<PasteboardRead> read(const QList<Wanted>&, bool) override { return QtFuture::makeReadyFuture(PasteboardRead{}); }
+    QFuture<ClipboardRead> read(const QList<Wanted>&, bool) override { return QtFuture::makeReadyFuture(ClipboardRead{}); }
     qint64 writeOwn(QMimeData* data) override
     {
         written.reset(data);
@@ -58,7 +58,7 @@ public:
     {
         clipboardThumbnailCache().removeAllObjects();
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            settings, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
+            settings, systemClipboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
         ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
     }
     void TearDown() override { clipboardThumbnailCache().removeAllObjects(); }
@@ -88,7 +88,7 @@ public:
 
     QTemporaryDir dir;
     SettingsStore settings{dir.path() + QStringLiteral("/Brimora.conf")};
-    KeptPasteboard pasteboard;
+    KeptClipboard systemClipboard;
     NoWorkspace workspace;
     std::unique_ptr<ClipboardManager> manager;
 };
@@ -160,14 +160,14 @@ TEST_F(ClipboardOperations, ASmartResultIsCopiedAndRecordedOnce)
     EXPECT_EQ(texts(), (QStringList{"*result", "other"})) << "one pinned entry at the top";
     EXPECT_EQ(id, manager->history().entries.first().id);
     EXPECT_EQ(manager->history().entries.first().application, QStringLiteral("Brimora Smart"));
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("result"));
-    EXPECT_EQ(pasteboard.written->formats().contains(ClipboardMimeTypes::html), false);
-    EXPECT_EQ(manager->lastChangeCount(), pasteboard.count) << "our own write is not captured";
+    EXPECT_EQ(systemClipboard.text(), QStringLiteral("result"));
+    EXPECT_EQ(systemClipboard.written->formats().contains(ClipboardMimeTypes::html), false);
+    EXPECT_EQ(manager->lastChangeCount(), systemClipboard.count) << "our own write is not captured";
 
     // Too large for the history: still on the clipboard, with no entry.
     const QString huge(int(ClipboardHistory::maximumEntryBytes) + 1, QLatin1Char('x'));
     EXPECT_FALSE(manager->copyText(huge, false));
-    EXPECT_EQ(pasteboard.text(), huge);
+    EXPECT_EQ(systemClipboard.text(), huge);
     EXPECT_EQ(texts(), (QStringList{"*result", "other"}));
 }
 
@@ -222,9 +222,9 @@ TEST_F(ClipboardOperations, AnImageEntryAlsoGivesItsFileAndAMissingBlobGivesNoth
 
     // Copying a missing blob empties the clipboard rather than leaving the last copy.
     manager->copyText(QStringLiteral("before"), false);
-    manager->copyToPasteboard(missing, false);
-    EXPECT_TRUE(pasteboard.written->formats().isEmpty());
-    EXPECT_EQ(manager->lastChangeCount(), pasteboard.count);
+    manager->copyToClipboard(missing, false);
+    EXPECT_TRUE(systemClipboard.written->formats().isEmpty());
+    EXPECT_EQ(manager->lastChangeCount(), systemClipboard.count);
 }
 
 TEST(ClipboardThumbnails, AreUprightAtMost128AndCachedOnlyWhenMade)

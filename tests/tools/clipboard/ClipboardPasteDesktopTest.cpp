@@ -5,8 +5,8 @@
 #include "tools/clipboard/ClipboardSettingsSections.h"
 #include "tools/clipboard/HelloImage.h"
 
-#include "app/core/AppNavigation.h"
-#include "platform/Pasteboard.h"
+#include "navigation/AppNavigation.h"
+#include "platform/SystemClipboard.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/SyntheticInput.h"
@@ -126,7 +126,7 @@ protected:
         input = SyntheticInput::create();
         ASSERT_TRUE(input->isAvailable()) << "run under scripts/with-display";
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            settings, Pasteboard::shared(), Workspace::shared(), nullptr, dir.path() + QStringLiteral("/Clipboard"),
+            settings, SystemClipboard::shared(), Workspace::shared(), nullptr, dir.path() + QStringLiteral("/Clipboard"),
             input.get(), {}, [this] { return clipboardMonotonicSeconds() + clockAdvance; }});
         ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
     }
@@ -163,7 +163,7 @@ TEST_F(ClipboardPasteBack, ATextEntryIsTypedIntoTheEditorWithItsStyleOrPlain)
     const ClipboardEntry entry = entryWith(ClipboardContent::text(plainText), TextFormats{htmlText.toUtf8(), std::nullopt});
 
     for (const bool plain : {false, true}) {
-        manager->copyToPasteboard(entry, plain);
+        manager->copyToClipboard(entry, plain);
         int typed = -1;
         QObject::connect(manager.get(), &ClipboardManager::pasteFinished, manager.get(), [&](bool t) { typed = t; },
                          Qt::SingleShotConnection);
@@ -182,7 +182,7 @@ TEST_F(ClipboardPasteBack, NothingIsTypedWhenTheRememberedApplicationHasQuit)
 {
     Editor editor;
     ASSERT_TRUE(editorThenOurWindow(editor));
-    manager->copyToPasteboard(entryWith(ClipboardContent::text(plainText)), false);
+    manager->copyToClipboard(entryWith(ClipboardContent::text(plainText)), false);
     // The editor goes away before the paste: its pid is no application any more.
     const qint32 pid = editor.pid();
     ::kill(pid, SIGKILL);
@@ -206,7 +206,7 @@ TEST_F(ClipboardPasteBack, NothingIsTypedIntoAnotherApplicationWhenTheRemembered
     manager->handleAppActivation(stubborn.pid());
     ASSERT_EQ(manager->lastExternalAppPID(), stubborn.pid());
 
-    manager->copyToPasteboard(entryWith(ClipboardContent::text(plainText)), false);
+    manager->copyToClipboard(entryWith(ClipboardContent::text(plainText)), false);
     std::optional<bool> typed;
     QObject::connect(manager.get(), &ClipboardManager::pasteFinished, manager.get(), [&](bool t) { typed = t; });
     manager->pasteIntoPreviousApp();
@@ -220,7 +220,7 @@ TEST_F(ClipboardPasteBack, ImageAndFileEntriesAreOfferedInTheirForms)
 {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 200));
-    manager->copyToPasteboard(entryWith(ClipboardContent::image(png(image))), false);
+    manager->copyToClipboard(entryWith(ClipboardContent::image(png(image))), false);
     const QStringList targets = clipboardTargets();
     EXPECT_TRUE(targets.contains(QStringLiteral("image/png"))) << targets.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(targets.contains(QStringLiteral("image/tiff")));
@@ -236,7 +236,7 @@ TEST_F(ClipboardPasteBack, ImageAndFileEntriesAreOfferedInTheirForms)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         files << QUrl::fromLocalFile(path);
     }
-    manager->copyToPasteboard(entryWith(ClipboardContent::files(files)), false);
+    manager->copyToClipboard(entryWith(ClipboardContent::files(files)), false);
     QStringList listed;
     for (const QByteArray& line : clipboardAs(QStringLiteral("text/uri-list")).split('\n'))
         if (!line.trimmed().isEmpty())
@@ -258,9 +258,9 @@ TEST_F(ClipboardPasteBack, TextReadInAnImageBecomesTheNewestEntry)
 
     QImage blank(600, 120, QImage::Format_RGB32);
     blank.fill(Qt::white);
-    const qint64 before = Pasteboard::shared().changeCount();
+    const qint64 before = SystemClipboard::shared().changeCount();
     EXPECT_FALSE(recognize(blank));
-    EXPECT_EQ(Pasteboard::shared().changeCount(), before);
+    EXPECT_EQ(SystemClipboard::shared().changeCount(), before);
     EXPECT_TRUE(manager->history().entries.isEmpty());
 
     const auto result = recognize(helloImage());

@@ -2,7 +2,7 @@
 // pills acting on a real manager, and review images in light and dark.
 #include "tools/clipboard/ClipboardManager.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "support/ViewServices.h"
 #include "support/TempHome.h"
@@ -13,7 +13,7 @@
 #include "tools/clipboard/ClipboardSmartPillsBar.h"
 #include "ui/controls/StudioButton.h"
 #include "tools/clipboard/NoWorkspace.h"
-#include "tools/clipboard/KeptPasteboard.h"
+#include "tools/clipboard/KeptClipboard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +33,7 @@ public:
     void SetUp() override
     {
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            view.store, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
+            view.store, systemClipboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
         ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
     }
     void TearDown() override { manager->closePopup(); }
@@ -69,7 +69,7 @@ public:
 
     ViewServices view;
     QTemporaryDir dir;
-    KeptPasteboard pasteboard;
+    KeptClipboard systemClipboard;
     NoWorkspace workspace;
     std::unique_ptr<ClipboardManager> manager;
 };
@@ -87,7 +87,7 @@ TEST_F(ClipboardPopup, SearchThenReturnPastesTheFirstMatchAndCloses)
     QTest::keyClicks(popup->searchField(), QStringLiteral("amm"));
     ASSERT_TRUE(waitUntil([&] { return popup->rows().size() == 1; }));
     key(Qt::Key_Return);
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("gamma"));
+    EXPECT_EQ(systemClipboard.text(), QStringLiteral("gamma"));
     EXPECT_EQ(manager->floatingPanel(), nullptr);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ClipboardPopup, QuickPasteKeysPinAndEscape)
     key(Qt::Key_0, Qt::ControlModifier);
     EXPECT_TRUE(isOpen());
     key(Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("alpha"));
+    EXPECT_EQ(systemClipboard.text(), QStringLiteral("alpha"));
     EXPECT_FALSE(isOpen());
 
     ClipboardPopupView* popup = open();
@@ -128,7 +128,7 @@ TEST_F(ClipboardPopup, EmptyHistoryAndNoMatchStates)
     key(Qt::Key_Return);
     key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_TRUE(isOpen());
-    EXPECT_EQ(pasteboard.count, 0) << "nothing to paste";
+    EXPECT_EQ(systemClipboard.count, 0) << "nothing to paste";
     manager->closePopup();
 
     fill({QStringLiteral("alpha")});
@@ -162,7 +162,7 @@ TEST_F(ClipboardPopup, CleanLinkPillCopiesTheCleanLinkAsTheNewestEntry)
     EXPECT_EQ(bar->button(ClipboardSmartPill::Kind::cleanLink)->property("symbol").toString(), QStringLiteral("sparkles"));
     EXPECT_EQ(bar->button(ClipboardSmartPill::Kind::openLink)->property("symbol").toString(), QStringLiteral("safari"));
     QTest::mouseClick(bar->button(ClipboardSmartPill::Kind::cleanLink), Qt::LeftButton);
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("https://example.com/?x=1"));
+    EXPECT_EQ(systemClipboard.text(), QStringLiteral("https://example.com/?x=1"));
     EXPECT_EQ(*manager->history().entries[0].content.asText(), QStringLiteral("https://example.com/?x=1"));
     EXPECT_FALSE(isOpen());
 }
@@ -191,8 +191,8 @@ TEST_F(ClipboardPopup, RowsShowBadgesSwatchesAndPlainButtons)
     EXPECT_EQ(rows[2]->previewKind(), QStringLiteral("doc.plaintext"));
 
     QTest::mouseClick(rows[0]->plainButton(), Qt::LeftButton);
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("rich"));
-    EXPECT_FALSE(pasteboard.written->hasHtml()) << "Plain pastes without the HTML form";
+    EXPECT_EQ(systemClipboard.text(), QStringLiteral("rich"));
+    EXPECT_FALSE(systemClipboard.written->hasHtml()) << "Plain pastes without the HTML form";
 }
 
 TEST_F(ClipboardPopup, ReviewImagesInLightAndDark)

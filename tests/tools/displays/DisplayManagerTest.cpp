@@ -96,7 +96,7 @@ TEST_F(DisplayManagerTest, ListOrderNamesAndKeys)
     EXPECT_FALSE(shown(panel).isMain);
     EXPECT_EQ(shown(monitor10).persistentKey, QStringLiteral("4268-7-1001"));
     EXPECT_EQ(shown(15).persistentKey, QStringLiteral("0-0-0-DP-4"));
-    EXPECT_EQ(shown(monitor2).cgBounds, QRectF(2944, 0, 1920, 1080));
+    EXPECT_EQ(shown(monitor2).screenBounds, QRectF(2944, 0, 1920, 1080));
     EXPECT_EQ(manager->externalDisplays().size(), 5u);
     EXPECT_EQ(shown(monitor10).currentMode->id, QStringLiteral("1024x768@600-1x"));
     EXPECT_EQ(shown(monitor10).allOptions.size(), 3u);

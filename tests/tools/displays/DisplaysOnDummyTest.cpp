@@ -105,7 +105,7 @@ TEST_F(DisplayListOnDummy, ListsMonitorsByNameAndKeepsOutsideSwitchOffAtQuit)
     EXPECT_EQ(keys[2], QStringLiteral("0-0-0-DUMMY0"));
     EXPECT_EQ(manager->displays()[0].id, outputs.id(dummy2));
     EXPECT_TRUE(manager->displays()[2].isBuiltIn && manager->displays()[2].isMain);
-    EXPECT_EQ(listed(dummy1)->cgBounds, QRectF(2048, 0, 1024, 768));
+    EXPECT_EQ(listed(dummy1)->screenBounds, QRectF(2048, 0, 1024, 768));
     // The probed driver modes come with the two added ones; none is preferred.
     std::vector<QString> options;
     for (const auto& option : listed(dummy1)->allOptions)

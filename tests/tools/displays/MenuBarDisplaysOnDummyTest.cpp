@@ -2,9 +2,9 @@
 // display manager of the real outputs: DUMMY0 the panel, DUMMY1 "Monitor 10"
 // on, DUMMY2 "Monitor 2" switched off. Its controls are used with the pointer.
 #include "DummyOutputs.h"
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "menubar/PanelOnTray.h"
 #include "platform/LoginItem.h"
 #include "platform/x11/X11DisplayBackend.h"

@@ -1,11 +1,11 @@
-// How the shelf notices file drags over a drag pasteboard of the test's own,
+// How the shelf notices file drags over a drag clipboard of the test's own,
 // with the time of its delays in the test's hands, and what start-up and the
 // memory purge leave in the staging folder.
 #include "tools/dropshelf/DropShelfFixture.h"
 #include "support/TempHome.h"
 
-#include "app/core/DropShelfHook.h"
-#include "platform/DragPasteboard.h"
+#include "navigation/DropShelfHook.h"
+#include "platform/DragSelection.h"
 #include "tools/dropshelf/DropShelfTileView.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ScreenDropShelfView.h"
@@ -28,7 +28,7 @@ namespace DropShelfDragWatchingTestFile {
 namespace {
 
 // The change count, the button and what the drag offers, as a test sets them.
-class FakeDragPasteboard final : public DragPasteboard {
+class FakeDragSelection final : public DragSelection {
 public:
     qint64 count = 0;
     bool pressed = false;
@@ -98,7 +98,7 @@ struct FakeClock {
 class DropShelfDragWatching : public ::testing::Test {
 protected:
     DropShelfFixture fixture;
-    FakeDragPasteboard pasteboard;
+    FakeDragSelection systemClipboard;
     FakeClock clock;
     QPoint pointer{5000, 5000};
     int prunes = 0;
@@ -109,7 +109,7 @@ protected:
     void SetUp() override
     {
         ScreenDropShelfController::Services services = fixture.services();
-        services.dragPasteboard = &pasteboard;
+        services.dragSelection = &systemClipboard;
         services.clock = [this] { return clock.now; };
         services.after = [this](double seconds, QObject* context, std::function<void()> work) {
             clock.items.append({clock.now + seconds, context, std::move(work)});
@@ -135,7 +135,7 @@ protected:
     }
     void release()
     {
-        pasteboard.pressed = false;
+        systemClipboard.pressed = false;
         shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseUp);
     }
     bool showsDragTargets() const
@@ -151,7 +151,7 @@ protected:
     // Shows the drop targets for a PNG, the button still down.
     void dragPNG()
     {
-        pasteboard.drag({fixture.image(QStringLiteral("a.png"))});
+        systemClipboard.drag({fixture.image(QStringLiteral("a.png"))});
         moveOn();
         ASSERT_TRUE(showsDragTargets());
     }
@@ -162,27 +162,27 @@ protected:
 TEST_F(DropShelfDragWatching, AFileDragShowsTheTilesButOtherChangesNeverDo)
 {
     // A write without a pressed button is absorbed; a press later brings nothing new.
-    pasteboard.contents->setUrls({fixture.image(QStringLiteral("quiet.png"))});
-    ++pasteboard.count;
+    systemClipboard.contents->setUrls({fixture.image(QStringLiteral("quiet.png"))});
+    ++systemClipboard.count;
     moveOn();
     EXPECT_FALSE(shelf->isVisible());
-    pasteboard.pressed = true;
+    systemClipboard.pressed = true;
     moveOn();
     EXPECT_FALSE(shelf->isVisible());
-    EXPECT_EQ(pasteboard.contentReads, 0);
+    EXPECT_EQ(systemClipboard.contentReads, 0);
     release();
 
     // Plain text is no file drag, and it is read only once.
-    pasteboard.dragText(QStringLiteral("hello"));
+    systemClipboard.dragText(QStringLiteral("hello"));
     moveOn();
     moveOn();
     EXPECT_FALSE(shelf->isVisible());
-    EXPECT_EQ(pasteboard.contentReads, 1);
+    EXPECT_EQ(systemClipboard.contentReads, 1);
     release();
 
     // Files: the tiles for them, the name in the header, the poll running.
     const QUrl png = fixture.image(QStringLiteral("a.png"));
-    pasteboard.drag({png});
+    systemClipboard.drag({png});
     moveOn();
     ASSERT_TRUE(showsDragTargets());
     EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
@@ -192,55 +192,55 @@ TEST_F(DropShelfDragWatching, AFileDragShowsTheTilesButOtherChangesNeverDo)
 
     // A visible stash is never replaced by drop targets.
     shelf->show(ShelfStage::stash(), false);
-    pasteboard.drag({png});
+    systemClipboard.drag({png});
     moveOn();
     EXPECT_EQ(shelf->stage().kind(), ShelfStage::Kind::stash);
     shelf->hide(false);
 
     // Switched off: nothing shows.
     fixture.lifecycle.setScreenDropShelfEnabled(false);
-    pasteboard.drag({png});
+    systemClipboard.drag({png});
     moveOn();
     EXPECT_FALSE(shelf->isVisible());
     EXPECT_FALSE(shelf->isWatchingDrags());
 }
 
-// Other programs' drags are noticed from the drag pasteboard's own notice,
+// Other programs' drags are noticed from the drag clipboard's own notice,
 // with no pointer motion at all, and at once: the motion spacing does not hold
 // a notice back.
-TEST_F(DropShelfDragWatching, TheDragPasteboardsNoticeAloneBringsUpTheTiles)
+TEST_F(DropShelfDragWatching, TheDragSelectionsNoticeAloneBringsUpTheTiles)
 {
     const QUrl png = fixture.image(QStringLiteral("a.png"));
-    pasteboard.pressed = true;
+    systemClipboard.pressed = true;
     shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
-    pasteboard.drag({png});
-    Q_EMIT pasteboard.changed();
+    systemClipboard.drag({png});
+    Q_EMIT systemClipboard.changed();
     ASSERT_TRUE(showsDragTargets());
     EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
     release();
 
     fixture.lifecycle.setScreenDropShelfEnabled(false);
     shelf->hide(false);
-    pasteboard.drag({png});
-    Q_EMIT pasteboard.changed();
+    systemClipboard.drag({png});
+    Q_EMIT systemClipboard.changed();
     EXPECT_FALSE(shelf->isVisible());
 }
 
 TEST_F(DropShelfDragWatching, MotionIsLookedAtOnlyAfterTheSpacing)
 {
-    pasteboard.pressed = true;
-    const int reads = pasteboard.countReads;
+    systemClipboard.pressed = true;
+    const int reads = systemClipboard.countReads;
     shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
-    EXPECT_EQ(pasteboard.countReads, reads + 1);
+    EXPECT_EQ(systemClipboard.countReads, reads + 1);
     clock.advance(0.07);
     shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
-    EXPECT_EQ(pasteboard.countReads, reads + 1);
+    EXPECT_EQ(systemClipboard.countReads, reads + 1);
     clock.advance(0.011);
     shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
-    EXPECT_EQ(pasteboard.countReads, reads + 2);
+    EXPECT_EQ(systemClipboard.countReads, reads + 2);
     // A release with nothing showing and no poll costs nothing.
     release();
-    EXPECT_EQ(pasteboard.countReads, reads + 2);
+    EXPECT_EQ(systemClipboard.countReads, reads + 2);
 }
 
 TEST_F(DropShelfDragWatching, TheHideWaitsLongerNearThePanelOrOverATile)
@@ -294,7 +294,7 @@ TEST_F(DropShelfDragWatching, ATileADeadDragLeftTargetedDoesNotHoldThePanel)
     dragPNG();
     tile = tileViews().at(0);
     shelf->setTileTargeted(tile, true);
-    pasteboard.drag({fixture.pdf(QStringLiteral("b.pdf"))});
+    systemClipboard.drag({fixture.pdf(QStringLiteral("b.pdf"))});
     moveOn();
     EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
 }
@@ -337,7 +337,7 @@ TEST_F(DropShelfDragWatching, TheSameDragTakesThePanelToTheScreenUnderThePointer
     // It slides in on the first screen.
     ASSERT_TRUE(waitUntil([&] { return left.contains(shelf->panel()->geometry()); }, 3000))
         << shelf->panel()->geometry().x() << "," << shelf->panel()->geometry().y();
-    const int reads = pasteboard.contentReads;
+    const int reads = systemClipboard.contentReads;
 
     // Over the other screen, no time for a slide: the panel is there at the next look.
     pointer = right.center();
@@ -348,7 +348,7 @@ TEST_F(DropShelfDragWatching, TheSameDragTakesThePanelToTheScreenUnderThePointer
     EXPECT_EQ(there.top(), right.top() + 12);
     EXPECT_EQ(shelf->panel()->windowOpacity(), 1.0);
     // The same drag: nothing read again, the tiles stay.
-    EXPECT_EQ(pasteboard.contentReads, reads);
+    EXPECT_EQ(systemClipboard.contentReads, reads);
     EXPECT_TRUE(showsDragTargets());
 
     // Back on a screen it already had, it follows as well.
@@ -388,9 +388,9 @@ TEST_F(DropShelfDragWatching, StartsOnceAndHandsTheHookItsHandler)
     EXPECT_EQ(prunes, 1);
     // One subscription: switching on reads the count once.
     fixture.lifecycle.setScreenDropShelfEnabled(false);
-    const int reads = pasteboard.countReads;
+    const int reads = systemClipboard.countReads;
     fixture.lifecycle.setScreenDropShelfEnabled(true);
-    EXPECT_EQ(pasteboard.countReads, reads + 1);
+    EXPECT_EQ(systemClipboard.countReads, reads + 1);
 
     // A pin's drag handle: the drop targets for its file, and its own drag is no new one.
     const QUrl png = fixture.image(QStringLiteral("pin.png"));
@@ -422,7 +422,7 @@ TEST_F(DropShelfDragWatching, ThePreviewShowsTheRegisteredToolsOfItsListEvenWhen
     ToolRegistry empty;
     ScreenDropShelfController::Services services = fixture.services();
     services.registry = &empty;
-    services.dragPasteboard = &pasteboard;
+    services.dragSelection = &systemClipboard;
     ScreenDropShelfController bare(services);
     bare.showPreview();
     EXPECT_FALSE(bare.isVisible());

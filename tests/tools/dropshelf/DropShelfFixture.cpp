@@ -44,7 +44,7 @@ ScreenDropShelfController::Services DropShelfFixture::services()
     services.lifecycle = &lifecycle;
     services.settings = &store;
     services.fontSize = [this] { return fontSize; };
-    services.autoRevealInFinder = [this] { return autoReveal; };
+    services.autoRevealInFileManager = [this] { return autoReveal; };
     services.purgeCenter = &purgeCenter;
     services.pinnedDragFiles = [] { return QList<QUrl>(); };
     return services;

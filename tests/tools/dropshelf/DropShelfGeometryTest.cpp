@@ -85,7 +85,7 @@ TEST(DropShelfGeometry, StagesTakeTheirSizes)
         {"a long summary", ShelfStage::completed(clipboardResult(QString(45, QLatin1Char('x')))),
          context(DropShelfPosition::topCenter), {468, 86}},
         {"a full card", ShelfStage::completed(conversion),
-         [] { Context c = context(DropShelfPosition::topCenter); c.autoRevealInFinder = false; return c; }(),
+         [] { Context c = context(DropShelfPosition::topCenter); c.autoRevealInFileManager = false; return c; }(),
          {548, 172}},
         {"a copied text", ShelfStage::completed(copiedText), context(DropShelfPosition::topCenter), {548, 256}},
         {"an empty stash", ShelfStage::stash(), context(DropShelfPosition::topCenter), {360, 254}},

@@ -38,10 +38,10 @@ protected:
         JobEngineFixture::SetUp();
         ASSERT_TRUE(x11.connected()) << "run under scripts/with-display";
         startEngine();
-        engine->setAutoRevealInFinder(false);
+        engine->setAutoRevealInFileManager(false);
         ScreenDropShelfController::Services services = fixture.services();
         services.jobEngine = engine.get();
-        services.autoRevealInFinder = [this] { return engine->autoRevealInFinder(); };
+        services.autoRevealInFileManager = [this] { return engine->autoRevealInFileManager(); };
         services.showToast = [](const QString&, const QString&, const QString&, const ToolTheme&,
                                 const StudioToastOptions&) {};
         shelf = std::make_unique<ScreenDropShelfController>(services);

@@ -270,7 +270,7 @@ TEST_F(QuickDropJobs, OptimizingImagesThatCannotShrinkIsANeutralNoticeThatReveal
 {
     // Saved at a low quality: a JPEG at 80 % is only larger.
     const QList<QUrl> files = {photo(QStringLiteral("a.jpg"), "JPEG", 20), photo(QStringLiteral("b.jpg"), "JPEG", 20)};
-    engine->setAutoRevealInFinder(true);
+    engine->setAutoRevealInFileManager(true);
     shelf->runRememberedPreset(
         QuickDropPresetRecord::make(QuickDropPresetKind::imageOptimizeBalanced, QDateTime::currentDateTimeUtc()), files);
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));

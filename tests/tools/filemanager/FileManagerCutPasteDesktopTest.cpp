@@ -4,7 +4,7 @@
 #include "tools/filemanager/FileManagerCutPaste.h"
 #include "tools/filemanager/FileManagerCutPasteView.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/x11/X11LayoutKeyCodes.h"
 #include "support/ServedProcess.h"
@@ -121,7 +121,7 @@ TEST_F(FileManagerCutPasteOnDesktop, CtrlXThenCtrlVMovesAndTheCutEnds)
     FileManagerCutPasteView view(StudioPageContext::shared(), service);
     ASSERT_TRUE(cut());
     EXPECT_TRUE(clipboardTargets().contains(QStringLiteral("application/x-kde-cutselection")));
-    EXPECT_TRUE(Pasteboard::shared().hasOwner());
+    EXPECT_TRUE(SystemClipboard::shared().hasOwner());
     EXPECT_EQ(view.status().dot, FileManagerStatus::Dot::orange);
     EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("Cut pending")));
 
@@ -129,7 +129,7 @@ TEST_F(FileManagerCutPasteOnDesktop, CtrlXThenCtrlVMovesAndTheCutEnds)
     EXPECT_TRUE(waitUntil([&] { return !srcWindow->has(QStringLiteral("a.txt")); }));
     EXPECT_TRUE(waitUntil([&] { return !service.cutPending(); })) << "PCManFM's paste empties the clipboard";
     // It gives the clipboard up: the change needs no read.
-    EXPECT_FALSE(Pasteboard::shared().hasOwner());
+    EXPECT_FALSE(SystemClipboard::shared().hasOwner());
     EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("Ready")));
 }
 

@@ -8,7 +8,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link metadata cleaning yet.
-list(APPEND BRIMORA_TEST_DEPS brimora_metadata)
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_metadata)
 
 # The byte scans, strippers and the movie box walk need Qt Core only: their table tests build with
 # them alone under AddressSanitizer, which sees any read past a cut stream.

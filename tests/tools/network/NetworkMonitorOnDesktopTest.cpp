@@ -7,9 +7,9 @@
 #include "recording/overlay/OtherApplication.h"
 
 #include "app/TrayIcon.h"
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "platform/LoginItem.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/purge/MemoryPurgeCenter.h"

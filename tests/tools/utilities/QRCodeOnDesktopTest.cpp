@@ -1,7 +1,7 @@
 // The QR panel on a private desktop: codes made and read by qrencode, xclip and
 // zbarimg, a code shown by another program and read through the capture
 // overlay with an xdotool drag, and the window manager's view of the panel.
-#include "recording/overlay/AreaSelectionWindow.h"
+#include "capture/AreaSelectionWindow.h"
 #include "recording/overlay/OtherApplication.h"
 #include "services/hotkeys/HotKeyDesktop.h"
 #include "support/X11Probe.h"

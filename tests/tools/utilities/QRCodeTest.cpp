@@ -6,7 +6,7 @@
 #include "tools/utilities/QRCodePanelView.h"
 #include "tools/utilities/UtilitiesFixture.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "screenshot/analysis/BarcodeReading.h"
 #include "support/TempHome.h"
 #include "ui/controls/StudioButton.h"
@@ -53,15 +53,15 @@ QImage page(const QString& payload, QSize size = {900, 600}, QPoint at = {300, 1
 }
 
 // The clipboard holds what the test put there; each read gives it at once.
-class HeldPasteboard final : public Pasteboard {
+class HeldClipboard final : public SystemClipboard {
 public:
     QHash<QString, QByteArray> held;
     int reads = 0;
     qint64 changeCount() override { return 0; }
-    QFuture<PasteboardRead> read(const QList<Wanted>& wanted, bool) override
+    QFuture<ClipboardRead> read(const QList<Wanted>& wanted, bool) override
     {
         ++reads;
-        PasteboardRead result;
+        ClipboardRead result;
         result.types = held.keys();
         for (const Wanted& want : wanted)
             if (held.contains(want.target))
@@ -93,7 +93,7 @@ QStringList payloadsOf(const QList<QRHistoryItem>& items)
 
 class QRCode : public ::testing::Test, protected UtilitiesFixture {
 protected:
-    HeldPasteboard clipboard;
+    HeldClipboard clipboard;
     QStringList copiedTexts;
     QList<QImage> copiedImages;
     bool imageCopySucceeds = true;
@@ -106,7 +106,7 @@ protected:
     std::unique_ptr<QRCodeController> controller(SettingsStore* store = nullptr)
     {
         QRCodeController::Services services{view.l10n, view.theme, &purgeCenter};
-        services.pasteboard = &clipboard;
+        services.systemClipboard = &clipboard;
         services.copyText = [this](const QString& text) { copiedTexts << text; };
         services.copyImage = [this](const QImage& image, std::function<void(bool)> done) {
             if (imageCopySucceeds)
@@ -295,11 +295,11 @@ TEST_F(QRCode, TheClipboardImageComesFromPngThenTiffThenALocalFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clipboard.held = c.held;
-        QList<Pasteboard::Wanted> wanted;
+        QList<SystemClipboard::Wanted> wanted;
         for (const QString& target : QRCodeDetection::clipboardTargets())
             wanted.append({target, 1 << 24});
-        const PasteboardRead read = clipboard.read(wanted, false).result();
-        EXPECT_EQ(QRCodeDetection::detectQRPayloads(QRCodeDetection::imageFromPasteboard(read)), c.expected);
+        const ClipboardRead read = clipboard.read(wanted, false).result();
+        EXPECT_EQ(QRCodeDetection::detectQRPayloads(QRCodeDetection::imageFromClipboard(read)), c.expected);
     }
 }
 

@@ -47,14 +47,14 @@ private:
     std::shared_ptr<Log> log_;
 };
 
-class RecordingWriter : public EasyMoveAXApplyQueue::Writer {
+class RecordingWriter : public EasyMoveApplyQueue::Writer {
 public:
     struct Log {
         std::mutex mutex;
-        QList<EasyMoveAXApplyQueue::Op> ops;
+        QList<EasyMoveApplyQueue::Op> ops;
     };
     explicit RecordingWriter(std::shared_ptr<Log> log) : log_(std::move(log)) {}
-    void apply(const ManagedWindow&, const EasyMoveAXApplyQueue::Op& op) override
+    void apply(const ManagedWindow&, const EasyMoveApplyQueue::Op& op) override
     {
         std::lock_guard lock(log_->mutex);
         log_->ops.append(op);
@@ -86,7 +86,7 @@ protected:
         controller->isEnabledSetting = true;
         controller->refreshActivation();
     }
-    QList<EasyMoveAXApplyQueue::Op> ops()
+    QList<EasyMoveApplyQueue::Op> ops()
     {
         controller->applyQueue().waitForDone();
         std::lock_guard lock(writes->mutex);
@@ -163,14 +163,14 @@ TEST_F(EasyMoveController, MovesAreThrottledAndEscapePutsTheWindowBack)
     EXPECT_EQ(ops().back().frame.topLeft(), QPointF(110, 105));
     now += 0.02;
     controller->handleMouseDragged({330, 320});
-    QList<EasyMoveAXApplyQueue::Op> written = ops();
+    QList<EasyMoveApplyQueue::Op> written = ops();
     ASSERT_FALSE(written.isEmpty());
-    EXPECT_EQ(written.back().kind, EasyMoveAXApplyQueue::Op::Kind::positionOnly);
+    EXPECT_EQ(written.back().kind, EasyMoveApplyQueue::Op::Kind::positionOnly);
     EXPECT_EQ(written.back().frame.topLeft(), QPointF(130, 120));
 
     controller->handleEscape();
     written = ops();
-    EXPECT_EQ(written.back().kind, EasyMoveAXApplyQueue::Op::Kind::positionAndSize);
+    EXPECT_EQ(written.back().kind, EasyMoveApplyQueue::Op::Kind::positionAndSize);
     EXPECT_EQ(written.back().frame, frame);
     EXPECT_FALSE(controller->activeSession());
     controller->handleMouseUp(false, {330, 320});
@@ -199,16 +199,16 @@ TEST_F(EasyMoveController, ResizesFollowTheNinthAndKeepTheMinimumSize)
     // Shift and the top-left ninth: an anchored resize.
     controller->handleMouseDown(false, {120, 120}, superAlt | shift);
     controller->handleMouseUp(false, {70, 90});
-    QList<EasyMoveAXApplyQueue::Op> written = ops();
+    QList<EasyMoveApplyQueue::Op> written = ops();
     ASSERT_EQ(written.size(), 1);
-    EXPECT_EQ(written.back().kind, EasyMoveAXApplyQueue::Op::Kind::anchoredResize);
+    EXPECT_EQ(written.back().kind, EasyMoveApplyQueue::Op::Kind::anchoredResize);
     EXPECT_EQ(written.back().frame, QRectF(50, 70, 650, 430));
 
     // The right button in the middle: the bottom-right corner, never below 320 × 200.
     controller->handleMouseDown(true, {400, 300}, superAlt);
     controller->handleMouseUp(true, {-400, -300});
     written = ops();
-    EXPECT_EQ(written.back().kind, EasyMoveAXApplyQueue::Op::Kind::sizeOnly);
+    EXPECT_EQ(written.back().kind, EasyMoveApplyQueue::Op::Kind::sizeOnly);
     EXPECT_EQ(written.back().frame, QRectF(100, 100, 320, 200));
 
     // The right button with Shift starts nothing.

@@ -1,7 +1,7 @@
 #include "platform/GlobalInputMonitor.h"
 #include "platform/SyntheticInput.h"
 #include "support/TempHome.h"
-#include "tools/windows/EasyMoveAXApplyQueue.h"
+#include "tools/windows/EasyMoveApplyQueue.h"
 #include "tools/windows/EasyMoveGesture.h"
 
 #include <QCoreApplication>
@@ -87,19 +87,19 @@ TEST(EasyMoveGesture, AMovedWindowStaysBelowTheTopUnlessAScreenLiesAbove)
 namespace {
 
 // Records the writes; the first one waits until released, as a slow window would.
-class SlowWriter : public EasyMoveAXApplyQueue::Writer {
+class SlowWriter : public EasyMoveApplyQueue::Writer {
 public:
     struct Shared {
         std::mutex mutex;
         std::condition_variable changed;
         bool holdFirst = true;
         bool firstStarted = false;
-        QList<EasyMoveAXApplyQueue::Op> writes;
+        QList<EasyMoveApplyQueue::Op> writes;
         // Moves sent straight, by their x.
         QList<double> straight;
     };
     explicit SlowWriter(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
-    void apply(const ManagedWindow&, const EasyMoveAXApplyQueue::Op& op) override
+    void apply(const ManagedWindow&, const EasyMoveApplyQueue::Op& op) override
     {
         std::unique_lock lock(shared_->mutex);
         shared_->writes.append(op);
@@ -120,17 +120,17 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-EasyMoveAXApplyQueue::Op positionAt(double x)
+EasyMoveApplyQueue::Op positionAt(double x)
 {
-    return {EasyMoveAXApplyQueue::Op::Kind::positionOnly, QRectF(x, 0, 400, 300), {}, {}};
+    return {EasyMoveApplyQueue::Op::Kind::positionOnly, QRectF(x, 0, 400, 300), {}, {}};
 }
 
 } // namespace
 
-TEST(EasyMoveAXApplyQueue, SubmitsDuringASlowWriteCoalesceAndTheFinalFrameComesLast)
+TEST(EasyMoveApplyQueue, SubmitsDuringASlowWriteCoalesceAndTheFinalFrameComesLast)
 {
     auto shared = std::make_shared<SlowWriter::Shared>();
-    EasyMoveAXApplyQueue queue([shared] { return std::make_unique<SlowWriter>(shared); });
+    EasyMoveApplyQueue queue([shared] { return std::make_unique<SlowWriter>(shared); });
     const ManagedWindow window{1, 42};
     queue.beginGesture(window);
     queue.submit(window, positionAt(0));
@@ -157,15 +157,15 @@ TEST(EasyMoveAXApplyQueue, SubmitsDuringASlowWriteCoalesceAndTheFinalFrameComesL
     queue.waitForDone();
     ASSERT_TRUE(waitUntil([&] { return completed; }));
     ASSERT_GE(shared->writes.size(), 3);
-    EXPECT_EQ(shared->writes.back().kind, EasyMoveAXApplyQueue::Op::Kind::positionAndSize);
+    EXPECT_EQ(shared->writes.back().kind, EasyMoveApplyQueue::Op::Kind::positionAndSize);
     EXPECT_EQ(shared->writes.back().frame, QRectF(7, 8, 400, 300));
 }
 
-TEST(EasyMoveAXApplyQueue, MovesGoStraightOnlyOnceTheGesturesFirstWriteLandedAndNothingWaits)
+TEST(EasyMoveApplyQueue, MovesGoStraightOnlyOnceTheGesturesFirstWriteLandedAndNothingWaits)
 {
     auto shared = std::make_shared<SlowWriter::Shared>();
     shared->holdFirst = false;
-    EasyMoveAXApplyQueue queue([shared] { return std::make_unique<SlowWriter>(shared); });
+    EasyMoveApplyQueue queue([shared] { return std::make_unique<SlowWriter>(shared); });
     const ManagedWindow window{1, 42}, other{2, 43};
     queue.beginGesture(window);
     queue.submit(window, positionAt(10));
@@ -175,7 +175,7 @@ TEST(EasyMoveAXApplyQueue, MovesGoStraightOnlyOnceTheGesturesFirstWriteLandedAnd
     // Another window, a size and a new gesture each go through the queue first.
     queue.submit(other, positionAt(40));
     queue.waitForDone();
-    queue.submit(window, {EasyMoveAXApplyQueue::Op::Kind::sizeOnly, QRectF(0, 0, 500, 300), {}, {}});
+    queue.submit(window, {EasyMoveApplyQueue::Op::Kind::sizeOnly, QRectF(0, 0, 500, 300), {}, {}});
     queue.waitForDone();
     queue.submit(window, positionAt(50));
     queue.waitForDone();
@@ -185,12 +185,12 @@ TEST(EasyMoveAXApplyQueue, MovesGoStraightOnlyOnceTheGesturesFirstWriteLandedAnd
     std::lock_guard lock(shared->mutex);
     EXPECT_EQ(shared->straight, QList<double>({20, 30}));
     QList<double> queued;
-    for (const EasyMoveAXApplyQueue::Op& op : shared->writes)
-        queued.append(op.kind == EasyMoveAXApplyQueue::Op::Kind::sizeOnly ? -1 : op.frame.x());
+    for (const EasyMoveApplyQueue::Op& op : shared->writes)
+        queued.append(op.kind == EasyMoveApplyQueue::Op::Kind::sizeOnly ? -1 : op.frame.x());
     EXPECT_EQ(queued, QList<double>({10, 40, -1, 50, 60}));
 }
 
-TEST(EasyMoveAXApplyQueue, AnAnchoredResizeKeepsTheOppositeEdgesWhateverSizeTheWindowTook)
+TEST(EasyMoveApplyQueue, AnAnchoredResizeKeepsTheOppositeEdgesWhateverSizeTheWindowTook)
 {
     const QRectF initial(100, 100, 400, 300);
     const QRectF target(53, 67, 447, 333); // dragged up and left

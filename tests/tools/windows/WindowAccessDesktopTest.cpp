@@ -87,9 +87,9 @@ TEST_F(WindowAccessOnDesktop, SetFramePlacesTheOuterFrameExactlyAlsoFromMaximise
     WindowCallCounters::resetAndStart();
     window.setFrame(leftHalf.translated(2, -2), leftHalf);
     window.setFrame(QRectF(leftHalf.x(), leftHalf.y(), leftHalf.width() - 2, leftHalf.height() + 2), leftHalf);
-    EXPECT_EQ(WindowCallCounters::read().axSetAttributeCalls, 0);
+    EXPECT_EQ(WindowCallCounters::read().attributeWriteCalls, 0);
     window.setFrame(leftHalf.translated(40, 0), leftHalf);
-    EXPECT_EQ(WindowCallCounters::read().axSetAttributeCalls, 1);
+    EXPECT_EQ(WindowCallCounters::read().attributeWriteCalls, 1);
     EXPECT_TRUE(waitUntil([&] { return readFrame(window) == leftHalf.translated(40, 0); }));
 }
 
@@ -129,13 +129,13 @@ TEST_F(WindowAccessOnDesktop, WindowListSnapshotIsReusedBrieflyAndListsOnlyStand
     EXPECT_TRUE(listed());
     now += 0.05;
     cache.current();
-    EXPECT_EQ(WindowCallCounters::read().cgWindowListCalls, 1);
+    EXPECT_EQ(WindowCallCounters::read().windowListCalls, 1);
     now += 0.15;
     cache.current();
-    EXPECT_EQ(WindowCallCounters::read().cgWindowListCalls, 2);
+    EXPECT_EQ(WindowCallCounters::read().windowListCalls, 2);
     cache.invalidate();
     cache.current();
-    EXPECT_EQ(WindowCallCounters::read().cgWindowListCalls, 3);
+    EXPECT_EQ(WindowCallCounters::read().windowListCalls, 3);
 
     // Narrower than 320 px: not a standard window, its process not on screen.
     ASSERT_TRUE(placeAt(QRectF(200, 150, 300, 500)));
@@ -151,8 +151,8 @@ TEST_F(WindowAccessOnDesktop, ScreensAreTheMonitorsWithTheDocksLeftOut)
     ASSERT_EQ(snapshot.screensWithIDs.size(), 1);
     EXPECT_EQ(snapshot.primaryHeight, 1080);
     EXPECT_EQ(snapshot.screensWithIDs[0].frame, QRectF(0, 0, 1920, 1080));
-    EXPECT_EQ(snapshot.visibleAXRects, QList<QRectF>{QRectF(desktop::workArea())});
-    EXPECT_LT(snapshot.visibleAXRects[0].height(), 1080);
+    EXPECT_EQ(snapshot.visibleAreas, QList<QRectF>{QRectF(desktop::workArea())});
+    EXPECT_LT(snapshot.visibleAreas[0].height(), 1080);
     EXPECT_EQ(snapshot.screensWithIDs[0].id, DisplayIdentity::displayID(QGuiApplication::primaryScreen()));
 }
 

@@ -47,7 +47,7 @@ public: // the table's cases drive the fixture
         env.clock = [this] { return now; };
         env.isTrusted = [] { return true; };
         env.frontmostPID = [] { return std::optional<qint32>(pid); };
-        env.dragPasteboardCount = [this] { return dragCount; };
+        env.dragSelectionCount = [this] { return dragCount; };
         env.pointer = [this] { return pointer; };
         env.screens = [] { return QList<X11ScreenArea>{{1, screen, visible}}; };
         env.poll = [this](const DragSnapPollRequest& request, QObject*, auto deliver) {

@@ -108,7 +108,7 @@ TEST(ScreenGeometry, SnapshotOrdersScreensAndKeepsThePrimaryHeight)
     EXPECT_EQ(snapshot.primaryHeight, 1024);
     ASSERT_EQ(snapshot.screensWithIDs.size(), 2);
     EXPECT_EQ(snapshot.screensWithIDs[0].id, 66u);
-    EXPECT_EQ(snapshot.visibleAXRects, (QList<QRectF>{{0, 30, 1920, 1050}, {1920, 0, 1280, 1000}}));
+    EXPECT_EQ(snapshot.visibleAreas, (QList<QRectF>{{0, 30, 1920, 1050}, {1920, 0, 1280, 1000}}));
     cache.current();
     EXPECT_EQ(reads, 1);
     areas.clear();

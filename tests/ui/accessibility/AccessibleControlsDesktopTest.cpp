@@ -2,9 +2,9 @@
 // settings window: no button, check box or tab on show without a name, read
 // in-process through QAccessible as the desktop's accessibility bridge reads it.
 #include "app/TrayIcon.h"
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "menubar/MenuBarPopoverWindow.h"
 #include "menubar/PanelFixtures.h"
 #include "platform/LoginItem.h"

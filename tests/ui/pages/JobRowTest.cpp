@@ -76,7 +76,7 @@ TEST_F(JobRowTest, ShowInFilesGoesThroughTheEnginesRevealEvenWithAutoRevealOff)
     EXPECT_EQ(r->showInFilesButton()->text(), QStringLiteral("Show in Files"));
     EXPECT_TRUE(r->noteLabel()->isVisible());
     EXPECT_EQ(r->noteLabel()->text(), QStringLiteral("Saved 1.2 MB"));
-    ASSERT_FALSE(engine->autoRevealInFinder());
+    ASSERT_FALSE(engine->autoRevealInFileManager());
     QTest::mouseClick(r->showInFilesButton(), Qt::LeftButton);
     ASSERT_EQ(reveal.requests.size(), 1);
     EXPECT_EQ(reveal.requests.first(), (QList<QUrl>{*a.url, *b.url, *noted.url}));

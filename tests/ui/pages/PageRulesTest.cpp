@@ -1,5 +1,5 @@
 // The rules behind the tool page's status, the task history's filter and the job row's content, as plain functions.
-#include "app/core/ToolRegistry.h"
+#include "navigation/ToolRegistry.h"
 #include "platform/SettingsStore.h"
 #include "services/localization/LocalizationCenter.h"
 #include "ui/pages/JobRowContent.h"

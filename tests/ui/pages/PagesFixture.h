@@ -2,9 +2,9 @@
 
 #include "framework/jobs/JobEngineFixture.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "platform/LoginItem.h"
 #include "support/ViewServices.h"
 #include "ui/pages/StudioPageContext.h"
@@ -63,7 +63,7 @@ protected:
         theme.setAppearance(AppAppearance::light);
         startEngine();
         // Tests press Show in Files themselves; nothing is revealed on its own.
-        engine->setAutoRevealInFinder(false);
+        engine->setAutoRevealInFileManager(false);
     }
 
     void TearDown() override

@@ -3,7 +3,7 @@
 #include "video/converter/ConverterFixture.h"
 #include "tools/metadata/VideoMetadataAudit.h"
 #include "video/converter/VideoTrimOperation.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QFile>
 #include <QJsonArray>

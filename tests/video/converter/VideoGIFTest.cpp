@@ -3,7 +3,7 @@
 #include "framework/movie/MovieFixtures.h"
 #include "video/converter/ConverterFixture.h"
 #include "video/converter/VideoToGIFOperation.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -61,7 +61,7 @@ protected:
     {
         VideoStoreTest::SetUp();
         startEngine();
-        engine->setAutoRevealInFinder(true);
+        engine->setAutoRevealInFileManager(true);
     }
 
     VideoToolView::RunContext run()

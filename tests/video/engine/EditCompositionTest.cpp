@@ -4,7 +4,7 @@
 #include "video/engine/EditComposition.h"
 
 #include "framework/movie/MovieFixtures.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QDir>
 #include <QTemporaryDir>

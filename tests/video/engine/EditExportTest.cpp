@@ -5,7 +5,7 @@
 #include "video/engine/EditExport.h"
 
 #include "framework/movie/MovieFixtures.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -2,7 +2,7 @@
 // fixture files, saving and loading back, and what a save never destroys.
 #include "video/engine/EditProject.h"
 
-#include "screenshot/model/Hasher.h"
+#include "framework/Hasher.h"
 #include "video/engine/EditAudioChoices.h"
 #include "support/FullDisk.h"
 #include "support/OwnMountNamespace.h"

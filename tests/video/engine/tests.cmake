@@ -21,4 +21,4 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES video/engine/RecordingAnalysisTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the video engine yet.
-list(APPEND BRIMORA_TEST_DEPS brimora_video_engine brimora_video_transcription)
+list(APPEND BRIMORA_TEST_DEPS brimora_video_engine brimora_video_engine_transcription)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "menubar/RunningAppsManager.h"
-#include "menubar/RunningAppsPolicy.h"
+#include "services/system/RunningAppsPolicy.h"
 #include "services/theme/ToolTheme.h"
 #include "ui/controls/StudioCard.h"
 

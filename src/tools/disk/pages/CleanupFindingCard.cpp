@@ -337,7 +337,7 @@ QWidget* CleanupFindingCard::itemRow(const CleanupItem& item, QWidget* parent)
                                     StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, row);
     reveal->setControlSize(StudioControlSize::mini);
     reveal->setAccessibleDescription(item.url.toLocalFile());
-    connect(reveal, &QAbstractButton::clicked, this, [url = item.url] { revealInFinder(url); });
+    connect(reveal, &QAbstractButton::clicked, this, [url = item.url] { revealInFileManager(url); });
     revealButtons_.append(reveal);
     layout->addWidget(reveal);
     return row;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menubar/SystemMemorySnapshot.h"
+#include "services/system/SystemMemorySnapshot.h"
 #include "services/theme/ToolTheme.h"
 #include "ui/controls/StudioCard.h"
 

@@ -126,7 +126,7 @@ UsageHeader usageHeader(StudioCard& card, const QString& symbol, const ToolTheme
 
 } // namespace DiskPagePieces
 
-void revealInFinder(const QUrl& url)
+void revealInFileManager(const QUrl& url)
 {
     // One for the process: the reveal answers asynchronously and must outlive the card.
     static auto* reveal = new FileManagerReveal();

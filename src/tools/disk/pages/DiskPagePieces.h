@@ -47,7 +47,7 @@ UsageHeader usageHeader(StudioCard& card, const QString& symbol, const ToolTheme
 } // namespace DiskPagePieces
 
 // Shows the one file selected in the file manager (its folder where none answers).
-void revealInFinder(const QUrl& url);
+void revealInFileManager(const QUrl& url);
 // Brimora's guidance for reading places only the administrator can read, over
 // `parent`'s window.
 void openFullDiskAccessSettings(QWidget* parent);

@@ -1,6 +1,6 @@
 #include "tools/disk/pages/DiskToolView.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "framework/ByteCountFormatter.h"
 #include "menubar/RunningAppsManager.h"
 #include "services/futures/ThenWhileAlive.h"

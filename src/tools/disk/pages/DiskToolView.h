@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/PermissionProbe.h"
-#include "menubar/RunningAppInfo.h"
+#include "services/system/RunningAppInfo.h"
 #include "services/theme/ToolTheme.h"
 #include "tools/disk/DiskNode.h"
 #include "tools/disk/pages/BatchQuitCard.h"

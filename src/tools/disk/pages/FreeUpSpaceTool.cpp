@@ -1,6 +1,6 @@
 #include "tools/disk/pages/FreeUpSpaceTool.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/disk/pages/DiskToolView.h"

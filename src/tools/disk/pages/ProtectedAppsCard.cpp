@@ -1,6 +1,6 @@
 #include "tools/disk/pages/ProtectedAppsCard.h"
 
-#include "menubar/RunningAppsPolicy.h"
+#include "services/system/RunningAppsPolicy.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menubar/RunningAppInfo.h"
+#include "services/system/RunningAppInfo.h"
 #include "services/theme/ToolTheme.h"
 #include "ui/controls/StudioCard.h"
 

@@ -150,7 +150,7 @@ void SpaceExplorerTab::build()
              if (node.url.fileName() == QLatin1String(SpaceExplorerEngine::otherBucketMarker))
                  return;
              if (!node.isDirectory)
-                 revealInFinder(node.url);
+                 revealInFileManager(node.url);
              else
                  store_.drill(node);
          }},
@@ -247,7 +247,7 @@ ExplorerRow* SpaceExplorerTab::makeRow(const DiskNode& node, qint64 total, bool 
 {
     ExplorerRow::Callbacks callbacks{
         [this](const DiskNode& n) { store_.drill(n); },
-        [](const DiskNode& n) { revealInFinder(n.url); },
+        [](const DiskNode& n) { revealInFileManager(n.url); },
         [this](const DiskNode& n) { page_.requestTrash(n); },
         [this, tracksHover](const DiskNode& n, bool hovering) { handleRowHover(n, hovering, tracksHover); }};
     return new ExplorerRow(node, total, canOpen, theme_, std::move(callbacks), themeManager_, l10n_, parent);

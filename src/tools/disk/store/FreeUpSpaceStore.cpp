@@ -1,6 +1,6 @@
 #include "tools/disk/store/FreeUpSpaceStore.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "menubar/RunningAppsManager.h"
 #include "services/futures/WhenShared.h"
 #include "services/localization/LocalizationCenter.h"

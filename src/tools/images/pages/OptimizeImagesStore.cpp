@@ -186,7 +186,7 @@ void OptimizeImagesStore::presentBatchResult(Job* job, const std::shared_ptr<Met
             return;
         const OptimizeBatchOutcome outcome = optimizeBatchOutcome(tracker->totals(), isStripOnly, l10n);
         if (!outcome.reveal.isEmpty())
-            engine.revealInFinder(outcome.reveal, false);
+            engine.revealInFileManager(outcome.reveal, false);
         if (outcome.setsBanner)
             setLastStatusBanner(outcome.banner);
         if (outcome.toast)

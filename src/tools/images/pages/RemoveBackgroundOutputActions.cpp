@@ -83,7 +83,7 @@ QFuture<void> RemoveBackgroundView::copyOperation(RemoveBackgroundStore& store, 
                                    return end();
                                }
                                // The clipboard owns the provider; only the PNG goes out now.
-                               QGuiApplication::clipboard()->setMimeData(store.makePasteboardProvider(*png),
+                               QGuiApplication::clipboard()->setMimeData(store.makeClipboardProvider(*png),
                                                                          QClipboard::Clipboard);
                                store.setCopiedFeedback(true);
                                // Not cancelled by a later copy: the first copy's time holds.

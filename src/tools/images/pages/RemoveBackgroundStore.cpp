@@ -1,6 +1,6 @@
 #include "tools/images/pages/RemoveBackgroundStore.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "framework/ContentType.h"
 #include "imaging/BoundedImageLoader.h"
 #include "imaging/Downscale.h"
@@ -275,29 +275,29 @@ void RemoveBackgroundStore::setSavedFeedback(const std::optional<QString>& text)
     Q_EMIT savedFeedbackChanged();
 }
 
-RemoveBgLazyTIFFProvider* RemoveBackgroundStore::activePasteboardProvider() const
+RemoveBgLazyTIFFProvider* RemoveBackgroundStore::activeClipboardProvider() const
 {
-    return activePasteboardProvider_.data();
+    return activeClipboardProvider_.data();
 }
 
-void RemoveBackgroundStore::setActivePasteboardProvider(RemoveBgLazyTIFFProvider* provider)
+void RemoveBackgroundStore::setActiveClipboardProvider(RemoveBgLazyTIFFProvider* provider)
 {
     if (provider)
-        ++pasteboardProviderSerial_;
-    activePasteboardProvider_ = provider;
-    Q_EMIT activePasteboardProviderChanged();
+        ++clipboardProviderSerial_;
+    activeClipboardProvider_ = provider;
+    Q_EMIT activeClipboardProviderChanged();
 }
 
-RemoveBgLazyTIFFProvider* RemoveBackgroundStore::makePasteboardProvider(QByteArray pngData)
+RemoveBgLazyTIFFProvider* RemoveBackgroundStore::makeClipboardProvider(QByteArray pngData)
 {
     // An earlier provider finishes when this one replaces it on the clipboard;
     // its late callback must not release this one.
-    const quint64 serial = pasteboardProviderSerial_ + 1;
+    const quint64 serial = clipboardProviderSerial_ + 1;
     auto* provider = new RemoveBgLazyTIFFProvider(std::move(pngData), [weak = QPointer(this), serial] {
-        if (weak && weak->pasteboardProviderSerial_ == serial)
-            weak->setActivePasteboardProvider(nullptr);
+        if (weak && weak->clipboardProviderSerial_ == serial)
+            weak->setActiveClipboardProvider(nullptr);
     });
-    setActivePasteboardProvider(provider);
+    setActiveClipboardProvider(provider);
     return provider;
 }
 
@@ -532,7 +532,7 @@ RemoveBackgroundStore::computeCutout(const PreviewSource& source, const std::opt
         return std::unexpected(JobError::cancelled());
     ComputedCutout computed;
     if (cached) {
-        computed.previewImage = cached->sourceCG;
+        computed.previewImage = cached->sourceImage;
         computed.subject = cached->subject;
         computed.sourceMask = cached->sourceMask;
         computed.isFullResolution = cached->isFullResolution;

@@ -124,11 +124,11 @@ public:
     void setCopiedFeedback(bool on);
     const std::optional<QString>& savedFeedback() const { return savedFeedback_; }
     void setSavedFeedback(const std::optional<QString>& text);
-    RemoveBgLazyTIFFProvider* activePasteboardProvider() const;
-    void setActivePasteboardProvider(RemoveBgLazyTIFFProvider* provider);
+    RemoveBgLazyTIFFProvider* activeClipboardProvider() const;
+    void setActiveClipboardProvider(RemoveBgLazyTIFFProvider* provider);
     // A provider for these PNG bytes, held here as the active one until the
     // clipboard is done with it; the caller hands it to the clipboard, which owns it.
-    RemoveBgLazyTIFFProvider* makePasteboardProvider(QByteArray pngData);
+    RemoveBgLazyTIFFProvider* makeClipboardProvider(QByteArray pngData);
     const QUuid& exportToken() const { return exportToken_; }
     const std::optional<QUuid>& lastHandledRevision() const { return lastHandledRevision_; }
 
@@ -166,12 +166,12 @@ Q_SIGNALS:
     void clipboardNoticeChanged();
     void copiedFeedbackChanged();
     void savedFeedbackChanged();
-    void activePasteboardProviderChanged();
+    void activeClipboardProviderChanged();
 
 private:
     struct CutoutCache {
         QString key;
-        QImage sourceCG;
+        QImage sourceImage;
         BackgroundRemoval::Subject subject;
         bool isFullResolution = false;
         // Made from the whole picture, so a save cuts with it and runs no model.
@@ -220,8 +220,8 @@ private:
     std::optional<QString> clipboardNotice_;
     bool copiedFeedback_ = false;
     std::optional<QString> savedFeedback_;
-    QPointer<RemoveBgLazyTIFFProvider> activePasteboardProvider_;
-    quint64 pasteboardProviderSerial_ = 0;
+    QPointer<RemoveBgLazyTIFFProvider> activeClipboardProvider_;
+    quint64 clipboardProviderSerial_ = 0;
     QUuid exportToken_ = QUuid::createUuid();
     std::optional<CutoutCache> cache_;
     std::unique_ptr<PreviewTask> previewTask_;

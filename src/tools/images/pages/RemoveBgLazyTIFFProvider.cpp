@@ -9,9 +9,9 @@ RemoveBgLazyTIFFProvider::RemoveBgLazyTIFFProvider(QByteArray pngData, std::func
 
 // The clipboard deletes what it no longer offers: another owner took it, or we
 // put something else there.
-RemoveBgLazyTIFFProvider::~RemoveBgLazyTIFFProvider() { pasteboardFinished(); }
+RemoveBgLazyTIFFProvider::~RemoveBgLazyTIFFProvider() { clipboardFinished(); }
 
-void RemoveBgLazyTIFFProvider::pasteboardFinished()
+void RemoveBgLazyTIFFProvider::clipboardFinished()
 {
     releasePNG();
     std::function<void()> finished = std::exchange(onFinished_, {});

@@ -1,6 +1,6 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/futures/WaitingWork.h"
 #include "services/localization/LocalizationCenter.h"

@@ -1,6 +1,6 @@
 #include "tools/pdf/studio/PDFStudioView.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"

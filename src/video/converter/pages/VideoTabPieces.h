@@ -2,7 +2,7 @@
 
 #include "services/theme/ToolTheme.h"
 #include "video/converter/VideoTrimOperation.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 
 #include <QLabel>
 #include <QString>

@@ -38,7 +38,7 @@ const QString kDoneSymbol = QStringLiteral("checkmark.circle.fill");
 void VideoToolView::present(const RunContext& run, const Summary& summary)
 {
     if (!summary.reveal.isEmpty())
-        run.engine.revealInFinder(summary.reveal, false);
+        run.engine.revealInFileManager(summary.reveal, false);
     run.store.setLastStatusBanner(summary.banner);
     if (run.toast)
         run.toast(summary.banner, summary.symbol, VideoToolView::summarySeconds);

@@ -1,6 +1,6 @@
 #include "video/converter/pages/VideoToolView.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
@@ -243,7 +243,7 @@ void VideoToolView::rebuildBanner()
     if (!banner || !section_ || (banner->tab && *banner->tab != store_.activeTab()))
         return;
     MediaStatusBannerCard::FileActions actions;
-    actions.reveal = [&engine = context_.engine](const QList<QUrl>& files) { engine.revealInFinder(files, true); };
+    actions.reveal = [&engine = context_.engine](const QList<QUrl>& files) { engine.revealInFileManager(files, true); };
     banner_ = new MediaStatusBannerCard(MediaStatusBanner{banner->title, banner->subtitle, banner->isAllClean,
                                                           banner->files, banner->filesLine, banner->symbol},
                                         videoTheme(), [this] { store_.setLastStatusBanner(std::nullopt); },

@@ -12,7 +12,7 @@
 #include "video/converter/store/VideoSuiteTab.h"
 #include "video/engine/EditProject.h"
 #include "video/engine/EditSegments.h"
-#include "video/engine/VideoOperation.h"
+#include "framework/movie/VideoOperation.h"
 #include "video/engine/WordTimestampTranscriber.h"
 
 #include <QFuture>

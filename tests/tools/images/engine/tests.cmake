@@ -6,4 +6,4 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES tools/images/engine/ImageToolErrorsTest.cp
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the image engines yet.
-list(APPEND BRIMORA_TEST_DEPS brimora_images_engine)
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_images_engine)

@@ -102,7 +102,7 @@ TEST_F(RemoveBackgroundPageOnDesktop, CopyOffersThePNGAndMakesTheTIFFOnlyWhenAsk
     sinceCopy.start();
     ASSERT_TRUE(waitUntil([&] { return store->copiedFeedback(); }, 20000));
     EXPECT_EQ(page->copyButton()->text(), QStringLiteral("Copied PNG!"));
-    ASSERT_NE(store->activePasteboardProvider(), nullptr);
+    ASSERT_NE(store->activeClipboardProvider(), nullptr);
 
     const Command targets = run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"});
     ASSERT_EQ(targets.exitCode, 0);
@@ -121,7 +121,7 @@ TEST_F(RemoveBackgroundPageOnDesktop, CopyOffersThePNGAndMakesTheTIFFOnlyWhenAsk
 
     // Another owner takes the clipboard: the provider is let go.
     ASSERT_EQ(run(QStringLiteral("xclip"), {"-selection", "clipboard"}, "other text").exitCode, 0);
-    EXPECT_TRUE(waitUntil([&] { return store->activePasteboardProvider() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return store->activeClipboardProvider() == nullptr; }));
 }
 
 TEST_F(RemoveBackgroundPageOnDesktop, SaveWritesThePNGWhereTheBatchWouldAndRecordsIt)

@@ -1,8 +1,8 @@
 #include "tools/images/pages/RemoveBackgroundStore.h"
 
-#include "app/core/AppLifecyclePreferences.h"
-#include "app/core/AppNavigation.h"
-#include "app/core/ToolRegistry.h"
+#include "navigation/AppLifecyclePreferences.h"
+#include "navigation/AppNavigation.h"
+#include "navigation/ToolRegistry.h"
 #include "platform/LoginItem.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -398,15 +398,15 @@ TEST_F(RemoveBackgroundStoreTest, ShowsWhyAPreviewFailed)
     }
 }
 
-TEST_F(RemoveBackgroundStoreTest, APasteboardProviderIsHeldUntilTheClipboardLetsItGo)
+TEST_F(RemoveBackgroundStoreTest, AClipboardProviderIsHeldUntilTheClipboardLetsItGo)
 {
     QByteArray png;
     QBuffer buffer(&png);
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && bandedPhoto(64, 48).save(&buffer, "PNG"));
 
-    QPointer<RemoveBgLazyTIFFProvider> first = rb->makePasteboardProvider(png);
+    QPointer<RemoveBgLazyTIFFProvider> first = rb->makeClipboardProvider(png);
     QGuiApplication::clipboard()->setMimeData(first);
-    ASSERT_EQ(rb->activePasteboardProvider(), first.data());
+    ASSERT_EQ(rb->activeClipboardProvider(), first.data());
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
     EXPECT_EQ(offered->formats(), (QStringList{QStringLiteral("image/png"), QStringLiteral("image/tiff")}));
     QBuffer tiff;
@@ -414,14 +414,14 @@ TEST_F(RemoveBackgroundStoreTest, APasteboardProviderIsHeldUntilTheClipboardLets
     EXPECT_EQ(QImageReader(&tiff, "tiff").read().size(), QSize(64, 48));
 
     // A second copy replaces the first; the first one's late goodbye leaves the second held.
-    QPointer<RemoveBgLazyTIFFProvider> second = rb->makePasteboardProvider(png);
+    QPointer<RemoveBgLazyTIFFProvider> second = rb->makeClipboardProvider(png);
     QGuiApplication::clipboard()->setMimeData(second);
     ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(rb->activePasteboardProvider(), second.data());
+    EXPECT_EQ(rb->activeClipboardProvider(), second.data());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("other contents"));
-    EXPECT_TRUE(waitUntil([&] { return rb->activePasteboardProvider() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return rb->activeClipboardProvider() == nullptr; }));
 }
 
 } // namespace

@@ -7,4 +7,4 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the PDF engine yet.
-list(APPEND BRIMORA_TEST_DEPS brimora_pdf_engine)
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_pdf_engine)

@@ -6,4 +6,4 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the PDF Studio yet.
-list(APPEND BRIMORA_TEST_DEPS brimora_pdf_store)
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_pdf_store)

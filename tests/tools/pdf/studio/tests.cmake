@@ -7,4 +7,4 @@ list(APPEND BRIMORA_DESKTOP_SUITES PDFStudioProgramOnDesktop)
 # The text and stamp tabs in-process on a desktop: the X clipboard and real OCR.
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/pdf/engine/PDFTextFixtures.cpp tools/pdf/studio/PDFTextAndStampPanelsTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES PDFTextAndStampPanelsOnDesktop)
-list(APPEND BRIMORA_TEST_DEPS brimora_pdf_studio)
+list(APPEND BRIMORA_TEST_DEPS brimora_tools_pdf_studio)

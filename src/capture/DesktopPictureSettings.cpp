@@ -1,0 +1,134 @@
+#include "capture/DesktopPictureSettings.h"
+
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+constexpr int toolTimeoutMs = 2000;
+
+// The tool's standard output, trimmed; none when it fails, is missing or is slow.
+std::optional<QString> run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(toolTimeoutMs))
+        return std::nullopt;
+    if (!process.waitForFinished(toolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(toolTimeoutMs);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+std::optional<QString> gsetting(const QString& schema, const QString& key)
+{
+    const auto printed = run(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
+    return printed ? DesktopPictureSettings::parseGVariantString(*printed) : std::nullopt;
+}
+
+std::optional<QString> gnomePicture()
+{
+    const QString background = QStringLiteral("org.gnome.desktop.background");
+    const auto scheme = gsetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"));
+    if (scheme == QLatin1String("prefer-dark")) {
+        if (const auto dark = gsetting(background, QStringLiteral("picture-uri-dark")); dark && !dark->isEmpty())
+            return DesktopPictureSettings::localPicturePath(*dark);
+    }
+    const auto light = gsetting(background, QStringLiteral("picture-uri"));
+    return light ? DesktopPictureSettings::localPicturePath(*light) : std::nullopt;
+}
+
+std::optional<QString> xfconf(const QString& property)
+{
+    return run(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), property});
+}
+
+// Xfce keeps a picture per workspace, unless one serves them all ("single workspace mode").
+std::optional<QString> xfcePicture(const QString& screenName, int workspace)
+{
+    if (screenName.isEmpty() || screenName.contains(QLatin1Char('/')))
+        return std::nullopt;
+    if (xfconf(QStringLiteral("/backdrop/single-workspace-mode")) == QLatin1String("true")) {
+        bool ok = false;
+        const int shared = xfconf(QStringLiteral("/backdrop/single-workspace-number")).value_or(QString()).toInt(&ok);
+        workspace = ok && shared >= 0 ? shared : 0;
+    }
+    const auto printed =
+        xfconf(QStringLiteral("/backdrop/screen0/monitor%1/workspace%2/last-image").arg(screenName).arg(workspace));
+    return printed ? DesktopPictureSettings::localPicturePath(*printed) : std::nullopt;
+}
+
+} // namespace
+
+namespace DesktopPictureSettings {
+
+Desktop desktopFrom(const QString& xdgCurrentDesktop)
+{
+    const QStringList names = xdgCurrentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& name : names) {
+        for (const char* gnomeLike : {"GNOME", "Unity", "Budgie", "Pantheon"}) {
+            if (name.compare(QLatin1String(gnomeLike), Qt::CaseInsensitive) == 0)
+                return Desktop::gnome;
+        }
+        if (name.compare(QLatin1String("XFCE"), Qt::CaseInsensitive) == 0)
+            return Desktop::xfce;
+    }
+    return Desktop::other;
+}
+
+std::optional<QString> parseGVariantString(const QString& printed)
+{
+    QString text = printed.trimmed();
+    // A string typed on output ("@s '…'") is rare but valid.
+    if (text.startsWith(QLatin1String("@s ")))
+        text = text.mid(3);
+    if (text.size() < 2)
+        return std::nullopt;
+    const QChar quote = text.front();
+    if ((quote != QLatin1Char('\'') && quote != QLatin1Char('"')) || text.back() != quote)
+        return std::nullopt;
+    QString value;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        QChar ch = text.at(i);
+        if (ch == QLatin1Char('\\') && i + 2 < text.size()) {
+            ch = text.at(++i);
+            if (ch == QLatin1Char('n'))
+                ch = QLatin1Char('\n');
+            else if (ch == QLatin1Char('t'))
+                ch = QLatin1Char('\t');
+        }
+        value.append(ch);
+    }
+    return value;
+}
+
+std::optional<QString> localPicturePath(const QString& setting)
+{
+    const QString text = setting.trimmed();
+    if (text.startsWith(QLatin1Char('/')))
+        return text;
+    const QUrl url(text);
+    if (url.isValid() && url.isLocalFile() && url.host().isEmpty() && !url.toLocalFile().isEmpty())
+        return url.toLocalFile();
+    return std::nullopt;
+}
+
+std::optional<QString> picturePath(Desktop desktop, const QString& screenName, int workspace)
+{
+    switch (desktop) {
+    case Desktop::gnome:
+        return gnomePicture();
+    case Desktop::xfce:
+        return xfcePicture(screenName, workspace);
+    case Desktop::other:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace DesktopPictureSettings
