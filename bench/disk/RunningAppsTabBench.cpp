@@ -9,7 +9,7 @@
 #include "Waiting.h"
 
 #include "navigation/AppNavigation.h"
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "platform/Workspace.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"

@@ -8,7 +8,7 @@
 #include "navigation/ToolRegistry.h"
 #include "framework/ApplicationDataFolder.h"
 #include "imaging/TextRecognitionEngine.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "screenshot/analysis/CascadeFaceDetector.h"
 #include "services/diagnostics/LocalDiagnosticsManager.h"
 #include "services/purge/MemoryPurgeCenter.h"

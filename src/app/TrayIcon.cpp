@@ -1,9 +1,9 @@
 #include "app/TrayIcon.h"
 
 #include "navigation/AppNavigation.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "menubar/MenuBarPopoverWindow.h"
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "platform/SettingsStore.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "services/localization/LocalizationCenter.h"

@@ -1,7 +1,7 @@
 #include "menubar/MenuBarRunningAppsRenderModel.h"
 
 #include "menubar/MenuBarTexts.h"
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "services/system/RunningAppsPolicy.h"
 #include "services/localization/CountText.h"
 #include "services/localization/TextFormat.h"

@@ -25,5 +25,5 @@ list(APPEND UI_SOURCES
   pages/ToolJobs.cpp
   pages/ToolPage.cpp
   pages/ToolTint.cpp)
-# Navigation and the tool registry live in app/core, a lower layer; file checks run on a thread pool.
+# Navigation and the tool registry live in src/navigation, a lower layer; file checks run on a thread pool.
 list(APPEND UI_DEPS brimora_navigation Qt6::Concurrent)

@@ -2,7 +2,7 @@
 // changes, when the change source lives, the stored settings, the refresh
 // throttle and the status message.
 #include "FakePowerSupplies.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "platform/FloatingPanelSystem.h"
 #include "services/purge/ManualPurgeScheduler.h"
 #include "services/purge/MemoryPurgeCenter.h"

@@ -4,7 +4,7 @@
 // settings with a clock the test moves, and a battery monitor over a fake
 // power-supply tree, with or without a battery in it.
 #include "FakePowerSupplies.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "menubar/panel/MenuBarMiddleSections.h"
 #include "platform/FloatingPanelSystem.h"
 #include "services/purge/ManualPurgeScheduler.h"

@@ -2,7 +2,7 @@
 // process tree, the formatter of memory amounts, keys and quit candidates,
 // the stored choices and the refresh throttle.
 #include "framework/ByteCountFormatter.h"
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "platform/linux/DesktopEntries.h"
 #include "platform/linux/ProcessFootprint.h"
 #include "platform/linux/ProcessSignals.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/Workspace.h"
 #include "services/purge/MemoryPurgeCenter.h"

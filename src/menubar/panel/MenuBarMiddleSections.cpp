@@ -1,7 +1,7 @@
 #include "menubar/panel/MenuBarMiddleSections.h"
 
-#include "menubar/BatteryMonitorController.h"
-#include "menubar/RunningAppsManager.h"
+#include "monitors/BatteryMonitorController.h"
+#include "monitors/RunningAppsManager.h"
 #include "platform/SettingsStore.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"

@@ -2,10 +2,10 @@
 
 #include "navigation/AppNavigation.h"
 #include "navigation/MainWindows.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "menubar/MenuBarPopoverWindow.h"
 #include "menubar/MenuBarRenderCache.h"
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "menubar/panel/MenuBarBanners.h"
 #include "menubar/panel/MenuBarQuickActions.h"
 #include "menubar/panel/MenuBarUtilitiesModule.h"

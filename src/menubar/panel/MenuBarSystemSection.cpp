@@ -1,9 +1,9 @@
 #include "menubar/panel/MenuBarSystemSection.h"
 
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "menubar/MenuBarRunningAppsCardWidget.h"
 #include "menubar/MenuBarTexts.h"
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "ui/controls/AltKeyState.h"

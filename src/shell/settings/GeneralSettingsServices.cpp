@@ -2,7 +2,7 @@
 
 #include "navigation/AppLifecyclePreferences.h"
 #include "framework/jobs/JobEngine.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"

@@ -8,7 +8,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "shell/settings/GeneralBatterySection.h"
 #include "shell/settings/GeneralChipGroup.h"
 #include "shell/settings/GeneralNetworkSpeedSection.h"

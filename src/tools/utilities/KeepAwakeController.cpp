@@ -1,7 +1,7 @@
 #include "tools/utilities/KeepAwakeController.h"
 
 #include "services/system/BatteryDataProvider.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "platform/KeepAwakeAssertion.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/IdleInhibitKeepAwakeBackend.h"

@@ -7,7 +7,7 @@
 
 #include "platform/DisplayIdentity.h"
 #include "capture/AreaSelectionOverlay.h"
-#include "recording/overlay/AreaSelectionPrinters.h"
+#include "capture/AreaSelectionPrinters.h"
 #include "capture/AreaSelectionWindow.h"
 #include "capture/CountdownBubble.h"
 #include "capture/CountdownOverlay.h"

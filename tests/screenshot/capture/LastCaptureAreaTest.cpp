@@ -2,7 +2,7 @@
 // damaged settings entry does, and how it lands on today's displays. Also the
 // self-timer's values.
 #include "platform/SettingsStore.h"
-#include "recording/overlay/AreaSelectionPrinters.h"
+#include "capture/AreaSelectionPrinters.h"
 #include "screenshot/capture/CaptureTimerDelay.h"
 #include "screenshot/capture/LastCaptureAreaStore.h"
 

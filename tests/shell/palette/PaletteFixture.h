@@ -6,7 +6,7 @@
 #include "navigation/AppLifecyclePreferences.h"
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "menubar/FakePowerSupplies.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/purge/MemoryPurgeCenter.h"

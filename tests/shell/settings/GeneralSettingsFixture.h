@@ -3,7 +3,7 @@
 #include "framework/jobs/JobEngineFixture.h"
 
 #include "navigation/AppLifecyclePreferences.h"
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "menubar/FakePowerSupplies.h"
 #include "platform/LoginItem.h"
 #include "shell/settings/GeneralSettingsTab.h"

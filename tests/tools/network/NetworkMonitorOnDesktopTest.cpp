@@ -1,7 +1,7 @@
 // The network monitor on a real desktop with trayer's tray: its own icon beside
 // Brimora's, switched off and on from the command palette, hidden while idle,
 // and the popover that a click on the icon opens and Escape closes.
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include <QTemporaryDir>
 #include "services/purge/MemoryPurgeCenter.h"
 #include "recording/overlay/OtherApplication.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 #include "menubar/FakePowerSupplies.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/linux/SleepWakeWatch.h"

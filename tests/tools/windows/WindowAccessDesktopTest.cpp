@@ -1,7 +1,7 @@
 #include "menubar/FixtureProcess.h"
 #include "platform/DisplayIdentity.h"
 #include "platform/x11/X11WindowAccess.h"
-#include "recording/overlay/AreaSelectionPrinters.h"
+#include "capture/AreaSelectionPrinters.h"
 #include "recording/overlay/OtherApplication.h"
 #include "tools/windows/ManagedWindow.h"
 #include "tools/windows/ScreenGeometryCache.h"

@@ -1,4 +1,4 @@
-#include "recording/overlay/AreaSelectionPrinters.h"
+#include "capture/AreaSelectionPrinters.h"
 #include "tools/windows/WindowAction.h"
 #include "tools/windows/WindowGeometry.h"
 

@@ -1,7 +1,7 @@
 #include "menubar/FixtureProcess.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
-#include "recording/overlay/AreaSelectionPrinters.h"
+#include "capture/AreaSelectionPrinters.h"
 #include "recording/overlay/OtherApplication.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
 #include "services/hotkeys/HotKeyDesktop.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "services/system/RunningAppsPolicy.h"
 #include "services/theme/ToolTheme.h"
 #include "ui/controls/StudioCard.h"

@@ -2,7 +2,7 @@
 
 #include "navigation/AppNavigation.h"
 #include "framework/ByteCountFormatter.h"
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"

@@ -1,7 +1,7 @@
 #include "tools/disk/store/FreeUpSpaceStore.h"
 
 #include "navigation/AppNavigation.h"
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 #include "services/futures/WhenShared.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"

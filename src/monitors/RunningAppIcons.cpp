@@ -1,6 +1,6 @@
 // Application icons for the running-apps lists, in two process-wide caches.
 
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 
 #include "platform/Workspace.h"
 #include "platform/linux/DesktopEntries.h"

@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QFuture>
 #include <QScreen>
-#include "recording/overlay/AreaSelectionPrinters.h"
+#include "capture/AreaSelectionPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "menubar/BatteryMonitorController.h"
+#include "monitors/BatteryMonitorController.h"
 
 #include "platform/HostClock.h"
 #include "platform/SettingsStore.h"

@@ -1,7 +1,7 @@
 // Protected applications, quitting one application or many, their messages
 // and the refreshes that follow.
 
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 
 #include "framework/ByteCountFormatter.h"
 #include "platform/SettingsStore.h"

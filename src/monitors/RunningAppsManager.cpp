@@ -1,4 +1,4 @@
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 
 #include "platform/HostClock.h"
 #include "platform/SettingsStore.h"

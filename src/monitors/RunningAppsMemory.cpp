@@ -1,7 +1,7 @@
 // Memory per application: each process's footprint goes to the listed
 // application it descends from.
 
-#include "menubar/RunningAppsManager.h"
+#include "monitors/RunningAppsManager.h"
 
 #include "platform/linux/ProcessFootprint.h"
 

@@ -1,7 +1,7 @@
 // The rectangle a drag makes: either direction, clipped to its screen, and the 24 × 24 floor.
 #include "capture/AreaSelectionGeometry.h"
 
-#include "recording/overlay/AreaSelectionPrinters.h"
+#include "capture/AreaSelectionPrinters.h"
 
 #include <gtest/gtest.h>
 
