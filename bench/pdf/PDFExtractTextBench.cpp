@@ -22,14 +22,14 @@ namespace {
 // The store's own run, waited for; the text, or nothing when it failed.
 std::optional<QString> extractText(PDFStudioStore& store, const PDFFileInfo& info)
 {
-    store.runTextExtraction(info, OutputPolicy{});
+    store.textExtraction().runTextExtraction(info, OutputPolicy{});
     // Sleeps until events come: a loop that polls would spend a core of its
     // own while the pages are read, and count it as ours.
-    while (store.isRunningOCR())
+    while (store.textExtraction().isRunningOCR())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    if (store.extractedText().isEmpty() || store.ocrErrorMessage())
+    if (store.textExtraction().extractedText().isEmpty() || store.textExtraction().ocrErrorMessage())
         return std::nullopt;
-    return store.extractedText();
+    return store.textExtraction().extractedText();
 }
 
 // The whole command: open the file, extract its text into OUT, as pdftotext does.

@@ -12,10 +12,12 @@
 #include "screenshot/studio/StudioCalloutPrompt.h"
 #include "screenshot/studio/StudioCanvasView.h"
 #include "screenshot/studio/StudioCaptureSection.h"
+#include "screenshot/studio/StudioFindingsBanners.h"
 #include "screenshot/studio/StudioKeyMonitor.h"
 #include "screenshot/capture/WallpaperLibrary.h"
 #include "screenshot/studio/ScreenshotStyleInspector.h"
 #include "screenshot/studio/StudioOutputActions.h"
+#include "screenshot/studio/StudioRecognizedTextDrawer.h"
 #include "screenshot/studio/StudioStatusLine.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
@@ -67,8 +69,11 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     , captureBar_(orShared(services.captureBar))
     , lifecycle_(orShared(services.lifecycle))
     , theme_(ToolTheme::forToolID(ScreenshotStudioStore::toolID))
-    , jobs_(services.jobs)
-    , clock_(services.clock ? std::move(services.clock) : [] { return QDateTime::currentDateTime(); })
+    , annotations_(store_)
+    , captureActions_({store_, navigation_, history_, captureBar_, themeManager_, l10n_}, *this)
+    , findings_(store_, l10n_)
+    , recognizedText_(store_, l10n_, services.jobs,
+                      services.clock ? std::move(services.clock) : [] { return QDateTime::currentDateTime(); })
     , outputActions_(services.outputActions)
 {
     build();
@@ -77,8 +82,11 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     connect(&store_, &ScreenshotStudioStore::sourceBackingURLChanged, this, &ScreenshotStudioView::applySourceState);
     // The store renders again on its own when the document or the selection changes.
     connect(&store_, &ScreenshotStudioStore::selectedAnnotationIDChanged, this,
-            [this] { adoptSelectedAnnotationSettings(store_.selectedAnnotationID()); });
-    connect(this, &ScreenshotStudioView::showTextPromptChanged, this, &ScreenshotStudioView::presentTextPrompt);
+            [this] { annotations_.adoptSelectedAnnotationSettings(store_.selectedAnnotationID()); });
+    connect(&annotations_, &StudioAnnotationEditor::showTextPromptChanged, this,
+            &ScreenshotStudioView::presentTextPrompt);
+    connect(&captureActions_, &StudioCaptureActions::textCaptureLoaded, &recognizedText_,
+            &StudioRecognizedTextActions::recognizeCapturedText);
     connect(&captures_, &ScreenshotShortcutController::pendingCaptureChanged, this, [this] {
         if (isVisible())
             store_.consumePendingCapture();
@@ -89,7 +97,7 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
 ScreenshotStudioView::~ScreenshotStudioView()
 {
     removeKeyMonitor();
-    delete historySheet_.data();
+    delete captureActions_.historySheet();
     // The inspector's callbacks reach the actions; it goes first.
     delete inspector_;
 }
@@ -102,7 +110,8 @@ void ScreenshotStudioView::build()
 
     headerSlot_ = emptyColumn(14);
     column->addLayout(headerSlot_);
-    captureSection_ = new StudioCaptureSection(*this, store_, history_, captureBar_, themeManager_, l10n_, theme_, this);
+    captureSection_ =
+        new StudioCaptureSection(captureActions_, store_, history_, captureBar_, themeManager_, l10n_, theme_, this);
     headerSlot_->addWidget(captureSection_);
 
     emptyState_ = new DropZone({ContentType::image()},
@@ -130,8 +139,9 @@ void ScreenshotStudioView::build()
     auto* canvasColumn = emptyColumn(5);
     canvas_ = new StudioCanvasView(store_, themeManager_, l10n_, theme_, editor_);
     canvas_->setOnDrop([this](const QList<QUrl>& urls) { return handleCanvasDrop(urls); });
-    canvas_->setOnCanvasDrag([this](QPointF point) { handleCanvasDragChanged(point); },
-                             [this](std::optional<QPointF> point) { handleCanvasDragEnded(point); });
+    annotations_.setCanvas(canvas_);
+    canvas_->setOnCanvasDrag([this](QPointF point) { annotations_.handleCanvasDragChanged(point); },
+                             [this](std::optional<QPointF> point) { annotations_.handleCanvasDragEnded(point); });
     statusLine_ = new StudioStatusLine(store_, themeManager_, l10n_, theme_, editor_);
     canvasColumn->addWidget(canvas_);
     canvasColumn->addWidget(statusLine_);
@@ -164,7 +174,7 @@ StudioCalloutPrompt* ScreenshotStudioView::calloutPrompt() const { return callou
 
 void ScreenshotStudioView::presentTextPrompt()
 {
-    if (!showTextPrompt_) {
+    if (!annotations_.showTextPrompt()) {
         // The prompt may be closing itself; either way it is gone for the page.
         if (StudioCalloutPrompt* prompt = calloutPrompt_.data()) {
             calloutPrompt_.clear();
@@ -235,36 +245,24 @@ bool ScreenshotStudioView::handleCanvasDrop(const QList<QUrl>& urls)
     return true;
 }
 
-void ScreenshotStudioView::adoptSelectedAnnotationSettings(const QUuid& id)
+void ScreenshotStudioView::buildFindingsAndDrawer()
 {
-    adoptSelectedAnnotationSettings(store_, id);
+    privateDataBanner_ = new StudioPrivateDataBanner(*this, themeManager_, l10n_, editor_);
+    barcodeBanner_ = new StudioBarcodeBanner(*this, themeManager_, l10n_, theme_, editor_);
+    bannerSlot_->addWidget(privateDataBanner_);
+    bannerSlot_->addWidget(barcodeBanner_);
+    for (const auto signal : {&ScreenshotStudioStore::sensitiveFindingsChanged,
+                              &ScreenshotStudioStore::dismissedSmartBannerChanged,
+                              &ScreenshotStudioStore::detectedBarcodesChanged})
+        connect(&store_, signal, this, &ScreenshotStudioView::applyBannerVisibility);
+    applyBannerVisibility();
+
+    recognizedTextDrawer_ = new StudioRecognizedTextDrawer(*this, themeManager_, l10n_, theme_);
+    canvas_->drawerSlot()->addWidget(recognizedTextDrawer_);
 }
 
-void ScreenshotStudioView::adoptSelectedAnnotationSettings(ScreenshotStudioStore& store, const QUuid& id)
+void ScreenshotStudioView::applyBannerVisibility()
 {
-    if (id.isNull())
-        return;
-    const auto& annotations = store.document().annotations;
-    const auto found = std::find_if(annotations.begin(), annotations.end(),
-                                    [&id](const ScreenshotAnnotation& annotation) { return annotation.id == id; });
-    if (found == annotations.end())
-        return;
-    // Tool settings only: none of this is an undo step.
-    const ScreenshotAnnotation annotation = *found;
-    store.setActiveColor(annotation.color);
-    store.setLineWidth(annotation.lineWidth);
-    using Kind = ScreenshotAnnotation::ToolKind;
-    switch (annotation.kind) {
-    case Kind::arrow:
-        store.setCurvedArrow(annotation.isCurvedArrow);
-        break;
-    case Kind::redact:
-        store.setRedactStyle(annotation.redactStyle);
-        break;
-    case Kind::text:
-        store.setTextHasBackground(annotation.hasTextBackground);
-        break;
-    default:
-        break;
-    }
+    privateDataBanner_->setVisible(!store_.sensitiveFindings().empty() && !store_.dismissedSmartBanner());
+    barcodeBanner_->setVisible(!store_.detectedBarcodes().empty());
 }

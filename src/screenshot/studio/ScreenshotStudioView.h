@@ -1,19 +1,16 @@
 #pragma once
 
-#include "screenshot/analysis/DetectedBarcode.h"
-#include "screenshot/analysis/SensitiveFinding.h"
-#include "screenshot/capture/CaptureTimerDelay.h"
+#include "screenshot/studio/StudioAnnotationEditor.h"
+#include "screenshot/studio/StudioCaptureActions.h"
+#include "screenshot/studio/StudioFindingActions.h"
 #include "screenshot/studio/StudioKeyCommands.h"
-#include "screenshot/model/ScreenshotDocument.h"
+#include "screenshot/studio/StudioRecognizedTextActions.h"
 #include "services/theme/ToolTheme.h"
 
 #include <QDateTime>
-#include <QFuture>
-#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QUrl>
-#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -24,7 +21,6 @@ class AllInOneCaptureHUDController;
 class AppLifecyclePreferences;
 class AppNavigation;
 class CaptureHistoryStore;
-class QDialog;
 class StudioCaptureSection;
 class StudioKeyMonitor;
 class DropZone;
@@ -91,93 +87,13 @@ public:
     // A drop on the canvas: the first existing file replaces the image when it
     // decodes. Answers whether the drop was taken.
     bool handleCanvasDrop(const QList<QUrl>& urls);
-    // Copies the settings of the annotation with that id into the tool settings.
-    void adoptSelectedAnnotationSettings(const QUuid& id);
-    static void adoptSelectedAnnotationSettings(ScreenshotStudioStore& store, const QUuid& id);
 
-    // Canvas gestures, in normalised source points: a press is the first
-    // changed event; the release commits with the active tool.
-    void handleCanvasDragChanged(QPointF point);
-    void handleCanvasDragEnded(std::optional<QPointF> point);
-    void resetCanvasDrag();
-
-    // Toolbar actions. Each change of the document is one undo step; the
-    // option writes set the tool setting and, where it applies, the selection.
-    void selectTool(ScreenshotAnnotation::ToolKind kind);
-    void applyColor(const RGBAColor& color);
-    void setLineWidth(double width);
-    void lineWidthEditingChanged(bool editing);
-    void setCurvedArrow(bool curved);
-    void setTextHasBackground(bool hasBackground);
-    void applyRedactStyle(ScreenshotAnnotation::RedactStyle style);
-    void clearAnnotations();
-    void resetCrop();
-    void deleteAnnotation(const QUuid& id);
-    void beginEditingText(const ScreenshotAnnotation& annotation);
-
-    // Output actions: the Export card's buttons and the page's keys.
-    void copyStyledImage();
-    void copyStyledImageAndClose();
-    void pinStyledImage();
-    void saveStyledImage(bool asJPEG);
-    void sendToBackgroundRemover();
-    // Reset Style: one undo step, then the default style in one write.
-    void resetStyle();
-
-    // The selected annotation, if the selection names one.
-    std::optional<ScreenshotAnnotation> selectedAnnotation() const;
-    // The selected annotation's kind, else the active tool.
-    ScreenshotAnnotation::ToolKind optionsKind() const;
-
-    // The callout prompt's state; showTextPromptChanged tells the prompt to open or close.
-    bool showTextPrompt() const { return showTextPrompt_; }
-    QUuid editingTextAnnotationID() const { return editingTextAnnotationID_; }
-    std::optional<QPointF> pendingTextAnchor() const { return pendingTextAnchor_; }
-    QString draftTextValue() const { return draftTextValue_; }
-    void setDraftTextValue(const QString& text) { draftTextValue_ = text; }
-    // Creates or updates the text annotation (one undo step) and closes the prompt.
-    void commitCalloutText();
-    // Closes the prompt; the document stays as it is.
-    void cancelCalloutText();
-
-    // Findings: the user's private-data scan, redactions made from findings, barcode actions.
-    void findPrivateInfo();
-    void redactAllFindings();
-    void redactFinding(const SensitiveFinding& finding);
-    void dismissPrivateDataBanner();
-    QString findingLabel(const SensitiveFinding& finding) const;
-    void dismissBarcodeBanner();
-    void openBarcodeLink(const QUrl& url);
-    void copyBarcodePayload(const DetectedBarcode& barcode);
-
-    // Recognised text: the OCR button, a text capture's recognition and the drawer's actions.
-    void showRecognizedText();
-    void recognizeCapturedText(const QImage& image, const QUuid& imageID);
-    void copyRecognizedText();
-    void saveRecognizedText();
-    void closeRecognizedText();
-
-    // Captures into the Studio: the timed ones read the shared self-timer at the tap.
-    enum class CaptureKind { area, previousArea, window, fullScreen, text };
-    // The capture history's label of a kind ("Area" …; none for text), not looked up.
-    static QString captureSourceLabel(CaptureKind kind);
-    void runTimedCapture(CaptureKind kind);
-    void captureAreaIntoStudio(CaptureTimerDelay delay);
-    void capturePreviousAreaIntoStudio(CaptureTimerDelay delay);
-    void captureWindowIntoStudio(CaptureTimerDelay delay);
-    void captureFullScreenIntoStudio(CaptureTimerDelay delay);
-    void captureTextIntoStudio(CaptureTimerDelay delay);
-    void startScrollingCaptureIntoStudio();
-    void finishScrollingCapture(const QImage& image);
-    // Clipboard image: PNG, else TIFF, else another image type, decoded off the GUI thread.
-    void pasteClipboardImage();
-    void pinClipboardFromStudio();
-    void toggleAutoDetect();
-    // The capture history in a window-modal dialog while shown.
-    bool showHistorySheet() const { return !historySheet_.isNull(); }
-    void setShowHistorySheet(bool show);
-    QDialog* historySheet() const;
-    void openHistoryImage(const QImage& image, const QString& name);
+    // The pieces of the page: the document's editing with the callout prompt's
+    // state, the captures, the findings' actions and the text recognition.
+    StudioAnnotationEditor& annotations() { return annotations_; }
+    StudioCaptureActions& captureActions() { return captureActions_; }
+    StudioFindingActions& findings() { return findings_; }
+    StudioRecognizedTextActions& recognizedText() { return recognizedText_; }
     StudioCaptureSection* captureSection() const { return captureSection_; }
 
     ScreenshotStudioStore& store() const { return store_; }
@@ -201,9 +117,6 @@ public:
     StudioBarcodeBanner* barcodeBanner() const { return barcodeBanner_; }
     StudioRecognizedTextDrawer* recognizedTextDrawer() const { return recognizedTextDrawer_; }
 
-Q_SIGNALS:
-    void showTextPromptChanged();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -213,23 +126,9 @@ private:
     void applySourceState();
     // The style column in the inspector slot, wired to the store and the actions.
     void buildInspector(WallpaperLibrary& wallpapers);
-    void setShowTextPrompt(bool show);
     void presentTextPrompt();
-    void openTextPrompt(const QUuid& editingID, const QString& draft);
-    void commitDrag(QPointF start, QPointF end);
-    void appendAnnotation(ScreenshotAnnotation annotation);
-    // Writes an option into the selected annotation when it applies to its
-    // kind (any kind when none is given), as one undo step.
-    void writeToSelection(std::optional<ScreenshotAnnotation::ToolKind> onlyKind,
-                          const std::function<void(ScreenshotAnnotation&)>& write);
     void buildFindingsAndDrawer();
     void applyBannerVisibility();
-    void deliverCapture(const QImage& image, const QString& sourceLabel);
-    void deliverOrReport(const QFuture<QImage>& capture, CaptureKind kind);
-    void reportCaptureFailure();
-    // The failure message only when screen reading is not allowed.
-    void reportCaptureFailureWithoutPermission();
-    void runCaptureOCR(const QImage& image);
 
     ScreenshotStudioStore& store_;
     AppNavigation& navigation_;
@@ -240,11 +139,14 @@ private:
     AllInOneCaptureHUDController& captureBar_;
     AppLifecyclePreferences& lifecycle_;
     ToolTheme theme_;
+    StudioAnnotationEditor annotations_;
+    StudioCaptureActions captureActions_;
+    StudioFindingActions findings_;
+    StudioRecognizedTextActions recognizedText_;
 
     QVBoxLayout* headerSlot_ = nullptr;
     StudioCaptureSection* captureSection_ = nullptr;
     std::unique_ptr<StudioKeyMonitor> keyMonitor_;
-    QPointer<QDialog> historySheet_;
     DropZone* emptyState_ = nullptr;
     QWidget* editor_ = nullptr;
     QVBoxLayout* toolbarSlot_ = nullptr;
@@ -258,16 +160,7 @@ private:
     StudioPrivateDataBanner* privateDataBanner_ = nullptr;
     StudioBarcodeBanner* barcodeBanner_ = nullptr;
     StudioRecognizedTextDrawer* recognizedTextDrawer_ = nullptr;
-    JobEngine* jobs_ = nullptr;
-    std::function<QDateTime()> clock_;
     std::unique_ptr<StudioOutputActions> ownOutputActions_;
     StudioOutputActions* outputActions_ = nullptr;
     ScreenshotStyleInspector* inspector_ = nullptr;
-
-    // The whole document when a select drag began on an annotation.
-    std::optional<ScreenshotDocument> movingAnnotationStartSnapshot_;
-    bool showTextPrompt_ = false;
-    QUuid editingTextAnnotationID_;
-    std::optional<QPointF> pendingTextAnchor_;
-    QString draftTextValue_;
 };

@@ -83,7 +83,7 @@ QWidget* StudioAnnotationToolbar::buildToolRow()
     auto* tools = new StudioFlowLayout(4, 4, StudioFlowLayout::Alignment::leading, toolArea);
     for (const Kind kind : ScreenshotAnnotation::allToolKinds) {
         auto* button = new ScreenshotToolButton(kind, theme_.primary, themeManager_, l10n_, toolArea);
-        connect(button, &QAbstractButton::clicked, this, [this, kind] { page_.selectTool(kind); });
+        connect(button, &QAbstractButton::clicked, this, [this, kind] { page_.annotations().selectTool(kind); });
         tools->addWidget(button);
         tools_[kind] = button;
     }
@@ -98,7 +98,7 @@ QWidget* StudioAnnotationToolbar::buildToolRow()
                                   themeManager_, row);
     connect(undo_, &QAbstractButton::clicked, &store_, &ScreenshotStudioStore::undo);
     connect(redo_, &QAbstractButton::clicked, &store_, &ScreenshotStudioStore::redo);
-    connect(clear_, &QAbstractButton::clicked, this, [this] { page_.clearAnnotations(); });
+    connect(clear_, &QAbstractButton::clicked, this, [this] { page_.annotations().clearAnnotations(); });
     for (QWidget* button : {static_cast<QWidget*>(undo_), static_cast<QWidget*>(redo_), static_cast<QWidget*>(clear_)})
         layout->addWidget(button, 0, Qt::AlignTop);
     return row;
@@ -113,7 +113,7 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     auto* palette = tightRow(paletteRow, 4);
     for (const RGBAColor& color : StudioTools::palette()) {
         auto* swatch = new StudioColorSwatch(color, theme_.primary, themeManager_, paletteRow);
-        connect(swatch, &QAbstractButton::clicked, this, [this, color] { page_.applyColor(color); });
+        connect(swatch, &QAbstractButton::clicked, this, [this, color] { page_.annotations().applyColor(color); });
         palette->addWidget(swatch);
         swatches_.append(swatch);
     }
@@ -130,29 +130,30 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     slider_->setPageStep(1);
     slider_->setFixedWidth(sliderWidth);
     // The drag is one undo step, recorded when the slider is pressed.
-    connect(slider_, &QSlider::sliderPressed, this, [this] { page_.lineWidthEditingChanged(true); });
-    connect(slider_, &QSlider::sliderReleased, this, [this] { page_.lineWidthEditingChanged(false); });
-    connect(slider_, &QSlider::valueChanged, this, [this](int halfSteps) { page_.setLineWidth(halfSteps / 2.0); });
+    connect(slider_, &QSlider::sliderPressed, this, [this] { page_.annotations().lineWidthEditingChanged(true); });
+    connect(slider_, &QSlider::sliderReleased, this, [this] { page_.annotations().lineWidthEditingChanged(false); });
+    connect(slider_, &QSlider::valueChanged, this,
+            [this](int halfSteps) { page_.annotations().setLineWidth(halfSteps / 2.0); });
     width->addWidget(sizeLabel_);
     width->addWidget(slider_);
     flow->addWidget(widthControl_);
 
     curved_ = new QCheckBox(bar);
-    connect(curved_, &QCheckBox::clicked, this, [this](bool on) { page_.setCurvedArrow(on); });
+    connect(curved_, &QCheckBox::clicked, this, [this](bool on) { page_.annotations().setCurvedArrow(on); });
     flow->addWidget(curved_);
 
     chipRow_ = new QWidget(bar);
     auto* chips = tightRow(chipRow_, 3);
     for (const Style style : ScreenshotAnnotation::allRedactStyles) {
         auto* chip = new StudioRedactChip(style, theme_.primary, themeManager_, l10n_, chipRow_);
-        connect(chip, &QAbstractButton::clicked, this, [this, style] { page_.applyRedactStyle(style); });
+        connect(chip, &QAbstractButton::clicked, this, [this, style] { page_.annotations().applyRedactStyle(style); });
         chips->addWidget(chip);
         chips_[style] = chip;
     }
     flow->addWidget(chipRow_);
 
     pill_ = new QCheckBox(bar);
-    connect(pill_, &QCheckBox::clicked, this, [this](bool on) { page_.setTextHasBackground(on); });
+    connect(pill_, &QCheckBox::clicked, this, [this](bool on) { page_.annotations().setTextHasBackground(on); });
     flow->addWidget(pill_);
     for (QCheckBox* toggle : {curved_, pill_})
         toggle->setFont(studioFont(StudioTextStyle::caption, themeManager_.fontScale()));
@@ -161,34 +162,35 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     editText_->setSymbol(QStringLiteral("pencil"));
     editText_->setControlSize(StudioControlSize::mini);
     connect(editText_, &QAbstractButton::clicked, this, [this] {
-        if (const auto selected = page_.selectedAnnotation(); selected && selected->kind == Kind::text)
-            page_.beginEditingText(*selected);
+        if (const auto selected = page_.annotations().selectedAnnotation(); selected && selected->kind == Kind::text)
+            page_.annotations().beginEditingText(*selected);
     });
     flow->addWidget(editText_);
 
     resetCrop_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false},
                                   themeManager_, bar);
     resetCrop_->setControlSize(StudioControlSize::mini);
-    connect(resetCrop_, &QAbstractButton::clicked, this, [this] { page_.resetCrop(); });
+    connect(resetCrop_, &QAbstractButton::clicked, this, [this] { page_.annotations().resetCrop(); });
     flow->addWidget(resetCrop_);
 
     delete_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, StudioTools::red(), false}, themeManager_, bar);
     delete_->setControlSize(StudioControlSize::mini);
-    connect(delete_, &QAbstractButton::clicked, this, [this] { page_.deleteAnnotation(store_.selectedAnnotationID()); });
+    connect(delete_, &QAbstractButton::clicked, this,
+            [this] { page_.annotations().deleteAnnotation(store_.selectedAnnotationID()); });
     flow->addWidget(delete_);
 
     findPrivateInfo_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, StudioTools::orange(), false},
                                         themeManager_, bar);
     findPrivateInfo_->setSymbol(QStringLiteral("shield.lefthalf.filled"));
     findPrivateInfo_->setControlSize(StudioControlSize::small);
-    connect(findPrivateInfo_, &QAbstractButton::clicked, this, [this] { page_.findPrivateInfo(); });
+    connect(findPrivateInfo_, &QAbstractButton::clicked, this, [this] { page_.findings().findPrivateInfo(); });
     flow->addWidget(findPrivateInfo_);
     // Shown as it is in every language.
     ocr_ = new StudioButton(QStringLiteral("OCR"), StudioSecondaryButtonStyle{false, theme_.primary, false},
                             themeManager_, bar);
     ocr_->setSymbol(QStringLiteral("doc.text.viewfinder"));
     ocr_->setControlSize(StudioControlSize::small);
-    connect(ocr_, &QAbstractButton::clicked, this, [this] { page_.showRecognizedText(); });
+    connect(ocr_, &QAbstractButton::clicked, this, [this] { page_.recognizedText().showRecognizedText(); });
     flow->addWidget(ocr_);
     return bar;
 }
@@ -225,8 +227,8 @@ void StudioAnnotationToolbar::refresh()
         slider_->setValue(static_cast<int>(std::lround(width * 2)));
     }
 
-    const Kind kind = page_.optionsKind();
-    const auto selected = page_.selectedAnnotation();
+    const Kind kind = page_.annotations().optionsKind();
+    const auto selected = page_.annotations().selectedAnnotation();
     curved_->setVisible(kind == Kind::arrow);
     curved_->setChecked(store_.curvedArrow());
     chipRow_->setVisible(kind == Kind::redact);

@@ -18,7 +18,7 @@ StudioCalloutPrompt::StudioCalloutPrompt(ScreenshotStudioView& page, ThemeManage
     , page_(page)
 {
     setWindowModality(Qt::WindowModal);
-    const bool editing = !page.editingTextAnnotationID().isNull();
+    const bool editing = !page.annotations().editingTextAnnotationID().isNull();
     const QString title = l10n.localized(editing ? QStringLiteral("Edit Text") : QStringLiteral("Add Annotation Text"));
     setWindowTitle(title);
 
@@ -29,10 +29,11 @@ StudioCalloutPrompt::StudioCalloutPrompt(ScreenshotStudioView& page, ThemeManage
     title_->setFont(studioFont(StudioTextStyle::cardTitle, themeManager.fontScale()));
     column->addWidget(title_);
 
-    field_ = new QLineEdit(page.draftTextValue(), this);
+    field_ = new QLineEdit(page.annotations().draftTextValue(), this);
     field_->setPlaceholderText(l10n.localized(QStringLiteral("Type callout text…")));
     field_->setFixedWidth(fieldWidth);
-    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) { page_.setDraftTextValue(text); });
+    connect(field_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { page_.annotations().setDraftTextValue(text); });
     connect(field_, &QLineEdit::returnPressed, this, &StudioCalloutPrompt::commit);
     column->addWidget(field_);
 
@@ -65,7 +66,7 @@ void StudioCalloutPrompt::commit()
     if (closing_)
         return;
     closing_ = true;
-    page_.commitCalloutText();
+    page_.annotations().commitCalloutText();
     QDialog::done(QDialog::Accepted);
 }
 
@@ -84,6 +85,6 @@ void StudioCalloutPrompt::done(int result)
         return;
     }
     closing_ = true;
-    page_.cancelCalloutText();
+    page_.annotations().cancelCalloutText();
     QDialog::done(result);
 }

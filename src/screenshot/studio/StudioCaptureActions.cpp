@@ -1,6 +1,6 @@
-// Captures made from the page, the clipboard's image, the history sheet and
-// the auto-detect switch (members of ScreenshotStudioView).
-#include "navigation/AppNavigation.h"
+#include "screenshot/studio/StudioCaptureActions.h"
+
+#include "app/core/AppNavigation.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 #include "screenshot/capture/CaptureSource.h"
 #include "screenshot/capture/CaptureHistorySheetView.h"
@@ -10,7 +10,6 @@
 #include "screenshot/capture/ScreenCaptures.h"
 #include "screenshot/capture/ScrollingCaptureSessionController.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
-#include "screenshot/studio/ScreenshotStudioView.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
@@ -29,7 +28,19 @@ QString sizeName(const QImage& image)
 
 } // namespace
 
-QString ScreenshotStudioView::captureSourceLabel(CaptureKind kind)
+StudioCaptureActions::StudioCaptureActions(Services services, QWidget& dialogParent, QObject* parent)
+    : QObject(parent)
+    , store_(services.store)
+    , navigation_(services.navigation)
+    , history_(services.history)
+    , captureBar_(services.captureBar)
+    , themeManager_(services.themeManager)
+    , l10n_(services.l10n)
+    , dialogParent_(dialogParent)
+{
+}
+
+QString StudioCaptureActions::captureSourceLabel(CaptureKind kind)
 {
     switch (kind) {
     case CaptureKind::area:
@@ -46,7 +57,7 @@ QString ScreenshotStudioView::captureSourceLabel(CaptureKind kind)
     return {};
 }
 
-void ScreenshotStudioView::runTimedCapture(CaptureKind kind)
+void StudioCaptureActions::runTimedCapture(CaptureKind kind)
 {
     // The delay at the tap holds for this capture, whatever the menu says later.
     const CaptureTimerDelay delay = captureBar_.timerDelay();
@@ -69,18 +80,18 @@ void ScreenshotStudioView::runTimedCapture(CaptureKind kind)
     }
 }
 
-void ScreenshotStudioView::deliverCapture(const QImage& image, const QString& sourceLabel)
+void StudioCaptureActions::deliverCapture(const QImage& image, const QString& sourceLabel)
 {
     (void)history_.add(image, sourceLabel);
     store_.loadImage(image, sizeName(image));
 }
 
-void ScreenshotStudioView::reportCaptureFailure()
+void StudioCaptureActions::reportCaptureFailure()
 {
     store_.setStatusMessage(l10n_.localized(QStringLiteral("Capture failed — check Screen Recording permission.")));
 }
 
-void ScreenshotStudioView::reportCaptureFailureWithoutPermission()
+void StudioCaptureActions::reportCaptureFailureWithoutPermission()
 {
     thenWhileAlive(PermissionRequests::probe({Permission::screenRecording}), this, [this](const PermissionStatuses& statuses) {
         if (statuses.value(Permission::screenRecording) != PermissionStatus::granted)
@@ -88,7 +99,7 @@ void ScreenshotStudioView::reportCaptureFailureWithoutPermission()
     });
 }
 
-void ScreenshotStudioView::deliverOrReport(const QFuture<QImage>& capture, CaptureKind kind)
+void StudioCaptureActions::deliverOrReport(const QFuture<QImage>& capture, CaptureKind kind)
 {
     thenWhileAlive(capture, this, [this, kind](const QImage& image) {
         if (!image.isNull())
@@ -98,22 +109,22 @@ void ScreenshotStudioView::deliverOrReport(const QFuture<QImage>& capture, Captu
     });
 }
 
-void ScreenshotStudioView::captureAreaIntoStudio(CaptureTimerDelay delay)
+void StudioCaptureActions::captureAreaIntoStudio(CaptureTimerDelay delay)
 {
     deliverOrReport(ScreenCaptures::captureArea(delay), CaptureKind::area);
 }
 
-void ScreenshotStudioView::capturePreviousAreaIntoStudio(CaptureTimerDelay delay)
+void StudioCaptureActions::capturePreviousAreaIntoStudio(CaptureTimerDelay delay)
 {
     deliverOrReport(ScreenCaptures::capturePreviousArea(delay), CaptureKind::previousArea);
 }
 
-void ScreenshotStudioView::captureWindowIntoStudio(CaptureTimerDelay delay)
+void StudioCaptureActions::captureWindowIntoStudio(CaptureTimerDelay delay)
 {
     deliverOrReport(ScreenCaptures::captureWindow(delay), CaptureKind::window);
 }
 
-void ScreenshotStudioView::captureFullScreenIntoStudio(CaptureTimerDelay delay)
+void StudioCaptureActions::captureFullScreenIntoStudio(CaptureTimerDelay delay)
 {
     thenWhileAlive(ScreenCaptures::captureFullScreen(true, delay), this, [this](const QImage& image) {
         // Whatever the reason, also a cancelled countdown.
@@ -124,7 +135,7 @@ void ScreenshotStudioView::captureFullScreenIntoStudio(CaptureTimerDelay delay)
     });
 }
 
-void ScreenshotStudioView::captureTextIntoStudio(CaptureTimerDelay delay)
+void StudioCaptureActions::captureTextIntoStudio(CaptureTimerDelay delay)
 {
     thenWhileAlive(ScreenCaptures::captureArea(delay), this, [this](const QImage& image) {
         if (!image.isNull())
@@ -132,23 +143,23 @@ void ScreenshotStudioView::captureTextIntoStudio(CaptureTimerDelay delay)
     });
 }
 
-void ScreenshotStudioView::runCaptureOCR(const QImage& image)
+void StudioCaptureActions::runCaptureOCR(const QImage& image)
 {
     store_.loadImage(image, l10n_.localized(QStringLiteral("OCR Capture")));
     // The identity this load just gave the source; the recognition restarts the OCR task.
-    recognizeCapturedText(image, store_.sourceImageID());
+    Q_EMIT textCaptureLoaded(image, store_.sourceImageID());
 }
 
-void ScreenshotStudioView::startScrollingCaptureIntoStudio()
+void StudioCaptureActions::startScrollingCaptureIntoStudio()
 {
-    QPointer<ScreenshotStudioView> page(this);
+    QPointer<StudioCaptureActions> page(this);
     (void)ScrollingCaptureSessionController::shared().startScrollingCapture(false, [page](const QImage& image) {
         if (page)
             page->finishScrollingCapture(image);
     });
 }
 
-void ScreenshotStudioView::finishScrollingCapture(const QImage& image)
+void StudioCaptureActions::finishScrollingCapture(const QImage& image)
 {
     // Encoded off the GUI thread; a failed encoding leaves the clipboard as it was.
     ScreenCaptureHelper::copyImageToClipboard(image);
@@ -158,7 +169,7 @@ void ScreenshotStudioView::finishScrollingCapture(const QImage& image)
     store_.loadImage(image, sizeName(image));
 }
 
-void ScreenshotStudioView::pasteClipboardImage()
+void StudioCaptureActions::pasteClipboardImage()
 {
     thenWhileAlive(PinnedScreenshotManager::readClipboardImage(), this, [this](const QImage& image) {
         if (image.isNull()) {
@@ -169,7 +180,7 @@ void ScreenshotStudioView::pasteClipboardImage()
     });
 }
 
-void ScreenshotStudioView::pinClipboardFromStudio()
+void StudioCaptureActions::pinClipboardFromStudio()
 {
     PinnedScreenshotManager::shared().pinClipboardImage([self = QPointer(this)](bool pinned) {
         if (self && !pinned)
@@ -177,9 +188,9 @@ void ScreenshotStudioView::pinClipboardFromStudio()
     });
 }
 
-void ScreenshotStudioView::toggleAutoDetect() { store_.setAutoSmartScanEnabled(!store_.autoSmartScanEnabled()); }
+void StudioCaptureActions::toggleAutoDetect() { store_.setAutoSmartScanEnabled(!store_.autoSmartScanEnabled()); }
 
-void ScreenshotStudioView::setShowHistorySheet(bool show)
+void StudioCaptureActions::setShowHistorySheet(bool show)
 {
     if (show == !historySheet_.isNull())
         return;
@@ -190,7 +201,7 @@ void ScreenshotStudioView::setShowHistorySheet(bool show)
         }
         return;
     }
-    auto* sheet = new QDialog(this);
+    auto* sheet = new QDialog(&dialogParent_);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setWindowTitle(l10n_.localized(QStringLiteral("Capture History")));
@@ -212,9 +223,9 @@ void ScreenshotStudioView::setShowHistorySheet(bool show)
     sheet->open();
 }
 
-QDialog* ScreenshotStudioView::historySheet() const { return historySheet_.data(); }
+QDialog* StudioCaptureActions::historySheet() const { return historySheet_.data(); }
 
-void ScreenshotStudioView::openHistoryImage(const QImage& image, const QString& name)
+void StudioCaptureActions::openHistoryImage(const QImage& image, const QString& name)
 {
     setShowHistorySheet(false);
     store_.loadImage(image, name);

@@ -5,7 +5,7 @@
 #include "screenshot/capture/LastCaptureAreaStore.h"
 #include "screenshot/capture/ScreenCaptures.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
-#include "screenshot/studio/ScreenshotStudioView.h"
+#include "screenshot/studio/StudioCaptureActions.h"
 #include "screenshot/studio/StudioToolbarControls.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using Kind = ScreenshotStudioView::CaptureKind;
+using Kind = StudioCaptureActions::CaptureKind;
 
 constexpr int tileSpacing = 8;
 constexpr int exportFieldWidth = 120;
@@ -48,12 +48,12 @@ StudioSecondaryButtonStyle plainStyle(const QColor& accent, bool active = false)
 
 } // namespace
 
-StudioCaptureSection::StudioCaptureSection(ScreenshotStudioView& page, ScreenshotStudioStore& store,
+StudioCaptureSection::StudioCaptureSection(StudioCaptureActions& actions, ScreenshotStudioStore& store,
                                            CaptureHistoryStore& history, AllInOneCaptureHUDController& captureBar,
                                            ThemeManager& themeManager, LocalizationCenter& l10n, ToolTheme theme,
                                            QWidget* parent)
     : QWidget(parent)
-    , page_(page)
+    , actions_(actions)
     , store_(store)
     , history_(history)
     , captureBar_(captureBar)
@@ -144,9 +144,9 @@ void StudioCaptureSection::buildEmptyPanel()
     tileGrid_->setSpacing(tileSpacing);
     column->addLayout(tileGrid_);
     const std::function<void()> actions[] = {
-        [this] { page_.runTimedCapture(Kind::area); },       [this] { page_.runTimedCapture(Kind::window); },
-        [this] { page_.runTimedCapture(Kind::fullScreen); }, [this] { page_.runTimedCapture(Kind::text); },
-        [this] { page_.pasteClipboardImage(); },
+        [this] { actions_.runTimedCapture(Kind::area); },       [this] { actions_.runTimedCapture(Kind::window); },
+        [this] { actions_.runTimedCapture(Kind::fullScreen); }, [this] { actions_.runTimedCapture(Kind::text); },
+        [this] { actions_.pasteClipboardImage(); },
     };
     for (size_t i = 0; i < std::size(tileRows); ++i) {
         auto* tile = new StudioActionTile(QString::fromLatin1(tileRows[i].title), std::nullopt,
@@ -160,16 +160,16 @@ void StudioCaptureSection::buildEmptyPanel()
     auto* quickRow = new QWidget(emptyPanel_);
     new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, quickRow);
     previousArea_.append(addButton(quickRow, QStringLiteral("arrow.counterclockwise.circle"), QStringLiteral("Prev Area"),
-                                   {}, [this] { page_.runTimedCapture(Kind::previousArea); }));
+                                   {}, [this] { actions_.runTimedCapture(Kind::previousArea); }));
     addButton(quickRow, QStringLiteral("arrow.up.and.down.text.horizontal"), QStringLiteral("Scrolling"),
-              QStringLiteral("Scrolling Capture"), [this] { page_.startScrollingCaptureIntoStudio(); });
+              QStringLiteral("Scrolling Capture"), [this] { actions_.startScrollingCaptureIntoStudio(); });
     emptyTimer_ = makeTimerMenu(quickRow);
     addButton(quickRow, QStringLiteral("folder"), QStringLiteral("Open…"), {},
               [] { ScreenCaptures::openImageInScreenshotStudio(); });
     historyButton_ = addButton(quickRow, QStringLiteral("clock.arrow.circlepath"), QStringLiteral("History"), {},
-                               [this] { page_.setShowHistorySheet(true); });
+                               [this] { actions_.setShowHistorySheet(true); });
     pinClipboard_ = addButton(quickRow, QStringLiteral("pin"), QStringLiteral("Pin Clipboard"), {},
-                              [this] { page_.pinClipboardFromStudio(); });
+                              [this] { actions_.pinClipboardFromStudio(); });
     addButton(quickRow, QStringLiteral("1.circle"), QStringLiteral("All-In-One Bar"), {}, [this] { captureBar_.toggle(); });
     column->addWidget(quickRow);
 }
@@ -179,25 +179,25 @@ void StudioCaptureSection::buildHeaderBar()
     headerBar_ = new QWidget(this);
     new StudioFlowLayout(6, 6, StudioFlowLayout::Alignment::leading, headerBar_);
     addButton(headerBar_, QStringLiteral("viewfinder"), QStringLiteral("Area"), QStringLiteral("Capture Area"),
-              [this] { page_.runTimedCapture(Kind::area); });
+              [this] { actions_.runTimedCapture(Kind::area); });
     previousArea_.append(addButton(headerBar_, QStringLiteral("arrow.counterclockwise.circle"), {},
                                    QStringLiteral("Capture Previous Area"),
-                                   [this] { page_.runTimedCapture(Kind::previousArea); }));
+                                   [this] { actions_.runTimedCapture(Kind::previousArea); }));
     addButton(headerBar_, QStringLiteral("arrow.up.and.down.text.horizontal"), {}, QStringLiteral("Scrolling Capture"),
-              [this] { page_.startScrollingCaptureIntoStudio(); });
+              [this] { actions_.startScrollingCaptureIntoStudio(); });
     addButton(headerBar_, QStringLiteral("macwindow"), QStringLiteral("Window"), QStringLiteral("Capture Window"),
-              [this] { page_.runTimedCapture(Kind::window); });
+              [this] { actions_.runTimedCapture(Kind::window); });
     addButton(headerBar_, QStringLiteral("display"), QStringLiteral("Screen"), QStringLiteral("Full Screen"),
-              [this] { page_.runTimedCapture(Kind::fullScreen); });
+              [this] { actions_.runTimedCapture(Kind::fullScreen); });
     addButton(headerBar_, QStringLiteral("text.viewfinder"), QStringLiteral("OCR"), QStringLiteral("Capture Text"),
-              [this] { page_.runTimedCapture(Kind::text); });
+              [this] { actions_.runTimedCapture(Kind::text); });
     addButton(headerBar_, QStringLiteral("doc.on.clipboard"), QStringLiteral("Paste"), QStringLiteral("Paste Clipboard"),
-              [this] { page_.pasteClipboardImage(); });
+              [this] { actions_.pasteClipboardImage(); });
     headerTimer_ = makeTimerMenu(headerBar_);
     addButton(headerBar_, QStringLiteral("folder"), {}, QStringLiteral("Open Image…"),
               [] { ScreenCaptures::openImageInScreenshotStudio(); });
     addButton(headerBar_, QStringLiteral("clock.arrow.circlepath"), {}, QStringLiteral("Capture History"),
-              [this] { page_.setShowHistorySheet(true); });
+              [this] { actions_.setShowHistorySheet(true); });
 
     auto* nameBox = new QWidget(headerBar_);
     auto* nameRow = new QHBoxLayout(nameBox);
@@ -215,7 +215,7 @@ void StudioCaptureSection::buildHeaderBar()
 
     autoDetect_ = addButton(headerBar_, QStringLiteral("sparkles"), {},
                             QStringLiteral("Auto-detect text, QR codes, and private info"),
-                            [this] { page_.toggleAutoDetect(); });
+                            [this] { actions_.toggleAutoDetect(); });
     autoDetect_->setStyle(plainStyle(theme_.primary, store_.autoSmartScanEnabled()));
     StudioButton* clear = addButton(headerBar_, QString(), QStringLiteral("Clear Canvas"), {}, [this] { store_.clearSource(); });
     clear->setStyle(plainStyle(StudioTools::red()));

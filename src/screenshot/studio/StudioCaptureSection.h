@@ -14,18 +14,18 @@ class QGridLayout;
 class QLineEdit;
 class QToolButton;
 class ScreenshotStudioStore;
-class ScreenshotStudioView;
 class StudioActionTile;
+class StudioCaptureActions;
 class StudioButton;
 class ThemeManager;
 
 // The top block of the Studio page: large capture tiles and a row of small
 // buttons while there is no image, one wrapping bar of buttons and fields once
-// there is one. Every action is the page's.
+// there is one. Every action is one of the page's capture actions.
 class StudioCaptureSection : public QWidget {
     Q_OBJECT
 public:
-    StudioCaptureSection(ScreenshotStudioView& page, ScreenshotStudioStore& store, CaptureHistoryStore& history,
+    StudioCaptureSection(StudioCaptureActions& actions, ScreenshotStudioStore& store, CaptureHistoryStore& history,
                          AllInOneCaptureHUDController& captureBar, ThemeManager& themeManager, LocalizationCenter& l10n,
                          ToolTheme theme, QWidget* parent = nullptr);
 
@@ -65,7 +65,7 @@ private:
     void applyPreviousArea();
     void layoutTiles();
 
-    ScreenshotStudioView& page_;
+    StudioCaptureActions& actions_;
     ScreenshotStudioStore& store_;
     CaptureHistoryStore& history_;
     AllInOneCaptureHUDController& captureBar_;

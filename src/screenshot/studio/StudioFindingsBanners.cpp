@@ -182,8 +182,8 @@ StudioPrivateDataBanner::StudioPrivateDataBanner(ScreenshotStudioView& page, The
     chipScroll_ = chipScroller(chipRow_, 6, this);
     column->addWidget(chipScroll_);
 
-    connect(redactAll_, &QAbstractButton::clicked, this, [this] { page_.redactAllFindings(); });
-    connect(dismiss_, &QAbstractButton::clicked, this, [this] { page_.dismissPrivateDataBanner(); });
+    connect(redactAll_, &QAbstractButton::clicked, this, [this] { page_.findings().redactAllFindings(); });
+    connect(dismiss_, &QAbstractButton::clicked, this, [this] { page_.findings().dismissPrivateDataBanner(); });
     connect(&store_, &ScreenshotStudioStore::sensitiveFindingsChanged, this, &StudioPrivateDataBanner::refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &StudioPrivateDataBanner::refresh);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioPrivateDataBanner::refresh);
@@ -208,8 +208,8 @@ void StudioPrivateDataBanner::refresh()
     for (const SensitiveFinding& finding : findings) {
         StudioButton* chip =
             miniButton(StudioSecondaryButtonStyle{false, StudioTools::orange(), false}, themeManager_, content);
-        chip->setText(page_.findingLabel(finding));
-        connect(chip, &QAbstractButton::clicked, this, [this, finding] { page_.redactFinding(finding); });
+        chip->setText(page_.findings().findingLabel(finding));
+        connect(chip, &QAbstractButton::clicked, this, [this, finding] { page_.findings().redactFinding(finding); });
         chipRow_->insertWidget(chipRow_->count() - 1, chip);
         chips_.append(chip);
     }
@@ -235,7 +235,7 @@ StudioBarcodeBanner::StudioBarcodeBanner(ScreenshotStudioView& page, ThemeManage
     chipScroll_ = chipScroller(chipRow_, 8, this);
     column->addWidget(chipScroll_);
 
-    connect(dismiss_, &QAbstractButton::clicked, this, [this] { page_.dismissBarcodeBanner(); });
+    connect(dismiss_, &QAbstractButton::clicked, this, [this] { page_.findings().dismissBarcodeBanner(); });
     connect(&store_, &ScreenshotStudioStore::detectedBarcodesChanged, this, &StudioBarcodeBanner::refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &StudioBarcodeBanner::refresh);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioBarcodeBanner::refresh);
@@ -258,12 +258,14 @@ QWidget* StudioBarcodeBanner::makeChip(const DetectedBarcode& barcode, QWidget* 
     if (const std::optional<QUrl> link = barcode.linkURL()) {
         parts.openLink = miniButton(StudioPrimaryButtonStyle{theme_, false}, themeManager_, chip);
         parts.openLink->setText(l10n_.localized(QStringLiteral("Open Link")));
-        connect(parts.openLink, &QAbstractButton::clicked, this, [this, url = *link] { page_.openBarcodeLink(url); });
+        connect(parts.openLink, &QAbstractButton::clicked, this,
+                [this, url = *link] { page_.findings().openBarcodeLink(url); });
         row->addWidget(parts.openLink);
     }
     parts.copy = miniButton(StudioSecondaryButtonStyle{false, theme_.primary, false}, themeManager_, chip);
     parts.copy->setText(l10n_.localized(QStringLiteral("Copy")));
-    connect(parts.copy, &QAbstractButton::clicked, this, [this, barcode] { page_.copyBarcodePayload(barcode); });
+    connect(parts.copy, &QAbstractButton::clicked, this,
+            [this, barcode] { page_.findings().copyBarcodePayload(barcode); });
     row->addWidget(parts.copy);
     chips_.append(parts);
     return chip;

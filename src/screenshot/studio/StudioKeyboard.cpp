@@ -3,6 +3,7 @@
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "screenshot/studio/ScreenshotStudioView.h"
 #include "screenshot/studio/StudioKeyMonitor.h"
+#include "screenshot/studio/StudioOutputActions.h"
 
 #include <QTimer>
 
@@ -19,8 +20,8 @@ void ScreenshotStudioView::removeKeyMonitor() { keyMonitor_.reset(); }
 StudioKeyState ScreenshotStudioView::keyState() const
 {
     StudioKeyState state;
-    state.keyboardTaken = showTextPrompt_ || lifecycle_.showOnboarding();
-    state.hasImage = !store_.sourceImage().isNull();
+    state.keyboardTaken = annotations_.showTextPrompt() || lifecycle_.showOnboarding();
+    state.hasImage = !store_.sourceCG().isNull();
     state.hasSelection = !store_.selectedAnnotationID().isNull();
     state.drawerOpen = store_.showOCRDrawer();
     return state;
@@ -33,10 +34,10 @@ void ScreenshotStudioView::runKeyAction(const StudioKeyAction& action)
     case Command::pass:
         return;
     case Command::copyAndClose:
-        copyStyledImageAndClose();
+        outputActions_->copyStyledImageAndClose();
         return;
     case Command::paste:
-        pasteClipboardImage();
+        captureActions_.pasteClipboardImage();
         return;
     case Command::undo:
         store_.undo();
@@ -45,23 +46,23 @@ void ScreenshotStudioView::runKeyAction(const StudioKeyAction& action)
         store_.redo();
         return;
     case Command::copy:
-        copyStyledImage();
+        outputActions_->copyStyledImage();
         return;
     case Command::savePNG:
         // The save dialog runs its own loop: it starts once the key is consumed.
-        QTimer::singleShot(0, this, [this] { saveStyledImage(false); });
+        QTimer::singleShot(0, this, [this] { outputActions_->saveStyledImage(false); });
         return;
     case Command::deleteSelection:
-        deleteAnnotation(store_.selectedAnnotationID());
+        annotations_.deleteAnnotation(store_.selectedAnnotationID());
         return;
     case Command::closeDrawer:
-        closeRecognizedText();
+        recognizedText_.closeRecognizedText();
         return;
     case Command::clearSelection:
         store_.setSelectedAnnotationID({});
         return;
     case Command::selectTool:
-        selectTool(action.tool);
+        annotations_.selectTool(action.tool);
         return;
     }
 }

@@ -29,13 +29,13 @@ void ScreenshotStudioView::buildInspector(WallpaperLibrary& wallpapers)
                                             }};
     ScreenshotStyleInspector::Callbacks callbacks;
     callbacks.onStyleWillChange = [this] { store_.pushUndoSnapshot(); };
-    callbacks.onResetStyle = [this] { resetStyle(); };
-    callbacks.onCopy = [this] { copyStyledImage(); };
-    callbacks.onCopyAndClose = [this] { copyStyledImageAndClose(); };
-    callbacks.onPinToScreen = [this] { pinStyledImage(); };
-    callbacks.onSavePNG = [this] { saveStyledImage(false); };
-    callbacks.onSaveJPEG = [this] { saveStyledImage(true); };
-    callbacks.onSendToBgRemover = [this] { sendToBackgroundRemover(); };
+    callbacks.onResetStyle = [this] { annotations_.resetStyle(); };
+    callbacks.onCopy = [this] { outputActions_->copyStyledImage(); };
+    callbacks.onCopyAndClose = [this] { outputActions_->copyStyledImageAndClose(); };
+    callbacks.onPinToScreen = [this] { outputActions_->pinStyledImage(); };
+    callbacks.onSavePNG = [this] { outputActions_->saveStyledImage(false); };
+    callbacks.onSaveJPEG = [this] { outputActions_->saveStyledImage(true); };
+    callbacks.onSendToBgRemover = [this] { outputActions_->sendToBackgroundRemover(); };
     inspector_ = new ScreenshotStyleInspector(std::move(style), wallpapers, std::move(callbacks), themeManager_, l10n_,
                                               editor_);
     inspectorSlot_->addWidget(inspector_);
@@ -51,23 +51,4 @@ void ScreenshotStudioView::buildInspector(WallpaperLibrary& wallpapers)
             [this] { inspector_->setDidCopyExport(store_.didCopyExport()); });
     sizeChanged();
     inspector_->setDidCopyExport(store_.didCopyExport());
-}
-
-void ScreenshotStudioView::copyStyledImage() { outputActions_->copyStyledImage(); }
-
-void ScreenshotStudioView::copyStyledImageAndClose() { outputActions_->copyStyledImageAndClose(); }
-
-void ScreenshotStudioView::pinStyledImage() { outputActions_->pinStyledImage(); }
-
-void ScreenshotStudioView::saveStyledImage(bool asJPEG) { outputActions_->saveStyledImage(asJPEG); }
-
-void ScreenshotStudioView::sendToBackgroundRemover() { outputActions_->sendToBackgroundRemover(); }
-
-void ScreenshotStudioView::resetStyle()
-{
-    // Recorded also when the style is the default already.
-    store_.pushUndoSnapshot();
-    ScreenshotDocument document = store_.document();
-    document.style = ScreenshotStyle{};
-    store_.setDocument(document);
 }

@@ -65,9 +65,9 @@ StudioRecognizedTextDrawer::StudioRecognizedTextDrawer(ScreenshotStudioView& pag
     inner->addWidget(editor_);
     column->addWidget(surface);
 
-    connect(copy_, &QAbstractButton::clicked, this, [this] { page_.copyRecognizedText(); });
-    connect(save_, &QAbstractButton::clicked, this, [this] { page_.saveRecognizedText(); });
-    connect(close_, &QAbstractButton::clicked, this, [this] { page_.closeRecognizedText(); });
+    connect(copy_, &QAbstractButton::clicked, this, [this] { page_.recognizedText().copyRecognizedText(); });
+    connect(save_, &QAbstractButton::clicked, this, [this] { page_.recognizedText().saveRecognizedText(); });
+    connect(close_, &QAbstractButton::clicked, this, [this] { page_.recognizedText().closeRecognizedText(); });
     // Edits go straight into the store; copy and save read it from there.
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] { store_.setExtractedText(editor_->toPlainText()); });
     connect(&store_, &ScreenshotStudioStore::extractedTextChanged, this, &StudioRecognizedTextDrawer::showStoreText);

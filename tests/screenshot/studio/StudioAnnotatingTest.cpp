@@ -24,11 +24,11 @@ void expectNear(QPointF actual, QPointF expected)
 TEST_F(StudioAnnotating, PointerDragsDrawWithTheToolSettingsAndEachAdditionIsOneUndoStep)
 {
     ScreenshotStudioView& shown = makeLoadedPage();
-    shown.selectTool(Kind::arrow);
+    shown.annotations().selectTool(Kind::arrow);
     drag({0.1, 0.2}, {0.4, 0.5});
-    shown.selectTool(Kind::rectangle);
+    shown.annotations().selectTool(Kind::rectangle);
     drag({0.5, 0.1}, {0.8, 0.3});
-    shown.selectTool(Kind::step);
+    shown.annotations().selectTool(Kind::step);
     for (const QPointF point : {QPointF(0.2, 0.7), QPointF(0.3, 0.7), QPointF(0.4, 0.7)})
         click(point);
     EXPECT_EQ(undoSteps(), 5);
@@ -36,7 +36,7 @@ TEST_F(StudioAnnotating, PointerDragsDrawWithTheToolSettingsAndEachAdditionIsOne
     EXPECT_EQ(undoSteps(), 4);
 
     // The text tool opens the prompt; "  hi  " and Return place one label.
-    shown.selectTool(Kind::text);
+    shown.annotations().selectTool(Kind::text);
     store->setTextHasBackground(false);
     click({0.6, 0.8});
     StudioCalloutPrompt* prompt = shown.calloutPrompt();
@@ -44,7 +44,7 @@ TEST_F(StudioAnnotating, PointerDragsDrawWithTheToolSettingsAndEachAdditionIsOne
     ASSERT_TRUE(waitUntil([&] { return prompt->focusWidget() == prompt->field(); }));
     QTest::keyClicks(prompt->field(), QStringLiteral("  hi  "));
     QTest::keyClick(prompt->field(), Qt::Key_Return);
-    EXPECT_FALSE(shown.showTextPrompt());
+    EXPECT_FALSE(shown.annotations().showTextPrompt());
     ASSERT_TRUE(waitUntil([&] { return shown.calloutPrompt() == nullptr; }));
 
     const auto& annotations = store->document().annotations;
@@ -80,7 +80,7 @@ TEST_F(StudioAnnotating, SelectPicksTheTopmostHitAndAnEmptyPressClearsTheSelecti
     const ScreenshotAnnotation below = box({0.2, 0.2}, {0.6, 0.6});
     const ScreenshotAnnotation above = box({0.2, 0.2}, {0.5, 0.5});
     setAnnotations({below, above});
-    shown.selectTool(Kind::select);
+    shown.annotations().selectTool(Kind::select);
 
     click({0.2, 0.3});
     EXPECT_EQ(store->selectedAnnotationID(), above.id);
@@ -98,25 +98,25 @@ TEST_F(StudioAnnotating, AMoveStopsAtTheEdgeKeepingItsSizeAndIsOneUndoStepUnless
     ScreenshotStudioView& shown = makeLoadedPage();
     const ScreenshotAnnotation moved = box({0.5, 0.4}, {0.7, 0.6});
     setAnnotations({moved});
-    shown.selectTool(Kind::select);
+    shown.annotations().selectTool(Kind::select);
 
     // Normalised points straight in: the pointer goes on past the image's edge.
-    shown.handleCanvasDragChanged({0.5, 0.4});
-    shown.handleCanvasDragChanged({0.9, 0.45});
+    shown.annotations().handleCanvasDragChanged({0.5, 0.4});
+    shown.annotations().handleCanvasDragChanged({0.9, 0.45});
     const ScreenshotAnnotation atEdge = store->document().annotations[0];
     EXPECT_EQ(atEdge.end.x(), 1.0);
     EXPECT_NEAR(atEdge.start.x(), 0.8, 1e-12);
     EXPECT_NEAR(atEdge.start.y(), 0.45, 1e-12);
     EXPECT_EQ(undoSteps(), 0);
-    shown.handleCanvasDragEnded(std::nullopt);
+    shown.annotations().handleCanvasDragEnded(std::nullopt);
     EXPECT_EQ(undoSteps(), 1);
     store->undo();
     EXPECT_EQ(store->document().annotations[0], moved);
 
     // Released within 0.005 of the press: the shift stays, no step.
-    shown.handleCanvasDragChanged({0.6, 0.5});
-    shown.handleCanvasDragChanged({0.603, 0.503});
-    shown.handleCanvasDragEnded(QPointF(0.603, 0.503));
+    shown.annotations().handleCanvasDragChanged({0.6, 0.5});
+    shown.annotations().handleCanvasDragChanged({0.603, 0.503});
+    shown.annotations().handleCanvasDragEnded(QPointF(0.603, 0.503));
     EXPECT_EQ(undoSteps(), 0);
     EXPECT_NEAR(store->document().annotations[0].start.x(), 0.503, 1e-12);
 }
@@ -134,13 +134,13 @@ TEST_F(StudioAnnotating, ShortDrawingDragsCreateNothingAndSettingsAreReadAtRelea
         {Kind::spotlight, {0.32, 0.3}, 1}, {Kind::redact, {0.3, 0.309}, 0}, {Kind::crop, {0.3, 0.3}, 0},
     };
     for (const Case& c : cases) {
-        shown.selectTool(c.tool);
+        shown.annotations().selectTool(c.tool);
         const auto before = store->document().annotations.size();
-        shown.handleCanvasDragChanged({0.3, 0.3});
+        shown.annotations().handleCanvasDragChanged({0.3, 0.3});
         store->setActiveColor({0.1, 0.2, 0.3, 1});
         store->setLineWidth(9);
         store->setCurvedArrow(true);
-        shown.handleCanvasDragEnded(c.end);
+        shown.annotations().handleCanvasDragEnded(c.end);
         const auto& annotations = store->document().annotations;
         ASSERT_EQ(annotations.size() - before, c.created) << toString(c.tool).toStdString();
         if (c.created) {
@@ -159,7 +159,7 @@ TEST_F(StudioAnnotating, ShortDrawingDragsCreateNothingAndSettingsAreReadAtRelea
 TEST_F(StudioAnnotating, ACropNeedsBothSidesAndASecondCropNarrowsTheFirst)
 {
     ScreenshotStudioView& shown = makeLoadedPage();
-    shown.selectTool(Kind::crop);
+    shown.annotations().selectTool(Kind::crop);
     drag({0.1, 0.1}, {0.15, 0.13});
     EXPECT_FALSE(store->document().cropRect);
     EXPECT_EQ(store->activeTool(), Kind::crop);
@@ -175,7 +175,7 @@ TEST_F(StudioAnnotating, ACropNeedsBothSidesAndASecondCropNarrowsTheFirst)
 
     // The preview now shows only the crop; every point it maps lies inside it.
     ASSERT_TRUE(renderSettles());
-    shown.selectTool(Kind::crop);
+    shown.annotations().selectTool(Kind::crop);
     const QRectF fitted = shown.canvas()->fittedRect();
     dragView(at({0.5, 0.5}), fitted.bottomRight() + QPointF(20, 20));
     ASSERT_TRUE(store->document().cropRect);
@@ -190,9 +190,9 @@ TEST_F(StudioAnnotating, ACropNeedsBothSidesAndASecondCropNarrowsTheFirst)
 TEST_F(StudioAnnotating, AHighlightClickSnapsToTheRecognizedLineElseIsASmallSquare)
 {
     ScreenshotStudioView& shown = makeLoadedPage();
-    shown.selectTool(Kind::highlight);
-    shown.handleCanvasDragChanged({0.5, 0.5});
-    shown.handleCanvasDragEnded(QPointF(0.5, 0.5));
+    shown.annotations().selectTool(Kind::highlight);
+    shown.annotations().handleCanvasDragChanged({0.5, 0.5});
+    shown.annotations().handleCanvasDragEnded(QPointF(0.5, 0.5));
     ASSERT_EQ(store->document().annotations.size(), 1);
     const ScreenshotAnnotation plain = store->document().annotations[0];
     EXPECT_NEAR(plain.end.x() - plain.start.x(), 0.01, 1e-12);
@@ -206,8 +206,8 @@ TEST_F(StudioAnnotating, AHighlightClickSnapsToTheRecognizedLineElseIsASmallSqua
         SmartScreenshotAnalysis found;
         found.lines = {{QUuid::createUuid(), QStringLiteral("total"), c.line}};
         store->applySmartAnalysis(found, QStringLiteral("key"), QRectF(0, 0, 1, 1));
-        shown.handleCanvasDragChanged({0.3, 0.2});
-        shown.handleCanvasDragEnded(QPointF(0.3, 0.2));
+        shown.annotations().handleCanvasDragChanged({0.3, 0.2});
+        shown.annotations().handleCanvasDragEnded(QPointF(0.3, 0.2));
         const ScreenshotAnnotation snapped = store->document().annotations.last();
         EXPECT_NEAR(snapped.start.x(), 0.3, 1e-12);
         EXPECT_NEAR(snapped.start.y(), c.line.top(), 1e-12);

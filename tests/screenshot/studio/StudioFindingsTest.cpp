@@ -151,7 +151,8 @@ TEST_F(StudioFindings, ChipTextsNameTheKindAndNumberFaces)
         {FKind::apiKey, "sk-123", "API Key: sk-123"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(page.findingLabel(finding(c.kind, QString::fromUtf8(c.preview), {})), QString::fromUtf8(c.label))
+        EXPECT_EQ(page.findings().findingLabel(finding(c.kind, QString::fromUtf8(c.preview), {})),
+                  QString::fromUtf8(c.label))
             << c.preview;
 }
 

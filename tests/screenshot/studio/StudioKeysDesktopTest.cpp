@@ -172,13 +172,13 @@ TEST_F(StudioKeysOnDesktop, TheCalloutPromptTakesEveryKey)
     annotate();
     const qsizetype steps = undoSteps();
     const QUuid selected = store->selectedAnnotationID();
-    page->selectTool(Kind::text);
+    page->annotations().selectTool(Kind::text);
     store->setSelectedAnnotationID(selected);
     ScreenshotAnnotation text;
     text.id = QUuid::createUuid();
     text.kind = Kind::text;
     text.text = QStringLiteral("Hi");
-    page->beginEditingText(text);
+    page->annotations().beginEditingText(text);
     ASSERT_TRUE(waitUntil([&] { return page->calloutPrompt() && page->calloutPrompt()->isVisible(); }));
     QLineEdit* field = page->calloutPrompt()->field();
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
@@ -199,8 +199,8 @@ TEST_F(StudioKeysOnDesktop, OtherWindowsKeysLeaveTheDocumentAlone)
     const qsizetype steps = undoSteps();
 
     // The capture history, a window-modal dialog of the page.
-    page->setShowHistorySheet(true);
-    QDialog* sheet = page->historySheet();
+    page->captureActions().setShowHistorySheet(true);
+    QDialog* sheet = page->captureActions().historySheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     sheet->activateWindow();
@@ -208,8 +208,8 @@ TEST_F(StudioKeysOnDesktop, OtherWindowsKeysLeaveTheDocumentAlone)
     ASSERT_TRUE(keys({QStringLiteral("ctrl+z"), QStringLiteral("Delete"), QStringLiteral("a")}));
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(annotations(), 2);
-    page->setShowHistorySheet(false);
-    ASSERT_TRUE(waitUntil([&] { return !page->showHistorySheet(); }));
+    page->captureActions().setShowHistorySheet(false);
+    ASSERT_TRUE(waitUntil([&] { return !page->captureActions().showHistorySheet(); }));
 
     // Another Brimora window, not modal.
     QWidget other;

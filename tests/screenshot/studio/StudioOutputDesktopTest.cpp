@@ -85,7 +85,7 @@ TEST_F(StudioOutputOnDesktop, ReturnInTheSaveDialogWritesTheProposedFileIntoTheO
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     });
     typist.start(100);
-    ASSERT_TRUE(runs([&] { page->saveStyledImage(false); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(false); }));
     EXPECT_TRUE(typed);
 
     const QString saved = outputFolder() + QStringLiteral("/Brimora-Screenshot.png");
@@ -139,7 +139,7 @@ TEST_F(StudioOutputOnDesktop, WithoutAnOutputFolderTheSaveDialogStartsInPictures
     });
     watcher.start(100);
     // The dialog runs its own loop; a cancelled save reports nothing.
-    page->saveStyledImage(false);
+    page->outputActions().saveStyledImage(false);
     EXPECT_EQ(startedIn, pictures);
     EXPECT_FALSE(QFileInfo::exists(pictures + QStringLiteral("/Brimora-Screenshot.png"))) << "cancelled";
 }
@@ -151,7 +151,7 @@ TEST_F(StudioOutputOnDesktop, CopyImageReachesAnotherProgramAndTheButtonConfirms
     makeLoadedPage({900, 600});
     page->show();
     const QSize final = finalSize();
-    ASSERT_TRUE(runs([&] { page->copyStyledImage(); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImage(); }));
     EXPECT_EQ(inspector().copyButton()->text(), QStringLiteral("Copied!"));
     EXPECT_EQ(inspector().copyButton()->symbol(), QStringLiteral("checkmark.circle.fill"));
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied styled screenshot (%1×%2) to clipboard.")
@@ -185,7 +185,7 @@ TEST_F(StudioOutputOnDesktop, PinToScreenFloatsTheStyledOutputAboveOtherWindows)
 {
     makeLoadedPage({700, 400});
     const QSize final = finalSize();
-    ASSERT_TRUE(runs([&] { page->pinStyledImage(); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().pinStyledImage(); }));
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Pinned styled screenshot to screen."));
     ASSERT_EQ(pins->pinnedCount(), 1);
     PinnedScreenshotPanel* panel = pins->panel(pins->pinIDs().first());

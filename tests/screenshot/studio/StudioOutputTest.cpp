@@ -41,11 +41,11 @@ TEST_F(StudioOutput, WithoutAnImageEveryActionDoesNothing)
     chosenPath = outputFolder() + QStringLiteral("/never.png");
     bool finished = false;
     QObject::connect(actions.get(), &StudioOutputActions::actionFinished, [&] { finished = true; });
-    page->copyStyledImage();
-    page->copyStyledImageAndClose();
-    page->pinStyledImage();
-    page->saveStyledImage(false);
-    page->sendToBackgroundRemover();
+    page->outputActions().copyStyledImage();
+    page->outputActions().copyStyledImageAndClose();
+    page->outputActions().pinStyledImage();
+    page->outputActions().saveStyledImage(false);
+    page->outputActions().sendToBackgroundRemover();
     settle();
     EXPECT_FALSE(finished);
     EXPECT_TRUE(proposedPaths.isEmpty()) << "no save dialog without an image";
@@ -61,7 +61,7 @@ TEST_F(StudioOutput, CopyImagePutsTheStyledPngOnTheClipboardAndConfirmsForOnePoi
     makeLoadedPage({800, 500});
     const QSize final = finalSize();
     ASSERT_EQ(final, QSize(912, 612));
-    ASSERT_TRUE(runs([&] { page->copyStyledImage(); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImage(); }));
     ASSERT_EQ(clipboard.size(), 1);
     EXPECT_EQ(decoded(clipboard.first()).size(), final) << "the styled output, not the capture";
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied styled screenshot (912×612) to clipboard."));
@@ -70,7 +70,7 @@ TEST_F(StudioOutput, CopyImagePutsTheStyledPngOnTheClipboardAndConfirmsForOnePoi
 
     // A second copy 1 s later does not stretch the first one's confirmation.
     actionClock->advanceTo(1000);
-    ASSERT_TRUE(runs([&] { page->copyStyledImage(); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImage(); }));
     actionClock->advanceTo(1599);
     EXPECT_TRUE(store->didCopyExport());
     actionClock->advanceTo(1600);
@@ -82,12 +82,12 @@ TEST_F(StudioOutput, ACopyTheClipboardRefusedIsNeverReported)
 {
     makeLoadedPage();
     clipboardTakes = false;
-    ASSERT_TRUE(runs([&] { page->copyStyledImage(); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImage(); }));
     EXPECT_FALSE(store->didCopyExport());
     EXPECT_FALSE(store->statusMessage().startsWith(QStringLiteral("Copied")));
     EXPECT_EQ(actionClock->pending(), 0u);
 
-    ASSERT_TRUE(runs([&] { page->copyStyledImageAndClose(); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImageAndClose(); }));
     EXPECT_TRUE(store->hasSource()) << "Copy & Close keeps an image it could not copy";
     EXPECT_TRUE(toastTitle().isEmpty());
     EXPECT_EQ(hides, 0);
@@ -101,7 +101,7 @@ TEST_F(StudioOutput, CopyAndCloseCopiesClearsShowsTheToastAndHides)
     styled.style.padding = 10;
     store->setDocument(styled);
     const QSize final = finalSize();
-    ASSERT_TRUE(runs([&] { page->copyStyledImageAndClose(); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImageAndClose(); }));
     ASSERT_EQ(clipboard.size(), 1);
     EXPECT_EQ(decoded(clipboard.first()).size(), final);
     EXPECT_FALSE(store->hasSource());
@@ -122,7 +122,7 @@ TEST_F(StudioOutput, AnImageLoadedWhileCopyAndCloseRendersStaysAndTheWindowsStil
     *holdRenders = true;
     bool finished = false;
     QObject::connect(actions.get(), &StudioOutputActions::actionFinished, [&] { finished = true; });
-    page->copyStyledImageAndClose();
+    page->outputActions().copyStyledImageAndClose();
     ASSERT_TRUE(waitUntil([&] { return *rendersWaiting == 1; }));
 
     store->loadImage(pattern(300, 200, QColor(10, 200, 200)), QStringLiteral("newer.png"));
@@ -143,7 +143,7 @@ TEST_F(StudioOutput, SavePngProposesTheExportNameInTheOutputFolderWritesItAndRec
     jobEngine->setOutputFolder(QUrl::fromLocalFile(outputFolder()));
     const QString target = outputFolder() + QStringLiteral("/Brimora-Screenshot.png");
     chosenPath = target;
-    ASSERT_TRUE(runs([&] { page->saveStyledImage(false); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(false); }));
 
     ASSERT_EQ(proposedPaths, QStringList{target});
     QImageReader reader(target);
@@ -165,7 +165,7 @@ TEST_F(StudioOutput, TheSavedFormatIsTheButtonsWhateverTheTypedNameAndAFailedSav
     makeLoadedPage();
     store->setExportFileName(QStringLiteral("Quarterly report.png"));
     chosenPath = outputFolder() + QStringLiteral("/typed.png");
-    ASSERT_TRUE(runs([&] { page->saveStyledImage(true); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(true); }));
     EXPECT_EQ(QFileInfo(proposedPaths.last()).fileName(), QStringLiteral("Quarterly report.jpg"));
     EXPECT_EQ(QImageReader(*chosenPath).format(), QByteArray("jpeg"));
     EXPECT_EQ(jobEngine->jobs().first()->title(), QStringLiteral("Save JPEG — typed.png"));
@@ -176,14 +176,14 @@ TEST_F(StudioOutput, TheSavedFormatIsTheButtonsWhateverTheTypedNameAndAFailedSav
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     chosenPath = blocker.fileName() + QStringLiteral("/inside/shot.png");
-    ASSERT_TRUE(runs([&] { page->saveStyledImage(false); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(false); }));
     EXPECT_TRUE(store->statusMessage().startsWith(QStringLiteral("Save failed: "))) << store->statusMessage().toStdString();
     EXPECT_EQ(jobEngine->jobs().size(), jobs);
 
     // Cancelling the dialog: nothing written, nothing said.
     store->setStatusMessage({});
     chosenPath.reset();
-    page->saveStyledImage(false);
+    page->outputActions().saveStyledImage(false);
     settle();
     EXPECT_TRUE(store->statusMessage().isEmpty());
     EXPECT_EQ(jobEngine->jobs().size(), jobs);
@@ -200,9 +200,9 @@ TEST_F(StudioOutput, JpegFlattensAPlainBackdropOntoWhiteAndKeepsAGradientAsRende
     const QString png = outputFolder() + QStringLiteral("/plain.png");
     const QString jpeg = outputFolder() + QStringLiteral("/plain.jpg");
     chosenPath = png;
-    ASSERT_TRUE(runs([&] { page->saveStyledImage(false); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(false); }));
     chosenPath = jpeg;
-    ASSERT_TRUE(runs([&] { page->saveStyledImage(true); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(true); }));
     EXPECT_EQ(QImage(png).pixelColor(0, 0).alpha(), 0);
     const QColor white = QImage(jpeg).pixelColor(0, 0);
     EXPECT_GE(std::min({white.red(), white.green(), white.blue()}), 250);
@@ -210,9 +210,9 @@ TEST_F(StudioOutput, JpegFlattensAPlainBackdropOntoWhiteAndKeepsAGradientAsRende
     document.style.fill = ScreenshotStyle::Fill::gradient(ScreenshotStyle::GradientPreset::aurora);
     store->setDocument(document);
     chosenPath = png;
-    ASSERT_TRUE(runs([&] { page->saveStyledImage(false); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(false); }));
     chosenPath = jpeg;
-    ASSERT_TRUE(runs([&] { page->saveStyledImage(true); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(true); }));
     const QImage pngImage(png);
     const QImage jpegImage(jpeg);
     for (const QPoint corner : {QPoint(0, 0), QPoint(pngImage.width() - 1, pngImage.height() - 1)}) {
@@ -233,7 +233,7 @@ TEST_F(StudioOutput, RemoveBackgroundHandsAPrivateStyledPngToTheInstalledTool)
     EXPECT_TRUE(actions->canRemoveBackground());
     EXPECT_FALSE(inspector().removeBackgroundButton()->isHidden());
     const QSize final = finalSize();
-    ASSERT_TRUE(runs([&] { page->sendToBackgroundRemover(); }));
+    ASSERT_TRUE(runs([&] { page->outputActions().sendToBackgroundRemover(); }));
 
     const QList<QUrl> files = navigation.nav.initialFilesByTool().value(QStringLiteral("images.remove-background"));
     ASSERT_EQ(files.size(), 1);

@@ -77,7 +77,7 @@ TEST_F(StudioRecognizedText, OCRReusesTheSmartScanOfTheSameRegionAndReadsACropAg
     EXPECT_EQ(store->statusMessage(), recognizedMessage());
     EXPECT_EQ(analyzer.lines(), 0) << "the scan's lines were reused";
 
-    page.closeRecognizedText();
+    page.recognizedText().closeRecognizedText();
     const QRectF crop(0, 0.45, 1, 0.55);
     setCrop(crop);
     page.toolbar()->ocrButton()->click();
@@ -96,7 +96,7 @@ TEST_F(StudioRecognizedText, AScanWithoutLinesIsNotReused)
     ScreenshotStudioView& page = loadText(textPage({900, 300}, {QStringLiteral("Meeting at noon")}));
     store->applySmartAnalysis(SmartScreenshotAnalysis{}, analysisCropKey(store->sourceImageID(), std::nullopt),
                               QRectF(0, 0, 1, 1));
-    page.showRecognizedText();
+    page.recognizedText().showRecognizedText();
     ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
     EXPECT_EQ(analyzer.lines(), 1);
     EXPECT_TRUE(store->extractedText().contains(QStringLiteral("noon")));
@@ -156,7 +156,7 @@ TEST_F(StudioRecognizedText, BlankTextCannotBeSavedButIsCopied)
     store->setExtractedText(blank);
     EXPECT_EQ(drawer.editor()->toPlainText(), blank);
     EXPECT_FALSE(drawer.saveButton()->isEnabled());
-    page.saveRecognizedText();
+    page.recognizedText().saveRecognizedText();
     EXPECT_FALSE(QDir(home.path() + QStringLiteral("/Desktop")).exists());
 
     drawer.copyButton()->click();
@@ -171,7 +171,7 @@ TEST_F(StudioRecognizedText, ATextCaptureCopiesWhatItReadsOrSaysItFoundNone)
 
     const QImage blank = textPage({500, 200}, {});
     store->loadImage(blank, QStringLiteral("OCR Capture"));
-    page.recognizeCapturedText(blank, store->sourceImageID());
+    page.recognizedText().recognizeCapturedText(blank, store->sourceImageID());
     ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
     EXPECT_TRUE(store->extractedText().isEmpty());
     EXPECT_EQ(store->statusMessage(), QStringLiteral("No text detected in selection."));
@@ -180,7 +180,7 @@ TEST_F(StudioRecognizedText, ATextCaptureCopiesWhatItReadsOrSaysItFoundNone)
     const QImage words = textPage({900, 200}, {QStringLiteral("Delivery window Tuesday")});
     store->loadImage(words, QStringLiteral("OCR Capture"));
     EXPECT_FALSE(store->showOCRDrawer());
-    page.recognizeCapturedText(words, store->sourceImageID());
+    page.recognizedText().recognizeCapturedText(words, store->sourceImageID());
     ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
     const QString text = store->extractedText();
     EXPECT_TRUE(text.contains(QStringLiteral("Tuesday"))) << text.toStdString();
@@ -203,7 +203,7 @@ TEST_F(StudioRecognizedText, TheDrawerSlidesOutWhenClosedAndBackWhenReopenedMidw
     // Closing flips the flag at once; the drawer slides down and fades over a moment, then goes.
     QElapsedTimer clock;
     clock.start();
-    page.closeRecognizedText();
+    page.recognizedText().closeRecognizedText();
     EXPECT_FALSE(store->showOCRDrawer());
     EXPECT_TRUE(shown());
     bool seenMidway = false;
@@ -217,7 +217,7 @@ TEST_F(StudioRecognizedText, TheDrawerSlidesOutWhenClosedAndBackWhenReopenedMidw
     // Opened again halfway through a close, it comes back whole and stays.
     store->setShowOCRDrawer(true);
     ASSERT_TRUE(waitUntil([&] { return fade->opacity() == 1.0; }));
-    page.closeRecognizedText();
+    page.recognizedText().closeRecognizedText();
     ASSERT_TRUE(waitUntil([&] { return fade->opacity() < 0.9; }));
     store->setShowOCRDrawer(true);
     EXPECT_TRUE(waitUntil([&] { return fade->opacity() == 1.0 && drawer->y() == openTop; }));

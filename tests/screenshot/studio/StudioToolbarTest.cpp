@@ -67,7 +67,7 @@ TEST_F(StudioAnnotating, TheOptionsFollowTheSelectedKindAndOnlySelectKeepsTheSel
     label.text = QStringLiteral("old");
     setAnnotations({rectangle, label});
 
-    page.selectTool(Kind::text);
+    page.annotations().selectTool(Kind::text);
     EXPECT_TRUE(shown(bar.pillToggle()));
     EXPECT_FALSE(shown(bar.editTextButton()));
     store->setSelectedAnnotationID(rectangle.id);
@@ -165,10 +165,10 @@ TEST_F(StudioAnnotating, ClearAnnotationsAndDeleteAreEachUndoneByOneUndo)
 TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
 {
     ScreenshotStudioView& page = makeLoadedPage();
-    page.selectTool(Kind::text);
+    page.annotations().selectTool(Kind::text);
     const auto openAt = [&](QPointF point) {
-        page.handleCanvasDragChanged(point);
-        page.handleCanvasDragEnded(point);
+        page.annotations().handleCanvasDragChanged(point);
+        page.annotations().handleCanvasDragEnded(point);
         return page.calloutPrompt();
     };
 
@@ -179,7 +179,7 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
     // Blank text: nothing is made and the prompt closes.
     QTest::keyClicks(prompt->field(), QStringLiteral("   "));
     prompt->confirmButton()->click();
-    EXPECT_FALSE(page.showTextPrompt());
+    EXPECT_FALSE(page.annotations().showTextPrompt());
     EXPECT_TRUE(store->document().annotations.isEmpty());
     EXPECT_EQ(undoSteps(), 0);
 
@@ -193,7 +193,7 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
             QTest::keyClick(prompt->field(), Qt::Key_Escape);
         else
             prompt->cancelButton()->click();
-        EXPECT_FALSE(page.showTextPrompt());
+        EXPECT_FALSE(page.annotations().showTextPrompt());
         EXPECT_TRUE(store->document().annotations.isEmpty());
         ASSERT_TRUE(waitUntil([&] { return page.calloutPrompt() == nullptr; }));
     }
@@ -205,7 +205,7 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
     store->setActiveColor(StudioTools::palette()[4]);
     store->setTextHasBackground(false);
     store->setLineWidth(3);
-    page.beginEditingText(label);
+    page.annotations().beginEditingText(label);
     prompt = page.calloutPrompt();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->titleLabel()->text(), QStringLiteral("Edit Text"));
@@ -217,7 +217,7 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
     EXPECT_EQ(undoSteps(), 0);
     ASSERT_TRUE(waitUntil([&] { return page.calloutPrompt() == nullptr; }));
 
-    page.beginEditingText(label);
+    page.annotations().beginEditingText(label);
     prompt = page.calloutPrompt();
     ASSERT_NE(prompt, nullptr);
     prompt->field()->clear();

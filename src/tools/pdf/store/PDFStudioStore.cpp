@@ -1,14 +1,9 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 
-#include "navigation/AppNavigation.h"
-#include "services/futures/ThenWhileAlive.h"
-#include "services/futures/WaitingWork.h"
-#include "services/localization/LocalizationCenter.h"
-#include "services/localization/TextFormat.h"
+#include "app/core/AppNavigation.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include <QPointer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -16,34 +11,21 @@ const QString kToolID = QStringLiteral("files.pdf-studio");
 
 } // namespace
 
-QString PDFStudioStore::cannotOpenMessage(const QUrl& url)
-{
-    return formatText(localized(QStringLiteral("Could not open PDF file: %@")), {url.fileName()});
-}
-
-QString PDFStudioStore::emptyPDFMessage() { return localized(QStringLiteral("This PDF has 0 pages.")); }
-
-QList<PDFFileInfoResult> loadPDFFileInfos(const QList<QUrl>& urls)
-{
-    QList<PDFFileInfoResult> results;
-    results.reserve(urls.size());
-    for (const QUrl& url : urls)
-        results.append({url, PDFFileInfo::load(url)});
-    return results;
-}
-
-QList<QUrl> pdfFileURLs(const QList<PDFFileInfo>& infos)
-{
-    QList<QUrl> urls;
-    urls.reserve(infos.size());
-    for (const PDFFileInfo& info : infos)
-        urls.append(info.url);
-    return urls;
-}
-
 PDFStudioStore::PDFStudioStore(MemoryPurgeCenter& purgeCenter, Environment environment, QObject* parent)
-    : QObject(parent), environment_(std::move(environment)), thumbnailLoader_(environment_.thumbnailOpener)
+    : QObject(parent)
+    , environment_(std::move(environment))
+    , thumbnailCache_(
+          environment_.thumbnailOpener,
+          [this](const QUrl& url) { return tab_ == PDFStudioTab::organize && activePDF_ && activePDF_->url == url; })
+    , stampPreview_({[this] { return tab_ == PDFStudioTab::stamp; },
+                     [this]() -> const std::optional<PDFFileInfo>& { return activePDF_; }})
+    , textExtraction_([this](const QUrl& url) { return activePDF_ && activePDF_->url == url; })
 {
+    connect(&inputs_, &PDFInputFiles::pdfAdded, this, [this](const PDFFileInfo& file, bool keepingError) {
+        if (!activePDF_)
+            activate(file, keepingError);
+    });
+    connect(&inputs_, &PDFInputFiles::inspectionFinished, this, &PDFStudioStore::fileInspectionFinished);
     QPointer<PDFStudioStore> self(this);
     purgeCenter.setHandler(QStringLiteral("pdfStudioStore"), [self](const PurgeLevel& level) {
         if (self)
@@ -53,10 +35,9 @@ PDFStudioStore::PDFStudioStore(MemoryPurgeCenter& purgeCenter, Environment envir
 
 PDFStudioStore::~PDFStudioStore()
 {
-    cancelThumbnailWork();
-    resetStampPreview();
-    cancel(activationLoadTask_);
-    cancel(ocrTask_);
+    thumbnailCache_.cancelThumbnailWork();
+    stampPreview_.resetStampPreview();
+    PDFStoreTask::cancel(activationLoadTask_);
 }
 
 PDFStudioStore& PDFStudioStore::shared()
@@ -71,22 +52,6 @@ PDFStudioStore& PDFStudioStore::shared()
     return *store;
 }
 
-void PDFStudioStore::cancel(std::optional<Task>& task)
-{
-    if (task)
-        task->cancel();
-    task.reset();
-}
-
-void PDFStudioStore::inspect(const QList<QUrl>& urls, std::function<void(const QList<PDFFileInfoResult>&)> apply)
-{
-    thenWhileAlive(runComputing([urls] { return loadPDFFileInfos(urls); }), this,
-                   [this, apply = std::move(apply)](const QList<PDFFileInfoResult>& results) {
-                       apply(results);
-                       Q_EMIT fileInspectionFinished();
-                   });
-}
-
 QList<PDFPageItem> PDFStudioStore::freshPages(qint64 pageCount) const
 {
     QList<PDFPageItem> items;
@@ -98,41 +63,12 @@ QList<PDFPageItem> PDFStudioStore::freshPages(qint64 pageCount) const
     return items;
 }
 
-void PDFStudioStore::cancelThumbnailWork()
-{
-    cancel(thumbnailTask_);
-    for (const Task& task : std::as_const(inFlightThumbnailTasks_))
-        task.cancel();
-    inFlightThumbnailTasks_.clear();
-    setIsLoadingThumbnails(false);
-}
-
-void PDFStudioStore::resetThumbnailCache()
-{
-    cancelThumbnailWork();
-    setThumbnails({});
-    thumbnailLRUOrder_.clear();
-    thumbnailsLoadedForURL_.reset();
-    thumbnailLoader_.invalidate();
-}
-
-void PDFStudioStore::resetStampPreview()
-{
-    cancel(stampPreviewTask_);
-    cancel(stampCompositeTask_);
-    cancel(stampLogoTask_);
-    setStampBasePageImage({});
-    setStampCompositeImage({});
-    setStampLogoImage({});
-    stampLoadedKey_.reset();
-}
-
 void PDFStudioStore::refreshTab()
 {
     if (tab_ == PDFStudioTab::organize)
         loadThumbnailsIfNeeded();
     else if (tab_ == PDFStudioTab::stamp)
-        prepareStampPreview();
+        stampPreview_.prepareStampPreview();
 }
 
 void PDFStudioStore::selectTab(PDFStudioTab tab)
@@ -141,42 +77,42 @@ void PDFStudioStore::selectTab(PDFStudioTab tab)
         return;
     setTab(tab);
     if (tab != PDFStudioTab::organize)
-        resetThumbnailCache();
+        thumbnailCache_.resetThumbnailCache();
     if (tab != PDFStudioTab::stamp)
-        resetStampPreview();
+        stampPreview_.resetStampPreview();
     refreshTab();
 }
 
 void PDFStudioStore::activate(const PDFFileInfo& file, bool keepingError)
 {
     if (file.isImage) {
-        setFileLoadError(cannotOpenMessage(file.url));
+        inputs_.setFileLoadError(pdfCannotOpenMessage(file.url));
         return;
     }
     if (!file.isLocked && file.pageCount <= 0) {
-        setFileLoadError(emptyPDFMessage());
+        inputs_.setFileLoadError(pdfEmptyMessage());
         return;
     }
     if (!activePDF_ || activePDF_->url != file.url)
-        resetThumbnailCache();
-    resetStampPreview();
+        thumbnailCache_.resetThumbnailCache();
+    stampPreview_.resetStampPreview();
     setActivePDF(file);
     setPages(freshPages(file.pageCount));
     resetPerFileState();
     setPageRangeText({});
-    setExportRangeText({});
-    setOcrRangeText({});
-    setExtractedText({});
+    toImages_.setExportRangeText({});
+    textExtraction_.setOcrRangeText({});
+    textExtraction_.setExtractedText({});
     setOrganizeMessage(std::nullopt);
-    setExportErrorMessage(std::nullopt);
-    setProtectMessage(std::nullopt);
-    setStampMessage(std::nullopt);
-    setOcrErrorMessage(std::nullopt);
-    setOcrStatsNote(std::nullopt);
+    toImages_.setExportErrorMessage(std::nullopt);
+    protection_.setProtectMessage(std::nullopt);
+    stampPreview_.setStampMessage(std::nullopt);
+    textExtraction_.setOcrErrorMessage(std::nullopt);
+    textExtraction_.setOcrStatsNote(std::nullopt);
     // A file with restrictions only opens: it is not locked, so the lock form shows.
-    setIsUnlockMode(file.isLocked);
+    protection_.setIsUnlockMode(file.isLocked);
     if (!keepingError)
-        setFileLoadError(std::nullopt);
+        inputs_.setFileLoadError(std::nullopt);
     refreshTab();
 }
 
@@ -184,40 +120,36 @@ void PDFStudioStore::activate(const PDFFileInfo& file, bool keepingError)
 // preview page and the typed passwords.
 void PDFStudioStore::resetPerFileState()
 {
-    cancel(ocrTask_);
-    setIsRunningOCR(false);
-    setStampBasePageSizePt(QSizeF(0, 0));
-    setStampPreviewFailed(false);
-    setStampPreviewPageIndex(0);
-    setOcrTextChunks({});
-    setUserPassword({});
-    setOwnerPassword({});
-    setCurrentPDFPassword({});
-    setUnlockPassword({});
-    setShowPasswords(false);
+    textExtraction_.stopRun();
+    stampPreview_.setStampBasePageSizePt(QSizeF(0, 0));
+    stampPreview_.setStampPreviewFailed(false);
+    stampPreview_.setStampPreviewPageIndex(0);
+    textExtraction_.setOcrTextChunks({});
+    protection_.clearPasswords();
 }
 
 void PDFStudioStore::clearActivePDF(bool keepingError)
 {
-    resetThumbnailCache();
-    resetStampPreview();
+    thumbnailCache_.resetThumbnailCache();
+    stampPreview_.resetStampPreview();
     setActivePDF(std::nullopt);
     setPages({});
     resetPerFileState();
     if (!keepingError)
-        setFileLoadError(std::nullopt);
+        inputs_.setFileLoadError(std::nullopt);
 }
 
 void PDFStudioStore::loadSingleFile(const QUrl& url)
 {
-    inspect({url}, [this, url](const QList<PDFFileInfoResult>& results) {
+    inspectPDFFiles({url}, this, [this, url](const QList<PDFFileInfoResult>& results) {
         const std::optional<PDFFileInfo> info = results.isEmpty() ? std::nullopt : results.first().second;
         if (!info || info->isImage)
-            setFileLoadError(cannotOpenMessage(url));
+            inputs_.setFileLoadError(pdfCannotOpenMessage(url));
         else if (info->isLocked || info->pageCount > 0)
             activate(*info, false);
         else
-            setFileLoadError(emptyPDFMessage());
+            inputs_.setFileLoadError(pdfEmptyMessage());
+        Q_EMIT fileInspectionFinished();
     });
 }
 
@@ -232,8 +164,8 @@ void PDFStudioStore::handleMemoryPurge(const PurgeLevel& level)
     if (!level.isAggressive()) {
         if (level.activeToolID() == kToolID)
             return;
-        resetThumbnailCache();
-        resetStampPreview();
+        thumbnailCache_.resetThumbnailCache();
+        stampPreview_.resetStampPreview();
         return;
     }
     if (environment_.visibleSelectedToolID && environment_.visibleSelectedToolID() == kToolID)
@@ -243,18 +175,14 @@ void PDFStudioStore::handleMemoryPurge(const PurgeLevel& level)
 
 void PDFStudioStore::releaseMemory(bool includingOCR)
 {
-    resetThumbnailCache();
-    resetStampPreview();
+    thumbnailCache_.resetThumbnailCache();
+    stampPreview_.resetStampPreview();
     if (!includingOCR)
         return;
     const bool windowVisible = environment_.isMainWindowVisible && environment_.isMainWindowVisible();
-    if (windowVisible && isRunningOCR_)
+    if (windowVisible && textExtraction_.isRunningOCR())
         return;
-    cancel(ocrTask_);
-    setIsRunningOCR(false);
-    setExtractedText({});
-    setOcrStatsNote(std::nullopt);
-    setOcrTextChunks({});
+    textExtraction_.releaseText();
 }
 
 void PDFStudioStore::consumeHandedOverFiles(const QList<QUrl>& files, const std::optional<QString>& tabRaw,
@@ -266,13 +194,13 @@ void PDFStudioStore::consumeHandedOverFiles(const QList<QUrl>& files, const std:
     }
     lastHandledRevision_ = revision;
     if (!files.isEmpty()) {
-        cancel(activationLoadTask_);
-        const Task task = newTask();
+        PDFStoreTask::cancel(activationLoadTask_);
+        const PDFStoreTask task = PDFStoreTask::make();
         activationLoadTask_ = task;
-        inspect(files, [this, task, tabRaw](const QList<PDFFileInfoResult>& results) {
-            if (task.token->load())
-                return;
-            applyHandedOverFiles(results, tabRaw);
+        inspectPDFFiles(files, this, [this, task, tabRaw](const QList<PDFFileInfoResult>& results) {
+            if (!task.token->load())
+                applyHandedOverFiles(results, tabRaw);
+            Q_EMIT fileInspectionFinished();
         });
         return;
     }
@@ -289,21 +217,21 @@ void PDFStudioStore::applyHandedOverFiles(const QList<PDFFileInfoResult>& result
     for (const auto& [url, info] : results) {
         if (!info) {
             if (!message)
-                message = cannotOpenMessage(url);
+                message = pdfCannotOpenMessage(url);
         } else if (info->isImage || info->isLocked || info->pageCount != 0) {
             usable.append(*info);
         } else if (!message) {
-            message = emptyPDFMessage();
+            message = pdfEmptyMessage();
         }
     }
     QList<PDFFileInfo> pdfs;
     QList<PDFFileInfo> images;
     for (const PDFFileInfo& info : usable)
         (info.isImage ? images : pdfs).append(info);
-    setMergeItems(usable);
-    setCompressFiles(pdfFileURLs(pdfs));
-    setImageItems(images);
-    setFileLoadError(message);
+    inputs_.setMergeItems(usable);
+    inputs_.setCompressFiles(pdfFileURLs(pdfs));
+    inputs_.setImageItems(images);
+    inputs_.setFileLoadError(message);
 
     const bool firstLocked = !pdfs.isEmpty() && pdfs.first().isLocked;
     if (const auto requested = tabRaw ? pdfStudioTabFromString(*tabRaw) : std::nullopt) {
@@ -324,4 +252,18 @@ void PDFStudioStore::applyHandedOverFiles(const QList<PDFFileInfoResult>& result
         clearActivePDF(message.has_value());
         refreshTab();
     }
+}
+
+void PDFStudioStore::loadThumbnailsIfNeeded()
+{
+    if (tab_ != PDFStudioTab::organize || !activePDF_ || activePDF_->isLocked || activePDF_->pageCount <= 0)
+        return;
+    thumbnailCache_.loadFirstThumbnails(activePDF_->url, pages_);
+}
+
+void PDFStudioStore::ensureThumbnails(qint64 key, qint64 position)
+{
+    if (tab_ != PDFStudioTab::organize || !activePDF_ || activePDF_->isLocked)
+        return;
+    thumbnailCache_.ensureThumbnails(activePDF_->url, pages_, key, position);
 }

@@ -45,10 +45,10 @@ PDFCompressPanel::PDFCompressPanel(StudioPageContext context, PDFStudioStore& st
     layout_->setSpacing(12);
     rebuildDropZone();
 
-    queue_ = new QueuedFilesCard(store_.compressFiles(), QString(), QStringLiteral("doc.richtext.fill"), theme,
+    queue_ = new QueuedFilesCard(store_.inputs().compressFiles(), QString(), QStringLiteral("doc.richtext.fill"), theme,
                                  context_.theme, l10n, this);
     connect(queue_, &QueuedFilesCard::filesChanged, this,
-            [this](const QList<QUrl>& files) { store_.setCompressFiles(files); });
+            [this](const QList<QUrl>& files) { store_.inputs().setCompressFiles(files); });
     layout_->addWidget(queue_);
 
     auto* levels = new StudioCard(l10n.localized(QStringLiteral("Compression Level")),
@@ -79,7 +79,7 @@ PDFCompressPanel::PDFCompressPanel(StudioPageContext context, PDFStudioStore& st
     connect(compress_, &QAbstractButton::clicked, this, &PDFCompressPanel::startCompress);
     layout_->addWidget(compress_, 0, Qt::AlignLeft);
 
-    connect(&store_, &PDFStudioStore::compressFilesChanged, this, &PDFCompressPanel::refresh);
+    connect(&store_.inputs(), &PDFInputFiles::compressFilesChanged, this, &PDFCompressPanel::refresh);
     connect(&store_, &PDFStudioStore::compressionPresetChanged, this, &PDFCompressPanel::refresh);
     refresh();
 }
@@ -91,7 +91,7 @@ StudioChipButton* PDFCompressPanel::presetChip(PDFCompressionPreset preset) cons
 
 void PDFCompressPanel::rebuildDropZone()
 {
-    const bool compact = !store_.compressFiles().isEmpty();
+    const bool compact = !store_.inputs().compressFiles().isEmpty();
     auto* zone = new DropZone({ContentType::pdf()}, BRIMORA_TEXT("Drop PDF files here to reduce file size"), PDFStudioPieces::theme(),
                               compact, [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); }, context_.theme,
                               context_.l10n, this);
@@ -101,7 +101,7 @@ void PDFCompressPanel::rebuildDropZone()
 
 void PDFCompressPanel::refresh()
 {
-    const QList<QUrl>& files = store_.compressFiles();
+    const QList<QUrl>& files = store_.inputs().compressFiles();
     if (compact_ != !files.isEmpty())
         rebuildDropZone();
     const qint64 count = files.size();
@@ -116,11 +116,12 @@ void PDFCompressPanel::refresh()
 
 void PDFCompressPanel::queueDroppedFiles(const QList<QUrl>& urls)
 {
-    PDFStudioPieces::addFilesLater(store_, &PDFStudioStore::addCompressFiles,
-                                   PDFStudioPieces::unlistedFiles(urls, store_.compressFiles()));
+    PDFStudioPieces::addFilesLater(store_.inputs(), &PDFInputFiles::addCompressFiles,
+                                   PDFStudioPieces::unlistedFiles(urls, store_.inputs().compressFiles()));
 }
 
 void PDFCompressPanel::startCompress()
 {
-    PDFStudioJobs::compress(context_.engine, context_.l10n, store_.compressFiles(), store_.compressionPreset());
+    PDFStudioJobs::compress(context_.engine, context_.l10n, store_.inputs().compressFiles(),
+                            store_.compressionPreset());
 }

@@ -54,9 +54,9 @@ PDFImagesToPDFPanel::PDFImagesToPDFPanel(StudioPageContext context, PDFStudioSto
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(12);
     rebuildDropZone();
-    list_ = new PDFReorderListCard(store_.imageItems(), QString(), theme, themeManager, l10n, this);
+    list_ = new PDFReorderListCard(store_.inputs().imageItems(), QString(), theme, themeManager, l10n, this);
     connect(list_, &PDFReorderListCard::itemsEdited, this,
-            [this](const QList<PDFFileInfo>& items) { store_.setImageItems(items); });
+            [this](const QList<PDFFileInfo>& items) { store_.inputs().setImageItems(items); });
     layout_->addWidget(list_);
 
     auto* card = new StudioCard(l10n.localized(QStringLiteral("PDF Page Layout")), QStringLiteral("doc.plaintext"),
@@ -69,12 +69,14 @@ PDFImagesToPDFPanel::PDFImagesToPDFPanel(StudioPageContext context, PDFStudioSto
                                           l10n.localized(QString::fromUtf8(entry.subtitle)), false, theme, false,
                                           themeManager, sizeFlow->parentWidget());
         const PDFPageSizePreset preset = entry.preset;
-        connect(chip, &QAbstractButton::clicked, this, [this, preset] { store_.setPageSizePreset(preset); });
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, preset] { store_.imagesToPDF().setPageSizePreset(preset); });
         sizeFlow->addWidget(chip);
         sizes_.append({preset, chip});
     }
     StudioFlowLayout* marginFlow = PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Page Margin")), scale, card, content);
-    const auto setMargin = PDFStudioPieces::numericChipSetter(store_, &PDFStudioStore::setMarginPt);
+    const auto setMargin =
+        PDFStudioPieces::numericChipSetter(store_.imagesToPDF(), &PDFImagesToPDFSettings::setMarginPt);
     for (const double margin : marginPresets) {
         auto* chip = new StudioChipButton(l10n.localized(QString::fromLatin1(marginTitle(margin))),
                                           PDFPanelRules::marginSubtitle(margin), false, theme, false, themeManager,
@@ -89,9 +91,9 @@ PDFImagesToPDFPanel::PDFImagesToPDFPanel(StudioPageContext context, PDFStudioSto
     connect(create_, &QAbstractButton::clicked, this, &PDFImagesToPDFPanel::createPDFFromImages);
     layout_->addWidget(create_, 0, Qt::AlignLeft);
 
-    connect(&store_, &PDFStudioStore::imageItemsChanged, this, &PDFImagesToPDFPanel::refresh);
-    connect(&store_, &PDFStudioStore::pageSizePresetChanged, this, &PDFImagesToPDFPanel::refresh);
-    connect(&store_, &PDFStudioStore::marginPtChanged, this, &PDFImagesToPDFPanel::refresh);
+    connect(&store_.inputs(), &PDFInputFiles::imageItemsChanged, this, &PDFImagesToPDFPanel::refresh);
+    connect(&store_.imagesToPDF(), &PDFImagesToPDFSettings::pageSizePresetChanged, this, &PDFImagesToPDFPanel::refresh);
+    connect(&store_.imagesToPDF(), &PDFImagesToPDFSettings::marginPtChanged, this, &PDFImagesToPDFPanel::refresh);
     refresh();
 }
 
@@ -107,7 +109,7 @@ StudioChipButton* PDFImagesToPDFPanel::marginChip(double margin) const
 
 void PDFImagesToPDFPanel::rebuildDropZone()
 {
-    const bool compact = !store_.imageItems().isEmpty();
+    const bool compact = !store_.inputs().imageItems().isEmpty();
     auto* zone = new DropZone({ContentType::image()}, BRIMORA_TEXT("Drop images here to combine into a PDF"),
                               PDFStudioPieces::theme(), compact, [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); },
                               context_.theme, context_.l10n, this);
@@ -117,7 +119,7 @@ void PDFImagesToPDFPanel::rebuildDropZone()
 
 void PDFImagesToPDFPanel::refresh()
 {
-    const QList<PDFFileInfo>& items = store_.imageItems();
+    const QList<PDFFileInfo>& items = store_.inputs().imageItems();
     if (compact_ != !items.isEmpty())
         rebuildDropZone();
     const qint64 count = items.size();
@@ -125,21 +127,21 @@ void PDFImagesToPDFPanel::refresh()
     list_->setHeading(countText(context_.l10n, QStringLiteral("%n image(s) queued"), count));
     list_->setVisible(!items.isEmpty());
     for (const auto& [preset, chip] : sizes_)
-        chip->setSelected(preset == store_.pageSizePreset());
+        chip->setSelected(preset == store_.imagesToPDF().pageSizePreset());
     for (const auto& [margin, chip] : margins_)
-        chip->setSelected(margin == store_.marginPt());
+        chip->setSelected(margin == store_.imagesToPDF().marginPt());
     create_->setText(countText(context_.l10n, BRIMORA_TEXT("Create PDF from %n Image(s)"), count));
     create_->setVisible(!items.isEmpty());
 }
 
 void PDFImagesToPDFPanel::queueDroppedFiles(const QList<QUrl>& urls)
 {
-    PDFStudioPieces::addFilesLater(store_, &PDFStudioStore::addImageFiles,
-                                   PDFStudioPieces::unlistedFiles(urls, pdfFileURLs(store_.imageItems())));
+    PDFStudioPieces::addFilesLater(store_.inputs(), &PDFInputFiles::addImageFiles,
+                                   PDFStudioPieces::unlistedFiles(urls, pdfFileURLs(store_.inputs().imageItems())));
 }
 
 void PDFImagesToPDFPanel::createPDFFromImages()
 {
-    PDFStudioJobs::imagesToPDF(context_.engine, context_.l10n, pdfFileURLs(store_.imageItems()),
-                               store_.pageSizePreset(), store_.marginPt());
+    PDFStudioJobs::imagesToPDF(context_.engine, context_.l10n, pdfFileURLs(store_.inputs().imageItems()),
+                               store_.imagesToPDF().pageSizePreset(), store_.imagesToPDF().marginPt());
 }

@@ -33,21 +33,22 @@ PDFMergePanel::PDFMergePanel(StudioPageContext context, PDFStudioStore& store, Q
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(12);
     rebuildDropZone();
-    list_ = new PDFReorderListCard(store_.mergeItems(), QString(), PDFStudioPieces::theme(), context_.theme, context_.l10n, this);
+    list_ = new PDFReorderListCard(store_.inputs().mergeItems(), QString(), PDFStudioPieces::theme(), context_.theme,
+                                   context_.l10n, this);
     connect(list_, &PDFReorderListCard::itemsEdited, this,
-            [this](const QList<PDFFileInfo>& items) { store_.setMergeItems(items); });
+            [this](const QList<PDFFileInfo>& items) { store_.inputs().setMergeItems(items); });
     layout_->addWidget(list_);
     merge_ = new StudioButton(QString(), StudioPrimaryButtonStyle{PDFStudioPieces::theme(), false}, context_.theme, this);
     connect(merge_, &QAbstractButton::clicked, this, &PDFMergePanel::startMerge);
     layout_->addWidget(merge_, 0, Qt::AlignLeft);
-    connect(&store_, &PDFStudioStore::mergeItemsChanged, this, &PDFMergePanel::refresh);
+    connect(&store_.inputs(), &PDFInputFiles::mergeItemsChanged, this, &PDFMergePanel::refresh);
     connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &PDFMergePanel::refresh);
     refresh();
 }
 
 void PDFMergePanel::rebuildDropZone()
 {
-    const bool compact = !store_.mergeItems().isEmpty();
+    const bool compact = !store_.inputs().mergeItems().isEmpty();
     auto* zone = new DropZone({ContentType::pdf(), ContentType::image()},
                               BRIMORA_TEXT("Drop PDFs or images here to merge in order"), PDFStudioPieces::theme(), compact,
                               [this](const QList<QUrl>& urls) { queueDroppedFiles(urls); }, context_.theme,
@@ -58,7 +59,7 @@ void PDFMergePanel::rebuildDropZone()
 
 void PDFMergePanel::refresh()
 {
-    const QList<PDFFileInfo>& items = store_.mergeItems();
+    const QList<PDFFileInfo>& items = store_.inputs().mergeItems();
     if (compact_ != !items.isEmpty())
         rebuildDropZone();
     const qint64 total = pageTotal(items);
@@ -73,12 +74,12 @@ void PDFMergePanel::refresh()
 
 void PDFMergePanel::queueDroppedFiles(const QList<QUrl>& urls)
 {
-    const QList<QUrl> fresh = PDFStudioPieces::unlistedFiles(urls, pdfFileURLs(store_.mergeItems()));
+    const QList<QUrl> fresh = PDFStudioPieces::unlistedFiles(urls, pdfFileURLs(store_.inputs().mergeItems()));
     if (!fresh.isEmpty())
-        store_.addFiles(fresh);
+        store_.inputs().addFiles(fresh);
 }
 
 void PDFMergePanel::startMerge()
 {
-    PDFStudioJobs::merge(context_.engine, context_.l10n, pdfFileURLs(store_.mergeItems()));
+    PDFStudioJobs::merge(context_.engine, context_.l10n, pdfFileURLs(store_.inputs().mergeItems()));
 }

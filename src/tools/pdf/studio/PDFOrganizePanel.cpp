@@ -44,9 +44,10 @@ PDFOrganizePanel::PDFOrganizePanel(StudioPageContext context, PDFStudioStore& st
     layout_->setSpacing(0);
     connect(&store_, &PDFStudioStore::activePDFChanged, this, &PDFOrganizePanel::rebuild);
     for (const auto signal : {&PDFStudioStore::pagesChanged, &PDFStudioStore::organizeMessageChanged,
-                              &PDFStudioStore::pageRangeTextChanged, &PDFStudioStore::thumbnailsChanged,
-                              &PDFStudioStore::isLoadingThumbnailsChanged})
+                              &PDFStudioStore::pageRangeTextChanged})
         connect(&store_, signal, this, &PDFOrganizePanel::refresh);
+    for (const auto signal : {&PDFThumbnailCache::thumbnailsChanged, &PDFThumbnailCache::isLoadingThumbnailsChanged})
+        connect(&store_.thumbnailCache(), signal, this, &PDFOrganizePanel::refresh);
     connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, [this] {
         shownURL_.reset();
         body_ = nullptr;
@@ -225,7 +226,8 @@ void PDFOrganizePanel::refresh()
     countLabel_->setVisible(selected > 0);
     countLabel_->setText(countText(l10n, BRIMORA_TEXT("%n page(s) selected"), selected));
     PDFStudioPieces::showMessage(message_, store_.organizeMessage());
-    loadingRow_->setVisible(store_.isLoadingThumbnails() && store_.thumbnails().isEmpty());
+    loadingRow_->setVisible(store_.thumbnailCache().isLoadingThumbnails()
+                            && store_.thumbnailCache().thumbnails().isEmpty());
 
     StudioButton* exportButton = button(QStringLiteral("Export Selected (%d)"));
     exportButton->setText(formatText(l10n.localized(QStringLiteral("Export Selected (%d)")), {selected}));

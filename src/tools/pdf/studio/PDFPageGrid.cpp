@@ -24,8 +24,8 @@ PDFPageGridModel::PDFPageGridModel(PDFStudioStore& store, QObject* parent)
         if (count_ > 0)
             Q_EMIT dataChanged(index(0), index(int(count_ - 1)));
     };
-    connect(&store_, &PDFStudioStore::thumbnailsChanged, this, repaint);
-    connect(&store_, &PDFStudioStore::isLoadingThumbnailsChanged, this, repaint);
+    connect(&store_.thumbnailCache(), &PDFThumbnailCache::thumbnailsChanged, this, repaint);
+    connect(&store_.thumbnailCache(), &PDFThumbnailCache::isLoadingThumbnailsChanged, this, repaint);
 }
 
 int PDFPageGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(count_); }
@@ -109,12 +109,12 @@ PDFPageGridView::PDFPageGridView(PDFStudioStore& store, ToolTheme theme, ThemeMa
         viewport()->update();
     });
     const auto followLoading = [this] {
-        if (store_.isLoadingThumbnails())
+        if (store_.thumbnailCache().isLoadingThumbnails())
             spinner_.start();
         else
             spinner_.stop();
     };
-    connect(&store_, &PDFStudioStore::isLoadingThumbnailsChanged, this, followLoading);
+    connect(&store_.thumbnailCache(), &PDFThumbnailCache::isLoadingThumbnailsChanged, this, followLoading);
     connect(&store_, &PDFStudioStore::pagesChanged, this, [this] {
         updateGeometry();
         viewport()->update();
@@ -193,8 +193,8 @@ PDFPageThumbnailCard PDFPageGridView::card(int position) const
     const PDFPageItem& page = pages[position];
     card.displayNumber = position + 1;
     card.item = page;
-    card.image = store_.thumbnails().value(page.originalIndex);
-    card.isLoadingThumbnail = store_.isThumbnailInFlight(page.originalIndex);
+    card.image = store_.thumbnailCache().thumbnails().value(page.originalIndex);
+    card.isLoadingThumbnail = store_.thumbnailCache().isThumbnailInFlight(page.originalIndex);
     card.canMoveLeft = position > 0;
     card.canMoveRight = position < pages.size() - 1;
     card.canDelete = pages.size() > 1;

@@ -5,15 +5,13 @@
 #include "services/localization/TextFormat.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
-#include "tools/pdf/store/PDFStudioStore.h"
-#include "tools/pdf/studio/PDFSharedPieces.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
-PDFPageRangeField::PDFPageRangeField(const QString& title, PDFStudioStore& store, Getter get, Setter set,
-                                     Changed changed, qint64 pageCount, ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent)
+PDFPageRangeField::PDFPageRangeField(const QString& title, qint64 pageCount, ThemeManager& themeManager,
+                                     LocalizationCenter& l10n, QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
@@ -29,5 +27,4 @@ PDFPageRangeField::PDFPageRangeField(const QString& title, PDFStudioStore& store
     total_->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(total_);
     row->addStretch(0);
-    PDFStudioPieces::bindLineEdit(field_, store, get, set, changed);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "tools/pdf/studio/PDFSharedPieces.h"
+
 #include <QWidget>
 
 class LocalizationCenter;
-class PDFStudioStore;
 class QLabel;
 class QLineEdit;
 class ThemeManager;
@@ -14,19 +15,25 @@ class ThemeManager;
 class PDFPageRangeField : public QWidget {
     Q_OBJECT
 public:
-    using Getter = const QString& (PDFStudioStore::*)() const;
-    using Setter = void (PDFStudioStore::*)(const QString&);
-    using Changed = void (PDFStudioStore::*)();
-
     static constexpr int maximumFieldWidth = 320;
 
-    PDFPageRangeField(const QString& title, PDFStudioStore& store, Getter get, Setter set, Changed changed,
-                      qint64 pageCount, ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent = nullptr);
+    // Owner is the store or the piece of it that holds the text.
+    template <class Owner>
+    PDFPageRangeField(const QString& title, Owner& owner, PDFStudioPieces::TextGetter<Owner> get,
+                      PDFStudioPieces::TextSetter<Owner> set, PDFStudioPieces::TextChanged<Owner> changed,
+                      qint64 pageCount, ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent = nullptr)
+        : PDFPageRangeField(title, pageCount, themeManager, l10n, parent)
+    {
+        PDFStudioPieces::bindLineEdit(field_, owner, get, set, changed);
+    }
 
     QLineEdit* field() const { return field_; }
     QLabel* totalLabel() const { return total_; }
 
 private:
+    PDFPageRangeField(const QString& title, qint64 pageCount, ThemeManager& themeManager, LocalizationCenter& l10n,
+                      QWidget* parent);
+
     QLineEdit* field_ = nullptr;
     QLabel* total_ = nullptr;
 };

@@ -49,16 +49,16 @@ PDFProtectPanel::PDFProtectPanel(StudioPageContext context, PDFStudioStore& stor
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     connect(&store_, &PDFStudioStore::activePDFChanged, this, &PDFProtectPanel::rebuild);
-    for (const auto signal : {&PDFStudioStore::isUnlockModeChanged, &PDFStudioStore::showPasswordsChanged,
-                              &PDFStudioStore::protectMessageChanged, &PDFStudioStore::allowPrintingChanged,
-                              &PDFStudioStore::allowCopyingChanged})
-        connect(&store_, signal, this, &PDFProtectPanel::refresh);
+    for (const auto signal : {&PDFProtectSettings::isUnlockModeChanged, &PDFProtectSettings::showPasswordsChanged,
+                              &PDFProtectSettings::protectMessageChanged, &PDFProtectSettings::allowPrintingChanged,
+                              &PDFProtectSettings::allowCopyingChanged})
+        connect(&store_.protection(), signal, this, &PDFProtectPanel::refresh);
     rebuild();
 }
 
 QLabel* PDFProtectPanel::messageLabel() const
 {
-    return store_.isUnlockMode() ? unlockMessage_ : lockMessage_;
+    return store_.protection().isUnlockMode() ? unlockMessage_ : lockMessage_;
 }
 
 void PDFProtectPanel::rebuild()
@@ -105,8 +105,8 @@ void PDFProtectPanel::buildForms(const PDFFileInfo& file, QVBoxLayout* column)
                                        themeManager, body_);
     for (auto [chip, unlockMode] : {std::pair{lockChip_, false}, std::pair{unlockChip_, true}}) {
         connect(chip, &QAbstractButton::clicked, this, [this, unlockMode = unlockMode] {
-            store_.setIsUnlockMode(unlockMode);
-            store_.setProtectMessage(std::nullopt);
+            store_.protection().setIsUnlockMode(unlockMode);
+            store_.protection().setProtectMessage(std::nullopt);
         });
         modeRow->addWidget(chip);
     }
@@ -114,7 +114,8 @@ void PDFProtectPanel::buildForms(const PDFFileInfo& file, QVBoxLayout* column)
     show_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, accentPlaceholderColor(), false},
                              themeManager, body_);
     show_->setControlSize(StudioControlSize::small);
-    connect(show_, &QAbstractButton::clicked, this, [this] { store_.setShowPasswords(!store_.showPasswords()); });
+    connect(show_, &QAbstractButton::clicked, this,
+            [this] { store_.protection().setShowPasswords(!store_.protection().showPasswords()); });
     modeRow->addWidget(show_);
     column->addLayout(modeRow);
 
@@ -124,33 +125,36 @@ void PDFProtectPanel::buildForms(const PDFFileInfo& file, QVBoxLayout* column)
     lock->setSpacing(10);
     if (file.isLocked) {
         current_ = new PDFPasswordField(l10n.localized(QStringLiteral("Current Open Password")),
-                                        l10n.localized(QStringLiteral("Required because this PDF is locked")), store_,
-                                        &PDFStudioStore::currentPDFPassword, &PDFStudioStore::setCurrentPDFPassword,
-                                        &PDFStudioStore::currentPDFPasswordChanged, themeManager, lockForm_);
+                                        l10n.localized(QStringLiteral("Required because this PDF is locked")),
+                                        store_.protection(), &PDFProtectSettings::currentPDFPassword,
+                                        &PDFProtectSettings::setCurrentPDFPassword,
+                                        &PDFProtectSettings::currentPDFPasswordChanged, themeManager, lockForm_);
         lock->addWidget(current_);
         lock->addWidget(divider(lockForm_));
     }
     user_ = new PDFPasswordField(l10n.localized(QStringLiteral("Open Password (User)")),
-                                 l10n.localized(QStringLiteral("Prompted when opening the PDF")), store_,
-                                 &PDFStudioStore::userPassword, &PDFStudioStore::setUserPassword,
-                                 &PDFStudioStore::userPasswordChanged, themeManager, lockForm_);
+                                 l10n.localized(QStringLiteral("Prompted when opening the PDF")), store_.protection(),
+                                 &PDFProtectSettings::userPassword, &PDFProtectSettings::setUserPassword,
+                                 &PDFProtectSettings::userPasswordChanged, themeManager, lockForm_);
     lock->addWidget(user_);
     owner_ = new PDFPasswordField(l10n.localized(QStringLiteral("Permissions Password (Owner)")),
-                                  l10n.localized(QStringLiteral("Optional — required to edit permissions")), store_,
-                                  &PDFStudioStore::ownerPassword, &PDFStudioStore::setOwnerPassword,
-                                  &PDFStudioStore::ownerPasswordChanged, themeManager, lockForm_);
+                                  l10n.localized(QStringLiteral("Optional — required to edit permissions")),
+                                  store_.protection(), &PDFProtectSettings::ownerPassword,
+                                  &PDFProtectSettings::setOwnerPassword, &PDFProtectSettings::ownerPasswordChanged,
+                                  themeManager, lockForm_);
     lock->addWidget(owner_);
     lock->addWidget(divider(lockForm_));
     auto* permissions = new QHBoxLayout;
     permissions->setSpacing(14);
-    printing_ = new StudioToggleRow(l10n.localized(QStringLiteral("Allow Printing")),
-                                    l10n.localized(QStringLiteral("Readers can print the document.")),
-                                    store_.allowPrinting(), theme.primary, nullptr, themeManager, lockForm_);
-    connect(printing_, &StudioToggleRow::toggled, this, [this](bool on) { store_.setAllowPrinting(on); });
+    printing_ =
+        new StudioToggleRow(l10n.localized(QStringLiteral("Allow Printing")),
+                            l10n.localized(QStringLiteral("Readers can print the document.")),
+                            store_.protection().allowPrinting(), theme.primary, nullptr, themeManager, lockForm_);
+    connect(printing_, &StudioToggleRow::toggled, this, [this](bool on) { store_.protection().setAllowPrinting(on); });
     copying_ = new StudioToggleRow(l10n.localized(QStringLiteral("Allow Copying Text & Images")),
                                    l10n.localized(QStringLiteral("Readers can select and copy contents.")),
-                                   store_.allowCopying(), theme.primary, nullptr, themeManager, lockForm_);
-    connect(copying_, &StudioToggleRow::toggled, this, [this](bool on) { store_.setAllowCopying(on); });
+                                   store_.protection().allowCopying(), theme.primary, nullptr, themeManager, lockForm_);
+    connect(copying_, &StudioToggleRow::toggled, this, [this](bool on) { store_.protection().setAllowCopying(on); });
     permissions->addWidget(printing_, 1, Qt::AlignTop);
     permissions->addWidget(divider(lockForm_, Qt::Vertical), 0, Qt::AlignTop);
     permissions->addWidget(copying_, 1, Qt::AlignTop);
@@ -170,8 +174,9 @@ void PDFProtectPanel::buildForms(const PDFFileInfo& file, QVBoxLayout* column)
     if (file.isEncrypted) {
         unlockField_ = new PDFPasswordField(l10n.localized(QStringLiteral("PDF Password")),
                                             l10n.localized(QStringLiteral("Enter password to remove encryption")),
-                                            store_, &PDFStudioStore::unlockPassword, &PDFStudioStore::setUnlockPassword,
-                                            &PDFStudioStore::unlockPasswordChanged, themeManager, unlockForm_);
+                                            store_.protection(), &PDFProtectSettings::unlockPassword,
+                                            &PDFProtectSettings::setUnlockPassword,
+                                            &PDFProtectSettings::unlockPasswordChanged, themeManager, unlockForm_);
         unlock->addWidget(unlockField_);
     } else {
         notProtected_ = new QLabel(l10n.localized(QStringLiteral("This PDF is not password-protected.")), unlockForm_);
@@ -196,22 +201,23 @@ void PDFProtectPanel::refresh()
 {
     if (!lockChip_)
         return;
-    const bool unlockMode = store_.isUnlockMode();
+    const bool unlockMode = store_.protection().isUnlockMode();
     lockChip_->setSelected(!unlockMode);
     unlockChip_->setSelected(unlockMode);
-    show_->setText(context_.l10n.localized(store_.showPasswords() ? QStringLiteral("Hide") : QStringLiteral("Show")));
-    show_->setSymbol(store_.showPasswords() ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
+    show_->setText(
+        context_.l10n.localized(store_.protection().showPasswords() ? QStringLiteral("Hide") : QStringLiteral("Show")));
+    show_->setSymbol(store_.protection().showPasswords() ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
     lockForm_->setVisible(!unlockMode);
     protect_->setVisible(!unlockMode);
     unlockForm_->setVisible(unlockMode);
     if (unlock_)
         unlock_->setVisible(unlockMode);
     for (QLabel* label : {lockMessage_, unlockMessage_})
-        PDFStudioPieces::showMessage(label, store_.protectMessage());
-    if (printing_->isOn() != store_.allowPrinting())
-        printing_->setOn(store_.allowPrinting());
-    if (copying_->isOn() != store_.allowCopying())
-        copying_->setOn(store_.allowCopying());
+        PDFStudioPieces::showMessage(label, store_.protection().protectMessage());
+    if (printing_->isOn() != store_.protection().allowPrinting())
+        printing_->setOn(store_.protection().allowPrinting());
+    if (copying_->isOn() != store_.protection().allowCopying())
+        copying_->setOn(store_.protection().allowCopying());
 }
 
 void PDFProtectPanel::protectPDF()
@@ -219,18 +225,20 @@ void PDFProtectPanel::protectPDF()
     const std::optional<PDFFileInfo>& file = store_.activePDF();
     if (!file)
         return;
-    if (const auto problem = PDFPanelRules::protectProblem(store_.userPassword(), store_.ownerPassword(),
-                                                           store_.currentPDFPassword(), file->isLocked)) {
-        store_.setProtectMessage(context_.l10n.localized(*problem));
+    if (const auto problem =
+            PDFPanelRules::protectProblem(store_.protection().userPassword(), store_.protection().ownerPassword(),
+                                          store_.protection().currentPDFPassword(), file->isLocked)) {
+        store_.protection().setProtectMessage(context_.l10n.localized(*problem));
         return;
     }
-    store_.setProtectMessage(std::nullopt);
+    store_.protection().setProtectMessage(std::nullopt);
     PDFProtectionSettings settings;
-    settings.userPassword = store_.userPassword();
-    settings.ownerPassword = store_.ownerPassword();
-    settings.allowPrinting = store_.allowPrinting();
-    settings.allowCopying = store_.allowCopying();
-    PDFStudioJobs::protect(context_.engine, context_.l10n, file->url, settings, store_.currentPDFPassword());
+    settings.userPassword = store_.protection().userPassword();
+    settings.ownerPassword = store_.protection().ownerPassword();
+    settings.allowPrinting = store_.protection().allowPrinting();
+    settings.allowCopying = store_.protection().allowCopying();
+    PDFStudioJobs::protect(context_.engine, context_.l10n, file->url, settings,
+                           store_.protection().currentPDFPassword());
 }
 
 void PDFProtectPanel::unlockPDF()
@@ -238,10 +246,10 @@ void PDFProtectPanel::unlockPDF()
     const std::optional<PDFFileInfo>& file = store_.activePDF();
     if (!file)
         return;
-    if (const auto problem = PDFPanelRules::unlockProblem(store_.unlockPassword())) {
-        store_.setProtectMessage(context_.l10n.localized(*problem));
+    if (const auto problem = PDFPanelRules::unlockProblem(store_.protection().unlockPassword())) {
+        store_.protection().setProtectMessage(context_.l10n.localized(*problem));
         return;
     }
-    store_.setProtectMessage(std::nullopt);
-    PDFStudioJobs::unlock(context_.engine, context_.l10n, file->url, store_.unlockPassword());
+    store_.protection().setProtectMessage(std::nullopt);
+    PDFStudioJobs::unlock(context_.engine, context_.l10n, file->url, store_.protection().unlockPassword());
 }

@@ -75,16 +75,6 @@ void showMessage(QLabel* label, const std::optional<QString>& message)
     label->setVisible(message.has_value());
 }
 
-void bindLineEdit(QLineEdit* field, PDFStudioStore& store, TextGetter get, TextSetter set, TextChanged changed)
-{
-    field->setText((store.*get)());
-    QObject::connect(field, &QLineEdit::textEdited, field, [&store, set](const QString& text) { (store.*set)(text); });
-    QObject::connect(&store, changed, field, [field, &store, get] {
-        if (field->text() != (store.*get)())
-            field->setText((store.*get)());
-    });
-}
-
 ToolTheme lockTheme()
 {
     const QColor orange = StatusColors::orange(ColorScheme::light);
@@ -135,12 +125,12 @@ QList<QUrl> unlistedFiles(const QList<QUrl>& dropped, const QList<QUrl>& listed)
     return fresh;
 }
 
-void addFilesLater(PDFStudioStore& store, AddFiles add, const QList<QUrl>& urls)
+void addFilesLater(PDFInputFiles& inputs, AddFiles add, const QList<QUrl>& urls)
 {
     if (urls.isEmpty())
         return;
-    QPointer<PDFStudioStore> weak(&store);
-    QTimer::singleShot(0, &store, [weak, add, urls] {
+    QPointer<PDFInputFiles> weak(&inputs);
+    QTimer::singleShot(0, &inputs, [weak, add, urls] {
         if (weak)
             (weak.data()->*add)(urls);
     });
@@ -197,11 +187,6 @@ FileHead buildFileHead(const std::optional<PDFFileInfo>& file, bool showLockedCa
         column->addWidget(lockBox);
     }
     return head;
-}
-
-std::function<void(double)> numericChipSetter(PDFStudioStore& store, NumericSetter setter)
-{
-    return [&store, setter](double value) { (store.*setter)(value); };
 }
 
 } // namespace PDFStudioPieces
@@ -319,14 +304,14 @@ PDFLockedFileCard::PDFLockedFileCard(PDFStudioStore& store, ThemeManager& themeM
                                themeManager, this);
     unlock_->setControlSize(StudioControlSize::small);
     connect(unlock_, &QAbstractButton::clicked, this, [&store] {
-        store.setIsUnlockMode(true);
+        store.protection().setIsUnlockMode(true);
         store.setTab(PDFStudioTab::protect);
     });
     row->addWidget(unlock_);
 }
 
-PDFPasswordField::PDFPasswordField(const QString& title, const QString& prompt, PDFStudioStore& store, Getter get,
-                                   Setter set, Changed changed, ThemeManager& themeManager, QWidget* parent)
+PDFPasswordField::PDFPasswordField(const QString& title, const QString& prompt, PDFProtectSettings& protection,
+                                   Getter get, Setter set, Changed changed, ThemeManager& themeManager, QWidget* parent)
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
@@ -337,10 +322,10 @@ PDFPasswordField::PDFPasswordField(const QString& title, const QString& prompt, 
     field_->setPlaceholderText(prompt);
     field_->setAccessibleName(title);
     column->addWidget(field_);
-    const auto applyEcho = [this, &store] {
-        field_->setEchoMode(store.showPasswords() ? QLineEdit::Normal : QLineEdit::Password);
+    const auto applyEcho = [this, &protection] {
+        field_->setEchoMode(protection.showPasswords() ? QLineEdit::Normal : QLineEdit::Password);
     };
     applyEcho();
-    connect(&store, &PDFStudioStore::showPasswordsChanged, this, applyEcho);
-    PDFStudioPieces::bindLineEdit(field_, store, get, set, changed);
+    connect(&protection, &PDFProtectSettings::showPasswordsChanged, this, applyEcho);
+    PDFStudioPieces::bindLineEdit(field_, protection, get, set, changed);
 }

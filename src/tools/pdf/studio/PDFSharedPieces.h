@@ -5,6 +5,7 @@
 #include "ui/pages/StudioPageContext.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QList>
 #include <QUrl>
 #include <QWidget>
@@ -19,9 +20,10 @@ class LocalizationCenter;
 class PDFFileCard;
 class OpenFilePicker;
 class PDFLockedFileCard;
+class PDFInputFiles;
+class PDFProtectSettings;
 class PDFStudioStore;
 class QLabel;
-class QLineEdit;
 class QVBoxLayout;
 class StudioButton;
 class StudioFlowLayout;
@@ -58,11 +60,22 @@ Widget* widgetFor(const QList<std::pair<Key, Widget*>>& table, const Key& key)
 }
 
 // Keeps a line edit and one of the store's texts the same both ways: typing
-// writes the store, a change in the store rewrites the field.
-using TextGetter = const QString& (PDFStudioStore::*)() const;
-using TextSetter = void (PDFStudioStore::*)(const QString&);
-using TextChanged = void (PDFStudioStore::*)();
-void bindLineEdit(QLineEdit* field, PDFStudioStore& store, TextGetter get, TextSetter set, TextChanged changed);
+// writes the store, a change in the store rewrites the field. Owner is the
+// store or the piece of it that holds the text.
+template <class Owner> using TextGetter = const QString& (Owner::*)() const;
+template <class Owner> using TextSetter = void (Owner::*)(const QString&);
+template <class Owner> using TextChanged = void (Owner::*)();
+template <class Owner>
+void bindLineEdit(QLineEdit* field, Owner& owner, TextGetter<Owner> get, TextSetter<Owner> set,
+                  TextChanged<Owner> changed)
+{
+    field->setText((owner.*get)());
+    QObject::connect(field, &QLineEdit::textEdited, field, [&owner, set](const QString& text) { (owner.*set)(text); });
+    QObject::connect(&owner, changed, field, [field, &owner, get] {
+        if (field->text() != (owner.*get)())
+            field->setText((owner.*get)());
+    });
+}
 
 // Orange, red, a pale orange, red, orange, white: the locked file's colours.
 ToolTheme lockTheme();
@@ -82,8 +95,8 @@ void openFirstDroppedFile(PDFStudioStore& store, const QList<QUrl>& urls);
 QList<QUrl> unlistedFiles(const QList<QUrl>& dropped, const QList<QUrl>& listed);
 // Hands files to one of the store's add operations on a later turn of the
 // event loop; an empty list does nothing.
-using AddFiles = void (PDFStudioStore::*)(const QList<QUrl>&);
-void addFilesLater(PDFStudioStore& store, AddFiles add, const QList<QUrl>& urls);
+using AddFiles = void (PDFInputFiles::*)(const QList<QUrl>&);
+void addFilesLater(PDFInputFiles& inputs, AddFiles add, const QList<QUrl>& urls);
 // Drops a one-file panel's old body, when there is one, and adds a fresh one
 // to layout; returns the new body's column (spacing 12).
 QVBoxLayout* freshBody(QWidget*& body, QWidget* panel, QVBoxLayout* layout);
@@ -103,8 +116,10 @@ FileHead buildFileHead(const std::optional<PDFFileInfo>& file, bool showLockedCa
                        QWidget* parent, QVBoxLayout* column);
 
 // A chip row's value written into its store field, nothing else.
-using NumericSetter = void (PDFStudioStore::*)(const double&);
-std::function<void(double)> numericChipSetter(PDFStudioStore& store, NumericSetter setter);
+template <class Owner> std::function<void(double)> numericChipSetter(Owner& owner, void (Owner::*setter)(const double&))
+{
+    return [&owner, setter](double value) { (owner.*setter)(value); };
+}
 
 } // namespace PDFStudioPieces
 
@@ -154,12 +169,12 @@ private:
 class PDFPasswordField : public QWidget {
     Q_OBJECT
 public:
-    using Getter = PDFStudioPieces::TextGetter;
-    using Setter = PDFStudioPieces::TextSetter;
-    using Changed = PDFStudioPieces::TextChanged;
+    using Getter = PDFStudioPieces::TextGetter<PDFProtectSettings>;
+    using Setter = PDFStudioPieces::TextSetter<PDFProtectSettings>;
+    using Changed = PDFStudioPieces::TextChanged<PDFProtectSettings>;
 
-    PDFPasswordField(const QString& title, const QString& prompt, PDFStudioStore& store, Getter get, Setter set,
-                     Changed changed, ThemeManager& themeManager, QWidget* parent = nullptr);
+    PDFPasswordField(const QString& title, const QString& prompt, PDFProtectSettings& protection, Getter get,
+                     Setter set, Changed changed, ThemeManager& themeManager, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return field_; }
 

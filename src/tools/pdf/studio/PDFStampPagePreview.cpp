@@ -120,14 +120,17 @@ PDFStampPagePreview::PDFStampPagePreview(PDFStudioStore& store, ThemeManager& th
     column->addWidget(coverNote_, 0, Qt::AlignHCenter);
 
     connect(previous_, &QAbstractButton::clicked, this, [this] {
-        store_.setStampPreviewPageIndex(std::max<qint64>(store_.stampPreviewPageIndex() - 1, 0));
+        store_.stampPreview().setStampPreviewPageIndex(
+            std::max<qint64>(store_.stampPreview().stampPreviewPageIndex() - 1, 0));
     });
     connect(next_, &QAbstractButton::clicked, this, [this] {
-        store_.setStampPreviewPageIndex(std::min(store_.stampPreviewPageIndex() + 1, file_.pageCount - 1));
+        store_.stampPreview().setStampPreviewPageIndex(
+            std::min(store_.stampPreview().stampPreviewPageIndex() + 1, file_.pageCount - 1));
     });
-    connect(&store_, &PDFStudioStore::stampPreviewPageIndexChanged, this, &PDFStampPagePreview::refresh);
-    connect(&store_, &PDFStudioStore::stampPreviewFailedChanged, this, &PDFStampPagePreview::refresh);
-    connect(&store_, &PDFStudioStore::stampOptionsChanged, this, &PDFStampPagePreview::refresh);
+    connect(&store_.stampPreview(), &PDFStampPreviewer::stampPreviewPageIndexChanged, this,
+            &PDFStampPagePreview::refresh);
+    connect(&store_.stampPreview(), &PDFStampPreviewer::stampPreviewFailedChanged, this, &PDFStampPagePreview::refresh);
+    connect(&store_.stampPreview(), &PDFStampPreviewer::stampOptionsChanged, this, &PDFStampPagePreview::refresh);
     refresh();
 }
 
@@ -147,17 +150,17 @@ PDFStampPagePreview::BoxState PDFStampPagePreview::boxState() const
 {
     if (!image_.isNull())
         return BoxState::image;
-    return store_.stampPreviewFailed() ? BoxState::failed : BoxState::loading;
+    return store_.stampPreview().stampPreviewFailed() ? BoxState::failed : BoxState::loading;
 }
 
 void PDFStampPagePreview::refresh()
 {
-    const qint64 index = store_.stampPreviewPageIndex();
+    const qint64 index = store_.stampPreview().stampPreviewPageIndex();
     static_cast<StampBox*>(box_)->show(image_, boxState() == BoxState::failed);
     stepper_->setVisible(file_.pageCount >= 2);
     previous_->setEnabled(index > 0);
     next_->setEnabled(index < file_.pageCount - 1);
     pageLabel_->setText(formatText(l10n_.localized(QStringLiteral("Page %d / %d")), {index + 1, file_.pageCount}));
-    const PDFStampOptions& options = store_.stampOptions();
+    const PDFStampOptions& options = store_.stampPreview().stampOptions();
     coverNote_->setVisible(options.enablePageNumbers && options.skipFirstPage && index == 0);
 }

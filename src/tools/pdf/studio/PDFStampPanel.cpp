@@ -126,10 +126,12 @@ PDFStampPanel::PDFStampPanel(StudioPageContext context, PDFStudioStore& store, s
     sliders_ = {&opacity_, &angle_, &textSize_, &logoScale_};
     layout_ = plainColumn(this, 0);
     connect(&store_, &PDFStudioStore::activePDFChanged, this, &PDFStampPanel::rebuild);
-    connect(&store_, &PDFStudioStore::stampOptionsChanged, this, &PDFStampPanel::refresh);
-    connect(&store_, &PDFStudioStore::stampMessageChanged, this, &PDFStampPanel::refresh);
-    connect(&store_, &PDFStudioStore::stampCompositeImageChanged, this, &PDFStampPanel::refreshPreview);
-    connect(&store_, &PDFStudioStore::stampBasePageImageChanged, this, &PDFStampPanel::refreshPreview);
+    connect(&store_.stampPreview(), &PDFStampPreviewer::stampOptionsChanged, this, &PDFStampPanel::refresh);
+    connect(&store_.stampPreview(), &PDFStampPreviewer::stampMessageChanged, this, &PDFStampPanel::refresh);
+    connect(&store_.stampPreview(), &PDFStampPreviewer::stampCompositeImageChanged, this,
+            &PDFStampPanel::refreshPreview);
+    connect(&store_.stampPreview(), &PDFStampPreviewer::stampBasePageImageChanged, this,
+            &PDFStampPanel::refreshPreview);
     rebuild();
 }
 
@@ -243,10 +245,10 @@ QWidget* PDFStampPanel::buildWatermarkSection(QWidget* parent)
     const double scale = themeManager.fontScale();
     auto* section = new QWidget(parent);
     QVBoxLayout* column = plainColumn(section, 10);
-    watermarkToggle_ = new StudioToggleRow(l10n.localized(QStringLiteral("Add Watermark")),
-                                           l10n.localized(QStringLiteral("Overlay custom text or logo onto every page.")),
-                                           store_.stampOptions().enableWatermark, theme.primary, nullptr, themeManager,
-                                           section);
+    watermarkToggle_ = new StudioToggleRow(
+        l10n.localized(QStringLiteral("Add Watermark")),
+        l10n.localized(QStringLiteral("Overlay custom text or logo onto every page.")),
+        store_.stampPreview().stampOptions().enableWatermark, theme.primary, nullptr, themeManager, section);
     connect(watermarkToggle_, &StudioToggleRow::toggled, this,
             [this](bool on) { edit([on](PDFStampOptions& o) { o.enableWatermark = on; }); });
     column->addWidget(watermarkToggle_);
@@ -268,7 +270,7 @@ QWidget* PDFStampPanel::buildWatermarkSection(QWidget* parent)
     modes->addStretch(1);
     details->addLayout(modes);
 
-    textField_ = new QLineEdit(store_.stampOptions().watermarkText, watermarkSettings_);
+    textField_ = new QLineEdit(store_.stampPreview().stampOptions().watermarkText, watermarkSettings_);
     textField_->setPlaceholderText(l10n.localized(QStringLiteral("Watermark text (e.g. CONFIDENTIAL)")));
     textField_->setAccessibleName(textField_->placeholderText());
     connect(textField_, &QLineEdit::textEdited, this,
@@ -358,7 +360,7 @@ void PDFStampPanel::addSlider(PDFStampSlider& slider, const QString& englishLabe
     const ContinuousRange range = slider.range;
     connect(slider.slider, &QSlider::valueChanged, this, [this, field, range](int position) {
         // A stored value already at this position keeps its own precision.
-        if (position != range.position(store_.stampOptions().*field))
+        if (position != range.position(store_.stampPreview().stampOptions().*field))
             edit([field, value = range.value(position)](PDFStampOptions& o) { o.*field = value; });
     });
     into->addWidget(slider.row);
@@ -375,7 +377,7 @@ QWidget* PDFStampPanel::buildPageNumberSection(QWidget* parent)
     pageNumberToggle_ = new StudioToggleRow(
         l10n.localized(QStringLiteral("Add Page Numbers")),
         l10n.localized(QStringLiteral("Stamp clean page numbering into headers or footers.")),
-        store_.stampOptions().enablePageNumbers, theme.primary, nullptr, themeManager, section);
+        store_.stampPreview().stampOptions().enablePageNumbers, theme.primary, nullptr, themeManager, section);
     connect(pageNumberToggle_, &StudioToggleRow::toggled, this,
             [this](bool on) { edit([on](PDFStampOptions& o) { o.enablePageNumbers = on; }); });
     column->addWidget(pageNumberToggle_);
@@ -423,12 +425,12 @@ QWidget* PDFStampPanel::buildPageNumberSection(QWidget* parent)
     };
     stepper(startLabel_, start_, 1, 999);
     connect(start_, &QSpinBox::valueChanged, this, [this](int value) {
-        if (value != store_.stampOptions().startPageNumber)
+        if (value != store_.stampPreview().stampOptions().startPageNumber)
             edit([value](PDFStampOptions& o) { o.startPageNumber = value; });
     });
     stepper(fontLabel_, font_, 8, 24);
     connect(font_, &QSpinBox::valueChanged, this, [this](int value) {
-        if (value != qint64(store_.stampOptions().pageNumberFontSize))
+        if (value != qint64(store_.stampPreview().stampOptions().pageNumberFontSize))
             edit([value](PDFStampOptions& o) { o.pageNumberFontSize = value; });
     });
     auto* skip = new QWidget(steppers);
@@ -444,7 +446,7 @@ QWidget* PDFStampPanel::buildPageNumberSection(QWidget* parent)
     skipLabel->setFont(studioFont(StudioTextStyle::caption, scale));
     skipRow->addWidget(skipLabel);
     connect(skipCover_, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on != store_.stampOptions().skipFirstPage)
+        if (on != store_.stampPreview().stampOptions().skipFirstPage)
             edit([on](PDFStampOptions& o) { o.skipFirstPage = on; });
     });
     flow->addWidget(skip);
@@ -455,16 +457,16 @@ QWidget* PDFStampPanel::buildPageNumberSection(QWidget* parent)
 
 void PDFStampPanel::edit(const std::function<void(PDFStampOptions&)>& change)
 {
-    PDFStampOptions options = store_.stampOptions();
+    PDFStampOptions options = store_.stampPreview().stampOptions();
     change(options);
-    store_.setStampOptions(options);
+    store_.stampPreview().setStampOptions(options);
 }
 
 void PDFStampPanel::refresh()
 {
     if (!watermarkCard_)
         return;
-    const PDFStampOptions& o = store_.stampOptions();
+    const PDFStampOptions& o = store_.stampPreview().stampOptions();
     watermarkToggle_->setOn(o.enableWatermark);
     watermarkSettings_->setVisible(o.enableWatermark);
     textChip_->setSelected(!o.useImageWatermark);
@@ -506,15 +508,15 @@ void PDFStampPanel::refresh()
     if (font_->value() != fontSize)
         font_->setValue(int(fontSize));
     skipCover_->setChecked(o.skipFirstPage);
-    PDFStudioPieces::showMessage(message_, store_.stampMessage());
+    PDFStudioPieces::showMessage(message_, store_.stampPreview().stampMessage());
 }
 
 void PDFStampPanel::refreshPreview()
 {
     if (!preview_)
         return;
-    const QImage& composite = store_.stampCompositeImage();
-    preview_->setImage(composite.isNull() ? store_.stampBasePageImage() : composite);
+    const QImage& composite = store_.stampPreview().stampCompositeImage();
+    preview_->setImage(composite.isNull() ? store_.stampPreview().stampBasePageImage() : composite);
 }
 
 void PDFStampPanel::chooseWatermarkLogo()
@@ -524,10 +526,11 @@ void PDFStampPanel::chooseWatermarkLogo()
         return;
     if (!orientedPixelSize(chosen->toLocalFile())) {
         edit([](PDFStampOptions& o) { o.watermarkImageURL.reset(); });
-        store_.setStampMessage(context_.l10n.localized(QStringLiteral("Could not read selected logo image.")));
+        store_.stampPreview().setStampMessage(
+            context_.l10n.localized(QStringLiteral("Could not read selected logo image.")));
         return;
     }
-    store_.setStampMessage(std::nullopt);
+    store_.stampPreview().setStampMessage(std::nullopt);
     edit([url = *chosen](PDFStampOptions& o) { o.watermarkImageURL = url; });
 }
 
@@ -536,15 +539,15 @@ void PDFStampPanel::applyStamp()
     const std::optional<PDFFileInfo>& file = store_.activePDF();
     if (!file)
         return;
-    const PDFStampOptions options = store_.stampOptions();
+    const PDFStampOptions options = store_.stampPreview().stampOptions();
     const bool watermark = options.enableWatermark
         && (options.useImageWatermark ? options.watermarkImageURL.has_value()
                                       : !options.watermarkText.trimmed().isEmpty());
     if (!options.enablePageNumbers && !watermark) {
-        store_.setStampMessage(
-            context_.l10n.localized(QStringLiteral("Enter watermark text, choose a logo image, or enable Page Numbers.")));
+        store_.stampPreview().setStampMessage(context_.l10n.localized(
+            QStringLiteral("Enter watermark text, choose a logo image, or enable Page Numbers.")));
         return;
     }
-    store_.setStampMessage(std::nullopt);
+    store_.stampPreview().setStampMessage(std::nullopt);
     PDFStudioJobs::stamp(context_.engine, context_.l10n, file->url, options);
 }

@@ -28,7 +28,7 @@ PDFStudioView::PDFStudioView(StudioPageContext context, PDFStudioStore& store, s
     , context_(std::move(context))
     , store_(store)
     , picker_(picker ? std::move(picker) : OpenFilePicker::dialog())
-    , lastLogoURL_(store.stampOptions().watermarkImageURL)
+    , lastLogoURL_(store.stampPreview().stampOptions().watermarkImageURL)
 {
     const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID));
     layout_ = new QVBoxLayout(this);
@@ -43,14 +43,15 @@ PDFStudioView::PDFStudioView(StudioPageContext context, PDFStudioStore& store, s
     }
     layout_->addWidget(tabs_);
     banner_ = new PDFFileLoadBanner(context_.theme, this);
-    connect(banner_, &PDFFileLoadBanner::dismissed, this, [this] { store_.setFileLoadError(std::nullopt); });
+    connect(banner_, &PDFFileLoadBanner::dismissed, this, [this] { store_.inputs().setFileLoadError(std::nullopt); });
     layout_->addWidget(banner_);
     layout_->addStretch(1);
 
     connect(&store_, &PDFStudioStore::tabChanged, this, [this] { showPanel(); });
-    connect(&store_, &PDFStudioStore::fileLoadErrorChanged, this, &PDFStudioView::refreshBanner);
-    connect(&store_, &PDFStudioStore::stampPreviewPageIndexChanged, this, &PDFStudioView::stampPageChanged);
-    connect(&store_, &PDFStudioStore::stampOptionsChanged, this, &PDFStudioView::stampOptionsChanged);
+    connect(&store_.inputs(), &PDFInputFiles::fileLoadErrorChanged, this, &PDFStudioView::refreshBanner);
+    connect(&store_.stampPreview(), &PDFStampPreviewer::stampPreviewPageIndexChanged, this,
+            &PDFStudioView::stampPageChanged);
+    connect(&store_.stampPreview(), &PDFStampPreviewer::stampOptionsChanged, this, &PDFStudioView::stampOptionsChanged);
     connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &PDFStudioView::applyTexts);
     applyTexts();
     refreshBanner();
@@ -119,7 +120,7 @@ void PDFStudioView::showPanel(bool rebuild)
 
 void PDFStudioView::refreshBanner()
 {
-    const std::optional<QString>& message = store_.fileLoadError();
+    const std::optional<QString>& message = store_.inputs().fileLoadError();
     banner_->setMessage(message.value_or(QString()));
     banner_->setVisible(message.has_value());
 }
@@ -140,15 +141,15 @@ void PDFStudioView::stampPageChanged()
 {
     const std::optional<PDFFileInfo>& file = store_.activePDF();
     if (store_.tab() == PDFStudioTab::stamp && file && !file->isLocked)
-        store_.refreshStampPreview(*file, store_.stampPreviewPageIndex());
+        store_.stampPreview().refreshStampPreview(*file, store_.stampPreview().stampPreviewPageIndex());
 }
 
 void PDFStudioView::stampOptionsChanged()
 {
-    const std::optional<QUrl>& logo = store_.stampOptions().watermarkImageURL;
+    const std::optional<QUrl>& logo = store_.stampPreview().stampOptions().watermarkImageURL;
     if (logo != lastLogoURL_) {
         lastLogoURL_ = logo;
-        store_.reloadStampLogo(logo);
+        store_.stampPreview().reloadStampLogo(logo);
     }
-    store_.recompositeStampPreview();
+    store_.stampPreview().recompositeStampPreview();
 }

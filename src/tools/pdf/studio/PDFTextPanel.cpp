@@ -112,14 +112,14 @@ PDFTextPanel::PDFTextPanel(StudioPageContext context, PDFStudioStore& store, std
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     connect(&store_, &PDFStudioStore::activePDFChanged, this, &PDFTextPanel::rebuild);
-    for (const auto signal :
-         {&PDFStudioStore::ocrModeChanged, &PDFStudioStore::ocrLanguageChanged, &PDFStudioStore::ocrErrorMessageChanged,
-          &PDFStudioStore::isRunningOCRChanged, &PDFStudioStore::extractedTextChanged,
-          &PDFStudioStore::ocrStatsNoteChanged, &PDFStudioStore::copiedOCRFeedbackChanged})
-        connect(&store_, signal, this, &PDFTextPanel::refresh);
-    connect(&store_, &PDFStudioStore::ocrTextChunksChanged, this, [this] {
+    for (const auto signal : {&PDFTextExtraction::ocrModeChanged, &PDFTextExtraction::ocrLanguageChanged,
+                              &PDFTextExtraction::ocrErrorMessageChanged, &PDFTextExtraction::isRunningOCRChanged,
+                              &PDFTextExtraction::extractedTextChanged, &PDFTextExtraction::ocrStatsNoteChanged,
+                              &PDFTextExtraction::copiedOCRFeedbackChanged})
+        connect(&store_.textExtraction(), signal, this, &PDFTextPanel::refresh);
+    connect(&store_.textExtraction(), &PDFTextExtraction::ocrTextChunksChanged, this, [this] {
         if (textBox_)
-            textBox_->setChunks(store_.ocrTextChunks());
+            textBox_->setChunks(store_.textExtraction().ocrTextChunks());
     });
     rebuild();
 }
@@ -177,8 +177,9 @@ void PDFTextPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* column)
 
     const QString pagesTitle = l10n.localized(QStringLiteral("Pages to Process"));
     QVBoxLayout* pages = PDFStudioPieces::labelledBlock(pagesTitle, scale, settings_, content);
-    range_ = new PDFPageRangeField(pagesTitle, store_, &PDFStudioStore::ocrRangeText, &PDFStudioStore::setOcrRangeText,
-                                   &PDFStudioStore::ocrRangeTextChanged, file.pageCount, themeManager, l10n, settings_);
+    range_ = new PDFPageRangeField(pagesTitle, store_.textExtraction(), &PDFTextExtraction::ocrRangeText,
+                                   &PDFTextExtraction::setOcrRangeText, &PDFTextExtraction::ocrRangeTextChanged,
+                                   file.pageCount, themeManager, l10n, settings_);
     pages->addWidget(range_);
 
     StudioFlowLayout* modeFlow =
@@ -186,7 +187,7 @@ void PDFTextPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* column)
     for (const PDFOCRMode mode : allOCRModes()) {
         auto* chip = new StudioChipButton(l10n.localized(QString::fromLatin1(modeTitle(mode))), std::nullopt, false,
                                           theme, true, themeManager, modeFlow->parentWidget());
-        connect(chip, &QAbstractButton::clicked, this, [this, mode] { store_.setOcrMode(mode); });
+        connect(chip, &QAbstractButton::clicked, this, [this, mode] { store_.textExtraction().setOcrMode(mode); });
         modeFlow->addWidget(chip);
         modes_.append({mode, chip});
     }
@@ -204,7 +205,8 @@ void PDFTextPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* column)
     for (const PDFOCRLanguage language : allOCRLanguages()) {
         auto* chip = new StudioChipButton(l10n.localized(QString::fromLatin1(languageTitle(language))), std::nullopt,
                                           false, theme, true, themeManager, languageFlow->parentWidget());
-        connect(chip, &QAbstractButton::clicked, this, [this, language] { store_.setOcrLanguage(language); });
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, language] { store_.textExtraction().setOcrLanguage(language); });
         languageFlow->addWidget(chip);
         languages_.append({language, chip});
     }
@@ -271,7 +273,7 @@ void PDFTextPanel::buildResult(QVBoxLayout* column)
     content->addWidget(row);
 
     textBox_ = new PDFExtractedTextBox(scale, result_);
-    textBox_->setChunks(store_.ocrTextChunks());
+    textBox_->setChunks(store_.textExtraction().ocrTextChunks());
     content->addWidget(textBox_);
     column->addWidget(result_);
 }
@@ -281,20 +283,20 @@ void PDFTextPanel::refresh()
     if (!settings_)
         return;
     for (const auto& [mode, chip] : modes_)
-        chip->setSelected(mode == store_.ocrMode());
+        chip->setSelected(mode == store_.textExtraction().ocrMode());
     for (const auto& [language, chip] : languages_)
-        chip->setSelected(language == store_.ocrLanguage());
-    PDFStudioPieces::showMessage(error_, store_.ocrErrorMessage());
-    const bool running = store_.isRunningOCR();
+        chip->setSelected(language == store_.textExtraction().ocrLanguage());
+    PDFStudioPieces::showMessage(error_, store_.textExtraction().ocrErrorMessage());
+    const bool running = store_.textExtraction().isRunningOCR();
     extract_->setEnabled(!running);
     static_cast<SpinnerButton*>(extract_)->setBusy(running);
 
-    const std::optional<QString>& note = store_.ocrStatsNote();
-    result_->setVisible(!store_.extractedText().isEmpty() || note.has_value());
+    const std::optional<QString>& note = store_.textExtraction().ocrStatsNote();
+    result_->setVisible(!store_.textExtraction().extractedText().isEmpty() || note.has_value());
     note_->setText(note.value_or(QString()));
     note_->setVisible(note.has_value());
-    const bool hasText = !store_.extractedText().trimmed().isEmpty();
-    const bool copied = store_.copiedOCRFeedback();
+    const bool hasText = !store_.textExtraction().extractedText().trimmed().isEmpty();
+    const bool copied = store_.textExtraction().copiedOCRFeedback();
     copy_->setText(context_.l10n.localized(copied ? QStringLiteral("Copied") : QStringLiteral("Copy Text")));
     copy_->setStyle(StudioSecondaryButtonStyle{copied, StatusColors::green(ColorScheme::light), false});
     for (StudioButton* button : {copy_, saveText_, saveMarkdown_})
@@ -304,7 +306,7 @@ void PDFTextPanel::refresh()
 void PDFTextPanel::startTextExtraction()
 {
     if (const std::optional<PDFFileInfo>& file = store_.activePDF())
-        store_.runTextExtraction(*file, context_.engine.outputPolicy());
+        store_.textExtraction().runTextExtraction(*file, context_.engine.outputPolicy());
 }
 
 void PDFTextPanel::createSearchablePDF()
@@ -312,32 +314,33 @@ void PDFTextPanel::createSearchablePDF()
     const std::optional<PDFFileInfo>& file = store_.activePDF();
     if (!file)
         return;
-    const auto pages = PDFEngine::parsePageRange(store_.ocrRangeText(), file->pageCount);
+    const auto pages = PDFEngine::parsePageRange(store_.textExtraction().ocrRangeText(), file->pageCount);
     if (!pages) {
-        store_.setOcrErrorMessage(pages.error().localizedMessage());
+        store_.textExtraction().setOcrErrorMessage(pages.error().localizedMessage());
         return;
     }
-    store_.setOcrErrorMessage(std::nullopt);
-    PDFStudioJobs::makeSearchablePDF(context_.engine, context_.l10n, file->url, *pages, store_.ocrLanguage());
+    store_.textExtraction().setOcrErrorMessage(std::nullopt);
+    PDFStudioJobs::makeSearchablePDF(context_.engine, context_.l10n, file->url, *pages,
+                                     store_.textExtraction().ocrLanguage());
 }
 
 void PDFTextPanel::copyExtractedText()
 {
-    QApplication::clipboard()->setText(store_.extractedText(), QClipboard::Clipboard);
-    store_.setCopiedOCRFeedback(true);
+    QApplication::clipboard()->setText(store_.textExtraction().extractedText(), QClipboard::Clipboard);
+    store_.textExtraction().setCopiedOCRFeedback(true);
     // Each copy clears the feedback on its own, whatever copies came between.
     QPointer<PDFStudioStore> weak(&store_);
     QTimer::singleShot(copiedFeedbackMs, &store_, [weak] {
         if (weak)
-            weak->setCopiedOCRFeedback(false);
+            weak->textExtraction().setCopiedOCRFeedback(false);
     });
 }
 
 void PDFTextPanel::saveExtractedText(const QString& pathExtension)
 {
     if (const std::optional<PDFFileInfo>& file = store_.activePDF())
-        PDFStudioJobs::saveExtractedText(context_.engine, context_.l10n, file->url, store_.extractedText(),
-                                         pathExtension);
+        PDFStudioJobs::saveExtractedText(context_.engine, context_.l10n, file->url,
+                                         store_.textExtraction().extractedText(), pathExtension);
 }
 
 PDFExtractedTextBox::PDFExtractedTextBox(double fontScale, QWidget* parent) : QWidget(parent), fontScale_(fontScale)

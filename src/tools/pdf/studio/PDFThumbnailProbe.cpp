@@ -8,7 +8,7 @@
 PDFThumbnailProbe::PDFThumbnailProbe(PDFStudioStore& store, QString path, QObject* parent)
     : QObject(parent), store_(store), path_(std::move(path))
 {
-    connect(&store_, &PDFStudioStore::thumbnailsChanged, this, &PDFThumbnailProbe::check);
+    connect(&store_.thumbnailCache(), &PDFThumbnailCache::thumbnailsChanged, this, &PDFThumbnailProbe::check);
 }
 
 void PDFThumbnailProbe::installFromEnvironment(PDFStudioStore& store, QObject* parent)
@@ -22,7 +22,8 @@ void PDFThumbnailProbe::check()
     const QList<PDFPageItem>& pages = store_.pages();
     // Pages are in their original order until the user moves one.
     int ready = 0;
-    while (ready < pages.size() && ready < pagesWatched && store_.thumbnails().contains(pages[ready].originalIndex))
+    while (ready < pages.size() && ready < pagesWatched
+           && store_.thumbnailCache().thumbnails().contains(pages[ready].originalIndex))
         ++ready;
     if (ready <= reported_)
         return;

@@ -38,9 +38,10 @@ PDFToImagesPanel::PDFToImagesPanel(StudioPageContext context, PDFStudioStore& st
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     connect(&store_, &PDFStudioStore::activePDFChanged, this, &PDFToImagesPanel::rebuild);
-    for (const auto signal : {&PDFStudioStore::exportFormatChanged, &PDFStudioStore::exportDPIChanged,
-                              &PDFStudioStore::exportQualityChanged, &PDFStudioStore::exportErrorMessageChanged})
-        connect(&store_, signal, this, &PDFToImagesPanel::refresh);
+    for (const auto signal :
+         {&PDFToImagesSettings::exportFormatChanged, &PDFToImagesSettings::exportDPIChanged,
+          &PDFToImagesSettings::exportQualityChanged, &PDFToImagesSettings::exportErrorMessageChanged})
+        connect(&store_.toImages(), signal, this, &PDFToImagesPanel::refresh);
     rebuild();
 }
 
@@ -97,9 +98,9 @@ void PDFToImagesPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* colum
 
     const QString pagesTitle = l10n.localized(QStringLiteral("Pages to Export"));
     QVBoxLayout* pages = PDFStudioPieces::labelledBlock(pagesTitle, scale, card, content);
-    range_ = new PDFPageRangeField(pagesTitle, store_, &PDFStudioStore::exportRangeText,
-                                   &PDFStudioStore::setExportRangeText, &PDFStudioStore::exportRangeTextChanged,
-                                   file.pageCount, themeManager, l10n, card);
+    range_ = new PDFPageRangeField(
+        pagesTitle, store_.toImages(), &PDFToImagesSettings::exportRangeText, &PDFToImagesSettings::setExportRangeText,
+        &PDFToImagesSettings::exportRangeTextChanged, file.pageCount, themeManager, l10n, card);
     pages->addWidget(range_);
     error_ = PDFStudioPieces::orangeMessage(card, scale);
     pages->addWidget(error_);
@@ -110,14 +111,14 @@ void PDFToImagesPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* colum
         const QString subtitle = l10n.localized(isLossy(format) ? QStringLiteral("Lossy") : QStringLiteral("Lossless"));
         auto* chip = new StudioChipButton(formatName(format), subtitle, false, theme, false, themeManager,
                                           formatFlow->parentWidget());
-        connect(chip, &QAbstractButton::clicked, this, [this, format] { store_.setExportFormat(format); });
+        connect(chip, &QAbstractButton::clicked, this, [this, format] { store_.toImages().setExportFormat(format); });
         formatFlow->addWidget(chip);
         formats_.append({format, chip});
     }
 
     StudioFlowLayout* dpiFlow =
         PDFStudioPieces::chipBlock(l10n.localized(QStringLiteral("Resolution (DPI)")), scale, card, content);
-    const auto setDPI = PDFStudioPieces::numericChipSetter(store_, &PDFStudioStore::setExportDPI);
+    const auto setDPI = PDFStudioPieces::numericChipSetter(store_.toImages(), &PDFToImagesSettings::setExportDPI);
     for (const double dpi : dpiPresets) {
         auto* chip = new StudioChipButton(PDFPanelRules::dpiTitle(dpi), l10n.localized(PDFPanelRules::dpiSubtitle(dpi)),
                                           false, theme, false, themeManager, dpiFlow->parentWidget());
@@ -141,8 +142,8 @@ void PDFToImagesPanel::buildSettings(const PDFFileInfo& file, QVBoxLayout* colum
     slider_->setPalette(sliderPalette);
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         // A stored value already at this position keeps its own precision.
-        if (value != PDFPanelRules::qualityRange.position(store_.exportQuality()))
-            store_.setExportQuality(PDFPanelRules::qualityRange.value(value));
+        if (value != PDFPanelRules::qualityRange.position(store_.toImages().exportQuality()))
+            store_.toImages().setExportQuality(PDFPanelRules::qualityRange.value(value));
     });
     quality->addWidget(slider_, 1);
     const QColor primary = theme.primary;
@@ -170,16 +171,16 @@ void PDFToImagesPanel::refresh()
 {
     if (!settings_)
         return;
-    PDFStudioPieces::showMessage(error_, store_.exportErrorMessage());
+    PDFStudioPieces::showMessage(error_, store_.toImages().exportErrorMessage());
     for (const auto& [format, chip] : formats_)
-        chip->setSelected(format == store_.exportFormat());
+        chip->setSelected(format == store_.toImages().exportFormat());
     for (const auto& [dpi, chip] : dpis_)
-        chip->setSelected(dpi == store_.exportDPI());
-    qualityRow_->setVisible(isLossy(store_.exportFormat()));
-    const int position = PDFPanelRules::qualityRange.position(store_.exportQuality());
+        chip->setSelected(dpi == store_.toImages().exportDPI());
+    qualityRow_->setVisible(isLossy(store_.toImages().exportFormat()));
+    const int position = PDFPanelRules::qualityRange.position(store_.toImages().exportQuality());
     if (slider_->value() != position)
         slider_->setValue(position);
-    percent_->setText(PDFPanelRules::qualityPercentText(store_.exportQuality()));
+    percent_->setText(PDFPanelRules::qualityPercentText(store_.toImages().exportQuality()));
     percent_->updateGeometry();
 }
 
@@ -188,12 +189,13 @@ void PDFToImagesPanel::exportPagesAsImages()
     const std::optional<PDFFileInfo>& file = store_.activePDF();
     if (!file)
         return;
-    const auto pages = PDFEngine::parsePageRange(store_.exportRangeText(), file->pageCount);
+    const auto pages = PDFEngine::parsePageRange(store_.toImages().exportRangeText(), file->pageCount);
     if (!pages) {
-        store_.setExportErrorMessage(pages.error().localizedMessage());
+        store_.toImages().setExportErrorMessage(pages.error().localizedMessage());
         return;
     }
-    store_.setExportErrorMessage(std::nullopt);
-    PDFStudioJobs::exportPagesAsImages(context_.engine, context_.l10n, file->url, *pages, store_.exportFormat(),
-                                       store_.exportDPI(), store_.exportQuality());
+    store_.toImages().setExportErrorMessage(std::nullopt);
+    PDFStudioJobs::exportPagesAsImages(context_.engine, context_.l10n, file->url, *pages,
+                                       store_.toImages().exportFormat(), store_.toImages().exportDPI(),
+                                       store_.toImages().exportQuality());
 }

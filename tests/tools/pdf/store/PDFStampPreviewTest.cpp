@@ -24,70 +24,71 @@ protected:
 TEST_F(PDFStampPreview, QuickChangesDrawOnceWithTheLastOptions)
 {
     open(pdf(QStringLiteral("a.pdf"), 2));
-    ASSERT_TRUE(waitUntil([&] { return !store->stampCompositeImage().isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return !store->stampPreview().stampCompositeImage().isNull(); }));
     int changes = 0;
     // Gone before changes is: the store's tear-down clears the image and signals again.
     const QObject counting;
-    QObject::connect(store.get(), &PDFStudioStore::stampCompositeImageChanged, &counting, [&] { ++changes; });
-    PDFStampOptions options = store->stampOptions();
+    QObject::connect(&store->stampPreview(), &PDFStampPreviewer::stampCompositeImageChanged, &counting,
+                     [&] { ++changes; });
+    PDFStampOptions options = store->stampPreview().stampOptions();
     for (int step = 1; step <= 20; ++step) {
         options.watermarkOpacity = 0.04 * step;
         options.watermarkText = QStringLiteral("STEP %1").arg(step);
-        store->setStampOptions(options);
-        store->recompositeStampPreview();
+        store->stampPreview().setStampOptions(options);
+        store->stampPreview().recompositeStampPreview();
     }
     ASSERT_TRUE(waitUntil([&] { return changes > 0; }));
     EXPECT_TRUE(holdsFor(300, [&] { return changes == 1; }));
-    const auto expected = PDFEngine::compositeStampPreview(store->stampBasePageImage(), 0, 2, options, std::nullopt,
-                                                           store->stampBasePageSizePt());
+    const auto expected = PDFEngine::compositeStampPreview(store->stampPreview().stampBasePageImage(), 0, 2, options,
+                                                           std::nullopt, store->stampPreview().stampBasePageSizePt());
     ASSERT_TRUE(expected);
-    EXPECT_EQ(store->stampCompositeImage(), *expected);
+    EXPECT_EQ(store->stampPreview().stampCompositeImage(), *expected);
 }
 
 TEST_F(PDFStampPreview, SteppingPagesQuicklyLeavesTheLastPage)
 {
     const PDFFileInfo file = open(pdf(QStringLiteral("a.pdf"), 4));
     for (qint64 index = 1; index <= 3; ++index) {
-        store->setStampPreviewPageIndex(index);
-        store->refreshStampPreview(file, index);
+        store->stampPreview().setStampPreviewPageIndex(index);
+        store->stampPreview().refreshStampPreview(file, index);
     }
-    ASSERT_TRUE(waitUntil([&] { return !store->stampCompositeImage().isNull(); }));
-    const auto page4 = PDFEngine::renderPagePreview(file.url, 3, PDFStudioStore::stampPreviewPixelSize);
+    ASSERT_TRUE(waitUntil([&] { return !store->stampPreview().stampCompositeImage().isNull(); }));
+    const auto page4 = PDFEngine::renderPagePreview(file.url, 3, PDFStampPreviewer::stampPreviewPixelSize);
     ASSERT_TRUE(page4);
-    EXPECT_TRUE(holdsFor(200, [&] { return store->stampBasePageImage() == page4->image; }));
+    EXPECT_TRUE(holdsFor(200, [&] { return store->stampPreview().stampBasePageImage() == page4->image; }));
 }
 
 TEST_F(PDFStampPreview, LogoClearedBeforeItLoadedLeavesNoLogo)
 {
     open(pdf(QStringLiteral("a.pdf"), 1));
-    PDFStampOptions options = store->stampOptions();
+    PDFStampOptions options = store->stampPreview().stampOptions();
     options.useImageWatermark = true;
     options.watermarkImageURL = image(QStringLiteral("logo.png"));
-    store->setStampOptions(options);
-    store->reloadStampLogo(options.watermarkImageURL);
+    store->stampPreview().setStampOptions(options);
+    store->stampPreview().reloadStampLogo(options.watermarkImageURL);
     options.watermarkImageURL.reset();
-    store->setStampOptions(options);
-    store->reloadStampLogo(std::nullopt);
-    EXPECT_TRUE(holdsFor(300, [&] { return store->stampLogoImage().isNull(); }));
+    store->stampPreview().setStampOptions(options);
+    store->stampPreview().reloadStampLogo(std::nullopt);
+    EXPECT_TRUE(holdsFor(300, [&] { return store->stampPreview().stampLogoImage().isNull(); }));
 }
 
 TEST_F(PDFStampPreview, LockedFileGetsNoPreviewAndIndexIsPulledBack)
 {
     open(lockedPDF(QStringLiteral("locked.pdf"), 2));
     EXPECT_TRUE(holdsFor(200, [&] {
-        return store->stampBasePageImage().isNull() && !store->stampPreviewFailed();
+        return store->stampPreview().stampBasePageImage().isNull() && !store->stampPreview().stampPreviewFailed();
     }));
 
     const QUrl three = pdf(QStringLiteral("three.pdf"), 3);
     store->selectTab(PDFStudioTab::merge);
     store->activate(*info(three), false);
-    store->setStampPreviewPageIndex(9);
+    store->stampPreview().setStampPreviewPageIndex(9);
     store->selectTab(PDFStudioTab::stamp);
-    EXPECT_EQ(store->stampPreviewPageIndex(), 2);
-    ASSERT_TRUE(waitUntil([&] { return !store->stampBasePageImage().isNull(); }));
-    const auto last = PDFEngine::renderPagePreview(three, 2, PDFStudioStore::stampPreviewPixelSize);
+    EXPECT_EQ(store->stampPreview().stampPreviewPageIndex(), 2);
+    ASSERT_TRUE(waitUntil([&] { return !store->stampPreview().stampBasePageImage().isNull(); }));
+    const auto last = PDFEngine::renderPagePreview(three, 2, PDFStampPreviewer::stampPreviewPixelSize);
     ASSERT_TRUE(last);
-    EXPECT_EQ(store->stampBasePageImage(), last->image);
+    EXPECT_EQ(store->stampPreview().stampBasePageImage(), last->image);
 }
 
 } // namespace

@@ -68,5 +68,5 @@ bool PDFStoreTest::handOver(const QList<QUrl>& files, const std::optional<QStrin
 
 bool PDFStoreTest::thumbnailsSettled()
 {
-    return waitUntil([&] { return !store->isLoadingThumbnails(); });
+    return waitUntil([&] { return !store->thumbnailCache().isLoadingThumbnails(); });
 }

@@ -25,18 +25,44 @@ TEST_F(PDFStudioStoreLists, EdgeCases)
     };
     PDFStudioStore& s = *store;
     const Case cases[] = {
-        {"an image and a PDF with no open file activate the PDF", [&] { s.addFiles({photo, a}); },
-         [&] { return s.mergeItems().size() == 2 && s.activePDF() && s.activePDF()->url == a && !s.fileLoadError(); }},
-        {"a file already listed is skipped", [&] { s.addFiles({a, b}); },
-         [&] { return pdfFileURLs(s.mergeItems()) == QList<QUrl>{photo, a, b} && s.activePDF()->url == a; }},
-        {"only the first problem is reported", [&] { s.addFiles({missing, url(QStringLiteral("empty.pdf"))}); },
-         [&] { return s.mergeItems().size() == 3 && s.fileLoadError() == QStringLiteral("Could not open PDF file: missing.pdf"); }},
-        {"a locked PDF with page count 0 is accepted", [&] { s.addCompressFiles({locked, photo}); },
-         [&] { return s.compressFiles() == QList<QUrl>{locked} && !s.fileLoadError(); }},
-        {"a URL given twice in one batch is added twice", [&] { s.addImageFiles({photo, photo}); },
-         [&] { return s.imageItems().size() == 2 && !s.fileLoadError(); }},
-        {"a PDF on the image list is refused", [&] { s.addImageFiles({a}); },
-         [&] { return s.imageItems().size() == 2 && s.fileLoadError() == QStringLiteral("Could not load preview — a.pdf"); }},
+        {"an image and a PDF with no open file activate the PDF",
+         [&] {
+             s.inputs().addFiles({photo, a});
+         },
+         [&] {
+             return s.inputs().mergeItems().size() == 2 && s.activePDF() && s.activePDF()->url == a
+                 && !s.inputs().fileLoadError();
+         }},
+        {"a file already listed is skipped",
+         [&] {
+             s.inputs().addFiles({a, b});
+         },
+         [&] {
+             return pdfFileURLs(s.inputs().mergeItems()) == QList<QUrl>{photo, a, b} && s.activePDF()->url == a;
+         }},
+        {"only the first problem is reported",
+         [&] {
+             s.inputs().addFiles({missing, url(QStringLiteral("empty.pdf"))});
+         },
+         [&] {
+             return s.inputs().mergeItems().size() == 3
+                 && s.inputs().fileLoadError() == QStringLiteral("Could not open PDF file: missing.pdf");
+         }},
+        {"a locked PDF with page count 0 is accepted",
+         [&] {
+             s.inputs().addCompressFiles({locked, photo});
+         },
+         [&] { return s.inputs().compressFiles() == QList<QUrl>{locked} && !s.inputs().fileLoadError(); }},
+        {"a URL given twice in one batch is added twice",
+         [&] {
+             s.inputs().addImageFiles({photo, photo});
+         },
+         [&] { return s.inputs().imageItems().size() == 2 && !s.inputs().fileLoadError(); }},
+        {"a PDF on the image list is refused", [&] { s.inputs().addImageFiles({a}); },
+         [&] {
+             return s.inputs().imageItems().size() == 2
+                 && s.inputs().fileLoadError() == QStringLiteral("Could not load preview — a.pdf");
+         }},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(inspected(c.act)) << c.name;
@@ -86,27 +112,27 @@ TEST_F(PDFStudioStoreLists, PageListEditing)
 TEST_F(PDFStudioStoreLists, SecondFileClearsPerFileStateAndKeepsSettings)
 {
     store->activate(*info(pdf(QStringLiteral("a.pdf"), 2)), false);
-    store->storeThumbnail(QImage(2, 2, QImage::Format_RGB32), 0);
-    store->setStampBasePageImage(QImage(4, 4, QImage::Format_RGB32));
-    store->setExtractedText(QStringLiteral("text"));
-    store->setUserPassword(QStringLiteral("secret"));
-    store->setUnlockPassword(QStringLiteral("secret"));
+    store->thumbnailCache().storeThumbnail(QImage(2, 2, QImage::Format_RGB32), 0);
+    store->stampPreview().setStampBasePageImage(QImage(4, 4, QImage::Format_RGB32));
+    store->textExtraction().setExtractedText(QStringLiteral("text"));
+    store->protection().setUserPassword(QStringLiteral("secret"));
+    store->protection().setUnlockPassword(QStringLiteral("secret"));
     store->setCompressionPreset(PDFCompressionPreset::smallest);
-    store->setExportFormat(PDFImageExportFormat::jpeg);
+    store->toImages().setExportFormat(PDFImageExportFormat::jpeg);
     PDFStampOptions options;
     options.watermarkText = QStringLiteral("DRAFT");
-    store->setStampOptions(options);
+    store->stampPreview().setStampOptions(options);
 
     store->activate(*info(pdf(QStringLiteral("b.pdf"), 3)), false);
-    EXPECT_TRUE(store->thumbnails().isEmpty());
-    EXPECT_TRUE(store->stampBasePageImage().isNull());
-    EXPECT_TRUE(store->extractedText().isEmpty());
-    EXPECT_TRUE(store->userPassword().isEmpty());
-    EXPECT_TRUE(store->unlockPassword().isEmpty());
+    EXPECT_TRUE(store->thumbnailCache().thumbnails().isEmpty());
+    EXPECT_TRUE(store->stampPreview().stampBasePageImage().isNull());
+    EXPECT_TRUE(store->textExtraction().extractedText().isEmpty());
+    EXPECT_TRUE(store->protection().userPassword().isEmpty());
+    EXPECT_TRUE(store->protection().unlockPassword().isEmpty());
     EXPECT_EQ(store->pages().size(), 3);
     EXPECT_EQ(store->compressionPreset(), PDFCompressionPreset::smallest);
-    EXPECT_EQ(store->exportFormat(), PDFImageExportFormat::jpeg);
-    EXPECT_EQ(store->stampOptions(), options);
+    EXPECT_EQ(store->toImages().exportFormat(), PDFImageExportFormat::jpeg);
+    EXPECT_EQ(store->stampPreview().stampOptions(), options);
 }
 
 } // namespace

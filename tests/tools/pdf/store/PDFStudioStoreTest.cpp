@@ -22,19 +22,19 @@ TEST_F(PDFStudioStoreHandOver, MixedFilesFillEveryListAndOpenTheFirstPDF)
     const QUuid revision = QUuid::createUuid();
     ASSERT_TRUE(inspected([&] { store->consumeHandedOverFiles({a, b, photo}, std::nullopt, revision); }));
     EXPECT_EQ(store->tab(), PDFStudioTab::merge);
-    EXPECT_EQ(urls(store->mergeItems()), (QList<QUrl>{a, b, photo}));
-    EXPECT_EQ(store->compressFiles(), (QList<QUrl>{a, b}));
-    EXPECT_EQ(urls(store->imageItems()), QList<QUrl>{photo});
+    EXPECT_EQ(urls(store->inputs().mergeItems()), (QList<QUrl>{a, b, photo}));
+    EXPECT_EQ(store->inputs().compressFiles(), (QList<QUrl>{a, b}));
+    EXPECT_EQ(urls(store->inputs().imageItems()), QList<QUrl>{photo});
     ASSERT_TRUE(store->activePDF());
     EXPECT_EQ(store->activePDF()->url, a);
-    EXPECT_FALSE(store->fileLoadError());
+    EXPECT_FALSE(store->inputs().fileLoadError());
 
     // The same revision again only refreshes the tab: the lists are not reloaded.
-    store->setMergeItems({});
+    store->inputs().setMergeItems({});
     int inspections = 0;
     QObject::connect(store.get(), &PDFStudioStore::fileInspectionFinished, [&] { ++inspections; });
     store->consumeHandedOverFiles({a, b, photo}, std::nullopt, revision);
-    EXPECT_TRUE(holdsFor(200, [&] { return inspections == 0 && store->mergeItems().isEmpty(); }));
+    EXPECT_TRUE(holdsFor(200, [&] { return inspections == 0 && store->inputs().mergeItems().isEmpty(); }));
 }
 
 TEST_F(PDFStudioStoreHandOver, TabFollowsTheRequestAndWhatWasHandedOver)
@@ -57,7 +57,7 @@ TEST_F(PDFStudioStoreHandOver, TabFollowsTheRequestAndWhatWasHandedOver)
         EXPECT_EQ(store->tab(), c.expected) << c.file.fileName().toStdString() << " " << c.tab.value_or(QStringLiteral("-")).toStdString();
         ASSERT_TRUE(store->activePDF());
         EXPECT_EQ(store->activePDF()->url, c.file);
-        EXPECT_EQ(store->isUnlockMode(), c.file == locked);
+        EXPECT_EQ(store->protection().isUnlockMode(), c.file == locked);
     }
 }
 
@@ -69,11 +69,11 @@ TEST_F(PDFStudioStoreHandOver, UnusableFilesLeaveEmptyListsAndTheFirstProblem)
     QFile(file(QStringLiteral("broken.pdf"))).open(QIODevice::WriteOnly);
     ASSERT_TRUE(handOver({url(QStringLiteral("missing.pdf")), url(QStringLiteral("broken.pdf"))}));
     EXPECT_EQ(store->tab(), PDFStudioTab::merge);
-    EXPECT_TRUE(store->mergeItems().isEmpty());
-    EXPECT_TRUE(store->compressFiles().isEmpty());
-    EXPECT_TRUE(store->imageItems().isEmpty());
+    EXPECT_TRUE(store->inputs().mergeItems().isEmpty());
+    EXPECT_TRUE(store->inputs().compressFiles().isEmpty());
+    EXPECT_TRUE(store->inputs().imageItems().isEmpty());
     EXPECT_FALSE(store->activePDF());
-    EXPECT_EQ(store->fileLoadError(), QStringLiteral("Could not open PDF file: missing.pdf"));
+    EXPECT_EQ(store->inputs().fileLoadError(), QStringLiteral("Could not open PDF file: missing.pdf"));
 }
 
 TEST_F(PDFStudioStoreThumbnails, OrganiseRequestsTheFirstTwelveFromOneDocument)
@@ -82,29 +82,29 @@ TEST_F(PDFStudioStoreThumbnails, OrganiseRequestsTheFirstTwelveFromOneDocument)
     store->activate(*info(big), false);
     store->selectTab(PDFStudioTab::organize);
     for (int key = 0; key < 40; ++key)
-        EXPECT_EQ(store->isThumbnailInFlight(key), key < 12) << key;
+        EXPECT_EQ(store->thumbnailCache().isThumbnailInFlight(key), key < 12) << key;
     ASSERT_TRUE(thumbnailsSettled());
-    EXPECT_EQ(store->thumbnails().keys(), (QList<qint64>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(store->thumbnailCache().thumbnails().keys(), (QList<qint64>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(opens->load(), 1);
-    EXPECT_EQ(store->thumbnails().value(0).size(), QSize(139, 180));
+    EXPECT_EQ(store->thumbnailCache().thumbnails().value(0).size(), QSize(139, 180));
     // Selecting it again keeps the cache.
     store->selectTab(PDFStudioTab::organize);
-    EXPECT_EQ(store->thumbnails().size(), 12);
-    EXPECT_FALSE(store->isLoadingThumbnails());
+    EXPECT_EQ(store->thumbnailCache().thumbnails().size(), 12);
+    EXPECT_FALSE(store->thumbnailCache().isLoadingThumbnails());
 }
 
 TEST_F(PDFStudioStoreThumbnails, CacheEvictsTheLeastRecentlyTouched)
 {
     QImage tiny(2, 2, QImage::Format_RGB32);
     for (int key = 0; key < 72; ++key)
-        store->storeThumbnail(tiny, key);
-    store->touchThumbnail(0);
-    store->storeThumbnail(tiny, 72);
-    EXPECT_EQ(store->thumbnails().size(), 72);
-    EXPECT_TRUE(store->thumbnails().contains(0));
-    EXPECT_FALSE(store->thumbnails().contains(1));
-    EXPECT_EQ(store->thumbnailLRUOrder().size(), 72);
-    EXPECT_EQ(store->thumbnailLRUOrder().last(), 72);
+        store->thumbnailCache().storeThumbnail(tiny, key);
+    store->thumbnailCache().touchThumbnail(0);
+    store->thumbnailCache().storeThumbnail(tiny, 72);
+    EXPECT_EQ(store->thumbnailCache().thumbnails().size(), 72);
+    EXPECT_TRUE(store->thumbnailCache().thumbnails().contains(0));
+    EXPECT_FALSE(store->thumbnailCache().thumbnails().contains(1));
+    EXPECT_EQ(store->thumbnailCache().thumbnailLRUOrder().size(), 72);
+    EXPECT_EQ(store->thumbnailCache().thumbnailLRUOrder().last(), 72);
 }
 
 TEST_F(PDFStudioStoreThumbnails, CardRequestsItsNeighbours)
@@ -117,10 +117,11 @@ TEST_F(PDFStudioStoreThumbnails, CardRequestsItsNeighbours)
         qint64 first, last;
     } cases[] = {{0, 0, 6}, {9, 3, 9}, {5, 0, 9}};
     for (const Case& c : cases) {
-        store->resetThumbnailCache();
+        store->thumbnailCache().resetThumbnailCache();
         store->ensureThumbnails(store->pages()[c.position].originalIndex, c.position);
         for (qint64 key = 0; key < 10; ++key)
-            EXPECT_EQ(store->isThumbnailInFlight(key), key >= c.first && key <= c.last) << c.position << " " << key;
+            EXPECT_EQ(store->thumbnailCache().isThumbnailInFlight(key), key >= c.first && key <= c.last)
+                << c.position << " " << key;
     }
     ASSERT_TRUE(thumbnailsSettled());
 }
@@ -131,11 +132,11 @@ TEST_F(PDFStudioStoreThumbnails, RenderFinishingAfterAnotherFileIsNotStored)
     writePDF(file(QStringLiteral("b.pdf")), {QSizeF(842, 595)});
     store->selectTab(PDFStudioTab::organize);
     store->activate(*info(a), false);
-    ASSERT_TRUE(store->isLoadingThumbnails());
+    ASSERT_TRUE(store->thumbnailCache().isLoadingThumbnails());
     store->activate(*info(url(QStringLiteral("b.pdf"))), false);
     ASSERT_TRUE(thumbnailsSettled());
-    EXPECT_TRUE(holdsFor(300, [&] { return store->thumbnails().keys() == QList<qint64>{0}; }));
-    EXPECT_EQ(store->thumbnails().value(0).size(), QSize(180, 127));
+    EXPECT_TRUE(holdsFor(300, [&] { return store->thumbnailCache().thumbnails().keys() == QList<qint64>{0}; }));
+    EXPECT_EQ(store->thumbnailCache().thumbnails().value(0).size(), QSize(180, 127));
 }
 
 class PurgeScene : public PDFStoreTest {
@@ -145,33 +146,34 @@ protected:
         PDFStoreTest::SetUp();
         const QUrl a = pdf(QStringLiteral("a.pdf"), 2);
         ASSERT_TRUE(handOver({a}, QStringLiteral("Merge PDF")));
-        store->storeThumbnail(QImage(2, 2, QImage::Format_RGB32), 0);
-        store->setStampBasePageImage(QImage(4, 4, QImage::Format_RGB32));
-        store->setStampCompositeImage(QImage(4, 4, QImage::Format_RGB32));
+        store->thumbnailCache().storeThumbnail(QImage(2, 2, QImage::Format_RGB32), 0);
+        store->stampPreview().setStampBasePageImage(QImage(4, 4, QImage::Format_RGB32));
+        store->stampPreview().setStampCompositeImage(QImage(4, 4, QImage::Format_RGB32));
         store->setCompressionPreset(PDFCompressionPreset::smallest);
-        store->setExtractedText(QStringLiteral("text"));
-        store->setOcrStatsNote(QStringLiteral("note"));
-        store->setOcrTextChunks({QStringLiteral("text")});
+        store->textExtraction().setExtractedText(QStringLiteral("text"));
+        store->textExtraction().setOcrStatsNote(QStringLiteral("note"));
+        store->textExtraction().setOcrTextChunks({QStringLiteral("text")});
     }
     bool previewsKept() const
     {
-        return !store->thumbnails().isEmpty() && !store->stampBasePageImage().isNull()
-            && !store->stampCompositeImage().isNull();
+        return !store->thumbnailCache().thumbnails().isEmpty() && !store->stampPreview().stampBasePageImage().isNull()
+            && !store->stampPreview().stampCompositeImage().isNull();
     }
     bool previewsEmpty() const
     {
-        return store->thumbnails().isEmpty() && store->stampBasePageImage().isNull()
-            && store->stampCompositeImage().isNull();
+        return store->thumbnailCache().thumbnails().isEmpty() && store->stampPreview().stampBasePageImage().isNull()
+            && store->stampPreview().stampCompositeImage().isNull();
     }
     bool restKept() const
     {
-        return store->activePDF() && store->mergeItems().size() == 1 && store->compressFiles().size() == 1
+        return store->activePDF() && store->inputs().mergeItems().size() == 1
+            && store->inputs().compressFiles().size() == 1
             && store->compressionPreset() == PDFCompressionPreset::smallest;
     }
     bool textKept() const
     {
-        return store->extractedText() == QStringLiteral("text") && store->ocrStatsNote()
-            && store->ocrTextChunks().size() == 1;
+        return store->textExtraction().extractedText() == QStringLiteral("text")
+            && store->textExtraction().ocrStatsNote() && store->textExtraction().ocrTextChunks().size() == 1;
     }
 };
 
@@ -199,9 +201,9 @@ TEST_F(PurgeScene, AggressivePurgeAlsoEmptiesTheText)
     purgeCenter.purge(PurgeLevel::aggressive());
     EXPECT_TRUE(previewsEmpty());
     EXPECT_TRUE(restKept());
-    EXPECT_TRUE(store->extractedText().isEmpty());
-    EXPECT_FALSE(store->ocrStatsNote());
-    EXPECT_TRUE(store->ocrTextChunks().isEmpty());
+    EXPECT_TRUE(store->textExtraction().extractedText().isEmpty());
+    EXPECT_FALSE(store->textExtraction().ocrStatsNote());
+    EXPECT_TRUE(store->textExtraction().ocrTextChunks().isEmpty());
 }
 
 } // namespace

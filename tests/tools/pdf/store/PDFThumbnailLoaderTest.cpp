@@ -21,7 +21,7 @@ TEST_F(PDFThumbnailLoaderTest, PagesOfOneFileComeFromOneOpenDocument)
 {
     const QUrl a = pdf(QStringLiteral("a.pdf"), 3);
     const QUrl b = pdf(QStringLiteral("b.pdf"), 1);
-    PDFThumbnailLoader& loader = store->thumbnailLoader();
+    PDFThumbnailLoader& loader = store->thumbnailCache().thumbnailLoader();
     for (int page = 0; page < 3; ++page)
         EXPECT_TRUE(result(loader.render(a, page, 180, makeCancelToken())));
     EXPECT_EQ(opens->load(), 1);
@@ -38,7 +38,7 @@ TEST_F(PDFThumbnailLoaderTest, RequestsThatCannotRenderGiveNothing)
 {
     const QUrl plain = pdf(QStringLiteral("a.pdf"), 2);
     const QUrl locked = lockedPDF(QStringLiteral("locked.pdf"), 2);
-    PDFThumbnailLoader& loader = store->thumbnailLoader();
+    PDFThumbnailLoader& loader = store->thumbnailCache().thumbnailLoader();
     auto cancelled = makeCancelToken();
     cancelled->store(true);
     EXPECT_FALSE(result(loader.render(plain, 0, 180, cancelled)));
@@ -55,7 +55,8 @@ TEST_F(PDFThumbnailLoaderTest, RequestsThatCannotRenderGiveNothing)
 TEST_F(PDFThumbnailLoaderTest, RotatedLetterPageRendersLandscape)
 {
     writeRichPDF(file(QStringLiteral("rich.pdf")));
-    const auto image = result(store->thumbnailLoader().render(url(QStringLiteral("rich.pdf")), 1, 180, makeCancelToken()));
+    const auto image = result(
+        store->thumbnailCache().thumbnailLoader().render(url(QStringLiteral("rich.pdf")), 1, 180, makeCancelToken()));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(180, 139));
 }

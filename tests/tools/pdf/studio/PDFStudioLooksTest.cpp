@@ -146,7 +146,11 @@ TEST_F(PDFStudioLooks, TheSelectedTabIsTheToolGradientAndTheSelectedCardHasThePr
     QList<PDFPageItem> pages = store->pages();
     pages[1].isSelected = true;
     store->setPages(pages);
-    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingThumbnails() && store->thumbnails().size() == 6; }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !store->thumbnailCache().isLoadingThumbnails() && store->thumbnailCache().thumbnails().size() == 6;
+        },
+        20000));
 
     const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
     for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
@@ -184,7 +188,7 @@ TEST_F(PDFStudioLooks, MergeRenderForReview)
     navigation->openTool(QStringLiteral("files.pdf-studio"),
                          {pdf(QStringLiteral("a.pdf"), 3), pdf(QStringLiteral("b.pdf"), 10), photo(QStringLiteral("photo.png"))});
     const auto page = showPage(QSize(900, 700));
-    ASSERT_TRUE(waitUntil([&] { return store->mergeItems().size() == 3; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return store->inputs().mergeItems().size() == 3; }, 20000));
     for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
         paint(*page, appearance);
         QCoreApplication::processEvents();

@@ -49,7 +49,7 @@ TEST_F(PDFStudioPage, HandedOverFilesMergeInListOrder)
 
     auto* merge = qobject_cast<PDFMergePanel*>(page->panel());
     ASSERT_NE(merge, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return store->mergeItems().size() == 3; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return store->inputs().mergeItems().size() == 3; }, 20000));
     EXPECT_EQ(rowNames(*merge->listCard()),
               (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("photo.png")}));
     EXPECT_EQ(merge->listCard()->heading(), QStringLiteral("3 items · 14 pages"));
@@ -60,7 +60,7 @@ TEST_F(PDFStudioPage, HandedOverFilesMergeInListOrder)
     page->hide();
     page->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(store->mergeItems().size(), 3);
+    EXPECT_EQ(store->inputs().mergeItems().size(), 3);
 
     QTest::mouseClick(merge->mergeButton(), Qt::LeftButton);
     Job* job = lastJobFinished();
@@ -84,7 +84,7 @@ TEST_F(PDFStudioPage, MergeListEditsAndDropsFollowTheList)
     EXPECT_FALSE(merge->mergeButton()->isVisibleTo(page.get()));
 
     merge->queueDroppedFiles({a});
-    ASSERT_TRUE(waitUntil([&] { return store->mergeItems().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return store->inputs().mergeItems().size() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return merge->listCard()->isVisible() && merge->mergeButton()->isVisible(); }));
     // One file: the button shows the pages but cannot merge yet; its row cannot move.
     EXPECT_FALSE(merge->mergeButton()->isEnabled());
@@ -94,7 +94,7 @@ TEST_F(PDFStudioPage, MergeListEditsAndDropsFollowTheList)
     EXPECT_FALSE(merge->listCard()->rows()[0].down->isEnabled());
 
     merge->queueDroppedFiles({a, b, c});
-    ASSERT_TRUE(waitUntil([&] { return store->mergeItems().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return store->inputs().mergeItems().size() == 3; }));
     PDFReorderListCard* list = merge->listCard();
     EXPECT_EQ(rowNames(*list), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.png")}));
     EXPECT_EQ(list->rows()[2].symbol, QStringLiteral("photo"));
@@ -105,16 +105,16 @@ TEST_F(PDFStudioPage, MergeListEditsAndDropsFollowTheList)
     QTest::mouseClick(list->rows()[0].down, Qt::LeftButton);
     EXPECT_EQ(rowNames(*list), (QStringList{QStringLiteral("b.pdf"), QStringLiteral("a.pdf"), QStringLiteral("c.png")}));
     QTest::mouseClick(list->rows()[2].up, Qt::LeftButton);
-    EXPECT_EQ(pdfFileURLs(store->mergeItems()), (QList<QUrl>{b, c, a}));
+    EXPECT_EQ(pdfFileURLs(store->inputs().mergeItems()), (QList<QUrl>{b, c, a}));
 
     // A row's action for a file no longer listed does nothing; remove and clear edit the store.
     list->remove(c);
-    EXPECT_EQ(pdfFileURLs(store->mergeItems()), (QList<QUrl>{b, a}));
+    EXPECT_EQ(pdfFileURLs(store->inputs().mergeItems()), (QList<QUrl>{b, a}));
     list->moveUp(c);
     list->remove(c);
-    EXPECT_EQ(pdfFileURLs(store->mergeItems()), (QList<QUrl>{b, a}));
+    EXPECT_EQ(pdfFileURLs(store->inputs().mergeItems()), (QList<QUrl>{b, a}));
     QTest::mouseClick(list->clearButton(), Qt::LeftButton);
-    EXPECT_TRUE(store->mergeItems().isEmpty());
+    EXPECT_TRUE(store->inputs().mergeItems().isEmpty());
     EXPECT_FALSE(merge->mergeButton()->isVisibleTo(page.get()));
 }
 
@@ -159,7 +159,7 @@ TEST_F(PDFStudioPage, OrganiseSelectsExportsMovesRemovesAndSplits)
     // The first page moved right twice: third, badge 3, the same thumbnail.
     QTest::mouseClick(organize->button(QStringLiteral("Clear Selection")), Qt::LeftButton);
     PDFPageGridView* grid = organize->grid();
-    ASSERT_TRUE(waitUntil([&] { return store->thumbnails().contains(0); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return store->thumbnailCache().thumbnails().contains(0); }, 20000));
     const QImage firstThumbnail = grid->card(0).image;
     const QUuid first = store->pages()[0].id;
     for (int step = 0; step < 2; ++step) {
@@ -198,7 +198,11 @@ TEST_F(PDFStudioPage, CardClicksToggleTurnAndStopAtTheEdges)
     auto* organize = qobject_cast<PDFOrganizePanel*>(page->panel());
     ASSERT_TRUE(waitUntil([&] { return organize->grid() != nullptr; }));
     // The clicks below act on the panel once its thumbnail has arrived.
-    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingThumbnails() && !store->thumbnails().isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !store->thumbnailCache().isLoadingThumbnails() && !store->thumbnailCache().thumbnails().isEmpty();
+        },
+        20000));
     PDFPageGridView* grid = organize->grid();
     const QRectF card = grid->cardRect(0);
 
@@ -251,7 +255,7 @@ TEST_F(PDFStudioPage, LockedAndEncryptedFilesShowTheirStateAndUnlockNowGoesToPro
 
     QTest::mouseClick(organize->lockedCard()->unlockButton(), Qt::LeftButton);
     EXPECT_EQ(store->tab(), PDFStudioTab::protect);
-    EXPECT_TRUE(store->isUnlockMode());
+    EXPECT_TRUE(store->protection().isUnlockMode());
     EXPECT_TRUE(page->tabButton(PDFStudioTab::protect)->isSelected());
 
     // Back on organise, another file is chosen through the file card's dialog.
@@ -278,11 +282,11 @@ TEST_F(PDFStudioPage, TheBannerShowsTheLoadErrorUntilClosed)
 {
     const auto page = showPage();
     EXPECT_FALSE(page->banner()->isVisibleTo(page.get()));
-    store->setFileLoadError(QStringLiteral("Could not open PDF file: broken.pdf"));
+    store->inputs().setFileLoadError(QStringLiteral("Could not open PDF file: broken.pdf"));
     EXPECT_TRUE(page->banner()->isVisibleTo(page.get()));
     EXPECT_EQ(page->banner()->message(), QStringLiteral("Could not open PDF file: broken.pdf"));
     QTest::mouseClick(page->banner()->closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(store->fileLoadError().has_value());
+    EXPECT_FALSE(store->inputs().fileLoadError().has_value());
     EXPECT_FALSE(page->banner()->isVisibleTo(page.get()));
 
     // A later failed load shows it again.
@@ -302,7 +306,7 @@ TEST_F(PDFStudioPage, StampPreviewStepsThroughPagesAndPasswordFieldsFollowShowPa
     preview.setFile(file);
     EXPECT_TRUE(preview.stepper()->isHidden());
     EXPECT_EQ(preview.boxState(), PDFStampPagePreview::BoxState::loading);
-    store->setStampPreviewFailed(true);
+    store->stampPreview().setStampPreviewFailed(true);
     EXPECT_EQ(preview.boxState(), PDFStampPagePreview::BoxState::failed);
     QImage page(20, 30, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -311,33 +315,33 @@ TEST_F(PDFStudioPage, StampPreviewStepsThroughPagesAndPasswordFieldsFollowShowPa
 
     file.pageCount = 2;
     preview.setFile(file);
-    PDFStampOptions options = store->stampOptions();
+    PDFStampOptions options = store->stampPreview().stampOptions();
     options.enablePageNumbers = true;
     options.skipFirstPage = true;
-    store->setStampOptions(options);
+    store->stampPreview().setStampOptions(options);
     EXPECT_FALSE(preview.stepper()->isHidden());
     EXPECT_EQ(preview.pageLabel()->text(), QStringLiteral("Page 1 / 2"));
     EXPECT_FALSE(preview.previousButton()->isEnabled());
     EXPECT_TRUE(preview.nextButton()->isEnabled());
     EXPECT_FALSE(preview.coverNote()->isHidden());
     preview.nextButton()->click();
-    EXPECT_EQ(store->stampPreviewPageIndex(), 1);
+    EXPECT_EQ(store->stampPreview().stampPreviewPageIndex(), 1);
     EXPECT_EQ(preview.pageLabel()->text(), QStringLiteral("Page 2 / 2"));
     EXPECT_TRUE(preview.previousButton()->isEnabled());
     EXPECT_FALSE(preview.nextButton()->isEnabled());
     EXPECT_TRUE(preview.coverNote()->isHidden());
     preview.nextButton()->click();
-    EXPECT_EQ(store->stampPreviewPageIndex(), 1);
+    EXPECT_EQ(store->stampPreview().stampPreviewPageIndex(), 1);
 
-    PDFPasswordField field(QStringLiteral("Open password"), QStringLiteral("Required"), *store,
-                           &PDFStudioStore::userPassword, &PDFStudioStore::setUserPassword,
-                           &PDFStudioStore::userPasswordChanged, theme);
+    PDFPasswordField field(QStringLiteral("Open password"), QStringLiteral("Required"), store->protection(),
+                           &PDFProtectSettings::userPassword, &PDFProtectSettings::setUserPassword,
+                           &PDFProtectSettings::userPasswordChanged, theme);
     QTest::keyClicks(field.field(), QStringLiteral("s3cret"));
-    EXPECT_EQ(store->userPassword(), QStringLiteral("s3cret"));
+    EXPECT_EQ(store->protection().userPassword(), QStringLiteral("s3cret"));
     EXPECT_EQ(field.field()->echoMode(), QLineEdit::Password);
-    store->setShowPasswords(true);
+    store->protection().setShowPasswords(true);
     EXPECT_EQ(field.field()->echoMode(), QLineEdit::Normal);
-    store->setShowPasswords(false);
+    store->protection().setShowPasswords(false);
     EXPECT_EQ(field.field()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(field.field()->text(), QStringLiteral("s3cret"));
 }
@@ -351,7 +355,11 @@ TEST_F(PDFStudioPage, TheFileCardCountsThePagesLeftAfterADeleteAndAReset)
     ASSERT_TRUE(waitUntil([&] { return store->pages().size() == 3; }, 20000));
     auto* organize = qobject_cast<PDFOrganizePanel*>(page->panel());
     ASSERT_TRUE(waitUntil([&] { return organize->grid() != nullptr && organize->fileCard() != nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingThumbnails() && !store->thumbnails().isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !store->thumbnailCache().isLoadingThumbnails() && !store->thumbnailCache().thumbnails().isEmpty();
+        },
+        20000));
     const auto detail = [&] { return organize->fileCard()->detailLabel()->text(); };
     EXPECT_TRUE(detail().startsWith(QStringLiteral("3 pages"))) << detail().toStdString();
 

@@ -120,11 +120,11 @@ TEST_F(PDFStudioPanels, CompressQueuesInOrderAndRunsOneBatch)
     EXPECT_FALSE(panel->presetChip(PDFCompressionPreset::smallest)->isSelected());
 
     panel->queueDroppedFiles({locked, text});
-    ASSERT_TRUE(waitUntil([&] { return store->compressFiles().size() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return store->inputs().compressFiles().size() == 2; }, 20000));
     // A second drop adds only what is new, in drop order.
     panel->queueDroppedFiles({text, noise, locked});
-    ASSERT_TRUE(waitUntil([&] { return store->compressFiles().size() == 3; }, 20000));
-    EXPECT_EQ(store->compressFiles(), (QList<QUrl>{locked, text, noise}));
+    ASSERT_TRUE(waitUntil([&] { return store->inputs().compressFiles().size() == 3; }, 20000));
+    EXPECT_EQ(store->inputs().compressFiles(), (QList<QUrl>{locked, text, noise}));
     EXPECT_TRUE(panel->isDropZoneCompact());
     EXPECT_TRUE(panel->queueCard()->isVisibleTo(page.get()));
     EXPECT_EQ(panel->queueCard()->countLabel(), QStringLiteral("3 PDFs queued"));
@@ -155,19 +155,19 @@ TEST_F(PDFStudioPanels, CompressQueuesInOrderAndRunsOneBatch)
     EXPECT_EQ(QFileInfo(smaller).fileName(), QStringLiteral("noise-compressed.pdf"));
     EXPECT_LT(QFileInfo(smaller).size(), QFileInfo(noise.toLocalFile()).size());
     // The queue stays as it was.
-    EXPECT_EQ(store->compressFiles().size(), 3);
+    EXPECT_EQ(store->inputs().compressFiles().size(), 3);
 
     // An image that reaches the store's add is skipped without a message.
-    store->setFileLoadError(std::nullopt);
+    store->inputs().setFileLoadError(std::nullopt);
     const QUrl extra = pdf(QStringLiteral("extra.pdf"), 1);
-    store->addCompressFiles({photo(QStringLiteral("photo.png")), extra});
-    ASSERT_TRUE(waitUntil([&] { return store->compressFiles().size() == 4; }, 20000));
-    EXPECT_EQ(store->compressFiles().last(), extra);
-    EXPECT_FALSE(store->fileLoadError().has_value());
+    store->inputs().addCompressFiles({photo(QStringLiteral("photo.png")), extra});
+    ASSERT_TRUE(waitUntil([&] { return store->inputs().compressFiles().size() == 4; }, 20000));
+    EXPECT_EQ(store->inputs().compressFiles().last(), extra);
+    EXPECT_FALSE(store->inputs().fileLoadError().has_value());
 
     // Removing from the card edits the store's queue.
     panel->queueCard()->removeFile(locked);
-    EXPECT_EQ(store->compressFiles(), (QList<QUrl>{text, noise, extra}));
+    EXPECT_EQ(store->inputs().compressFiles(), (QList<QUrl>{text, noise, extra}));
     EXPECT_EQ(panel->compressButton()->text(), QStringLiteral("Compress 3 PDFs"));
 }
 
@@ -195,19 +195,19 @@ TEST_F(PDFStudioPanels, ProtectChecksTheFormAndWritesAProtectedCopy)
     for (PDFPasswordField* field : {panel->userPasswordField(), panel->ownerPasswordField()}) {
         typeText(field->field(), QStringLiteral("mật"));
         QTest::mouseClick(panel->protectButton(), Qt::LeftButton);
-        EXPECT_EQ(store->protectMessage(), ascii);
+        EXPECT_EQ(store->protection().protectMessage(), ascii);
         field->field()->clear();
         QTest::keyClicks(field->field(), QStringLiteral("ok"));
     }
     EXPECT_TRUE(engine->jobs().isEmpty());
 
     // Switching modes clears the message and keeps what was typed.
-    store->setOwnerPassword({});
-    store->setUserPassword(QStringLiteral("mật"));
+    store->protection().setOwnerPassword({});
+    store->protection().setUserPassword(QStringLiteral("mật"));
     QTest::mouseClick(panel->protectButton(), Qt::LeftButton);
-    ASSERT_TRUE(store->protectMessage().has_value());
+    ASSERT_TRUE(store->protection().protectMessage().has_value());
     QTest::mouseClick(panel->unlockChip(), Qt::LeftButton);
-    EXPECT_FALSE(store->protectMessage().has_value());
+    EXPECT_FALSE(store->protection().protectMessage().has_value());
     EXPECT_TRUE(panel->unlockForm()->isVisibleTo(page.get()));
     // Not encrypted: the green note and no unlock button.
     ASSERT_NE(panel->notProtectedLabel(), nullptr);
@@ -233,9 +233,9 @@ TEST_F(PDFStudioPanels, ProtectChecksTheFormAndWritesAProtectedCopy)
     panel->userPasswordField()->field()->clear();
     QTest::keyClicks(panel->userPasswordField()->field(), QStringLiteral("s3cret"));
     QTest::mouseClick(panel->printingRow()->toggle(), Qt::LeftButton);
-    EXPECT_FALSE(store->allowPrinting());
+    EXPECT_FALSE(store->protection().allowPrinting());
     QTest::mouseClick(panel->protectButton(), Qt::LeftButton);
-    EXPECT_FALSE(store->protectMessage().has_value());
+    EXPECT_FALSE(store->protection().protectMessage().has_value());
     Job* job = lastJobFinished();
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->title(), QStringLiteral("Protect PDF — report.pdf"));
@@ -249,7 +249,7 @@ TEST_F(PDFStudioPanels, ProtectChecksTheFormAndWritesAProtectedCopy)
     EXPECT_TRUE(encryption.contains(QStringLiteral("extract for any purpose: allowed"))) << encryption.toStdString();
     EXPECT_FALSE(historyFile().contains("s3cret"));
     // The form keeps its values for another click.
-    EXPECT_EQ(store->userPassword(), QStringLiteral("s3cret"));
+    EXPECT_EQ(store->protection().userPassword(), QStringLiteral("s3cret"));
 }
 
 TEST_F(PDFStudioPanels, LockedAndRestrictedInputsOpenInTheirForms)
@@ -261,14 +261,14 @@ TEST_F(PDFStudioPanels, LockedAndRestrictedInputsOpenInTheirForms)
     auto* panel = qobject_cast<PDFProtectPanel*>(page->panel());
     store->loadSingleFile(locked);
     ASSERT_TRUE(waitUntil([&] { return fileCardShown(panel, page.get()); }, 20000));
-    EXPECT_TRUE(store->isUnlockMode());
+    EXPECT_TRUE(store->protection().isUnlockMode());
     EXPECT_TRUE(panel->unlockChip()->isSelected());
     ASSERT_NE(panel->unlockButton(), nullptr);
     EXPECT_TRUE(panel->unlockButton()->isVisibleTo(page.get()));
 
     // Unlock wants the password; a wrong one fails inside the job.
     QTest::mouseClick(panel->unlockButton(), Qt::LeftButton);
-    EXPECT_EQ(store->protectMessage(), QStringLiteral("Enter the PDF password first."));
+    EXPECT_EQ(store->protection().protectMessage(), QStringLiteral("Enter the PDF password first."));
     QTest::keyClicks(panel->unlockPasswordField()->field(), QStringLiteral("u"));
     QTest::mouseClick(panel->unlockButton(), Qt::LeftButton);
     Job* unlocked = lastJobFinished();
@@ -285,7 +285,8 @@ TEST_F(PDFStudioPanels, LockedAndRestrictedInputsOpenInTheirForms)
     ASSERT_NE(panel->currentPasswordField(), nullptr);
     QTest::keyClicks(panel->userPasswordField()->field(), QStringLiteral("new"));
     QTest::mouseClick(panel->protectButton(), Qt::LeftButton);
-    EXPECT_EQ(store->protectMessage(), QStringLiteral("Enter the current password of this locked PDF first."));
+    EXPECT_EQ(store->protection().protectMessage(),
+              QStringLiteral("Enter the current password of this locked PDF first."));
     EXPECT_EQ(engine->jobs().size(), 1);
     QTest::keyClicks(panel->currentPasswordField()->field(), QStringLiteral("u"));
     QTest::mouseClick(panel->protectButton(), Qt::LeftButton);
@@ -307,7 +308,7 @@ TEST_F(PDFStudioPanels, LockedAndRestrictedInputsOpenInTheirForms)
             && panel->fileCard()->statusCapsule()->text() == QStringLiteral("Encrypted") && panel->lockForm()
             && panel->lockForm()->isVisibleTo(page.get());
     }, 20000));
-    EXPECT_FALSE(store->isUnlockMode());
+    EXPECT_FALSE(store->protection().isUnlockMode());
     ASSERT_NE(panel->fileCard()->statusCapsule(), nullptr);
     EXPECT_EQ(panel->fileCard()->statusCapsule()->text(), QStringLiteral("Encrypted"));
     EXPECT_EQ(panel->currentPasswordField(), nullptr);
@@ -338,24 +339,24 @@ TEST_F(PDFStudioPanels, PDFToImagesExportsTheChosenPages)
     QTest::mouseClick(panel->formatChip(PDFImageExportFormat::jpeg), Qt::LeftButton);
     EXPECT_TRUE(panel->qualityRow()->isVisibleTo(page.get()));
     EXPECT_EQ(panel->qualityLabel()->text(), QStringLiteral("88%"));
-    EXPECT_EQ(store->exportQuality(), 0.88);
+    EXPECT_EQ(store->toImages().exportQuality(), 0.88);
     panel->qualitySlider()->setValue(panel->qualitySlider()->minimum());
-    EXPECT_DOUBLE_EQ(store->exportQuality(), 0.2);
+    EXPECT_DOUBLE_EQ(store->toImages().exportQuality(), 0.2);
     EXPECT_EQ(panel->qualityLabel()->text(), QStringLiteral("20%"));
     panel->qualitySlider()->setValue(panel->qualitySlider()->maximum());
     EXPECT_EQ(panel->qualityLabel()->text(), QStringLiteral("100%"));
     QTest::mouseClick(panel->formatChip(PDFImageExportFormat::png), Qt::LeftButton);
     EXPECT_FALSE(panel->qualityRow()->isVisibleTo(page.get()));
     // A stored resolution that is no preset selects no chip.
-    store->setExportDPI(150);
+    store->toImages().setExportDPI(150);
     for (const double dpi : PDFToImagesPanel::dpiPresets)
         EXPECT_FALSE(panel->dpiChip(dpi)->isSelected()) << dpi;
     QTest::mouseClick(panel->dpiChip(144), Qt::LeftButton);
-    EXPECT_EQ(store->exportDPI(), 144);
+    EXPECT_EQ(store->toImages().exportDPI(), 144);
 
     // A range the parser refuses: its message in orange, nothing submitted.
     QTest::keyClicks(panel->rangeField()->field(), QStringLiteral("1,,"));
-    EXPECT_EQ(store->exportRangeText(), QStringLiteral("1,,"));
+    EXPECT_EQ(store->toImages().exportRangeText(), QStringLiteral("1,,"));
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     EXPECT_EQ(panel->errorLabel()->text(), PDFEngineError::invalidPageRange(QStringLiteral("1,,")).localizedMessage());
     EXPECT_TRUE(panel->errorLabel()->isVisibleTo(page.get()));
@@ -364,7 +365,7 @@ TEST_F(PDFStudioPanels, PDFToImagesExportsTheChosenPages)
 
     // Empty: every page.
     panel->rangeField()->field()->clear();
-    store->setExportRangeText({});
+    store->toImages().setExportRangeText({});
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     EXPECT_FALSE(panel->errorLabel()->isVisibleTo(page.get()));
     Job* job = lastJobFinished();
@@ -413,22 +414,22 @@ TEST_F(PDFStudioPanels, ImagesToPDFKeepsTheListOrder)
     const QUrl tall = QUrl::fromLocalFile(PDFFixtures::writePhoto(file(QStringLiteral("tall.jpg")), QSize(180, 300)));
     const QUrl square = QUrl::fromLocalFile(PDFFixtures::writePhoto(file(QStringLiteral("square.jpg")), QSize(250, 250)));
     panel->queueDroppedFiles({wide, tall});
-    ASSERT_TRUE(waitUntil([&] { return store->imageItems().size() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return store->inputs().imageItems().size() == 2; }, 20000));
     panel->queueDroppedFiles({tall, square});
-    ASSERT_TRUE(waitUntil([&] { return store->imageItems().size() == 3; }, 20000));
-    EXPECT_EQ(pdfFileURLs(store->imageItems()), (QList<QUrl>{wide, tall, square}));
+    ASSERT_TRUE(waitUntil([&] { return store->inputs().imageItems().size() == 3; }, 20000));
+    EXPECT_EQ(pdfFileURLs(store->inputs().imageItems()), (QList<QUrl>{wide, tall, square}));
     EXPECT_TRUE(panel->isDropZoneCompact());
     EXPECT_EQ(panel->listCard()->heading(), QStringLiteral("3 images queued"));
     EXPECT_EQ(panel->createButton()->text(), QStringLiteral("Create PDF from 3 Images"));
 
     // The last image moved up once; a margin that is no preset selects no chip.
     QTest::mouseClick(panel->listCard()->rows()[2].up, Qt::LeftButton);
-    EXPECT_EQ(pdfFileURLs(store->imageItems()), (QList<QUrl>{wide, square, tall}));
-    store->setMarginPt(10);
+    EXPECT_EQ(pdfFileURLs(store->inputs().imageItems()), (QList<QUrl>{wide, square, tall}));
+    store->imagesToPDF().setMarginPt(10);
     for (const double margin : PDFImagesToPDFPanel::marginPresets)
         EXPECT_FALSE(panel->marginChip(margin)->isSelected()) << margin;
     QTest::mouseClick(panel->marginChip(0), Qt::LeftButton);
-    EXPECT_EQ(store->marginPt(), 0);
+    EXPECT_EQ(store->imagesToPDF().marginPt(), 0);
 
     QTest::mouseClick(panel->createButton(), Qt::LeftButton);
     Job* job = lastJobFinished();

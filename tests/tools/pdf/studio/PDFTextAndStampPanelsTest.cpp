@@ -114,16 +114,16 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, ExtractsAScanCopiesAndReportsABlankPage)
     EXPECT_FALSE(panel->resultCard()->isVisibleTo(page.get()));
 
     QTest::mouseClick(panel->extractButton(), Qt::LeftButton);
-    EXPECT_TRUE(store->isRunningOCR());
+    EXPECT_TRUE(store->textExtraction().isRunningOCR());
     EXPECT_FALSE(panel->extractButton()->isEnabled());
     EXPECT_TRUE(panel->extractSpinner()->isVisibleTo(page.get()));
     EXPECT_TRUE(panel->searchableButton()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return !store->isRunningOCR(); }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return !store->textExtraction().isRunningOCR(); }, 120000));
     EXPECT_TRUE(panel->extractButton()->isEnabled());
     EXPECT_FALSE(panel->extractSpinner()->isVisibleTo(page.get()));
     EXPECT_TRUE(panel->resultCard()->isVisibleTo(page.get()));
     EXPECT_EQ(panel->statsNote()->text(), QStringLiteral("3 pages · 3 OCR"));
-    const QString text = store->extractedText();
+    const QString text = store->textExtraction().extractedText();
     EXPECT_TRUE(text.contains(QStringLiteral("=== 2 ==="))) << text.toStdString();
     EXPECT_EQ(joinedText(panel->textBox()), text);
     for (StudioButton* button : {panel->copyButton(), panel->saveTextButton(), panel->saveMarkdownButton()})
@@ -131,7 +131,7 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, ExtractsAScanCopiesAndReportsABlankPage)
 
     // Copy: the untrimmed text on the X clipboard, and "Copied" for 2 s.
     EXPECT_EQ(panel->copyButton()->text(), QStringLiteral("Copy Text"));
-    store->setExtractedText(QStringLiteral("  ") + text + QStringLiteral("\n\n"));
+    store->textExtraction().setExtractedText(QStringLiteral("  ") + text + QStringLiteral("\n\n"));
     QTest::mouseClick(panel->copyButton(), Qt::LeftButton);
     EXPECT_EQ(clipboardText(), (QStringLiteral("  ") + text + QStringLiteral("\n\n")).toUtf8());
     EXPECT_EQ(panel->copyButton()->text(), QStringLiteral("Copied"));
@@ -145,9 +145,10 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, ExtractsAScanCopiesAndReportsABlankPage)
     ASSERT_TRUE(waitUntil([&] { return shownIn(panel->settingsCard(), page.get()); }));
     EXPECT_FALSE(panel->resultCard()->isVisibleTo(page.get()));
     QTest::mouseClick(panel->modeChip(PDFOCRMode::embeddedOnly), Qt::LeftButton);
-    EXPECT_EQ(store->ocrMode(), PDFOCRMode::embeddedOnly);
+    EXPECT_EQ(store->textExtraction().ocrMode(), PDFOCRMode::embeddedOnly);
     QTest::mouseClick(panel->extractButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !store->isRunningOCR() && store->ocrStatsNote(); }, 60000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !store->textExtraction().isRunningOCR() && store->textExtraction().ocrStatsNote(); }, 60000));
     EXPECT_TRUE(panel->resultCard()->isVisibleTo(page.get()));
     EXPECT_EQ(panel->statsNote()->text(), QStringLiteral("1 page · 0 OCR"));
     EXPECT_TRUE(joinedText(panel->textBox()).trimmed().isEmpty());
@@ -170,8 +171,9 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, SavesTheTextAndSubmitsTheSearchableCopy)
     ASSERT_TRUE(waitUntil([&] { return shownIn(panel->settingsCard(), page.get()); }, 20000));
     EXPECT_EQ(panel->rangeField()->totalLabel()->text(), QStringLiteral("Total: 12 pages"));
     QTest::mouseClick(panel->extractButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !store->isRunningOCR() && store->ocrStatsNote(); }, 60000));
-    const QString text = store->extractedText();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !store->textExtraction().isRunningOCR() && store->textExtraction().ocrStatsNote(); }, 60000));
+    const QString text = store->textExtraction().extractedText();
     ASSERT_TRUE(text.contains(QStringLiteral("Quarterly report page 12"))) << text.toStdString();
 
     QTest::mouseClick(panel->saveMarkdownButton(), Qt::LeftButton);
@@ -186,14 +188,14 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, SavesTheTextAndSubmitsTheSearchableCopy)
     // A page past the end: the engine's message in orange, and no job.
     const qsizetype jobs = engine->jobs().size();
     QTest::keyClicks(panel->rangeField()->field(), QStringLiteral("13"));
-    EXPECT_EQ(store->ocrRangeText(), QStringLiteral("13"));
+    EXPECT_EQ(store->textExtraction().ocrRangeText(), QStringLiteral("13"));
     QTest::mouseClick(panel->searchableButton(), Qt::LeftButton);
     EXPECT_EQ(panel->errorLabel()->text(), PDFEngineError::invalidPageRange(QStringLiteral("13")).localizedMessage());
     EXPECT_TRUE(panel->errorLabel()->isVisibleTo(page.get()));
     EXPECT_EQ(engine->jobs().size(), jobs);
 
     panel->rangeField()->field()->clear();
-    store->setOcrRangeText({});
+    store->textExtraction().setOcrRangeText({});
     QTest::mouseClick(panel->searchableButton(), Qt::LeftButton);
     EXPECT_FALSE(panel->errorLabel()->isVisibleTo(page.get()));
     ASSERT_EQ(engine->jobs().size(), jobs + 1);
@@ -227,13 +229,13 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, WatermarkSettingsShowWhatTheModeUses)
     EXPECT_FALSE(shown(panel->logoScaleSlider().row));
 
     QTest::mouseClick(panel->watermarkPositionChip(PDFWatermarkPosition::topRight), Qt::LeftButton);
-    EXPECT_EQ(store->stampOptions().watermarkPosition, PDFWatermarkPosition::topRight);
+    EXPECT_EQ(store->stampPreview().stampOptions().watermarkPosition, PDFWatermarkPosition::topRight);
     EXPECT_FALSE(shown(panel->angleSlider().row));
     QTest::mouseClick(panel->watermarkPositionChip(PDFWatermarkPosition::tiled), Qt::LeftButton);
     EXPECT_TRUE(shown(panel->angleSlider().row));
 
     QTest::mouseClick(panel->logoModeChip(), Qt::LeftButton);
-    EXPECT_TRUE(store->stampOptions().useImageWatermark);
+    EXPECT_TRUE(store->stampPreview().stampOptions().useImageWatermark);
     EXPECT_FALSE(shown(panel->textField()));
     EXPECT_FALSE(shown(panel->colorRow()));
     EXPECT_FALSE(shown(panel->textSizeSlider().row));
@@ -246,27 +248,29 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, WatermarkSettingsShowWhatTheModeUses)
     picker->answer = QUrl::fromLocalFile(notes);
     QTest::mouseClick(panel->chooseLogoButton(), Qt::LeftButton);
     EXPECT_EQ(picker->asked, 1);
-    EXPECT_EQ(store->stampMessage(), QStringLiteral("Could not read selected logo image."));
+    EXPECT_EQ(store->stampPreview().stampMessage(), QStringLiteral("Could not read selected logo image."));
     EXPECT_TRUE(shown(panel->messageLabel()));
     EXPECT_EQ(panel->logoName()->text(), QStringLiteral("No logo selected"));
-    EXPECT_FALSE(store->stampOptions().watermarkImageURL);
+    EXPECT_FALSE(store->stampPreview().stampOptions().watermarkImageURL);
     picker->answer = photo(QStringLiteral("logo.png"));
     QTest::mouseClick(panel->chooseLogoButton(), Qt::LeftButton);
-    EXPECT_FALSE(store->stampMessage());
+    EXPECT_FALSE(store->stampPreview().stampMessage());
     EXPECT_FALSE(shown(panel->messageLabel()));
     EXPECT_EQ(panel->logoName()->text(), QStringLiteral("logo.png"));
     // A cancelled dialog changes nothing.
     picker->answer.reset();
     QTest::mouseClick(panel->chooseLogoButton(), Qt::LeftButton);
-    EXPECT_EQ(store->stampOptions().watermarkImageURL, QUrl::fromLocalFile(file(QStringLiteral("logo.png"))));
+    EXPECT_EQ(store->stampPreview().stampOptions().watermarkImageURL,
+              QUrl::fromLocalFile(file(QStringLiteral("logo.png"))));
 
     // Text mode with a blank text and no page numbers: nothing to stamp.
     QTest::mouseClick(panel->textModeChip(), Qt::LeftButton);
     panel->textField()->selectAll();
     QTest::keyClicks(panel->textField(), QStringLiteral("   "));
-    EXPECT_EQ(store->stampOptions().watermarkText, QStringLiteral("   "));
+    EXPECT_EQ(store->stampPreview().stampOptions().watermarkText, QStringLiteral("   "));
     QTest::mouseClick(panel->applyButton(), Qt::LeftButton);
-    EXPECT_EQ(store->stampMessage(), QStringLiteral("Enter watermark text, choose a logo image, or enable Page Numbers."));
+    EXPECT_EQ(store->stampPreview().stampMessage(),
+              QStringLiteral("Enter watermark text, choose a logo image, or enable Page Numbers."));
     EXPECT_TRUE(engine->jobs().isEmpty());
 }
 
@@ -279,13 +283,13 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, PageNumbersSkipTheCoverInPreviewAndOutput
     store->loadSingleFile(x);
     ASSERT_TRUE(waitUntil([&] { return shownIn(panel->watermarkCard(), page.get()); }, 20000));
     panel->pageNumberToggle()->toggle()->click();
-    EXPECT_TRUE(store->stampOptions().enablePageNumbers);
+    EXPECT_TRUE(store->stampPreview().stampOptions().enablePageNumbers);
     EXPECT_TRUE(panel->pageNumberSettings()->isVisibleTo(page.get()));
     EXPECT_TRUE(panel->formatChip(PDFPageNumberStyle::numberAndTotal)->isSelected());
     EXPECT_EQ(panel->startLabel()->text(), QStringLiteral("Start at: 1"));
     EXPECT_EQ(panel->fontLabel()->text(), QStringLiteral("Font: 11 pt"));
     panel->skipCoverSwitch()->click();
-    EXPECT_TRUE(store->stampOptions().skipFirstPage);
+    EXPECT_TRUE(store->stampPreview().stampOptions().skipFirstPage);
 
     PDFStampPagePreview* preview = panel->preview();
     EXPECT_TRUE(preview->coverNote()->isVisibleTo(page.get()));
@@ -294,18 +298,18 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, PageNumbersSkipTheCoverInPreviewAndOutput
     EXPECT_TRUE(preview->nextButton()->isEnabled());
 
     // A new opacity redraws the stamp over the same loaded page.
-    ASSERT_TRUE(waitUntil([&] { return !store->stampCompositeImage().isNull(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !store->stampPreview().stampCompositeImage().isNull(); }, 20000));
     EXPECT_EQ(preview->boxState(), PDFStampPagePreview::BoxState::image);
-    const qint64 base = store->stampBasePageImage().cacheKey();
-    const qint64 composite = store->stampCompositeImage().cacheKey();
+    const qint64 base = store->stampPreview().stampBasePageImage().cacheKey();
+    const qint64 composite = store->stampPreview().stampCompositeImage().cacheKey();
     panel->opacitySlider().slider->setValue(panel->opacitySlider().slider->maximum());
-    EXPECT_DOUBLE_EQ(store->stampOptions().watermarkOpacity, 0.85);
+    EXPECT_DOUBLE_EQ(store->stampPreview().stampOptions().watermarkOpacity, 0.85);
     EXPECT_EQ(panel->opacitySlider().value->text(), QStringLiteral("85%"));
-    ASSERT_TRUE(waitUntil([&] { return store->stampCompositeImage().cacheKey() != composite; }, 20000));
-    EXPECT_EQ(store->stampBasePageImage().cacheKey(), base);
+    ASSERT_TRUE(waitUntil([&] { return store->stampPreview().stampCompositeImage().cacheKey() != composite; }, 20000));
+    EXPECT_EQ(store->stampPreview().stampBasePageImage().cacheKey(), base);
 
     QTest::mouseClick(panel->applyButton(), Qt::LeftButton);
-    EXPECT_FALSE(store->stampMessage());
+    EXPECT_FALSE(store->stampPreview().stampMessage());
     Job* job = lastJobFinished();
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->title(), QStringLiteral("Stamp PDF — x.pdf"));
@@ -319,9 +323,9 @@ TEST_F(PDFTextAndStampPanelsOnDesktop, KeyedTextsFollowTheLanguage)
     EXPECT_EQ(ViewServices::store.stringValue(QStringLiteral("brimora.language")), QStringLiteral("vietnamese"));
     const QUrl x = pdf(QStringLiteral("x.pdf"), 1);
     store->setTab(PDFStudioTab::stamp);
-    PDFStampOptions options = store->stampOptions();
+    PDFStampOptions options = store->stampPreview().stampOptions();
     options.enablePageNumbers = true;
-    store->setStampOptions(options);
+    store->stampPreview().setStampOptions(options);
     const auto page = showPage(QSize(1000, 1200));
     store->loadSingleFile(x);
     PDFStampPanel* panel = nullptr;

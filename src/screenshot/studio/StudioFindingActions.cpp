@@ -1,12 +1,8 @@
-// The page's private-data scan, the redactions made from its findings and the
-// barcode actions (members of ScreenshotStudioView).
+#include "screenshot/studio/StudioFindingActions.h"
+
 #include "framework/jobs/Artifact.h"
 #include "screenshot/studio/AnalysisRegion.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
-#include "screenshot/studio/ScreenshotStudioView.h"
-#include "screenshot/studio/StudioCanvasView.h"
-#include "screenshot/studio/StudioFindingsBanners.h"
-#include "screenshot/studio/StudioRecognizedTextDrawer.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
@@ -15,7 +11,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QBoxLayout>
 #include <QRegularExpression>
 
 namespace {
@@ -52,7 +47,14 @@ QString scanMessage(const ScreenshotStudioStore& store, const LocalizationCenter
 
 } // namespace
 
-void ScreenshotStudioView::findPrivateInfo()
+StudioFindingActions::StudioFindingActions(ScreenshotStudioStore& store, LocalizationCenter& l10n, QObject* parent)
+    : QObject(parent)
+    , store_(store)
+    , l10n_(l10n)
+{
+}
+
+void StudioFindingActions::findPrivateInfo()
 {
     const QImage source = store_.sourceImage();
     if (source.isNull())
@@ -78,7 +80,7 @@ void ScreenshotStudioView::findPrivateInfo()
                    });
 }
 
-void ScreenshotStudioView::redactAllFindings()
+void StudioFindingActions::redactAllFindings()
 {
     store_.pushUndoSnapshot();
     ScreenshotDocument document = store_.document();
@@ -93,7 +95,7 @@ void ScreenshotStudioView::redactAllFindings()
     store_.setSensitiveFindings({});
 }
 
-void ScreenshotStudioView::redactFinding(const SensitiveFinding& finding)
+void StudioFindingActions::redactFinding(const SensitiveFinding& finding)
 {
     store_.pushUndoSnapshot();
     ScreenshotDocument document = store_.document();
@@ -105,13 +107,13 @@ void ScreenshotStudioView::redactFinding(const SensitiveFinding& finding)
     store_.setSensitiveFindings(remaining);
 }
 
-void ScreenshotStudioView::dismissPrivateDataBanner()
+void StudioFindingActions::dismissPrivateDataBanner()
 {
     store_.setDismissedSmartBanner(true);
     store_.setSensitiveFindings({});
 }
 
-QString ScreenshotStudioView::findingLabel(const SensitiveFinding& finding) const
+QString StudioFindingActions::findingLabel(const SensitiveFinding& finding) const
 {
     QString detail = finding.preview;
     if (finding.kind == SensitiveFinding::Kind::face) {
@@ -126,41 +128,19 @@ QString ScreenshotStudioView::findingLabel(const SensitiveFinding& finding) cons
     return l10n_.localized(toString(finding.kind)) + QStringLiteral(": ") + detail;
 }
 
-void ScreenshotStudioView::dismissBarcodeBanner() { store_.setDetectedBarcodes({}); }
+void StudioFindingActions::dismissBarcodeBanner() { store_.setDetectedBarcodes({}); }
 
-void ScreenshotStudioView::openBarcodeLink(const QUrl& url)
+void StudioFindingActions::openBarcodeLink(const QUrl& url)
 {
     // The desktop's handler; a link it cannot open is not reported.
     QDesktopServices::openUrl(url);
 }
 
-void ScreenshotStudioView::copyBarcodePayload(const DetectedBarcode& barcode)
+void StudioFindingActions::copyBarcodePayload(const DetectedBarcode& barcode)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(barcode.payload);
     store_.setStatusMessage(countText(l10n_, BRIMORA_TEXT("Copied QR content (%n char(s))."),
                                       static_cast<qint64>(characterCount(barcode.payload))));
-}
-
-void ScreenshotStudioView::buildFindingsAndDrawer()
-{
-    privateDataBanner_ = new StudioPrivateDataBanner(*this, themeManager_, l10n_, editor_);
-    barcodeBanner_ = new StudioBarcodeBanner(*this, themeManager_, l10n_, theme_, editor_);
-    bannerSlot_->addWidget(privateDataBanner_);
-    bannerSlot_->addWidget(barcodeBanner_);
-    for (const auto signal : {&ScreenshotStudioStore::sensitiveFindingsChanged,
-                              &ScreenshotStudioStore::dismissedSmartBannerChanged,
-                              &ScreenshotStudioStore::detectedBarcodesChanged})
-        connect(&store_, signal, this, &ScreenshotStudioView::applyBannerVisibility);
-    applyBannerVisibility();
-
-    recognizedTextDrawer_ = new StudioRecognizedTextDrawer(*this, themeManager_, l10n_, theme_);
-    canvas_->drawerSlot()->addWidget(recognizedTextDrawer_);
-}
-
-void ScreenshotStudioView::applyBannerVisibility()
-{
-    privateDataBanner_->setVisible(!store_.sensitiveFindings().empty() && !store_.dismissedSmartBanner());
-    barcodeBanner_->setVisible(!store_.detectedBarcodes().empty());
 }

@@ -1,7 +1,7 @@
-#include "tools/pdf/store/PDFStudioStore.h"
+#include "tools/pdf/store/PDFInputFiles.h"
 
 #include "services/localization/LocalizationCenter.h"
-#include "tools/pdf/engine/PDFEngine.h"
+#include "tools/pdf/store/PDFFileInspection.h"
 
 #include <QSet>
 
@@ -21,9 +21,9 @@ void noteFirst(std::optional<QString>& message, const QString& text)
 
 } // namespace
 
-void PDFStudioStore::addFiles(const QList<QUrl>& urls)
+void PDFInputFiles::addFiles(const QList<QUrl>& urls)
 {
-    inspect(urls, [this](const QList<PDFFileInfoResult>& results) {
+    inspectPDFFiles(urls, this, [this](const QList<PDFFileInfoResult>& results) {
         const QSet<QUrl> listed = urlSet(mergeItems_);
         std::optional<QString> message;
         QList<PDFFileInfo> added;
@@ -31,28 +31,27 @@ void PDFStudioStore::addFiles(const QList<QUrl>& urls)
             if (listed.contains(url))
                 continue;
             if (!info)
-                noteFirst(message, cannotOpenMessage(url));
+                noteFirst(message, pdfCannotOpenMessage(url));
             else if (info->isImage || info->isLocked || info->pageCount > 0)
                 added.append(*info);
             else
-                noteFirst(message, emptyPDFMessage());
+                noteFirst(message, pdfEmptyMessage());
         }
         setFileLoadError(message);
         setMergeItems(mergeItems_ + added);
-        if (activePDF_)
-            return;
         for (const PDFFileInfo& info : std::as_const(added)) {
             if (!info.isImage) {
-                activate(info, message.has_value());
+                Q_EMIT pdfAdded(info, message.has_value());
                 break;
             }
         }
+        Q_EMIT inspectionFinished();
     });
 }
 
-void PDFStudioStore::addCompressFiles(const QList<QUrl>& urls)
+void PDFInputFiles::addCompressFiles(const QList<QUrl>& urls)
 {
-    inspect(urls, [this](const QList<PDFFileInfoResult>& results) {
+    inspectPDFFiles(urls, this, [this](const QList<PDFFileInfoResult>& results) {
         const QSet<QUrl> queued(compressFiles_.cbegin(), compressFiles_.cend());
         std::optional<QString> message;
         std::optional<PDFFileInfo> firstAccepted;
@@ -60,7 +59,7 @@ void PDFStudioStore::addCompressFiles(const QList<QUrl>& urls)
             if (queued.contains(url))
                 continue;
             if (!info) {
-                noteFirst(message, cannotOpenMessage(url));
+                noteFirst(message, pdfCannotOpenMessage(url));
             } else if (info->isImage) {
                 continue;
             } else if (info->isLocked || info->pageCount > 0) {
@@ -68,18 +67,19 @@ void PDFStudioStore::addCompressFiles(const QList<QUrl>& urls)
                 if (!firstAccepted)
                     firstAccepted = info;
             } else {
-                noteFirst(message, emptyPDFMessage());
+                noteFirst(message, pdfEmptyMessage());
             }
         }
         setFileLoadError(message);
-        if (!activePDF_ && firstAccepted)
-            activate(*firstAccepted, message.has_value());
+        if (firstAccepted)
+            Q_EMIT pdfAdded(*firstAccepted, message.has_value());
+        Q_EMIT inspectionFinished();
     });
 }
 
-void PDFStudioStore::addImageFiles(const QList<QUrl>& urls)
+void PDFInputFiles::addImageFiles(const QList<QUrl>& urls)
 {
-    inspect(urls, [this](const QList<PDFFileInfoResult>& results) {
+    inspectPDFFiles(urls, this, [this](const QList<PDFFileInfoResult>& results) {
         const QSet<QUrl> listed = urlSet(imageItems_);
         std::optional<QString> message;
         QList<PDFFileInfo> added;
@@ -94,50 +94,40 @@ void PDFStudioStore::addImageFiles(const QList<QUrl>& urls)
         }
         setFileLoadError(message);
         setImageItems(imageItems_ + added);
+        Q_EMIT inspectionFinished();
     });
 }
 
-void PDFStudioStore::selectPageRange()
+// Each setter announces a change, and only a change.
+
+void PDFInputFiles::setMergeItems(const QList<PDFFileInfo>& value)
 {
-    if (pages_.isEmpty())
+    if (mergeItems_ == value)
         return;
-    const auto positions = PDFEngine::parsePageRange(pageRangeText_, pages_.size());
-    if (!positions) {
-        setOrganizeMessage(positions.error().localizedMessage());
-        return;
-    }
-    const QSet<qint64> chosen(positions->cbegin(), positions->cend());
-    QList<PDFPageItem> next = pages_;
-    for (qsizetype i = 0; i < next.size(); ++i)
-        next[i].isSelected = chosen.contains(i);
-    setPages(next);
-    setOrganizeMessage(std::nullopt);
+    mergeItems_ = value;
+    Q_EMIT mergeItemsChanged();
 }
 
-void PDFStudioStore::rotateSelectedPages()
+void PDFInputFiles::setCompressFiles(const QList<QUrl>& value)
 {
-    QList<PDFPageItem> next = pages_;
-    for (PDFPageItem& page : next)
-        if (page.isSelected)
-            page.rotationDelta = (page.rotationDelta + 90) % 360;
-    setPages(next);
-}
-
-void PDFStudioStore::deleteSelectedPages()
-{
-    QList<PDFPageItem> remaining;
-    for (const PDFPageItem& page : std::as_const(pages_))
-        if (!page.isSelected)
-            remaining.append(page);
-    if (!remaining.isEmpty())
-        setPages(remaining);
-}
-
-void PDFStudioStore::resetPageOrder()
-{
-    if (!activePDF_)
+    if (compressFiles_ == value)
         return;
-    setPages(freshPages(activePDF_->pageCount));
-    setOrganizeMessage(std::nullopt);
-    setPageRangeText({});
+    compressFiles_ = value;
+    Q_EMIT compressFilesChanged();
+}
+
+void PDFInputFiles::setImageItems(const QList<PDFFileInfo>& value)
+{
+    if (imageItems_ == value)
+        return;
+    imageItems_ = value;
+    Q_EMIT imageItemsChanged();
+}
+
+void PDFInputFiles::setFileLoadError(const std::optional<QString>& value)
+{
+    if (fileLoadError_ == value)
+        return;
+    fileLoadError_ = value;
+    Q_EMIT fileLoadErrorChanged();
 }

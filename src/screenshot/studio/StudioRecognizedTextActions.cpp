@@ -1,5 +1,5 @@
-// The page's text recognition: the OCR button, a text capture's recognition
-// and the drawer's copy, save and close (members of ScreenshotStudioView).
+#include "screenshot/studio/StudioRecognizedTextActions.h"
+
 #include "framework/jobs/Artifact.h"
 #include "framework/jobs/JobEngine.h"
 #include "framework/jobs/PendingOutput.h"
@@ -7,7 +7,6 @@
 #include "screenshot/capture/CaptureTextRecognition.h"
 #include "screenshot/studio/AnalysisRegion.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
-#include "screenshot/studio/ScreenshotStudioView.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
@@ -60,7 +59,18 @@ std::expected<QUrl, QString> writeTextFile(const QString& text, const QString& f
 
 } // namespace
 
-void ScreenshotStudioView::showRecognizedText()
+StudioRecognizedTextActions::StudioRecognizedTextActions(ScreenshotStudioStore& store, LocalizationCenter& l10n,
+                                                         JobEngine* jobs, std::function<QDateTime()> clock,
+                                                         QObject* parent)
+    : QObject(parent)
+    , store_(store)
+    , l10n_(l10n)
+    , jobs_(jobs)
+    , clock_(std::move(clock))
+{
+}
+
+void StudioRecognizedTextActions::showRecognizedText()
 {
     const QImage source = store_.sourceImage();
     if (source.isNull())
@@ -91,7 +101,7 @@ void ScreenshotStudioView::showRecognizedText()
         });
 }
 
-void ScreenshotStudioView::recognizeCapturedText(const QImage& image, const QUuid& imageID)
+void StudioRecognizedTextActions::recognizeCapturedText(const QImage& image, const QUuid& imageID)
 {
     const ScreenshotStudioStore::TaskFlag flag = store_.restartOCRTask();
     ScreenshotStudioStore* store = &store_;
@@ -113,14 +123,14 @@ void ScreenshotStudioView::recognizeCapturedText(const QImage& image, const QUui
                    });
 }
 
-void ScreenshotStudioView::copyRecognizedText()
+void StudioRecognizedTextActions::copyRecognizedText()
 {
     const QString text = store_.extractedText();
     putOnClipboard(text);
     store_.setStatusMessage(countMessage(l10n_, BRIMORA_TEXT("Copied %n recognized character(s)."), text));
 }
 
-void ScreenshotStudioView::saveRecognizedText()
+void StudioRecognizedTextActions::saveRecognizedText()
 {
     const QString text = store_.extractedText().trimmed();
     if (text.isEmpty())
@@ -142,4 +152,4 @@ void ScreenshotStudioView::saveRecognizedText()
                             ScreenshotStudioStore::toolID, {*saved}, ArtifactKind::file, QStringLiteral("TXT"), true);
 }
 
-void ScreenshotStudioView::closeRecognizedText() { store_.setShowOCRDrawer(false); }
+void StudioRecognizedTextActions::closeRecognizedText() { store_.setShowOCRDrawer(false); }

@@ -1,8 +1,7 @@
-// The page's editing of the document: the canvas gestures, the toolbar's
-// actions and option writes, and the callout prompt's commit.
+#include "screenshot/studio/StudioAnnotationEditor.h"
+
 #include "screenshot/analysis/RecognizedTextLine.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
-#include "screenshot/studio/ScreenshotStudioView.h"
 #include "screenshot/studio/StudioCanvasView.h"
 
 #include <QLineF>
@@ -32,7 +31,13 @@ qsizetype indexOf(const QList<ScreenshotAnnotation>& annotations, const QUuid& i
 
 } // namespace
 
-void ScreenshotStudioView::handleCanvasDragChanged(QPointF point)
+StudioAnnotationEditor::StudioAnnotationEditor(ScreenshotStudioStore& store, QObject* parent)
+    : QObject(parent)
+    , store_(store)
+{
+}
+
+void StudioAnnotationEditor::handleCanvasDragChanged(QPointF point)
 {
     auto start = canvas_->dragStartNorm();
     if (!start) {
@@ -67,20 +72,20 @@ void ScreenshotStudioView::handleCanvasDragChanged(QPointF point)
     store_.setDocument(document);
 }
 
-void ScreenshotStudioView::handleCanvasDragEnded(std::optional<QPointF> point)
+void StudioAnnotationEditor::handleCanvasDragEnded(std::optional<QPointF> point)
 {
     if (const auto start = canvas_->dragStartNorm())
         commitDrag(*start, point.value_or(canvas_->dragCurrentNorm().value_or(*start)));
     resetCanvasDrag();
 }
 
-void ScreenshotStudioView::resetCanvasDrag()
+void StudioAnnotationEditor::resetCanvasDrag()
 {
     canvas_->setDrag(std::nullopt, std::nullopt);
     movingAnnotationStartSnapshot_.reset();
 }
 
-void ScreenshotStudioView::commitDrag(QPointF start, QPointF end)
+void StudioAnnotationEditor::commitDrag(QPointF start, QPointF end)
 {
     const QPointF delta = end - start;
     const double distance = QLineF(start, end).length();
@@ -147,7 +152,7 @@ void ScreenshotStudioView::commitDrag(QPointF start, QPointF end)
     }
 }
 
-void ScreenshotStudioView::appendAnnotation(ScreenshotAnnotation annotation)
+void StudioAnnotationEditor::appendAnnotation(ScreenshotAnnotation annotation)
 {
     store_.pushUndoSnapshot();
     ScreenshotDocument document = store_.document();
@@ -155,7 +160,7 @@ void ScreenshotStudioView::appendAnnotation(ScreenshotAnnotation annotation)
     store_.setDocument(document);
 }
 
-std::optional<ScreenshotAnnotation> ScreenshotStudioView::selectedAnnotation() const
+std::optional<ScreenshotAnnotation> StudioAnnotationEditor::selectedAnnotation() const
 {
     const auto& annotations = store_.document().annotations;
     const qsizetype index = indexOf(annotations, store_.selectedAnnotationID());
@@ -164,21 +169,21 @@ std::optional<ScreenshotAnnotation> ScreenshotStudioView::selectedAnnotation() c
     return annotations[index];
 }
 
-ScreenshotAnnotation::ToolKind ScreenshotStudioView::optionsKind() const
+ScreenshotAnnotation::ToolKind StudioAnnotationEditor::optionsKind() const
 {
     const auto selected = selectedAnnotation();
     return selected ? selected->kind : store_.activeTool();
 }
 
-void ScreenshotStudioView::selectTool(ScreenshotAnnotation::ToolKind kind)
+void StudioAnnotationEditor::selectTool(ScreenshotAnnotation::ToolKind kind)
 {
     store_.setActiveTool(kind);
     if (kind != Kind::select)
         store_.setSelectedAnnotationID({});
 }
 
-void ScreenshotStudioView::writeToSelection(std::optional<ScreenshotAnnotation::ToolKind> onlyKind,
-                                            const std::function<void(ScreenshotAnnotation&)>& write)
+void StudioAnnotationEditor::writeToSelection(std::optional<ScreenshotAnnotation::ToolKind> onlyKind,
+                                              const std::function<void(ScreenshotAnnotation&)>& write)
 {
     ScreenshotDocument document = store_.document();
     const qsizetype index = indexOf(document.annotations, store_.selectedAnnotationID());
@@ -189,13 +194,13 @@ void ScreenshotStudioView::writeToSelection(std::optional<ScreenshotAnnotation::
     store_.setDocument(document);
 }
 
-void ScreenshotStudioView::applyColor(const RGBAColor& color)
+void StudioAnnotationEditor::applyColor(const RGBAColor& color)
 {
     store_.setActiveColor(color);
     writeToSelection(std::nullopt, [&color](ScreenshotAnnotation& annotation) { annotation.color = color; });
 }
 
-void ScreenshotStudioView::setLineWidth(double width)
+void StudioAnnotationEditor::setLineWidth(double width)
 {
     store_.setLineWidth(width);
     // The undo step of a slider drag was recorded when the drag began.
@@ -207,32 +212,32 @@ void ScreenshotStudioView::setLineWidth(double width)
     store_.setDocument(document);
 }
 
-void ScreenshotStudioView::lineWidthEditingChanged(bool editing)
+void StudioAnnotationEditor::lineWidthEditingChanged(bool editing)
 {
     if (editing && !store_.selectedAnnotationID().isNull())
         store_.pushUndoSnapshot();
 }
 
-void ScreenshotStudioView::setCurvedArrow(bool curved)
+void StudioAnnotationEditor::setCurvedArrow(bool curved)
 {
     store_.setCurvedArrow(curved);
     writeToSelection(Kind::arrow, [curved](ScreenshotAnnotation& annotation) { annotation.isCurvedArrow = curved; });
 }
 
-void ScreenshotStudioView::setTextHasBackground(bool hasBackground)
+void StudioAnnotationEditor::setTextHasBackground(bool hasBackground)
 {
     store_.setTextHasBackground(hasBackground);
     writeToSelection(Kind::text,
                      [hasBackground](ScreenshotAnnotation& annotation) { annotation.hasTextBackground = hasBackground; });
 }
 
-void ScreenshotStudioView::applyRedactStyle(ScreenshotAnnotation::RedactStyle style)
+void StudioAnnotationEditor::applyRedactStyle(ScreenshotAnnotation::RedactStyle style)
 {
     store_.setRedactStyle(style);
     writeToSelection(Kind::redact, [style](ScreenshotAnnotation& annotation) { annotation.redactStyle = style; });
 }
 
-void ScreenshotStudioView::clearAnnotations()
+void StudioAnnotationEditor::clearAnnotations()
 {
     store_.pushUndoSnapshot();
     ScreenshotDocument document = store_.document();
@@ -241,7 +246,7 @@ void ScreenshotStudioView::clearAnnotations()
     store_.setSelectedAnnotationID({});
 }
 
-void ScreenshotStudioView::resetCrop()
+void StudioAnnotationEditor::resetCrop()
 {
     store_.pushUndoSnapshot();
     ScreenshotDocument document = store_.document();
@@ -249,7 +254,7 @@ void ScreenshotStudioView::resetCrop()
     store_.setDocument(document);
 }
 
-void ScreenshotStudioView::deleteAnnotation(const QUuid& id)
+void StudioAnnotationEditor::deleteAnnotation(const QUuid& id)
 {
     store_.pushUndoSnapshot();
     ScreenshotDocument document = store_.document();
@@ -258,19 +263,19 @@ void ScreenshotStudioView::deleteAnnotation(const QUuid& id)
     store_.setSelectedAnnotationID({});
 }
 
-void ScreenshotStudioView::beginEditingText(const ScreenshotAnnotation& annotation)
+void StudioAnnotationEditor::beginEditingText(const ScreenshotAnnotation& annotation)
 {
     openTextPrompt(annotation.id, annotation.text);
 }
 
-void ScreenshotStudioView::openTextPrompt(const QUuid& editingID, const QString& draft)
+void StudioAnnotationEditor::openTextPrompt(const QUuid& editingID, const QString& draft)
 {
     editingTextAnnotationID_ = editingID;
     draftTextValue_ = draft;
     setShowTextPrompt(true);
 }
 
-void ScreenshotStudioView::setShowTextPrompt(bool show)
+void StudioAnnotationEditor::setShowTextPrompt(bool show)
 {
     if (showTextPrompt_ == show)
         return;
@@ -278,7 +283,7 @@ void ScreenshotStudioView::setShowTextPrompt(bool show)
     Q_EMIT showTextPromptChanged();
 }
 
-void ScreenshotStudioView::commitCalloutText()
+void StudioAnnotationEditor::commitCalloutText()
 {
     const QString text = draftTextValue_.trimmed();
     if (!text.isEmpty()) {
@@ -310,8 +315,51 @@ void ScreenshotStudioView::commitCalloutText()
     cancelCalloutText();
 }
 
-void ScreenshotStudioView::cancelCalloutText()
+void StudioAnnotationEditor::cancelCalloutText()
 {
     editingTextAnnotationID_ = QUuid();
     setShowTextPrompt(false);
+}
+
+void StudioAnnotationEditor::resetStyle()
+{
+    // Recorded also when the style is the default already.
+    store_.pushUndoSnapshot();
+    ScreenshotDocument document = store_.document();
+    document.style = ScreenshotStyle{};
+    store_.setDocument(document);
+}
+
+void StudioAnnotationEditor::adoptSelectedAnnotationSettings(const QUuid& id)
+{
+    adoptSelectedAnnotationSettings(store_, id);
+}
+
+void StudioAnnotationEditor::adoptSelectedAnnotationSettings(ScreenshotStudioStore& store, const QUuid& id)
+{
+    if (id.isNull())
+        return;
+    const auto& annotations = store.document().annotations;
+    const auto found = std::find_if(annotations.begin(), annotations.end(),
+                                    [&id](const ScreenshotAnnotation& annotation) { return annotation.id == id; });
+    if (found == annotations.end())
+        return;
+    // Tool settings only: none of this is an undo step.
+    const ScreenshotAnnotation annotation = *found;
+    store.setActiveColor(annotation.color);
+    store.setLineWidth(annotation.lineWidth);
+    using Kind = ScreenshotAnnotation::ToolKind;
+    switch (annotation.kind) {
+    case Kind::arrow:
+        store.setCurvedArrow(annotation.isCurvedArrow);
+        break;
+    case Kind::redact:
+        store.setRedactStyle(annotation.redactStyle);
+        break;
+    case Kind::text:
+        store.setTextHasBackground(annotation.hasTextBackground);
+        break;
+    default:
+        break;
+    }
 }
