@@ -1,6 +1,6 @@
 #include "screenshot/studio/StudioCaptureActions.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 #include "screenshot/capture/CaptureSource.h"
 #include "screenshot/capture/CaptureHistorySheetView.h"

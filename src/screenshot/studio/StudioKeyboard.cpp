@@ -21,7 +21,7 @@ StudioKeyState ScreenshotStudioView::keyState() const
 {
     StudioKeyState state;
     state.keyboardTaken = annotations_.showTextPrompt() || lifecycle_.showOnboarding();
-    state.hasImage = !store_.sourceCG().isNull();
+    state.hasImage = !store_.sourceImage().isNull();
     state.hasSelection = !store_.selectedAnnotationID().isNull();
     state.drawerOpen = store_.showOCRDrawer();
     return state;

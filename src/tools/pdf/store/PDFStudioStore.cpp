@@ -1,6 +1,6 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include <QPointer>
