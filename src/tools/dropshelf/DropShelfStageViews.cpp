@@ -73,7 +73,7 @@ Button* hidingShelf(Button* button, QPointer<ScreenDropShelfController> controll
 {
     QObject::connect(button, &QAbstractButton::clicked, button, [controller] {
         if (controller)
-            controller->hide(true);
+            controller->placement().hide(true);
     });
     return button;
 }
@@ -817,7 +817,7 @@ DropShelfFailedView::DropShelfFailedView(QuickDropFailure failure, ScreenDropShe
             if (!controller_ || !failure_.retrySession)
                 return;
             const QuickDropSession session = *failure_.retrySession;
-            controller_->show(ShelfStage::quickOptions(session), session.mode.password() != nullptr);
+            controller_->placement().show(ShelfStage::quickOptions(session), session.mode.password() != nullptr);
         });
         footer->addWidget(tryAgain_);
     }
@@ -1043,7 +1043,7 @@ void DropShelfCompletedView::buildFull()
         });
         add(BRIMORA_TEXT("Save .TXT"), false, [this] {
             if (controller_)
-                controller_->saveResultText(*result_.copiedText, result_.sourceURLForTextSave, result_.symbol,
+                controller_->jobs().saveResultText(*result_.copiedText, result_.sourceURLForTextSave, result_.symbol,
                                             result_.theme, result_.openInStudio);
         });
     } else if (!files.isEmpty()) {
@@ -1051,12 +1051,12 @@ void DropShelfCompletedView::buildFull()
             QPointer<ScreenDropShelfController> controller = controller_;
             if (!controller)
                 return;
-            controller->hide(true);
-            controller->jobEngine().revealInFinder(files, true);
+            controller->placement().hide(true);
+            controller->jobs().jobEngine().revealInFinder(files, true);
         });
         add(BRIMORA_TEXT("Open"), false, [this, files] {
             if (controller_)
-                controller_->hide(true);
+                controller_->placement().hide(true);
             QDesktopServices::openUrl(files.first());
         });
         add(BRIMORA_TEXT("Copy"), false, [this, files] {
@@ -1067,7 +1067,7 @@ void DropShelfCompletedView::buildFull()
     bar->addStretch(1);
     add(BRIMORA_TEXT("Done"), false, [this] {
         if (controller_)
-            controller_->hide(true);
+            controller_->placement().hide(true);
     });
     column->addLayout(bar);
 }
@@ -1099,13 +1099,13 @@ void DropShelfCompletedView::refreshCopyLabels()
 void DropShelfCompletedView::enterEvent(QEnterEvent*)
 {
     if (controller_)
-        controller_->setResultHovering(true);
+        controller_->dismissal().setResultHovering(true);
 }
 
 void DropShelfCompletedView::leaveEvent(QEvent*)
 {
     if (controller_)
-        controller_->setResultHovering(false);
+        controller_->dismissal().setResultHovering(false);
 }
 
 void DropShelfCompletedView::mousePressEvent(QMouseEvent* event)
@@ -1116,5 +1116,5 @@ void DropShelfCompletedView::mousePressEvent(QMouseEvent* event)
 void DropShelfCompletedView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (compact_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && controller_)
-        controller_->hide(true);
+        controller_->placement().hide(true);
 }

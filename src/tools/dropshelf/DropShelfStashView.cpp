@@ -289,7 +289,7 @@ DropShelfStashView::DropShelfStashView(ScreenDropShelfController& controller, QW
     setObjectName(QStringLiteral("stashView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&controller, &ScreenDropShelfController::stashStateChanged, this, &DropShelfStashView::rebuild);
+    connect(&controller.stash(), &DropShelfStash::stashStateChanged, this, &DropShelfStashView::rebuild);
     bindLocalizedTexts(this, [this] { rebuild(); });
 }
 
@@ -309,7 +309,7 @@ void DropShelfStashView::rebuild()
     list_ = nullptr;
 
     const double s = controller_->fontScale();
-    const QList<QUrl> urls = controller_->stashState().urls;
+    const QList<QUrl> urls = controller_->stash().stashState().urls;
     const QColor primary = dropShelfStashTheme().primary;
     content_ = new QWidget(this);
     auto* column = new QVBoxLayout(content_);
@@ -372,7 +372,7 @@ void DropShelfStashView::rebuild()
             button->setControlSize(StudioControlSize::mini);
             connect(button, &StudioButton::clicked, this, [this, action] {
                 if (controller_)
-                    controller_->runStashBatchAction(action);
+                    controller_->stash().runStashBatchAction(action);
             });
             flow->addWidget(button);
             batchButtons_.append({rawValue(action), button});
@@ -393,7 +393,7 @@ QWidget* DropShelfStashView::header(double s)
     layout->addWidget(new ShelfText(localized(BRIMORA_TEXT("File Stash")), stashFont(13.5, QFont::Bold, s),
                                     ShelfText::Tone::primary, row));
     const QString count = countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n item(s)"),
-                                    controller_->stashState().urls.size());
+                                    controller_->stash().stashState().urls.size());
     layout->addWidget(new CountPill(count, dropShelfStashTheme().primary, s, row));
     layout->addStretch(1);
     layout->addSpacing(4);
@@ -416,9 +416,9 @@ QWidget* DropShelfStashView::header(double s)
     };
     hide_ = headerButton("stashHide", QStringLiteral("minus"), appDefaultPrimary,
                          localized(BRIMORA_TEXT("Hide shelf (keep stashed files)")),
-                         [](ScreenDropShelfController& shelf) { shelf.hide(true); });
+                         [](ScreenDropShelfController& shelf) { shelf.placement().hide(true); });
     clear_ = headerButton("stashClear", QStringLiteral("trash"), systemRed, localized(BRIMORA_TEXT("Clear stash")),
-                          [](ScreenDropShelfController& shelf) { shelf.clearStash(true); });
+                          [](ScreenDropShelfController& shelf) { shelf.stash().clearStash(true); });
     return row;
 }
 
@@ -429,11 +429,11 @@ MultiFileDragSource* DropShelfStashView::dragSource(const QList<QUrl>& urls, QWi
     // Both hold the controller, not this view: the end comes even after the view has gone.
     source->onDragStart = [controller = controller_] {
         if (controller)
-            controller->setDraggingOutFromStash(true);
+            controller->dragWatcher().setDraggingOutFromStash(true);
     };
     source->onDragEnd = [controller = controller_] {
         if (controller)
-            controller->endDragOutFromStash();
+            controller->dragWatcher().endDragOutFromStash();
     };
     return source;
 }
@@ -501,7 +501,7 @@ QWidget* DropShelfStashView::fileRow(const QUrl& url, double s)
     remove->setAccessibleName(remove->toolTip());
     connect(remove, &QAbstractButton::clicked, this, [this, url] {
         if (controller_)
-            controller_->removeFromStash(url);
+            controller_->stash().removeFromStash(url);
     });
     removeButtons_.append(remove);
     layout->addWidget(remove);
