@@ -19,6 +19,7 @@
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/icons/StudioIcons.h"
+#include "ui/pages/LinearProgressBar.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -241,36 +242,6 @@ protected:
 
 private:
     std::function<void()> action_;
-};
-
-// The percentage bar of the running stage.
-class ProgressBar : public QWidget {
-public:
-    ProgressBar(std::function<double()> value, QColor tint, QWidget* parent)
-        : QWidget(parent), value_(std::move(value)), tint_(std::move(tint))
-    {
-        setFixedHeight(6);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF track(rect());
-        const double r = track.height() / 2;
-        RoundedSurface::fill(p, track, r, {withAlpha(StudioControlColors::primaryOf(*this), 0.1)});
-        const double fraction = std::clamp(value_(), 0.0, 1.0);
-        if (fraction > 0)
-            RoundedSurface::fill(p, QRectF(track.left(), track.top(), std::max(track.width() * fraction, 2 * r),
-                                           track.height()),
-                                 r, {tint_});
-    }
-
-private:
-    std::function<double()> value_;
-    QColor tint_;
 };
 
 // The compact card's decorative close mark: "xmark" on a faint circle.
@@ -746,7 +717,10 @@ DropShelfRunningView::DropShelfRunningView(QuickDropRunningState state, ScreenDr
     header->addWidget(percent_);
     column->addLayout(header);
 
-    bar_ = new ProgressBar([this] { return progress(); }, state_.theme.primary, this);
+    bar_ = new LinearProgressBar(this);
+    bar_->setFixedHeight(6);
+    bar_->setTint(state_.theme.primary);
+    bar_->setValue(progress());
     column->addWidget(bar_);
 
     auto* footer = new QHBoxLayout;
@@ -767,7 +741,7 @@ DropShelfRunningView::DropShelfRunningView(QuickDropRunningState state, ScreenDr
     if (Job* job = state_.job)
         connect(job, &Job::progressChanged, this, [this] {
             percent_->setText(percentText(progress()));
-            bar_->update();
+            bar_->setValue(progress());
         });
 }
 

@@ -15,6 +15,8 @@
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/icons/StudioIcons.h"
+#include "ui/pages/CapsuleLabel.h"
+#include "ui/pages/PlainSymbolButton.h"
 
 #include <QAbstractButton>
 #include <QDrag>
@@ -95,52 +97,6 @@ protected:
 private:
     QString symbol_;
     QColor color_;
-};
-
-// The count of held files on a capsule of the stash colour.
-class CountPill : public QWidget {
-public:
-    CountPill(QString text, QColor color, double scale, QWidget* parent)
-        : QWidget(parent), text_(std::move(text)), color_(std::move(color)), font_(stashFont(11, QFont::DemiBold, scale))
-    {
-        const QFontMetricsF metrics(font_);
-        setFixedSize(int(std::ceil(metrics.horizontalAdvance(text_) + 14)), int(std::ceil(metrics.height() + 4)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double r = height() / 2.0;
-        RoundedSurface::fill(p, QRectF(rect()), r, {withAlpha(color_, 0.14)});
-        p.setFont(font_);
-        p.setPen(color_);
-        p.drawText(rect(), Qt::AlignCenter, text_);
-    }
-
-private:
-    QString text_;
-    QColor color_;
-    QFont font_;
-};
-
-// The remove button of a row: a bare symbol.
-class RemoveButton : public QAbstractButton {
-public:
-    RemoveButton(double side, QWidget* parent) : QAbstractButton(parent)
-    {
-        setFixedSize(int(std::ceil(side)), int(std::ceil(side)));
-        setCursor(Qt::ArrowCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setOpacity(isDown() ? 0.55 : 0.8);
-        StudioIcons::paint(p, QRectF(rect()), QStringLiteral("xmark.circle.fill"), StudioControlColors::secondaryOf(*this));
-    }
 };
 
 // A pixmap drawn to the widget's size.
@@ -394,7 +350,15 @@ QWidget* DropShelfStashView::header(double s)
                                     ShelfText::Tone::primary, row));
     const QString count = countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n item(s)"),
                                     controller_->stash().stashState().urls.size());
-    layout->addWidget(new CountPill(count, dropShelfStashTheme().primary, s, row));
+    // The count of held files on a capsule of the stash colour.
+    const QColor stashColor = dropShelfStashTheme().primary;
+    auto* pill = new CapsuleLabel(QString(), count,
+                                  {[stashColor](const QWidget&) { return stashColor; }, {},
+                                   [stashColor](const QWidget&) { return withAlpha(stashColor, 0.14); }, {},
+                                   QMarginsF(7, 2, 7, 2)},
+                                  row);
+    pill->setFont(stashFont(11, QFont::DemiBold, s));
+    layout->addWidget(pill);
     layout->addStretch(1);
     layout->addSpacing(4);
 
@@ -495,7 +459,11 @@ QWidget* DropShelfStashView::fileRow(const QUrl& url, double s)
     rowSources_.append(source);
     layout->addWidget(inner, 1);
 
-    auto* remove = new RemoveButton(studioFontSize(12.5, s), row);
+    const double removeSide = studioFontSize(12.5, s);
+    auto* remove = new PlainSymbolButton(QStringLiteral("xmark.circle.fill"), removeSide, removeSide, row);
+    // The row is a drag source; its remove control keeps the plain arrow.
+    remove->setCursor(Qt::ArrowCursor);
+    remove->setOpacities(0.8, 0.55);
     remove->setObjectName(QStringLiteral("stashRemove"));
     remove->setToolTip(localized(BRIMORA_TEXT("Remove from stash")));
     remove->setAccessibleName(remove->toolTip());
