@@ -29,7 +29,7 @@ class JobEngine;
 class MemoryPurgeCenter;
 class SettingsStore;
 class ToolRegistry;
-class ToolTheme;
+struct ToolTheme;
 struct StudioToastOptions;
 
 // The drop shelf: one floating panel that offers tiles for files being dragged
