@@ -60,8 +60,6 @@ set(BRIMORA_UNITY_SKIPS
   src/tools/clipboard/ClipboardPopupRow.cpp
   src/tools/clipboard/ClipboardSettingsSections.cpp
   src/tools/displays/MenuBarExternalDisplaysSection.cpp
-  src/tools/dropshelf/ScreenDropShelfQuickJobs.cpp
-  src/tools/dropshelf/ScreenDropShelfQuickOptions.cpp
   src/tools/dropshelf/ScreenDropShelfView.cpp
   src/tools/images/engine/ImageConversionEngine.cpp
   src/tools/images/pages/OptimizeImagesView.cpp

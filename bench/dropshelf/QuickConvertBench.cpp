@@ -62,17 +62,17 @@ int run(const QStringList& arguments)
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(round++));
         QDir().mkpath(folder);
         engine.setOutputFolder(QUrl::fromLocalFile(folder));
-        shelf.presentToolQuickOptions(registry.module(QStringLiteral("images.convert"))->manifest(), files);
-        const QuickDropOption webp = shelf.stage().session()->mode.options()->first();
+        shelf.quickOptions().presentToolQuickOptions(registry.module(QStringLiteral("images.convert"))->manifest(), files);
+        const QuickDropOption webp = shelf.placement().stage().session()->mode.options()->first();
         webp.action();
-        serveUntil([&] { return shelf.stage().kind() != ShelfStage::Kind::running; }, 600000);
-        const bool completed = shelf.stage().kind() == ShelfStage::Kind::completed
-                            && shelf.stage().result()->artifacts.size() == fileCount;
+        serveUntil([&] { return shelf.placement().stage().kind() != ShelfStage::Kind::running; }, 600000);
+        const bool completed = shelf.placement().stage().kind() == ShelfStage::Kind::completed
+                            && shelf.placement().stage().result()->artifacts.size() == fileCount;
         QStringList written;
         for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*.webp")}, QDir::Files))
             written << info.filePath();
         oursBytes = totalSize(written);
-        shelf.hide(false);
+        shelf.placement().hide(false);
         return completed;
     };
 

@@ -29,17 +29,17 @@ struct QuickPDFShelfRig : DropShelfBenchRig {
     {
         QDir().mkpath(folder);
         engine.setOutputFolder(QUrl::fromLocalFile(folder));
-        shelf->presentPDFQuickOptions(tab, {}, {file});
+        shelf->quickOptions().presentPDFQuickOptions(tab, {}, {file});
         std::function<void()> action;
-        for (const QuickDropOption& option : *shelf->stage().session()->mode.options())
+        for (const QuickDropOption& option : *shelf->placement().stage().session()->mode.options())
             if (option.id == cardID)
                 action = option.action;
         if (!action)
             return false;
         action();
-        serveUntil([&] { return shelf->stage().kind() != ShelfStage::Kind::running; }, 600000);
-        const bool done = shelf->stage().kind() == ShelfStage::Kind::completed && accepted(*shelf->stage().result());
-        shelf->hide(false);
+        serveUntil([&] { return shelf->placement().stage().kind() != ShelfStage::Kind::running; }, 600000);
+        const bool done = shelf->placement().stage().kind() == ShelfStage::Kind::completed && accepted(*shelf->placement().stage().result());
+        shelf->placement().hide(false);
         return done;
     }
 };

@@ -585,7 +585,7 @@ protected:
         m.dropShelf = shelf.get();
         return m;
     }
-    bool showingStash() const { return onScreen() && shelf->stage().kind() == ShelfStage::Kind::stash; }
+    bool showingStash() const { return onScreen() && shelf->placement().stage().kind() == ShelfStage::Kind::stash; }
 };
 
 } // namespace
@@ -598,9 +598,9 @@ TEST_F(MenuBarStashOnDesktop, BannerNamesTheStashOpensTheShelfAndClearsIt)
     ASSERT_TRUE(panel.body()->stashBanner());
     EXPECT_FALSE(panel.body()->stashBanner()->isVisible()) << "an empty stash has no banner";
 
-    shelf->stashFiles(files);
+    shelf->stash().stashFiles(files);
     ASSERT_TRUE(waitUntil([&] { return showingStash(); }));
-    shelf->hide(false);
+    shelf->placement().hide(false);
     ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
     ASSERT_TRUE(panel.open());
     // Held weakly: a panel that closes takes its banner with it.
@@ -618,7 +618,7 @@ TEST_F(MenuBarStashOnDesktop, BannerNamesTheStashOpensTheShelfAndClearsIt)
     ASSERT_TRUE(panel.open());
     banner = panel.body()->stashBanner();
     PanelOnTray::click(banner->clearButton());
-    ASSERT_TRUE(waitUntil([&] { return shelf->stashState().urls.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return shelf->stash().stashState().urls.isEmpty(); }));
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }));
     EXPECT_TRUE(panel.popover()->isVisible());
     EXPECT_TRUE(waitUntil([&] { return banner && !banner->isVisible(); })) << "the banner stays in the open panel, hidden";
@@ -626,16 +626,16 @@ TEST_F(MenuBarStashOnDesktop, BannerNamesTheStashOpensTheShelfAndClearsIt)
         EXPECT_TRUE(QFileInfo::exists(file.toLocalFile())) << "clearing forgets the files, never removes them";
 
     // With the shelf on another stage or hidden, clearing only empties the list.
-    shelf->stashFiles(files.mid(0, 1));
+    shelf->stash().stashFiles(files.mid(0, 1));
     ASSERT_TRUE(waitUntil([&] { return showingStash(); }));
-    shelf->hide(false);
+    shelf->placement().hide(false);
     ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
     ASSERT_TRUE(panel.open());
     banner = panel.body()->stashBanner();
     ASSERT_TRUE(waitUntil([&] { return banner && banner->isVisible(); }));
     EXPECT_EQ(banner->firstFile()->text(), QStringLiteral("report.pdf"));
     banner->clearStash();
-    EXPECT_TRUE(shelf->stashState().urls.isEmpty());
+    EXPECT_TRUE(shelf->stash().stashState().urls.isEmpty());
     EXPECT_FALSE(onScreen());
 }
 

@@ -202,7 +202,7 @@ MenuBarStashBannerModule::MenuBarStashBannerModule(const MenuBarFontSet& fonts, 
     connect(openShelf_, &QAbstractButton::clicked, this, [this] {
         if (dismissPopover_)
             dismissPopover_();
-        dropShelf_.presentStash();
+        dropShelf_.stash().presentStash();
     });
     connect(clear_, &QAbstractButton::clicked, this, &MenuBarStashBannerModule::clearStash);
 
@@ -219,17 +219,17 @@ MenuBarStashBannerModule::MenuBarStashBannerModule(const MenuBarFontSet& fonts, 
     row->addSpacing(4);
     row->addWidget(openShelf_, 0, Qt::AlignVCenter);
     row->addWidget(clear_, 0, Qt::AlignVCenter);
-    connect(&dropShelf_, &ScreenDropShelfController::stashStateChanged, this, &MenuBarStashBannerModule::sync);
+    connect(&dropShelf_.stash(), &DropShelfStash::stashStateChanged, this, &MenuBarStashBannerModule::sync);
     sync();
 }
 
 const QColor& MenuBarStashBannerModule::stashAccentColor() { return dropShelfStashTheme().primary; }
 
-void MenuBarStashBannerModule::clearStash() { dropShelf_.clearStash(true); }
+void MenuBarStashBannerModule::clearStash() { dropShelf_.stash().clearStash(true); }
 
 void MenuBarStashBannerModule::sync()
 {
-    const QList<QUrl>& urls = dropShelf_.stashState().urls;
+    const QList<QUrl>& urls = dropShelf_.stash().stashState().urls;
     setVisible(!urls.isEmpty());
     if (urls.isEmpty())
         return;

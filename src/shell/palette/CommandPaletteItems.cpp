@@ -188,7 +188,7 @@ const QList<FixedRow>& fixedRows()
         {QStringLiteral("action.drop-shelf-preview"), BRIMORA_TEXT("Preview Screen Drop Shelf"),
          BRIMORA_TEXT("Show the floating drag-and-drop shelf to check its position"),
          QStringLiteral("Drop Shelf Preview"), fixedSymbol(QStringLiteral("tray.and.arrow.down.fill")), standardTheme,
-         std::nullopt, [](const Services& s) { s.dropShelfController().showPreview(); }},
+         std::nullopt, [](const Services& s) { s.dropShelfController().dragWatcher().showPreview(); }},
         {QStringLiteral("action.toggle-network-speed"), BRIMORA_TEXT("Tray Network Speed"),
          BRIMORA_TEXT("Show live upload & download speed in the Tray"),
          QStringLiteral("Network Speed Upload Download Bandwidth Menu Bar Monitor"),

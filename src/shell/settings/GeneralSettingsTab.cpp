@@ -217,7 +217,7 @@ void GeneralSettingsTab::buildDropShelf(StudioCard* card)
     previewDropShelf_->setObjectName(QStringLiteral("previewDropShelf"));
     previewDropShelf_->setControlSize(StudioControlSize::small);
     connect(previewDropShelf_, &StudioButton::clicked, this, [this] {
-        (services_.dropShelf ? *services_.dropShelf : ScreenDropShelfController::shared()).showPreview();
+        (services_.dropShelf ? *services_.dropShelf : ScreenDropShelfController::shared()).dragWatcher().showPreview();
     });
     auto* positionRow = new QHBoxLayout;
     positionRow->setSpacing(10);

@@ -19,6 +19,7 @@
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/icons/StudioIcons.h"
+#include "ui/pages/LinearProgressBar.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -73,7 +74,7 @@ Button* hidingShelf(Button* button, QPointer<ScreenDropShelfController> controll
 {
     QObject::connect(button, &QAbstractButton::clicked, button, [controller] {
         if (controller)
-            controller->hide(true);
+            controller->placement().hide(true);
     });
     return button;
 }
@@ -241,36 +242,6 @@ protected:
 
 private:
     std::function<void()> action_;
-};
-
-// The percentage bar of the running stage.
-class ProgressBar : public QWidget {
-public:
-    ProgressBar(std::function<double()> value, QColor tint, QWidget* parent)
-        : QWidget(parent), value_(std::move(value)), tint_(std::move(tint))
-    {
-        setFixedHeight(6);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF track(rect());
-        const double r = track.height() / 2;
-        RoundedSurface::fill(p, track, r, {withAlpha(StudioControlColors::primaryOf(*this), 0.1)});
-        const double fraction = std::clamp(value_(), 0.0, 1.0);
-        if (fraction > 0)
-            RoundedSurface::fill(p, QRectF(track.left(), track.top(), std::max(track.width() * fraction, 2 * r),
-                                           track.height()),
-                                 r, {tint_});
-    }
-
-private:
-    std::function<double()> value_;
-    QColor tint_;
 };
 
 // The compact card's decorative close mark: "xmark" on a faint circle.
@@ -746,7 +717,10 @@ DropShelfRunningView::DropShelfRunningView(QuickDropRunningState state, ScreenDr
     header->addWidget(percent_);
     column->addLayout(header);
 
-    bar_ = new ProgressBar([this] { return progress(); }, state_.theme.primary, this);
+    bar_ = new LinearProgressBar(this);
+    bar_->setFixedHeight(6);
+    bar_->setTint(state_.theme.primary);
+    bar_->setValue(progress());
     column->addWidget(bar_);
 
     auto* footer = new QHBoxLayout;
@@ -767,7 +741,7 @@ DropShelfRunningView::DropShelfRunningView(QuickDropRunningState state, ScreenDr
     if (Job* job = state_.job)
         connect(job, &Job::progressChanged, this, [this] {
             percent_->setText(percentText(progress()));
-            bar_->update();
+            bar_->setValue(progress());
         });
 }
 
@@ -817,7 +791,7 @@ DropShelfFailedView::DropShelfFailedView(QuickDropFailure failure, ScreenDropShe
             if (!controller_ || !failure_.retrySession)
                 return;
             const QuickDropSession session = *failure_.retrySession;
-            controller_->show(ShelfStage::quickOptions(session), session.mode.password() != nullptr);
+            controller_->placement().show(ShelfStage::quickOptions(session), session.mode.password() != nullptr);
         });
         footer->addWidget(tryAgain_);
     }
@@ -1043,7 +1017,7 @@ void DropShelfCompletedView::buildFull()
         });
         add(BRIMORA_TEXT("Save .TXT"), false, [this] {
             if (controller_)
-                controller_->saveResultText(*result_.copiedText, result_.sourceURLForTextSave, result_.symbol,
+                controller_->jobs().saveResultText(*result_.copiedText, result_.sourceURLForTextSave, result_.symbol,
                                             result_.theme, result_.openInStudio);
         });
     } else if (!files.isEmpty()) {
@@ -1051,12 +1025,12 @@ void DropShelfCompletedView::buildFull()
             QPointer<ScreenDropShelfController> controller = controller_;
             if (!controller)
                 return;
-            controller->hide(true);
-            controller->jobEngine().revealInFileManager(files, true);
+            controller->placement().hide(true);
+            controller->jobs().jobEngine().revealInFileManager(files, true);
         });
         add(BRIMORA_TEXT("Open"), false, [this, files] {
             if (controller_)
-                controller_->hide(true);
+                controller_->placement().hide(true);
             QDesktopServices::openUrl(files.first());
         });
         add(BRIMORA_TEXT("Copy"), false, [this, files] {
@@ -1067,7 +1041,7 @@ void DropShelfCompletedView::buildFull()
     bar->addStretch(1);
     add(BRIMORA_TEXT("Done"), false, [this] {
         if (controller_)
-            controller_->hide(true);
+            controller_->placement().hide(true);
     });
     column->addLayout(bar);
 }
@@ -1099,13 +1073,13 @@ void DropShelfCompletedView::refreshCopyLabels()
 void DropShelfCompletedView::enterEvent(QEnterEvent*)
 {
     if (controller_)
-        controller_->setResultHovering(true);
+        controller_->dismissal().setResultHovering(true);
 }
 
 void DropShelfCompletedView::leaveEvent(QEvent*)
 {
     if (controller_)
-        controller_->setResultHovering(false);
+        controller_->dismissal().setResultHovering(false);
 }
 
 void DropShelfCompletedView::mousePressEvent(QMouseEvent* event)
@@ -1116,5 +1090,5 @@ void DropShelfCompletedView::mousePressEvent(QMouseEvent* event)
 void DropShelfCompletedView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (compact_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && controller_)
-        controller_->hide(true);
+        controller_->placement().hide(true);
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class Job;
+class LinearProgressBar;
 class QLineEdit;
 class QScrollArea;
 class QVariantAnimation;
@@ -149,7 +150,7 @@ private:
     QuickDropRunningState state_;
     QPointer<ScreenDropShelfController> controller_;
     ShelfText* percent_ = nullptr;
-    QWidget* bar_ = nullptr;
+    LinearProgressBar* bar_ = nullptr;
     StudioButton* cancel_ = nullptr;
     StudioButton* close_ = nullptr;
 };

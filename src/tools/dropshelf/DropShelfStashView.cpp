@@ -15,6 +15,8 @@
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/icons/StudioIcons.h"
+#include "ui/pages/CapsuleLabel.h"
+#include "ui/pages/PlainSymbolButton.h"
 
 #include <QAbstractButton>
 #include <QDrag>
@@ -95,52 +97,6 @@ protected:
 private:
     QString symbol_;
     QColor color_;
-};
-
-// The count of held files on a capsule of the stash colour.
-class CountPill : public QWidget {
-public:
-    CountPill(QString text, QColor color, double scale, QWidget* parent)
-        : QWidget(parent), text_(std::move(text)), color_(std::move(color)), font_(stashFont(11, QFont::DemiBold, scale))
-    {
-        const QFontMetricsF metrics(font_);
-        setFixedSize(int(std::ceil(metrics.horizontalAdvance(text_) + 14)), int(std::ceil(metrics.height() + 4)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double r = height() / 2.0;
-        RoundedSurface::fill(p, QRectF(rect()), r, {withAlpha(color_, 0.14)});
-        p.setFont(font_);
-        p.setPen(color_);
-        p.drawText(rect(), Qt::AlignCenter, text_);
-    }
-
-private:
-    QString text_;
-    QColor color_;
-    QFont font_;
-};
-
-// The remove button of a row: a bare symbol.
-class RemoveButton : public QAbstractButton {
-public:
-    RemoveButton(double side, QWidget* parent) : QAbstractButton(parent)
-    {
-        setFixedSize(int(std::ceil(side)), int(std::ceil(side)));
-        setCursor(Qt::ArrowCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setOpacity(isDown() ? 0.55 : 0.8);
-        StudioIcons::paint(p, QRectF(rect()), QStringLiteral("xmark.circle.fill"), StudioControlColors::secondaryOf(*this));
-    }
 };
 
 // A pixmap drawn to the widget's size.
@@ -289,7 +245,7 @@ DropShelfStashView::DropShelfStashView(ScreenDropShelfController& controller, QW
     setObjectName(QStringLiteral("stashView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&controller, &ScreenDropShelfController::stashStateChanged, this, &DropShelfStashView::rebuild);
+    connect(&controller.stash(), &DropShelfStash::stashStateChanged, this, &DropShelfStashView::rebuild);
     bindLocalizedTexts(this, [this] { rebuild(); });
 }
 
@@ -309,7 +265,7 @@ void DropShelfStashView::rebuild()
     list_ = nullptr;
 
     const double s = controller_->fontScale();
-    const QList<QUrl> urls = controller_->stashState().urls;
+    const QList<QUrl> urls = controller_->stash().stashState().urls;
     const QColor primary = dropShelfStashTheme().primary;
     content_ = new QWidget(this);
     auto* column = new QVBoxLayout(content_);
@@ -372,7 +328,7 @@ void DropShelfStashView::rebuild()
             button->setControlSize(StudioControlSize::mini);
             connect(button, &StudioButton::clicked, this, [this, action] {
                 if (controller_)
-                    controller_->runStashBatchAction(action);
+                    controller_->stash().runStashBatchAction(action);
             });
             flow->addWidget(button);
             batchButtons_.append({rawValue(action), button});
@@ -393,8 +349,16 @@ QWidget* DropShelfStashView::header(double s)
     layout->addWidget(new ShelfText(localized(BRIMORA_TEXT("File Stash")), stashFont(13.5, QFont::Bold, s),
                                     ShelfText::Tone::primary, row));
     const QString count = countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n item(s)"),
-                                    controller_->stashState().urls.size());
-    layout->addWidget(new CountPill(count, dropShelfStashTheme().primary, s, row));
+                                    controller_->stash().stashState().urls.size());
+    // The count of held files on a capsule of the stash colour.
+    const QColor stashColor = dropShelfStashTheme().primary;
+    auto* pill = new CapsuleLabel(QString(), count,
+                                  {[stashColor](const QWidget&) { return stashColor; }, {},
+                                   [stashColor](const QWidget&) { return withAlpha(stashColor, 0.14); }, {},
+                                   QMarginsF(7, 2, 7, 2)},
+                                  row);
+    pill->setFont(stashFont(11, QFont::DemiBold, s));
+    layout->addWidget(pill);
     layout->addStretch(1);
     layout->addSpacing(4);
 
@@ -416,9 +380,9 @@ QWidget* DropShelfStashView::header(double s)
     };
     hide_ = headerButton("stashHide", QStringLiteral("minus"), appDefaultPrimary,
                          localized(BRIMORA_TEXT("Hide shelf (keep stashed files)")),
-                         [](ScreenDropShelfController& shelf) { shelf.hide(true); });
+                         [](ScreenDropShelfController& shelf) { shelf.placement().hide(true); });
     clear_ = headerButton("stashClear", QStringLiteral("trash"), systemRed, localized(BRIMORA_TEXT("Clear stash")),
-                          [](ScreenDropShelfController& shelf) { shelf.clearStash(true); });
+                          [](ScreenDropShelfController& shelf) { shelf.stash().clearStash(true); });
     return row;
 }
 
@@ -429,11 +393,11 @@ MultiFileDragSource* DropShelfStashView::dragSource(const QList<QUrl>& urls, QWi
     // Both hold the controller, not this view: the end comes even after the view has gone.
     source->onDragStart = [controller = controller_] {
         if (controller)
-            controller->setDraggingOutFromStash(true);
+            controller->dragWatcher().setDraggingOutFromStash(true);
     };
     source->onDragEnd = [controller = controller_] {
         if (controller)
-            controller->endDragOutFromStash();
+            controller->dragWatcher().endDragOutFromStash();
     };
     return source;
 }
@@ -495,13 +459,17 @@ QWidget* DropShelfStashView::fileRow(const QUrl& url, double s)
     rowSources_.append(source);
     layout->addWidget(inner, 1);
 
-    auto* remove = new RemoveButton(studioFontSize(12.5, s), row);
+    const double removeSide = studioFontSize(12.5, s);
+    auto* remove = new PlainSymbolButton(QStringLiteral("xmark.circle.fill"), removeSide, removeSide, row);
+    // The row is a drag source; its remove control keeps the plain arrow.
+    remove->setCursor(Qt::ArrowCursor);
+    remove->setOpacities(0.8, 0.55);
     remove->setObjectName(QStringLiteral("stashRemove"));
     remove->setToolTip(localized(BRIMORA_TEXT("Remove from stash")));
     remove->setAccessibleName(remove->toolTip());
     connect(remove, &QAbstractButton::clicked, this, [this, url] {
         if (controller_)
-            controller_->removeFromStash(url);
+            controller_->stash().removeFromStash(url);
     });
     removeButtons_.append(remove);
     layout->addWidget(remove);

@@ -174,15 +174,15 @@ DropShelfTileView::DropShelfTileView(DropShelfAction action, bool horizontal, Sc
     receiver_->setOnTargetedChanged([this](bool targeted) { setTargeted(targeted); });
     receiver_->setOnDropURLs([this](const QList<QUrl>& urls) {
         if (controller_)
-            controller_->performDrop(urls, action_);
+            controller_->routing().performDrop(urls, action_);
     });
     receiver_->setOnDropBegan([this] {
         if (controller_)
-            controller_->beginDropMaterialization();
+            controller_->tileDrops().beginDropMaterialization();
     });
     receiver_->setOnDropFailed([this] {
         if (controller_)
-            controller_->endDropMaterialization(true);
+            controller_->tileDrops().endDropMaterialization(true);
     });
     receiver_->raise();
 
@@ -198,11 +198,11 @@ DropShelfTileView::DropShelfTileView(DropShelfAction action, bool horizontal, Sc
     });
 
     // A drag that died over the tile is let go by the shelf.
-    connect(&controller, &ScreenDropShelfController::tileTargetsCleared, this, [this] {
-        if (targeted_ && controller_ && !controller_->isTileTargeted(this))
+    connect(&controller.tileDrops(), &DropShelfTileDrops::tileTargetsCleared, this, [this] {
+        if (targeted_ && controller_ && !controller_->tileDrops().isTileTargeted(this))
             setTargeted(false);
     });
-    connect(&controller, &ScreenDropShelfController::previewModeChanged, this,
+    connect(&controller.placement(), &DropShelfPlacement::previewModeChanged, this,
             &DropShelfTileView::updateClickAction);
     bindLocalizedTexts(this, [this] { update(); });
     updateClickAction();
@@ -212,15 +212,15 @@ DropShelfTileView::~DropShelfTileView()
 {
     // A tile that goes while targeted gives its count back.
     if (targeted_ && controller_)
-        controller_->setTileTargeted(this, false);
+        controller_->tileDrops().setTileTargeted(this, false);
 }
 
 void DropShelfTileView::updateClickAction()
 {
-    if (controller_ && controller_->isPreviewMode())
+    if (controller_ && controller_->placement().isPreviewMode())
         receiver_->setOnClick([this] {
-            if (controller_ && controller_->isPreviewMode())
-                controller_->activateTile(action_);
+            if (controller_ && controller_->placement().isPreviewMode())
+                controller_->routing().activateTile(action_);
         });
     else
         receiver_->setOnClick({});
@@ -232,7 +232,7 @@ void DropShelfTileView::setTargeted(bool targeted)
         return;
     targeted_ = targeted;
     if (controller_)
-        controller_->setTileTargeted(this, targeted);
+        controller_->tileDrops().setTileTargeted(this, targeted);
     spring_->stop();
     spring_->setStartValue(progress_);
     spring_->setEndValue(targeted ? 1.0 : 0.0);

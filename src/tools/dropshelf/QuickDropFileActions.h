@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/jobs/JobContext.h"
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/QuickJobRunner.h"
 #include "tools/metadata/MetadataCleanBatchTracker.h"
 
 #include <QList>
@@ -32,10 +32,10 @@ QString joinExtractedTexts(const QList<std::pair<QString, QString>>& namedTexts)
 std::optional<QuickDropResult> makeVideoConvertResult(const QList<Artifact>& outputs,
                                                       const MetadataCleanBatchTracker::Totals& totals,
                                                       const std::optional<QString>& title,
-                                                      const ScreenDropShelfController::QuickActionContext& context);
+                                                      const QuickActionContext& context);
 
 // The subtitles card: "Generated <EXT> for N file(s)", and for one file the
 // generator's note (its line count) or else its name; nothing when no output
 // names a file.
 std::optional<QuickDropResult> makeSubtitleResult(const QList<Artifact>& outputs, const QString& extension,
-                                                  const ScreenDropShelfController::QuickActionContext& context);
+                                                  const QuickActionContext& context);

@@ -15,49 +15,51 @@
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ScreenDropShelfView.h"
 
-#include <QAbstractAnimation>
 #include <QCursor>
+#include <QDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <chrono>
 #include <cmath>
 
-ScreenDropShelfController::ScreenDropShelfController(Services services, QObject* parent)
-    : QObject(parent)
-    , services_(std::move(services))
+namespace {
+
+ScreenDropShelfController::Services withDefaults(ScreenDropShelfController::Services services)
 {
-    if (!services_.registry)
-        services_.registry = &ToolRegistry::shared();
-    if (!services_.navigation)
-        services_.navigation = &AppNavigation::shared();
-    if (!services_.lifecycle)
-        services_.lifecycle = &AppLifecyclePreferences::shared();
-    if (!services_.settings)
-        services_.settings = &SettingsStore::shared();
-    if (!services_.fontSize)
-        services_.fontSize = [] { return ThemeManager::shared().fontSize(); };
-    if (!services_.autoRevealInFileManager)
-        services_.autoRevealInFileManager = [] { return JobEngine::shared().autoRevealInFileManager(); };
-    if (!services_.clock)
-        services_.clock = [] {
+    if (!services.registry)
+        services.registry = &ToolRegistry::shared();
+    if (!services.navigation)
+        services.navigation = &AppNavigation::shared();
+    if (!services.lifecycle)
+        services.lifecycle = &AppLifecyclePreferences::shared();
+    if (!services.settings)
+        services.settings = &SettingsStore::shared();
+    if (!services.fontSize)
+        services.fontSize = [] { return ThemeManager::shared().fontSize(); };
+    if (!services.autoRevealInFileManager)
+        services.autoRevealInFileManager = [] { return JobEngine::shared().autoRevealInFileManager(); };
+    if (!services.clock)
+        services.clock = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         };
-    if (!services_.makeInputMonitor)
-        services_.makeInputMonitor = [] { return GlobalInputMonitor::create(); };
-    if (!services_.makeWindowSystem)
-        services_.makeWindowSystem = [] { return FloatingPanelSystem::create(); };
-    if (!services_.makeRootView)
-        services_.makeRootView = [](ScreenDropShelfController& shelf) { return new ScreenDropShelfView(shelf); };
-    dragSelection_ = services_.dragSelection ? services_.dragSelection : &DragSelection::shared();
-    if (!services_.pointer)
-        services_.pointer = [] { return QCursor::pos(); };
-    if (!services_.after)
-        services_.after = [](double seconds, QObject* context, std::function<void()> work) {
+    if (!services.makeInputMonitor)
+        services.makeInputMonitor = [] { return GlobalInputMonitor::create(); };
+    if (!services.makeWindowSystem)
+        services.makeWindowSystem = [] { return FloatingPanelSystem::create(); };
+    if (!services.makeRootView)
+        services.makeRootView = [](ScreenDropShelfController& shelf) { return new ScreenDropShelfView(shelf); };
+    if (!services.dragSelection)
+        services.dragSelection = &DragSelection::shared();
+    if (!services.pointer)
+        services.pointer = [] { return QCursor::pos(); };
+    if (!services.after)
+        services.after = [](double seconds, QObject* context, std::function<void()> work) {
             QTimer::singleShot(int(std::lround(seconds * 1000)), context, std::move(work));
         };
-    if (!services_.pinnedDragFiles)
-        services_.pinnedDragFiles = [] {
+    if (!services.pinnedDragFiles)
+        services.pinnedDragFiles = [] {
             QList<QUrl> files;
             const PinnedScreenshotManager& pins = PinnedScreenshotManager::shared();
             for (const QUuid& id : pins.pinIDs()) {
@@ -66,39 +68,48 @@ ScreenDropShelfController::ScreenDropShelfController(Services services, QObject*
             }
             return files;
         };
-    if (!services_.runInBackground)
-        services_.runInBackground = [](std::function<void()> prune) {
+    if (!services.runInBackground)
+        services.runInBackground = [](std::function<void()> prune) {
             waitingWorkPool()->start(std::move(prune), QThread::LowPriority);
         };
+    if (!services.purgeCenter)
+        services.purgeCenter = &MemoryPurgeCenter::shared();
+    return services;
+}
 
-    repeatMemory_ = std::make_unique<QuickDropRepeatMemory>(*services_.settings);
-    MemoryPurgeCenter& purgeCenter = services_.purgeCenter ? *services_.purgeCenter : MemoryPurgeCenter::shared();
-    purgeCenter.setHandler(QStringLiteral("screenDropShelf"), [self = QPointer(this)](const PurgeLevel&) {
+} // namespace
+
+ScreenDropShelfController::ScreenDropShelfController(Services services, QObject* parent)
+    : QObject(parent)
+    , services_(withDefaults(std::move(services)))
+    , placement_(std::make_unique<DropShelfPlacement>(*this))
+    , dismissal_(std::make_unique<DropShelfDismissal>(*this))
+    , dragWatcher_(std::make_unique<DropShelfDragWatcher>(*this))
+    , tileDrops_(std::make_unique<DropShelfTileDrops>(*this))
+    , routing_(std::make_unique<DropShelfRouting>(*this))
+    , quickOptions_(std::make_unique<DropShelfQuickOptions>(*this))
+    , jobs_(std::make_unique<QuickJobRunner>(*this))
+    , passwords_(std::make_unique<PDFPasswordPrompter>(*this))
+    , stash_(std::make_unique<DropShelfStash>(*this))
+{
+    services_.purgeCenter->setHandler(QStringLiteral("screenDropShelf"), [self = QPointer(this)](const PurgeLevel&) {
         if (self)
             self->purgeMemory();
     });
-    activeDragTimer_.setInterval(dragPollMs);
-    activeDragTimer_.setTimerType(Qt::CoarseTimer);
-    connect(&activeDragTimer_, &QTimer::timeout, this, &ScreenDropShelfController::pollDragState);
-    autoDismissTimer_.setSingleShot(true);
-    connect(&autoDismissTimer_, &QTimer::timeout, this, [this] {
-        if (autoDismissToken_ == visibilityToken_ && isVisible_)
-            hide(true);
-    });
-
     // Switching the shelf off hides it at once; a new position re-places it.
-    connect(&lifecycle(), &AppLifecyclePreferences::screenDropShelfEnabledChanged, this, [this](bool enabled) {
+    connect(services_.lifecycle, &AppLifecyclePreferences::screenDropShelfEnabledChanged, this, [this](bool enabled) {
         if (!enabled)
-            hide(false);
+            placement_->hide(false);
     });
-    connect(&lifecycle(), &AppLifecyclePreferences::screenDropShelfPositionChanged, this,
-            &ScreenDropShelfController::repositionPanel);
+    connect(services_.lifecycle, &AppLifecyclePreferences::screenDropShelfPositionChanged, placement_.get(),
+            &DropShelfPlacement::repositionPanel);
 }
 
 ScreenDropShelfController::~ScreenDropShelfController()
 {
-    removeDismissMonitors();
-    delete panel_.data();
+    dismissal_->removeDismissMonitors();
+    // Its views hand their tile targets back while the pieces are still here.
+    delete placement_->panel();
 }
 
 ScreenDropShelfController& ScreenDropShelfController::shared()
@@ -107,81 +118,27 @@ ScreenDropShelfController& ScreenDropShelfController::shared()
     return *controller;
 }
 
-void ScreenDropShelfController::setVisible(bool visible)
+void ScreenDropShelfController::start() { dragWatcher_->start(); }
+
+void ScreenDropShelfController::purgeMemory()
 {
-    if (isVisible_ == visible)
-        return;
-    isVisible_ = visible;
-    Q_EMIT visibleChanged(visible);
+    placement_->releasePanelIfHidden();
+    QList<QUrl> keeping = stash_->stashState().urls;
+    keeping += services_.pinnedDragFiles();
+    if (const std::optional<QuickDropSession>& last = jobs_->lastQuickSession())
+        keeping += last->urls;
+    if (const QuickDropSession* shown = placement_->stage().session())
+        keeping += shown->urls;
+    for (QUrl& url : keeping)
+        url = QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
+    dragWatcher_->pruneStaging(keeping, DropShelfDragWatcher::purgeKeepsYoungerThan);
 }
-
-void ScreenDropShelfController::setPreviewMode(bool preview)
-{
-    if (isPreviewMode_ == preview)
-        return;
-    isPreviewMode_ = preview;
-    Q_EMIT previewModeChanged(preview);
-}
-
-void ScreenDropShelfController::setStage(const ShelfStage& stage)
-{
-    stage_ = stage;
-    Q_EMIT stageChanged();
-}
-
-void ScreenDropShelfController::setMaterializingDrop(bool materializing)
-{
-    if (isMaterializingDrop_ == materializing)
-        return;
-    isMaterializingDrop_ = materializing;
-    Q_EMIT materializingDropChanged(materializing);
-}
-
-void ScreenDropShelfController::setDraggedFileSummary(const QString& summary)
-{
-    draggedFileSummary_ = summary;
-    Q_EMIT draggedFileSummaryChanged();
-}
-
-void ScreenDropShelfController::setActions(const QList<DropShelfAction>& actions)
-{
-    actions_ = actions;
-    Q_EMIT actionsChanged();
-}
-
-void ScreenDropShelfController::setStashState(const FileStashState& state)
-{
-    stashState_ = state;
-    Q_EMIT stashStateChanged();
-}
-
-void ScreenDropShelfController::resetQuickSession()
-{
-    autoDismissTimer_.stop();
-    activeSessionID_.reset();
-    lastQuickSession_.reset();
-}
-
-void ScreenDropShelfController::endDropReading()
-{
-    cancel(materializationWatchdog_);
-    pendingDropMaterializationCount_ = 0;
-    setMaterializingDrop(false);
-}
-
-double ScreenDropShelfController::now() const { return services_.clock(); }
-
-DropShelfPosition ScreenDropShelfController::position() const { return lifecycle().screenDropShelfPosition(); }
 
 bool ScreenDropShelfController::autoRevealInFileManager() const { return services_.autoRevealInFileManager(); }
 
-JobEngine& ScreenDropShelfController::jobEngine() const
+double ScreenDropShelfController::fontScale() const { return ::fontScale(services_.fontSize()); }
+
+DropShelfPosition ScreenDropShelfController::shelfPosition() const
 {
-    return services_.jobEngine ? *services_.jobEngine : JobEngine::shared();
+    return services_.lifecycle->screenDropShelfPosition();
 }
-
-AppNavigation& ScreenDropShelfController::navigation() const { return *services_.navigation; }
-
-AppLifecyclePreferences& ScreenDropShelfController::lifecycle() const { return *services_.lifecycle; }
-
-ToolRegistry& ScreenDropShelfController::registry() const { return *services_.registry; }

@@ -50,18 +50,18 @@ ScreenDropShelfView::ScreenDropShelfView(ScreenDropShelfController& controller, 
     receiver_->setOnDropURLs([this](const QList<QUrl>& urls) {
         if (!controller_)
             return;
-        if (controller_->stage().kind() == ShelfStage::Kind::stash)
-            controller_->stashDroppedFiles(urls);
+        if (controller_->placement().stage().kind() == ShelfStage::Kind::stash)
+            controller_->stash().stashFiles(urls);
         else
-            controller_->dropOnPanel(urls);
+            controller_->routing().dropOnPanel(urls);
     });
     receiver_->setOnDropBegan([this] {
         if (controller_)
-            controller_->beginDropMaterialization();
+            controller_->tileDrops().beginDropMaterialization();
     });
     receiver_->setOnDropFailed([this] {
         if (controller_)
-            controller_->endDropMaterialization(true);
+            controller_->tileDrops().endDropMaterialization(true);
     });
 
     close_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, appDefaultPrimary, false}, this);
@@ -69,7 +69,7 @@ ScreenDropShelfView::ScreenDropShelfView(ScreenDropShelfController& controller, 
     close_->setControlSize(StudioControlSize::mini);
     connect(close_, &StudioButton::clicked, this, [this] {
         if (controller_)
-            controller_->hide(true);
+            controller_->placement().hide(true);
     });
 
     spinner_ = new QTimer(this);
@@ -79,11 +79,11 @@ ScreenDropShelfView::ScreenDropShelfView(ScreenDropShelfController& controller, 
         update(headerRect().toAlignedRect());
     });
 
-    connect(&controller, &ScreenDropShelfController::actionsChanged, this, &ScreenDropShelfView::rebuildTiles);
-    for (auto signal : {&ScreenDropShelfController::stageChanged, &ScreenDropShelfController::draggedFileSummaryChanged})
-        connect(&controller, signal, this, &ScreenDropShelfView::render);
-    connect(&controller, &ScreenDropShelfController::previewModeChanged, this, &ScreenDropShelfView::render);
-    connect(&controller, &ScreenDropShelfController::materializingDropChanged, this, &ScreenDropShelfView::render);
+    connect(&controller.routing(), &DropShelfRouting::actionsChanged, this, &ScreenDropShelfView::rebuildTiles);
+    connect(&controller.placement(), &DropShelfPlacement::stageChanged, this, &ScreenDropShelfView::render);
+    connect(&controller.routing(), &DropShelfRouting::draggedFileSummaryChanged, this, &ScreenDropShelfView::render);
+    connect(&controller.placement(), &DropShelfPlacement::previewModeChanged, this, &ScreenDropShelfView::render);
+    connect(&controller.tileDrops(), &DropShelfTileDrops::materializingDropChanged, this, &ScreenDropShelfView::render);
     connect(&ThemeManager::shared(), &ThemeManager::themeChanged, this, [this] { update(); });
     bindLocalizedTexts(this, [this] {
         close_->setText(localized(BRIMORA_TEXT("Close")));
@@ -96,14 +96,14 @@ double ScreenDropShelfView::fontScale() const { return controller_ ? controller_
 
 bool ScreenDropShelfView::showsDropTargets() const
 {
-    return controller_ && controller_->stage().kind() == ShelfStage::Kind::dropTargets;
+    return controller_ && controller_->placement().stage().kind() == ShelfStage::Kind::dropTargets;
 }
 
 bool ScreenDropShelfView::takesDrops() const
 {
     return controller_
-        && (controller_->stage().kind() == ShelfStage::Kind::dropTargets
-            || controller_->stage().kind() == ShelfStage::Kind::stash);
+        && (controller_->placement().stage().kind() == ShelfStage::Kind::dropTargets
+            || controller_->placement().stage().kind() == ShelfStage::Kind::stash);
 }
 
 void ScreenDropShelfView::rebuildTiles()
@@ -113,7 +113,7 @@ void ScreenDropShelfView::rebuildTiles()
     if (!controller_)
         return;
     const bool horizontal = isHorizontal(controller_->shelfPosition());
-    for (const DropShelfAction& action : controller_->actions()) {
+    for (const DropShelfAction& action : controller_->routing().actions()) {
         auto* tile = new DropShelfTileView(action, horizontal, *controller_, this);
         tiles_.append(tile);
     }
@@ -127,8 +127,8 @@ void ScreenDropShelfView::render()
     receiver_->setVisible(takesDrops());
     if (!takesDrops() && isShelfTargeted_)
         isShelfTargeted_ = false;
-    const bool materializing = controller_->isMaterializingDrop();
-    close_->setVisible(showsDropTargets() && !materializing && controller_->isPreviewMode());
+    const bool materializing = controller_->tileDrops().isMaterializingDrop();
+    close_->setVisible(showsDropTargets() && !materializing && controller_->placement().isPreviewMode());
     for (DropShelfTileView* tile : tiles_)
         tile->setVisible(showsDropTargets());
     if (materializing && showsDropTargets())
@@ -142,7 +142,7 @@ void ScreenDropShelfView::render()
 
 void ScreenDropShelfView::updateStageView()
 {
-    const ShelfStage& stage = controller_->stage();
+    const ShelfStage& stage = controller_->placement().stage();
     QUuid id;
     if (const QuickDropSession* session = stage.session())
         id = session->id;
@@ -292,7 +292,7 @@ void ScreenDropShelfView::paintEvent(QPaintEvent*)
     double trailingLeft = header.right();
     const QFont trailingFont = studioCustomFont(11, QFont::Medium, StudioFontDesign::standard, false, scale);
     const QFont hintFont = studioCustomFont(11.5, QFont::Medium, StudioFontDesign::standard, false, scale);
-    if (controller_->isMaterializingDrop()) {
+    if (controller_->tileDrops().isMaterializingDrop()) {
         const QString text = localized(BRIMORA_TEXT("Importing image…"));
         const double textWidth = QFontMetricsF(trailingFont).horizontalAdvance(text);
         const double spinner = 12;
@@ -306,7 +306,7 @@ void ScreenDropShelfView::paintEvent(QPaintEvent*)
         p.setPen(secondary);
         p.drawText(QRectF(wheel.right() + 5, header.top(), textWidth + 1, header.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, text);
-    } else if (controller_->isPreviewMode()) {
+    } else if (controller_->placement().isPreviewMode()) {
         trailingLeft = close_->geometry().left();
     } else if (isHorizontal(controller_->shelfPosition())) {
         const QString text = localized(BRIMORA_TEXT("Drop onto a tool"));
@@ -319,7 +319,7 @@ void ScreenDropShelfView::paintEvent(QPaintEvent*)
     }
 
     // The summary capsule, cut in the middle to the room left.
-    const QString summary = controller_->draggedFileSummary();
+    const QString summary = controller_->routing().draggedFileSummary();
     if (summary.isEmpty())
         return;
     const QFont summaryFont = studioCustomFont(11.5, QFont::Medium, StudioFontDesign::standard, false, scale);

@@ -39,6 +39,13 @@ void PlainSymbolButton::setDiscOpacity(double opacity)
     update();
 }
 
+void PlainSymbolButton::setOpacities(double resting, double pressed)
+{
+    restingOpacity_ = resting;
+    pressedOpacity_ = pressed;
+    update();
+}
+
 void PlainSymbolButton::setSymbolColor(const QColor& color)
 {
     color_ = color;
@@ -61,8 +68,7 @@ void PlainSymbolButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // Pressed, the plain style dims the label.
-    if (isDown())
-        p.setOpacity(0.6);
+    p.setOpacity(isDown() ? pressedOpacity_ : restingOpacity_);
     const QRectF box(rect());
     if (discOpacity_ > 0) {
         const double d = std::min(box.width(), box.height());

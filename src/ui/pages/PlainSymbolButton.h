@@ -16,6 +16,8 @@ public:
     void setSymbolSide(double side);
     // Opacity of the primary colour filling the disc; 0 draws no disc.
     void setDiscOpacity(double opacity);
+    // How opaque the symbol is at rest and while pressed (1 and 0.6 unless set).
+    void setOpacities(double resting, double pressed);
     // Secondary unless set.
     void setSymbolColor(const QColor& color);
     QColor symbolColor() const;
@@ -30,5 +32,7 @@ private:
     double side_;
     double frame_;
     double discOpacity_ = 0;
+    double restingOpacity_ = 1;
+    double pressedOpacity_ = 0.6;
     QColor color_;
 };

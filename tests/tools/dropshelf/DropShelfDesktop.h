@@ -114,12 +114,12 @@ struct DesktopShelf {
 
     DesktopShelf() : shelf(std::make_unique<ScreenDropShelfController>(fixture.services())) { shelf->start(); }
 
-    quint32 panelWindow() const { return shelf->panel() ? quint32(shelf->panel()->winId()) : 0; }
+    quint32 panelWindow() const { return shelf->placement().panel() ? quint32(shelf->placement().panel()->winId()) : 0; }
     bool onScreen() const { return panelWindow() != 0 && x11.isViewable(panelWindow()); }
     QRect panelGeometry() const { return desktop::geometryOnRoot(panelWindow()); }
     ScreenDropShelfView* view() const
     {
-        return shelf->panel() ? qobject_cast<ScreenDropShelfView*>(shelf->panel()->contentView()) : nullptr;
+        return shelf->placement().panel() ? qobject_cast<ScreenDropShelfView*>(shelf->placement().panel()->contentView()) : nullptr;
     }
     DropShelfTileView* tile(const QString& id) const
     {

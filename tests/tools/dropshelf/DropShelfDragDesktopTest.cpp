@@ -43,14 +43,14 @@ TEST_F(DropShelfDragOnDesktop, TwoImagesBringUpTheTilesWithoutTheFocusAndAReleas
         ASSERT_TRUE(waitUntil([&] { return settledAtTop(QSize(832, 164)); }, 5000))
             << panelGeometry().width() << "x" << panelGeometry().height();
         EXPECT_EQ(x11.title(panelWindow()), QStringLiteral("Brimora Quick Drop"));
-        EXPECT_EQ(shelf->actions().size(), 6);
-        EXPECT_EQ(shelf->draggedFileSummary(), QStringLiteral("2 items"));
+        EXPECT_EQ(shelf->routing().actions().size(), 6);
+        EXPECT_EQ(shelf->routing().draggedFileSummary(), QStringLiteral("2 items"));
         EXPECT_EQ(focusWindow(), focusBefore);
         drag.moveTo(QPoint(900, 900));
         drag.release();
     }
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 2000));
-    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->placement().isVisible());
 }
 
 // The shelf learns of drags from the drag selection, so its pointer watch
@@ -90,10 +90,10 @@ TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeLandsOnTheClipboardFromItsTileA
         drag.moveTo(QPoint(900, 500));
         ASSERT_TRUE(waitUntil([&] { return onScreen() && tile(QStringLiteral("action.clipboard")); }, 5000));
         DropShelfTileView* copy = tile(QStringLiteral("action.clipboard"));
-        ASSERT_TRUE(waitUntil([&] { return settledAtTop(shelf->panel()->size()); }));
+        ASSERT_TRUE(waitUntil([&] { return settledAtTop(shelf->placement().panel()->size()); }));
         drag.moveTo(centreOf(*copy));
         ASSERT_TRUE(drag.hoverUntil(centreOf(*copy), [&] { return copy->isTargeted(); }));
-        EXPECT_EQ(shelf->activeTileTargetedCount(), 1);
+        EXPECT_EQ(shelf->tileDrops().activeTileTargetedCount(), 1);
         drag.release();
     }
     // xclip asks us for the data: the event loop runs while it reads.
@@ -113,16 +113,16 @@ TEST_F(DropShelfDragOnDesktop, AFileOfUnknownTypeLandsOnTheClipboardFromItsTileA
         drag.moveTo(QPoint(900, 500));
         // The drop targets of this drag, not the copy's result still fading out.
         ASSERT_TRUE(waitUntil([&] {
-            return shelf->isVisible() && shelf->stage().kind() == ShelfStage::Kind::dropTargets && view()
-                && settledAtTop(shelf->panel()->size());
+            return shelf->placement().isVisible() && shelf->placement().stage().kind() == ShelfStage::Kind::dropTargets && view()
+                && settledAtTop(shelf->placement().panel()->size());
         }, 5000));
         ScreenDropShelfView* shown = view();
         // Where the pointer really is on the screen, from the window's place on the X server.
         const QPoint header(int(shown->titleRight()) + 40, int(shown->headerRect().center().y()));
-        const QPoint spot = panelGeometry().topLeft() + shown->mapTo(shelf->panel(), header);
+        const QPoint spot = panelGeometry().topLeft() + shown->mapTo(shelf->placement().panel(), header);
         drag.moveTo(spot);
         ASSERT_TRUE(drag.hoverUntil(spot, [&] { return shown->isShelfTargeted(); }));
-        EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+        EXPECT_EQ(shelf->tileDrops().activeTileTargetedCount(), 0);
         drag.release();
     }
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
@@ -148,7 +148,7 @@ TEST_F(DropShelfDragOnDesktop, TextAndASwitchedOffShelfShowNothingButThePreviewD
     }
 
     // The preview: four tiles, closed by Escape.
-    shelf->showPreview();
+    shelf->dragWatcher().showPreview();
     ASSERT_TRUE(waitUntil([&] { return settledAtTop(QSize(568, 164)); }, 5000))
         << panelGeometry().width() << "x" << panelGeometry().height();
     desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
@@ -156,7 +156,7 @@ TEST_F(DropShelfDragOnDesktop, TextAndASwitchedOffShelfShowNothingButThePreviewD
 
     // A click on its third tile opens that tool without files.
     const int opens = fixture.windowOpens;
-    shelf->showPreview();
+    shelf->dragWatcher().showPreview();
     ASSERT_TRUE(waitUntil([&] { return settledAtTop(QSize(568, 164)); }, 5000));
     DropShelfTileView* third = view()->tiles().at(2);
     ASSERT_EQ(third->action().id(), QStringLiteral("tool.images.convert"));
@@ -201,7 +201,7 @@ TEST_F(DropShelfDragOnDesktop, APinsDragHandleShowsTheDropTargetsForItsPNGWhileI
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (pinView->isDraggingPin() && settledAtTop(QSize(832, 164)) && seen.isEmpty()) {
             seen = panelGeometry().size();
-            seenTiles = int(shelf->actions().size());
+            seenTiles = int(shelf->routing().actions().size());
         }
     });
     watch.start(30);
@@ -222,7 +222,7 @@ TEST_F(DropShelfDragOnDesktop, APinsDragHandleShowsTheDropTargetsForItsPNGWhileI
     EXPECT_EQ(seenTiles, 6);
     const std::optional<QUrl> png = pins.dragFileURL(pins.pinIDs().first());
     ASSERT_TRUE(png);
-    EXPECT_EQ(shelf->actions(), shelf->tileList({*png}));
+    EXPECT_EQ(shelf->routing().actions(), shelf->routing().tileList({*png}));
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000)) << "the drop targets go when the drag ends elsewhere";
 }
 

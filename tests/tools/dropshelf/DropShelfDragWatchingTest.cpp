@@ -131,21 +131,21 @@ protected:
     void moveOn()
     {
         clock.advance(0.1);
-        shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+        shelf->dragWatcher().handleDragEvent(DropShelfDragWatcher::DragEvent::leftMouseDragged);
     }
     void release()
     {
         systemClipboard.pressed = false;
-        shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseUp);
+        shelf->dragWatcher().handleDragEvent(DropShelfDragWatcher::DragEvent::leftMouseUp);
     }
     bool showsDragTargets() const
     {
-        return shelf->isVisible() && !shelf->isPreviewMode()
-            && shelf->stage().kind() == ShelfStage::Kind::dropTargets;
+        return shelf->placement().isVisible() && !shelf->placement().isPreviewMode()
+            && shelf->placement().stage().kind() == ShelfStage::Kind::dropTargets;
     }
     QList<DropShelfTileView*> tileViews() const
     {
-        auto* view = shelf->panel() ? qobject_cast<ScreenDropShelfView*>(shelf->panel()->contentView()) : nullptr;
+        auto* view = shelf->placement().panel() ? qobject_cast<ScreenDropShelfView*>(shelf->placement().panel()->contentView()) : nullptr;
         return view ? view->tiles() : QList<DropShelfTileView*>();
     }
     // Shows the drop targets for a PNG, the button still down.
@@ -165,10 +165,10 @@ TEST_F(DropShelfDragWatching, AFileDragShowsTheTilesButOtherChangesNeverDo)
     systemClipboard.contents->setUrls({fixture.image(QStringLiteral("quiet.png"))});
     ++systemClipboard.count;
     moveOn();
-    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->placement().isVisible());
     systemClipboard.pressed = true;
     moveOn();
-    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->placement().isVisible());
     EXPECT_EQ(systemClipboard.contentReads, 0);
     release();
 
@@ -176,7 +176,7 @@ TEST_F(DropShelfDragWatching, AFileDragShowsTheTilesButOtherChangesNeverDo)
     systemClipboard.dragText(QStringLiteral("hello"));
     moveOn();
     moveOn();
-    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->placement().isVisible());
     EXPECT_EQ(systemClipboard.contentReads, 1);
     release();
 
@@ -185,24 +185,24 @@ TEST_F(DropShelfDragWatching, AFileDragShowsTheTilesButOtherChangesNeverDo)
     systemClipboard.drag({png});
     moveOn();
     ASSERT_TRUE(showsDragTargets());
-    EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
-    EXPECT_EQ(shelf->draggedFileSummary(), QStringLiteral("a.png"));
-    EXPECT_TRUE(shelf->isDragPollRunning());
-    EXPECT_EQ(tileViews().size(), shelf->actions().size());
+    EXPECT_EQ(shelf->routing().actions(), shelf->routing().tileList({png}));
+    EXPECT_EQ(shelf->routing().draggedFileSummary(), QStringLiteral("a.png"));
+    EXPECT_TRUE(shelf->dragWatcher().isDragPollRunning());
+    EXPECT_EQ(tileViews().size(), shelf->routing().actions().size());
 
     // A visible stash is never replaced by drop targets.
-    shelf->show(ShelfStage::stash(), false);
+    shelf->placement().show(ShelfStage::stash(), false);
     systemClipboard.drag({png});
     moveOn();
-    EXPECT_EQ(shelf->stage().kind(), ShelfStage::Kind::stash);
-    shelf->hide(false);
+    EXPECT_EQ(shelf->placement().stage().kind(), ShelfStage::Kind::stash);
+    shelf->placement().hide(false);
 
     // Switched off: nothing shows.
     fixture.lifecycle.setScreenDropShelfEnabled(false);
     systemClipboard.drag({png});
     moveOn();
-    EXPECT_FALSE(shelf->isVisible());
-    EXPECT_FALSE(shelf->isWatchingDrags());
+    EXPECT_FALSE(shelf->placement().isVisible());
+    EXPECT_FALSE(shelf->dragWatcher().isWatchingDrags());
 }
 
 // Other programs' drags are noticed from the drag clipboard's own notice,
@@ -212,31 +212,31 @@ TEST_F(DropShelfDragWatching, TheDragSelectionsNoticeAloneBringsUpTheTiles)
 {
     const QUrl png = fixture.image(QStringLiteral("a.png"));
     systemClipboard.pressed = true;
-    shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+    shelf->dragWatcher().handleDragEvent(DropShelfDragWatcher::DragEvent::leftMouseDragged);
     systemClipboard.drag({png});
     Q_EMIT systemClipboard.changed();
     ASSERT_TRUE(showsDragTargets());
-    EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
+    EXPECT_EQ(shelf->routing().actions(), shelf->routing().tileList({png}));
     release();
 
     fixture.lifecycle.setScreenDropShelfEnabled(false);
-    shelf->hide(false);
+    shelf->placement().hide(false);
     systemClipboard.drag({png});
     Q_EMIT systemClipboard.changed();
-    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->placement().isVisible());
 }
 
 TEST_F(DropShelfDragWatching, MotionIsLookedAtOnlyAfterTheSpacing)
 {
     systemClipboard.pressed = true;
     const int reads = systemClipboard.countReads;
-    shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+    shelf->dragWatcher().handleDragEvent(DropShelfDragWatcher::DragEvent::leftMouseDragged);
     EXPECT_EQ(systemClipboard.countReads, reads + 1);
     clock.advance(0.07);
-    shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+    shelf->dragWatcher().handleDragEvent(DropShelfDragWatcher::DragEvent::leftMouseDragged);
     EXPECT_EQ(systemClipboard.countReads, reads + 1);
     clock.advance(0.011);
-    shelf->handleDragEvent(ScreenDropShelfController::DragEvent::leftMouseDragged);
+    shelf->dragWatcher().handleDragEvent(DropShelfDragWatcher::DragEvent::leftMouseDragged);
     EXPECT_EQ(systemClipboard.countReads, reads + 2);
     // A release with nothing showing and no poll costs nothing.
     release();
@@ -252,11 +252,11 @@ TEST_F(DropShelfDragWatching, TheHideWaitsLongerNearThePanelOrOverATile)
     };
     const std::vector<Case> cases = {
         {"far from the panel", [] {}, 0.12},
-        {"within 28 px of it", [&] { pointer = shelf->panel()->frameGeometry().bottomLeft() + QPoint(10, 20); }, 0.35},
+        {"within 28 px of it", [&] { pointer = shelf->placement().panel()->frameGeometry().bottomLeft() + QPoint(10, 20); }, 0.35},
         {"over a targeted tile",
          [&] {
              DropShelfTileView* tile = tileViews().at(1);
-             shelf->setTileTargeted(tile, true);
+             shelf->tileDrops().setTileTargeted(tile, true);
              pointer = tile->mapToGlobal(tile->rect().center());
          },
          0.35},
@@ -267,14 +267,14 @@ TEST_F(DropShelfDragWatching, TheHideWaitsLongerNearThePanelOrOverATile)
         dragPNG();
         c.place();
         release();
-        ASSERT_TRUE(shelf->isPendingHideArmed());
+        ASSERT_TRUE(shelf->dragWatcher().isPendingHideArmed());
         clock.advance(c.delay - 0.01);
-        EXPECT_TRUE(shelf->isVisible());
+        EXPECT_TRUE(shelf->placement().isVisible());
         // Whatever kept it up lets go before the hide runs.
         pointer = QPoint(5000, 5000);
         clock.advance(0.02);
-        EXPECT_FALSE(shelf->isVisible());
-        EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+        EXPECT_FALSE(shelf->placement().isVisible());
+        EXPECT_EQ(shelf->tileDrops().activeTileTargetedCount(), 0);
     }
 }
 
@@ -282,21 +282,21 @@ TEST_F(DropShelfDragWatching, ATileADeadDragLeftTargetedDoesNotHoldThePanel)
 {
     dragPNG();
     DropShelfTileView* tile = tileViews().at(0);
-    shelf->setTileTargeted(tile, true);
+    shelf->tileDrops().setTileTargeted(tile, true);
     // The source died over the tile: no leave came, and the pointer has gone elsewhere.
     pointer = QPoint(5000, 5000);
     release();
-    EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+    EXPECT_EQ(shelf->tileDrops().activeTileTargetedCount(), 0);
     clock.advance(0.13);
-    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->placement().isVisible());
 
     // The next drag starts with every tile untargeted.
     dragPNG();
     tile = tileViews().at(0);
-    shelf->setTileTargeted(tile, true);
+    shelf->tileDrops().setTileTargeted(tile, true);
     systemClipboard.drag({fixture.pdf(QStringLiteral("b.pdf"))});
     moveOn();
-    EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+    EXPECT_EQ(shelf->tileDrops().activeTileTargetedCount(), 0);
 }
 
 TEST_F(DropShelfDragWatching, TheSameDragTakesThePanelToTheScreenUnderThePointerAtOnce)
@@ -335,18 +335,18 @@ TEST_F(DropShelfDragWatching, TheSameDragTakesThePanelToTheScreenUnderThePointer
     pointer = left.center();
     dragPNG();
     // It slides in on the first screen.
-    ASSERT_TRUE(waitUntil([&] { return left.contains(shelf->panel()->geometry()); }, 3000))
-        << shelf->panel()->geometry().x() << "," << shelf->panel()->geometry().y();
+    ASSERT_TRUE(waitUntil([&] { return left.contains(shelf->placement().panel()->geometry()); }, 3000))
+        << shelf->placement().panel()->geometry().x() << "," << shelf->placement().panel()->geometry().y();
     const int reads = systemClipboard.contentReads;
 
     // Over the other screen, no time for a slide: the panel is there at the next look.
     pointer = right.center();
     moveOn();
-    const QRect there = shelf->panel()->geometry();
+    const QRect there = shelf->placement().panel()->geometry();
     EXPECT_TRUE(right.contains(there)) << there.x() << "," << there.y();
     EXPECT_LE(std::abs(there.center().x() - right.center().x()), 1);
     EXPECT_EQ(there.top(), right.top() + 12);
-    EXPECT_EQ(shelf->panel()->windowOpacity(), 1.0);
+    EXPECT_EQ(shelf->placement().panel()->windowOpacity(), 1.0);
     // The same drag: nothing read again, the tiles stay.
     EXPECT_EQ(systemClipboard.contentReads, reads);
     EXPECT_TRUE(showsDragTargets());
@@ -354,36 +354,36 @@ TEST_F(DropShelfDragWatching, TheSameDragTakesThePanelToTheScreenUnderThePointer
     // Back on a screen it already had, it follows as well.
     pointer = left.center() + QPoint(0, 200);
     moveOn();
-    EXPECT_TRUE(left.contains(shelf->panel()->geometry()));
+    EXPECT_TRUE(left.contains(shelf->placement().panel()->geometry()));
 }
 
 TEST_F(DropShelfDragWatching, TheWatchdogGivesUpADropThatIsNeverRead)
 {
     dragPNG();
-    shelf->beginDropMaterialization();
+    shelf->tileDrops().beginDropMaterialization();
     release();
-    EXPECT_FALSE(shelf->isPendingHideArmed());
-    EXPECT_FALSE(shelf->isDragPollRunning());
+    EXPECT_FALSE(shelf->dragWatcher().isPendingHideArmed());
+    EXPECT_FALSE(shelf->dragWatcher().isDragPollRunning());
     clock.advance(15.9);
-    EXPECT_TRUE(shelf->isMaterializingDrop());
-    EXPECT_TRUE(shelf->isVisible());
+    EXPECT_TRUE(shelf->tileDrops().isMaterializingDrop());
+    EXPECT_TRUE(shelf->placement().isVisible());
     clock.advance(0.2);
-    EXPECT_FALSE(shelf->isMaterializingDrop());
-    EXPECT_EQ(shelf->pendingDropMaterializationCount(), 0);
-    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->tileDrops().isMaterializingDrop());
+    EXPECT_EQ(shelf->tileDrops().pendingDropMaterializationCount(), 0);
+    EXPECT_FALSE(shelf->placement().isVisible());
 
     // A drop read in time ends the watch; the idle shelf hides.
     dragPNG();
-    shelf->beginDropMaterialization();
-    shelf->endDropMaterialization(true);
-    EXPECT_FALSE(shelf->isMaterializingDrop());
-    EXPECT_FALSE(shelf->isVisible());
+    shelf->tileDrops().beginDropMaterialization();
+    shelf->tileDrops().endDropMaterialization(true);
+    EXPECT_FALSE(shelf->tileDrops().isMaterializingDrop());
+    EXPECT_FALSE(shelf->placement().isVisible());
 }
 
 TEST_F(DropShelfDragWatching, StartsOnceAndHandsTheHookItsHandler)
 {
     EXPECT_EQ(prunes, 1);
-    EXPECT_TRUE(shelf->isWatchingDrags());
+    EXPECT_TRUE(shelf->dragWatcher().isWatchingDrags());
     shelf->start();
     EXPECT_EQ(prunes, 1);
     // One subscription: switching on reads the count once.
@@ -396,36 +396,36 @@ TEST_F(DropShelfDragWatching, StartsOnceAndHandsTheHookItsHandler)
     const QUrl png = fixture.image(QStringLiteral("pin.png"));
     DropShelfHook::presentForDraggedFiles({png});
     EXPECT_TRUE(showsDragTargets());
-    EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
+    EXPECT_EQ(shelf->routing().actions(), shelf->routing().tileList({png}));
     DropShelfHook::presentForDraggedFiles({QUrl::fromLocalFile(fixture.dir.filePath(QStringLiteral("gone.png")))});
-    EXPECT_EQ(shelf->actions(), shelf->tileList({png}));
+    EXPECT_EQ(shelf->routing().actions(), shelf->routing().tileList({png}));
 }
 
 TEST_F(DropShelfDragWatching, ThePreviewShowsTheRegisteredToolsOfItsListEvenWhenSwitchedOff)
 {
     fixture.lifecycle.setScreenDropShelfEnabled(false);
-    shelf->showPreview();
-    ASSERT_TRUE(shelf->isVisible());
-    EXPECT_TRUE(shelf->isPreviewMode());
-    EXPECT_EQ(shelf->draggedFileSummary(), QStringLiteral("Preview Mode"));
+    shelf->dragWatcher().showPreview();
+    ASSERT_TRUE(shelf->placement().isVisible());
+    EXPECT_TRUE(shelf->placement().isPreviewMode());
+    EXPECT_EQ(shelf->routing().draggedFileSummary(), QStringLiteral("Preview Mode"));
     QStringList ids;
-    for (const DropShelfAction& tile : shelf->actions())
+    for (const DropShelfAction& tile : shelf->routing().actions())
         ids << tile.id();
     EXPECT_EQ(ids, (QStringList{"tool.images.remove-background", "tool.images.screenshot", "tool.images.convert",
                                 "tool.video.convert-video"}));
     // No poll and no pending hide for the preview.
     release();
-    EXPECT_FALSE(shelf->isPendingHideArmed());
-    EXPECT_FALSE(shelf->isDragPollRunning());
-    shelf->hide(false);
+    EXPECT_FALSE(shelf->dragWatcher().isPendingHideArmed());
+    EXPECT_FALSE(shelf->dragWatcher().isDragPollRunning());
+    shelf->placement().hide(false);
 
     ToolRegistry empty;
     ScreenDropShelfController::Services services = fixture.services();
     services.registry = &empty;
     services.dragSelection = &systemClipboard;
     ScreenDropShelfController bare(services);
-    bare.showPreview();
-    EXPECT_FALSE(bare.isVisible());
+    bare.dragWatcher().showPreview();
+    EXPECT_FALSE(bare.placement().isVisible());
 }
 
 TEST_F(DropShelfDragWatching, ThePurgeKeepsWhatIsStillInUse)
@@ -450,10 +450,10 @@ TEST_F(DropShelfDragWatching, ThePurgeKeepsWhatIsStillInUse)
     const QUrl young = QUrl::fromLocalFile(QDir(staging.path()).filePath(QStringLiteral("young")));
     QDir().mkpath(young.toLocalFile());
 
-    shelf->setStashState({{stashed}});
+    shelf->stash().setStashState({{stashed}});
     QuickDropSession shown;
     shown.urls = {session};
-    shelf->show(ShelfStage::quickOptions(shown), false);
+    shelf->placement().show(ShelfStage::quickOptions(shown), false);
     ASSERT_TRUE(fixture.purgeCenter.hasHandler(QStringLiteral("screenDropShelf")));
     shelf->purgeMemory();
 

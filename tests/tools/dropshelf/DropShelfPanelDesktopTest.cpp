@@ -40,7 +40,7 @@ protected:
         return ShelfStage::failed(failure);
     }
 
-    quint32 panelWindow() const { return shelf->panel() ? quint32(shelf->panel()->winId()) : 0; }
+    quint32 panelWindow() const { return shelf->placement().panel() ? quint32(shelf->placement().panel()->winId()) : 0; }
     bool onScreen() const { return panelWindow() != 0 && x11.isViewable(panelWindow()); }
     QRect panelGeometry() const { return geometryOnRoot(panelWindow()); }
 };
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(DropShelfPanelOnDesktop, AFailedStageSitsAtTheConfiguredEdgeAndGoesOnEscapeOrAClickElsewhere)
 {
-    shelf->show(failedStage(), false);
+    shelf->placement().show(failedStage(), false);
     ASSERT_TRUE(waitUntil([&] { return onScreen(); }));
     const QRect area = workArea();
     ASSERT_FALSE(area.isEmpty());
@@ -72,12 +72,12 @@ TEST_F(DropShelfPanelOnDesktop, AFailedStageSitsAtTheConfiguredEdgeAndGoesOnEsca
     // Escape goes to the application in front, and closes the shelf too.
     const int escapes = other.keyPresses(QStringLiteral("Escape"));
     desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitUntil([&] { return !shelf->isVisible() && !onScreen(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !shelf->placement().isVisible() && !onScreen(); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return other.keyPresses(QStringLiteral("Escape")) == escapes + 1; }));
-    EXPECT_FALSE(shelf->dismissMonitorsInstalled());
+    EXPECT_FALSE(shelf->dismissal().dismissMonitorsInstalled());
 
     // A click inside keeps it; a right click in the other application closes it.
-    shelf->show(failedStage(), false);
+    shelf->placement().show(failedStage(), false);
     // Once it has slid into place at the right edge.
     ASSERT_TRUE(waitUntil([&] {
         const QRect g = panelGeometry();
@@ -85,27 +85,27 @@ TEST_F(DropShelfPanelOnDesktop, AFailedStageSitsAtTheConfiguredEdgeAndGoesOnEsca
     }));
     movePointer(panelGeometry().center());
     desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(holdsFor(400, [&] { return shelf->isVisible() && onScreen(); }));
+    EXPECT_TRUE(holdsFor(400, [&] { return shelf->placement().isVisible() && onScreen(); }));
     movePointer(geometryOnRoot(other.window()).center());
     desktop::xdotool({QStringLiteral("click"), QStringLiteral("3")});
-    EXPECT_TRUE(waitUntil([&] { return !shelf->isVisible() && !onScreen(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !shelf->placement().isVisible() && !onScreen(); }, 5000));
 
     // Switching the shelf off takes it away at once, without a fade.
-    shelf->show(failedStage(), false);
+    shelf->placement().show(failedStage(), false);
     ASSERT_TRUE(waitUntil([&] { return onScreen(); }));
     const quint32 window = panelWindow();
     fixture.lifecycle.setScreenDropShelfEnabled(false);
-    EXPECT_FALSE(shelf->isVisible());
-    EXPECT_TRUE(shelf->panel() == nullptr || !shelf->panel()->isVisible());
+    EXPECT_FALSE(shelf->placement().isVisible());
+    EXPECT_TRUE(shelf->placement().panel() == nullptr || !shelf->placement().panel()->isVisible());
     EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(window); }, 1000));
 }
 
 TEST_F(DropShelfPanelOnDesktop, ARunningStageLeavesTheFocusAloneAndStaysUp)
 {
-    shelf->show(ShelfStage::running({}), false);
+    shelf->placement().show(ShelfStage::running({}), false);
     ASSERT_TRUE(waitUntil([&] { return onScreen(); }));
     EXPECT_TRUE(holdsFor(500, [&] { return onScreen() && other.inFront(); }));
-    EXPECT_FALSE(shelf->dismissMonitorsInstalled());
+    EXPECT_FALSE(shelf->dismissal().dismissMonitorsInstalled());
 
     const int escapes = other.keyPresses(QStringLiteral("Escape"));
     desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
@@ -113,32 +113,32 @@ TEST_F(DropShelfPanelOnDesktop, ARunningStageLeavesTheFocusAloneAndStaysUp)
     const int clicks = other.presses(1);
     desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return other.presses(1) == clicks + 1; }));
-    EXPECT_TRUE(holdsFor(400, [&] { return shelf->isVisible() && onScreen(); }));
-    shelf->hide(false);
+    EXPECT_TRUE(holdsFor(400, [&] { return shelf->placement().isVisible() && onScreen(); }));
+    shelf->placement().hide(false);
 }
 
 TEST_F(DropShelfPanelOnDesktop, AStageShownWhileTheShelfFadesOutStaysUp)
 {
-    shelf->show(failedStage(), false);
+    shelf->placement().show(failedStage(), false);
     ASSERT_TRUE(waitUntil([&] { return onScreen(); }));
-    shelf->hide(true);
+    shelf->placement().hide(true);
     EXPECT_TRUE(onScreen());
-    shelf->show(failedStage(), false);
-    EXPECT_TRUE(holdsFor(600, [&] { return shelf->isVisible() && onScreen(); }));
-    EXPECT_EQ(shelf->panel()->windowOpacity(), 1.0);
+    shelf->placement().show(failedStage(), false);
+    EXPECT_TRUE(holdsFor(600, [&] { return shelf->placement().isVisible() && onScreen(); }));
+    EXPECT_EQ(shelf->placement().panel()->windowOpacity(), 1.0);
 
     // Left alone, the fade ends with the window gone.
     const quint32 window = panelWindow();
-    shelf->hide(true);
-    EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(window) && shelf->panel() == nullptr; }, 3000));
-    EXPECT_EQ(shelf->stage().kind(), ShelfStage::Kind::dropTargets);
+    shelf->placement().hide(true);
+    EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(window) && shelf->placement().panel() == nullptr; }, 3000));
+    EXPECT_EQ(shelf->placement().stage().kind(), ShelfStage::Kind::dropTargets);
 }
 
 TEST_F(DropShelfPanelOnDesktop, CopiedFilesReachTheClipboardInOrderAndTheResultGoesByItself)
 {
     const QUrl first = fixture.image(QStringLiteral("first.png"));
     const QUrl second = fixture.unknownFile(QStringLiteral("second"));
-    shelf->copyToClipboard({first, second});
+    shelf->routing().copyToClipboard({first, second});
     ASSERT_TRUE(waitUntil([&] { return onScreen(); }));
     EXPECT_EQ(panelGeometry().size(), QSize(424, 66));
     EXPECT_TRUE(other.inFront());
@@ -153,7 +153,7 @@ TEST_F(DropShelfPanelOnDesktop, CopiedFilesReachTheClipboardInOrderAndTheResultG
     EXPECT_EQ(lines[0].trimmed(), first.toEncoded());
     EXPECT_EQ(lines[1].trimmed(), second.toEncoded());
 
-    EXPECT_TRUE(waitUntil([&] { return !shelf->isVisible() && !onScreen(); }, 6000));
+    EXPECT_TRUE(waitUntil([&] { return !shelf->placement().isVisible() && !onScreen(); }, 6000));
 }
 
 } // namespace DropShelfPanelDesktopTestFile

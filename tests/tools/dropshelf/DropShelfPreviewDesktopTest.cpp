@@ -40,13 +40,13 @@ TEST_F(DropShelfPreviewOnDesktop, ThePaletteRowShowsThePreviewWithTheShelfSwitch
     palette.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return settledAtTop(QSize(568, 164)); }, 5000))
         << panelGeometry().width() << "x" << panelGeometry().height();
-    EXPECT_TRUE(shelf->isPreviewMode());
+    EXPECT_TRUE(shelf->placement().isPreviewMode());
     EXPECT_EQ(view()->tiles().size(), 4);
     // The preview takes the keyboard: Escape reaches it.
     ASSERT_TRUE(waitUntil([&] { return focusWindow() == panelWindow(); }, 3000));
     desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
-    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->placement().isVisible());
 }
 
 TEST_F(DropShelfPreviewFromSettingsOnDesktop, TheSettingsButtonShowsThePreviewHeadedPreviewMode)
@@ -58,9 +58,9 @@ TEST_F(DropShelfPreviewFromSettingsOnDesktop, TheSettingsButtonShowsThePreviewHe
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return settledAtTop(QSize(568, 164)); }, 5000))
         << panelGeometry().width() << "x" << panelGeometry().height();
-    EXPECT_TRUE(shelf->isPreviewMode());
-    EXPECT_EQ(shelf->draggedFileSummary(), QStringLiteral("Preview Mode"));
-    shelf->hide(false);
+    EXPECT_TRUE(shelf->placement().isPreviewMode());
+    EXPECT_EQ(shelf->routing().draggedFileSummary(), QStringLiteral("Preview Mode"));
+    shelf->placement().hide(false);
     EXPECT_TRUE(waitUntil([&] { return !onScreen(); }, 3000));
 }
 

@@ -71,10 +71,10 @@ TEST(DropShelfRender, BothLayoutsInBothSchemesWithATargetedTile)
             SCOPED_TRACE(std::string(side ? "side " : "top ") + (dark ? "dark" : "light"));
             theme.setAppearance(appearance);
             fixture.lifecycle.setScreenDropShelfPosition(position);
-            shelf.setActions(shelf.tileList(pngs));
-            shelf.setDraggedFileSummary(QStringLiteral("2 items"));
-            shelf.showDropTargets(false);
-            ScreenDropShelfPanel* panel = shelf.panel();
+            shelf.routing().setActions(shelf.routing().tileList(pngs));
+            shelf.routing().setDraggedFileSummary(QStringLiteral("2 items"));
+            shelf.placement().showDropTargets(false);
+            ScreenDropShelfPanel* panel = shelf.placement().panel();
             ASSERT_TRUE(panel);
             panel->setPalette(theme.themePalette());
             auto* view = qobject_cast<ScreenDropShelfView*>(panel->contentView());
@@ -131,7 +131,7 @@ TEST(DropShelfRender, BothLayoutsInBothSchemesWithATargetedTile)
             const QImage plain = panel->grab().toImage();
             EXPECT_TRUE(isGrey(plain.pixelColor(panel->width() / 2, 0)));
             EXPECT_EQ(plain.pixelColor(panel->width() / 2, 1).rgb(), plain.pixelColor(panel->width() / 2, 3).rgb());
-            shelf.hide(false);
+            shelf.placement().hide(false);
         }
     }
     theme.setAppearance(before);
@@ -152,10 +152,10 @@ TEST(DropShelfRender, TileTitlesAreWholeInOneFontSizeInBothLanguages)
         for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
             SCOPED_TRACE(std::string(side ? "side " : "top ") + (language == AppLanguage::english ? "en" : "vi"));
             l10n.setLanguage(language);
-            shelf.setActions(shelf.tileList(pngs));
-            shelf.setDraggedFileSummary(QStringLiteral("2 item(s)"));
-            shelf.showDropTargets(false);
-            ScreenDropShelfPanel* panel = shelf.panel();
+            shelf.routing().setActions(shelf.routing().tileList(pngs));
+            shelf.routing().setDraggedFileSummary(QStringLiteral("2 item(s)"));
+            shelf.placement().showDropTargets(false);
+            ScreenDropShelfPanel* panel = shelf.placement().panel();
             ASSERT_TRUE(panel);
             auto* view = qobject_cast<ScreenDropShelfView*>(panel->contentView());
             ASSERT_TRUE(view);
@@ -180,7 +180,7 @@ TEST(DropShelfRender, TileTitlesAreWholeInOneFontSizeInBothLanguages)
                                                                                : QStringLiteral("vi"));
                 EXPECT_TRUE(saveReviewPicture(*panel, QStringLiteral("first-use"), name));
             }
-            shelf.hide(false);
+            shelf.placement().hide(false);
         }
     }
     l10n.setLanguage(AppLanguage::english);
@@ -195,11 +195,11 @@ TEST(DropShelfRender, TheRepeatBadgeIsNeverUnderTheIcon)
     ScreenDropShelfController shelf(fixture.services());
     fixture.lifecycle.setScreenDropShelfPosition(DropShelfPosition::topCenter);
     const QList<QUrl> pngs = {fixture.image(QStringLiteral("a.png")), fixture.image(QStringLiteral("b.png"))};
-    QList<DropShelfAction> actions = shelf.tileList(pngs);
+    QList<DropShelfAction> actions = shelf.routing().tileList(pngs);
     actions.prepend(DropShelfAction::smartRepeat(QuickDropPresetRecord::make(QuickDropPresetKind::imagesToPDFA4, {})));
-    shelf.setActions(actions);
-    shelf.showDropTargets(false);
-    auto* view = qobject_cast<ScreenDropShelfView*>(shelf.panel()->contentView());
+    shelf.routing().setActions(actions);
+    shelf.placement().showDropTargets(false);
+    auto* view = qobject_cast<ScreenDropShelfView*>(shelf.placement().panel()->contentView());
     ASSERT_TRUE(view);
     ASSERT_TRUE(waitUntil([&] { return !view->tiles().isEmpty() && view->tiles().first()->isHorizontal(); }));
     QCoreApplication::processEvents();
@@ -209,8 +209,8 @@ TEST(DropShelfRender, TheRepeatBadgeIsNeverUnderTheIcon)
     const QRectF icon = QRectF(repeat->iconBadge()->geometry());
     EXPECT_FALSE(badges.first().intersects(icon)) << "REPEAT runs under the icon";
     EXPECT_TRUE(QRectF(repeat->contentsRect()).contains(badges.first()));
-    EXPECT_TRUE(saveReviewPicture(*shelf.panel(), QStringLiteral("dropshelf"), QStringLiteral("repeat-tile.png")));
-    shelf.hide(false);
+    EXPECT_TRUE(saveReviewPicture(*shelf.placement().panel(), QStringLiteral("dropshelf"), QStringLiteral("repeat-tile.png")));
+    shelf.placement().hide(false);
 }
 
 // The stash of one file shows all its rows of buttons inside the panel.
@@ -223,9 +223,9 @@ TEST(DropShelfRender, TheStashOfOneFileShowsEveryButtonWhole)
         QList<QUrl> urls;
         for (int i = 0; i < files; ++i)
             urls << fixture.image(QStringLiteral("s%1.png").arg(i));
-        shelf.stashFiles(urls);
-        shelf.presentStash();
-        ScreenDropShelfPanel* panel = shelf.panel();
+        shelf.stash().stashFiles(urls);
+        shelf.stash().presentStash();
+        ScreenDropShelfPanel* panel = shelf.placement().panel();
         ASSERT_TRUE(panel);
         auto* view = qobject_cast<ScreenDropShelfView*>(panel->contentView());
         ASSERT_TRUE(view);
@@ -246,8 +246,8 @@ TEST(DropShelfRender, TheStashOfOneFileShowsEveryButtonWhole)
         if (files == 1) {
             EXPECT_TRUE(saveReviewPicture(*panel, QStringLiteral("dropshelf"), QStringLiteral("stash-one-file.png")));
         }
-        shelf.clearStash(false);
-        shelf.hide(false);
+        shelf.stash().clearStash(false);
+        shelf.placement().hide(false);
     }
 }
 

@@ -25,7 +25,7 @@ protected:
     QStringList tileIDs(const QList<QUrl>& urls) const
     {
         QStringList ids;
-        for (const DropShelfAction& tile : shelf->tileList(urls))
+        for (const DropShelfAction& tile : shelf->routing().tileList(urls))
             ids << tile.id();
         return ids;
     }
@@ -85,9 +85,9 @@ TEST_F(DropShelfTiles, TheRememberedActionLeadsExceptAMerge)
     const QUrl pdfB = fixture.pdf(QStringLiteral("b.pdf"));
     const QUrl png = fixture.image(QStringLiteral("1.png"));
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    shelf->repeatMemory().remember(QuickDropPresetRecord::make(QuickDropPresetKind::pdfCompressBalanced, now));
+    shelf->quickOptions().repeatMemory().remember(QuickDropPresetRecord::make(QuickDropPresetKind::pdfCompressBalanced, now));
 
-    const QList<DropShelfAction> tiles = shelf->tileList({pdfA});
+    const QList<DropShelfAction> tiles = shelf->routing().tileList({pdfA});
     ASSERT_EQ(tiles.size(), 7);
     EXPECT_EQ(tiles.first().id(), QStringLiteral("repeat.pdf.pdfCompressBalanced"));
     EXPECT_EQ(tiles.first().title(), QStringLiteral("Balanced"));
@@ -96,13 +96,13 @@ TEST_F(DropShelfTiles, TheRememberedActionLeadsExceptAMerge)
     EXPECT_FALSE(tileIDs({png}).first().startsWith(QStringLiteral("repeat.")));
 
     // Several PDFs already have their merge tile.
-    shelf->repeatMemory().remember(QuickDropPresetRecord::make(QuickDropPresetKind::pdfMerge, now));
+    shelf->quickOptions().repeatMemory().remember(QuickDropPresetRecord::make(QuickDropPresetKind::pdfMerge, now));
     EXPECT_EQ(tileIDs({pdfA, pdfB}).first(), QStringLiteral("pdf.Merge PDF"));
 
     // The stash tile counts what is held.
-    shelf->setStashState({{png, pdfA}});
-    EXPECT_EQ(shelf->tileList({png}).last(), DropShelfAction::stash(2));
-    EXPECT_EQ(shelf->tileList({png}).last().title(), QStringLiteral("Add to Stash"));
+    shelf->stash().setStashState({{png, pdfA}});
+    EXPECT_EQ(shelf->routing().tileList({png}).last(), DropShelfAction::stash(2));
+    EXPECT_EQ(shelf->routing().tileList({png}).last().title(), QStringLiteral("Add to Stash"));
 }
 
 TEST_F(DropShelfTiles, DropsActAtOnceOrStepAsideAndClicksActOnlyInThePreview)
@@ -111,26 +111,26 @@ TEST_F(DropShelfTiles, DropsActAtOnceOrStepAsideAndClicksActOnlyInThePreview)
     const QUrl unknown = fixture.unknownFile(QStringLiteral("blob"));
 
     // Files deleted before the drop landed: the shelf just hides.
-    shelf->show(ShelfStage::dropTargets(), false);
+    shelf->placement().show(ShelfStage::dropTargets(), false);
     QObject tileA, tileB;
-    shelf->setTileTargeted(&tileA, true);
-    shelf->setTileTargeted(&tileB, true);
-    shelf->performDrop({QUrl::fromLocalFile(fixture.dir.filePath(QStringLiteral("gone.png")))},
+    shelf->tileDrops().setTileTargeted(&tileA, true);
+    shelf->tileDrops().setTileTargeted(&tileB, true);
+    shelf->routing().performDrop({QUrl::fromLocalFile(fixture.dir.filePath(QStringLiteral("gone.png")))},
                        DropShelfAction::copyToClipboard());
-    EXPECT_FALSE(shelf->isVisible());
-    EXPECT_EQ(shelf->activeTileTargetedCount(), 0);
+    EXPECT_FALSE(shelf->placement().isVisible());
+    EXPECT_EQ(shelf->tileDrops().activeTileTargetedCount(), 0);
 
     // "Open Brimora" hands the files to the Studio's routing, which brings its window up.
-    shelf->performDrop({unknown}, DropShelfAction::openStudio());
-    EXPECT_FALSE(shelf->isVisible());
+    shelf->routing().performDrop({unknown}, DropShelfAction::openStudio());
+    EXPECT_FALSE(shelf->placement().isVisible());
     EXPECT_TRUE(fixture.nav.dropFeedbackMessage().value_or(QString()).contains(QStringLiteral("blob")));
     EXPECT_EQ(fixture.windowOpens, 1);
 
     // A click on a tile while a drag shows them does nothing.
-    const DropShelfAction convert = shelf->tileList({png}).first();
-    shelf->showDropTargets(false);
-    shelf->activateTile(convert);
-    EXPECT_TRUE(shelf->isVisible());
+    const DropShelfAction convert = shelf->routing().tileList({png}).first();
+    shelf->placement().showDropTargets(false);
+    shelf->routing().activateTile(convert);
+    EXPECT_TRUE(shelf->placement().isVisible());
     EXPECT_EQ(fixture.windowOpens, 1);
 
     const struct {
@@ -145,16 +145,16 @@ TEST_F(DropShelfTiles, DropsActAtOnceOrStepAsideAndClicksActOnlyInThePreview)
         {DropShelfAction::copyToClipboard(), QStringLiteral("files.clipboard-manager"), std::nullopt},
     };
     for (const auto& click : clicks) {
-        shelf->showDropTargets(true);
-        shelf->activateTile(click.tile);
-        EXPECT_FALSE(shelf->isVisible()) << click.tool.toStdString();
+        shelf->placement().showDropTargets(true);
+        shelf->routing().activateTile(click.tile);
+        EXPECT_FALSE(shelf->placement().isVisible()) << click.tool.toStdString();
         EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(click.tool));
         EXPECT_FALSE(fixture.nav.initialFilesByTool().contains(click.tool));
         EXPECT_EQ(fixture.nav.preferredSubtabByTool().value(click.tool), click.subtab.value_or(QString()));
     }
     EXPECT_EQ(fixture.windowOpens, 5);
-    shelf->showDropTargets(true);
-    shelf->activateTile(DropShelfAction::openStudio());
+    shelf->placement().showDropTargets(true);
+    shelf->routing().activateTile(DropShelfAction::openStudio());
     EXPECT_EQ(fixture.windowOpens, 6);
 }
 
@@ -162,7 +162,7 @@ TEST_F(DropShelfTiles, CopyingFilesFillsTheClipboardAndShowsAShortResult)
 {
     const QUrl a = fixture.image(QStringLiteral("a.png"));
     const QUrl b = fixture.unknownFile(QStringLiteral("notes"));
-    shelf->performDrop({a, b, a}, DropShelfAction::copyToClipboard());
+    shelf->routing().performDrop({a, b, a}, DropShelfAction::copyToClipboard());
 
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -171,8 +171,8 @@ TEST_F(DropShelfTiles, CopyingFilesFillsTheClipboardAndShowsAShortResult)
               "copy\n" + a.toEncoded() + "\n" + b.toEncoded());
     EXPECT_EQ(data->text(), a.toLocalFile() + QLatin1Char('\n') + b.toLocalFile());
 
-    ASSERT_EQ(shelf->stage().kind(), ShelfStage::Kind::completed);
-    const QuickDropResult& result = *shelf->stage().result();
+    ASSERT_EQ(shelf->placement().stage().kind(), ShelfStage::Kind::completed);
+    const QuickDropResult& result = *shelf->placement().stage().result();
     EXPECT_EQ(result.title, QStringLiteral("Copied to Clipboard"));
     EXPECT_EQ(result.summary, QStringLiteral("2 items"));
     ASSERT_EQ(result.artifacts.size(), 2);
@@ -180,8 +180,8 @@ TEST_F(DropShelfTiles, CopyingFilesFillsTheClipboardAndShowsAShortResult)
     // No extension gives no type.
     EXPECT_EQ(result.artifacts[1].contentType, std::nullopt);
     EXPECT_TRUE(result.clipboardFilesCopied);
-    EXPECT_TRUE(shelf->autoDismissArmed());
-    EXPECT_TRUE(shelf->dismissMonitorsInstalled());
+    EXPECT_TRUE(shelf->dismissal().autoDismissArmed());
+    EXPECT_TRUE(shelf->dismissal().dismissMonitorsInstalled());
 
     // Its Studio action opens the clipboard history, also once the shelf is gone.
     const std::function<void()> open = result.openInStudio;

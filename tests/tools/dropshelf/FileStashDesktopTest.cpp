@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(dropOn({url(QStringLiteral("A/IMG.PNG"))}, QStringLiteral("action.stash")));
         ASSERT_TRUE(waitUntil([&] { return stash() != nullptr; }));
         ASSERT_TRUE(dropOnPanel({url(QStringLiteral("B/img.png")), url(QStringLiteral("proj"))}));
-        ASSERT_TRUE(waitUntil([&] { return shelf->stashState().urls.size() == 3 && batchButton(QStringLiteral("compressZip")); }));
+        ASSERT_TRUE(waitUntil([&] { return shelf->stash().stashState().urls.size() == 3 && batchButton(QStringLiteral("compressZip")); }));
     }
 };
 
@@ -81,14 +81,14 @@ TEST_F(DropShelfStashOnDesktop, StashedItemsArchiveUnderFreeNamesWithTheirLinksA
     stashThreeItems();
     ASSERT_TRUE(waitUntil([&] { return settledAtTop(QSize(360, 324)); }))
         << panelGeometry().width() << "x" << panelGeometry().height();
-    EXPECT_EQ(shelf->stashState().urls,
+    EXPECT_EQ(shelf->stash().stashState().urls,
               (QList<QUrl>{url(QStringLiteral("A/IMG.PNG")), url(QStringLiteral("B/img.png")), url(QStringLiteral("proj"))}));
 
     click(*batchButton(QStringLiteral("compressZip")));
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::completed; }, 20000));
     const QString zip = path(QStringLiteral("A/Brimora-Stash-archive.zip"));
     ASSERT_TRUE(QFileInfo::exists(zip));
-    EXPECT_EQ(shelf->stage().result()->summary, QStringLiteral("3 items · ZIP"));
+    EXPECT_EQ(shelf->placement().stage().result()->summary, QStringLiteral("3 items · ZIP"));
     QStringList names = output(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     names.removeIf([](const QString& name) { return name.endsWith(QLatin1Char('/')); });
     for (const char* name : {"IMG.PNG", "img 2.png", "proj/sub/n.txt"})
@@ -101,12 +101,12 @@ TEST_F(DropShelfStashOnDesktop, StashedItemsArchiveUnderFreeNamesWithTheirLinksA
     EXPECT_FALSE(details.join(QLatin1Char('\n')).contains(QStringLiteral("secret")));
 
     // Back to the stash, as the menu bar's banner opens it, and once more.
-    shelf->presentStash();
+    shelf->stash().presentStash();
     ASSERT_TRUE(waitUntil([&] { return batchButton(QStringLiteral("compressZip")) != nullptr; }));
     click(*batchButton(QStringLiteral("compressZip")));
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::completed; }, 20000));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("A/Brimora-Stash-archive-2.zip"))));
-    EXPECT_EQ(shelf->stashState().urls.size(), 3);
+    EXPECT_EQ(shelf->stash().stashState().urls.size(), 3);
 }
 
 TEST_F(DropShelfStashOnDesktop, CancellingTheExportHidesTheShelfAndLeavesTheFolderAsItWas)
@@ -124,24 +124,24 @@ TEST_F(DropShelfStashOnDesktop, CancellingTheExportHidesTheShelfAndLeavesTheFold
     const QStringList before = listing(QStringLiteral("big"));
     ASSERT_TRUE(dropOn({url(QStringLiteral("big/noise.bin"))}, QStringLiteral("action.stash")));
     ASSERT_TRUE(waitUntil([&] { return batchButton(QStringLiteral("compressZip")) != nullptr; }))
-        << "stage " << int(shelf->stage().kind()) << ", " << shelf->stashState().urls.size() << " stashed, shelf "
-        << (shelf->isVisible() ? "shown" : "hidden");
+        << "stage " << int(shelf->placement().stage().kind()) << ", " << shelf->stash().stashState().urls.size() << " stashed, shelf "
+        << (shelf->placement().isVisible() ? "shown" : "hidden");
     click(*batchButton(QStringLiteral("compressZip")));
     ASSERT_TRUE(waitUntil([&] { return stageView<DropShelfRunningView>() != nullptr; }));
     click(*stageView<DropShelfRunningView>()->cancelButton());
 
-    ASSERT_TRUE(waitUntil([&] { return !shelf->isVisible(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !shelf->placement().isVisible(); }, 10000));
     const Job* job = engine->jobs().first();
     ASSERT_TRUE(waitUntil([&] { return !job->state().isRunning() && !job->hasTask(); }, 30000));
     EXPECT_EQ(job->state().kind(), Job::State::Kind::cancelled);
     EXPECT_EQ(listing(QStringLiteral("big")), before);
-    EXPECT_EQ(shelf->stashState().urls.size(), 1);
+    EXPECT_EQ(shelf->stash().stashState().urls.size(), 1);
 }
 
 TEST_F(DropShelfStashOnDesktop, ADragStartsAfterFourPointsOncePerPressAndAlwaysEnds)
 {
     const QUrl file = fixture.image(QStringLiteral("a.png"), "PNG");
-    shelf->stashFiles({file});
+    shelf->stash().stashFiles({file});
     ASSERT_TRUE(waitUntil([&] { return stash() && stash()->dragAllSource() && stash()->dragAllSource()->isVisible(); }));
     MultiFileDragSource* source = stash()->dragAllSource();
     EXPECT_EQ(source->cursor().shape(), Qt::OpenHandCursor);
@@ -155,7 +155,7 @@ TEST_F(DropShelfStashOnDesktop, ADragStartsAfterFourPointsOncePerPressAndAlwaysE
     const auto moveStartsDrag = [&](QPointF to) {
         std::optional<bool> dragging;
         QTimer::singleShot(0, source, [&] {
-            dragging = shelf->isDraggingOutFromStash();
+            dragging = shelf->dragWatcher().isDraggingOutFromStash();
             QDrag::cancel();
         });
         send(QEvent::MouseMove, to, Qt::LeftButton);
@@ -166,7 +166,7 @@ TEST_F(DropShelfStashOnDesktop, ADragStartsAfterFourPointsOncePerPressAndAlwaysE
     send(QEvent::MouseButtonPress, down, Qt::LeftButton);
     EXPECT_FALSE(moveStartsDrag(down + QPointF(3.9, 0)));
     EXPECT_TRUE(moveStartsDrag(down + QPointF(4, 0)));
-    EXPECT_FALSE(shelf->isDraggingOutFromStash());
+    EXPECT_FALSE(shelf->dragWatcher().isDraggingOutFromStash());
     EXPECT_FALSE(moveStartsDrag(down + QPointF(12, 0))) << "one drag per press";
     send(QEvent::MouseButtonRelease, down + QPointF(12, 0), Qt::NoButton);
 }
@@ -190,7 +190,7 @@ TEST_F(DropShelfStashOnDesktop, TheDragAllRowDeliversTheStashInOrderAndTheShelfS
         {move(grip), {}},
         {{QStringLiteral("mousedown"), QStringLiteral("1")}, {}},
         {move(grip + QPoint(6, 0)), {}},
-        {move(grip + QPoint(-40, 60)), [&] { return shelf->isDraggingOutFromStash(); }},
+        {move(grip + QPoint(-40, 60)), [&] { return shelf->dragWatcher().isDraggingOutFromStash(); }},
         {move(drop - QPoint(20, 10)), {}},
         {move(drop), {}},
         {move(drop + QPoint(3, 2)), [&] { return heard(QStringLiteral("enter")); }},
@@ -199,20 +199,20 @@ TEST_F(DropShelfStashOnDesktop, TheDragAllRowDeliversTheStashInOrderAndTheShelfS
     ASSERT_TRUE(waitUntil([&] { return script.finished() && target.dropped().size() == 3; }, 30000))
         << "steps done: " << script.stepsDone() << ", heard: " << target.said.join(QStringLiteral(" | ")).toStdString();
     QStringList expected;
-    for (const QUrl& file : shelf->stashState().urls)
+    for (const QUrl& file : shelf->stash().stashState().urls)
         expected << QString::fromUtf8(file.toEncoded());
     EXPECT_EQ(target.dropped(), expected);
-    EXPECT_TRUE(waitUntil([&] { return !shelf->isDraggingOutFromStash(); }));
+    EXPECT_TRUE(waitUntil([&] { return !shelf->dragWatcher().isDraggingOutFromStash(); }));
 
     // Hidden with the stash kept; the next file drag brings up the drop targets.
     click(*stash()->hideButton());
     ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
-    EXPECT_EQ(shelf->stashState().urls.size(), 3);
+    EXPECT_EQ(shelf->stash().stashState().urls.size(), 3);
     OtherClientDrag drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"),
                           uriList({url(QStringLiteral("B/img.png"))})});
     drag.moveTo(QPoint(900, 500));
     EXPECT_TRUE(drag.hoverUntil(QPoint(900, 500), [&] {
-        return onScreen() && shelf->stage().kind() == ShelfStage::Kind::dropTargets && tile(QStringLiteral("action.stash"));
+        return onScreen() && shelf->placement().stage().kind() == ShelfStage::Kind::dropTargets && tile(QStringLiteral("action.stash"));
     }));
     EXPECT_EQ(tile(QStringLiteral("action.stash"))->action(), DropShelfAction::stash(3));
 }

@@ -317,40 +317,40 @@ TEST_F(FileStashOperations, HoldEachFileOnceAndHideWhenNothingIsLeft)
     QDir(fixture.dir.path()).mkdir(QStringLiteral("sub"));
 
     // Only vanished files: the shelf hides and holds nothing.
-    shelf->show(ShelfStage::dropTargets(), false);
-    shelf->stashFiles({gone});
-    EXPECT_FALSE(shelf->isVisible());
-    EXPECT_TRUE(shelf->stashState().urls.isEmpty());
+    shelf->placement().show(ShelfStage::dropTargets(), false);
+    shelf->stash().stashFiles({gone});
+    EXPECT_FALSE(shelf->placement().isVisible());
+    EXPECT_TRUE(shelf->stash().stashState().urls.isEmpty());
 
-    shelf->stashFiles({a});
-    EXPECT_TRUE(shelf->isVisible());
-    EXPECT_EQ(shelf->stage().kind(), ShelfStage::Kind::stash);
+    shelf->stash().stashFiles({a});
+    EXPECT_TRUE(shelf->placement().isVisible());
+    EXPECT_EQ(shelf->placement().stage().kind(), ShelfStage::Kind::stash);
     // One file under two spellings, and a known file with a new one: only the new one joins, at the end.
-    shelf->stashFiles({otherSpelling, b, a});
-    EXPECT_EQ(shelf->stashState().urls, (QList<QUrl>{a, b}));
-    EXPECT_EQ(shelf->draggedFileSummary(), QStringLiteral("2 items"));
+    shelf->stash().stashFiles({otherSpelling, b, a});
+    EXPECT_EQ(shelf->stash().stashState().urls, (QList<QUrl>{a, b}));
+    EXPECT_EQ(shelf->routing().draggedFileSummary(), QStringLiteral("2 items"));
 
-    shelf->removeFromStash(otherSpelling);
-    EXPECT_EQ(shelf->stashState().urls, QList<QUrl>{b});
-    EXPECT_TRUE(shelf->isVisible());
-    shelf->removeFromStash(b);
-    EXPECT_FALSE(shelf->isVisible());
+    shelf->stash().removeFromStash(otherSpelling);
+    EXPECT_EQ(shelf->stash().stashState().urls, QList<QUrl>{b});
+    EXPECT_TRUE(shelf->placement().isVisible());
+    shelf->stash().removeFromStash(b);
+    EXPECT_FALSE(shelf->placement().isVisible());
 
     // Clearing hides only a stash stage that shows.
-    shelf->stashFiles({a, b});
-    shelf->show(ShelfStage::dropTargets(), false);
-    shelf->clearStash(true);
-    EXPECT_TRUE(shelf->isVisible());
-    shelf->stashFiles({a});
-    shelf->clearStash(true);
-    EXPECT_FALSE(shelf->isVisible());
+    shelf->stash().stashFiles({a, b});
+    shelf->placement().show(ShelfStage::dropTargets(), false);
+    shelf->stash().clearStash(true);
+    EXPECT_TRUE(shelf->placement().isVisible());
+    shelf->stash().stashFiles({a});
+    shelf->stash().clearStash(true);
+    EXPECT_FALSE(shelf->placement().isVisible());
 
     // A batch action on files that all vanished hides the shelf.
-    shelf->stashFiles({a});
+    shelf->stash().stashFiles({a});
     ASSERT_TRUE(QFile::remove(a.toLocalFile()));
-    shelf->runStashBatchAction(FileStashBatchAction::copyAll);
-    EXPECT_FALSE(shelf->isVisible());
-    EXPECT_TRUE(shelf->stashState().urls.isEmpty());
+    shelf->stash().runStashBatchAction(FileStashBatchAction::copyAll);
+    EXPECT_FALSE(shelf->placement().isVisible());
+    EXPECT_TRUE(shelf->stash().stashState().urls.isEmpty());
 }
 
 } // namespace FileStashTestFile

@@ -112,7 +112,7 @@ TEST_F(DropShelfFileActionsOnDesktop, ALockedPDFIsUnlockedBeforeItIsCompressedAn
     EXPECT_EQ(stageView<DropShelfQuickOptionsView>()->cards().size(), 3);
     click(*card(QStringLiteral("balanced")));
 
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::completed; }, 30000));
     const QString compressed = path(QStringLiteral("locked-unlocked-compressed.pdf"));
     ASSERT_TRUE(QFileInfo::exists(compressed));
     EXPECT_EQ(exitOf(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), compressed}), 2);
@@ -127,7 +127,7 @@ TEST_F(DropShelfFileActionsOnDesktop, ProtectingAPDFNeedsTheTypedPasswordToOpenI
     EXPECT_EQ(passwordPrompt()->session().titleKey, QStringLiteral("Protect PDF"));
 
     ASSERT_TRUE(typePassword(QStringLiteral("pw")));
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::completed; }, 30000));
     const QString out = path(QStringLiteral("a-protected.pdf"));
     EXPECT_EQ(exitOf(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), out}), 0);
     EXPECT_EQ(exitOf(QStringLiteral("qpdf"), {QStringLiteral("--password=pw"), QStringLiteral("--check"), out}), 0);
@@ -146,12 +146,12 @@ TEST_F(DropShelfFileActionsOnDesktop, ExtractAndCopyPutsEachPDFsTextOnTheClipboa
                                                       "### b.pdf\nBravo sentence about the mountain road")},
                           Case{{b}, QStringLiteral("Bravo sentence about the mountain road")}}) {
         SCOPED_TRACE(c.files.size());
-        shelf->hide(false);
+        shelf->placement().hide(false);
         ASSERT_TRUE(dropOn(c.files, QStringLiteral("pdf.Text & OCR AI")));
         ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("extractCopy")) != nullptr; }));
         click(*card(QStringLiteral("extractCopy")));
-        ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 30000));
-        EXPECT_EQ(shelf->stage().result()->title, QStringLiteral("Copied to Clipboard"));
+        ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::completed; }, 30000));
+        EXPECT_EQ(shelf->placement().stage().result()->title, QStringLiteral("Copied to Clipboard"));
         EXPECT_TRUE(waitUntil([&] { return clipboardText() == c.clipboard; }, 5000)) << clipboardText().toStdString();
     }
 }
@@ -168,9 +168,9 @@ TEST_F(DropShelfFileActionsOnDesktop, MP4HEVCDropsTheTitleAndSaysSo)
     ASSERT_TRUE(dropOn({QUrl::fromLocalFile(mov)}, QStringLiteral("tool.video.convert-video")));
     ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("mp4hevc")) != nullptr; }));
     click(*card(QStringLiteral("mp4hevc")));
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::completed; }, 120000));
 
-    const QuickDropResult& result = *shelf->stage().result();
+    const QuickDropResult& result = *shelf->placement().stage().result();
     EXPECT_EQ(result.title, QStringLiteral("Converted 1 video"));
     EXPECT_EQ(result.summary, QStringLiteral("clip-convert.mp4"));
     EXPECT_TRUE(result.removedCategories.contains(MetadataCategory::authorAndTitle));
@@ -211,9 +211,9 @@ TEST_F(DropShelfFileActionsOnDesktop, SpeechOnTheVideoTileBecomesASubRipFile)
     EXPECT_NE(card(QStringLiteral("audiovtt")), nullptr);
     EXPECT_NE(card(QStringLiteral("audiotxt")), nullptr);
     click(*card(QStringLiteral("audiosrt")));
-    const bool completed = waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 120000);
+    const bool completed = waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::completed; }, 120000);
     QLocale::setDefault(previous);
-    ASSERT_TRUE(completed) << int(shelf->stage().kind());
+    ASSERT_TRUE(completed) << int(shelf->placement().stage().kind());
 
     QFile srt(path(QStringLiteral("talk.srt")));
     ASSERT_TRUE(srt.open(QIODevice::ReadOnly));

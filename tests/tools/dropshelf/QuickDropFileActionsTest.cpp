@@ -64,7 +64,7 @@ protected:
     }
     const QuickDropPromptMode::PDFPassword* prompt() const
     {
-        const QuickDropSession* session = shelf->stage().session();
+        const QuickDropSession* session = shelf->placement().stage().session();
         return session ? session->mode.password() : nullptr;
     }
     void submit(const QString& password) const
@@ -75,31 +75,31 @@ protected:
     }
     bool stageIs(ShelfStage::Kind kind, int timeoutMs = 10000)
     {
-        return waitUntil([&] { return shelf->stage().kind() == kind; }, timeoutMs);
+        return waitUntil([&] { return shelf->placement().stage().kind() == kind; }, timeoutMs);
     }
     // Waits for a new prompt (a new session) after the one shown now.
     bool promptAgain(const QUuid& before)
     {
-        return waitUntil([&] { return prompt() && shelf->stage().session()->id != before; });
+        return waitUntil([&] { return prompt() && shelf->placement().stage().session()->id != before; });
     }
     void runPreset(QuickDropPresetKind kind, const QList<QUrl>& files)
     {
-        shelf->runRememberedPreset(QuickDropPresetRecord::make(kind, QDateTime::currentDateTimeUtc()), files);
+        shelf->quickOptions().runRememberedPreset(QuickDropPresetRecord::make(kind, QDateTime::currentDateTimeUtc()), files);
     }
 };
 
 TEST_F(QuickDropFileActions, APasswordIsTrimmedAndABlankOneStartsNoJob)
 {
     const QUrl a = plainPDF(QStringLiteral("a.pdf"));
-    shelf->presentPDFQuickOptions(QStringLiteral("Protect & Unlock"), {}, {a});
+    shelf->quickOptions().presentPDFQuickOptions(QStringLiteral("Protect & Unlock"), {}, {a});
     ASSERT_TRUE(prompt());
     EXPECT_FALSE(prompt()->isLocked);
-    EXPECT_EQ(shelf->stage().session()->titleKey, QStringLiteral("Protect PDF"));
-    EXPECT_EQ(shelf->stage().session()->promptKey, QStringLiteral("Set open password"));
+    EXPECT_EQ(shelf->placement().stage().session()->titleKey, QStringLiteral("Protect PDF"));
+    EXPECT_EQ(shelf->placement().stage().session()->promptKey, QStringLiteral("Set open password"));
     EXPECT_FALSE(prompt()->initialError);
 
     for (const QString& blank : {QString(), QStringLiteral(" \t\n ")}) {
-        const QUuid before = shelf->stage().session()->id;
+        const QUuid before = shelf->placement().stage().session()->id;
         submit(blank);
         ASSERT_TRUE(promptAgain(before));
         EXPECT_EQ(prompt()->initialError, QStringLiteral("Enter a password first."));
@@ -109,7 +109,7 @@ TEST_F(QuickDropFileActions, APasswordIsTrimmedAndABlankOneStartsNoJob)
     submit(QStringLiteral("  pw \n"));
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
     const QString out = path(QStringLiteral("a-protected.pdf"));
-    EXPECT_EQ(shelf->stage().result()->artifacts.first().url, QUrl::fromLocalFile(out));
+    EXPECT_EQ(shelf->placement().stage().result()->artifacts.first().url, QUrl::fromLocalFile(out));
     EXPECT_EQ(engine->jobs().first()->title(), QStringLiteral("Protect PDF — a.pdf"));
     EXPECT_EQ(PDFFixtures::exitCode(QStringLiteral("qpdf"), {QStringLiteral("--password=pw"), QStringLiteral("--check"), out}), 0);
     EXPECT_NE(PDFFixtures::exitCode(QStringLiteral("qpdf"), {QStringLiteral("--password= pw"), QStringLiteral("--check"), out}), 0);
@@ -119,14 +119,14 @@ TEST_F(QuickDropFileActions, TwoLockedOfThreeUnlockAsABatchOverThoseTwo)
 {
     const QList<QUrl> files = {lockedPDF(QStringLiteral("one")), plainPDF(QStringLiteral("two.pdf")),
                                lockedPDF(QStringLiteral("three"))};
-    shelf->presentPDFQuickOptions(QStringLiteral("Protect & Unlock"), {}, files);
+    shelf->quickOptions().presentPDFQuickOptions(QStringLiteral("Protect & Unlock"), {}, files);
     ASSERT_TRUE(prompt());
     EXPECT_TRUE(prompt()->isLocked);
-    EXPECT_EQ(shelf->stage().session()->titleKey, QStringLiteral("Unlock Protected PDF"));
+    EXPECT_EQ(shelf->placement().stage().session()->titleKey, QStringLiteral("Unlock Protected PDF"));
     submit(QStringLiteral("u"));
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
     EXPECT_EQ(engine->jobs().first()->title(), QStringLiteral("Unlock Protected PDF — 3 items"));
-    EXPECT_EQ(shelf->stage().result()->summary, QStringLiteral("2 files ready"));
+    EXPECT_EQ(shelf->placement().stage().result()->summary, QStringLiteral("2 files ready"));
     for (const char* name : {"one-unlocked.pdf", "three-unlocked.pdf"})
         EXPECT_EQ(PDFFixtures::exitCode(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), path(QLatin1String(name))}), 2)
             << name;
@@ -138,20 +138,20 @@ TEST_F(QuickDropFileActions, AnUnlockBeforeAnActionGoesOnWithTheUnlockedCopies)
     // The locked file is replaced in place; the others keep theirs.
     const QUrl locked = lockedPDF(QStringLiteral("locked"));
     const QByteArray before = digestOf(locked.toLocalFile());
-    shelf->presentPDFQuickOptions(QStringLiteral("Compress PDF"), {}, {locked});
+    shelf->quickOptions().presentPDFQuickOptions(QStringLiteral("Compress PDF"), {}, {locked});
     ASSERT_TRUE(prompt());
     EXPECT_EQ(prompt()->initialError, QStringLiteral("This PDF is password-protected"));
-    EXPECT_EQ(shelf->stage().session()->followUpSubtab, QStringLiteral("Compress PDF"));
+    EXPECT_EQ(shelf->placement().stage().session()->followUpSubtab, QStringLiteral("Compress PDF"));
 
-    QUuid shown = shelf->stage().session()->id;
+    QUuid shown = shelf->placement().stage().session()->id;
     submit(QStringLiteral("wrong"));
     ASSERT_TRUE(promptAgain(shown));
     EXPECT_EQ(prompt()->initialError, QStringLiteral("Incorrect PDF password."));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("locked-unlocked.pdf"))));
 
     submit(QStringLiteral("u"));
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().session() && shelf->stage().session()->mode.options(); }));
-    const QuickDropSession& options = *shelf->stage().session();
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().session() && shelf->placement().stage().session()->mode.options(); }));
+    const QuickDropSession& options = *shelf->placement().stage().session();
     EXPECT_EQ(options.titleKey, QStringLiteral("Compress PDF"));
     EXPECT_EQ(options.urls, QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("locked-unlocked.pdf")))});
     EXPECT_EQ(digestOf(locked.toLocalFile()), before);
@@ -159,25 +159,25 @@ TEST_F(QuickDropFileActions, AnUnlockBeforeAnActionGoesOnWithTheUnlockedCopies)
     // Among other files, the locked one is replaced where it stood.
     const QUrl other = plainPDF(QStringLiteral("other.pdf"));
     const QUrl second = lockedPDF(QStringLiteral("second"));
-    shelf->presentPDFPasswordPrompt({second, QList<QUrl>{other, second}, true, std::nullopt, {},
+    shelf->passwords().presentPDFPasswordPrompt({second, QList<QUrl>{other, second}, true, std::nullopt, {},
                                      QStringLiteral("PDF → Images"), QStringLiteral("2 items")});
     submit(QStringLiteral("u"));
     ASSERT_TRUE(waitUntil([&] {
-        return shelf->stage().session() && shelf->stage().session()->titleKey == QStringLiteral("PDF → Images");
+        return shelf->placement().stage().session() && shelf->placement().stage().session()->titleKey == QStringLiteral("PDF → Images");
     }));
-    EXPECT_EQ(shelf->stage().session()->urls,
+    EXPECT_EQ(shelf->placement().stage().session()->urls,
               QList<QUrl>({other, QUrl::fromLocalFile(path(QStringLiteral("second-unlocked.pdf")))}));
 
     // Nothing reads as locked: the prompt's own file is tried, and its failure comes back under the field.
     const QUrl plain = plainPDF(QStringLiteral("plain.pdf"));
-    shelf->presentPDFPasswordPrompt({plain, std::nullopt, true, std::nullopt, {}, QStringLiteral("Organize & Split"),
+    shelf->passwords().presentPDFPasswordPrompt({plain, std::nullopt, true, std::nullopt, {}, QStringLiteral("Organize & Split"),
                                      QStringLiteral("plain.pdf")});
-    shown = shelf->stage().session()->id;
+    shown = shelf->placement().stage().session()->id;
     submit(QStringLiteral("u"));
     ASSERT_TRUE(promptAgain(shown));
     EXPECT_EQ(prompt()->initialError, QStringLiteral("This PDF is not password-protected."));
-    EXPECT_EQ(shelf->stage().session()->urls, QList<QUrl>{plain});
-    EXPECT_EQ(shelf->stage().session()->followUpSubtab, QStringLiteral("Organize & Split"));
+    EXPECT_EQ(shelf->placement().stage().session()->urls, QList<QUrl>{plain});
+    EXPECT_EQ(shelf->placement().stage().session()->followUpSubtab, QStringLiteral("Organize & Split"));
 }
 
 TEST_F(QuickDropFileActions, ASingleLockedPDFOpensThePromptFromEveryTabAndPresetThatChecks)
@@ -185,10 +185,10 @@ TEST_F(QuickDropFileActions, ASingleLockedPDFOpensThePromptFromEveryTabAndPreset
     const QUrl locked = lockedPDF(QStringLiteral("single"));
     for (const char* tab : {"Compress PDF", "PDF → Images", "Text & OCR AI", "Organize & Split"}) {
         SCOPED_TRACE(tab);
-        shelf->presentPDFQuickOptions(QString::fromUtf8(tab), {}, {locked});
+        shelf->quickOptions().presentPDFQuickOptions(QString::fromUtf8(tab), {}, {locked});
         ASSERT_TRUE(prompt());
         EXPECT_TRUE(prompt()->isLocked);
-        EXPECT_EQ(shelf->stage().session()->followUpSubtab, QString::fromUtf8(tab));
+        EXPECT_EQ(shelf->placement().stage().session()->followUpSubtab, QString::fromUtf8(tab));
     }
     struct Case {
         QuickDropPresetKind kind;
@@ -199,21 +199,21 @@ TEST_F(QuickDropFileActions, ASingleLockedPDFOpensThePromptFromEveryTabAndPreset
                           Case{pdfOCRExtractCopy, "Text & OCR AI"}, Case{pdfOCRSaveTXT, "Text & OCR AI"},
                           Case{pdfSearchable, "Text & OCR AI"}, Case{pdfSplitAll, "Organize & Split"}}) {
         SCOPED_TRACE(toString(c.kind).toStdString());
-        shelf->hide(false);
+        shelf->placement().hide(false);
         runPreset(c.kind, {locked});
         ASSERT_TRUE(prompt());
         EXPECT_EQ(prompt()->initialError, QStringLiteral("This PDF is password-protected"));
-        EXPECT_EQ(shelf->stage().session()->followUpSubtab, QString::fromUtf8(c.followUp));
-        EXPECT_EQ(shelf->stage().session()->fileSummary, QStringLiteral("single.pdf"));
+        EXPECT_EQ(shelf->placement().stage().session()->followUpSubtab, QString::fromUtf8(c.followUp));
+        EXPECT_EQ(shelf->placement().stage().session()->fileSummary, QStringLiteral("single.pdf"));
         // Remembered all the same, for the repeat tile.
-        EXPECT_EQ(shelf->repeatMemory().cache().value(QStringLiteral("pdf")).kind, c.kind);
+        EXPECT_EQ(shelf->quickOptions().repeatMemory().cache().value(QStringLiteral("pdf")).kind, c.kind);
     }
     EXPECT_TRUE(engine->jobs().isEmpty());
 
     // "Open in Studio" leaves the prompt for the tab that asked, with the prompt's file.
-    const auto open = shelf->stage().session()->openInStudio;
+    const auto open = shelf->placement().stage().session()->openInStudio;
     open();
-    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_FALSE(shelf->placement().isVisible());
     EXPECT_EQ(shelfFixture.windowOpens, 1);
     EXPECT_EQ(shelfFixture.nav.preferredSubtabByTool().value(QStringLiteral("files.pdf-studio")),
               QStringLiteral("Organize & Split"));
@@ -225,7 +225,7 @@ TEST_F(QuickDropFileActions, ALockedPDFAmongOthersGoesToTheJobWhichNamesIt)
     const QUrl locked = lockedPDF(QStringLiteral("inner"));
     runPreset(QuickDropPresetKind::pdfSplitAll, {plainPDF(QStringLiteral("first.pdf"), 2), locked});
     ASSERT_TRUE(stageIs(ShelfStage::Kind::failed));
-    EXPECT_EQ(shelf->stage().failure()->message,
+    EXPECT_EQ(shelf->placement().stage().failure()->message,
               QStringLiteral("inner.pdf is password-protected. Unlock it in Protect & Unlock first."));
 }
 
@@ -286,7 +286,7 @@ TEST_F(QuickDropFileActions, MergeInputsKeepTheDropOrderOrTakeEverythingWithoutA
     const QUrl first = plainPDF(QStringLiteral("first.pdf"));
     const QUrl photo = QUrl::fromLocalFile(PDFFixtures::writePhoto(path(QStringLiteral("photo.jpg")), {300, 200}));
     const QUrl last = plainPDF(QStringLiteral("last.pdf"), 2);
-    shelf->presentPDFQuickOptions(QStringLiteral("Merge PDF"), {}, {first, photo, last});
+    shelf->quickOptions().presentPDFQuickOptions(QStringLiteral("Merge PDF"), {}, {first, photo, last});
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
     const QString merged = path(QStringLiteral("first-merged.pdf"));
     EXPECT_EQ(PDFFixtures::pageCount(merged), 4);
@@ -317,13 +317,13 @@ TEST_F(QuickDropFileActions, TextFromPagesWithoutTextFailsWithRetryAndSavingName
         QPainter painter(&writer);
     }
     const QuickDropSession session = [&] {
-        shelf->presentPDFQuickOptions(QStringLiteral("Text & OCR AI"), {}, {QUrl::fromLocalFile(blank)});
-        return *shelf->stage().session();
+        shelf->quickOptions().presentPDFQuickOptions(QStringLiteral("Text & OCR AI"), {}, {QUrl::fromLocalFile(blank)});
+        return *shelf->placement().stage().session();
     }();
     session.mode.options()->first().action();
     ASSERT_TRUE(stageIs(ShelfStage::Kind::failed, 60000));
-    EXPECT_EQ(shelf->stage().failure()->message, QStringLiteral("No readable text found on selected pages."));
-    EXPECT_EQ(shelf->stage().failure()->retrySession->id, session.id);
+    EXPECT_EQ(shelf->placement().stage().failure()->message, QStringLiteral("No readable text found on selected pages."));
+    EXPECT_EQ(shelf->placement().stage().failure()->retrySession->id, session.id);
 
     const QString words = path(QStringLiteral("words.pdf"));
     {
@@ -336,8 +336,8 @@ TEST_F(QuickDropFileActions, TextFromPagesWithoutTextFailsWithRetryAndSavingName
     }
     runPreset(QuickDropPresetKind::pdfOCRSaveTXT, {QUrl::fromLocalFile(words)});
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed, 60000));
-    EXPECT_EQ(shelf->stage().result()->title, QStringLiteral("Complete"));
-    EXPECT_EQ(shelf->stage().result()->summary, QStringLiteral("words-text.txt"));
+    EXPECT_EQ(shelf->placement().stage().result()->title, QStringLiteral("Complete"));
+    EXPECT_EQ(shelf->placement().stage().result()->summary, QStringLiteral("words-text.txt"));
     QFile saved(path(QStringLiteral("words-text.txt")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()).simplified(), QStringLiteral("The quick brown fox jumps over the lazy dog"));
@@ -355,7 +355,7 @@ TEST_F(QuickDropFileActions, AConvertedVideosTitleCountsTheInputsAndItsSummaryTh
     const QUrl broken = shelfFixture.file(QStringLiteral("broken.mov"), "not a movie");
     runPreset(QuickDropPresetKind::videoMP4HEVC, {QUrl::fromLocalFile(movie), broken});
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed, 60000));
-    const QuickDropResult& result = *shelf->stage().result();
+    const QuickDropResult& result = *shelf->placement().stage().result();
     EXPECT_EQ(result.title, QStringLiteral("Converted 2 videos"));
     EXPECT_EQ(result.summary, QStringLiteral("clip-convert.mp4"));
     EXPECT_EQ(result.symbol, QStringLiteral("film.stack"));
@@ -378,7 +378,7 @@ TEST_F(QuickDropFileActions, SubtitlesOnAVietnameseDesktopAreHeardWithTheEnglish
     runPreset(QuickDropPresetKind::audioGenerateSRT, {QUrl::fromLocalFile(speech)});
     const bool completed = stageIs(ShelfStage::Kind::completed, 60000);
     QLocale::setDefault(previous);
-    ASSERT_TRUE(completed) << (shelf->stage().failure() ? shelf->stage().failure()->message.toStdString() : "");
+    ASSERT_TRUE(completed) << (shelf->placement().stage().failure() ? shelf->placement().stage().failure()->message.toStdString() : "");
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("talk.srt"))));
 }
 

@@ -61,10 +61,10 @@ protected:
         if (!drag.hoverUntil(QPoint(900, 500), [&] { return onScreen() && tile(tileID); }))
             return false;
         if (firstTileIDs)
-            for (const DropShelfAction& action : shelf->actions())
+            for (const DropShelfAction& action : shelf->routing().actions())
                 *firstTileIDs << action.id();
         DropShelfTileView* target = tile(tileID);
-        if (!waitUntil([&] { return settledAtTop(shelf->panel()->size()); }))
+        if (!waitUntil([&] { return settledAtTop(shelf->placement().panel()->size()); }))
             return false;
         drag.moveTo(centreOf(*target));
         if (!drag.hoverUntil(centreOf(*target), [&] { return target->isTargeted(); }))

@@ -23,26 +23,26 @@ TEST_F(DropShelfQuickJobsOnDesktop, WebPFromTheConvertTileDropsTheGPSTagsAndIsRe
     EXPECT_EQ(stageView<DropShelfQuickOptionsView>()->cards().size(), 5);
     click(*card(QStringLiteral("webp")));
 
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::completed; }, 20000));
     for (const char* name : {"a.webp", "b.webp"}) {
         const QString path = fixture.dir.filePath(QLatin1String(name));
         ASSERT_TRUE(QFileInfo::exists(path)) << name;
         EXPECT_TRUE(output(QStringLiteral("exiftool"), {QStringLiteral("-gps:all"), path}).trimmed().isEmpty()) << name;
     }
-    EXPECT_EQ(shelf->stage().result()->title, QStringLiteral("Converted 2 images"));
+    EXPECT_EQ(shelf->placement().stage().result()->title, QStringLiteral("Converted 2 images"));
     const QJsonObject newest = history().first().toObject();
     EXPECT_EQ(newest.value(QStringLiteral("title")).toString(), QStringLiteral("Convert Images → WebP"));
     EXPECT_EQ(newest.value(QStringLiteral("outputs")).toArray().size(), 2);
-    ASSERT_TRUE(shelf->repeatMemory().cache().contains(QStringLiteral("image")));
-    EXPECT_EQ(shelf->repeatMemory().cache().value(QStringLiteral("image")).kind, QuickDropPresetKind::imageConvertWebP);
+    ASSERT_TRUE(shelf->quickOptions().repeatMemory().cache().contains(QStringLiteral("image")));
+    EXPECT_EQ(shelf->quickOptions().repeatMemory().cache().value(QStringLiteral("image")).kind, QuickDropPresetKind::imageConvertWebP);
 
-    shelf->hide(false);
+    shelf->placement().hide(false);
     QStringList tiles;
     ASSERT_TRUE(dropOn(files, QStringLiteral("repeat.image.imageConvertWebP"), &tiles));
     EXPECT_EQ(tiles.value(0), QStringLiteral("repeat.image.imageConvertWebP"));
     // The repeat runs at once: no list, and a running stage with nothing to go back to.
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() != ShelfStage::Kind::dropTargets; }));
-    EXPECT_NE(shelf->stage().kind(), ShelfStage::Kind::quickOptions);
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() != ShelfStage::Kind::dropTargets; }));
+    EXPECT_NE(shelf->placement().stage().kind(), ShelfStage::Kind::quickOptions);
     ASSERT_TRUE(finished(engine->jobs().first()));
 }
 
@@ -69,19 +69,19 @@ TEST_F(DropShelfQuickJobsOnDesktop, ScanTextCopiesWhatItReadsAndAnEmptyPictureFa
         << panelGeometry().width() << "x" << panelGeometry().height();
     EXPECT_EQ(stageView<DropShelfQuickOptionsView>()->cards().size(), 2);
     click(*card(QStringLiteral("ocrCopy")));
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::completed; }, 20000));
-    EXPECT_EQ(shelf->stage().result()->copiedText, QStringLiteral("HELLO 42"));
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::completed; }, 20000));
+    EXPECT_EQ(shelf->placement().stage().result()->copiedText, QStringLiteral("HELLO 42"));
     EXPECT_TRUE(waitUntil([&] { return clipboardText() == QLatin1String("HELLO 42"); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return settledAtTop(QSize(548, 256)); }))
         << panelGeometry().width() << "x" << panelGeometry().height();
     EXPECT_FALSE(stageView<DropShelfCompletedView>()->isCompact());
 
-    shelf->hide(false);
+    shelf->placement().hide(false);
     ASSERT_TRUE(dropOn({QUrl::fromLocalFile(blankPath)}, QStringLiteral("tool.images.screenshot")));
     ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("ocrCopy")) != nullptr; }));
     click(*card(QStringLiteral("ocrCopy")));
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::failed; }, 20000));
-    EXPECT_EQ(shelf->stage().failure()->message, QStringLiteral("No readable text found on selected pages."));
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::failed; }, 20000));
+    EXPECT_EQ(shelf->placement().stage().failure()->message, QStringLiteral("No readable text found on selected pages."));
     EXPECT_TRUE(waitUntil([&] { return settledAtTop(QSize(500, 176)); }))
         << panelGeometry().width() << "x" << panelGeometry().height();
     EXPECT_EQ(clipboardText(), QStringLiteral("HELLO 42"));
@@ -102,7 +102,7 @@ TEST_F(DropShelfQuickJobsOnDesktop, CancellingALargeConversionReturnsToTheFormat
     ASSERT_TRUE(waitUntil([&] { return stageView<DropShelfRunningView>() != nullptr; }));
     click(*stageView<DropShelfRunningView>()->cancelButton());
 
-    ASSERT_TRUE(waitUntil([&] { return shelf->stage().kind() == ShelfStage::Kind::quickOptions; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shelf->placement().stage().kind() == ShelfStage::Kind::quickOptions; }, 20000));
     EXPECT_EQ(stageView<DropShelfQuickOptionsView>()->cards().size(), 5);
     // The work stops at its next file; the history is written once it has.
     const Job* job = engine->jobs().first();

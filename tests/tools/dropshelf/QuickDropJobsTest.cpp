@@ -81,10 +81,10 @@ protected:
     }
     void TearDown() override { shelf.reset(); }
 
-    ScreenDropShelfController::QuickJobDisplay display(const QString& title,
+    QuickJobDisplay display(const QString& title,
                                                        std::optional<QuickDropSession> previous = std::nullopt)
     {
-        ScreenDropShelfController::QuickJobDisplay d;
+        QuickJobDisplay d;
         d.title = title;
         d.subtitle = QStringLiteral("sub");
         d.symbol = QStringLiteral("photo");
@@ -113,16 +113,16 @@ protected:
     QuickDropSession convertSession()
     {
         const QUrl image = shelfFixture.image(QStringLiteral("s.png"));
-        shelf->presentToolQuickOptions(shelfFixture.registry.module(QStringLiteral("images.convert"))->manifest(), {image});
-        return *shelf->stage().session();
+        shelf->quickOptions().presentToolQuickOptions(shelfFixture.registry.module(QStringLiteral("images.convert"))->manifest(), {image});
+        return *shelf->placement().stage().session();
     }
     bool stageIs(ShelfStage::Kind kind)
     {
-        return waitUntil([&] { return shelf->stage().kind() == kind; });
+        return waitUntil([&] { return shelf->placement().stage().kind() == kind; });
     }
     QWidget* stageView() const
     {
-        auto* root = shelf->panel() ? qobject_cast<ScreenDropShelfView*>(shelf->panel()->contentView()) : nullptr;
+        auto* root = shelf->placement().panel() ? qobject_cast<ScreenDropShelfView*>(shelf->placement().panel()->contentView()) : nullptr;
         return root ? root->stageView() : nullptr;
     }
     // A noisy picture, so encoders have something to work on.
@@ -143,12 +143,12 @@ TEST_F(QuickDropJobs, AStaleCompletionToastsAndAStaleCancellationStaysSilent)
 {
     Gate first;
     Gate second;
-    Job* stale = shelf->startQuickJob(display(QStringLiteral("First")), std::nullopt, writes(QStringLiteral("a"), &first));
+    Job* stale = shelf->jobs().startQuickJob(display(QStringLiteral("First")), std::nullopt, writes(QStringLiteral("a"), &first));
     ASSERT_TRUE(first.waitEntered());
     Job* cancelled =
-        shelf->startQuickJob(display(QStringLiteral("Second")), std::nullopt, writes(QStringLiteral("b"), &second));
+        shelf->jobs().startQuickJob(display(QStringLiteral("Second")), std::nullopt, writes(QStringLiteral("b"), &second));
     ASSERT_TRUE(second.waitEntered());
-    Job* active = shelf->startQuickJob(display(QStringLiteral("Third")), std::nullopt, writes(QStringLiteral("c")));
+    Job* active = shelf->jobs().startQuickJob(display(QStringLiteral("Third")), std::nullopt, writes(QStringLiteral("c")));
 
     first.open();
     ASSERT_TRUE(waitUntil([&] { return toasts.size() == 1; }));
@@ -162,10 +162,10 @@ TEST_F(QuickDropJobs, AStaleCompletionToastsAndAStaleCancellationStaysSilent)
     ASSERT_TRUE(finished(stale) && finished(cancelled) && finished(active));
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
     // Each finisher has shown its toast, if any, by the time it lets go of its job.
-    ASSERT_TRUE(waitUntil([&] { return shelf->runningObservers().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return shelf->jobs().runningObservers().isEmpty(); }));
     EXPECT_EQ(toasts.size(), 1);
-    EXPECT_EQ(shelf->stage().result()->title, QStringLiteral("Complete"));
-    EXPECT_EQ(shelf->stage().result()->summary, QStringLiteral("c-out.txt"));
+    EXPECT_EQ(shelf->placement().stage().result()->title, QStringLiteral("Complete"));
+    EXPECT_EQ(shelf->placement().stage().result()->summary, QStringLiteral("c-out.txt"));
 }
 
 TEST_F(QuickDropJobs, CancellingReturnsToTheOptionsOrHides)
@@ -174,7 +174,7 @@ TEST_F(QuickDropJobs, CancellingReturnsToTheOptionsOrHides)
     for (const bool withSession : {true, false}) {
         SCOPED_TRACE(withSession ? "with a session" : "without");
         Gate gate;
-        Job* job = shelf->startQuickJob(display(QStringLiteral("Job"), withSession ? std::optional(session) : std::nullopt),
+        Job* job = shelf->jobs().startQuickJob(display(QStringLiteral("Job"), withSession ? std::optional(session) : std::nullopt),
                                         std::nullopt, writes(QStringLiteral("d"), &gate));
         ASSERT_TRUE(gate.waitEntered());
         auto* running = qobject_cast<DropShelfRunningView*>(stageView());
@@ -184,9 +184,9 @@ TEST_F(QuickDropJobs, CancellingReturnsToTheOptionsOrHides)
         ASSERT_TRUE(finished(job));
         if (withSession) {
             ASSERT_TRUE(stageIs(ShelfStage::Kind::quickOptions));
-            EXPECT_EQ(shelf->stage().session()->id, session.id);
+            EXPECT_EQ(shelf->placement().stage().session()->id, session.id);
         } else {
-            ASSERT_TRUE(waitUntil([&] { return !shelf->isVisible(); }));
+            ASSERT_TRUE(waitUntil([&] { return !shelf->placement().isVisible(); }));
         }
     }
 }
@@ -196,20 +196,20 @@ TEST_F(QuickDropJobs, AFailureShowsTheFailedStageWithTryAgainOnlyAfterASession)
     const QuickDropSession session = convertSession();
     for (const bool withSession : {false, true}) {
         SCOPED_TRACE(withSession ? "with a session" : "without");
-        shelf->startQuickJob(display(QStringLiteral("Job"), withSession ? std::optional(session) : std::nullopt),
+        shelf->jobs().startQuickJob(display(QStringLiteral("Job"), withSession ? std::optional(session) : std::nullopt),
                              std::nullopt, [](const JobContext&) -> JobEngine::WorkResult {
                                  return std::unexpected(JobError::systemFailure(QStringLiteral("Disk on fire")));
                              });
         ASSERT_TRUE(stageIs(ShelfStage::Kind::failed));
-        EXPECT_EQ(shelf->stage().failure()->title, QStringLiteral("Quick Action Failed"));
-        EXPECT_EQ(shelf->stage().failure()->message, QStringLiteral("Disk on fire"));
+        EXPECT_EQ(shelf->placement().stage().failure()->title, QStringLiteral("Quick Action Failed"));
+        EXPECT_EQ(shelf->placement().stage().failure()->message, QStringLiteral("Disk on fire"));
         auto* failed = qobject_cast<DropShelfFailedView*>(stageView());
         ASSERT_TRUE(failed);
         ASSERT_EQ(failed->tryAgainButton() != nullptr, withSession);
         if (withSession) {
             failed->tryAgainButton()->click();
             ASSERT_TRUE(stageIs(ShelfStage::Kind::quickOptions));
-            EXPECT_EQ(shelf->stage().session()->id, session.id);
+            EXPECT_EQ(shelf->placement().stage().session()->id, session.id);
         }
     }
     // The engine's own failure notice stays off for quick jobs.
@@ -219,7 +219,7 @@ TEST_F(QuickDropJobs, AFailureShowsTheFailedStageWithTryAgainOnlyAfterASession)
 TEST_F(QuickDropJobs, TheDefaultResultNamesTheOutputOrTheReasonThereIsNone)
 {
     // No file among the outputs.
-    shelf->startQuickJob(display(QStringLiteral("Text only")), std::nullopt,
+    shelf->jobs().startQuickJob(display(QStringLiteral("Text only")), std::nullopt,
                          [](const JobContext&) -> JobEngine::WorkResult {
                              Artifact text;
                              text.kind = ArtifactKind::text;
@@ -227,11 +227,11 @@ TEST_F(QuickDropJobs, TheDefaultResultNamesTheOutputOrTheReasonThereIsNone)
                              return QList<Artifact>{text};
                          });
     ASSERT_TRUE(stageIs(ShelfStage::Kind::failed));
-    EXPECT_EQ(shelf->stage().failure()->message, QStringLiteral("No output was produced."));
+    EXPECT_EQ(shelf->placement().stage().failure()->message, QStringLiteral("No output was produced."));
 
     // An item failed and the rest gave no file: the item's failure.
     const QList<QUrl> inputs = {shelfFixture.file(QStringLiteral("bad"), "x"), shelfFixture.file(QStringLiteral("ok"), "x")};
-    shelf->startQuickBatchJob(display(QStringLiteral("Batch")), QStringLiteral("Batch"), inputs, false,
+    shelf->jobs().startQuickBatchJob(display(QStringLiteral("Batch")), QStringLiteral("Batch"), inputs, false,
                               [](const QUrl& input, const JobContext&) -> JobEngine::WorkResult {
                                   if (input.fileName() == QLatin1String("bad"))
                                       return std::unexpected(JobError::systemFailure(QStringLiteral("Broken input")));
@@ -241,29 +241,29 @@ TEST_F(QuickDropJobs, TheDefaultResultNamesTheOutputOrTheReasonThereIsNone)
                                   return QList<Artifact>{text};
                               });
     ASSERT_TRUE(waitUntil([&] {
-        return shelf->stage().failure() && shelf->stage().failure()->message == QLatin1String("Broken input");
+        return shelf->placement().stage().failure() && shelf->placement().stage().failure()->message == QLatin1String("Broken input");
     }));
 
     // One file with a note: the note.
-    shelf->startQuickJob(display(QStringLiteral("Noted")), std::nullopt,
+    shelf->jobs().startQuickJob(display(QStringLiteral("Noted")), std::nullopt,
                          writes(QStringLiteral("n"), nullptr, QStringLiteral("Saved 3 KB")));
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
-    EXPECT_EQ(shelf->stage().result()->summary, QStringLiteral("Saved 3 KB"));
+    EXPECT_EQ(shelf->placement().stage().result()->summary, QStringLiteral("Saved 3 KB"));
 }
 
 TEST_F(QuickDropJobs, ConvertingThreeImagesOfWhichOneFailsReportsTwo)
 {
     const QList<QUrl> files = {photo(QStringLiteral("a.png"), "PNG"), shelfFixture.file(QStringLiteral("b.png"), "no picture"),
                                photo(QStringLiteral("c.png"), "PNG")};
-    shelf->runRememberedPreset(
+    shelf->quickOptions().runRememberedPreset(
         QuickDropPresetRecord::make(QuickDropPresetKind::imageConvertJPEG, QDateTime::currentDateTimeUtc()), files);
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
-    const QuickDropResult& result = *shelf->stage().result();
+    const QuickDropResult& result = *shelf->placement().stage().result();
     EXPECT_EQ(result.title, QStringLiteral("Converted 2 images"));
     EXPECT_EQ(result.summary, QStringLiteral("2 files ready"));
     EXPECT_TRUE(QFileInfo::exists(shelfFixture.dir.filePath(QStringLiteral("a.jpeg"))));
     EXPECT_TRUE(QFileInfo::exists(shelfFixture.dir.filePath(QStringLiteral("c.jpeg"))));
-    EXPECT_EQ(shelf->repeatMemory().preset(QuickDropFileCategory::image, 1)->kind, QuickDropPresetKind::imageConvertJPEG);
+    EXPECT_EQ(shelf->quickOptions().repeatMemory().preset(QuickDropFileCategory::image, 1)->kind, QuickDropPresetKind::imageConvertJPEG);
 }
 
 TEST_F(QuickDropJobs, OptimizingImagesThatCannotShrinkIsANeutralNoticeThatRevealsNothing)
@@ -271,10 +271,10 @@ TEST_F(QuickDropJobs, OptimizingImagesThatCannotShrinkIsANeutralNoticeThatReveal
     // Saved at a low quality: a JPEG at 80 % is only larger.
     const QList<QUrl> files = {photo(QStringLiteral("a.jpg"), "JPEG", 20), photo(QStringLiteral("b.jpg"), "JPEG", 20)};
     engine->setAutoRevealInFileManager(true);
-    shelf->runRememberedPreset(
+    shelf->quickOptions().runRememberedPreset(
         QuickDropPresetRecord::make(QuickDropPresetKind::imageOptimizeBalanced, QDateTime::currentDateTimeUtc()), files);
     ASSERT_TRUE(stageIs(ShelfStage::Kind::completed));
-    const QuickDropResult& result = *shelf->stage().result();
+    const QuickDropResult& result = *shelf->placement().stage().result();
     EXPECT_EQ(result.title, QStringLiteral("2 images are already at maximum optimization"));
     EXPECT_EQ(result.summary, QStringLiteral("No new files were created because sizes cannot be reduced further."));
     EXPECT_TRUE(result.isNeutralNotice);
@@ -288,7 +288,7 @@ TEST_F(QuickDropJobs, StripResultsWithoutNamedCategoriesSayMetadataWasRemoved)
     MetadataCleanBatchTracker::Totals totals;
     totals.cleanedCount = 1;
     totals.createdURLs = {out};
-    ScreenDropShelfController::QuickActionContext context;
+    QuickActionContext context;
     const auto result = makeMetadataStripResult({fileArtifact(out)}, totals, false, context);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->title, QStringLiteral("Stripped metadata from 1 image"));
@@ -300,14 +300,14 @@ TEST_F(QuickDropJobs, StripResultsWithoutNamedCategoriesSayMetadataWasRemoved)
 TEST_F(QuickDropJobs, SavingTextSkipsBlankTextAndNumbersRepeatedSaves)
 {
     const QString desktop = home.path() + QStringLiteral("/Desktop/");
-    shelf->saveResultText(QStringLiteral("  \n\t "), std::nullopt, QStringLiteral("text.viewfinder"), {}, {});
-    EXPECT_EQ(shelf->stage().kind(), ShelfStage::Kind::dropTargets);
+    shelf->jobs().saveResultText(QStringLiteral("  \n\t "), std::nullopt, QStringLiteral("text.viewfinder"), {}, {});
+    EXPECT_EQ(shelf->placement().stage().kind(), ShelfStage::Kind::dropTargets);
     EXPECT_TRUE(QDir(desktop).entryList(QDir::Files).isEmpty());
 
     for (const QString& name : {QStringLiteral("Brimora-OCR-text.txt"), QStringLiteral("Brimora-OCR-text-2.txt")}) {
-        shelf->saveResultText(QStringLiteral("\n HELLO 42 \n"), std::nullopt, QStringLiteral("text.viewfinder"), {}, {});
-        ASSERT_EQ(shelf->stage().kind(), ShelfStage::Kind::completed);
-        const QuickDropResult& result = *shelf->stage().result();
+        shelf->jobs().saveResultText(QStringLiteral("\n HELLO 42 \n"), std::nullopt, QStringLiteral("text.viewfinder"), {}, {});
+        ASSERT_EQ(shelf->placement().stage().kind(), ShelfStage::Kind::completed);
+        const QuickDropResult& result = *shelf->placement().stage().result();
         EXPECT_EQ(result.savedTextFileURL, QUrl::fromLocalFile(desktop + name));
         EXPECT_EQ(result.summary, name);
         QFile file(desktop + name);
@@ -330,8 +330,8 @@ TEST_F(QuickDropJobs, OptionListsFollowTheFilesDropped)
         ASSERT_TRUE(protectedCopy.has_value());
         locked << *protectedCopy->url;
     }
-    shelf->presentPDFQuickOptions(QStringLiteral("Compress PDF"), ToolTheme::forToolID({}), locked);
-    EXPECT_EQ(optionIDs(shelf->stage()), strings({"highQuality", "balanced", "smallest"}));
+    shelf->quickOptions().presentPDFQuickOptions(QStringLiteral("Compress PDF"), ToolTheme::forToolID({}), locked);
+    EXPECT_EQ(optionIDs(shelf->placement().stage()), strings({"highQuality", "balanced", "smallest"}));
     EXPECT_EQ(shelfFixture.windowOpens, 0);
 
     const ToolManifest video = shelfFixture.registry.module(QStringLiteral("video.convert-video"))->manifest();
@@ -348,9 +348,9 @@ TEST_F(QuickDropJobs, OptionListsFollowTheFilesDropped)
                                strings({"mp4hevc", "compress25", "extractm4a", "videosubtitles", "videogif",
                                         "videostripmeta"}),
                                std::nullopt}}) {
-        shelf->presentToolQuickOptions(video, c.files);
-        EXPECT_EQ(optionIDs(shelf->stage()), c.ids);
-        EXPECT_EQ(shelf->stage().session()->followUpSubtab, c.followUp);
+        shelf->quickOptions().presentToolQuickOptions(video, c.files);
+        EXPECT_EQ(optionIDs(shelf->placement().stage()), c.ids);
+        EXPECT_EQ(shelf->placement().stage().session()->followUpSubtab, c.followUp);
     }
 }
 

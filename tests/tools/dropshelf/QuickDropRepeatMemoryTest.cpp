@@ -166,9 +166,9 @@ TEST(QuickDropRepeatMemory, OpeningARunInTheStudioTakesTheFilesItsToolWants)
     };
     int opens = 0;
     for (const auto& c : cases) {
-        shelf.show(ShelfStage::running({}), false);
-        shelf.openPresetInStudio(QuickDropPresetRecord::make(c.kind, {}), dropped, c.pdfInputs, c.toolInputs);
-        EXPECT_FALSE(shelf.isVisible());
+        shelf.placement().show(ShelfStage::running({}), false);
+        shelf.routing().openPresetInStudio(QuickDropPresetRecord::make(c.kind, {}), dropped, c.pdfInputs, c.toolInputs);
+        EXPECT_FALSE(shelf.placement().isVisible());
         EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(c.tool)) << toString(c.kind).toStdString();
         EXPECT_EQ(fixture.nav.initialFilesByTool().value(c.tool), c.files) << toString(c.kind).toStdString();
         EXPECT_EQ(fixture.nav.preferredSubtabByTool().value(c.tool), c.subtab);

@@ -73,7 +73,7 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         SCOPED_TRACE(scheme.toStdString());
         theme.setAppearance(appearance);
         const auto grab = [&](const QString& name) {
-            ScreenDropShelfPanel* panel = shelf.panel();
+            ScreenDropShelfPanel* panel = shelf.placement().panel();
             panel->setPalette(theme.themePalette());
             // The panel slides and grows to the stage's frame before it is drawn.
             EXPECT_TRUE(waitUntil([&] {
@@ -86,18 +86,18 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
             return image;
         };
         const auto stageView = [&] {
-            return qobject_cast<ScreenDropShelfView*>(shelf.panel()->contentView())->stageView();
+            return qobject_cast<ScreenDropShelfView*>(shelf.placement().panel()->contentView())->stageView();
         };
 
         // Four cards in a row, the first recommended: its border is the theme's primary at 0.42.
-        shelf.presentToolQuickOptions(removeBackground, {png});
+        shelf.quickOptions().presentToolQuickOptions(removeBackground, {png});
         auto* options = qobject_cast<DropShelfQuickOptionsView*>(stageView());
         ASSERT_TRUE(options);
         const QImage row = grab(QStringLiteral("options-row"));
         QuickDropOptionCard* recommended = options->cards().first();
         ASSERT_TRUE(recommended->option().isRecommended);
         const QRect card = recommended->cardRect().toRect();
-        const QPoint edge = recommended->mapTo(shelf.panel(), QPoint(card.left(), card.center().y()));
+        const QPoint edge = recommended->mapTo(shelf.placement().panel(), QPoint(card.left(), card.center().y()));
         const QColor border = row.pixelColor(edge);
         const QColor inside = row.pixelColor(edge + QPoint(1, 0));
         const QColor primary = ToolTheme::forToolID(removeBackground.id).primary;
@@ -106,7 +106,7 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         EXPECT_NEAR(border.blue(), 0.42 * primary.blue() + 0.58 * inside.blue(), 8);
 
         // Five cards in the grid, one hovered.
-        shelf.presentToolQuickOptions(convert, {png});
+        shelf.quickOptions().presentToolQuickOptions(convert, {png});
         options = qobject_cast<DropShelfQuickOptionsView*>(stageView());
         ASSERT_TRUE(options && options->grid());
         options->cards().at(2)->setHovered(true);
@@ -115,7 +115,7 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         // Convert's graphite would vanish on the dark card: its symbol reads, in the pastel there.
         {
             QuickDropOptionCard* first = options->cards().first();
-            const QPoint corner = first->mapTo(shelf.panel(), first->cardRect().topLeft().toPoint() + QPoint(10, 9));
+            const QPoint corner = first->mapTo(shelf.placement().panel(), first->cardRect().topLeft().toPoint() + QPoint(10, 9));
             int lightest = 0;
             int darkest = 255;
             for (int y = corner.y(); y < corner.y() + 16; ++y)
@@ -137,7 +137,7 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         running.symbol = QStringLiteral("photo.fill");
         running.theme = ToolTheme::forToolID(convert.id);
         running.job = &job;
-        shelf.show(ShelfStage::running(running), false);
+        shelf.placement().show(ShelfStage::running(running), false);
         auto* runningView = qobject_cast<DropShelfRunningView*>(stageView());
         ASSERT_TRUE(runningView);
         EXPECT_EQ(runningView->shownPercent(), QStringLiteral("13%"));
@@ -147,12 +147,12 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         failure.title = QStringLiteral("Quick Action Failed");
         failure.message = QStringLiteral("No readable text found on selected pages.");
         failure.theme = ToolTheme::forToolID(QStringLiteral("images.screenshot"));
-        failure.retrySession = *shelf.lastQuickSession();
-        shelf.show(ShelfStage::failed(failure), false);
+        failure.retrySession = *shelf.jobs().lastQuickSession();
+        shelf.placement().show(ShelfStage::failed(failure), false);
         auto* failedView = qobject_cast<DropShelfFailedView*>(stageView());
         ASSERT_TRUE(failedView);
         const QImage failed = grab(QStringLiteral("failed"));
-        const QRect symbol(failedView->mapTo(shelf.panel(), failedView->symbolRect().topLeft()),
+        const QRect symbol(failedView->mapTo(shelf.placement().panel(), failedView->symbolRect().topLeft()),
                            failedView->symbolRect().size());
         int inked = 0;
         for (int y = symbol.top(); y <= symbol.bottom(); ++y)
@@ -165,13 +165,13 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
             }
         EXPECT_GT(inked, 40);
 
-        shelf.show(ShelfStage::completed(resultWithChips(true, png)), false);
+        shelf.placement().show(ShelfStage::completed(resultWithChips(true, png)), false);
         ASSERT_TRUE(qobject_cast<DropShelfCompletedView*>(stageView())->isCompact());
         grab(QStringLiteral("completed-compact-chips"));
-        shelf.show(ShelfStage::completed(resultWithChips(false, png)), false);
+        shelf.placement().show(ShelfStage::completed(resultWithChips(false, png)), false);
         ASSERT_FALSE(qobject_cast<DropShelfCompletedView*>(stageView())->isCompact());
         grab(QStringLiteral("completed-full-chips"));
-        shelf.hide(false);
+        shelf.placement().hide(false);
     }
     theme.setAppearance(before);
 }
@@ -195,8 +195,8 @@ TEST(QuickDropStagesRender, EveryOptionTitleIsWholeInBothLanguages)
                  {QStringLiteral("images.remove-background"), {png}}}) {
             SCOPED_TRACE(tool.toStdString());
             const ToolManifest manifest = fixture.registry.module(tool)->manifest();
-            shelf.presentToolQuickOptions(manifest, files);
-            auto* view = qobject_cast<ScreenDropShelfView*>(shelf.panel()->contentView());
+            shelf.quickOptions().presentToolQuickOptions(manifest, files);
+            auto* view = qobject_cast<ScreenDropShelfView*>(shelf.placement().panel()->contentView());
             auto* options = qobject_cast<DropShelfQuickOptionsView*>(view->stageView());
             ASSERT_TRUE(options);
             ASSERT_TRUE(waitUntil([&] { return !options->cards().isEmpty() && options->cards().first()->width() > 0; }));
@@ -205,7 +205,7 @@ TEST(QuickDropStagesRender, EveryOptionTitleIsWholeInBothLanguages)
                 EXPECT_TRUE(card->titleIsWhole()) << localized(card->option().title).toStdString() << " in "
                                                   << card->cardRect().width();
             if (tool == QStringLiteral("video.convert-video"))
-                shelf.panel()->grab().save(QStringLiteral("%1/options-video-%2.png")
+                shelf.placement().panel()->grab().save(QStringLiteral("%1/options-video-%2.png")
                                                .arg(folder, language == AppLanguage::english ? QStringLiteral("en")
                                                                                              : QStringLiteral("vi")));
         }

@@ -1,5 +1,7 @@
 // The video quick actions: MP4 · HEVC, about 25 MB and the sound as M4A, one
 // converter operation per file, and the converted card of the first two.
+#include "tools/dropshelf/QuickVideoActions.h"
+
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "services/localization/CountText.h"
@@ -21,7 +23,7 @@
 std::optional<QuickDropResult> makeVideoConvertResult(const QList<Artifact>& outputs,
                                                       const MetadataCleanBatchTracker::Totals& totals,
                                                       const std::optional<QString>& title,
-                                                      const ScreenDropShelfController::QuickActionContext& context)
+                                                      const QuickActionContext& context)
 {
     const QList<Artifact> files = fileArtifacts(outputs);
     if (files.isEmpty())
@@ -39,7 +41,7 @@ std::optional<QuickDropResult> makeVideoConvertResult(const QList<Artifact>& out
 }
 
 std::optional<QuickDropResult> makeSubtitleResult(const QList<Artifact>& outputs, const QString& extension,
-                                                  const ScreenDropShelfController::QuickActionContext& context)
+                                                  const QuickActionContext& context)
 {
     const QList<Artifact> files = fileArtifacts(outputs);
     if (files.isEmpty())
@@ -59,8 +61,8 @@ std::optional<QuickDropResult> makeSubtitleResult(const QList<Artifact>& outputs
     return result;
 }
 
-void ScreenDropShelfController::startSubtitleJob(SubtitleExportFormat format, VideoFileOperation generate,
-                                                 const QuickActionContext& context)
+void QuickVideoActions::startSubtitleJob(SubtitleExportFormat format, VideoFileOperation generate,
+                                         const QuickActionContext& context)
 {
     const QString extension = toString(format).toUpper();
     QuickJobDisplay display{localized(BRIMORA_TEXT("Subtitles")), extension, QStringLiteral("captions.bubble.fill"),
@@ -69,7 +71,7 @@ void ScreenDropShelfController::startSubtitleJob(SubtitleExportFormat format, Vi
     display.resultBuilder = [extension, context](const Job& job) {
         return makeSubtitleResult(job.outputs(), extension, context);
     };
-    startQuickBatchJob(display, display.title + QStringLiteral(" · ") + extension, context.inputs, std::nullopt,
+    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + extension, context.inputs, std::nullopt,
                        [generate](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            std::expected<Artifact, JobError> artifact = generate(input, job);
                            if (!artifact)
@@ -78,7 +80,7 @@ void ScreenDropShelfController::startSubtitleJob(SubtitleExportFormat format, Vi
                        });
 }
 
-void ScreenDropShelfController::startVideoPresetJob(QuickDropPresetKind kind, const QuickActionContext& context)
+void QuickVideoActions::startVideoPresetJob(QuickDropPresetKind kind, const QuickActionContext& context)
 {
     // The card of a conversion counts the files it was given, failed ones too.
     const auto titled = [count = qint64(context.inputs.size())](const QString& key) {
@@ -136,7 +138,7 @@ void ScreenDropShelfController::startVideoPresetJob(QuickDropPresetKind kind, co
 }
 
 // Speech in the user's language when this computer has its model, else in one it has (Auto's rule).
-void ScreenDropShelfController::startSubtitlePresetJob(SubtitleExportFormat format, const QuickActionContext& context)
+void QuickVideoActions::startSubtitlePresetJob(SubtitleExportFormat format, const QuickActionContext& context)
 {
     const VideoSubtitleOperation operation{SubtitleLanguage::system, format};
     startSubtitleJob(
@@ -144,8 +146,8 @@ void ScreenDropShelfController::startSubtitlePresetJob(SubtitleExportFormat form
         context);
 }
 
-void ScreenDropShelfController::startVideoConvertJob(bool hasResult, const std::optional<QString>& resultTitle,
-                                                     VideoFileOperation operation, const QuickActionContext& context)
+void QuickVideoActions::startVideoConvertJob(bool hasResult, const std::optional<QString>& resultTitle,
+                                             VideoFileOperation operation, const QuickActionContext& context)
 {
     auto tracker = std::make_shared<MetadataCleanBatchTracker>();
     const QString presetTitle = localized(context.preset.titleKey);
@@ -156,7 +158,7 @@ void ScreenDropShelfController::startVideoConvertJob(bool hasResult, const std::
         display.resultBuilder = [tracker, resultTitle, context](const Job& job) {
             return makeVideoConvertResult(job.outputs(), tracker->totals(), resultTitle, context);
         };
-    startQuickBatchJob(display, display.title + QStringLiteral(" · ") + presetTitle, context.inputs, std::nullopt,
+    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + presetTitle, context.inputs, std::nullopt,
                        [tracker, hasResult, operation](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            // Read first: the output no longer carries what the input did.
                            const MetadataAuditReport report =

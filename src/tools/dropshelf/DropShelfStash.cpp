@@ -1,4 +1,6 @@
 // The file stash: files held across drags, their batch actions and the ZIP export.
+#include "tools/dropshelf/DropShelfStash.h"
+
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "navigation/AppNavigation.h"
@@ -19,9 +21,25 @@ QString standardizedPath(const QUrl& url) { return QDir::cleanPath(url.toLocalFi
 
 } // namespace
 
-void ScreenDropShelfController::stashFiles(const QList<QUrl>& files)
+DropShelfStash::DropShelfStash(ScreenDropShelfController& shelf)
+    : shelf_(shelf)
 {
-    endDropReading();
+}
+
+void DropShelfStash::setStashState(const FileStashState& state)
+{
+    stashState_ = state;
+    Q_EMIT stashStateChanged();
+}
+
+bool DropShelfStash::isShowing() const
+{
+    return shelf_.placement().isVisible() && shelf_.placement().stage().kind() == ShelfStage::Kind::stash;
+}
+
+void DropShelfStash::stashFiles(const QList<QUrl>& files)
+{
+    shelf_.tileDrops().endDropReading();
     FileStashState state = stashState_;
     QSet<QString> held;
     for (const QUrl& url : state.urls)
@@ -35,32 +53,32 @@ void ScreenDropShelfController::stashFiles(const QList<QUrl>& files)
     if (state != stashState_)
         setStashState(state);
     if (stashState_.urls.isEmpty())
-        hide(true);
+        shelf_.placement().hide(true);
     else
         presentStash();
 }
 
-void ScreenDropShelfController::presentStash()
+void DropShelfStash::presentStash()
 {
     FileStashState state = stashState_;
     removeMissingFiles(state.urls);
     if (state != stashState_)
         setStashState(state);
     if (stashState_.urls.isEmpty()) {
-        if (isVisible_ && stage_.kind() == ShelfStage::Kind::stash)
-            hide(true);
+        if (isShowing())
+            shelf_.placement().hide(true);
         return;
     }
-    resetQuickSession();
-    removeDismissMonitors();
-    activeDragTimer_.stop();
-    clearTargetedTiles();
-    setDraggedFileSummary(dropShelfFileSummary(stashState_.urls));
+    shelf_.jobs().resetQuickSession();
+    shelf_.dismissal().removeDismissMonitors();
+    shelf_.dragWatcher().stopDragPoll();
+    shelf_.tileDrops().clearTargetedTiles();
+    shelf_.routing().setDraggedFileSummary(dropShelfFileSummary(stashState_.urls));
     // The stash never takes the keyboard focus.
-    show(ShelfStage::stash(), false);
+    shelf_.placement().show(ShelfStage::stash(), false);
 }
 
-void ScreenDropShelfController::removeFromStash(const QUrl& url)
+void DropShelfStash::removeFromStash(const QUrl& url)
 {
     const QString target = standardizedPath(url);
     FileStashState state = stashState_;
@@ -68,24 +86,24 @@ void ScreenDropShelfController::removeFromStash(const QUrl& url)
     if (state == stashState_)
         return;
     setStashState(state);
-    const bool showing = stage_.kind() == ShelfStage::Kind::stash;
+    const bool showing = shelf_.placement().stage().kind() == ShelfStage::Kind::stash;
     if (!stashState_.urls.isEmpty()) {
         // The panel's height follows the number of rows.
-        if (isVisible_ && showing)
-            repositionPanel();
+        if (shelf_.placement().isVisible() && showing)
+            shelf_.placement().repositionPanel();
     } else if (showing) {
-        hide(true);
+        shelf_.placement().hide(true);
     }
 }
 
-void ScreenDropShelfController::clearStash(bool hideIfShowing)
+void DropShelfStash::clearStash(bool hideIfShowing)
 {
     setStashState({});
-    if (hideIfShowing && isVisible_ && stage_.kind() == ShelfStage::Kind::stash)
-        hide(true);
+    if (hideIfShowing && isShowing())
+        shelf_.placement().hide(true);
 }
 
-void ScreenDropShelfController::runStashBatchAction(FileStashBatchAction action)
+void DropShelfStash::runStashBatchAction(FileStashBatchAction action)
 {
     FileStashState state = stashState_;
     removeMissingFiles(state.urls);
@@ -93,27 +111,27 @@ void ScreenDropShelfController::runStashBatchAction(FileStashBatchAction action)
         setStashState(state);
     const QList<QUrl> files = stashState_.urls;
     if (files.isEmpty()) {
-        hide(true);
+        shelf_.placement().hide(true);
         return;
     }
     using enum FileStashBatchAction;
     switch (action) {
     case mergePDF:
-        return presentPDFQuickOptions(toString(PDFStudioTab::merge), theme(action), files);
+        return shelf_.quickOptions().presentPDFQuickOptions(toString(PDFStudioTab::merge), theme(action), files);
     case imagesToPDF:
-        return presentPDFQuickOptions(toString(PDFStudioTab::imagesToPDF), theme(action), files);
+        return shelf_.quickOptions().presentPDFQuickOptions(toString(PDFStudioTab::imagesToPDF), theme(action), files);
     case compressPDF:
-        return presentPDFQuickOptions(toString(PDFStudioTab::compress), theme(action), files);
+        return shelf_.quickOptions().presentPDFQuickOptions(toString(PDFStudioTab::compress), theme(action), files);
     case optimizeImages:
     case convertImages:
     case removeBackground:
     case videoStudio:
         // A tool that is not registered offers nothing; the stash stays.
-        if (const std::shared_ptr<ToolModule> module = registry().module(toolID(action)))
-            presentToolQuickOptions(module->manifest(), files);
+        if (const std::shared_ptr<ToolModule> module = shelf_.services().registry->module(toolID(action)))
+            shelf_.quickOptions().presentToolQuickOptions(module->manifest(), files);
         return;
     case copyAll:
-        return copyToClipboard(files);
+        return shelf_.routing().copyToClipboard(files);
     case compressZip:
         break;
     }
@@ -126,19 +144,12 @@ void ScreenDropShelfController::runStashBatchAction(FileStashBatchAction action)
     display.theme = theme(action);
     // Names no registered tool: the job keeps the stash's colours.
     display.toolID = QStringLiteral("files.drop-shelf");
-    display.openInStudio = studioOpener([files](AppNavigation& nav) { nav.routeFiles(files); });
+    display.openInStudio = shelf_.routing().studioOpener([files](AppNavigation& nav) { nav.routeFiles(files); });
     // The work holds its own copy of the list: later stash changes leave a running export alone.
-    startQuickJob(display, std::nullopt, [files, note](const JobContext& context) -> JobEngine::WorkResult {
+    shelf_.jobs().startQuickJob(display, std::nullopt, [files, note](const JobContext& context) -> JobEngine::WorkResult {
         std::expected<Artifact, JobError> archive = archiveStashedFiles(files, note, context);
         if (!archive)
             return std::unexpected(archive.error());
         return QList<Artifact>{*archive};
     });
-}
-
-void ScreenDropShelfController::endDragOutFromStash()
-{
-    isDraggingOutFromStash_ = false;
-    // Read after a round trip, so the drag that just ended is counted.
-    lastDragChangeCount_ = dragSelection_->settledChangeCount();
 }

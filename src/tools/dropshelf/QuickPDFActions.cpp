@@ -1,5 +1,7 @@
 // The PDF quick actions: images to PDF, merge, compression, pages as images,
 // text to the clipboard or a text file, searchable copies and one-page splits.
+#include "tools/dropshelf/QuickPDFActions.h"
+
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "navigation/FileRouting.h"
@@ -114,7 +116,7 @@ QString joinExtractedTexts(const QList<std::pair<QString, QString>>& namedTexts)
     return blocks.join(QStringLiteral("\n\n"));
 }
 
-void ScreenDropShelfController::startImagesToPDFJob(PDFPageSizePreset pageSize, const QuickActionContext& context)
+void QuickPDFActions::startImagesToPDFJob(PDFPageSizePreset pageSize, const QuickActionContext& context)
 {
     QList<QUrl> images = imageURLs(context.droppedFiles);
     if (images.isEmpty())
@@ -126,12 +128,12 @@ void ScreenDropShelfController::startImagesToPDFJob(PDFPageSizePreset pageSize, 
     const QuickJobDisplay display{localized(BRIMORA_TEXT("Images → PDF")), localized(QLatin1String(label)),
                                   QStringLiteral("doc.richtext.fill"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    startQuickJob(display, std::nullopt, [images, pageSize, margin](const JobContext& job) {
+    shelf_.jobs().startQuickJob(display, std::nullopt, [images, pageSize, margin](const JobContext& job) {
         return oneArtifact(PDFEngine::imagesToPDF(images, pageSize, margin, job));
     });
 }
 
-void ScreenDropShelfController::startPDFMergeJob(const QuickActionContext& context)
+void QuickPDFActions::startPDFMergeJob(const QuickActionContext& context)
 {
     const QList<QUrl> pdfs = acceptedURLs(PDFToolModule::staticManifest(), existingFileURLs(context.droppedFiles));
     const QList<QUrl> inputs = pdfMergeInputs(context.droppedFiles, pdfs);
@@ -139,14 +141,14 @@ void ScreenDropShelfController::startPDFMergeJob(const QuickActionContext& conte
                                   formatText(localized(BRIMORA_TEXT("Merge PDF (%d)")), {qint64(inputs.size())}),
                                   QStringLiteral("doc.on.doc.fill"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    startQuickJob(display, std::nullopt,
+    shelf_.jobs().startQuickJob(display, std::nullopt,
                   [inputs](const JobContext& job) { return oneArtifact(PDFEngine::merge(inputs, job)); });
 }
 
-void ScreenDropShelfController::startPDFCompressJob(PDFCompressionPreset preset, const QuickActionContext& context)
+void QuickPDFActions::startPDFCompressJob(PDFCompressionPreset preset, const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (promptForSingleLockedPDF(inputs, toString(PDFStudioTab::compress), context.theme))
+    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::compress), context.theme))
         return;
     const QString label = localized(preset == PDFCompressionPreset::highQuality ? BRIMORA_TEXT("High Quality")
                                     : preset == PDFCompressionPreset::balanced  ? BRIMORA_TEXT("Balanced")
@@ -155,24 +157,24 @@ void ScreenDropShelfController::startPDFCompressJob(PDFCompressionPreset preset,
     const QuickJobDisplay display{localized(BRIMORA_TEXT("Compress PDF")), label,
                                   QStringLiteral("arrow.down.right.and.arrow.up.left"), context.theme,
                                   pdfActionToolID(), context.previousSession, context.openInStudio, {}};
-    startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Compress PDF — %@")), {label}), inputs,
+    shelf_.jobs().startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Compress PDF — %@")), {label}), inputs,
                        std::nullopt, [preset, alreadyOptimal](const QUrl& input, const JobContext& job) {
                            return oneArtifact(PDFEngine::compress(input, preset, alreadyOptimal, job));
                        });
 }
 
-void ScreenDropShelfController::startPDFToImagesJob(PDFImageExportFormat format, double dpi, double quality,
-                                                    const QuickActionContext& context)
+void QuickPDFActions::startPDFToImagesJob(PDFImageExportFormat format, double dpi, double quality,
+                                          const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (promptForSingleLockedPDF(inputs, toString(PDFStudioTab::pdfToImages), context.theme))
+    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::pdfToImages), context.theme))
         return;
     const QString formatName = toString(format).toUpper();
     const QuickJobDisplay display{localized(BRIMORA_TEXT("PDF → Images")),
                                   formatText(localized(BRIMORA_TEXT("PDF → Images (%@)")), {formatName}),
                                   QStringLiteral("photo.on.rectangle.angled"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    startQuickJob(display, std::nullopt,
+    shelf_.jobs().startQuickJob(display, std::nullopt,
                   [inputs, format, dpi, quality](const JobContext& job) -> JobEngine::WorkResult {
                       QList<Artifact> images;
                       const auto walked = forEachReadablePDF(
@@ -190,10 +192,10 @@ void ScreenDropShelfController::startPDFToImagesJob(PDFImageExportFormat format,
                   });
 }
 
-void ScreenDropShelfController::startPDFTextJob(bool saveAsText, const QuickActionContext& context)
+void QuickPDFActions::startPDFTextJob(bool saveAsText, const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (promptForSingleLockedPDF(inputs, toString(PDFStudioTab::ocr), context.theme))
+    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::ocr), context.theme))
         return;
     const QString noText = localized(BRIMORA_TEXT("No readable text found on selected pages."));
     const QString statsFormat = BRIMORA_TEXT("%n page(s) · %d OCR");
@@ -202,7 +204,7 @@ void ScreenDropShelfController::startPDFTextJob(bool saveAsText, const QuickActi
     QuickJobDisplay display{localized(saveAsText ? BRIMORA_TEXT("Save .TXT") : BRIMORA_TEXT("Extract & Copy")),
                             localized(BRIMORA_TEXT("Vietnamese + English")), QStringLiteral("doc.text.viewfinder"),
                             context.theme, pdfActionToolID(), context.previousSession, context.openInStudio, {}};
-    display.resultBuilder = [self = QPointer(this), saveAsText, noText, summary, first,
+    display.resultBuilder = [self = QPointer(&shelf_.jobs()), saveAsText, noText, summary, first,
                              shown = display](const Job& job) -> std::optional<QuickDropResult> {
         if (!self)
             return std::nullopt;
@@ -234,7 +236,7 @@ void ScreenDropShelfController::startPDFTextJob(bool saveAsText, const QuickActi
         self->showQuickFailure(noText, shown);
         return std::nullopt;
     };
-    startQuickJob(display, first,
+    shelf_.jobs().startQuickJob(display, first,
                   [inputs, saveAsText, noText, statsFormat](const JobContext& job) -> JobEngine::WorkResult {
                       QList<std::pair<QString, QString>> texts;
                       qint64 pageTotal = 0;
@@ -270,16 +272,16 @@ void ScreenDropShelfController::startPDFTextJob(bool saveAsText, const QuickActi
                   });
 }
 
-void ScreenDropShelfController::startPDFSearchableJob(const QuickActionContext& context)
+void QuickPDFActions::startPDFSearchableJob(const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (promptForSingleLockedPDF(inputs, toString(PDFStudioTab::ocr), context.theme))
+    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::ocr), context.theme))
         return;
     const QuickJobDisplay display{localized(BRIMORA_TEXT("Create Searchable PDF (OCR)")),
                                   localized(BRIMORA_TEXT("Vietnamese + English")),
                                   QStringLiteral("doc.text.magnifyingglass"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    startQuickBatchJob(display, display.title, inputs, std::nullopt,
+    shelf_.jobs().startQuickBatchJob(display, display.title, inputs, std::nullopt,
                        [](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            const auto pages = readablePageCount(input);
                            if (!pages)
@@ -289,15 +291,15 @@ void ScreenDropShelfController::startPDFSearchableJob(const QuickActionContext& 
                        });
 }
 
-void ScreenDropShelfController::startPDFSplitJob(const QuickActionContext& context)
+void QuickPDFActions::startPDFSplitJob(const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (promptForSingleLockedPDF(inputs, toString(PDFStudioTab::organize), context.theme))
+    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::organize), context.theme))
         return;
     const QuickJobDisplay display{localized(BRIMORA_TEXT("Split All Pages")), dropShelfFileSummary(inputs),
                                   QStringLiteral("rectangle.split.3x1.fill"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    startQuickJob(display, std::nullopt, [inputs](const JobContext& job) -> JobEngine::WorkResult {
+    shelf_.jobs().startQuickJob(display, std::nullopt, [inputs](const JobContext& job) -> JobEngine::WorkResult {
         QList<Artifact> pages;
         const auto count = double(std::max<qsizetype>(inputs.size(), 1));
         const auto walked = forEachReadablePDF(

@@ -1,5 +1,7 @@
 // The PDF password prompt: protect PDFs with an open password, unlock them,
 // and unlock a single locked PDF before the action that met it.
+#include "tools/dropshelf/PDFPasswordPrompter.h"
+
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "navigation/AppNavigation.h"
@@ -26,6 +28,11 @@ bool readsAsLocked(const QUrl& url)
 
 } // namespace
 
+PDFPasswordPrompter::PDFPasswordPrompter(ScreenDropShelfController& shelf)
+    : shelf_(shelf)
+{
+}
+
 QString pdfPasswordErrorMessage(const QString& message)
 {
     // The known ones are "Incorrect PDF password.", "Enter a password first.",
@@ -34,8 +41,8 @@ QString pdfPasswordErrorMessage(const QString& message)
     return localized(message);
 }
 
-bool ScreenDropShelfController::promptForSingleLockedPDF(const QList<QUrl>& inputs, const QString& followUpTab,
-                                                         const ToolTheme& theme)
+bool PDFPasswordPrompter::promptForSingleLockedPDF(const QList<QUrl>& inputs, const QString& followUpTab,
+                                                   const ToolTheme& theme)
 {
     const std::optional<QUrl> locked = singleLockedPDFURL(inputs);
     if (!locked)
@@ -45,7 +52,7 @@ bool ScreenDropShelfController::promptForSingleLockedPDF(const QList<QUrl>& inpu
     return true;
 }
 
-void ScreenDropShelfController::presentPDFPasswordPrompt(const PDFPasswordPrompt& prompt)
+void PDFPasswordPrompter::presentPDFPasswordPrompt(const PDFPasswordPrompt& prompt)
 {
     QuickDropSession session;
     session.titleKey = prompt.isLocked ? BRIMORA_TEXT("Unlock Protected PDF") : BRIMORA_TEXT("Protect PDF");
@@ -55,7 +62,7 @@ void ScreenDropShelfController::presentPDFPasswordPrompt(const PDFPasswordPrompt
     session.urls = prompt.allFiles();
     session.fileSummary = prompt.fileSummary;
     session.followUpSubtab = prompt.followUpSubtab;
-    session.openInStudio = studioOpener([files = prompt.allFiles(), tab = prompt.followUpSubtab](AppNavigation& nav) {
+    session.openInStudio = shelf_.routing().studioOpener([files = prompt.allFiles(), tab = prompt.followUpSubtab](AppNavigation& nav) {
         nav.openTool(passwordPromptToolID(), files, tab);
     });
     // The typed text goes only into the job's work: the session holds no password.
@@ -64,15 +71,15 @@ void ScreenDropShelfController::presentPDFPasswordPrompt(const PDFPasswordPrompt
                                                         if (self)
                                                             self->submitPDFPassword(password, prompt);
                                                     });
-    show(ShelfStage::quickOptions(std::move(session)), true);
+    shelf_.placement().show(ShelfStage::quickOptions(std::move(session)), true);
 }
 
-void ScreenDropShelfController::openPDFStudioFromPrompt(const QList<QUrl>& files, const QString& subtab)
+void PDFPasswordPrompter::openPDFStudioFromPrompt(const QList<QUrl>& files, const QString& subtab)
 {
-    studioOpener([files, subtab](AppNavigation& nav) { nav.openTool(passwordPromptToolID(), files, subtab); })();
+    shelf_.routing().studioOpener([files, subtab](AppNavigation& nav) { nav.openTool(passwordPromptToolID(), files, subtab); })();
 }
 
-void ScreenDropShelfController::submitPDFPassword(const QString& typed, const PDFPasswordPrompt& prompt)
+void PDFPasswordPrompter::submitPDFPassword(const QString& typed, const PDFPasswordPrompt& prompt)
 {
     const QString password = typed.trimmed();
     if (password.isEmpty()) {
@@ -82,7 +89,7 @@ void ScreenDropShelfController::submitPDFPassword(const QString& typed, const PD
         return;
     }
     const QList<QUrl> files = prompt.allFiles();
-    const std::optional<QuickDropSession> previous = lastQuickSession_;
+    const std::optional<QuickDropSession> previous = shelf_.jobs().lastQuickSession();
     const std::function<void()> openInStudio = previous ? previous->openInStudio : std::function<void()>();
     const QString toolID = passwordPromptToolID();
 
@@ -90,7 +97,7 @@ void ScreenDropShelfController::submitPDFPassword(const QString& typed, const PD
         const QString title = localized(BRIMORA_TEXT("Protect PDF"));
         const QuickJobDisplay display{title, prompt.fileSummary, QStringLiteral("lock.shield.fill"), prompt.theme,
                                       toolID, previous, openInStudio, {}};
-        startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Protect PDF — %@")), {prompt.fileSummary}),
+        shelf_.jobs().startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Protect PDF — %@")), {prompt.fileSummary}),
                            files, std::nullopt,
                            [password](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                                // An empty owner password: the engine makes one nobody is told.
@@ -124,14 +131,14 @@ void ScreenDropShelfController::submitPDFPassword(const QString& typed, const PD
     if (protectTile && locked.size() < 2) {
         const QuickJobDisplay display{title, fileName, QStringLiteral("lock.open.fill"), prompt.theme, toolID,
                                       previous, openInStudio, {}};
-        startQuickJob(display, std::nullopt,
+        shelf_.jobs().startQuickJob(display, std::nullopt,
                       [unlockOne, url = prompt.url](const JobContext& job) { return unlockOne(url, job); });
         return;
     }
     if (protectTile) {
         const QuickJobDisplay display{title, prompt.fileSummary, QStringLiteral("lock.open.fill"), prompt.theme,
                                       toolID, previous, openInStudio, {}};
-        startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Unlock Protected PDF — %@")), {prompt.fileSummary}),
+        shelf_.jobs().startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Unlock Protected PDF — %@")), {prompt.fileSummary}),
                            locked, std::nullopt, unlockOne);
         return;
     }
@@ -144,7 +151,7 @@ void ScreenDropShelfController::submitPDFPassword(const QString& typed, const PD
             self->continueWithUnlockedPDF(job, locked, files, tab, theme);
         return std::nullopt;
     };
-    startQuickJob(display, std::nullopt, [unlockOne, locked](const JobContext& job) -> JobEngine::WorkResult {
+    shelf_.jobs().startQuickJob(display, std::nullopt, [unlockOne, locked](const JobContext& job) -> JobEngine::WorkResult {
         QList<Artifact> copies;
         for (const QUrl& file : locked) {
             if (job.isCancelled())
@@ -158,9 +165,9 @@ void ScreenDropShelfController::submitPDFPassword(const QString& typed, const PD
     });
 }
 
-void ScreenDropShelfController::continueWithUnlockedPDF(const Job& job, const QList<QUrl>& lockedFiles,
-                                                        const QList<QUrl>& allFiles, const QString& followUpSubtab,
-                                                        const ToolTheme& theme)
+void PDFPasswordPrompter::continueWithUnlockedPDF(const Job& job, const QList<QUrl>& lockedFiles,
+                                                  const QList<QUrl>& allFiles, const QString& followUpSubtab,
+                                                  const ToolTheme& theme)
 {
     QList<QUrl> copies;
     for (const Artifact& artifact : fileArtifacts(job.outputs()))
@@ -173,5 +180,5 @@ void ScreenDropShelfController::continueWithUnlockedPDF(const Job& job, const QL
         if (at >= 0)
             files[at] = copies[i];
     }
-    presentPDFQuickOptions(followUpSubtab, theme, files);
+    shelf_.quickOptions().presentPDFQuickOptions(followUpSubtab, theme, files);
 }

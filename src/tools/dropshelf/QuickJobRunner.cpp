@@ -1,6 +1,8 @@
 // Quick jobs: a chosen preset runs as a job of the engine; the shelf follows
 // it through the running stage to its result, its failure, or a toast once
 // the shelf has moved on.
+#include "tools/dropshelf/QuickJobRunner.h"
+
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "navigation/AppNavigation.h"
@@ -10,6 +12,7 @@
 #include "services/localization/TextFormat.h"
 #include "tools/dropshelf/DropShelfFiles.h"
 #include "tools/dropshelf/QuickDropFileActions.h"
+#include "tools/pdf/engine/PDFOptions.h"
 #include "tools/pdf/studio/PDFToolModule.h"
 #include "ui/toast/StudioToastController.h"
 
@@ -21,115 +24,38 @@
 
 namespace {
 
-QString pdfStudioID() { return PDFToolModule::staticManifest().id; }
+QString textSaveToolID() { return PDFToolModule::staticManifest().id; }
 
 } // namespace
 
-struct ScreenDropShelfController::TrackedJob {
+QuickJobRunner::QuickJobRunner(ScreenDropShelfController& shelf)
+    : shelf_(shelf)
+{
+}
+
+QuickJobRunner::~QuickJobRunner() = default;
+
+JobEngine& QuickJobRunner::jobEngine() const
+{
+    return shelf_.services().jobEngine ? *shelf_.services().jobEngine : JobEngine::shared();
+}
+
+void QuickJobRunner::resetQuickSession()
+{
+    shelf_.dismissal().stopAutoDismiss();
+    activeSessionID_.reset();
+    lastQuickSession_.reset();
+}
+
+struct QuickJobRunner::TrackedJob {
     QUuid sessionID;
     QPointer<Job> job;
     QuickJobDisplay display;
     std::optional<QUrl> sourceURL;
 };
 
-void ScreenDropShelfController::runPreset(const QuickDropPresetRecord& record, const QList<QUrl>& files,
-                                          const std::optional<QuickDropSession>& previousSession)
-{
-    QList<QUrl> pdfInputs = acceptedURLs(PDFToolModule::staticManifest(), existingFileURLs(files));
-    QList<QUrl> images = imageURLs(files);
-    if (images.isEmpty())
-        images = files;
-    const QList<QUrl> toolInputs = presetToolInputs(record, files);
-
-    QuickActionContext context;
-    context.preset = record;
-    context.theme = ToolTheme::forToolID(record.toolID);
-    context.inputs = toolInputs;
-    context.previousSession = previousSession;
-    context.openInStudio = presetStudioOpener(record, files, pdfInputs, toolInputs);
-    context.droppedFiles = files;
-
-    // Remembered first, so a run that fails or is cancelled still gets its repeat tile.
-    repeatMemory_->remember(record);
-
-    using enum QuickDropPresetKind;
-    switch (record.kind) {
-    case imageConvertWebP:
-        return startImageConvertJob(ImageConversion::Format::webp, context);
-    case imageConvertPNG:
-        return startImageConvertJob(ImageConversion::Format::png, context);
-    case imageConvertJPEG:
-        return startImageConvertJob(ImageConversion::Format::jpeg, context);
-    case imageConvertHEIC:
-        return startImageConvertJob(ImageConversion::Format::heic, context);
-    case imageConvertTIFF:
-        return startImageConvertJob(ImageConversion::Format::tiff, context);
-    case imageOptimizeSharp:
-        return startImageOptimizeJob(ImageOptimization::Mode::losslessPNG, 0.9, context);
-    case imageOptimizeBalanced:
-        return startImageOptimizeJob(ImageOptimization::Mode::smallerJPEG, 0.8, context);
-    case imageOptimizeMax:
-        return startImageOptimizeJob(ImageOptimization::Mode::smallerJPEG, 0.6, context);
-    case imageStripMetadata:
-        return startMetadataStripJob(false, context, images);
-    case videoStripMetadata:
-        return startMetadataStripJob(true, context, images);
-    case removeBgTransparent:
-        return startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill::transparent, context);
-    case removeBgWhite:
-        return startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill::white, context);
-    case removeBgBlack:
-        return startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill::black, context);
-    case removeBgBlurred:
-        return startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill::blurred, context);
-    case imageOCRCopy:
-        return startOCRCopyJob(context);
-    case imagesToPDFOriginal:
-        return startImagesToPDFJob(PDFPageSizePreset::original, context);
-    case imagesToPDFA4:
-        return startImagesToPDFJob(PDFPageSizePreset::a4, context);
-    case imagesToPDFLetter:
-        return startImagesToPDFJob(PDFPageSizePreset::letter, context);
-    case pdfMerge:
-        return startPDFMergeJob(context);
-    case pdfCompressHigh:
-        return startPDFCompressJob(PDFCompressionPreset::highQuality, context);
-    case pdfCompressBalanced:
-        return startPDFCompressJob(PDFCompressionPreset::balanced, context);
-    case pdfCompressSmall:
-        return startPDFCompressJob(PDFCompressionPreset::smallest, context);
-    case pdfToImagesPNG200:
-        return startPDFToImagesJob(PDFImageExportFormat::png, 200, 0.9, context);
-    case pdfToImagesJPEG200:
-        return startPDFToImagesJob(PDFImageExportFormat::jpeg, 200, 0.85, context);
-    case pdfToImagesHEIC200:
-        return startPDFToImagesJob(PDFImageExportFormat::heic, 200, 0.85, context);
-    case pdfToImagesPNG300:
-        return startPDFToImagesJob(PDFImageExportFormat::png, 300, 1.0, context);
-    case pdfOCRExtractCopy:
-    case pdfOCRSaveTXT:
-        return startPDFTextJob(record.kind == pdfOCRSaveTXT, context);
-    case pdfSearchable:
-        return startPDFSearchableJob(context);
-    case pdfSplitAll:
-        return startPDFSplitJob(context);
-    case videoMP4HEVC:
-    case videoCompress25MB:
-    case videoExtractM4A:
-    case videoToGIF:
-    case videoGenerateSRT:
-    case audioGenerateSRT:
-    case audioGenerateVTT:
-    case audioExtractTXT:
-        return startVideoPresetJob(record.kind, context);
-    default:
-        context.openInStudio();
-        return;
-    }
-}
-
-Job* ScreenDropShelfController::startQuickJob(const QuickJobDisplay& display, const std::optional<QUrl>& sourceURL,
-                                              JobEngine::Work work)
+Job* QuickJobRunner::startQuickJob(const QuickJobDisplay& display, const std::optional<QUrl>& sourceURL,
+                                   JobEngine::Work work)
 {
     const QUuid session = QUuid::createUuid();
     activeSessionID_ = session;
@@ -138,9 +64,9 @@ Job* ScreenDropShelfController::startQuickJob(const QuickJobDisplay& display, co
     return job;
 }
 
-Job* ScreenDropShelfController::startQuickBatchJob(const QuickJobDisplay& display, const QString& jobTitle,
-                                                   const QList<QUrl>& inputs, std::optional<bool> reveal,
-                                                   JobEngine::PerItem perItem)
+Job* QuickJobRunner::startQuickBatchJob(const QuickJobDisplay& display, const QString& jobTitle,
+                                        const QList<QUrl>& inputs, std::optional<bool> reveal,
+                                        JobEngine::PerItem perItem)
 {
     const QUuid session = QUuid::createUuid();
     activeSessionID_ = session;
@@ -151,8 +77,8 @@ Job* ScreenDropShelfController::startQuickBatchJob(const QuickJobDisplay& displa
     return job;
 }
 
-void ScreenDropShelfController::trackJob(const QUuid& sessionID, Job* job, const QuickJobDisplay& display,
-                                         const std::optional<QUrl>& sourceURL)
+void QuickJobRunner::trackJob(const QUuid& sessionID, Job* job, const QuickJobDisplay& display,
+                              const std::optional<QUrl>& sourceURL)
 {
     QuickDropRunningState state;
     state.id = sessionID;
@@ -163,7 +89,7 @@ void ScreenDropShelfController::trackJob(const QUuid& sessionID, Job* job, const
     state.job = job;
     state.previousSession = display.previousSession;
     state.openInStudio = display.openInStudio;
-    show(ShelfStage::running(std::move(state)), false);
+    shelf_.placement().show(ShelfStage::running(std::move(state)), false);
 
     auto tracked = std::make_shared<TrackedJob>(TrackedJob{sessionID, job, display, sourceURL});
     // The finisher reads the job's stored state after a hop, whatever the signal carried.
@@ -180,7 +106,7 @@ void ScreenDropShelfController::trackJob(const QUuid& sessionID, Job* job, const
     check();
 }
 
-void ScreenDropShelfController::finishQuickJob(const std::shared_ptr<TrackedJob>& tracked)
+void QuickJobRunner::finishQuickJob(const std::shared_ptr<TrackedJob>& tracked)
 {
     // Each job ends once, however many checks were queued.
     if (!runningObservers_.contains(tracked->sessionID))
@@ -202,7 +128,7 @@ void ScreenDropShelfController::finishQuickJob(const std::shared_ptr<TrackedJob>
             showStaleCompletionToast(*tracked);
         } else if (display.resultBuilder) {
             if (std::optional<QuickDropResult> result = display.resultBuilder(*job))
-                show(ShelfStage::completed(std::move(*result)), false);
+                shelf_.placement().show(ShelfStage::completed(std::move(*result)), false);
         } else {
             finishWithoutBuilder(*tracked);
         }
@@ -211,9 +137,10 @@ void ScreenDropShelfController::finishQuickJob(const std::shared_ptr<TrackedJob>
         if (!active)
             return;
         if (display.previousSession)
-            show(ShelfStage::quickOptions(*display.previousSession), display.previousSession->mode.password() != nullptr);
+            shelf_.placement().show(ShelfStage::quickOptions(*display.previousSession),
+                                    display.previousSession->mode.password() != nullptr);
         else
-            hide(true);
+            shelf_.placement().hide(true);
         return;
     case Job::State::Kind::failed: {
         const QString text = pdfPasswordErrorMessage(job->state().message());
@@ -226,7 +153,7 @@ void ScreenDropShelfController::finishQuickJob(const std::shared_ptr<TrackedJob>
         const QuickDropPromptMode::PDFPassword* prompt = previous ? previous->mode.password() : nullptr;
         if (prompt && !previous->urls.isEmpty()) {
             // Back to the prompt, the reason under its field.
-            presentPDFPasswordPrompt({previous->urls.first(), previous->urls, prompt->isLocked, text, previous->theme,
+            shelf_.passwords().presentPDFPasswordPrompt({previous->urls.first(), previous->urls, prompt->isLocked, text, previous->theme,
                                       previous->followUpSubtab.value_or(toString(PDFStudioTab::protect)),
                                       previous->fileSummary});
             return;
@@ -237,7 +164,7 @@ void ScreenDropShelfController::finishQuickJob(const std::shared_ptr<TrackedJob>
     }
 }
 
-void ScreenDropShelfController::showQuickFailure(const QString& message, const QuickJobDisplay& display)
+void QuickJobRunner::showQuickFailure(const QString& message, const QuickJobDisplay& display)
 {
     QuickDropFailure failure;
     failure.title = localized(BRIMORA_TEXT("Quick Action Failed"));
@@ -246,10 +173,10 @@ void ScreenDropShelfController::showQuickFailure(const QString& message, const Q
     failure.theme = display.theme;
     failure.retrySession = display.previousSession;
     failure.openInStudio = display.openInStudio;
-    show(ShelfStage::failed(std::move(failure)), false);
+    shelf_.placement().show(ShelfStage::failed(std::move(failure)), false);
 }
 
-void ScreenDropShelfController::finishWithoutBuilder(const TrackedJob& tracked)
+void QuickJobRunner::finishWithoutBuilder(const TrackedJob& tracked)
 {
     const QList<Artifact> files = fileArtifacts(tracked.job->outputs());
     if (files.isEmpty()) {
@@ -276,10 +203,10 @@ void ScreenDropShelfController::finishWithoutBuilder(const TrackedJob& tracked)
     result.sourceURLForTextSave = tracked.sourceURL;
     result.openInStudioTitleKey = BRIMORA_TEXT("Open in Studio");
     result.openInStudio = tracked.display.openInStudio;
-    show(ShelfStage::completed(std::move(result)), false);
+    shelf_.placement().show(ShelfStage::completed(std::move(result)), false);
 }
 
-void ScreenDropShelfController::showStaleCompletionToast(const TrackedJob& tracked)
+void QuickJobRunner::showStaleCompletionToast(const TrackedJob& tracked)
 {
     const QList<Artifact>& outputs = tracked.job->outputs();
     QString subtitle;
@@ -299,22 +226,22 @@ void ScreenDropShelfController::showStaleCompletionToast(const TrackedJob& track
               tracked.display.openInStudio);
 }
 
-void ScreenDropShelfController::showToast(const QString& title, const QString& subtitle, const QString& symbol,
-                                          const ToolTheme& theme, const std::function<void()>& action)
+void QuickJobRunner::showToast(const QString& title, const QString& subtitle, const QString& symbol,
+                               const ToolTheme& theme, const std::function<void()>& action)
 {
     StudioToastOptions options;
     options.duration = quickToastSeconds;
     options.actionTitle = localized(BRIMORA_TEXT("Open in Studio"));
     options.onAction = action;
-    if (services_.showToast)
-        services_.showToast(title, subtitle, symbol, theme, options);
+    if (shelf_.services().showToast)
+        shelf_.services().showToast(title, subtitle, symbol, theme, options);
     else
         StudioToastController::shared().show(title, subtitle, symbol, theme, options);
 }
 
-void ScreenDropShelfController::saveResultText(const QString& text, const std::optional<QUrl>& sourceURL,
-                                               const QString& symbol, const ToolTheme& theme,
-                                               const std::function<void()>& openInStudio)
+void QuickJobRunner::saveResultText(const QString& text, const std::optional<QUrl>& sourceURL,
+                                    const QString& symbol, const ToolTheme& theme,
+                                    const std::function<void()>& openInStudio)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -350,7 +277,7 @@ void ScreenDropShelfController::saveResultText(const QString& text, const std::o
     }
     const QString name = QFileInfo(placed->toLocalFile()).fileName();
     engine.recordCompletedJob(formatText(localized(BRIMORA_TEXT("Save %@ — %@")), {QStringLiteral("TXT"), name}),
-                              pdfStudioID(), {*placed}, ArtifactKind::file, QStringLiteral("TXT"), true);
+                              textSaveToolID(), {*placed}, ArtifactKind::file, QStringLiteral("TXT"), true);
 
     QuickDropResult result;
     result.title = localized(BRIMORA_TEXT("Complete"));
@@ -368,5 +295,5 @@ void ScreenDropShelfController::saveResultText(const QString& text, const std::o
     result.savedTextFileURL = *placed;
     result.openInStudioTitleKey = BRIMORA_TEXT("Open in Studio");
     result.openInStudio = openInStudio;
-    show(ShelfStage::completed(std::move(result)), false);
+    shelf_.placement().show(ShelfStage::completed(std::move(result)), false);
 }

@@ -1,7 +1,8 @@
 // Placing, showing and hiding the shelf's panel.
+#include "tools/dropshelf/DropShelfPlacement.h"
+
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "navigation/AppLifecyclePreferences.h"
 #include "platform/FloatingPanelSystem.h"
 #include "tools/dropshelf/DropShelfGeometry.h"
 #include "tools/dropshelf/FileStash.h"
@@ -33,9 +34,40 @@ QRect offsetTowardEdge(const QRect& frame, DropShelfPosition position, double di
 
 } // namespace
 
-QScreen* ScreenDropShelfController::screenUnderMouse() const
+DropShelfPlacement::DropShelfPlacement(ScreenDropShelfController& shelf)
+    : shelf_(shelf)
 {
-    if (QScreen* screen = QGuiApplication::screenAt(pointer()))
+}
+
+DropShelfPlacement::~DropShelfPlacement() = default;
+
+void DropShelfPlacement::setVisible(bool visible)
+{
+    if (isVisible_ == visible)
+        return;
+    isVisible_ = visible;
+    Q_EMIT visibleChanged(visible);
+}
+
+void DropShelfPlacement::setPreviewMode(bool preview)
+{
+    if (isPreviewMode_ == preview)
+        return;
+    isPreviewMode_ = preview;
+    Q_EMIT previewModeChanged(preview);
+}
+
+void DropShelfPlacement::setStage(const ShelfStage& stage)
+{
+    stage_ = stage;
+    Q_EMIT stageChanged();
+}
+
+int DropShelfPlacement::shownTileCount() const { return int(shelf_.routing().actions().size()); }
+
+QScreen* DropShelfPlacement::screenUnderMouse() const
+{
+    if (QScreen* screen = QGuiApplication::screenAt(shelf_.services().pointer()))
         return screen;
     if (QScreen* primary = QGuiApplication::primaryScreen())
         return primary;
@@ -43,50 +75,51 @@ QScreen* ScreenDropShelfController::screenUnderMouse() const
     return screens.isEmpty() ? nullptr : screens.first();
 }
 
-QRect ScreenDropShelfController::panelFrame(const QScreen& screen, DropShelfPosition position,
-                                            const ShelfStage& stage, int tileCount) const
+QRect DropShelfPlacement::panelFrame(const QScreen& screen, DropShelfPosition position,
+                                     const ShelfStage& stage, int tileCount) const
 {
     DropShelfGeometry::Context context;
     // No screen here reports a safe area, so the top margin is always 12.
     context.visibleFrame = DropShelfGeometry::screen(screen).visibleFrame;
     context.topInset = DropShelfGeometry::topInset(0, 0);
     context.position = position;
-    context.fontSize = services_.fontSize();
+    context.fontSize = shelf_.services().fontSize();
     context.tileCount = tileCount;
-    context.stashCount = int(stashState_.urls.size());
+    const QList<QUrl>& stashed = shelf_.stash().stashState().urls;
+    context.stashCount = int(stashed.size());
     // Every stash with files offers batch actions.
-    context.stashHasBatchActions = !stashState_.urls.isEmpty();
-    context.stashBatchActionCount = int(stashBatchActions(stashState_.urls).size());
-    context.autoRevealInFileManager = autoRevealInFileManager();
+    context.stashHasBatchActions = !stashed.isEmpty();
+    context.stashBatchActionCount = int(stashBatchActions(stashed).size());
+    context.autoRevealInFileManager = shelf_.autoRevealInFileManager();
     return toQt(DropShelfGeometry::panelFrame(stage, context));
 }
 
-ScreenDropShelfPanel* ScreenDropShelfController::makePanelIfNeeded()
+ScreenDropShelfPanel* DropShelfPlacement::makePanelIfNeeded()
 {
     if (panel_)
         return panel_;
     if (!windowSystem_)
-        windowSystem_ = services_.makeWindowSystem();
+        windowSystem_ = shelf_.services().makeWindowSystem();
     panel_ = new ScreenDropShelfPanel(*windowSystem_);
     panel_->resize(520, 152);
     panel_->onCancel = [self = QPointer(this)] {
         if (self)
             self->hide(true);
     };
-    if (services_.makeRootView)
-        panel_->setContentView(services_.makeRootView(*this));
+    if (shelf_.services().makeRootView)
+        panel_->setContentView(shelf_.services().makeRootView(shelf_));
     return panel_;
 }
 
-void ScreenDropShelfController::stopAnimation()
+void DropShelfPlacement::stopAnimation()
 {
     // Stopping deletes it; a stopped animation reports no end.
     if (animation_)
         animation_->stop();
 }
 
-void ScreenDropShelfController::animatePanel(const QRect& frame, double opacity, int durationMs, bool easeIn,
-                                             std::function<void()> finished)
+void DropShelfPlacement::animatePanel(const QRect& frame, double opacity, int durationMs, bool easeIn,
+                                      std::function<void()> finished)
 {
     stopAnimation();
     if (!panel_)
@@ -107,7 +140,7 @@ void ScreenDropShelfController::animatePanel(const QRect& frame, double opacity,
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void ScreenDropShelfController::activatePanel()
+void DropShelfPlacement::activatePanel()
 {
     panel_->takeKeyboard();
     panel_->raise();
@@ -118,9 +151,9 @@ void ScreenDropShelfController::activatePanel()
     });
 }
 
-void ScreenDropShelfController::showDropTargets(bool preview)
+void DropShelfPlacement::showDropTargets(bool preview)
 {
-    cancel(pendingHide_);
+    shelf_.dragWatcher().cancelPendingHide();
     visibilityToken_ = QUuid::createUuid();
     setPreviewMode(preview);
     setVisible(true);
@@ -132,7 +165,7 @@ void ScreenDropShelfController::showDropTargets(bool preview)
         return;
     const bool changesScreen = activeScreen_ && activeScreen_ != screen && activeScreen_->geometry() != screen->geometry();
     activeScreen_ = screen;
-    const QRect frame = panelFrame(*screen, position(), stage_, int(actions_.size()));
+    const QRect frame = panelFrame(*screen, shelf_.shelfPosition(), stage_, shownTileCount());
 
     const bool onScreen = panel->isVisible();
     if (onScreen) {
@@ -145,13 +178,13 @@ void ScreenDropShelfController::showDropTargets(bool preview)
         }
     } else {
         stopAnimation();
-        panel->setGeometry(offsetTowardEdge(frame, position(), dropTargetsSlide));
+        panel->setGeometry(offsetTowardEdge(frame, shelf_.shelfPosition(), dropTargetsSlide));
         panel->setWindowOpacity(0);
     }
     panel->show();
     if (preview) {
         activatePanel();
-        installDismissMonitors();
+        shelf_.dismissal().installDismissMonitors();
     } else {
         panel->raise();
     }
@@ -159,24 +192,24 @@ void ScreenDropShelfController::showDropTargets(bool preview)
         animatePanel(frame, 1, dropTargetsInMs, false);
 }
 
-void ScreenDropShelfController::show(const ShelfStage& stage, bool activate)
+void DropShelfPlacement::show(const ShelfStage& stage, bool activate)
 {
-    cancel(pendingHide_);
-    autoDismissTimer_.stop();
+    shelf_.dragWatcher().cancelPendingHide();
+    shelf_.dismissal().stopAutoDismiss();
     visibilityToken_ = QUuid::createUuid();
     setPreviewMode(false);
     setVisible(true);
     setStage(stage);
     if (const QuickDropSession* session = stage.session())
-        lastQuickSession_ = *session;
+        shelf_.jobs().rememberSession(*session);
 
     ScreenDropShelfPanel* panel = makePanelIfNeeded();
-    panel->setAllowKeyWindow(stage.allowsKeyWindow(autoRevealInFileManager()));
+    panel->setAllowKeyWindow(stage.allowsKeyWindow(shelf_.autoRevealInFileManager()));
     QScreen* screen = activeScreen_ ? activeScreen_.data() : screenUnderMouse();
     if (!screen)
         return;
     activeScreen_ = screen;
-    const QRect frame = panelFrame(*screen, position(), stage, int(actions_.size()));
+    const QRect frame = panelFrame(*screen, shelf_.shelfPosition(), stage, shownTileCount());
 
     if (panel->isVisible()) {
         stopAnimation();
@@ -184,7 +217,7 @@ void ScreenDropShelfController::show(const ShelfStage& stage, bool activate)
         panel->setWindowOpacity(1);
     } else {
         stopAnimation();
-        panel->setGeometry(offsetTowardEdge(frame, position(), stageSlide));
+        panel->setGeometry(offsetTowardEdge(frame, shelf_.shelfPosition(), stageSlide));
         panel->setWindowOpacity(0);
         panel->show();
         animatePanel(frame, 1, stageInMs, false);
@@ -194,15 +227,16 @@ void ScreenDropShelfController::show(const ShelfStage& stage, bool activate)
     else
         panel->raise();
 
+    DropShelfDismissal& dismissal = shelf_.dismissal();
     if (stage.isDismissable())
-        installDismissMonitors();
+        dismissal.installDismissMonitors();
     else
-        removeDismissMonitors();
+        dismissal.removeDismissMonitors();
     if (const QuickDropResult* result = stage.result())
-        scheduleAutoDismiss(result->autoDismissDelay(autoRevealInFileManager()));
+        dismissal.scheduleAutoDismiss(result->autoDismissDelay(shelf_.autoRevealInFileManager()));
 }
 
-void ScreenDropShelfController::repositionPanel()
+void DropShelfPlacement::repositionPanel()
 {
     if (!isVisible_ || !panel_)
         return;
@@ -210,19 +244,19 @@ void ScreenDropShelfController::repositionPanel()
     if (!screen)
         return;
     stopAnimation();
-    panel_->setGeometry(panelFrame(*screen, position(), stage_, int(actions_.size())));
+    panel_->setGeometry(panelFrame(*screen, shelf_.shelfPosition(), stage_, shownTileCount()));
     panel_->setWindowOpacity(1);
 }
 
-void ScreenDropShelfController::hide(bool animated)
+void DropShelfPlacement::hide(bool animated)
 {
-    cancel(pendingHide_);
-    endDropReading();
-    activeDragTimer_.stop();
-    autoDismissTimer_.stop();
-    clearTargetedTiles();
-    resetQuickSession();
-    removeDismissMonitors();
+    shelf_.dragWatcher().cancelPendingHide();
+    shelf_.tileDrops().endDropReading();
+    shelf_.dragWatcher().stopDragPoll();
+    shelf_.dismissal().stopAutoDismiss();
+    shelf_.tileDrops().clearTargetedTiles();
+    shelf_.jobs().resetQuickSession();
+    shelf_.dismissal().removeDismissMonitors();
 
     if (!panel_) {
         setVisible(false);
@@ -248,7 +282,7 @@ void ScreenDropShelfController::hide(bool animated)
     };
     if (animated && panel_->isVisible()) {
         // The stage keeps its content while it fades.
-        animatePanel(offsetTowardEdge(panel_->geometry(), position(), dropTargetsSlide), 0, hideMs, true,
+        animatePanel(offsetTowardEdge(panel_->geometry(), shelf_.shelfPosition(), dropTargetsSlide), 0, hideMs, true,
                      [this, token, orderOut] {
                          if (visibilityToken_ == token && !isVisible_)
                              orderOut();
@@ -258,7 +292,7 @@ void ScreenDropShelfController::hide(bool animated)
     orderOut();
 }
 
-void ScreenDropShelfController::releasePanelIfHidden()
+void DropShelfPlacement::releasePanelIfHidden()
 {
     if (isVisible_ || !panel_ || panel_->isVisible())
         return;
@@ -267,4 +301,15 @@ void ScreenDropShelfController::releasePanelIfHidden()
     panel->setContentView(nullptr);
     // A control of the panel may be what hid it.
     panel->deleteLater();
+}
+
+void DropShelfPlacement::followPointerToScreen()
+{
+    QScreen* screen = screenUnderMouse();
+    if (screen && activeScreen_ && panel_ && activeScreen_->geometry() != screen->geometry()) {
+        activeScreen_ = screen;
+        stopAnimation();
+        panel_->setGeometry(panelFrame(*screen, shelf_.shelfPosition(), stage_, shownTileCount()));
+        panel_->setWindowOpacity(1);
+    }
 }

@@ -1,4 +1,6 @@
 // Closing the shelf on Escape, on a click outside it and after a result.
+#include "tools/dropshelf/DropShelfDismissal.h"
+
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "platform/GlobalInputMonitor.h"
@@ -21,22 +23,33 @@ bool isLeftOrRight(Qt::MouseButton button) { return button == Qt::LeftButton || 
 
 } // namespace
 
-bool ScreenDropShelfController::dismissesNow() const
+DropShelfDismissal::DropShelfDismissal(ScreenDropShelfController& shelf)
+    : shelf_(shelf)
 {
-    return isVisible_ && (stage_.isDismissable() || isPreviewMode_);
-}
-
-void ScreenDropShelfController::installDismissMonitors()
-{
-    dismissWatch_.start(services_.makeInputMonitor, [this](GlobalInputMonitor& monitor) {
-        connect(&monitor, &GlobalInputMonitor::escapePressed, this, &ScreenDropShelfController::otherApplicationEscape);
-        connect(&monitor, &GlobalInputMonitor::buttonPressed, this, &ScreenDropShelfController::otherApplicationClick);
+    autoDismissTimer_.setSingleShot(true);
+    connect(&autoDismissTimer_, &QTimer::timeout, this, [this] {
+        if (autoDismissToken_ == shelf_.placement().visibilityToken() && shelf_.placement().isVisible())
+            shelf_.placement().hide(true);
     });
 }
 
-void ScreenDropShelfController::removeDismissMonitors() { dismissWatch_.stop(); }
+bool DropShelfDismissal::dismissesNow() const
+{
+    const DropShelfPlacement& placement = shelf_.placement();
+    return placement.isVisible() && (placement.stage().isDismissable() || placement.isPreviewMode());
+}
 
-bool ScreenDropShelfController::eventFilter(QObject* watched, QEvent* event)
+void DropShelfDismissal::installDismissMonitors()
+{
+    dismissWatch_.start(shelf_.services().makeInputMonitor, [this](GlobalInputMonitor& monitor) {
+        connect(&monitor, &GlobalInputMonitor::escapePressed, this, &DropShelfDismissal::otherApplicationEscape);
+        connect(&monitor, &GlobalInputMonitor::buttonPressed, this, &DropShelfDismissal::otherApplicationClick);
+    });
+}
+
+void DropShelfDismissal::removeDismissMonitors() { dismissWatch_.stop(); }
+
+bool DropShelfDismissal::eventFilter(QObject* watched, QEvent* event)
 {
     if (!dismissesNow())
         return QObject::eventFilter(watched, event);
@@ -52,7 +65,7 @@ bool ScreenDropShelfController::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (isEscape(event)) {
-            hide(true);
+            shelf_.placement().hide(true);
             return true;
         }
         break;
@@ -68,21 +81,22 @@ bool ScreenDropShelfController::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void ScreenDropShelfController::dismissIfOutside(QPoint globalPosition)
+void DropShelfDismissal::dismissIfOutside(QPoint globalPosition)
 {
-    if (dismissesNow() && panel_ && !panel_->frameGeometry().contains(globalPosition))
-        hide(true);
+    const ScreenDropShelfPanel* panel = shelf_.placement().panel();
+    if (dismissesNow() && panel && !panel->frameGeometry().contains(globalPosition))
+        shelf_.placement().hide(true);
 }
 
-void ScreenDropShelfController::otherApplicationEscape()
+void DropShelfDismissal::otherApplicationEscape()
 {
     // While a Brimora window has the keyboard the key arrives as our own event.
     if (QGuiApplication::focusWindow() || !dismissesNow())
         return;
-    hide(true);
+    shelf_.placement().hide(true);
 }
 
-void ScreenDropShelfController::otherApplicationClick(Qt::MouseButton button, QPoint globalPosition)
+void DropShelfDismissal::otherApplicationClick(Qt::MouseButton button, QPoint globalPosition)
 {
     if (!isLeftOrRight(button))
         return;
@@ -92,20 +106,20 @@ void ScreenDropShelfController::otherApplicationClick(Qt::MouseButton button, QP
     dismissIfOutside(globalPosition);
 }
 
-void ScreenDropShelfController::scheduleAutoDismiss(double seconds)
+void DropShelfDismissal::scheduleAutoDismiss(double seconds)
 {
     autoDismissTimer_.stop();
-    autoDismissToken_ = visibilityToken_;
+    autoDismissToken_ = shelf_.placement().visibilityToken();
     autoDismissTimer_.start(int(seconds * 1000));
 }
 
-void ScreenDropShelfController::setResultHovering(bool hovering)
+void DropShelfDismissal::setResultHovering(bool hovering)
 {
     if (hovering) {
         autoDismissTimer_.stop();
         return;
     }
-    const QuickDropResult* result = stage_.result();
-    if (isVisible_ && result)
-        scheduleAutoDismiss(result->hoverExitDismissDelay(autoRevealInFileManager()));
+    const QuickDropResult* result = shelf_.placement().stage().result();
+    if (shelf_.placement().isVisible() && result)
+        scheduleAutoDismiss(result->hoverExitDismissDelay(shelf_.autoRevealInFileManager()));
 }

@@ -1,6 +1,8 @@
 // The image quick actions: conversion, optimisation, metadata stripping,
 // background removal and text recognition with copy, and the completed cards
 // they make of their jobs.
+#include "tools/dropshelf/QuickImageActions.h"
+
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "framework/ByteCountFormatter.h"
@@ -47,7 +49,7 @@ QString backgroundFillLabel(BackgroundRemoval::BackgroundFill fill)
 
 } // namespace
 
-QuickDropResult quickActionResultBase(const ScreenDropShelfController::QuickActionContext& context,
+QuickDropResult quickActionResultBase(const QuickActionContext& context,
                                       const QList<Artifact>& files)
 {
     QuickDropResult result;
@@ -61,7 +63,7 @@ QuickDropResult quickActionResultBase(const ScreenDropShelfController::QuickActi
 }
 
 std::optional<QuickDropResult> makeImageConvertResult(const QList<Artifact>& outputs, const Tracker::Totals& totals,
-                                                      const ScreenDropShelfController::QuickActionContext& context)
+                                                      const QuickActionContext& context)
 {
     const QList<Artifact> files = fileArtifacts(outputs);
     if (files.isEmpty())
@@ -75,7 +77,7 @@ std::optional<QuickDropResult> makeImageConvertResult(const QList<Artifact>& out
 }
 
 std::optional<QuickDropResult> makeImageOptimizeResult(const QList<Artifact>& outputs, const Tracker::Totals& totals,
-                                                       const ScreenDropShelfController::QuickActionContext& context)
+                                                       const QuickActionContext& context)
 {
     const QList<Artifact> files = fileArtifacts(outputs);
     if (files.isEmpty())
@@ -114,7 +116,7 @@ std::optional<QuickDropResult> makeImageOptimizeResult(const QList<Artifact>& ou
 
 std::optional<QuickDropResult> makeMetadataStripResult(const QList<Artifact>& outputs, const Tracker::Totals& totals,
                                                        bool videos,
-                                                       const ScreenDropShelfController::QuickActionContext& context)
+                                                       const QuickActionContext& context)
 {
     const QList<Artifact> files = fileArtifacts(outputs);
     if (files.isEmpty())
@@ -154,7 +156,7 @@ std::optional<QuickDropResult> makeMetadataStripResult(const QList<Artifact>& ou
     return result;
 }
 
-void ScreenDropShelfController::startImageConvertJob(ImageConversion::Format format, const QuickActionContext& context)
+void QuickImageActions::startImageConvertJob(ImageConversion::Format format, const QuickActionContext& context)
 {
     auto tracker = std::make_shared<Tracker>();
     const QString label = displayName(format);
@@ -163,7 +165,7 @@ void ScreenDropShelfController::startImageConvertJob(ImageConversion::Format for
     display.resultBuilder = [tracker, context](const Job& job) {
         return makeImageConvertResult(job.outputs(), tracker->totals(), context);
     };
-    startQuickBatchJob(display, display.title + QStringLiteral(" → ") + label, context.inputs, std::nullopt,
+    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" → ") + label, context.inputs, std::nullopt,
                        withMemoryBudget(decodedImageBytes, [tracker, format](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            // Read first: the output no longer carries what the input did.
                            const MetadataAuditReport report = auditImageMetadata(input.toLocalFile());
@@ -179,21 +181,21 @@ void ScreenDropShelfController::startImageConvertJob(ImageConversion::Format for
                        }));
 }
 
-void ScreenDropShelfController::startImageOptimizeJob(ImageOptimization::Mode mode, double quality,
-                                                      const QuickActionContext& context)
+void QuickImageActions::startImageOptimizeJob(ImageOptimization::Mode mode, double quality,
+                                              const QuickActionContext& context)
 {
     auto tracker = std::make_shared<Tracker>();
     QuickJobDisplay display{localized(BRIMORA_TEXT("Optimize Images")), localized(context.preset.titleKey),
                             QStringLiteral("wand.and.stars"), context.theme, QStringLiteral("images.optimize"),
                             context.previousSession, context.openInStudio, {}};
-    display.resultBuilder = [self = QPointer(this), tracker, context](const Job& job) {
+    display.resultBuilder = [self = QPointer(&shelf_.jobs()), tracker, context](const Job& job) {
         const Tracker::Totals totals = tracker->totals();
         std::optional<QuickDropResult> result = makeImageOptimizeResult(job.outputs(), totals, context);
         if (result && !result->isNeutralNotice && self)
             self->jobEngine().revealInFileManager(totals.createdURLs, false);
         return result;
     };
-    startQuickBatchJob(display, display.title + QStringLiteral(" · ") + display.subtitle, context.inputs, false,
+    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + display.subtitle, context.inputs, false,
                        withMemoryBudget(decodedImageBytes, [tracker, mode, quality](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            ImageOptimization optimization;
                            optimization.mode = mode;
@@ -208,8 +210,8 @@ void ScreenDropShelfController::startImageOptimizeJob(ImageOptimization::Mode mo
                        }));
 }
 
-void ScreenDropShelfController::startMetadataStripJob(bool videos, const QuickActionContext& context,
-                                                      const QList<QUrl>& imageInputs)
+void QuickImageActions::startMetadataStripJob(bool videos, const QuickActionContext& context,
+                                              const QList<QUrl>& imageInputs)
 {
     auto tracker = std::make_shared<Tracker>();
     const QString subtitle = localized(videos ? BRIMORA_TEXT("Lossless · Clean container")
@@ -220,7 +222,7 @@ void ScreenDropShelfController::startMetadataStripJob(bool videos, const QuickAc
                             context.previousSession, context.openInStudio, {}};
     QuickActionContext bound = context;
     bound.inputs = videos ? context.inputs : imageInputs;
-    display.resultBuilder = [self = QPointer(this), tracker, bound, videos](const Job& job) {
+    display.resultBuilder = [self = QPointer(&shelf_.jobs()), tracker, bound, videos](const Job& job) {
         const Tracker::Totals totals = tracker->totals();
         std::optional<QuickDropResult> result = makeMetadataStripResult(job.outputs(), totals, videos, bound);
         if (result && !result->isNeutralNotice && self)
@@ -235,19 +237,19 @@ void ScreenDropShelfController::startMetadataStripJob(bool videos, const QuickAc
         tracker->record(*result);
         return QList<Artifact>{result->artifact};
     };
-    startQuickBatchJob(display, display.title + QStringLiteral(" · ") + subtitle, bound.inputs, false,
+    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + subtitle, bound.inputs, false,
                        videos ? std::move(clean) : withMemoryBudget(decodedImageBytes, std::move(clean)));
 }
 
-void ScreenDropShelfController::startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill fill,
-                                                          const QuickActionContext& context)
+void QuickImageActions::startBackgroundRemovalJob(BackgroundRemoval::BackgroundFill fill,
+                                                  const QuickActionContext& context)
 {
     const QString label = localized(backgroundFillLabel(fill));
     const QuickJobDisplay display{localized(BRIMORA_TEXT("Remove Background")), label,
                                   QStringLiteral("person.crop.rectangle"), context.theme,
                                   QStringLiteral("images.remove-background"), context.previousSession,
                                   context.openInStudio, {}};
-    startQuickBatchJob(display, display.title + QStringLiteral(" · ") + label, context.inputs, std::nullopt,
+    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + label, context.inputs, std::nullopt,
                        withMemoryBudget(decodedImageBytes, [fill](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            BackgroundRemoval::Settings settings;
                            settings.cropToSubject = false;
@@ -261,7 +263,7 @@ void ScreenDropShelfController::startBackgroundRemovalJob(BackgroundRemoval::Bac
                        }));
 }
 
-void ScreenDropShelfController::startOCRCopyJob(const QuickActionContext& context)
+void QuickImageActions::startOCRCopyJob(const QuickActionContext& context)
 {
     const QList<QUrl> inputs = context.inputs;
     const QString noText = localized(BRIMORA_TEXT("No readable text found on selected pages."));
@@ -269,7 +271,7 @@ void ScreenDropShelfController::startOCRCopyJob(const QuickActionContext& contex
     QuickJobDisplay display{localized(BRIMORA_TEXT("Screenshots & OCR")), localized(BRIMORA_TEXT("Vietnamese + English")),
                             QStringLiteral("text.viewfinder"), context.theme, QStringLiteral("images.screenshot"),
                             context.previousSession, context.openInStudio, {}};
-    display.resultBuilder = [self = QPointer(this), context, noText, summary, shown = display](const Job& job)
+    display.resultBuilder = [self = QPointer(&shelf_.jobs()), context, noText, summary, shown = display](const Job& job)
         -> std::optional<QuickDropResult> {
         if (!self)
             return std::nullopt;
@@ -287,7 +289,7 @@ void ScreenDropShelfController::startOCRCopyJob(const QuickActionContext& contex
         result.copiedText = text;
         return result;
     };
-    startQuickJob(display, inputs.isEmpty() ? std::nullopt : std::optional(inputs.first()),
+    shelf_.jobs().startQuickJob(display, inputs.isEmpty() ? std::nullopt : std::optional(inputs.first()),
                   [inputs](const JobContext& job) -> JobEngine::WorkResult {
                       QStringList texts;
                       const auto count = double(std::max<qsizetype>(inputs.size(), 1));

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tools/dropshelf/QuickJobRunner.h"
+
+#include <expected>
+#include <functional>
+#include <optional>
+
+class ScreenDropShelfController;
+enum class SubtitleExportFormat;
+
+// The video and audio quick actions, run through the shelf's job runner.
+class QuickVideoActions {
+public:
+    using VideoFileOperation = std::function<std::expected<Artifact, JobError>(const QUrl&, const JobContext&)>;
+
+    explicit QuickVideoActions(ScreenDropShelfController& shelf) : shelf_(shelf) {}
+
+    void startVideoPresetJob(QuickDropPresetKind kind, const QuickActionContext& context);
+    // hasResult: the converted card with the metadata removed.
+    void startVideoConvertJob(bool hasResult, const std::optional<QString>& resultTitle, VideoFileOperation operation,
+                              const QuickActionContext& context);
+    // Subtitles or a transcript of each file through generate, in the format given.
+    void startSubtitleJob(SubtitleExportFormat format, VideoFileOperation generate, const QuickActionContext& context);
+    void startSubtitlePresetJob(SubtitleExportFormat format, const QuickActionContext& context);
+
+private:
+    ScreenDropShelfController& shelf_;
+};
