@@ -251,7 +251,7 @@ int run(const QStringList& arguments)
         ClipboardManager manager({settings, Pasteboard::shared(), Workspace::shared(), nullptr,
                                   dir.filePath(QStringLiteral("Clipboard"))});
         manager.start();
-        if (!manager.shortcut() || manager.shortcutConflict()) {
+        if (!manager.shortcuts().shortcut() || manager.shortcuts().shortcutConflict()) {
             err << "clipboardPopup: Super+V is held by another client\n";
             return 2;
         }

@@ -135,7 +135,7 @@ const QList<FixedRow>& fixedRows()
          [](const Services& s) { s.clipboardManager().togglePopup(); }, {}, {},
          [](const Services& s) {
              const ClipboardManager* clipboard = s.clipboardManagerIfAny();
-             return shortcutHint(clipboard ? clipboard->shortcut() : ClipboardManager::defaultShortcut);
+             return shortcutHint(clipboard ? clipboard->shortcuts().shortcut() : ClipboardShortcuts::defaultShortcut);
          }},
         {QStringLiteral("action.keep-awake"), BRIMORA_TEXT("Keep Computer Awake"),
          BRIMORA_TEXT("Prevents display and computer from sleeping until turned off or timer ends."),

@@ -386,7 +386,7 @@ ClipboardEntryCard* ClipboardManagerView::makeCard(const ClipboardEntry& entry)
     };
     actions.onOpenURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return new ClipboardEntryCard(entry, copiedID_ == entry.id, runningOCRID_ == entry.id, theme_,
-                                  manager_.blobsFolder(), std::move(actions), list_);
+                                  manager_.storage().blobsFolder(), std::move(actions), list_);
 }
 
 void ClipboardManagerView::rebuildList()

@@ -323,7 +323,7 @@ void ClipboardPopupView::rebuildList()
     const QList<ClipboardEntry> visible = visibleEntries();
     const int selected = ClipboardPopupRules::selectedIndex(visible, selectedID_);
     for (qsizetype i = 0; i < visible.size(); ++i) {
-        auto* row = new ClipboardPopupRow(visible[i], int(i), i == selected, theme_, manager_.blobsFolder(), listHost_);
+        auto* row = new ClipboardPopupRow(visible[i], int(i), i == selected, theme_, manager_.storage().blobsFolder(), listHost_);
         const ClipboardEntry entry = visible[i];
         row->onTogglePin = [this, id = entry.id] { manager_.togglePin(id); };
         row->onSelectAndPaste = [this, entry](bool plain) { pasteAndClose(entry, plain); };

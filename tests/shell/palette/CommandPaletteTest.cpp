@@ -423,7 +423,7 @@ TEST(CommandPalette, ClipboardRowShowsThePopupShortcutAndTogglesThePopup)
     const CommandPaletteItem row = itemWithID(f.palette->allItems(), QStringLiteral("action.clipboard-hud"));
     EXPECT_EQ(row.title, QStringLiteral("Open Floating Popup"));
     EXPECT_EQ(row.hint, (QStringList{"Super", "V"}));
-    f.clipboard.setShortcut(KeyCombo{9, KeyCombo::optionKey | KeyCombo::shiftKey});
+    f.clipboard.shortcuts().setShortcut(KeyCombo{9, KeyCombo::optionKey | KeyCombo::shiftKey});
     EXPECT_EQ(itemWithID(commandPaletteItems(f.services()), QStringLiteral("action.clipboard-hud")).hint,
               (QStringList{"Alt", "Shift", "V"}));
 

@@ -34,7 +34,7 @@ public:
     {
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
             view.store, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
-        ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+        ASSERT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
     }
     void TearDown() override { manager->closePopup(); }
 
