@@ -2,15 +2,16 @@
 
 #include "platform/BacklightBrightness.h"
 #include "platform/DisplayBackend.h"
-#include "services/hotkeys/KeyCombo.h"
 #include "services/purge/PurgeScheduler.h"
 #include "tools/displays/DdcProtocol.h"
+#include "tools/displays/DisplayAccessibility.h"
 #include "tools/displays/DisplayMediaKeyTap.h"
 #include "tools/displays/DisplayModels.h"
+#include "tools/displays/DisplayPowerShortcut.h"
 #include "tools/displays/DisplaySoftwareDimmer.h"
 #include "tools/displays/ExternalAudioRouter.h"
+#include "tools/displays/SoftDisabledDisplayStore.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QSet>
 
@@ -23,7 +24,6 @@
 class DDCChannel;
 class AudioOutputSource;
 class DisplayOSDController;
-class GlobalHotKey;
 class GlobalHotKeyRegistry;
 class MediaKeyGrab;
 class SettingsStore;
@@ -37,9 +37,9 @@ struct DisplayHardware {
     std::unique_ptr<MediaKeyGrab> keys;
 };
 
-// The one owner of the displays' state: the list of active displays, the
-// displays switched off in software, a pending resolution revert and the power
-// shortcut. It follows reconfiguration, activation and wake, and rebuilds its
+// The one owner of the displays' state: the list of active displays and a
+// pending resolution revert; the displays switched off in software, the power
+// shortcut and the keyboard access are pieces it owns. It follows reconfiguration, activation and wake, and rebuilds its
 // list with refresh(). GUI thread.
 class DisplayManager : public QObject {
     Q_OBJECT
@@ -48,14 +48,8 @@ public:
     static constexpr int revertSeconds = 15;
     static constexpr int modeSettleMs = 250;
     static constexpr int powerSettleMs = 350;
-    static constexpr int accessibilityRequestDelayMs = 300;
 
-    // Whether the process may watch the keyboard; both answer asynchronously.
-    struct AccessibilityAccess {
-        std::function<QFuture<bool>()> probe;
-        std::function<QFuture<bool>()> request;
-    };
-    static AccessibilityAccess defaultAccessibilityAccess();
+    using AccessibilityAccess = DisplayAccessibility::Access;
 
     using Hardware = DisplayHardware;
     static Hardware defaultHardware();
@@ -69,21 +63,15 @@ public:
 
     // Published state.
     const std::vector<ManagedDisplay>& displays() const { return displays_; }
-    const std::vector<SoftDisabledDisplayRecord>& softDisabledDisplays() const { return softDisabledDisplays_; }
-    void setSoftDisabledDisplays(std::vector<SoftDisabledDisplayRecord> records);
     const std::optional<PendingResolutionRevert>& pendingRevert() const { return pendingRevert_; }
     bool mediaKeysEnabled() const { return mediaKeysEnabled_; }
     void setMediaKeysEnabled(bool enabled);
-    const std::optional<KeyCombo>& togglePowerShortcut() const { return togglePowerShortcut_; }
-    void setTogglePowerShortcut(const std::optional<KeyCombo>& combo);
-    bool isAccessibilityGranted() const { return accessibilityGranted_; }
     bool isMediaKeyTapActive() const { return mediaKeyTapActive_; }
     const std::optional<QString>& statusNote() const { return statusNote_; }
     // The user has read the note.
     void clearStatusNote() { setStatusNote(std::nullopt); }
 
     bool isStarted() const { return started_; }
-    bool hasPowerHotKey() const { return powerHotKey_ != nullptr; }
     // Soft power is offered exactly when the server can switch outputs.
     bool isSoftPowerAvailable() const;
     std::vector<ManagedDisplay> externalDisplays() const;
@@ -91,12 +79,14 @@ public:
     DisplayOSDController& osd() { return *osd_; }
     DisplayMediaKeyTap& mediaKeyTap() { return *mediaKeyTap_; }
     DDCChannel& ddc() { return ddc_; }
+    SoftDisabledDisplayStore& softDisabledStore() { return softDisabledStore_; }
+    const SoftDisabledDisplayStore& softDisabledStore() const { return softDisabledStore_; }
+    DisplayPowerShortcut& powerShortcut() { return powerShortcut_; }
+    DisplayAccessibility& accessibility() { return accessibility_; }
 
     void start();
     void stop();
     void refresh(bool reapplySavedHiDPI);
-    void registerPowerHotKey();
-    void requestAccessibilityAccess();
     void updateMediaKeyTap();
     void syncMediaKeyRouting();
     void updateAudioWatch();
@@ -104,7 +94,6 @@ public:
     void handleDisplayReconfiguration();
     // The displays woke: every display is refreshed as after a wake.
     void handleScreensDidWake();
-    void saveSoftDisabledRecords();
 
     // Active and connected outputs, in the server's order.
     std::vector<quint32> activeDisplayIDs() const;
@@ -137,11 +126,8 @@ public:
 
 Q_SIGNALS:
     void displaysChanged();
-    void softDisabledDisplaysChanged();
     void pendingRevertChanged();
     void mediaKeysEnabledChanged();
-    void togglePowerShortcutChanged();
-    void accessibilityGrantedChanged();
     void mediaKeyTapActiveChanged();
     void statusNoteChanged();
 
@@ -156,12 +142,7 @@ private:
         bool isBuiltIn = false;
     };
 
-    std::optional<KeyCombo> loadTogglePowerShortcut() const;
-    void saveTogglePowerShortcut(const std::optional<KeyCombo>& combo);
-    std::vector<SoftDisabledDisplayRecord> loadSoftDisabledRecords() const;
     void setStatusNote(const std::optional<QString>& note);
-    void setAccessibilityGranted(bool granted);
-    void probeAccessibility();
     void setPendingRevert(std::optional<PendingResolutionRevert> pending);
     const ManagedDisplay* display(quint32 id) const;
     ManagedDisplay* mutableDisplay(quint32 id);
@@ -177,23 +158,17 @@ private:
     void scheduleRevertTick();
     void scheduleSettleRefresh(int delayMs);
     std::optional<DisplayBackendMode> currentSystemMode(quint32 displayID) const;
-    void removeRecords(const QSet<quint32>& ids);
     // Completes a turn-on; the records of `ids` go when the server took it.
     void finishTurningOn(DisplayConfiguration& configuration, const QSet<quint32>& ids);
 
     SettingsStore& settings_;
     std::unique_ptr<DisplayBackend> backend_;
     std::unique_ptr<PurgeScheduler> scheduler_;
-    GlobalHotKeyRegistry& hotKeys_;
     BacklightBrightness backlight_;
-    AccessibilityAccess accessibility_;
 
     std::vector<ManagedDisplay> displays_;
-    std::vector<SoftDisabledDisplayRecord> softDisabledDisplays_;
     std::optional<PendingResolutionRevert> pendingRevert_;
     bool mediaKeysEnabled_ = true;
-    std::optional<KeyCombo> togglePowerShortcut_;
-    bool accessibilityGranted_ = false;
     bool mediaKeyTapActive_ = false;
     std::optional<QString> statusNote_;
     bool started_ = false;
@@ -204,7 +179,6 @@ private:
     QSet<quint32> probedDisplayIDs_;
     QSet<quint32> userTouchedBrightnessIDs_;
     QSet<quint32> userTouchedVolumeIDs_;
-    std::unique_ptr<GlobalHotKey> powerHotKey_;
     std::vector<QMetaObject::Connection> observers_;
     QMetaObject::Connection reconfigConnection_;
     PurgeScheduler::TaskID revertTask_ = 0;
@@ -215,6 +189,7 @@ private:
     std::unique_ptr<DisplaySoftwareDimmer> dimmer_;
     std::unique_ptr<DisplayOSDController> osd_;
     std::unique_ptr<DisplayMediaKeyTap> mediaKeyTap_;
-    // Each probe takes a number; only the newest answer counts.
-    quint64 accessibilityProbeGeneration_ = 0;
+    SoftDisabledDisplayStore softDisabledStore_;
+    DisplayPowerShortcut powerShortcut_;
+    DisplayAccessibility accessibility_;
 };

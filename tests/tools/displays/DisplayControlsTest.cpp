@@ -183,7 +183,7 @@ TEST_F(SoftPower, TurningOffEndsACountdownAndRecordsOnce)
     EXPECT_FALSE(manager->dimmer().alpha(monitor2));
     advance(20000);
     EXPECT_EQ(*backend->find(monitor10)->currentModeID, 111u);
-    EXPECT_EQ(manager->softDisabledDisplays().front(),
+    EXPECT_EQ(manager->softDisabledStore().softDisabledDisplays().front(),
               (SoftDisabledDisplayRecord{monitor2, keyOf(monitor2), QStringLiteral("Monitor 2"), true}));
     EXPECT_EQ(storedRecordIDs(), (std::vector<quint32>{monitor2}));
     EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("Monitor 10"), QStringLiteral("Built-in Display")}));
@@ -236,7 +236,7 @@ TEST_F(SoftPower, ShortcutFollowsThePointer)
 
 TEST_F(SoftPower, ShortcutRunsFromTheHotKey)
 {
-    manager->setTogglePowerShortcut(KeyCombo{31, 2816});
+    manager->powerShortcut().setTogglePowerShortcut(KeyCombo{31, 2816});
     backend->pointer = QPoint(2000, 10);
     keys->press(keys->grabbed.begin()->first);
     EXPECT_TRUE(waitUntil([&] { return !backend->find(monitor10)->active; }, 5000));
