@@ -186,8 +186,8 @@ void RecordingSessionStore::presentSavedMovie(const QUrl& movie)
 {
     jobEngine().recordCompletedJob(jobTitle(movie), recordScreenToolID, {movie}, ArtifactKind::video, std::nullopt,
                                    false);
-    refreshLibrary();
-    setSelectedVideoURL(movie);
-    releasePlayer();
+    library_.refreshLibrary();
+    library_.setSelectedVideoURL(movie);
+    library_.releasePlayer();
     editors().open(movie);
 }

@@ -40,7 +40,6 @@ namespace {
 using Phase = RecordingSessionStore::Phase;
 using SourceKind = RecordingSessionStore::SourceKind;
 
-const QString convertToolID = QStringLiteral("video.convert-video");
 constexpr double accessibilityToastSeconds = 4.5;
 
 template <typename T>
@@ -119,6 +118,10 @@ RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
     , cameraController_(std::make_unique<RecordingCameraBubbleController>())
     , areaBorderController_(std::make_unique<RecordingAreaBorderController>())
     , hudController_(std::make_unique<RecordingHUDController>())
+    , library_({[this]() -> AppNavigation& { return navigation(); },
+                [this]() -> VideoStudioWindowController& { return editors(); },
+                [this](const QUrl& url) { services_.openWithDefaultApplication(url); },
+                [this](const QUrl& url) { services_.showInFiles(url); }})
 {
     const Desktop fallback = defaultDesktop();
     Desktop& desktop = services_.desktop;
@@ -151,7 +154,7 @@ RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
     });
     editors().setWillOpenStep(purgeHandlerName, [self = QPointer(this)] {
         if (self)
-            self->releasePlayer();
+            self->library_.releasePlayer();
     });
 }
 
@@ -302,26 +305,13 @@ void RecordingSessionStore::setStatusMessage(const std::optional<QString>& messa
     Q_EMIT statusMessageChanged();
 }
 
-void RecordingSessionStore::setSelectedVideoURL(const std::optional<QUrl>& url)
-{
-    if (assign(selectedVideoURL_, url))
-        Q_EMIT selectedVideoURLChanged();
-}
-
-void RecordingSessionStore::setLibraryItems(QList<RecordingLibraryItem> items)
-{
-    // Every applied refresh is announced, equal list or not.
-    libraryItems_ = std::move(items);
-    Q_EMIT libraryItemsChanged();
-}
-
 // ---- Start, stop, pause ----
 
 void RecordingSessionStore::startIfIdle()
 {
     if (phase_ != Phase::idle || isHUDRecording_ || startUnderWay_)
         return;
-    releasePlayer();
+    library_.releasePlayer();
     // A second start is refused from here on, also while a camera bubble
     // opens and the phase is still idle; the sequence clears it where it ends.
     startUnderWay_ = true;
@@ -498,143 +488,17 @@ void RecordingSessionStore::showAccessibilityToast()
                   QStringLiteral("lock.shield"), ToolTheme::forToolID(recordScreenToolID), options);
 }
 
-// ---- Preview ----
-
-void RecordingSessionStore::selectVideo(const QUrl& url)
-{
-    setSelectedVideoURL(url);
-    if (player_) {
-        player_->pause();
-        player_->clear();
-    }
-    player_ = std::make_unique<PreviewPlayer>();
-    player_->load(url);
-    Q_EMIT playerChanged();
-}
-
-void RecordingSessionStore::releasePlayer()
-{
-    if (!player_)
-        return;
-    player_->pause();
-    player_->clear();
-    player_.reset();
-    Q_EMIT playerChanged();
-}
-
-void RecordingSessionStore::handleInitialFiles(const QList<QUrl>& files, const std::optional<QUuid>& revision)
-{
-    if (files.isEmpty())
-        return;
-    if (!revision) {
-        if (hasHandledInitialWithoutRevision_)
-            return;
-        hasHandledInitialWithoutRevision_ = true;
-        selectVideo(files.first());
-        return;
-    }
-    if (lastHandledRevision_ == revision)
-        return;
-    lastHandledRevision_ = revision;
-    selectVideo(files.first());
-}
-
 void RecordingSessionStore::purgeMemory(const PurgeLevel& level)
 {
     if (!level.isAggressive() && level.activeToolID() == recordScreenToolID)
         return;
     if (phase_ == Phase::idle)
-        releasePlayer();
+        library_.releasePlayer();
 }
-
-// ---- Library ----
 
 QString RecordingSessionStore::recordingsFolder() { return RecordingLibrary::recordingsFolder(); }
 
 QUrl RecordingSessionStore::newRecordingURL(const QDateTime& now)
 {
     return QUrl::fromLocalFile(RecordingLibrary::newRecordingPath(recordingsFolder(), now));
-}
-
-bool RecordingSessionStore::isPageActive() const
-{
-    const AppNavigation& nav = navigation();
-    return editors().windows().isEmpty() && nav.isMainWindowVisible()
-           && nav.selection() == SidebarSelection::tool(recordScreenToolID);
-}
-
-QFuture<void> RecordingSessionStore::refreshLibrary()
-{
-    const QString folder = recordingsFolder();
-    auto scan = runWaiting([folder] { return RecordingLibrary::scan(folder); });
-    // A later refresh supersedes this one; its own scan decides.
-    return thenIfNewest(scan, this, libraryRefreshes_, [this](const QList<RecordingLibraryItem>& items) {
-        setLibraryItems(items);
-        const bool active = isPageActive();
-        if (!selectedVideoURL_) {
-            if (items.isEmpty())
-                return;
-            if (active)
-                selectVideo(items.first().url);
-            else
-                setSelectedVideoURL(items.first().url);
-            return;
-        }
-        if (!player_ && active && QFileInfo::exists(selectedVideoURL_->toLocalFile()))
-            selectVideo(*selectedVideoURL_);
-    });
-}
-
-void RecordingSessionStore::deleteRecording(const QUrl& url)
-{
-    editors().close(url);
-    if (selectedVideoURL_ == url) {
-        releasePlayer();
-        setSelectedVideoURL(std::nullopt);
-    }
-    RecordingLibrary::moveRecordingToTrash(url.toLocalFile());
-    refreshLibrary();
-}
-
-void RecordingSessionStore::editRecording(const QUrl& url)
-{
-    if (player_)
-        player_->pause();
-    editors().open(url);
-}
-
-void RecordingSessionStore::openInStudioEditor()
-{
-    if (!selectedVideoURL_)
-        return;
-    if (player_)
-        player_->pause();
-    editors().open(*selectedVideoURL_);
-}
-
-void RecordingSessionStore::openDroppedVideos(const QList<QUrl>& files)
-{
-    if (files.isEmpty())
-        return;
-    setSelectedVideoURL(files.first());
-    releasePlayer();
-    editors().open(files.first());
-}
-
-void RecordingSessionStore::openWithDefaultApplication()
-{
-    if (selectedVideoURL_)
-        services_.openWithDefaultApplication(*selectedVideoURL_);
-}
-
-void RecordingSessionStore::showInFiles()
-{
-    if (selectedVideoURL_)
-        services_.showInFiles(*selectedVideoURL_);
-}
-
-void RecordingSessionStore::convertSelectedVideo()
-{
-    if (selectedVideoURL_)
-        navigation().openTool(convertToolID, {*selectedVideoURL_});
 }

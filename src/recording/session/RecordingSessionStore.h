@@ -5,6 +5,7 @@
 #include "recording/engine/ScreenRecorder.h"
 #include "recording/overlay/AreaSelectionResult.h"
 #include "recording/engine/RecordingLibrary.h"
+#include "recording/session/RecordingLibraryStore.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/hotkeys/KeyCombo.h"
 #include "tools/windows/WindowResizePreset.h"
@@ -40,8 +41,9 @@ class VideoStudioWindowController;
 
 // The one shared state of screen recording: what the next recording captures
 // and with which devices and options, the phase of the running one, its pause
-// state and elapsed time, the recordings library with its preview player, and
-// the last status text. GUI thread; listings and folder scans run on workers.
+// state and elapsed time, and the last status text. The recordings library
+// with its preview player is a piece of its own it owns. GUI thread; listings
+// run on workers.
 class RecordingSessionStore : public QObject {
     Q_OBJECT
 public:
@@ -208,30 +210,8 @@ public:
     void applyWindowSizePreset(WindowResizePreset preset);
 
     // ---- Recordings library and preview ----
-    const QList<RecordingLibraryItem>& libraryItems() const { return libraryItems_; }
-    const std::optional<QUrl>& selectedVideoURL() const { return selectedVideoURL_; }
-    void setSelectedVideoURL(const std::optional<QUrl>& url);
-    PreviewPlayer* player() const { return player_.get(); }
-    // Shows the recording in the preview: a new player, loaded and paused.
-    void selectVideo(const QUrl& url);
-    void releasePlayer();
-    void handleInitialFiles(const QList<QUrl>& files, const std::optional<QUuid>& revision);
-
-    // Scans the recordings folder on a worker and applies the result, unless
-    // a later refresh started meanwhile. The future ends when it is applied or dropped.
-    QFuture<void> refreshLibrary();
-    // Closes its editor, forgets it in the preview, moves it and its companions to the Trash.
-    void deleteRecording(const QUrl& url);
-    // The Record Screen page is in front, with no editor window open.
-    bool isPageActive() const;
-
-    // The library's and preview card's actions.
-    void editRecording(const QUrl& url);
-    void openInStudioEditor();
-    void openDroppedVideos(const QList<QUrl>& files);
-    void openWithDefaultApplication();
-    void showInFiles();
-    void convertSelectedVideo();
+    RecordingLibraryStore& library() { return library_; }
+    const RecordingLibraryStore& library() const { return library_; }
 
     void purgeMemory(const PurgeLevel& level);
 
@@ -249,9 +229,6 @@ Q_SIGNALS:
     void hudRecordingChanged();
     void elapsedSecondsChanged();
     void statusMessageChanged();
-    void libraryItemsChanged();
-    void selectedVideoURLChanged();
-    void playerChanged();
 
 private:
     struct StartRun;
@@ -290,7 +267,6 @@ private:
     JobEngine& jobEngine() const;
     DesktopIconHider& desktopHider() const;
     QDateTime now() const;
-    void setLibraryItems(QList<RecordingLibraryItem> items);
     void applySources(const ShareableSources& sources);
     void showAccessibilityToast();
 
@@ -308,9 +284,6 @@ private:
     bool isPaused_ = false;
     bool isHUDRecording_ = false;
     int elapsedSeconds_ = 0;
-    QList<RecordingLibraryItem> libraryItems_;
-    std::optional<QUrl> selectedVideoURL_;
-    std::unique_ptr<PreviewPlayer> player_;
     std::optional<QString> statusMessage_;
 
     std::shared_ptr<PauseClock> pauseClock_;
@@ -332,8 +305,6 @@ private:
     std::unique_ptr<RecordingAreaBorderController> areaBorderController_;
     std::unique_ptr<RecordingHUDController> hudController_;
     RecordingRoad road_;
-    NewestRequest libraryRefreshes_;
     bool shortcutsBound_ = false;
-    std::optional<QUuid> lastHandledRevision_;
-    bool hasHandledInitialWithoutRevision_ = false;
+    RecordingLibraryStore library_;
 };

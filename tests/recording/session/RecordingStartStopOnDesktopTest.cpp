@@ -229,7 +229,7 @@ TEST_F(RecordingStartStopOnDesktop, TheHotKeyCountsDownRecordsAClickAndSavesInto
     ASSERT_FALSE(jobs().isEmpty());
     EXPECT_EQ(jobs().first(), qMakePair(title, QList<QUrl>{QUrl::fromLocalFile(path)}));
     EXPECT_TRUE(waitUntil([&] { return jobHistory().contains(title.toUtf8()); }));
-    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(s.library().selectedVideoURL(), QUrl::fromLocalFile(path));
     EXPECT_TRUE(waitUntil([&] {
         const QWidget* editor = editors.windows().value(QUrl::fromLocalFile(path));
         return editor && x11.isViewable(quint32(editor->winId()))
@@ -373,7 +373,7 @@ TEST_F(RecordingStartStopOnDesktop, TheFfmpegRecorderRunsUntilStoppedAndBlocksTh
     EXPECT_FALSE(QFileInfo::exists(RecordingMetadata::sidecarPath(path)));
     ASSERT_EQ(jobs().size(), 1);
     EXPECT_EQ(jobs().first(), qMakePair(QStringLiteral("Screen Recording — %1").arg(name), QList<QUrl>{QUrl::fromLocalFile(path)}));
-    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(s.library().selectedVideoURL(), QUrl::fromLocalFile(path));
 }
 
 TEST_F(RecordingStartStopOnDesktop, AFfmpegRecorderThatCannotRunOrFailsIsReportedAndSavesNothing)
