@@ -198,7 +198,7 @@ void RecordScreenView::hideEvent(QHideEvent* event)
 void RecordScreenView::runPageTask()
 {
     const quint64 showing = ++showing_;
-    thenWhileAlive(store_.refreshCaptureDevices(), this, [this, showing] {
+    thenWhileAlive(store_.setup().refreshCaptureDevices(), this, [this, showing] {
         if (showing == showing_)
             store_.library().refreshLibrary();
     });

@@ -144,8 +144,8 @@ RecordingMetadata RecordingSessionStore::sidecarOf(const StopRun& run) const
     const QString camera = run.cameraMovie ? QFileInfo(*run.cameraMovie).fileName() : currentCameraFilename_;
     if (!camera.isEmpty())
         metadata.cameraFilename = camera;
-    metadata.cameraCorner = options_.cameraCorner;
-    metadata.mirrorCamera = options_.mirrorCamera;
+    metadata.cameraCorner = setup_.options().cameraCorner;
+    metadata.mirrorCamera = setup_.options().mirrorCamera;
     metadata.cursorHiddenInVideo = currentCursorHiddenInVideo_;
     if (run.cameraFirstFrame && run.screenFirstFrame)
         metadata.cameraStartHostOffset = *run.cameraFirstFrame - *run.screenFirstFrame;

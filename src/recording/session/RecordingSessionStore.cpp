@@ -13,6 +13,7 @@
 #include "recording/overlay/RecordingAreaBorderController.h"
 #include "recording/overlay/RecordingHUDController.h"
 #include "recording/picker/WindowPickerOverlay.h"
+#include "recording/session/AssignChanged.h"
 #include "recording/session/RecordingShortcutController.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/futures/WaitingWork.h"
@@ -38,31 +39,9 @@
 namespace {
 
 using Phase = RecordingSessionStore::Phase;
-using SourceKind = RecordingSessionStore::SourceKind;
+using SourceKind = RecordingSetup::SourceKind;
 
 constexpr double accessibilityToastSeconds = 4.5;
-
-template <typename T>
-bool assign(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-// The first listed id when the selection names none of the list; an empty list keeps it.
-template <typename Item>
-quint32 keptOrFirst(quint32 selected, const QList<Item>& items)
-{
-    if (items.isEmpty())
-        return selected;
-    for (const Item& item : items) {
-        if (item.id == selected)
-            return selected;
-    }
-    return items.first().id;
-}
 
 RecordingSessionStore::Desktop defaultDesktop()
 {
@@ -93,28 +72,12 @@ RecordingSessionStore::Desktop defaultDesktop()
 
 } // namespace
 
-const QList<SourceKind>& RecordingSessionStore::allSourceKinds()
-{
-    static const QList<SourceKind> all{SourceKind::display, SourceKind::window, SourceKind::area};
-    return all;
-}
-
-QString RecordingSessionStore::toString(SourceKind kind)
-{
-    switch (kind) {
-    case SourceKind::display: return QStringLiteral("Display");
-    case SourceKind::window: return QStringLiteral("Window");
-    case SourceKind::area: return QStringLiteral("Area");
-    }
-    return {};
-}
-
 RecordingSessionStore::RecordingSessionStore(QObject* parent) : RecordingSessionStore(Services{}, parent) {}
 
 RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
-    , selectedDisplayID_(DisplayIdentity::mainDisplayID())
+    , setup_([this] { return services_.desktop.loadShareableSources(); })
     , cameraController_(std::make_unique<RecordingCameraBubbleController>())
     , areaBorderController_(std::make_unique<RecordingAreaBorderController>())
     , hudController_(std::make_unique<RecordingHUDController>())
@@ -231,71 +194,29 @@ QDateTime RecordingSessionStore::now() const { return services_.clock(); }
 
 // ---- Fields ----
 
-void RecordingSessionStore::setSourceKind(SourceKind kind)
-{
-    if (assign(sourceKind_, kind))
-        Q_EMIT sourceChanged();
-}
-
-void RecordingSessionStore::setDisplays(QList<DisplayInfo> displays)
-{
-    if (assign(displays_, displays))
-        Q_EMIT capturableChanged();
-}
-
-void RecordingSessionStore::setWindows(QList<WindowInfo> windows)
-{
-    if (assign(windows_, windows))
-        Q_EMIT capturableChanged();
-}
-
-void RecordingSessionStore::setSelectedDisplayID(quint32 id)
-{
-    if (assign(selectedDisplayID_, id))
-        Q_EMIT sourceChanged();
-}
-
-void RecordingSessionStore::setSelectedWindowID(quint32 id)
-{
-    if (assign(selectedWindowID_, id))
-        Q_EMIT sourceChanged();
-}
-
-void RecordingSessionStore::setSelectedArea(const std::optional<AreaSelectionResult>& area)
-{
-    if (assign(selectedArea_, area))
-        Q_EMIT sourceChanged();
-}
-
-void RecordingSessionStore::setOptions(const Options& options)
-{
-    if (assign(options_, options))
-        Q_EMIT optionsChanged();
-}
-
 void RecordingSessionStore::setPhase(Phase phase)
 {
-    if (assign(phase_, phase))
+    if (assignChanged(phase_, phase))
         Q_EMIT phaseChanged();
 }
 
 void RecordingSessionStore::setPaused(bool paused)
 {
     hudController_->setPaused(paused);
-    if (assign(isPaused_, paused))
+    if (assignChanged(isPaused_, paused))
         Q_EMIT pausedChanged();
 }
 
 void RecordingSessionStore::setHUDRecording(bool recording)
 {
-    if (assign(isHUDRecording_, recording))
+    if (assignChanged(isHUDRecording_, recording))
         Q_EMIT hudRecordingChanged();
 }
 
 void RecordingSessionStore::setElapsedSeconds(int seconds)
 {
     hudController_->setElapsedSeconds(seconds);
-    if (assign(elapsedSeconds_, seconds))
+    if (assignChanged(elapsedSeconds_, seconds))
         Q_EMIT elapsedSecondsChanged();
 }
 
@@ -390,45 +311,6 @@ void RecordingSessionStore::bindShortcuts()
 
 // ---- Sources and windows ----
 
-QFuture<void> RecordingSessionStore::refreshCaptureDevices()
-{
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    QFuture<void> finished = done->future();
-    auto devices = runWaiting([] {
-        return qMakePair(listCaptureDevices(CaptureDeviceType::microphone), listCaptureDevices(CaptureDeviceType::camera));
-    });
-    thenWhileAlive(devices, this, [this, done](const QPair<QList<DeviceInfo>, QList<DeviceInfo>>& found) {
-        if (assign(microphones_, found.first))
-            Q_EMIT capturableChanged();
-        if (assign(cameras_, found.second))
-            Q_EMIT capturableChanged();
-        // A stale choice (an unplugged device) stays; only an empty one is filled.
-        Options options = options_;
-        if (options.selectedMicID.isEmpty() && !microphones_.isEmpty())
-            options.selectedMicID = microphones_.first().id;
-        if (options.selectedCameraID.isEmpty() && !cameras_.isEmpty())
-            options.selectedCameraID = cameras_.first().id;
-        setOptions(options);
-        thenWhileAlive(services_.desktop.loadShareableSources(), this,
-                       [this, done](const std::optional<ShareableSources>& sources) {
-                           if (sources)
-                               applySources(*sources);
-                           done->finish();
-                       });
-    });
-    // Finishes also when the store went away before the listing came back.
-    return finished;
-}
-
-void RecordingSessionStore::applySources(const ShareableSources& sources)
-{
-    setDisplays(sources.displays);
-    setWindows(sources.windows);
-    setSelectedDisplayID(keptOrFirst(selectedDisplayID_, displays_));
-    setSelectedWindowID(keptOrFirst(selectedWindowID_, windows_));
-}
-
 QFuture<void> RecordingSessionStore::pickWindowForRecording()
 {
     auto done = std::make_shared<QPromise<void>>();
@@ -439,9 +321,9 @@ QFuture<void> RecordingSessionStore::pickWindowForRecording()
             done->finish();
             return;
         }
-        setSourceKind(SourceKind::window);
-        thenWhileAlive(refreshCaptureDevices(), this, [this, done, picked] {
-            setSelectedWindowID(picked->first);
+        setup_.setSourceKind(SourceKind::window);
+        thenWhileAlive(setup_.refreshCaptureDevices(), this, [this, done, picked] {
+            setup_.setSelectedWindowID(picked->first);
             if (picked->second)
                 startIfIdle();
             done->finish();
@@ -457,9 +339,10 @@ void RecordingSessionStore::applyWindowSizePreset(WindowResizePreset preset)
             showAccessibilityToast();
             return;
         }
-        const auto window = std::find_if(windows_.cbegin(), windows_.cend(),
-                                         [this](const WindowInfo& w) { return w.id == selectedWindowID_; });
-        if (window == windows_.cend()) {
+        const QList<WindowInfo>& windows = setup_.windows();
+        const auto window = std::find_if(windows.cbegin(), windows.cend(),
+                                         [this](const WindowInfo& w) { return w.id == setup_.selectedWindowID(); });
+        if (window == windows.cend()) {
             setStatusMessage(QStringLiteral("Select a window to resize first."));
             return;
         }
@@ -473,7 +356,7 @@ void RecordingSessionStore::applyWindowSizePreset(WindowResizePreset preset)
                                     {target.appName, qint64(std::lround(frame->width())),
                                      qint64(std::lround(frame->height()))});
         Q_EMIT statusMessageChanged();
-        refreshCaptureDevices();
+        setup_.refreshCaptureDevices();
     });
 }
 

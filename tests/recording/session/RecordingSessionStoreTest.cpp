@@ -168,23 +168,23 @@ TEST_F(RecordingStore, RefreshFillsEmptyOrVanishedSelectionsAndKeepsThemOnFailur
 
     listed = ShareableSources{{{5, 1920, 1080, QStringLiteral("Display 1")}, {6, 800, 600, QStringLiteral("Display 2")}},
                               {editor, viewer}};
-    ASSERT_TRUE(finish(s.refreshCaptureDevices()));
-    EXPECT_EQ(s.selectedDisplayID(), 5u);
-    EXPECT_EQ(s.selectedWindowID(), 21u);
+    ASSERT_TRUE(finish(s.setup().refreshCaptureDevices()));
+    EXPECT_EQ(s.setup().selectedDisplayID(), 5u);
+    EXPECT_EQ(s.setup().selectedWindowID(), 21u);
 
-    s.setSelectedDisplayID(6);
-    ASSERT_TRUE(finish(s.refreshCaptureDevices()));
-    EXPECT_EQ(s.selectedDisplayID(), 6u) << "a listed choice stays";
+    s.setup().setSelectedDisplayID(6);
+    ASSERT_TRUE(finish(s.setup().refreshCaptureDevices()));
+    EXPECT_EQ(s.setup().selectedDisplayID(), 6u) << "a listed choice stays";
 
     listed = ShareableSources{{{7, 1920, 1080, QStringLiteral("Display 1")}}, {}};
-    ASSERT_TRUE(finish(s.refreshCaptureDevices()));
-    EXPECT_EQ(s.selectedDisplayID(), 7u);
-    EXPECT_EQ(s.selectedWindowID(), 21u) << "no window listed keeps the choice";
+    ASSERT_TRUE(finish(s.setup().refreshCaptureDevices()));
+    EXPECT_EQ(s.setup().selectedDisplayID(), 7u);
+    EXPECT_EQ(s.setup().selectedWindowID(), 21u) << "no window listed keeps the choice";
 
     listed.reset();
-    ASSERT_TRUE(finish(s.refreshCaptureDevices()));
-    EXPECT_EQ(s.displays().size(), 1);
-    EXPECT_EQ(s.selectedDisplayID(), 7u);
+    ASSERT_TRUE(finish(s.setup().refreshCaptureDevices()));
+    EXPECT_EQ(s.setup().displays().size(), 1);
+    EXPECT_EQ(s.setup().selectedDisplayID(), 7u);
 }
 
 TEST_F(RecordingStore, WindowPresetsNeedTrustAndASelectedWindow)
@@ -212,8 +212,8 @@ TEST_F(RecordingStore, WindowPresetsNeedTrustAndASelectedWindow)
     ASSERT_TRUE(waitUntil([&] { return statuses.count() == 1; }));
     EXPECT_EQ(s.statusMessage(), QStringLiteral("Select a window to resize first."));
 
-    s.setWindows({{31, 700, QStringLiteral("sheet"), QStringLiteral("Calc"), QRectF(10, 10, 500, 400), 500, 400}});
-    s.setSelectedWindowID(31);
+    s.setup().setWindows({{31, 700, QStringLiteral("sheet"), QStringLiteral("Calc"), QRectF(10, 10, 500, 400), 500, 400}});
+    s.setup().setSelectedWindowID(31);
     s.applyWindowSizePreset(WindowResizePreset::hd16x9);
     ASSERT_TRUE(waitUntil([&] { return statuses.count() == 2; }));
     EXPECT_EQ(s.statusMessage(), QStringLiteral("Could not resize the selected window."));
