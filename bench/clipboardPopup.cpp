@@ -268,7 +268,7 @@ int run(const QStringList& arguments)
                 return true;
             },
             [&] {
-                manager.closePopup();
+                manager.popup().closePopup();
                 return true;
             });
         if (ours.empty()) {

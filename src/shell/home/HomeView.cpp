@@ -205,7 +205,7 @@ QWidget* HomeView::buildQuickStartCard()
     clipboardTile_ = new StudioActionTile(QString(), QString(), QStringLiteral("clipboard"),
                                          ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")), false,
                                          std::nullopt, themeManager_, card);
-    connect(clipboardTile_, &QAbstractButton::clicked, this, [] { ClipboardManager::shared().togglePopup(); });
+    connect(clipboardTile_, &QAbstractButton::clicked, this, [] { ClipboardManager::shared().popup().togglePopup(); });
     // Made by the clipboard tool as the services start, which a plain launch
     // does after its first window: until then the tile shows the default.
     ClipboardManager::whenShared(this, [this](ClipboardManager& clipboard) {

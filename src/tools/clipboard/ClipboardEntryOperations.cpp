@@ -70,7 +70,7 @@ std::optional<QUuid> ClipboardManager::copyText(const QString& text, bool pasteA
         }
     }
     if (pasteAfterCopy) {
-        closeVisiblePopup();
+        popup_.closeVisiblePopup();
         pasteIntoPreviousApp();
     }
     return id;
@@ -129,6 +129,6 @@ void ClipboardManager::openImage(const ClipboardEntry& entry, const QString& too
     const std::optional<QUrl> url = temporaryImageFileURL(entry);
     if (!url)
         return;
-    closeVisiblePopup();
+    popup_.closeVisiblePopup();
     AppNavigation::shared().openTool(toolID, {*url});
 }

@@ -1,7 +1,6 @@
 #include "tools/clipboard/ClipboardManager.h"
 
 #include "framework/ApplicationDataFolder.h"
-#include "platform/FloatingPanelSystem.h"
 #include "platform/Pasteboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
@@ -10,7 +9,7 @@
 #include "services/futures/WhenShared.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "tools/clipboard/ClipboardFolders.h"
-#include "tools/clipboard/ClipboardFloatingPanel.h"
+#include "tools/clipboard/ClipboardPopupView.h"
 #include "tools/clipboard/ClipboardSmartAnalysis.h"
 
 #include <QCoreApplication>
@@ -30,7 +29,9 @@ ClipboardManager::ClipboardManager(Services services, QObject* parent)
                 [this](QList<ClipboardEntry> entries) { applyLoadedEntries(std::move(entries)); },
                 std::move(services.loadHold)}),
       ignoredApps_(services.settings, services.workspace),
-      shortcuts_(services.settings, {[this] { togglePopup(); }, [this] { pastePlainTextFromClipboard(); }}),
+      shortcuts_(services.settings, {[this] { popup_.togglePopup(); }, [this] { pastePlainTextFromClipboard(); }}),
+      popup_({[this] { beforePopupShows(); },
+              [this](std::function<void()> dismiss) { return new ClipboardPopupView(*this, std::move(dismiss)); }}),
       input_(services.input), purgeCenter_(services.purgeCenter),
       monotonicSeconds_(std::move(services.monotonicSeconds))
 {
@@ -193,6 +194,16 @@ void ClipboardManager::handleAppDeactivation(qint32 pid, const std::optional<QSt
     checkPasteboard(bundleID);
 }
 
+void ClipboardManager::beforePopupShows()
+{
+    checkPasteboard();
+    if (const auto front = workspace_.frontmostApplicationPID();
+        front && *front != qint32(QCoreApplication::applicationPid()))
+        rememberExternalApp(*front);
+    if (purgeCenter_)
+        purgeCenter_->cancelPendingPurges();
+}
+
 void ClipboardManager::handleOwnActivation() { checkPasteboard(); }
 
 void ClipboardManager::handleMemoryPurge(const PurgeLevel& level)
@@ -200,8 +211,8 @@ void ClipboardManager::handleMemoryPurge(const PurgeLevel& level)
     smartAnalysisCache().removeAllObjects();
     if (!level.isAggressive())
         return;
-    if (floatingPanel_ && !floatingPanel_->isVisible())
-        closePopup();
+    if (popup_.floatingPanel() && !popup_.floatingPanel()->isVisible())
+        popup_.closePopup();
     // The image stays while the clipboard may still ask for it.
     if (activePasteboardProvider_ && pasteboard_.changeCount() != lastChangeCount_) {
         activePasteboardProvider_->releasePNG();

@@ -6,6 +6,7 @@
 #include "tools/clipboard/ClipboardFloatingPanel.h"
 #include "tools/clipboard/ClipboardHistoryStorage.h"
 #include "tools/clipboard/ClipboardIgnoredApps.h"
+#include "tools/clipboard/ClipboardPopupPresenter.h"
 #include "tools/clipboard/ClipboardMimeData.h"
 #include "tools/clipboard/ClipboardRecords.h"
 #include "tools/clipboard/ClipboardShortcuts.h"
@@ -22,7 +23,6 @@
 #include <optional>
 #include <utility>
 
-class FloatingPanelSystem;
 class MemoryPurgeCenter;
 class Pasteboard;
 class SettingsStore;
@@ -36,7 +36,8 @@ double clipboardMonotonicSeconds();
 
 // The clipboard history service: polls the clipboard, records copies into the
 // history, writes entries back and pastes them. The history's files, the
-// excluded applications and the shortcuts are pieces of their own it owns.
+// excluded applications, the shortcuts and the popup are pieces of their own
+// it owns.
 // GUI thread.
 class ClipboardManager : public QObject {
     Q_OBJECT
@@ -121,12 +122,7 @@ public:
     // earlier contents back afterwards.
     void pastePlainTextFromClipboard();
 
-    // The floating history popup: shown in front of the application in use,
-    // which stays the paste target; every close forgets the panel.
-    void togglePopup();
-    void showPopup();
-    void closePopup();
-    ClipboardFloatingPanel* floatingPanel() const { return floatingPanel_; }
+    ClipboardPopupPresenter& popup() { return popup_; }
 
     void togglePin(const QUuid& id);
     // Removes the entry with this id (`delete` is a keyword).
@@ -159,9 +155,6 @@ Q_SIGNALS:
     void pasteFinished(bool typed);
     // A plain-text paste ended: whether it typed, and whether the earlier contents came back.
     void plainTextPasteFinished(bool typed, bool restored);
-    // The popup was put on screen, or closed.
-    void popupShown();
-    void popupClosed();
 
 private:
     struct CheckContext;
@@ -174,9 +167,9 @@ private:
                        const QString& application);
     void frontmostDidChange(qint32 pid);
     void rememberExternalApp(qint32 pid);
+    // A show reads the clipboard first and keeps the application in front as the paste target.
+    void beforePopupShows();
     void setClipboard(QMimeData* data);
-    // Closes the history popup when it is on screen; true when it was.
-    bool closeVisiblePopup();
     void readForPlainText(QObject* task);
     void preparePlainText(QObject* task, qint64 changeCount, const PasteboardRead& read);
     void completePlainTextPaste(QObject* task, bool afterActivation, qint64 expectedChangeCount, bool skipRestore,
@@ -191,6 +184,7 @@ private:
     ClipboardHistoryStorage storage_;
     ClipboardIgnoredApps ignoredApps_;
     ClipboardShortcuts shortcuts_;
+    ClipboardPopupPresenter popup_;
     QString searchQuery_;
     ClipboardFilter activeFilter_ = ClipboardFilter::all;
     bool showSettings_ = false;
@@ -202,8 +196,6 @@ private:
     std::optional<quint64> lastExternalAppStartTicks_;
     SyntheticInput* input_ = nullptr;
     MemoryPurgeCenter* purgeCenter_ = nullptr;
-    std::unique_ptr<FloatingPanelSystem> panelSystem_;
-    QPointer<ClipboardFloatingPanel> floatingPanel_;
     QPointer<PasteKeystroke> pasteSimulationTask_;
     QPointer<QObject> pendingPlainTextPasteTask_;
     QPointer<CaptureMimeData> activePasteboardProvider_;

@@ -100,7 +100,7 @@ ClipboardManagerView::ClipboardManagerView(ClipboardManager& manager, QWidget* p
                                   StudioPrimaryButtonStyle{theme_, false}, header);
     openPopup_->setObjectName(QStringLiteral("openFloatingPopup"));
     openPopup_->setSymbol(QStringLiteral("macwindow.badge.plus"));
-    connect(openPopup_, &QAbstractButton::clicked, &manager_, [this] { manager_.showPopup(); });
+    connect(openPopup_, &QAbstractButton::clicked, &manager_, [this] { manager_.popup().showPopup(); });
     headerFlow->addWidget(openPopup_);
     clear_ = new StudioButton(localizedText(BRIMORA_TEXT("Clear History")),
                               StudioSecondaryButtonStyle{false, QColor(255, 59, 48), false}, header);

@@ -403,7 +403,7 @@ void ClipboardPopupView::rebuildSmartRow()
         ClipboardSmartPillsBar::Actions actions;
         actions.onTransformText = [this](const QString& text) { manager_.copyText(text, true); };
         actions.onOpenURL = [this](const QUrl& url) {
-            manager_.closePopup();
+            manager_.popup().closePopup();
             QDesktopServices::openUrl(url);
         };
         actions.onOCRImage = [this] { recognizeSelection(); };
@@ -452,7 +452,7 @@ void ClipboardPopupView::pasteAndClose(const ClipboardEntry& entry, bool plainTe
     ClipboardManager& manager = manager_;
     const ClipboardEntry chosen = entry;
     manager.copyToPasteboard(chosen, plainText);
-    manager.closePopup();
+    manager.popup().closePopup();
     manager.pasteIntoPreviousApp();
 }
 

@@ -428,10 +428,10 @@ TEST(CommandPalette, ClipboardRowShowsThePopupShortcutAndTogglesThePopup)
               (QStringList{"Alt", "Shift", "V"}));
 
     row.run();
-    ASSERT_NE(f.clipboard.floatingPanel(), nullptr);
-    EXPECT_TRUE(f.clipboard.floatingPanel()->isVisible());
+    ASSERT_NE(f.clipboard.popup().floatingPanel(), nullptr);
+    EXPECT_TRUE(f.clipboard.popup().floatingPanel()->isVisible());
     row.run();
-    EXPECT_EQ(f.clipboard.floatingPanel(), nullptr) << "a second run closes the popup";
+    EXPECT_EQ(f.clipboard.popup().floatingPanel(), nullptr) << "a second run closes the popup";
 }
 
 } // namespace CommandPaletteTestFile
