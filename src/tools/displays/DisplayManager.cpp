@@ -47,7 +47,12 @@ DisplayManager::DisplayManager(SettingsStore& settings, std::unique_ptr<DisplayB
           FloatingPanelSystem::create())),
       mediaKeyTap_(std::make_unique<DisplayMediaKeyTap>(std::move(hardware.keys))), softDisabledStore_(settings),
       powerShortcut_(settings, hotKeys, [this] { togglePowerFromShortcut(); }),
-      accessibility_(std::move(accessibility), *scheduler_, [this] { updateMediaKeyTap(); })
+      accessibility_(std::move(accessibility), *scheduler_, [this] { updateMediaKeyTap(); }),
+      resolutionRevert_(*scheduler_,
+                        {[this](quint32 displayID, quint32 modeID) { restoreMode(displayID, modeID); },
+                         [this](const QString& persistentKey, bool hidpi) {
+                             settings_.setBool(hidpiKey(persistentKey), hidpi);
+                         }})
 {
     accessibility_.probeAccessibility();
     mediaKeysEnabled_ = settings_.boolValue(mediaKeysEnabledKey, true);

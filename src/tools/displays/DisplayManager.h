@@ -8,6 +8,7 @@
 #include "tools/displays/DisplayMediaKeyTap.h"
 #include "tools/displays/DisplayModels.h"
 #include "tools/displays/DisplayPowerShortcut.h"
+#include "tools/displays/DisplayResolutionRevert.h"
 #include "tools/displays/DisplaySoftwareDimmer.h"
 #include "tools/displays/ExternalAudioRouter.h"
 #include "tools/displays/SoftDisabledDisplayStore.h"
@@ -37,15 +38,15 @@ struct DisplayHardware {
     std::unique_ptr<MediaKeyGrab> keys;
 };
 
-// The one owner of the displays' state: the list of active displays and a
-// pending resolution revert; the displays switched off in software, the power
-// shortcut and the keyboard access are pieces it owns. It follows reconfiguration, activation and wake, and rebuilds its
-// list with refresh(). GUI thread.
+// The one owner of the displays' state: the list of active displays; the
+// displays switched off in software, the power shortcut, the keyboard access
+// and the timed resolution revert are pieces it owns. It follows
+// reconfiguration, activation and wake, and rebuilds its list with refresh().
+// GUI thread.
 class DisplayManager : public QObject {
     Q_OBJECT
 public:
     static constexpr int reconfigurationDebounceMs = 550;
-    static constexpr int revertSeconds = 15;
     static constexpr int modeSettleMs = 250;
     static constexpr int powerSettleMs = 350;
 
@@ -63,7 +64,6 @@ public:
 
     // Published state.
     const std::vector<ManagedDisplay>& displays() const { return displays_; }
-    const std::optional<PendingResolutionRevert>& pendingRevert() const { return pendingRevert_; }
     bool mediaKeysEnabled() const { return mediaKeysEnabled_; }
     void setMediaKeysEnabled(bool enabled);
     bool isMediaKeyTapActive() const { return mediaKeyTapActive_; }
@@ -83,6 +83,7 @@ public:
     const SoftDisabledDisplayStore& softDisabledStore() const { return softDisabledStore_; }
     DisplayPowerShortcut& powerShortcut() { return powerShortcut_; }
     DisplayAccessibility& accessibility() { return accessibility_; }
+    DisplayResolutionRevert& resolutionRevert() { return resolutionRevert_; }
 
     void start();
     void stop();
@@ -101,13 +102,10 @@ public:
     std::optional<double> nativeBrightness(quint32 displayID) const;
     double savedSoftBrightness(const QString& persistentKey) const;
 
-    // Modes and the timed revert.
+    // Modes; one that may not show a usable picture starts the timed revert.
     bool applyMode(const DisplayModeDescriptor& mode, quint32 displayID);
     void setHiDPI(bool enabled, quint32 displayID);
     void resetToDefaultMode(quint32 displayID);
-    void keepPendingResolution();
-    void cancelPendingRevert();
-    void revertPendingResolution();
 
     // Levels; the indicator shows only when asked (the keys ask, the sliders do not).
     void setBrightness(double level, quint32 displayID, bool showOSD);
@@ -126,7 +124,6 @@ public:
 
 Q_SIGNALS:
     void displaysChanged();
-    void pendingRevertChanged();
     void mediaKeysEnabledChanged();
     void mediaKeyTapActiveChanged();
     void statusNoteChanged();
@@ -134,16 +131,7 @@ Q_SIGNALS:
 private:
     Q_SLOT void prepareForSleep(bool goingToSleep);
 
-    struct PreviousMode {
-        quint32 displayID = 0;
-        DisplayBackendMode mode;
-        QString persistentKey;
-        bool pendingHiDPI = false;
-        bool isBuiltIn = false;
-    };
-
     void setStatusNote(const std::optional<QString>& note);
-    void setPendingRevert(std::optional<PendingResolutionRevert> pending);
     const ManagedDisplay* display(quint32 id) const;
     ManagedDisplay* mutableDisplay(quint32 id);
     void startProbes();
@@ -153,9 +141,8 @@ private:
     ManagedDisplay buildDisplay(const DisplayBackendOutput& output);
     void readModes(const DisplayBackendOutput& output, ManagedDisplay& display);
     void reapplySavedHiDPIChoice(const ManagedDisplay& display);
-    void startRevertCountdown(const ManagedDisplay& display, const QString& targetLabel,
-                              const QString& previousModeID, const DisplayBackendMode& previous, bool newHiDPI);
-    void scheduleRevertTick();
+    // The timed revert ran out, or the user asked for the earlier mode.
+    void restoreMode(quint32 displayID, quint32 modeID);
     void scheduleSettleRefresh(int delayMs);
     std::optional<DisplayBackendMode> currentSystemMode(quint32 displayID) const;
     // Completes a turn-on; the records of `ids` go when the server took it.
@@ -167,7 +154,6 @@ private:
     BacklightBrightness backlight_;
 
     std::vector<ManagedDisplay> displays_;
-    std::optional<PendingResolutionRevert> pendingRevert_;
     bool mediaKeysEnabled_ = true;
     bool mediaKeyTapActive_ = false;
     std::optional<QString> statusNote_;
@@ -181,9 +167,7 @@ private:
     QSet<quint32> userTouchedVolumeIDs_;
     std::vector<QMetaObject::Connection> observers_;
     QMetaObject::Connection reconfigConnection_;
-    PurgeScheduler::TaskID revertTask_ = 0;
     PurgeScheduler::TaskID reconfigDebounceTask_ = 0;
-    std::optional<PreviousMode> pendingPreviousCGMode_;
     DDCChannel& ddc_;
     std::unique_ptr<ExternalAudioRouter> audioRouter_;
     std::unique_ptr<DisplaySoftwareDimmer> dimmer_;
@@ -192,4 +176,5 @@ private:
     SoftDisabledDisplayStore softDisabledStore_;
     DisplayPowerShortcut powerShortcut_;
     DisplayAccessibility accessibility_;
+    DisplayResolutionRevert resolutionRevert_;
 };

@@ -28,7 +28,7 @@ void DisplayManager::turnOffDisplay(quint32 displayID)
         return;
     }
     const ManagedDisplay target = *found;
-    cancelPendingRevert();
+    resolutionRevert_.cancelPendingRevert();
     dimmer_->removeOverlay(displayID);
     auto configuration = backend_->beginConfiguration();
     if (!configuration)

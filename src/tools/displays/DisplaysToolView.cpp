@@ -63,7 +63,7 @@ DisplaysToolView::DisplaysToolView(DisplayManager& manager, LocalizationCenter& 
     buildKeyboardCard();
     column_->addStretch(1);
 
-    connect(&manager_, &DisplayManager::pendingRevertChanged, this, &DisplaysToolView::applyRevert);
+    connect(&manager_.resolutionRevert(), &DisplayResolutionRevert::pendingRevertChanged, this, &DisplaysToolView::applyRevert);
     connect(&manager_, &DisplayManager::statusNoteChanged, this, &DisplaysToolView::applyStatus);
     connect(&manager_.softDisabledStore(), &SoftDisabledDisplayStore::softDisabledDisplaysChanged, this, &DisplaysToolView::applyTurnedOff);
     connect(&manager_, &DisplayManager::displaysChanged, this, &DisplaysToolView::applyDisplays);
@@ -94,10 +94,10 @@ void DisplaysToolView::buildRevertBanner()
     line->addSpacing(8);
     revertNow_ = smallButton(
         new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false}, revert_));
-    connect(revertNow_, &QAbstractButton::clicked, this, [this] { manager_.revertPendingResolution(); });
+    connect(revertNow_, &QAbstractButton::clicked, this, [this] { manager_.resolutionRevert().revertPendingResolution(); });
     line->addWidget(revertNow_);
     keep_ = smallButton(new StudioButton(QString(), StudioPrimaryButtonStyle{theme_, false}, revert_));
-    connect(keep_, &QAbstractButton::clicked, this, [this] { manager_.keepPendingResolution(); });
+    connect(keep_, &QAbstractButton::clicked, this, [this] { manager_.resolutionRevert().keepPendingResolution(); });
     line->addWidget(keep_);
     revert_->contentLayout()->addLayout(line);
     column_->addWidget(revert_);
@@ -179,7 +179,7 @@ QList<StudioButton*> DisplaysToolView::turnOnButtons() const
 
 void DisplaysToolView::applyRevert()
 {
-    const auto& pending = manager_.pendingRevert();
+    const auto& pending = manager_.resolutionRevert().pendingRevert();
     revert_->setVisible(pending.has_value());
     if (!pending)
         return;

@@ -108,7 +108,7 @@ TEST_F(DisplaysPage, RevertAndStatusBannersShowTogetherRevertFirstAndEachButtonA
     EXPECT_FALSE(page->statusBanner()->isVisibleTo(page.get()));
 
     page->revertNowButton()->click();
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     EXPECT_FALSE(page->revertBanner()->isVisibleTo(page.get()));
     EXPECT_EQ(*backend->find(monitor10)->currentModeID, 110u);
 }
@@ -229,11 +229,11 @@ TEST_F(DisplaysPage, ResolutionSliderAppliesOnReleaseAndAHeldSliderIgnoresRepubl
     resolution->setSliderDown(true);
     resolution->setValue(0);
     EXPECT_EQ(monitor->resolutionValue()->text(), QStringLiteral("800 × 600"));
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     resolution->setSliderDown(false);
-    ASSERT_TRUE(manager->pendingRevert());
+    ASSERT_TRUE(manager->resolutionRevert().pendingRevert());
     EXPECT_EQ(*backend->find(monitor10)->currentModeID, 111u);
-    manager->keepPendingResolution();
+    manager->resolutionRevert().keepPendingResolution();
 
     QSlider* brightness = monitor->brightnessSlider();
     brightness->setSliderDown(true);
