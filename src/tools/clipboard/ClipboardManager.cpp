@@ -119,24 +119,6 @@ void ClipboardManager::applyLoadedEntries(QList<ClipboardEntry> entries)
     Q_EMIT historyChanged();
 }
 
-void ClipboardManager::setSearchQuery(const QString& query)
-{
-    searchQuery_ = query;
-    Q_EMIT searchQueryChanged();
-}
-
-void ClipboardManager::setActiveFilter(ClipboardFilter filter)
-{
-    activeFilter_ = filter;
-    Q_EMIT activeFilterChanged();
-}
-
-void ClipboardManager::setShowSettings(bool show)
-{
-    showSettings_ = show;
-    Q_EMIT showSettingsChanged();
-}
-
 void ClipboardManager::setAutoCleanTrackingLinks(bool on)
 {
     autoCleanTrackingLinks_ = on;

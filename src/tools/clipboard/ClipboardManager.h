@@ -8,6 +8,7 @@
 #include "tools/clipboard/ClipboardIgnoredApps.h"
 #include "tools/clipboard/ClipboardPopupPresenter.h"
 #include "tools/clipboard/ClipboardMimeData.h"
+#include "tools/clipboard/ClipboardPageState.h"
 #include "tools/clipboard/ClipboardRecords.h"
 #include "tools/clipboard/ClipboardShortcuts.h"
 #include "tools/clipboard/PasteKeystroke.h"
@@ -36,8 +37,8 @@ double clipboardMonotonicSeconds();
 
 // The clipboard history service: polls the clipboard, records copies into the
 // history, writes entries back and pastes them. The history's files, the
-// excluded applications, the shortcuts and the popup are pieces of their own
-// it owns.
+// excluded applications, the shortcuts, the popup and the page's search and
+// filter are pieces of their own it owns.
 // GUI thread.
 class ClipboardManager : public QObject {
     Q_OBJECT
@@ -79,12 +80,7 @@ public:
 
     const ClipboardHistory& history() const { return history_; }
     void setHistory(ClipboardHistory history);
-    QString searchQuery() const { return searchQuery_; }
-    void setSearchQuery(const QString& query);
-    ClipboardFilter activeFilter() const { return activeFilter_; }
-    void setActiveFilter(ClipboardFilter filter);
-    bool showSettings() const { return showSettings_; }
-    void setShowSettings(bool show);
+    ClipboardPageState& pageState() { return pageState_; }
     ClipboardIgnoredApps& ignoredApps() { return ignoredApps_; }
     ClipboardShortcuts& shortcuts() { return shortcuts_; }
     const ClipboardShortcuts& shortcuts() const { return shortcuts_; }
@@ -147,9 +143,6 @@ public:
 
 Q_SIGNALS:
     void historyChanged();
-    void searchQueryChanged();
-    void activeFilterChanged();
-    void showSettingsChanged();
     void autoCleanTrackingLinksChanged();
     // A paste into the previous application typed its keystroke, or gave up.
     void pasteFinished(bool typed);
@@ -185,9 +178,7 @@ private:
     ClipboardIgnoredApps ignoredApps_;
     ClipboardShortcuts shortcuts_;
     ClipboardPopupPresenter popup_;
-    QString searchQuery_;
-    ClipboardFilter activeFilter_ = ClipboardFilter::all;
-    bool showSettings_ = false;
+    ClipboardPageState pageState_;
     bool autoCleanTrackingLinks_ = true;
     qint64 lastChangeCount_ = 0;
     QTimer* timer_ = nullptr;

@@ -111,13 +111,13 @@ ClipboardSettingsCard::ClipboardSettingsCard(ClipboardManager& manager, const To
                                   StudioSecondaryButtonStyle{false, theme.primary, false}, this);
     customize_->setObjectName(QStringLiteral("customizeButton"));
     customize_->setControlSize(StudioControlSize::small);
-    connect(customize_, &QAbstractButton::clicked, &manager_, [this] { manager_.setShowSettings(true); });
+    connect(customize_, &QAbstractButton::clicked, &manager_, [this] { manager_.pageState().setShowSettings(true); });
     plainText->addWidget(customize_, 0, Qt::AlignVCenter);
     contentLayout()->addLayout(plainText);
 
     connect(&manager_, &ClipboardManager::autoCleanTrackingLinksChanged, this, &ClipboardSettingsCard::sync);
     connect(&manager_.shortcuts(), &ClipboardShortcuts::shortcutsChanged, this, &ClipboardSettingsCard::sync);
-    connect(&manager_, &ClipboardManager::showSettingsChanged, this, &ClipboardSettingsCard::sync);
+    connect(&manager_.pageState(), &ClipboardPageState::showSettingsChanged, this, &ClipboardSettingsCard::sync);
     sync();
 }
 
@@ -138,7 +138,7 @@ void ClipboardSettingsCard::sync()
                                       withAlpha(palette().color(QPalette::WindowText), 0.06), padding));
     }
     capsule_->updateGeometry();
-    customize_->setVisible(!manager_.showSettings());
+    customize_->setVisible(!manager_.pageState().showSettings());
 }
 
 ClipboardShortcutsCard::ClipboardShortcutsCard(ClipboardManager& manager, const ToolTheme& theme, QWidget* parent)

@@ -248,11 +248,11 @@ TEST_F(ClipboardPage, FilterSearchAndEmptyStates)
     EXPECT_FALSE(page.emptyState()->isHidden());
     fill({QStringLiteral("alpha"), QStringLiteral("beta")});
     page.filterChip(ClipboardFilter::pinned)->click();
-    EXPECT_EQ(manager->activeFilter(), ClipboardFilter::pinned);
+    EXPECT_EQ(manager->pageState().activeFilter(), ClipboardFilter::pinned);
     EXPECT_TRUE(page.cards().isEmpty());
     EXPECT_TRUE(page.filterChip(ClipboardFilter::pinned)->isSelected());
     page.filterChip(ClipboardFilter::all)->click();
-    manager->setSearchQuery(QStringLiteral("  alp "));
+    manager->pageState().setSearchQuery(QStringLiteral("  alp "));
     ASSERT_EQ(page.cards().size(), 1);
     EXPECT_EQ(page.cards()[0]->titleText(), QStringLiteral("alpha"));
 }
