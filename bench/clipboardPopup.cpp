@@ -251,7 +251,7 @@ int run(const QStringList& arguments)
         ClipboardManager manager({settings, SystemClipboard::shared(), Workspace::shared(), nullptr,
                                   dir.filePath(QStringLiteral("Clipboard"))});
         manager.start();
-        if (!manager.shortcut() || manager.shortcutConflict()) {
+        if (!manager.shortcuts().shortcut() || manager.shortcuts().shortcutConflict()) {
             err << "clipboardPopup: Super+V is held by another client\n";
             return 2;
         }
@@ -268,7 +268,7 @@ int run(const QStringList& arguments)
                 return true;
             },
             [&] {
-                manager.closePopup();
+                manager.popup().closePopup();
                 return true;
             });
         if (ours.empty()) {

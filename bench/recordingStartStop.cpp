@@ -290,12 +290,12 @@ int run(const QStringList& arguments)
         err << "Alt+Shift+R is held by another client\n";
         return 1;
     }
-    RecordingSessionStore::Options options = store.options();
+    RecordingSetup::Options options = store.setup().options();
     options.countdownSeconds = 0;
     options.includeSystemAudio = false;
     options.includeMicrophone = false;
     options.includeCameraBubble = false;
-    store.setOptions(options);
+    store.setup().setOptions(options);
 
     StartStopKey key;
     if (!key.usable()) {

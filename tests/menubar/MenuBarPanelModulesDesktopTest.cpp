@@ -332,9 +332,9 @@ protected:
         RecordingSessionStore& s = makeStore();
         tools.install(std::make_shared<RecordScreenTool>(&s));
         tools.startToolModules();
-        RecordingSessionStore::Options options = s.options();
+        RecordingSetup::Options options = s.setup().options();
         options.includeSystemAudio = false;
-        s.setOptions(options);
+        s.setup().setOptions(options);
         return s;
     }
     MenuBarModuleServices modules()
@@ -369,9 +369,9 @@ TEST_F(MenuBarRecordingModulesOnDesktop, BannerFollowsARealRecordingThroughPause
 {
     RecordingSessionStore& s = launch();
     probe->grantAll();
-    RecordingSessionStore::Options options = s.options();
+    RecordingSetup::Options options = s.setup().options();
     options.countdownSeconds = 3;
-    s.setOptions(options);
+    s.setup().setOptions(options);
     PanelOnTray panel(navigation.nav, modules());
     ASSERT_TRUE(panel.embedded());
     panel.tray().followStatus(s, *keepAwake);

@@ -264,7 +264,7 @@ TEST_F(MenuBarMiddleDisplays, ExternalOrTurnedOffDisplaysBringTheSectionAfterThe
     EXPECT_TRUE(shown(section, middle.get()));
     EXPECT_TRUE(middle->isScrolling());
 
-    manager->setSoftDisabledDisplays({});
+    manager->softDisabledStore().setSoftDisabledDisplays({});
     EXPECT_FALSE(shown(section, middle.get()));
     EXPECT_FALSE(middle->isScrolling());
 

@@ -164,7 +164,7 @@ void MenuBarMiddleSectionsModule::buildDisplaysSection()
         updateScrolling();
     };
     connect(services_.displays, &DisplayManager::displaysChanged, this, follow);
-    connect(services_.displays, &DisplayManager::softDisabledDisplaysChanged, this, follow);
+    connect(&services_.displays->softDisabledStore(), &SoftDisabledDisplayStore::softDisabledDisplaysChanged, this, follow);
     follow();
 }
 

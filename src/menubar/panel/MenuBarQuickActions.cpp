@@ -162,7 +162,7 @@ MenuBarQuickActionsModule::MenuBarQuickActionsModule(MenuBarModuleServices servi
          [this, clipboard] {
              calls_.dismissPopoverAndRun([clipboard] {
                  if (clipboard)
-                     clipboard->togglePopup();
+                     clipboard->popup().togglePopup();
              });
          }},
         {l10n.localized(BRIMORA_TEXT("Video Studio")), QStringLiteral("film.stack"),

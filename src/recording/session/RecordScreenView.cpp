@@ -166,7 +166,7 @@ void RecordScreenView::applyTexts()
 void RecordScreenView::openVideoInStudio()
 {
     if (const std::optional<QUrl> movie = desktop_.chooseVideo(this))
-        store_.openDroppedVideos({*movie});
+        store_.library().openDroppedVideos({*movie});
 }
 
 void RecordScreenView::openRecordingsFolder()
@@ -183,7 +183,7 @@ void RecordScreenView::showEvent(QShowEvent* event)
     store_.bindShortcuts();
     const QString id = RecordingSessionStore::recordScreenToolID;
     const auto& revisions = context_.navigation.initialFilesRevisionByTool();
-    store_.handleInitialFiles(context_.navigation.initialFilesByTool().value(id),
+    store_.library().handleInitialFiles(context_.navigation.initialFilesByTool().value(id),
                               revisions.contains(id) ? std::optional(revisions.value(id)) : std::nullopt);
     runPageTask();
 }
@@ -192,14 +192,14 @@ void RecordScreenView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     ++showing_;
-    store_.releasePlayer();
+    store_.library().releasePlayer();
 }
 
 void RecordScreenView::runPageTask()
 {
     const quint64 showing = ++showing_;
-    thenWhileAlive(store_.refreshCaptureDevices(), this, [this, showing] {
+    thenWhileAlive(store_.setup().refreshCaptureDevices(), this, [this, showing] {
         if (showing == showing_)
-            store_.refreshLibrary();
+            store_.library().refreshLibrary();
     });
 }

@@ -82,12 +82,12 @@ RecordingLibraryCard::RecordingLibraryCard(RecordingSessionStore& store, std::op
     }
     dropZone_ = new DropZone({ContentType::movie()},
                              QStringLiteral("Drop any video to edit in Studio or start recording above"), pageTheme(),
-                             true, [this](const QList<QUrl>& files) { store_.openDroppedVideos(files); }, theme_, l10n_,
+                             true, [this](const QList<QUrl>& files) { store_.library().openDroppedVideos(files); }, theme_, l10n_,
                              card_);
     card_->contentLayout()->addWidget(dropZone_);
 
-    connect(&store_, &RecordingSessionStore::libraryItemsChanged, this, &RecordingLibraryCard::rebuild);
-    connect(&store_, &RecordingSessionStore::selectedVideoURLChanged, this, &RecordingLibraryCard::rebuild);
+    connect(&store_.library(), &RecordingLibraryStore::libraryItemsChanged, this, &RecordingLibraryCard::rebuild);
+    connect(&store_.library(), &RecordingLibraryStore::selectedVideoURLChanged, this, &RecordingLibraryCard::rebuild);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this,
             &RecordingLibraryCard::rebuild);
     rebuild();
@@ -112,7 +112,7 @@ std::optional<QString> RecordingLibraryCard::subtitle(const RecordingLibraryItem
 void RecordingLibraryCard::refreshTitle()
 {
     card_->setTitle(formatText(l10n_.localized(QStringLiteral("Recordings Library (%d)")),
-                               {qint64(store_.libraryItems().size())}));
+                               {qint64(store_.library().libraryItems().size())}));
 }
 
 void RecordingLibraryCard::rebuild()
@@ -126,7 +126,7 @@ void RecordingLibraryCard::rebuild()
         row->deleteLater();
     }
     rows_.clear();
-    const QList<RecordingLibraryItem>& items = store_.libraryItems();
+    const QList<RecordingLibraryItem>& items = store_.library().libraryItems();
     for (const RecordingLibraryItem& item : items) {
         QWidget* row = makeRow(item);
         listLayout_->addWidget(row);
@@ -146,7 +146,7 @@ void RecordingLibraryCard::rebuild()
 QWidget* RecordingLibraryCard::makeRow(const RecordingLibraryItem& item)
 {
     const double scale = theme_.fontScale();
-    const bool selected = store_.selectedVideoURL() == item.url;
+    const bool selected = store_.library().selectedVideoURL() == item.url;
     auto* row = new RowSurface(selected, list_);
     row->setObjectName(item.url.fileName());
     auto* line = new QHBoxLayout(row);
@@ -186,11 +186,11 @@ QWidget* RecordingLibraryCard::makeRow(const RecordingLibraryItem& item)
     // row's red fill, hardly reads in either scheme.
     auto* edit = new StudioButton(l10n_.localized(QStringLiteral("Edit")), StudioSecondaryButtonStyle{}, row);
     edit->setControlSize(StudioControlSize::mini);
-    connect(edit, &QAbstractButton::clicked, this, [this, url] { store_.editRecording(url); });
+    connect(edit, &QAbstractButton::clicked, this, [this, url] { store_.library().editRecording(url); });
     auto* play = new StudioButton(l10n_.localized(QStringLiteral("Play")), StudioSecondaryButtonStyle{}, row);
     play->setControlSize(StudioControlSize::mini);
     play->setObjectName(QStringLiteral("play"));
-    connect(play, &QAbstractButton::clicked, this, [this, url] { store_.selectVideo(url); });
+    connect(play, &QAbstractButton::clicked, this, [this, url] { store_.library().selectVideo(url); });
     auto* trash = new StudioIconButton(QStringLiteral("trash"), 24, false, QColor(255, 59, 48),
                                        l10n_.localized(QStringLiteral("Delete recording")), row);
     trash->setObjectName(QStringLiteral("delete"));
@@ -219,7 +219,7 @@ void RecordingLibraryCard::requestDelete(const QUrl& url)
     connect(box, &QDialog::finished, this, [this, box, move] {
         const std::optional<QUrl> url = std::exchange(pendingDeleteURL_, std::nullopt);
         if (url && box->clickedButton() == move)
-            store_.deleteRecording(*url);
+            store_.library().deleteRecording(*url);
     });
     confirmation_ = box;
     box->open();

@@ -23,15 +23,15 @@ RecordingLibrarySection::RecordingLibrarySection(RecordingSessionStore& store, b
     layout_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(spacing);
-    for (auto signal : {&RecordingSessionStore::playerChanged, &RecordingSessionStore::selectedVideoURLChanged,
-                        &RecordingSessionStore::libraryItemsChanged})
-        connect(&store_, signal, this, &RecordingLibrarySection::arrange);
+    for (auto signal : {&RecordingLibraryStore::playerChanged, &RecordingLibraryStore::selectedVideoURLChanged,
+                        &RecordingLibraryStore::libraryItemsChanged})
+        connect(&store_.library(), signal, this, &RecordingLibrarySection::arrange);
     arrange();
 }
 
 bool RecordingLibrarySection::showsPreview(const RecordingSessionStore& store)
 {
-    return store.selectedVideoURL() && store.player();
+    return store.library().selectedVideoURL() && store.library().player();
 }
 
 void RecordingLibrarySection::showEvent(QShowEvent* event)
@@ -51,7 +51,7 @@ void RecordingLibrarySection::arrange()
         return;
     }
     const bool withPreview = showsPreview(store_);
-    const bool sideBySide = withPreview && !store_.libraryItems().isEmpty();
+    const bool sideBySide = withPreview && !store_.library().libraryItems().isEmpty();
     if (arranged_ && sideBySide == sideBySide_ && withPreview == bool(preview_))
         return;
     arranged_ = true;

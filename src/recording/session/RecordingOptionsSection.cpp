@@ -21,7 +21,7 @@ namespace {
 
 using RecordingSectionRows::row;
 using Option = RecordingOptionsSection::Option;
-using Options = RecordingSessionStore::Options;
+using Options = RecordingSetup::Options;
 
 constexpr const char* optionTitles[] = {"System Audio",     "Microphone",    "Camera Bubble",
                                         "Auto-Zoom Clicks", "Smooth Cursor", "Show Keycaps",
@@ -58,9 +58,9 @@ RecordingOptionsSection::RecordingOptionsSection(RecordingSessionStore& store, D
         auto* box = new QCheckBox(boxes);
         if (i < int(std::size(fields))) {
             connect(box, &QCheckBox::toggled, this, [this, field = fields[i]](bool on) {
-                Options options = store_.options();
+                Options options = store_.setup().options();
                 options.*field = on;
-                store_.setOptions(options);
+                store_.setup().setOptions(options);
             });
         } else {
             connect(box, &QCheckBox::toggled, &desktopHider_, &DesktopIconHider::setAutoHideDuringRecording);
@@ -73,9 +73,9 @@ RecordingOptionsSection::RecordingOptionsSection(RecordingSessionStore& store, D
     column->addWidget(devicesBox_);
 
     // The change handlers see every change of the three fields, whoever made it, but not the values at the start.
-    auto seen = std::make_shared<Options>(store_.options());
-    connect(&store_, &RecordingSessionStore::optionsChanged, this, [this, seen] {
-        const Options now = store_.options();
+    auto seen = std::make_shared<Options>(store_.setup().options());
+    connect(&store_.setup(), &RecordingSetup::optionsChanged, this, [this, seen] {
+        const Options now = store_.setup().options();
         const Options before = std::exchange(*seen, now);
         refresh();
         if (!isVisible())
@@ -87,7 +87,7 @@ RecordingOptionsSection::RecordingOptionsSection(RecordingSessionStore& store, D
         if (now.recordKeystrokes != before.recordKeystrokes)
             promptAccessibilityIfNeeded(now.recordKeystrokes);
     });
-    connect(&store_, &RecordingSessionStore::capturableChanged, this, &RecordingOptionsSection::refresh);
+    connect(&store_.setup(), &RecordingSetup::capturableChanged, this, &RecordingOptionsSection::refresh);
     connect(&desktopHider_, &DesktopIconHider::autoHideDuringRecordingChanged, this, &RecordingOptionsSection::refresh);
     // The page's texts, which need not be the shared ones (a page shown in another language).
     applyTexts();
@@ -121,9 +121,9 @@ void RecordingOptionsSection::buildDevicesBox(QWidget* parent)
     microphonePicker_->setMinimumWidth(160);
     microphonePicker_->setMaximumWidth(250);
     connect(microphonePicker_, &QComboBox::activated, this, [this](int index) {
-        Options options = store_.options();
+        Options options = store_.setup().options();
         options.selectedMicID = microphonePicker_->itemData(index).toString();
-        store_.setOptions(options);
+        store_.setup().setOptions(options);
     });
     mic->addWidget(microphonePicker_);
     mic->addStretch(1);
@@ -139,9 +139,9 @@ void RecordingOptionsSection::buildDevicesBox(QWidget* parent)
     cameraPicker_->setMinimumWidth(150);
     cameraPicker_->setMaximumWidth(220);
     connect(cameraPicker_, &QComboBox::activated, this, [this](int index) {
-        Options options = store_.options();
+        Options options = store_.setup().options();
         options.selectedCameraID = cameraPicker_->itemData(index).toString();
-        store_.setOptions(options);
+        store_.setup().setOptions(options);
     });
     camera->addWidget(cameraPicker_);
     cameraGroup_->layout()->addWidget(cameraBox);
@@ -154,17 +154,17 @@ void RecordingOptionsSection::buildDevicesBox(QWidget* parent)
     for (const CameraCorner c : allCameraCorners)
         cornerPicker_->addItem(QString(), int(c));
     connect(cornerPicker_, &QComboBox::activated, this, [this](int index) {
-        Options options = store_.options();
+        Options options = store_.setup().options();
         options.cameraCorner = CameraCorner(cornerPicker_->itemData(index).toInt());
-        store_.setOptions(options);
+        store_.setup().setOptions(options);
     });
     corner->addWidget(cornerPicker_);
     cameraGroup_->layout()->addWidget(cornerBox);
     mirror_ = new QCheckBox(cameraGroup_);
     connect(mirror_, &QCheckBox::toggled, this, [this](bool on) {
-        Options options = store_.options();
+        Options options = store_.setup().options();
         options.mirrorCamera = on;
-        store_.setOptions(options);
+        store_.setup().setOptions(options);
     });
     cameraGroup_->layout()->addWidget(mirror_);
     column->addWidget(cameraGroup_);
@@ -172,19 +172,19 @@ void RecordingOptionsSection::buildDevicesBox(QWidget* parent)
 
 void RecordingOptionsSection::refresh()
 {
-    const Options& options = store_.options();
+    const Options& options = store_.setup().options();
     for (int i = 0; i < int(checkboxes_.size()); ++i) {
         const bool on = i < int(std::size(fields)) ? options.*fields[i] : desktopHider_.autoHideDuringRecording();
         const QSignalBlocker quiet(checkboxes_[i]);
         checkboxes_[i]->setChecked(on);
     }
-    const bool showMicrophone = options.includeMicrophone && !store_.microphones().isEmpty();
+    const bool showMicrophone = options.includeMicrophone && !store_.setup().microphones().isEmpty();
     microphoneRow_->setVisible(showMicrophone);
     cameraGroup_->setVisible(options.includeCameraBubble);
     devicesBox_->setVisible(showMicrophone || options.includeCameraBubble);
-    fillDevices(microphonePicker_, store_.microphones(), options.selectedMicID);
-    fillDevices(cameraPicker_, store_.cameras(), options.selectedCameraID);
-    cameraPicker_->setVisible(!store_.cameras().isEmpty());
+    fillDevices(microphonePicker_, store_.setup().microphones(), options.selectedMicID);
+    fillDevices(cameraPicker_, store_.setup().cameras(), options.selectedCameraID);
+    cameraPicker_->setVisible(!store_.setup().cameras().isEmpty());
     {
         const QSignalBlocker quiet(cornerPicker_);
         cornerPicker_->setCurrentIndex(cornerPicker_->findData(int(options.cameraCorner)));
@@ -215,7 +215,7 @@ void RecordingOptionsSection::ensureMediaAccess(bool on, Permission permission)
         if (statuses.value(permission) == PermissionStatus::granted)
             return;
         thenWhileAlive(PermissionRequests::probe({permission}), store,
-                       [store](const PermissionStatuses&) { store->refreshCaptureDevices(); });
+                       [store](const PermissionStatuses&) { store->setup().refreshCaptureDevices(); });
     });
 }
 

@@ -40,15 +40,15 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingSessionStore& store, bool co
         flow->addWidget(button);
         return button;
     };
-    openInEditor_ = addButton(StudioPrimaryButtonStyle{theme, false}, [this] { store_.openInStudioEditor(); });
-    openDefault_ = addButton(StudioSecondaryButtonStyle{}, [this] { store_.openWithDefaultApplication(); });
-    showInFiles_ = addButton(StudioSecondaryButtonStyle{}, [this] { store_.showInFiles(); });
+    openInEditor_ = addButton(StudioPrimaryButtonStyle{theme, false}, [this] { store_.library().openInStudioEditor(); });
+    openDefault_ = addButton(StudioSecondaryButtonStyle{}, [this] { store_.library().openWithDefaultApplication(); });
+    showInFiles_ = addButton(StudioSecondaryButtonStyle{}, [this] { store_.library().showInFiles(); });
     if (converterAvailable)
-        convert_ = addButton(StudioSecondaryButtonStyle{}, [this] { store_.convertSelectedVideo(); });
+        convert_ = addButton(StudioSecondaryButtonStyle{}, [this] { store_.library().convertSelectedVideo(); });
     card_->contentLayout()->addWidget(buttons);
 
-    connect(&store_, &RecordingSessionStore::playerChanged, this, &RecordingPreviewCard::refresh);
-    connect(&store_, &RecordingSessionStore::selectedVideoURLChanged, this, &RecordingPreviewCard::refresh);
+    connect(&store_.library(), &RecordingLibraryStore::playerChanged, this, &RecordingPreviewCard::refresh);
+    connect(&store_.library(), &RecordingLibraryStore::selectedVideoURLChanged, this, &RecordingPreviewCard::refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &RecordingPreviewCard::applyTexts);
     applyTexts();
 }
@@ -65,7 +65,7 @@ void RecordingPreviewCard::applyTexts()
 
 void RecordingPreviewCard::refresh()
 {
-    const std::optional<QUrl>& url = store_.selectedVideoURL();
+    const std::optional<QUrl>& url = store_.library().selectedVideoURL();
     card_->setTitle(formatText(l10n_.localized(QStringLiteral("Preview — %@")), {url ? url->fileName() : QString()}));
-    playerView_->setPlayer(store_.player());
+    playerView_->setPlayer(store_.library().player());
 }

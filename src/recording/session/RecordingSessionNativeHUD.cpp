@@ -12,7 +12,7 @@ void RecordingSessionStore::startNativeHUDRecording()
 {
     if (phase_ != Phase::idle || isHUDRecording_ || startUnderWay_)
         return;
-    releasePlayer();
+    library_.releasePlayer();
     const QUrl output = newRecordingURL(now());
     setHUDRecording(true);
     setStatusMessage(BRIMORA_TEXT("Recording the whole screen with the Compatibility Recorder until you stop it in Brimora…"));

@@ -31,7 +31,7 @@
 namespace {
 
 using Phase = RecordingSessionStore::Phase;
-using SourceKind = RecordingSessionStore::SourceKind;
+using SourceKind = RecordingSetup::SourceKind;
 
 constexpr double cameraToastSeconds = 4;
 
@@ -59,14 +59,14 @@ QFuture<void> RecordingSessionStore::startRecording()
     startUnderWay_ = true;
     run->stopGeneration = stopGeneration_;
 
-    switch (sourceKind_) {
+    switch (setup_.sourceKind()) {
     case SourceKind::area:
-        if (!selectedArea_) {
+        if (!setup_.selectedArea()) {
             setPhase(Phase::selectingArea);
             thenWhileAlive(selectArea(QString()), this, [this, run](const std::optional<AreaSelectionResult>& area) {
                 if (!isCurrent(*run))
                     return abandonStart(run);
-                setSelectedArea(area);
+                setup_.setSelectedArea(area);
                 if (!area) {
                     setStatusMessage(BRIMORA_TEXT("Area selection cancelled."));
                     setPhase(Phase::idle);
@@ -77,19 +77,19 @@ QFuture<void> RecordingSessionStore::startRecording()
             });
             return finished;
         }
-        run->source = ScreenRecorder::Source::areaOf(*selectedArea_);
+        run->source = ScreenRecorder::Source::areaOf(*setup_.selectedArea());
         break;
     case SourceKind::window:
-        if (selectedWindowID_ == 0) {
+        if (setup_.selectedWindowID() == 0) {
             setStatusMessage(BRIMORA_TEXT("Select a window to record first."));
             setPhase(Phase::idle);
             endStart(run);
             return finished;
         }
-        run->source = ScreenRecorder::Source::window(selectedWindowID_);
+        run->source = ScreenRecorder::Source::window(setup_.selectedWindowID());
         break;
     case SourceKind::display:
-        run->source = ScreenRecorder::Source::display(selectedDisplayID_);
+        run->source = ScreenRecorder::Source::display(setup_.selectedDisplayID());
         break;
     }
     showCameraBubble(run);
@@ -103,9 +103,10 @@ std::optional<quint32> RecordingSessionStore::displayID(const ScreenRecorder::So
     case ScreenRecorder::Source::Kind::area: return source.area.displayID;
     case ScreenRecorder::Source::Kind::window: break;
     }
-    const auto window = std::find_if(windows_.cbegin(), windows_.cend(),
+    const QList<WindowInfo>& windows = setup_.windows();
+    const auto window = std::find_if(windows.cbegin(), windows.cend(),
                                      [&](const WindowInfo& w) { return w.id == source.id; });
-    if (window == windows_.cend())
+    if (window == windows.cend())
         return std::nullopt;
     // Window frames are in root pixels; each screen covers its geometry times its ratio there.
     const QPointF centre = window->frame.center();
@@ -120,11 +121,12 @@ std::optional<quint32> RecordingSessionStore::displayID(const ScreenRecorder::So
 
 void RecordingSessionStore::showCameraBubble(const std::shared_ptr<StartRun>& run)
 {
-    if (!options_.includeCameraBubble)
+    const RecordingSetup::Options& options = setup_.options();
+    if (!options.includeCameraBubble)
         return runCountdown(run);
     const std::optional<QString> camera
-        = options_.selectedCameraID.isEmpty() ? std::nullopt : std::optional(options_.selectedCameraID);
-    thenWhileAlive(cameraController_->show(camera, options_.cameraCorner, options_.mirrorCamera, displayID(run->source)),
+        = options.selectedCameraID.isEmpty() ? std::nullopt : std::optional(options.selectedCameraID);
+    thenWhileAlive(cameraController_->show(camera, options.cameraCorner, options.mirrorCamera, displayID(run->source)),
                    this, [this, run](const RecordingCameraBubbleController::Result& shown) {
                        run->bubbleShown = shown.has_value();
                        if (!isCurrent(*run))
@@ -151,7 +153,7 @@ void RecordingSessionStore::reportCameraSkipped(const RecorderError& error)
 
 void RecordingSessionStore::runCountdown(const std::shared_ptr<StartRun>& run)
 {
-    const int seconds = options_.countdownSeconds;
+    const int seconds = setup_.options().countdownSeconds;
     if (seconds < 1)
         return prepareCapture(run);
     setPhase(Phase::countingDown);
@@ -185,7 +187,7 @@ void RecordingSessionStore::prepareCapture(const std::shared_ptr<StartRun>& run)
             run->excludedWindows.append(id);
     }
     currentCameraFilename_.clear();
-    if (!run->bubbleShown || !options_.includeCameraBubble)
+    if (!run->bubbleShown || !setup_.options().includeCameraBubble)
         return startScreenRecorder(run);
 
     // A bubble whose option was turned off meanwhile stays, excluded, and records nothing.
@@ -235,9 +237,10 @@ void RecordingSessionStore::startScreenRecorder(const std::shared_ptr<StartRun>&
     };
     recorder_ = recorder;
 
-    const bool recordPointer = options_.trackPointerForAutoZoom || options_.smoothCustomCursor;
-    const bool recordShortcuts = options_.recordKeystrokes;
-    currentCursorHiddenInVideo_ = options_.smoothCustomCursor;
+    const RecordingSetup::Options& options = setup_.options();
+    const bool recordPointer = options.trackPointerForAutoZoom || options.smoothCustomCursor;
+    const bool recordShortcuts = options.recordKeystrokes;
+    currentCursorHiddenInVideo_ = options.smoothCustomCursor;
     // The recording's own shortcuts are not part of what it shows; a cleared one has no combination.
     QList<KeyCombo> ownShortcuts;
     for (const auto action : {RecordingShortcutController::Action::startStop, RecordingShortcutController::Action::pauseResume}) {
@@ -247,11 +250,11 @@ void RecordingSessionStore::startScreenRecorder(const std::shared_ptr<StartRun>&
 
     ScreenRecorder::StartRequest request;
     request.source = run->source;
-    request.captureSystemAudio = options_.includeSystemAudio;
-    if (options_.includeMicrophone && !options_.selectedMicID.isEmpty())
-        request.microphoneDeviceID = options_.selectedMicID;
+    request.captureSystemAudio = options.includeSystemAudio;
+    if (options.includeMicrophone && !options.selectedMicID.isEmpty())
+        request.microphoneDeviceID = options.selectedMicID;
     request.excludedWindowIDs = run->excludedWindows;
-    request.hideCursor = options_.smoothCustomCursor;
+    request.hideCursor = options.smoothCustomCursor;
     request.outputPath = run->outputURL.toLocalFile();
     const std::shared_ptr<PauseClock> clock = pauseClock_;
     const std::weak_ptr<ScreenRecorder> weakRecorder = recorder;

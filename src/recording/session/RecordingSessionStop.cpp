@@ -144,8 +144,8 @@ RecordingMetadata RecordingSessionStore::sidecarOf(const StopRun& run) const
     const QString camera = run.cameraMovie ? QFileInfo(*run.cameraMovie).fileName() : currentCameraFilename_;
     if (!camera.isEmpty())
         metadata.cameraFilename = camera;
-    metadata.cameraCorner = options_.cameraCorner;
-    metadata.mirrorCamera = options_.mirrorCamera;
+    metadata.cameraCorner = setup_.options().cameraCorner;
+    metadata.mirrorCamera = setup_.options().mirrorCamera;
     metadata.cursorHiddenInVideo = currentCursorHiddenInVideo_;
     if (run.cameraFirstFrame && run.screenFirstFrame)
         metadata.cameraStartHostOffset = *run.cameraFirstFrame - *run.screenFirstFrame;
@@ -186,8 +186,8 @@ void RecordingSessionStore::presentSavedMovie(const QUrl& movie)
 {
     jobEngine().recordCompletedJob(jobTitle(movie), recordScreenToolID, {movie}, ArtifactKind::video, std::nullopt,
                                    false);
-    refreshLibrary();
-    setSelectedVideoURL(movie);
-    releasePlayer();
+    library_.refreshLibrary();
+    library_.setSelectedVideoURL(movie);
+    library_.releasePlayer();
     editors().open(movie);
 }

@@ -13,6 +13,7 @@
 #include "recording/overlay/RecordingAreaBorderController.h"
 #include "recording/overlay/RecordingHUDController.h"
 #include "recording/picker/WindowPickerOverlay.h"
+#include "recording/session/AssignChanged.h"
 #include "recording/session/RecordingShortcutController.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/futures/WaitingWork.h"
@@ -38,32 +39,9 @@
 namespace {
 
 using Phase = RecordingSessionStore::Phase;
-using SourceKind = RecordingSessionStore::SourceKind;
+using SourceKind = RecordingSetup::SourceKind;
 
-const QString convertToolID = QStringLiteral("video.convert-video");
 constexpr double accessibilityToastSeconds = 4.5;
-
-template <typename T>
-bool assign(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-// The first listed id when the selection names none of the list; an empty list keeps it.
-template <typename Item>
-quint32 keptOrFirst(quint32 selected, const QList<Item>& items)
-{
-    if (items.isEmpty())
-        return selected;
-    for (const Item& item : items) {
-        if (item.id == selected)
-            return selected;
-    }
-    return items.first().id;
-}
 
 RecordingSessionStore::Desktop defaultDesktop()
 {
@@ -94,31 +72,19 @@ RecordingSessionStore::Desktop defaultDesktop()
 
 } // namespace
 
-const QList<SourceKind>& RecordingSessionStore::allSourceKinds()
-{
-    static const QList<SourceKind> all{SourceKind::display, SourceKind::window, SourceKind::area};
-    return all;
-}
-
-QString RecordingSessionStore::toString(SourceKind kind)
-{
-    switch (kind) {
-    case SourceKind::display: return QStringLiteral("Display");
-    case SourceKind::window: return QStringLiteral("Window");
-    case SourceKind::area: return QStringLiteral("Area");
-    }
-    return {};
-}
-
 RecordingSessionStore::RecordingSessionStore(QObject* parent) : RecordingSessionStore(Services{}, parent) {}
 
 RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
-    , selectedDisplayID_(DisplayIdentity::mainDisplayID())
+    , setup_([this] { return services_.desktop.loadShareableSources(); })
     , cameraController_(std::make_unique<RecordingCameraBubbleController>())
     , areaBorderController_(std::make_unique<RecordingAreaBorderController>())
     , hudController_(std::make_unique<RecordingHUDController>())
+    , library_({[this]() -> AppNavigation& { return navigation(); },
+                [this]() -> VideoStudioWindowController& { return editors(); },
+                [this](const QUrl& url) { services_.openWithDefaultApplication(url); },
+                [this](const QUrl& url) { services_.showInFiles(url); }})
 {
     const Desktop fallback = defaultDesktop();
     Desktop& desktop = services_.desktop;
@@ -151,7 +117,7 @@ RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
     });
     editors().setWillOpenStep(purgeHandlerName, [self = QPointer(this)] {
         if (self)
-            self->releasePlayer();
+            self->library_.releasePlayer();
     });
 }
 
@@ -228,71 +194,29 @@ QDateTime RecordingSessionStore::now() const { return services_.clock(); }
 
 // ---- Fields ----
 
-void RecordingSessionStore::setSourceKind(SourceKind kind)
-{
-    if (assign(sourceKind_, kind))
-        Q_EMIT sourceChanged();
-}
-
-void RecordingSessionStore::setDisplays(QList<DisplayInfo> displays)
-{
-    if (assign(displays_, displays))
-        Q_EMIT capturableChanged();
-}
-
-void RecordingSessionStore::setWindows(QList<WindowInfo> windows)
-{
-    if (assign(windows_, windows))
-        Q_EMIT capturableChanged();
-}
-
-void RecordingSessionStore::setSelectedDisplayID(quint32 id)
-{
-    if (assign(selectedDisplayID_, id))
-        Q_EMIT sourceChanged();
-}
-
-void RecordingSessionStore::setSelectedWindowID(quint32 id)
-{
-    if (assign(selectedWindowID_, id))
-        Q_EMIT sourceChanged();
-}
-
-void RecordingSessionStore::setSelectedArea(const std::optional<AreaSelectionResult>& area)
-{
-    if (assign(selectedArea_, area))
-        Q_EMIT sourceChanged();
-}
-
-void RecordingSessionStore::setOptions(const Options& options)
-{
-    if (assign(options_, options))
-        Q_EMIT optionsChanged();
-}
-
 void RecordingSessionStore::setPhase(Phase phase)
 {
-    if (assign(phase_, phase))
+    if (assignChanged(phase_, phase))
         Q_EMIT phaseChanged();
 }
 
 void RecordingSessionStore::setPaused(bool paused)
 {
     hudController_->setPaused(paused);
-    if (assign(isPaused_, paused))
+    if (assignChanged(isPaused_, paused))
         Q_EMIT pausedChanged();
 }
 
 void RecordingSessionStore::setHUDRecording(bool recording)
 {
-    if (assign(isHUDRecording_, recording))
+    if (assignChanged(isHUDRecording_, recording))
         Q_EMIT hudRecordingChanged();
 }
 
 void RecordingSessionStore::setElapsedSeconds(int seconds)
 {
     hudController_->setElapsedSeconds(seconds);
-    if (assign(elapsedSeconds_, seconds))
+    if (assignChanged(elapsedSeconds_, seconds))
         Q_EMIT elapsedSecondsChanged();
 }
 
@@ -302,26 +226,13 @@ void RecordingSessionStore::setStatusMessage(const std::optional<QString>& messa
     Q_EMIT statusMessageChanged();
 }
 
-void RecordingSessionStore::setSelectedVideoURL(const std::optional<QUrl>& url)
-{
-    if (assign(selectedVideoURL_, url))
-        Q_EMIT selectedVideoURLChanged();
-}
-
-void RecordingSessionStore::setLibraryItems(QList<RecordingLibraryItem> items)
-{
-    // Every applied refresh is announced, equal list or not.
-    libraryItems_ = std::move(items);
-    Q_EMIT libraryItemsChanged();
-}
-
 // ---- Start, stop, pause ----
 
 void RecordingSessionStore::startIfIdle()
 {
     if (phase_ != Phase::idle || isHUDRecording_ || startUnderWay_)
         return;
-    releasePlayer();
+    library_.releasePlayer();
     // A second start is refused from here on, also while a camera bubble
     // opens and the phase is still idle; the sequence clears it where it ends.
     startUnderWay_ = true;
@@ -400,45 +311,6 @@ void RecordingSessionStore::bindShortcuts()
 
 // ---- Sources and windows ----
 
-QFuture<void> RecordingSessionStore::refreshCaptureDevices()
-{
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    QFuture<void> finished = done->future();
-    auto devices = runWaiting([] {
-        return qMakePair(listCaptureDevices(CaptureDeviceType::microphone), listCaptureDevices(CaptureDeviceType::camera));
-    });
-    thenWhileAlive(devices, this, [this, done](const QPair<QList<DeviceInfo>, QList<DeviceInfo>>& found) {
-        if (assign(microphones_, found.first))
-            Q_EMIT capturableChanged();
-        if (assign(cameras_, found.second))
-            Q_EMIT capturableChanged();
-        // A stale choice (an unplugged device) stays; only an empty one is filled.
-        Options options = options_;
-        if (options.selectedMicID.isEmpty() && !microphones_.isEmpty())
-            options.selectedMicID = microphones_.first().id;
-        if (options.selectedCameraID.isEmpty() && !cameras_.isEmpty())
-            options.selectedCameraID = cameras_.first().id;
-        setOptions(options);
-        thenWhileAlive(services_.desktop.loadShareableSources(), this,
-                       [this, done](const std::optional<ShareableSources>& sources) {
-                           if (sources)
-                               applySources(*sources);
-                           done->finish();
-                       });
-    });
-    // Finishes also when the store went away before the listing came back.
-    return finished;
-}
-
-void RecordingSessionStore::applySources(const ShareableSources& sources)
-{
-    setDisplays(sources.displays);
-    setWindows(sources.windows);
-    setSelectedDisplayID(keptOrFirst(selectedDisplayID_, displays_));
-    setSelectedWindowID(keptOrFirst(selectedWindowID_, windows_));
-}
-
 QFuture<void> RecordingSessionStore::pickWindowForRecording()
 {
     auto done = std::make_shared<QPromise<void>>();
@@ -449,9 +321,9 @@ QFuture<void> RecordingSessionStore::pickWindowForRecording()
             done->finish();
             return;
         }
-        setSourceKind(SourceKind::window);
-        thenWhileAlive(refreshCaptureDevices(), this, [this, done, picked] {
-            setSelectedWindowID(picked->first);
+        setup_.setSourceKind(SourceKind::window);
+        thenWhileAlive(setup_.refreshCaptureDevices(), this, [this, done, picked] {
+            setup_.setSelectedWindowID(picked->first);
             if (picked->second)
                 startIfIdle();
             done->finish();
@@ -467,9 +339,10 @@ void RecordingSessionStore::applyWindowSizePreset(WindowResizePreset preset)
             showAccessibilityToast();
             return;
         }
-        const auto window = std::find_if(windows_.cbegin(), windows_.cend(),
-                                         [this](const WindowInfo& w) { return w.id == selectedWindowID_; });
-        if (window == windows_.cend()) {
+        const QList<WindowInfo>& windows = setup_.windows();
+        const auto window = std::find_if(windows.cbegin(), windows.cend(),
+                                         [this](const WindowInfo& w) { return w.id == setup_.selectedWindowID(); });
+        if (window == windows.cend()) {
             setStatusMessage(QStringLiteral("Select a window to resize first."));
             return;
         }
@@ -483,7 +356,7 @@ void RecordingSessionStore::applyWindowSizePreset(WindowResizePreset preset)
                                     {target.appName, qint64(std::lround(frame->width())),
                                      qint64(std::lround(frame->height()))});
         Q_EMIT statusMessageChanged();
-        refreshCaptureDevices();
+        setup_.refreshCaptureDevices();
     });
 }
 
@@ -498,143 +371,17 @@ void RecordingSessionStore::showAccessibilityToast()
                   QStringLiteral("lock.shield"), ToolTheme::forToolID(recordScreenToolID), options);
 }
 
-// ---- Preview ----
-
-void RecordingSessionStore::selectVideo(const QUrl& url)
-{
-    setSelectedVideoURL(url);
-    if (player_) {
-        player_->pause();
-        player_->clear();
-    }
-    player_ = std::make_unique<PreviewPlayer>();
-    player_->load(url);
-    Q_EMIT playerChanged();
-}
-
-void RecordingSessionStore::releasePlayer()
-{
-    if (!player_)
-        return;
-    player_->pause();
-    player_->clear();
-    player_.reset();
-    Q_EMIT playerChanged();
-}
-
-void RecordingSessionStore::handleInitialFiles(const QList<QUrl>& files, const std::optional<QUuid>& revision)
-{
-    if (files.isEmpty())
-        return;
-    if (!revision) {
-        if (hasHandledInitialWithoutRevision_)
-            return;
-        hasHandledInitialWithoutRevision_ = true;
-        selectVideo(files.first());
-        return;
-    }
-    if (lastHandledRevision_ == revision)
-        return;
-    lastHandledRevision_ = revision;
-    selectVideo(files.first());
-}
-
 void RecordingSessionStore::purgeMemory(const PurgeLevel& level)
 {
     if (!level.isAggressive() && level.activeToolID() == recordScreenToolID)
         return;
     if (phase_ == Phase::idle)
-        releasePlayer();
+        library_.releasePlayer();
 }
-
-// ---- Library ----
 
 QString RecordingSessionStore::recordingsFolder() { return RecordingLibrary::recordingsFolder(); }
 
 QUrl RecordingSessionStore::newRecordingURL(const QDateTime& now)
 {
     return QUrl::fromLocalFile(RecordingLibrary::newRecordingPath(recordingsFolder(), now));
-}
-
-bool RecordingSessionStore::isPageActive() const
-{
-    const AppNavigation& nav = navigation();
-    return editors().windows().isEmpty() && nav.isMainWindowVisible()
-           && nav.selection() == SidebarSelection::tool(recordScreenToolID);
-}
-
-QFuture<void> RecordingSessionStore::refreshLibrary()
-{
-    const QString folder = recordingsFolder();
-    auto scan = runWaiting([folder] { return RecordingLibrary::scan(folder); });
-    // A later refresh supersedes this one; its own scan decides.
-    return thenIfNewest(scan, this, libraryRefreshes_, [this](const QList<RecordingLibraryItem>& items) {
-        setLibraryItems(items);
-        const bool active = isPageActive();
-        if (!selectedVideoURL_) {
-            if (items.isEmpty())
-                return;
-            if (active)
-                selectVideo(items.first().url);
-            else
-                setSelectedVideoURL(items.first().url);
-            return;
-        }
-        if (!player_ && active && QFileInfo::exists(selectedVideoURL_->toLocalFile()))
-            selectVideo(*selectedVideoURL_);
-    });
-}
-
-void RecordingSessionStore::deleteRecording(const QUrl& url)
-{
-    editors().close(url);
-    if (selectedVideoURL_ == url) {
-        releasePlayer();
-        setSelectedVideoURL(std::nullopt);
-    }
-    RecordingLibrary::moveRecordingToTrash(url.toLocalFile());
-    refreshLibrary();
-}
-
-void RecordingSessionStore::editRecording(const QUrl& url)
-{
-    if (player_)
-        player_->pause();
-    editors().open(url);
-}
-
-void RecordingSessionStore::openInStudioEditor()
-{
-    if (!selectedVideoURL_)
-        return;
-    if (player_)
-        player_->pause();
-    editors().open(*selectedVideoURL_);
-}
-
-void RecordingSessionStore::openDroppedVideos(const QList<QUrl>& files)
-{
-    if (files.isEmpty())
-        return;
-    setSelectedVideoURL(files.first());
-    releasePlayer();
-    editors().open(files.first());
-}
-
-void RecordingSessionStore::openWithDefaultApplication()
-{
-    if (selectedVideoURL_)
-        services_.openWithDefaultApplication(*selectedVideoURL_);
-}
-
-void RecordingSessionStore::showInFiles()
-{
-    if (selectedVideoURL_)
-        services_.showInFiles(*selectedVideoURL_);
-}
-
-void RecordingSessionStore::convertSelectedVideo()
-{
-    if (selectedVideoURL_)
-        navigation().openTool(convertToolID, {*selectedVideoURL_});
 }

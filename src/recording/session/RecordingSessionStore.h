@@ -5,6 +5,8 @@
 #include "recording/engine/ScreenRecorder.h"
 #include "capture/AreaSelectionResult.h"
 #include "recording/engine/RecordingLibrary.h"
+#include "recording/session/RecordingLibraryStore.h"
+#include "recording/session/RecordingSetup.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/hotkeys/KeyCombo.h"
 #include "tools/windows/WindowResizePreset.h"
@@ -38,18 +40,14 @@ class StudioToastController;
 class QTimer;
 class VideoStudioWindowController;
 
-// The one shared state of screen recording: what the next recording captures
-// and with which devices and options, the phase of the running one, its pause
-// state and elapsed time, the recordings library with its preview player, and
-// the last status text. GUI thread; listings and folder scans run on workers.
+// The one shared state of screen recording: the phase of the running
+// recording, its pause state and elapsed time, and the last status text. What
+// the next recording captures, and the recordings library with its preview
+// player, are pieces of their own it owns. GUI thread.
 class RecordingSessionStore : public QObject {
     Q_OBJECT
 public:
-    enum class SourceKind { display, window, area };
     enum class Phase { idle, selectingArea, countingDown, starting, recording, stopping };
-    static const QList<SourceKind>& allSourceKinds();
-    // "Display", "Window", "Area".
-    static QString toString(SourceKind kind);
 
     static inline const QString recordScreenToolID = QStringLiteral("video.record-screen");
     static inline const QString purgeHandlerName = QStringLiteral("recordingSessionStore");
@@ -103,39 +101,9 @@ public:
     // `context` is gone by then.
     static void whenShared(QObject* context, std::function<void(RecordingSessionStore&)> then);
 
-    // ---- What the next recording captures ----
-    SourceKind sourceKind() const { return sourceKind_; }
-    void setSourceKind(SourceKind kind);
-    const QList<DisplayInfo>& displays() const { return displays_; }
-    const QList<WindowInfo>& windows() const { return windows_; }
-    const QList<DeviceInfo>& microphones() const { return microphones_; }
-    const QList<DeviceInfo>& cameras() const { return cameras_; }
-    void setDisplays(QList<DisplayInfo> displays);
-    void setWindows(QList<WindowInfo> windows);
-    quint32 selectedDisplayID() const { return selectedDisplayID_; }
-    void setSelectedDisplayID(quint32 id);
-    quint32 selectedWindowID() const { return selectedWindowID_; }
-    void setSelectedWindowID(quint32 id);
-    const std::optional<AreaSelectionResult>& selectedArea() const { return selectedArea_; }
-    void setSelectedArea(const std::optional<AreaSelectionResult>& area);
-
-    // ---- Options; none is stored ----
-    struct Options {
-        bool includeSystemAudio = true;
-        bool includeMicrophone = false;
-        QString selectedMicID;
-        bool includeCameraBubble = false;
-        QString selectedCameraID;
-        CameraCorner cameraCorner = CameraCorner::bottomRight;
-        bool mirrorCamera = true;
-        int countdownSeconds = 3;
-        bool trackPointerForAutoZoom = true;
-        bool smoothCustomCursor = true;
-        bool recordKeystrokes = true;
-        friend bool operator==(const Options&, const Options&) = default;
-    };
-    const Options& options() const { return options_; }
-    void setOptions(const Options& options);
+    // ---- What the next recording captures, with which devices and options ----
+    RecordingSetup& setup() { return setup_; }
+    const RecordingSetup& setup() const { return setup_; }
 
     // ---- The running recording ----
     Phase phase() const { return phase_; }
@@ -202,36 +170,12 @@ public:
     void bindShortcuts();
     bool shortcutsBound() const { return shortcutsBound_; }
 
-    // Devices, then displays and windows; a failed source listing keeps the old lists.
-    QFuture<void> refreshCaptureDevices();
     QFuture<void> pickWindowForRecording();
     void applyWindowSizePreset(WindowResizePreset preset);
 
     // ---- Recordings library and preview ----
-    const QList<RecordingLibraryItem>& libraryItems() const { return libraryItems_; }
-    const std::optional<QUrl>& selectedVideoURL() const { return selectedVideoURL_; }
-    void setSelectedVideoURL(const std::optional<QUrl>& url);
-    PreviewPlayer* player() const { return player_.get(); }
-    // Shows the recording in the preview: a new player, loaded and paused.
-    void selectVideo(const QUrl& url);
-    void releasePlayer();
-    void handleInitialFiles(const QList<QUrl>& files, const std::optional<QUuid>& revision);
-
-    // Scans the recordings folder on a worker and applies the result, unless
-    // a later refresh started meanwhile. The future ends when it is applied or dropped.
-    QFuture<void> refreshLibrary();
-    // Closes its editor, forgets it in the preview, moves it and its companions to the Trash.
-    void deleteRecording(const QUrl& url);
-    // The Record Screen page is in front, with no editor window open.
-    bool isPageActive() const;
-
-    // The library's and preview card's actions.
-    void editRecording(const QUrl& url);
-    void openInStudioEditor();
-    void openDroppedVideos(const QList<QUrl>& files);
-    void openWithDefaultApplication();
-    void showInFiles();
-    void convertSelectedVideo();
+    RecordingLibraryStore& library() { return library_; }
+    const RecordingLibraryStore& library() const { return library_; }
 
     void purgeMemory(const PurgeLevel& level);
 
@@ -241,17 +185,11 @@ public:
     static QString jobTitle(const QUrl& movie);
 
 Q_SIGNALS:
-    void sourceChanged();
-    void capturableChanged();
-    void optionsChanged();
     void phaseChanged();
     void pausedChanged();
     void hudRecordingChanged();
     void elapsedSecondsChanged();
     void statusMessageChanged();
-    void libraryItemsChanged();
-    void selectedVideoURLChanged();
-    void playerChanged();
 
 private:
     struct StartRun;
@@ -290,27 +228,14 @@ private:
     JobEngine& jobEngine() const;
     DesktopIconHider& desktopHider() const;
     QDateTime now() const;
-    void setLibraryItems(QList<RecordingLibraryItem> items);
-    void applySources(const ShareableSources& sources);
     void showAccessibilityToast();
 
     Services services_;
-    SourceKind sourceKind_ = SourceKind::display;
-    QList<DisplayInfo> displays_;
-    QList<WindowInfo> windows_;
-    QList<DeviceInfo> microphones_;
-    QList<DeviceInfo> cameras_;
-    quint32 selectedDisplayID_ = 0;
-    quint32 selectedWindowID_ = 0;
-    std::optional<AreaSelectionResult> selectedArea_;
-    Options options_;
+    RecordingSetup setup_;
     Phase phase_ = Phase::idle;
     bool isPaused_ = false;
     bool isHUDRecording_ = false;
     int elapsedSeconds_ = 0;
-    QList<RecordingLibraryItem> libraryItems_;
-    std::optional<QUrl> selectedVideoURL_;
-    std::unique_ptr<PreviewPlayer> player_;
     std::optional<QString> statusMessage_;
 
     std::shared_ptr<PauseClock> pauseClock_;
@@ -332,8 +257,6 @@ private:
     std::unique_ptr<RecordingAreaBorderController> areaBorderController_;
     std::unique_ptr<RecordingHUDController> hudController_;
     RecordingRoad road_;
-    NewestRequest libraryRefreshes_;
     bool shortcutsBound_ = false;
-    std::optional<QUuid> lastHandledRevision_;
-    bool hasHandledInitialWithoutRevision_ = false;
+    RecordingLibraryStore library_;
 };

@@ -32,7 +32,7 @@ namespace {
 
 using RecordingSectionRows::fill;
 using RecordingSectionRows::row;
-using SourceKind = RecordingSessionStore::SourceKind;
+using SourceKind = RecordingSetup::SourceKind;
 
 constexpr int tileMinimumWidth = 190;
 constexpr int tileSpacing = 10;
@@ -110,15 +110,15 @@ RecordingSourcesSection::RecordingSourcesSection(RecordingSessionStore& store, T
         controlsRow->addWidget(widget);
     refresh_ = new StudioIconButton(QStringLiteral("arrow.clockwise"), 28, false, theme_.primary, QString(),
                                     themeManager, controls);
-    connect(refresh_, &QAbstractButton::clicked, this, [this] { store_.refreshCaptureDevices(); });
+    connect(refresh_, &QAbstractButton::clicked, this, [this] { store_.setup().refreshCaptureDevices(); });
     controlsRow->addWidget(refresh_);
     sourceRow->layout()->addWidget(controls);
     sourceRow->layout()->addWidget(buildCountdown(sourceRow, themeManager));
     column->addWidget(sourceRow);
 
-    connect(&store_, &RecordingSessionStore::sourceChanged, this, &RecordingSourcesSection::refreshSources);
-    connect(&store_, &RecordingSessionStore::capturableChanged, this, &RecordingSourcesSection::refreshLists);
-    connect(&store_, &RecordingSessionStore::optionsChanged, this, &RecordingSourcesSection::refreshCountdown);
+    connect(&store_.setup(), &RecordingSetup::sourceChanged, this, &RecordingSourcesSection::refreshSources);
+    connect(&store_.setup(), &RecordingSetup::capturableChanged, this, &RecordingSourcesSection::refreshLists);
+    connect(&store_.setup(), &RecordingSetup::optionsChanged, this, &RecordingSourcesSection::refreshCountdown);
     // The page's texts, which need not be the shared ones (a page shown in another language).
     applyTexts();
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &RecordingSourcesSection::applyTexts);
@@ -136,7 +136,7 @@ void RecordingSourcesSection::buildTiles(ThemeManager& themeManager)
     for (const TileRow& tile : tileRows) {
         auto* view = new StudioActionTile(QString(), QString(), QString::fromLatin1(tile.symbol), theme_, false,
                                           std::nullopt, themeManager, this);
-        connect(view, &QAbstractButton::clicked, this, [this, kind = tile.kind] { store_.setSourceKind(kind); });
+        connect(view, &QAbstractButton::clicked, this, [this, kind = tile.kind] { store_.setup().setSourceKind(kind); });
         tiles_.append(view);
     }
     placeTiles();
@@ -173,7 +173,7 @@ QWidget* RecordingSourcesSection::buildDisplayControls(QWidget* parent, ThemeMan
     listed->addWidget(textLabel(displayListed_, fontScale_, QFont::DemiBold, QStringLiteral("Screen"), labels_));
     displayPicker_ = picker(displayListed_, 150, 240);
     connect(displayPicker_, &QComboBox::activated, this,
-            [this](int index) { store_.setSelectedDisplayID(displayPicker_->itemData(index).toUInt()); });
+            [this](int index) { store_.setup().setSelectedDisplayID(displayPicker_->itemData(index).toUInt()); });
     listed->addWidget(displayPicker_);
     layout->addWidget(displayListed_);
     noDisplays_ = textLabel(box, fontScale_, std::nullopt,
@@ -194,7 +194,7 @@ QWidget* RecordingSourcesSection::buildWindowControls(QWidget* parent, ThemeMana
     listed->addWidget(textLabel(windowListed_, fontScale_, QFont::DemiBold, QStringLiteral("Window"), labels_));
     windowPicker_ = picker(windowListed_, 150, 240);
     connect(windowPicker_, &QComboBox::activated, this,
-            [this](int index) { store_.setSelectedWindowID(windowPicker_->itemData(index).toUInt()); });
+            [this](int index) { store_.setup().setSelectedWindowID(windowPicker_->itemData(index).toUInt()); });
     listed->addWidget(windowPicker_);
     box->layout()->addWidget(windowListed_);
     noWindows_ = textLabel(box, fontScale_, std::nullopt, QStringLiteral("No shareable windows found."), labels_);
@@ -267,9 +267,9 @@ QWidget* RecordingSourcesSection::buildCountdown(QWidget* parent, ThemeManager& 
         const QString title = seconds == 0 ? QString() : QStringLiteral("%1s").arg(seconds);
         auto* chip = new StudioChipButton(title, std::nullopt, false, theme_, true, themeManager, box);
         connect(chip, &QAbstractButton::clicked, this, [this, seconds] {
-            RecordingSessionStore::Options options = store_.options();
+            RecordingSetup::Options options = store_.setup().options();
             options.countdownSeconds = seconds;
-            store_.setOptions(options);
+            store_.setup().setOptions(options);
         });
         layout->addWidget(chip);
         chips_.append(chip);
@@ -280,15 +280,15 @@ QWidget* RecordingSourcesSection::buildCountdown(QWidget* parent, ThemeManager& 
 void RecordingSourcesSection::chooseArea()
 {
     thenWhileAlive(chooseArea_(), this,
-                   [this](const std::optional<AreaSelectionResult>& area) { store_.setSelectedArea(area); });
+                   [this](const std::optional<AreaSelectionResult>& area) { store_.setup().setSelectedArea(area); });
 }
 
 void RecordingSourcesSection::refreshSources()
 {
-    const SourceKind kind = store_.sourceKind();
+    const SourceKind kind = store_.setup().sourceKind();
     for (qsizetype i = 0; i < tiles_.size(); ++i)
         tiles_[i]->setActive(tileRows[i].kind == kind);
-    const std::optional<AreaSelectionResult>& area = store_.selectedArea();
+    const std::optional<AreaSelectionResult>& area = store_.setup().selectedArea();
     tiles_[2]->setSubtitle(area ? areaSizeText(*area) : l10n_.localized(QString::fromLatin1(tileRows[2].subtitle)));
     displayControls_->setVisible(kind == SourceKind::display);
     windowControls_->setVisible(kind == SourceKind::window);
@@ -300,28 +300,28 @@ void RecordingSourcesSection::refreshSources()
                                          {qint64(std::trunc(area->sourceRect.width())),
                                           qint64(std::trunc(area->sourceRect.height()))}));
     }
-    displayPicker_->setCurrentIndex(displayPicker_->findData(store_.selectedDisplayID()));
-    windowPicker_->setCurrentIndex(windowPicker_->findData(store_.selectedWindowID()));
-    resizeMenu_->setVisible(!store_.windows().isEmpty() && store_.selectedWindowID() != 0);
+    displayPicker_->setCurrentIndex(displayPicker_->findData(store_.setup().selectedDisplayID()));
+    windowPicker_->setCurrentIndex(windowPicker_->findData(store_.setup().selectedWindowID()));
+    resizeMenu_->setVisible(!store_.setup().windows().isEmpty() && store_.setup().selectedWindowID() != 0);
 }
 
 void RecordingSourcesSection::refreshLists()
 {
-    fill(displayPicker_, store_.displays(), [](const DisplayInfo& d) { return d.title; },
-         [](const DisplayInfo& d) { return d.id; }, store_.selectedDisplayID());
-    fill(windowPicker_, store_.windows(), [](const WindowInfo& w) { return w.label(); },
-         [](const WindowInfo& w) { return w.id; }, store_.selectedWindowID());
-    displayListed_->setVisible(!store_.displays().isEmpty());
-    noDisplays_->setVisible(store_.displays().isEmpty());
-    windowListed_->setVisible(!store_.windows().isEmpty());
-    noWindows_->setVisible(store_.windows().isEmpty());
+    fill(displayPicker_, store_.setup().displays(), [](const DisplayInfo& d) { return d.title; },
+         [](const DisplayInfo& d) { return d.id; }, store_.setup().selectedDisplayID());
+    fill(windowPicker_, store_.setup().windows(), [](const WindowInfo& w) { return w.label(); },
+         [](const WindowInfo& w) { return w.id; }, store_.setup().selectedWindowID());
+    displayListed_->setVisible(!store_.setup().displays().isEmpty());
+    noDisplays_->setVisible(store_.setup().displays().isEmpty());
+    windowListed_->setVisible(!store_.setup().windows().isEmpty());
+    noWindows_->setVisible(store_.setup().windows().isEmpty());
     refreshSources();
 }
 
 void RecordingSourcesSection::refreshCountdown()
 {
     for (qsizetype i = 0; i < chips_.size(); ++i)
-        chips_[i]->setSelected(store_.options().countdownSeconds == countdownChoices[i]);
+        chips_[i]->setSelected(store_.setup().options().countdownSeconds == countdownChoices[i]);
 }
 
 void RecordingSourcesSection::applyTexts()

@@ -18,6 +18,6 @@ QString captureAreaTileSubtitle(const std::optional<KeyCombo>& stored)
 
 QString clipboardTileSubtitle(const std::optional<KeyCombo>& shortcut)
 {
-    const QString keys = shortcut.value_or(ClipboardManager::defaultShortcut).displayString().join(QLatin1Char('+'));
+    const QString keys = shortcut.value_or(ClipboardShortcuts::defaultShortcut).displayString().join(QLatin1Char('+'));
     return formatText(localized(QStringLiteral("%@ Popup")), {keys});
 }

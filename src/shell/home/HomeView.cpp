@@ -205,12 +205,12 @@ QWidget* HomeView::buildQuickStartCard()
     clipboardTile_ = new StudioActionTile(QString(), QString(), QStringLiteral("clipboard"),
                                          ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")), false,
                                          std::nullopt, themeManager_, card);
-    connect(clipboardTile_, &QAbstractButton::clicked, this, [] { ClipboardManager::shared().togglePopup(); });
+    connect(clipboardTile_, &QAbstractButton::clicked, this, [] { ClipboardManager::shared().popup().togglePopup(); });
     // Made by the clipboard tool as the services start, which a plain launch
     // does after its first window: until then the tile shows the default.
     ClipboardManager::whenShared(this, [this](ClipboardManager& clipboard) {
-        connect(&clipboard, &ClipboardManager::shortcutsChanged, this, &HomeView::applyTexts);
-        clipboardTile_->setSubtitle(clipboardTileSubtitle(clipboard.shortcut()));
+        connect(&clipboard.shortcuts(), &ClipboardShortcuts::shortcutsChanged, this, &HomeView::applyTexts);
+        clipboardTile_->setSubtitle(clipboardTileSubtitle(clipboard.shortcuts().shortcut()));
     });
     tiles->addWidget(clipboardTile_);
     quickStartTiles_.append(clipboardTile_);
@@ -270,7 +270,7 @@ void HomeView::applyTexts()
     if (clipboardTile_) {
         clipboardTile_->setTitle(l10n_.localized(QStringLiteral("Clipboard HUD")));
         const ClipboardManager* clipboard = ClipboardManager::sharedIfMade();
-        clipboardTile_->setSubtitle(clipboardTileSubtitle(clipboard ? clipboard->shortcut() : std::nullopt));
+        clipboardTile_->setSubtitle(clipboardTileSubtitle(clipboard ? clipboard->shortcuts().shortcut() : std::nullopt));
     }
     for (StudioCard* card : std::as_const(categoryCards_)) {
         const auto category = toolCategoryFromString(card->property("category").toString());

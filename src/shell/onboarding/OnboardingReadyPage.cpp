@@ -128,7 +128,7 @@ void OnboardingReadyPage::buildShortcuts()
     grid->setSpacing(10);
     const ClipboardManager* clipboard = ClipboardManager::sharedIfMade();
     const QList<CheatRow> rows =
-        cheatRows(screenshotShortcuts_, recordingShortcuts_, clipboard ? clipboard->shortcut() : std::nullopt);
+        cheatRows(screenshotShortcuts_, recordingShortcuts_, clipboard ? clipboard->shortcuts().shortcut() : std::nullopt);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         auto* item = new ShortcutCheatItem(rows[i].keys, l10n_.localized(rows[i].title), themeManager_, cheatGrid_);
         grid->addWidget(item, int(i / 2), int(i % 2));

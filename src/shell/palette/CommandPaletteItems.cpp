@@ -132,10 +132,10 @@ const QList<FixedRow>& fixedRows()
          BRIMORA_TEXT("Show quick clipboard history overlay"), QStringLiteral("Clipboard HUD Popup"),
          fixedSymbol(QStringLiteral("clipboard")),
          [] { return ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")); }, std::nullopt,
-         [](const Services& s) { s.clipboardManager().togglePopup(); }, {}, {},
+         [](const Services& s) { s.clipboardManager().popup().togglePopup(); }, {}, {},
          [](const Services& s) {
              const ClipboardManager* clipboard = s.clipboardManagerIfAny();
-             return shortcutHint(clipboard ? clipboard->shortcut() : ClipboardManager::defaultShortcut);
+             return shortcutHint(clipboard ? clipboard->shortcuts().shortcut() : ClipboardShortcuts::defaultShortcut);
          }},
         {QStringLiteral("action.keep-awake"), BRIMORA_TEXT("Keep Computer Awake"),
          BRIMORA_TEXT("Prevents display and computer from sleeping until turned off or timer ends."),

@@ -3,14 +3,12 @@
 #include "platform/SystemClipboard.h"
 #include "platform/Workspace.h"
 #include "services/futures/ThenWhileAlive.h"
-#include "tools/clipboard/ClipboardFolders.h"
 #include "tools/clipboard/ClipboardMimeData.h"
 #include "tools/clipboard/TrackingLinks.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QtConcurrent>
 
 namespace {
 
@@ -151,7 +149,7 @@ void ClipboardManager::startCheck(qint64 count, const std::optional<QString>& so
     } else if (!owner && front == qint32(QCoreApplication::applicationPid())) {
         context->application = unknownApplication;
     }
-    for (const IgnoredAppRule& rule : customIgnoredApps_)
+    for (const IgnoredAppRule& rule : ignoredApps_.customIgnoredApps())
         context->customBundleIDs.insert(rule.bundleID);
     if (monotonicSeconds_() - lastDeactivatedAt_ < deactivationWindowSeconds)
         context->recentlyDeactivated = lastDeactivatedBundleID_;
@@ -272,25 +270,16 @@ void ClipboardManager::captureImage(const std::shared_ptr<CheckContext>& context
 
 void ClipboardManager::storeCapturedImage(const ClipboardImagePayload& payload, const QString& application, int limit)
 {
-    const QString blobs = ClipboardFolders::blobsFolder(clipboardFolder_);
-    auto conversion = QtConcurrent::run(&saveQueue_, [this, payload, blobs] {
-        auto content = ClipboardBlobs::makeImageContent(payload, ClipboardBlobs::maxSourceBytes,
-                                                        ClipboardBlobs::maxPNGBytes, blobs);
-        if (content && content->asImageRef()) {
-            QMutexLocker lock(&blobsMutex_);
-            pendingBlobs_.insert(content->asImageRef()->filename, -1);
-        }
-        return content;
-    });
-    thenWhileAlive(conversion, this, [this, application, limit](const std::optional<ClipboardContent>& content) {
+    thenWhileAlive(storage_.makeImageContent(payload), this,
+                   [this, application, limit](const std::optional<ClipboardContent>& content) {
         if (!content)
             return;
         if (history_.insert(*content, std::nullopt, application, QDateTime::currentDateTimeUtc(), limit)) {
             Q_EMIT historyChanged();
-            schedulePersist();
+            storage_.schedulePersist();
         }
         if (const ClipboardImageRef* ref = content->asImageRef())
-            blobArrived(ref->filename);
+            storage_.blobArrived(ref->filename);
     });
 }
 
@@ -299,6 +288,6 @@ void ClipboardManager::insertAndSave(const ClipboardContent& content, const std:
 {
     if (history_.insert(content, formats, application, QDateTime::currentDateTimeUtc(), historyLimit)) {
         Q_EMIT historyChanged();
-        schedulePersist();
+        storage_.schedulePersist();
     }
 }

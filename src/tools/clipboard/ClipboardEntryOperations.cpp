@@ -14,14 +14,12 @@
 #include <QDir>
 #include <QtConcurrent>
 
-QString ClipboardManager::blobsFolder() const { return ClipboardFolders::blobsFolder(clipboardFolder_); }
-
 std::optional<QByteArray> ClipboardManager::imageBytes(const ClipboardEntry& entry) const
 {
     if (const QByteArray* bytes = entry.content.asImage())
         return *bytes;
     if (const ClipboardImageRef* ref = entry.content.asImageRef())
-        return ClipboardBlobs::readBlob(ref->filename, blobsFolder());
+        return ClipboardBlobs::readBlob(ref->filename, storage_.blobsFolder());
     return std::nullopt;
 }
 
@@ -29,7 +27,7 @@ void ClipboardManager::togglePin(const QUuid& id)
 {
     history_.togglePin(id, historyLimit);
     Q_EMIT historyChanged();
-    schedulePersist();
+    storage_.schedulePersist();
 }
 
 void ClipboardManager::remove(const QUuid& id)
@@ -38,7 +36,7 @@ void ClipboardManager::remove(const QUuid& id)
     Q_EMIT historyChanged();
     clipboardThumbnailCache().removeObject(id);
     // The save removes blobs that no entry refers to any more.
-    schedulePersist();
+    storage_.schedulePersist();
 }
 
 void ClipboardManager::clearHistory()
@@ -51,7 +49,7 @@ void ClipboardManager::clearHistory()
     Q_EMIT historyChanged();
     for (const QUuid& id : removed)
         clipboardThumbnailCache().removeObject(id);
-    schedulePersist();
+    storage_.schedulePersist();
 }
 
 std::optional<QUuid> ClipboardManager::copyText(const QString& text, bool pasteAfterCopy)
@@ -62,7 +60,7 @@ std::optional<QUuid> ClipboardManager::copyText(const QString& text, bool pasteA
     if (history_.insert(ClipboardContent::text(text), std::nullopt, label, QDateTime::currentDateTimeUtc(),
                         historyLimit)) {
         Q_EMIT historyChanged();
-        schedulePersist();
+        storage_.schedulePersist();
     }
     std::optional<QUuid> id;
     for (const ClipboardEntry& entry : history_.entries) {
@@ -72,7 +70,7 @@ std::optional<QUuid> ClipboardManager::copyText(const QString& text, bool pasteA
         }
     }
     if (pasteAfterCopy) {
-        closeVisiblePopup();
+        popup_.closeVisiblePopup();
         pasteIntoPreviousApp();
     }
     return id;
@@ -131,6 +129,6 @@ void ClipboardManager::openImage(const ClipboardEntry& entry, const QString& too
     const std::optional<QUrl> url = temporaryImageFileURL(entry);
     if (!url)
         return;
-    closeVisiblePopup();
+    popup_.closeVisiblePopup();
     AppNavigation::shared().openTool(toolID, {*url});
 }

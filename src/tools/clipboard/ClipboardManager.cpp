@@ -1,18 +1,15 @@
 #include "tools/clipboard/ClipboardManager.h"
 
 #include "framework/ApplicationDataFolder.h"
-#include "platform/FloatingPanelSystem.h"
-#include "platform/SystemClipboard.h"
+#include "platform/Pasteboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "imaging/CaptureMimeData.h"
 #include "platform/SyntheticInput.h"
 #include "services/futures/WhenShared.h"
-#include "services/hotkeys/GlobalHotKey.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "tools/clipboard/ClipboardFolders.h"
-#include "tools/clipboard/ClipboardFloatingPanel.h"
-#include "tools/clipboard/ClipboardHistoryFile.h"
+#include "tools/clipboard/ClipboardPopupView.h"
 #include "tools/clipboard/ClipboardSmartAnalysis.h"
 
 #include <QCoreApplication>
@@ -26,27 +23,22 @@ double clipboardMonotonicSeconds()
 }
 
 ClipboardManager::ClipboardManager(Services services, QObject* parent)
-    : QObject(parent), settings_(services.settings), systemClipboard_(services.systemClipboard),
-      workspace_(services.workspace), clipboardFolder_(services.clipboardFolder), input_(services.input),
-      purgeCenter_(services.purgeCenter), loadHold_(std::move(services.loadHold)),
+    : QObject(parent), settings_(services.settings), pasteboard_(services.pasteboard),
+      workspace_(services.workspace),
+      storage_({services.clipboardFolder, history_,
+                [this](QList<ClipboardEntry> entries) { applyLoadedEntries(std::move(entries)); },
+                std::move(services.loadHold)}),
+      ignoredApps_(services.settings, services.workspace),
+      shortcuts_(services.settings, {[this] { popup_.togglePopup(); }, [this] { pastePlainTextFromClipboard(); }}),
+      popup_({[this] { beforePopupShows(); },
+              [this](std::function<void()> dismiss) { return new ClipboardPopupView(*this, std::move(dismiss)); }}),
+      input_(services.input), purgeCenter_(services.purgeCenter),
       monotonicSeconds_(std::move(services.monotonicSeconds))
 {
-    saveQueue_.setMaxThreadCount(1);
-    saveQueue_.setExpiryTimeout(-1);
-    persistTimer_.setSingleShot(true);
-    persistTimer_.setInterval(saveDelayMs);
-    connect(&persistTimer_, &QTimer::timeout, this, &ClipboardManager::persistNow);
-
-    lastChangeCount_ = systemClipboard_.changeCount();
-
-    if (auto rules = ClipboardHistoryFile::decodeIgnoredApps(settings_.dataValue(ignoredAppsKey)))
-        customIgnoredApps_ = std::move(*rules);
-    shortcut_ = storedShortcut(shortcutDataKey, shortcutRemovedKey, defaultShortcut);
-    plainTextPasteShortcut_ =
-        storedShortcut(plainTextShortcutDataKey, plainTextShortcutRemovedKey, defaultPlainTextShortcut);
+    lastChangeCount_ = pasteboard_.changeCount();
     autoCleanTrackingLinks_ = settings_.boolValue(autoCleanTrackingLinksKey, true);
 
-    loadHistory();
+    storage_.loadHistory();
 
     const qint32 ownPID = qint32(QCoreApplication::applicationPid());
     frontPID_ = workspace_.frontmostApplicationPID();
@@ -66,18 +58,10 @@ ClipboardManager::ClipboardManager(Services services, QObject* parent)
         });
     }
     // A change made just before quitting still reaches the disk.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveBeforeQuit(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { storage_.saveBeforeQuit(); });
 }
 
-ClipboardManager::~ClipboardManager() { saveBeforeQuit(); }
-
-void ClipboardManager::saveBeforeQuit()
-{
-    finishLoad();
-    if (persistTimer_.isActive())
-        persistNow();
-    saveQueue_.waitForDone();
-}
+ClipboardManager::~ClipboardManager() { storage_.saveBeforeQuit(); }
 
 namespace {
 ClipboardManager* sharedManager = nullptr;
@@ -121,29 +105,18 @@ void ClipboardManager::setHistory(ClipboardHistory history)
     Q_EMIT historyChanged();
 }
 
-void ClipboardManager::setSearchQuery(const QString& query)
+void ClipboardManager::applyLoadedEntries(QList<ClipboardEntry> entries)
 {
-    searchQuery_ = query;
-    Q_EMIT searchQueryChanged();
-}
-
-void ClipboardManager::setActiveFilter(ClipboardFilter filter)
-{
-    activeFilter_ = filter;
-    Q_EMIT activeFilterChanged();
-}
-
-void ClipboardManager::setShowSettings(bool show)
-{
-    showSettings_ = show;
-    Q_EMIT showSettingsChanged();
-}
-
-void ClipboardManager::setCustomIgnoredApps(QList<IgnoredAppRule> rules)
-{
-    customIgnoredApps_ = std::move(rules);
-    Q_EMIT customIgnoredAppsChanged();
-    settings_.setData(ignoredAppsKey, ClipboardHistoryFile::encode(customIgnoredApps_));
+    if (history_.entries.isEmpty()) {
+        history_.entries = std::move(entries);
+    } else {
+        const QList<QUuid> ids = history_.entryIDs();
+        const QSet<QUuid> present(ids.cbegin(), ids.cend());
+        for (ClipboardEntry& entry : entries)
+            if (!present.contains(entry.id))
+                history_.entries.append(std::move(entry));
+    }
+    Q_EMIT historyChanged();
 }
 
 void ClipboardManager::setAutoCleanTrackingLinks(bool on)
@@ -153,99 +126,12 @@ void ClipboardManager::setAutoCleanTrackingLinks(bool on)
     settings_.setBool(autoCleanTrackingLinksKey, on);
 }
 
-std::optional<KeyCombo> ClipboardManager::storedShortcut(const QString& dataKey, const QString& removedKey,
-                                                         KeyCombo fallback) const
-{
-    if (settings_.boolValue(removedKey, false))
-        return std::nullopt;
-    const QByteArray data = settings_.dataValue(dataKey);
-    if (!data.isEmpty())
-        if (auto combo = KeyCombo::fromJson(data))
-            return *combo;
-    return fallback;
-}
-
-void ClipboardManager::persistShortcut(const std::optional<KeyCombo>& combo, const QString& dataKey,
-                                       const QString& removedKey)
-{
-    if (!combo) {
-        settings_.setBool(removedKey, true);
-        settings_.remove(dataKey);
-        return;
-    }
-    settings_.setBool(removedKey, false);
-    settings_.setData(dataKey, combo->toJson());
-}
-
-void ClipboardManager::setShortcut(std::optional<KeyCombo> combo)
-{
-    shortcut_ = combo;
-    persistShortcut(combo, shortcutDataKey, shortcutRemovedKey);
-    registerHotKey();
-}
-
-void ClipboardManager::registerHotKey()
-{
-    hotKey_.reset();
-    shortcutConflict_ = false;
-    if (shortcut_) {
-        QPointer<ClipboardManager> self(this);
-        hotKey_ = GlobalHotKey::create(shortcut_->keyCode, shortcut_->modifiers, [self] {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self] {
-                    if (self)
-                        self->togglePopup();
-                },
-                Qt::QueuedConnection);
-        });
-        shortcutConflict_ = !hotKey_;
-    }
-    Q_EMIT shortcutsChanged();
-}
-
-void ClipboardManager::setPlainTextPasteShortcut(std::optional<KeyCombo> combo)
-{
-    plainTextPasteShortcut_ = combo;
-    persistShortcut(combo, plainTextShortcutDataKey, plainTextShortcutRemovedKey);
-    registerPlainTextHotKey();
-}
-
-void ClipboardManager::registerPlainTextHotKey()
-{
-    plainTextHotKey_.reset();
-    plainTextShortcutConflict_ = false;
-    if (plainTextPasteShortcut_) {
-        QPointer<ClipboardManager> self(this);
-        plainTextHotKey_ = GlobalHotKey::create(plainTextPasteShortcut_->keyCode, plainTextPasteShortcut_->modifiers, [self] {
-            // After the press that fired it has been handled, as a task would.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self] {
-                    if (self)
-                        self->pastePlainTextFromClipboard();
-                },
-                Qt::QueuedConnection);
-        });
-        plainTextShortcutConflict_ = !plainTextHotKey_;
-    }
-    Q_EMIT shortcutsChanged();
-}
-
-void ClipboardManager::restoreDefaultShortcuts()
-{
-    settings_.setBool(shortcutRemovedKey, false);
-    setShortcut(defaultShortcut);
-    settings_.setBool(plainTextShortcutRemovedKey, false);
-    setPlainTextPasteShortcut(defaultPlainTextShortcut);
-}
-
 void ClipboardManager::start()
 {
     if (!started_) {
         started_ = true;
-        registerHotKey();
-        registerPlainTextHotKey();
+        shortcuts_.registerHotKey();
+        shortcuts_.registerPlainTextHotKey();
     }
     if (timer_)
         return;
@@ -290,15 +176,25 @@ void ClipboardManager::handleAppDeactivation(qint32 pid, const std::optional<QSt
     checkClipboard(bundleID);
 }
 
-void ClipboardManager::handleOwnActivation() { checkClipboard(); }
+void ClipboardManager::beforePopupShows()
+{
+    checkPasteboard();
+    if (const auto front = workspace_.frontmostApplicationPID();
+        front && *front != qint32(QCoreApplication::applicationPid()))
+        rememberExternalApp(*front);
+    if (purgeCenter_)
+        purgeCenter_->cancelPendingPurges();
+}
+
+void ClipboardManager::handleOwnActivation() { checkPasteboard(); }
 
 void ClipboardManager::handleMemoryPurge(const PurgeLevel& level)
 {
     smartAnalysisCache().removeAllObjects();
     if (!level.isAggressive())
         return;
-    if (floatingPanel_ && !floatingPanel_->isVisible())
-        closePopup();
+    if (popup_.floatingPanel() && !popup_.floatingPanel()->isVisible())
+        popup_.closePopup();
     // The image stays while the clipboard may still ask for it.
     if (activeClipboardProvider_ && systemClipboard_.changeCount() != lastChangeCount_) {
         activeClipboardProvider_->releasePNG();

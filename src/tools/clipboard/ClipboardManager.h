@@ -1,22 +1,22 @@
 #pragma once
 
 #include "imaging/CaptureMimeData.h"
-#include "services/hotkeys/KeyCombo.h"
 #include "services/purge/PurgeLevel.h"
 #include "tools/clipboard/ClipboardBlobs.h"
 #include "tools/clipboard/ClipboardFloatingPanel.h"
+#include "tools/clipboard/ClipboardHistoryStorage.h"
+#include "tools/clipboard/ClipboardIgnoredApps.h"
+#include "tools/clipboard/ClipboardPopupPresenter.h"
 #include "tools/clipboard/ClipboardMimeData.h"
+#include "tools/clipboard/ClipboardPageState.h"
 #include "tools/clipboard/ClipboardRecords.h"
+#include "tools/clipboard/ClipboardShortcuts.h"
 #include "tools/clipboard/PasteKeystroke.h"
 
-#include <QFuture>
-#include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -24,8 +24,6 @@
 #include <optional>
 #include <utility>
 
-class FloatingPanelSystem;
-class GlobalHotKey;
 class MemoryPurgeCenter;
 class SystemClipboard;
 class SettingsStore;
@@ -38,9 +36,10 @@ struct ClipboardRead;
 double clipboardMonotonicSeconds();
 
 // The clipboard history service: polls the clipboard, records copies into the
-// history, keeps the history and its image blobs on disk, writes entries back
-// and pastes them, and holds the clipboard settings. GUI thread; files are
-// written on a serial worker.
+// history, writes entries back and pastes them. The history's files, the
+// excluded applications, the shortcuts, the popup and the page's search and
+// filter are pieces of their own it owns.
+// GUI thread.
 class ClipboardManager : public QObject {
     Q_OBJECT
 public:
@@ -59,18 +58,10 @@ public:
         std::function<double()> monotonicSeconds = clipboardMonotonicSeconds;
     };
 
-    static inline const QString ignoredAppsKey = QStringLiteral("brimora.clipboard.ignoredApps.v1");
-    static inline const QString shortcutDataKey = QStringLiteral("clipboard.shortcut.data");
-    static inline const QString shortcutRemovedKey = QStringLiteral("clipboard.shortcut.removed");
-    static inline const QString plainTextShortcutDataKey = QStringLiteral("clipboard.plainTextShortcut.data");
-    static inline const QString plainTextShortcutRemovedKey = QStringLiteral("clipboard.plainTextShortcut.removed");
     static inline const QString autoCleanTrackingLinksKey = QStringLiteral("clipboard.autoCleanTrackingLinks");
     static inline const QString purgeHandlerName = QStringLiteral("clipboardManager");
-    static constexpr KeyCombo defaultShortcut{9, KeyCombo::controlKey};
-    static constexpr KeyCombo defaultPlainTextShortcut{9, KeyCombo::shiftKey | KeyCombo::optionKey};
     static constexpr int historyLimit = 100;
     static constexpr int pollIntervalMs = 750;
-    static constexpr int saveDelayMs = 450;
     static constexpr double deactivationWindowSeconds = 1.2;
     static constexpr int pasteDelayMs = 90;
     // A plain-text paste puts the earlier contents back once its text was
@@ -89,33 +80,11 @@ public:
 
     const ClipboardHistory& history() const { return history_; }
     void setHistory(ClipboardHistory history);
-    QString searchQuery() const { return searchQuery_; }
-    void setSearchQuery(const QString& query);
-    ClipboardFilter activeFilter() const { return activeFilter_; }
-    void setActiveFilter(ClipboardFilter filter);
-    bool showSettings() const { return showSettings_; }
-    void setShowSettings(bool show);
-    const QList<IgnoredAppRule>& customIgnoredApps() const { return customIgnoredApps_; }
-    // Stores the list at once.
-    void setCustomIgnoredApps(QList<IgnoredAppRule> rules);
-    // A rule for the desktop-file id, trimmed; an empty id, a built-in
-    // password manager or an id that already has a rule adds nothing.
-    void addIgnoredApp(const QString& bundleID, const QString& appName);
-    // Drops every rule of that exact id; stores the list even when none matched.
-    void removeIgnoredApp(const QString& bundleID);
-    // An open dialog on the applications folders; the chosen ".desktop" file
-    // becomes a rule, anything else adds nothing.
-    void chooseAppToExclude(QWidget* parent = nullptr);
-    // The rule a chosen desktop entry file makes; none when it is no
-    // application entry.
-    static std::optional<IgnoredAppRule> ruleForDesktopFile(const QString& path, const QString& language);
-    // Running regular applications with a desktop-file id, neither Brimora nor
-    // excluded, once each, sorted by name.
-    QList<IgnoredAppRule> candidateRunningApps();
-    std::optional<KeyCombo> shortcut() const { return shortcut_; }
-    bool shortcutConflict() const { return shortcutConflict_; }
-    std::optional<KeyCombo> plainTextPasteShortcut() const { return plainTextPasteShortcut_; }
-    bool plainTextShortcutConflict() const { return plainTextShortcutConflict_; }
+    ClipboardPageState& pageState() { return pageState_; }
+    ClipboardIgnoredApps& ignoredApps() { return ignoredApps_; }
+    ClipboardShortcuts& shortcuts() { return shortcuts_; }
+    const ClipboardShortcuts& shortcuts() const { return shortcuts_; }
+    ClipboardHistoryStorage& storage() { return storage_; }
     bool autoCleanTrackingLinks() const { return autoCleanTrackingLinks_; }
     void setAutoCleanTrackingLinks(bool on);
     qint64 lastChangeCount() const { return lastChangeCount_; }
@@ -125,9 +94,6 @@ public:
     // Starts the poll; later calls change nothing.
     void start();
     bool isStarted() const { return started_; }
-    void setShortcut(std::optional<KeyCombo> combo);
-    void setPlainTextPasteShortcut(std::optional<KeyCombo> combo);
-    void restoreDefaultShortcuts();
 
     void handleAppActivation(qint32 pid);
     void handleAppDeactivation(qint32 pid, const std::optional<QString>& bundleID);
@@ -151,15 +117,8 @@ public:
     // The plain-text hot key: types the clipboard's plain text and puts the
     // earlier contents back afterwards.
     void pastePlainTextFromClipboard();
-    void registerPlainTextHotKey();
-    void registerHotKey();
 
-    // The floating history popup: shown in front of the application in use,
-    // which stays the paste target; every close forgets the panel.
-    void togglePopup();
-    void showPopup();
-    void closePopup();
-    ClipboardFloatingPanel* floatingPanel() const { return floatingPanel_; }
+    ClipboardPopupPresenter& popup() { return popup_; }
 
     void togglePin(const QUuid& id);
     // Removes the entry with this id (`delete` is a keyword).
@@ -177,35 +136,18 @@ public:
     void openImage(const ClipboardEntry& entry, const QString& toolID);
     // An image entry's bytes: inline, or its blob file; none for other entries.
     std::optional<QByteArray> imageBytes(const ClipboardEntry& entry) const;
-    QString blobsFolder() const;
     // The image data the clipboard holds from the last copy of an image entry.
     CaptureMimeData* activeClipboardProvider() const { return activeClipboardProvider_; }
 
-    // A save 0.45 s after the last call.
-    void schedulePersist();
-    void persistNow();
-    bool hasPendingSave() const { return persistTimer_.isActive(); }
     void applyLoadedEntries(QList<ClipboardEntry> entries);
-    // True once the stored history has been read (or found missing).
-    bool hasLoaded() const { return loaded_; }
 
 Q_SIGNALS:
     void historyChanged();
-    void searchQueryChanged();
-    void activeFilterChanged();
-    void showSettingsChanged();
-    void customIgnoredAppsChanged();
-    void shortcutsChanged();
     void autoCleanTrackingLinksChanged();
-    // A save reached the disk (or failed to).
-    void saved();
     // A paste into the previous application typed its keystroke, or gave up.
     void pasteFinished(bool typed);
     // A plain-text paste ended: whether it typed, and whether the earlier contents came back.
     void plainTextPasteFinished(bool typed, bool restored);
-    // The popup was put on screen, or closed.
-    void popupShown();
-    void popupClosed();
 
 private:
     struct CheckContext;
@@ -216,22 +158,11 @@ private:
     bool isCurrent(const std::shared_ptr<CheckContext>& context);
     void insertAndSave(const ClipboardContent& content, const std::optional<TextFormats>& formats,
                        const QString& application);
-    void loadHistory();
-    // Puts the read history in memory (waiting for it when called early, as on quit)
-    // and runs the save that waited for it.
-    void finishLoad();
-    // The stored history merged, a waiting save written, every save on disk.
-    void saveBeforeQuit();
-    void persistShortcut(const std::optional<KeyCombo>& combo, const QString& dataKey, const QString& removedKey);
-    std::optional<KeyCombo> storedShortcut(const QString& dataKey, const QString& removedKey, KeyCombo fallback) const;
     void frontmostDidChange(qint32 pid);
-    // Blob names written for captures whose entries have not reached a save yet.
-    QSet<QString> blobsToKeep(qint64 snapshot);
-    void blobArrived(const QString& name);
     void rememberExternalApp(qint32 pid);
+    // A show reads the clipboard first and keeps the application in front as the paste target.
+    void beforePopupShows();
     void setClipboard(QMimeData* data);
-    // Closes the history popup when it is on screen; true when it was.
-    bool closeVisiblePopup();
     void readForPlainText(QObject* task);
     void preparePlainText(QObject* task, qint64 changeCount, const ClipboardRead& read);
     void completePlainTextPaste(QObject* task, bool afterActivation, qint64 expectedChangeCount, bool skipRestore,
@@ -241,17 +172,13 @@ private:
     SettingsStore& settings_;
     SystemClipboard& systemClipboard_;
     Workspace& workspace_;
-    QString clipboardFolder_;
 
     ClipboardHistory history_;
-    QString searchQuery_;
-    ClipboardFilter activeFilter_ = ClipboardFilter::all;
-    bool showSettings_ = false;
-    QList<IgnoredAppRule> customIgnoredApps_;
-    std::optional<KeyCombo> shortcut_;
-    bool shortcutConflict_ = false;
-    std::optional<KeyCombo> plainTextPasteShortcut_;
-    bool plainTextShortcutConflict_ = false;
+    ClipboardHistoryStorage storage_;
+    ClipboardIgnoredApps ignoredApps_;
+    ClipboardShortcuts shortcuts_;
+    ClipboardPopupPresenter popup_;
+    ClipboardPageState pageState_;
     bool autoCleanTrackingLinks_ = true;
     qint64 lastChangeCount_ = 0;
     QTimer* timer_ = nullptr;
@@ -259,11 +186,7 @@ private:
     // Start time of that process when it was remembered: a reused pid is another program.
     std::optional<quint64> lastExternalAppStartTicks_;
     SyntheticInput* input_ = nullptr;
-    std::unique_ptr<GlobalHotKey> hotKey_;
-    std::unique_ptr<GlobalHotKey> plainTextHotKey_;
     MemoryPurgeCenter* purgeCenter_ = nullptr;
-    std::unique_ptr<FloatingPanelSystem> panelSystem_;
-    QPointer<ClipboardFloatingPanel> floatingPanel_;
     QPointer<PasteKeystroke> pasteSimulationTask_;
     QPointer<QObject> pendingPlainTextPasteTask_;
     QPointer<CaptureMimeData> activeClipboardProvider_;
@@ -271,21 +194,8 @@ private:
     double lastDeactivatedAt_ = 0;
     std::optional<qint32> frontPID_;
     std::optional<QString> frontBundleID_;
-    QTimer persistTimer_;
     bool started_ = false;
-    bool loaded_ = false;
-    bool persistAfterLoad_ = false;
-    std::function<void()> loadHold_;
     std::function<double()> monotonicSeconds_;
-    QFuture<std::optional<QList<ClipboardEntry>>> load_;
-    // One worker thread, so its jobs run one after another in submission order.
-    QThreadPool saveQueue_;
-
-    QMutex blobsMutex_;
-    // Blob name → number of the first save snapshot taken after its entry
-    // reached the history (-1 while on its way).
-    QHash<QString, qint64> pendingBlobs_;
-    qint64 snapshots_ = 0;
 };
 
 // A string copied with an image that only names or links it (a file name, a link).

@@ -80,8 +80,8 @@ ClipboardManagerView::ClipboardManagerView(ClipboardManager& manager, QWidget* p
     search_->setMinimumWidth(0);
     search_->setMaximumWidth(QWIDGETSIZE_MAX);
     search_->setPlaceholderText(localizedText(BRIMORA_TEXT("Search clipboard history…")));
-    search_->setText(manager_.searchQuery());
-    connect(search_, &HistorySearchField::textChanged, &manager_, &ClipboardManager::setSearchQuery);
+    search_->setText(manager_.pageState().searchQuery());
+    connect(search_, &HistorySearchField::textChanged, &manager_.pageState(), &ClipboardPageState::setSearchQuery);
     history->contentLayout()->addWidget(search_);
 
     auto* header = new QWidget(history);
@@ -100,7 +100,7 @@ ClipboardManagerView::ClipboardManagerView(ClipboardManager& manager, QWidget* p
                                   StudioPrimaryButtonStyle{theme_, false}, header);
     openPopup_->setObjectName(QStringLiteral("openFloatingPopup"));
     openPopup_->setSymbol(QStringLiteral("macwindow.badge.plus"));
-    connect(openPopup_, &QAbstractButton::clicked, &manager_, [this] { manager_.showPopup(); });
+    connect(openPopup_, &QAbstractButton::clicked, &manager_, [this] { manager_.popup().showPopup(); });
     headerFlow->addWidget(openPopup_);
     clear_ = new StudioButton(localizedText(BRIMORA_TEXT("Clear History")),
                               StudioSecondaryButtonStyle{false, QColor(255, 59, 48), false}, header);
@@ -114,14 +114,14 @@ ClipboardManagerView::ClipboardManagerView(ClipboardManager& manager, QWidget* p
     auto* filterFlow = new StudioFlowLayout(6, 6, StudioFlowLayout::Alignment::leading, filters);
     for (ClipboardFilter filter : allClipboardFilters()) {
         auto* chip = new StudioChipButton(localizedText(displayText(filter)), std::nullopt,
-                                          filter == manager_.activeFilter(), theme_, true, filters);
+                                          filter == manager_.pageState().activeFilter(), theme_, true, filters);
         chip->setObjectName(QStringLiteral("filter.") + rawValue(filter));
-        connect(chip, &QAbstractButton::clicked, &manager_, [this, filter] { manager_.setActiveFilter(filter); });
+        connect(chip, &QAbstractButton::clicked, &manager_, [this, filter] { manager_.pageState().setActiveFilter(filter); });
         filterFlow->addWidget(chip);
         filterChips_.append(chip);
     }
     settingsChip_ = new StudioChipButton(localizedText(BRIMORA_TEXT("Settings & Privacy")), std::nullopt,
-                                         manager_.showSettings(), theme_, true, filters);
+                                         manager_.pageState().showSettings(), theme_, true, filters);
     settingsChip_->setObjectName(QStringLiteral("settingsChip"));
     connect(settingsChip_, &QAbstractButton::clicked, this, &ClipboardManagerView::toggleSettings);
     filterFlow->addWidget(settingsChip_);
@@ -180,13 +180,13 @@ ClipboardManagerView::ClipboardManagerView(ClipboardManager& manager, QWidget* p
         rebuildList();
     };
     connect(&manager_, &ClipboardManager::historyChanged, this, refresh);
-    connect(&manager_, &ClipboardManager::activeFilterChanged, this, refresh);
-    connect(&manager_, &ClipboardManager::searchQueryChanged, this, [this, refresh] {
-        if (search_->text() != manager_.searchQuery())
-            search_->setText(manager_.searchQuery());
+    connect(&manager_.pageState(), &ClipboardPageState::activeFilterChanged, this, refresh);
+    connect(&manager_.pageState(), &ClipboardPageState::searchQueryChanged, this, [this, refresh] {
+        if (search_->text() != manager_.pageState().searchQuery())
+            search_->setText(manager_.pageState().searchQuery());
         refresh();
     });
-    connect(&manager_, &ClipboardManager::showSettingsChanged, this, &ClipboardManagerView::syncSettings);
+    connect(&manager_.pageState(), &ClipboardPageState::showSettingsChanged, this, &ClipboardManagerView::syncSettings);
     syncHeader();
     syncSettings();
     rebuildList();
@@ -200,8 +200,8 @@ ClipboardPrivacyCard* ClipboardManagerView::privacyCard() const { return privacy
 
 QList<ClipboardEntry> ClipboardManagerView::visibleEntries() const
 {
-    return ClipboardPopupRules::visibleEntries(manager_.history().entries, manager_.activeFilter(),
-                                               manager_.searchQuery());
+    return ClipboardPopupRules::visibleEntries(manager_.history().entries, manager_.pageState().activeFilter(),
+                                               manager_.pageState().searchQuery());
 }
 
 StudioChipButton* ClipboardManagerView::filterChip(ClipboardFilter filter) const
@@ -298,7 +298,7 @@ void ClipboardManagerView::openImage(const ClipboardEntry& entry, const QString&
         AppNavigation::shared().openTool(toolID, {*url});
 }
 
-void ClipboardManagerView::toggleSettings() { manager_.setShowSettings(!manager_.showSettings()); }
+void ClipboardManagerView::toggleSettings() { manager_.pageState().setShowSettings(!manager_.pageState().showSettings()); }
 
 void ClipboardManagerView::syncHeader()
 {
@@ -311,12 +311,12 @@ void ClipboardManagerView::syncHeader()
     clear_->setEnabled(unpinned > 0);
     const QList<ClipboardFilter> filters = allClipboardFilters();
     for (int i = 0; i < filterChips_.size(); ++i)
-        filterChips_[i]->setSelected(filters.value(i) == manager_.activeFilter());
+        filterChips_[i]->setSelected(filters.value(i) == manager_.pageState().activeFilter());
 }
 
 void ClipboardManagerView::syncSettings()
 {
-    const bool shown = manager_.showSettings();
+    const bool shown = manager_.pageState().showSettings();
     settingsChip_->setSelected(shown);
     if (shown && !shortcutsCard_) {
         const int at = column_->indexOf(settingsCard_) + 1;
@@ -386,7 +386,7 @@ ClipboardEntryCard* ClipboardManagerView::makeCard(const ClipboardEntry& entry)
     };
     actions.onOpenURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return new ClipboardEntryCard(entry, copiedID_ == entry.id, runningOCRID_ == entry.id, theme_,
-                                  manager_.blobsFolder(), std::move(actions), list_);
+                                  manager_.storage().blobsFolder(), std::move(actions), list_);
 }
 
 void ClipboardManagerView::rebuildList()

@@ -92,14 +92,6 @@ void ClipboardManager::pasteIntoPreviousApp()
     task->start();
 }
 
-bool ClipboardManager::closeVisiblePopup()
-{
-    const bool visible = floatingPanel_ && floatingPanel_->isVisible();
-    if (visible)
-        closePopup();
-    return visible;
-}
-
 void ClipboardManager::pastePlainTextFromClipboard()
 {
     if (!mayPostInput() || !input_)
@@ -189,7 +181,7 @@ void ClipboardManager::preparePlainText(QObject* task, qint64 changeCount, const
         expected = lastChangeCount_;
     }
 
-    const bool afterActivation = closeVisiblePopup();
+    const bool afterActivation = popup_.closeVisiblePopup();
     completePlainTextPaste(task, afterActivation, expected, keepAsIs, snapshot, served);
 }
 

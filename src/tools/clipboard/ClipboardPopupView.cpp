@@ -323,7 +323,7 @@ void ClipboardPopupView::rebuildList()
     const QList<ClipboardEntry> visible = visibleEntries();
     const int selected = ClipboardPopupRules::selectedIndex(visible, selectedID_);
     for (qsizetype i = 0; i < visible.size(); ++i) {
-        auto* row = new ClipboardPopupRow(visible[i], int(i), i == selected, theme_, manager_.blobsFolder(), listHost_);
+        auto* row = new ClipboardPopupRow(visible[i], int(i), i == selected, theme_, manager_.storage().blobsFolder(), listHost_);
         const ClipboardEntry entry = visible[i];
         row->onTogglePin = [this, id = entry.id] { manager_.togglePin(id); };
         row->onSelectAndPaste = [this, entry](bool plain) { pasteAndClose(entry, plain); };
@@ -403,7 +403,7 @@ void ClipboardPopupView::rebuildSmartRow()
         ClipboardSmartPillsBar::Actions actions;
         actions.onTransformText = [this](const QString& text) { manager_.copyText(text, true); };
         actions.onOpenURL = [this](const QUrl& url) {
-            manager_.closePopup();
+            manager_.popup().closePopup();
             QDesktopServices::openUrl(url);
         };
         actions.onOCRImage = [this] { recognizeSelection(); };
@@ -451,8 +451,8 @@ void ClipboardPopupView::pasteAndClose(const ClipboardEntry& entry, bool plainTe
     // The view goes with the popup: keep what the steps need.
     ClipboardManager& manager = manager_;
     const ClipboardEntry chosen = entry;
-    manager.copyToClipboard(chosen, plainText);
-    manager.closePopup();
+    manager.copyToPasteboard(chosen, plainText);
+    manager.popup().closePopup();
     manager.pasteIntoPreviousApp();
 }
 

@@ -111,13 +111,13 @@ ClipboardSettingsCard::ClipboardSettingsCard(ClipboardManager& manager, const To
                                   StudioSecondaryButtonStyle{false, theme.primary, false}, this);
     customize_->setObjectName(QStringLiteral("customizeButton"));
     customize_->setControlSize(StudioControlSize::small);
-    connect(customize_, &QAbstractButton::clicked, &manager_, [this] { manager_.setShowSettings(true); });
+    connect(customize_, &QAbstractButton::clicked, &manager_, [this] { manager_.pageState().setShowSettings(true); });
     plainText->addWidget(customize_, 0, Qt::AlignVCenter);
     contentLayout()->addLayout(plainText);
 
     connect(&manager_, &ClipboardManager::autoCleanTrackingLinksChanged, this, &ClipboardSettingsCard::sync);
-    connect(&manager_, &ClipboardManager::shortcutsChanged, this, &ClipboardSettingsCard::sync);
-    connect(&manager_, &ClipboardManager::showSettingsChanged, this, &ClipboardSettingsCard::sync);
+    connect(&manager_.shortcuts(), &ClipboardShortcuts::shortcutsChanged, this, &ClipboardSettingsCard::sync);
+    connect(&manager_.pageState(), &ClipboardPageState::showSettingsChanged, this, &ClipboardSettingsCard::sync);
     sync();
 }
 
@@ -128,7 +128,7 @@ void ClipboardSettingsCard::sync()
         switch_->setChecked(manager_.autoCleanTrackingLinks());
     }
     const QMarginsF padding(8, 3, 8, 3);
-    if (const auto combo = manager_.plainTextPasteShortcut()) {
+    if (const auto combo = manager_.shortcuts().plainTextPasteShortcut()) {
         capsule_->setText(combo->displayString().join(QLatin1Char('+')));
         const QColor primary = theme_.primary;
         capsule_->setLook(capsuleLook([primary](const QWidget&) { return primary; }, withAlpha(primary, 0.14), padding));
@@ -138,7 +138,7 @@ void ClipboardSettingsCard::sync()
                                       withAlpha(palette().color(QPalette::WindowText), 0.06), padding));
     }
     capsule_->updateGeometry();
-    customize_->setVisible(!manager_.showSettings());
+    customize_->setVisible(!manager_.pageState().showSettings());
 }
 
 ClipboardShortcutsCard::ClipboardShortcutsCard(ClipboardManager& manager, const ToolTheme& theme, QWidget* parent)
@@ -206,12 +206,12 @@ ClipboardPrivacyCard::ClipboardPrivacyCard(ClipboardManager& manager, const Tool
                                StudioSecondaryButtonStyle{false, QColor(59, 130, 247), false}, this);
     browse_->setObjectName(QStringLiteral("browseApp"));
     browse_->setControlSize(StudioControlSize::small);
-    connect(browse_, &QAbstractButton::clicked, this, [this] { manager_.chooseAppToExclude(window()); });
+    connect(browse_, &QAbstractButton::clicked, this, [this] { manager_.ignoredApps().chooseAppToExclude(window()); });
     actions->addWidget(browse_);
     actions->addStretch(1);
     contentLayout()->addLayout(actions);
 
-    connect(&manager_, &ClipboardManager::customIgnoredAppsChanged, this, [this] {
+    connect(&manager_.ignoredApps(), &ClipboardIgnoredApps::customIgnoredAppsChanged, this, [this] {
         rebuildChips();
         refreshCandidateApps();
     });
@@ -229,7 +229,7 @@ QAbstractButton* ClipboardPrivacyCard::removeButton(const QString& bundleID) con
 
 void ClipboardPrivacyCard::refreshCandidateApps()
 {
-    candidates_ = manager_.candidateRunningApps();
+    candidates_ = manager_.ignoredApps().candidateRunningApps();
     rebuildMenu();
 }
 
@@ -244,7 +244,7 @@ void ClipboardPrivacyCard::rebuildMenu()
         QAction* action = menu_->addAction(candidate.appName);
         action->setData(candidate.bundleID);
         connect(action, &QAction::triggered, this, [this, candidate] {
-            manager_.addIgnoredApp(candidate.bundleID, candidate.appName);
+            manager_.ignoredApps().addIgnoredApp(candidate.bundleID, candidate.appName);
         });
     }
 }
@@ -256,7 +256,7 @@ void ClipboardPrivacyCard::rebuildChips()
         delete item;
     }
     const QColor primary = theme_.primary;
-    for (const IgnoredAppRule& rule : manager_.customIgnoredApps()) {
+    for (const IgnoredAppRule& rule : manager_.ignoredApps().customIgnoredApps()) {
         auto* chip = new QWidget(customRow_);
         chip->setObjectName(QStringLiteral("ruleChip"));
         chip->setProperty("bundleID", rule.bundleID);
@@ -271,7 +271,7 @@ void ClipboardPrivacyCard::rebuildChips()
         remove->setProperty("bundleID", rule.bundleID);
         remove->setSymbolColor(palette().color(QPalette::PlaceholderText));
         connect(remove, &QAbstractButton::clicked, this,
-                [this, id = rule.bundleID] { manager_.removeIgnoredApp(id); });
+                [this, id = rule.bundleID] { manager_.ignoredApps().removeIgnoredApp(id); });
         line->addWidget(remove);
         chip->setAutoFillBackground(true);
         QPalette fill = chip->palette();
@@ -280,5 +280,5 @@ void ClipboardPrivacyCard::rebuildChips()
         customChips_->addWidget(chip);
     }
     customChips_->addStretch(1);
-    customRow_->setVisible(!manager_.customIgnoredApps().isEmpty());
+    customRow_->setVisible(!manager_.ignoredApps().customIgnoredApps().isEmpty());
 }

@@ -9,13 +9,13 @@ namespace {
 QList<ShortcutSettingsRows::Row> rowsOf(ClipboardManager& manager)
 {
     return {
-        {BRIMORA_TEXT("Show clipboard history"), [&manager] { return manager.shortcut(); },
-         [&manager](const std::optional<KeyCombo>& combo) { manager.setShortcut(combo); },
-         [&manager] { return manager.shortcutConflict(); },
+        {BRIMORA_TEXT("Show clipboard history"), [&manager] { return manager.shortcuts().shortcut(); },
+         [&manager](const std::optional<KeyCombo>& combo) { manager.shortcuts().setShortcut(combo); },
+         [&manager] { return manager.shortcuts().shortcutConflict(); },
          BRIMORA_TEXT("Opens floating popup anywhere on your desktop to search and paste.")},
-        {BRIMORA_TEXT("Paste as plain text"), [&manager] { return manager.plainTextPasteShortcut(); },
-         [&manager](const std::optional<KeyCombo>& combo) { manager.setPlainTextPasteShortcut(combo); },
-         [&manager] { return manager.plainTextShortcutConflict(); },
+        {BRIMORA_TEXT("Paste as plain text"), [&manager] { return manager.shortcuts().plainTextPasteShortcut(); },
+         [&manager](const std::optional<KeyCombo>& combo) { manager.shortcuts().setPlainTextPasteShortcut(combo); },
+         [&manager] { return manager.shortcuts().plainTextShortcutConflict(); },
          BRIMORA_TEXT("Pastes clipboard text anywhere without fonts, colors, or background styling.")},
     };
 }
@@ -24,13 +24,13 @@ QList<ShortcutSettingsRows::Row> rowsOf(ClipboardManager& manager)
 
 ClipboardShortcutSettingsView::ClipboardShortcutSettingsView(ClipboardManager& manager, LocalizationCenter& l10n,
                                                              ThemeManager& themeManager, QWidget* parent)
-    : ShortcutSettingsRows(rowsOf(manager), ConflictPlace::noteUnderRow, [&manager] { manager.restoreDefaultShortcuts(); },
+    : ShortcutSettingsRows(rowsOf(manager), ConflictPlace::noteUnderRow, [&manager] { manager.shortcuts().restoreDefaultShortcuts(); },
                            l10n, themeManager, parent)
 {
     setObjectName(QStringLiteral("ClipboardShortcutSettingsView"));
     popupRecorder()->setObjectName(QStringLiteral("popupRecorder"));
     plainTextRecorder()->setObjectName(QStringLiteral("plainTextRecorder"));
-    connect(&manager, &ClipboardManager::shortcutsChanged, this, [this] {
+    connect(&manager.shortcuts(), &ClipboardShortcuts::shortcutsChanged, this, [this] {
         applyShortcuts();
         applyConflicts();
     });

@@ -3,7 +3,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/x11/X11DisplayBackend.h"
 #include "services/futures/ThenWhileAlive.h"
-#include "services/hotkeys/GlobalHotKey.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/purge/TimerPurgeScheduler.h"
@@ -13,7 +12,6 @@
 #include "tools/displays/DDCChannel.h"
 #include "tools/displays/DisplayOSDController.h"
 #include "ui/permissions/PermissionBanner.h"
-#include "ui/permissions/PermissionRequests.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -23,28 +21,14 @@
 
 namespace {
 const QString mediaKeysEnabledKey = QStringLiteral("brimora.displays.mediaKeysEnabled");
-const QString togglePowerShortcutKey = QStringLiteral("brimora.displays.togglePowerShortcut");
-const QString softDisabledRecordsKey = QStringLiteral("brimora.displays.softDisabledRecords");
 } // namespace
-
-DisplayManager::AccessibilityAccess DisplayManager::defaultAccessibilityAccess()
-{
-    return {
-        [] {
-            return PermissionRequests::probe({Permission::accessibility}).then([](const PermissionStatuses& statuses) {
-                return statuses.value(Permission::accessibility) == PermissionStatus::granted;
-            });
-        },
-        [] { return PermissionRequests::request(Permission::accessibility); },
-    };
-}
 
 DisplayManager::DisplayManager(SettingsStore& settings, std::unique_ptr<DisplayBackend> backend,
                                std::unique_ptr<PurgeScheduler> scheduler, GlobalHotKeyRegistry& hotKeys,
                                BacklightBrightness backlight, AccessibilityAccess accessibility,
                                DisplayHardware hardware, QObject* parent)
     : QObject(parent), settings_(settings), backend_(std::move(backend)), scheduler_(std::move(scheduler)),
-      hotKeys_(hotKeys), backlight_(std::move(backlight)), accessibility_(std::move(accessibility)),
+      backlight_(std::move(backlight)),
       ddc_(hardware.ddc ? *hardware.ddc : DDCChannel::shared()),
       audioRouter_(std::make_unique<ExternalAudioRouter>(std::move(hardware.audio))),
       dimmer_(std::make_unique<DisplaySoftwareDimmer>(*backend_)),
@@ -61,15 +45,17 @@ DisplayManager::DisplayManager(SettingsStore& settings, std::unique_ptr<DisplayB
               return DisplayOSDController::ScreenFrames{frame, frame};
           },
           FloatingPanelSystem::create())),
-      mediaKeyTap_(std::make_unique<DisplayMediaKeyTap>(std::move(hardware.keys)))
+      mediaKeyTap_(std::make_unique<DisplayMediaKeyTap>(std::move(hardware.keys))), softDisabledStore_(settings),
+      powerShortcut_(settings, hotKeys, [this] { togglePowerFromShortcut(); }),
+      accessibility_(std::move(accessibility), *scheduler_, [this] { updateMediaKeyTap(); }),
+      resolutionRevert_(*scheduler_,
+                        {[this](quint32 displayID, quint32 modeID) { restoreMode(displayID, modeID); },
+                         [this](const QString& persistentKey, bool hidpi) {
+                             settings_.setBool(hidpiKey(persistentKey), hidpi);
+                         }})
 {
-    probeAccessibility();
+    accessibility_.probeAccessibility();
     mediaKeysEnabled_ = settings_.boolValue(mediaKeysEnabledKey, true);
-    togglePowerShortcut_ = loadTogglePowerShortcut();
-    // Written back at once, so data that does not decode is dropped.
-    saveTogglePowerShortcut(togglePowerShortcut_);
-    registerPowerHotKey();
-    softDisabledDisplays_ = loadSoftDisabledRecords();
     // An aggressive purge closes the indicator; a soft one leaves it.
     QPointer<DisplayManager> self(this);
     MemoryPurgeCenter::shared().setHandler(QStringLiteral("displayManager"), [self](const PurgeLevel& level) {
@@ -99,7 +85,7 @@ DisplayManager& DisplayManager::shared()
     const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
     static auto* manager = new DisplayManager(
         SettingsStore::shared(), std::make_unique<X11DisplayBackend>(onX), std::make_unique<TimerPurgeScheduler>(),
-        GlobalHotKeyRegistry::shared(), BacklightBrightness(), defaultAccessibilityAccess(), defaultHardware());
+        GlobalHotKeyRegistry::shared(), BacklightBrightness(), DisplayAccessibility::defaultAccess(), defaultHardware());
     return *manager;
 }
 
@@ -129,14 +115,6 @@ const ManagedDisplay* DisplayManager::display(quint32 id) const
     return it == displays_.end() ? nullptr : &*it;
 }
 
-void DisplayManager::setSoftDisabledDisplays(std::vector<SoftDisabledDisplayRecord> records)
-{
-    if (records == softDisabledDisplays_)
-        return;
-    softDisabledDisplays_ = std::move(records);
-    Q_EMIT softDisabledDisplaysChanged();
-}
-
 void DisplayManager::setMediaKeysEnabled(bool enabled)
 {
     const bool changed = enabled != mediaKeysEnabled_;
@@ -148,87 +126,12 @@ void DisplayManager::setMediaKeysEnabled(bool enabled)
     syncMediaKeyRouting();
 }
 
-void DisplayManager::setTogglePowerShortcut(const std::optional<KeyCombo>& combo)
-{
-    const bool changed = combo != togglePowerShortcut_;
-    togglePowerShortcut_ = combo;
-    if (changed)
-        Q_EMIT togglePowerShortcutChanged();
-    saveTogglePowerShortcut(combo);
-    registerPowerHotKey();
-}
-
 void DisplayManager::setStatusNote(const std::optional<QString>& note)
 {
     if (note == statusNote_)
         return;
     statusNote_ = note;
     Q_EMIT statusNoteChanged();
-}
-
-void DisplayManager::setAccessibilityGranted(bool granted)
-{
-    if (granted == accessibilityGranted_)
-        return;
-    accessibilityGranted_ = granted;
-    Q_EMIT accessibilityGrantedChanged();
-}
-
-void DisplayManager::probeAccessibility()
-{
-    if (!accessibility_.probe)
-        return;
-    const quint64 generation = ++accessibilityProbeGeneration_;
-    thenWhileAlive(accessibility_.probe(), this, [this, generation](bool granted) {
-        if (generation != accessibilityProbeGeneration_)
-            return;
-        setAccessibilityGranted(granted);
-        updateMediaKeyTap();
-    });
-}
-
-std::optional<KeyCombo> DisplayManager::loadTogglePowerShortcut() const
-{
-    const QByteArray data = settings_.dataValue(togglePowerShortcutKey);
-    if (data.isEmpty())
-        return std::nullopt;
-    const auto combo = KeyCombo::fromJson(data);
-    return combo ? std::optional<KeyCombo>(*combo) : std::nullopt;
-}
-
-void DisplayManager::saveTogglePowerShortcut(const std::optional<KeyCombo>& combo)
-{
-    if (combo)
-        settings_.setData(togglePowerShortcutKey, combo->toJson());
-    else
-        settings_.remove(togglePowerShortcutKey);
-}
-
-std::vector<SoftDisabledDisplayRecord> DisplayManager::loadSoftDisabledRecords() const
-{
-    return SoftDisabledDisplayRecord::decodeList(settings_.dataValue(softDisabledRecordsKey)).value_or(
-        std::vector<SoftDisabledDisplayRecord>{});
-}
-
-void DisplayManager::saveSoftDisabledRecords()
-{
-    if (softDisabledDisplays_.empty())
-        settings_.remove(softDisabledRecordsKey);
-    else
-        settings_.setData(softDisabledRecordsKey, SoftDisabledDisplayRecord::encodeList(softDisabledDisplays_));
-}
-
-void DisplayManager::registerPowerHotKey()
-{
-    if (powerHotKey_) {
-        powerHotKey_->unregister();
-        powerHotKey_.reset();
-    }
-    if (!togglePowerShortcut_)
-        return;
-    powerHotKey_ = hotKeys_.registerHotKey(togglePowerShortcut_->keyCode, togglePowerShortcut_->modifiers, [this] {
-        QMetaObject::invokeMethod(this, &DisplayManager::togglePowerFromShortcut, Qt::QueuedConnection);
-    });
 }
 
 void DisplayManager::start()
@@ -252,7 +155,7 @@ void DisplayManager::start()
         observers_.push_back(connect(application, &QGuiApplication::applicationStateChanged, this,
                                      [this](Qt::ApplicationState state) {
                                          if (state == Qt::ApplicationActive)
-                                             probeAccessibility();
+                                             accessibility_.probeAccessibility();
                                      }));
     }
     QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
@@ -262,7 +165,7 @@ void DisplayManager::start()
     // The banner refreshes the list while it finds accessibility granted.
     PermissionBanner::setAccessibilityRefreshHook(PermissionBanner::AccessibilityDependent::displays, this,
                                                   [this] { refresh(false); });
-    registerPowerHotKey();
+    powerShortcut_.registerPowerHotKey();
     refresh(true);
 }
 
@@ -289,16 +192,6 @@ void DisplayManager::handleDisplayReconfiguration()
     });
 }
 
-void DisplayManager::requestAccessibilityAccess()
-{
-    if (!accessibility_.request)
-        return;
-    // The answer is read again after a moment, as the probe would give it.
-    thenWhileAlive(accessibility_.request(), this, [this](bool) {
-        scheduler_->schedule(accessibilityRequestDelayMs, [this] { probeAccessibility(); });
-    });
-}
-
 void DisplayManager::stop()
 {
     mediaKeyTap_->stop();
@@ -310,10 +203,7 @@ void DisplayManager::stop()
     audioRouter_->stop();
     dimmer_->removeAllOverlays();
     osd_->hide();
-    if (powerHotKey_) {
-        powerHotKey_->unregister();
-        powerHotKey_.reset();
-    }
+    powerShortcut_.unregisterPowerHotKey();
     for (const auto& connection : observers_)
         disconnect(connection);
     observers_.clear();
@@ -327,7 +217,8 @@ void DisplayManager::stop()
     }
     // Only displays Brimora turned off come back; one switched off elsewhere stays off.
     QSet<quint32> ours;
-    for (const auto& record : softDisabledDisplays_) {
+    const auto& records = softDisabledStore_.softDisabledDisplays();
+    for (const auto& record : records) {
         if (record.turnedOffByBrimora)
             ours.insert(record.id);
     }
@@ -336,20 +227,11 @@ void DisplayManager::stop()
     auto configuration = backend_->beginConfiguration();
     if (!configuration)
         return;
-    for (const auto& record : softDisabledDisplays_) {
+    for (const auto& record : records) {
         if (record.turnedOffByBrimora && backend_->supportsDisplayEnable())
             configuration->setEnabled(record.id, true);
     }
     if (!configuration->complete())
         return;
-    removeRecords(ours);
-}
-
-void DisplayManager::removeRecords(const QSet<quint32>& ids)
-{
-    std::vector<SoftDisabledDisplayRecord> kept;
-    std::copy_if(softDisabledDisplays_.begin(), softDisabledDisplays_.end(), std::back_inserter(kept),
-                 [&](const auto& record) { return !ids.contains(record.id); });
-    setSoftDisabledDisplays(std::move(kept));
-    saveSoftDisabledRecords();
+    softDisabledStore_.removeRecords(ours);
 }

@@ -2,15 +2,17 @@
 
 #include "platform/BacklightBrightness.h"
 #include "platform/DisplayBackend.h"
-#include "services/hotkeys/KeyCombo.h"
 #include "services/purge/PurgeScheduler.h"
 #include "tools/displays/DdcProtocol.h"
+#include "tools/displays/DisplayAccessibility.h"
 #include "tools/displays/DisplayMediaKeyTap.h"
 #include "tools/displays/DisplayModels.h"
+#include "tools/displays/DisplayPowerShortcut.h"
+#include "tools/displays/DisplayResolutionRevert.h"
 #include "tools/displays/DisplaySoftwareDimmer.h"
 #include "tools/displays/ExternalAudioRouter.h"
+#include "tools/displays/SoftDisabledDisplayStore.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QSet>
 
@@ -23,7 +25,6 @@
 class DDCChannel;
 class AudioOutputSource;
 class DisplayOSDController;
-class GlobalHotKey;
 class GlobalHotKeyRegistry;
 class MediaKeyGrab;
 class SettingsStore;
@@ -37,25 +38,19 @@ struct DisplayHardware {
     std::unique_ptr<MediaKeyGrab> keys;
 };
 
-// The one owner of the displays' state: the list of active displays, the
-// displays switched off in software, a pending resolution revert and the power
-// shortcut. It follows reconfiguration, activation and wake, and rebuilds its
-// list with refresh(). GUI thread.
+// The one owner of the displays' state: the list of active displays; the
+// displays switched off in software, the power shortcut, the keyboard access
+// and the timed resolution revert are pieces it owns. It follows
+// reconfiguration, activation and wake, and rebuilds its list with refresh().
+// GUI thread.
 class DisplayManager : public QObject {
     Q_OBJECT
 public:
     static constexpr int reconfigurationDebounceMs = 550;
-    static constexpr int revertSeconds = 15;
     static constexpr int modeSettleMs = 250;
     static constexpr int powerSettleMs = 350;
-    static constexpr int accessibilityRequestDelayMs = 300;
 
-    // Whether the process may watch the keyboard; both answer asynchronously.
-    struct AccessibilityAccess {
-        std::function<QFuture<bool>()> probe;
-        std::function<QFuture<bool>()> request;
-    };
-    static AccessibilityAccess defaultAccessibilityAccess();
+    using AccessibilityAccess = DisplayAccessibility::Access;
 
     using Hardware = DisplayHardware;
     static Hardware defaultHardware();
@@ -69,21 +64,14 @@ public:
 
     // Published state.
     const std::vector<ManagedDisplay>& displays() const { return displays_; }
-    const std::vector<SoftDisabledDisplayRecord>& softDisabledDisplays() const { return softDisabledDisplays_; }
-    void setSoftDisabledDisplays(std::vector<SoftDisabledDisplayRecord> records);
-    const std::optional<PendingResolutionRevert>& pendingRevert() const { return pendingRevert_; }
     bool mediaKeysEnabled() const { return mediaKeysEnabled_; }
     void setMediaKeysEnabled(bool enabled);
-    const std::optional<KeyCombo>& togglePowerShortcut() const { return togglePowerShortcut_; }
-    void setTogglePowerShortcut(const std::optional<KeyCombo>& combo);
-    bool isAccessibilityGranted() const { return accessibilityGranted_; }
     bool isMediaKeyTapActive() const { return mediaKeyTapActive_; }
     const std::optional<QString>& statusNote() const { return statusNote_; }
     // The user has read the note.
     void clearStatusNote() { setStatusNote(std::nullopt); }
 
     bool isStarted() const { return started_; }
-    bool hasPowerHotKey() const { return powerHotKey_ != nullptr; }
     // Soft power is offered exactly when the server can switch outputs.
     bool isSoftPowerAvailable() const;
     std::vector<ManagedDisplay> externalDisplays() const;
@@ -91,12 +79,15 @@ public:
     DisplayOSDController& osd() { return *osd_; }
     DisplayMediaKeyTap& mediaKeyTap() { return *mediaKeyTap_; }
     DDCChannel& ddc() { return ddc_; }
+    SoftDisabledDisplayStore& softDisabledStore() { return softDisabledStore_; }
+    const SoftDisabledDisplayStore& softDisabledStore() const { return softDisabledStore_; }
+    DisplayPowerShortcut& powerShortcut() { return powerShortcut_; }
+    DisplayAccessibility& accessibility() { return accessibility_; }
+    DisplayResolutionRevert& resolutionRevert() { return resolutionRevert_; }
 
     void start();
     void stop();
     void refresh(bool reapplySavedHiDPI);
-    void registerPowerHotKey();
-    void requestAccessibilityAccess();
     void updateMediaKeyTap();
     void syncMediaKeyRouting();
     void updateAudioWatch();
@@ -104,7 +95,6 @@ public:
     void handleDisplayReconfiguration();
     // The displays woke: every display is refreshed as after a wake.
     void handleScreensDidWake();
-    void saveSoftDisabledRecords();
 
     // Active and connected outputs, in the server's order.
     std::vector<quint32> activeDisplayIDs() const;
@@ -112,13 +102,10 @@ public:
     std::optional<double> nativeBrightness(quint32 displayID) const;
     double savedSoftBrightness(const QString& persistentKey) const;
 
-    // Modes and the timed revert.
+    // Modes; one that may not show a usable picture starts the timed revert.
     bool applyMode(const DisplayModeDescriptor& mode, quint32 displayID);
     void setHiDPI(bool enabled, quint32 displayID);
     void resetToDefaultMode(quint32 displayID);
-    void keepPendingResolution();
-    void cancelPendingRevert();
-    void revertPendingResolution();
 
     // Levels; the indicator shows only when asked (the keys ask, the sliders do not).
     void setBrightness(double level, quint32 displayID, bool showOSD);
@@ -137,32 +124,14 @@ public:
 
 Q_SIGNALS:
     void displaysChanged();
-    void softDisabledDisplaysChanged();
-    void pendingRevertChanged();
     void mediaKeysEnabledChanged();
-    void togglePowerShortcutChanged();
-    void accessibilityGrantedChanged();
     void mediaKeyTapActiveChanged();
     void statusNoteChanged();
 
 private:
     Q_SLOT void prepareForSleep(bool goingToSleep);
 
-    struct PreviousMode {
-        quint32 displayID = 0;
-        DisplayBackendMode mode;
-        QString persistentKey;
-        bool pendingHiDPI = false;
-        bool isBuiltIn = false;
-    };
-
-    std::optional<KeyCombo> loadTogglePowerShortcut() const;
-    void saveTogglePowerShortcut(const std::optional<KeyCombo>& combo);
-    std::vector<SoftDisabledDisplayRecord> loadSoftDisabledRecords() const;
     void setStatusNote(const std::optional<QString>& note);
-    void setAccessibilityGranted(bool granted);
-    void probeAccessibility();
-    void setPendingRevert(std::optional<PendingResolutionRevert> pending);
     const ManagedDisplay* display(quint32 id) const;
     ManagedDisplay* mutableDisplay(quint32 id);
     void startProbes();
@@ -172,28 +141,20 @@ private:
     ManagedDisplay buildDisplay(const DisplayBackendOutput& output);
     void readModes(const DisplayBackendOutput& output, ManagedDisplay& display);
     void reapplySavedHiDPIChoice(const ManagedDisplay& display);
-    void startRevertCountdown(const ManagedDisplay& display, const QString& targetLabel,
-                              const QString& previousModeID, const DisplayBackendMode& previous, bool newHiDPI);
-    void scheduleRevertTick();
+    // The timed revert ran out, or the user asked for the earlier mode.
+    void restoreMode(quint32 displayID, quint32 modeID);
     void scheduleSettleRefresh(int delayMs);
     std::optional<DisplayBackendMode> currentSystemMode(quint32 displayID) const;
-    void removeRecords(const QSet<quint32>& ids);
     // Completes a turn-on; the records of `ids` go when the server took it.
     void finishTurningOn(DisplayConfiguration& configuration, const QSet<quint32>& ids);
 
     SettingsStore& settings_;
     std::unique_ptr<DisplayBackend> backend_;
     std::unique_ptr<PurgeScheduler> scheduler_;
-    GlobalHotKeyRegistry& hotKeys_;
     BacklightBrightness backlight_;
-    AccessibilityAccess accessibility_;
 
     std::vector<ManagedDisplay> displays_;
-    std::vector<SoftDisabledDisplayRecord> softDisabledDisplays_;
-    std::optional<PendingResolutionRevert> pendingRevert_;
     bool mediaKeysEnabled_ = true;
-    std::optional<KeyCombo> togglePowerShortcut_;
-    bool accessibilityGranted_ = false;
     bool mediaKeyTapActive_ = false;
     std::optional<QString> statusNote_;
     bool started_ = false;
@@ -204,17 +165,16 @@ private:
     QSet<quint32> probedDisplayIDs_;
     QSet<quint32> userTouchedBrightnessIDs_;
     QSet<quint32> userTouchedVolumeIDs_;
-    std::unique_ptr<GlobalHotKey> powerHotKey_;
     std::vector<QMetaObject::Connection> observers_;
     QMetaObject::Connection reconfigConnection_;
-    PurgeScheduler::TaskID revertTask_ = 0;
     PurgeScheduler::TaskID reconfigDebounceTask_ = 0;
-    std::optional<PreviousMode> pendingPreviousMode_;
     DDCChannel& ddc_;
     std::unique_ptr<ExternalAudioRouter> audioRouter_;
     std::unique_ptr<DisplaySoftwareDimmer> dimmer_;
     std::unique_ptr<DisplayOSDController> osd_;
     std::unique_ptr<DisplayMediaKeyTap> mediaKeyTap_;
-    // Each probe takes a number; only the newest answer counts.
-    quint64 accessibilityProbeGeneration_ = 0;
+    SoftDisabledDisplayStore softDisabledStore_;
+    DisplayPowerShortcut powerShortcut_;
+    DisplayAccessibility accessibility_;
+    DisplayResolutionRevert resolutionRevert_;
 };

@@ -187,7 +187,7 @@ void DisplayManager::updateMediaKeyTap()
                                     })
         || audioRouter_->ddcAudioDisplayID(displays_).has_value();
     bool active = false;
-    if (mediaKeysEnabled_ && wanted && accessibilityGranted_)
+    if (mediaKeysEnabled_ && wanted && accessibility_.isAccessibilityGranted())
         active = mediaKeyTap_->start();
     else
         mediaKeyTap_->stop();

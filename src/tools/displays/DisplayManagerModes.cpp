@@ -43,12 +43,12 @@ bool DisplayManager::applyMode(const DisplayModeDescriptor& mode, quint32 displa
     if (!previous || (mode.isSafe && mode.isUsableForDesktop)) {
         if (!target.isBuiltIn)
             settings_.setBool(hidpiKey(target.persistentKey), mode.isHiDPI);
-        cancelPendingRevert();
+        resolutionRevert_.cancelPendingRevert();
     } else {
         const QString label = QString::number(mode.width) + QStringLiteral(" \u00D7 ") + QString::number(mode.height)
             + QStringLiteral(" \u00B7 ") + mode.refreshLabel();
-        startRevertCountdown(target, label, target.currentMode ? target.currentMode->id : mode.id, *previous,
-                             mode.isHiDPI);
+        resolutionRevert_.startRevertCountdown(target, label, target.currentMode ? target.currentMode->id : mode.id,
+                                               *previous, mode.isHiDPI);
     }
     scheduleSettleRefresh(modeSettleMs);
     return true;
@@ -80,67 +80,12 @@ void DisplayManager::resetToDefaultMode(quint32 displayID)
     }
 }
 
-void DisplayManager::setPendingRevert(std::optional<PendingResolutionRevert> pending)
+void DisplayManager::restoreMode(quint32 displayID, quint32 modeID)
 {
-    if (pending == pendingRevert_)
-        return;
-    pendingRevert_ = std::move(pending);
-    Q_EMIT pendingRevertChanged();
-}
-
-void DisplayManager::startRevertCountdown(const ManagedDisplay& display, const QString& targetLabel,
-                                          const QString& previousModeID, const DisplayBackendMode& previous,
-                                          bool newHiDPI)
-{
-    cancelPendingRevert();
-    pendingPreviousMode_ = PreviousMode{display.id, previous, display.persistentKey, newHiDPI, display.isBuiltIn};
-    setPendingRevert(PendingResolutionRevert{display.id, display.name, targetLabel, previousModeID, revertSeconds});
-    scheduleRevertTick();
-}
-
-void DisplayManager::scheduleRevertTick()
-{
-    revertTask_ = scheduler_->schedule(1000, [this] {
-        revertTask_ = 0;
-        if (!pendingRevert_)
-            return;
-        PendingResolutionRevert next = *pendingRevert_;
-        --next.secondsRemaining;
-        setPendingRevert(next);
-        if (next.secondsRemaining <= 0)
-            revertPendingResolution();
-        else
-            scheduleRevertTick();
-    });
-}
-
-void DisplayManager::keepPendingResolution()
-{
-    if (pendingPreviousMode_ && !pendingPreviousMode_->isBuiltIn)
-        settings_.setBool(hidpiKey(pendingPreviousMode_->persistentKey), pendingPreviousMode_->pendingHiDPI);
-    cancelPendingRevert();
-}
-
-void DisplayManager::cancelPendingRevert()
-{
-    scheduler_->cancel(revertTask_);
-    revertTask_ = 0;
-    setPendingRevert(std::nullopt);
-    pendingPreviousMode_.reset();
-}
-
-void DisplayManager::revertPendingResolution()
-{
-    if (!pendingRevert_ || !pendingPreviousMode_ || pendingRevert_->displayID != pendingPreviousMode_->displayID) {
-        cancelPendingRevert();
-        return;
-    }
-    const PreviousMode previous = *pendingPreviousMode_;
-    cancelPendingRevert();
     auto configuration = backend_->beginConfiguration();
     if (!configuration)
         return;
-    if (configuration->configureMode(previous.displayID, previous.mode.id))
+    if (configuration->configureMode(displayID, modeID))
         configuration->complete();
     else
         configuration->cancel();

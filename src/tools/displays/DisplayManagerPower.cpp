@@ -28,7 +28,7 @@ void DisplayManager::turnOffDisplay(quint32 displayID)
         return;
     }
     const ManagedDisplay target = *found;
-    cancelPendingRevert();
+    resolutionRevert_.cancelPendingRevert();
     dimmer_->removeOverlay(displayID);
     auto configuration = backend_->beginConfiguration();
     if (!configuration)
@@ -42,12 +42,12 @@ void DisplayManager::turnOffDisplay(quint32 displayID)
         setStatusNote(localized(BRIMORA_TEXT("Could not turn off this display cleanly.")));
         return;
     }
-    if (std::none_of(softDisabledDisplays_.begin(), softDisabledDisplays_.end(),
-                     [&](const auto& r) { return r.id == displayID; })) {
-        auto records = softDisabledDisplays_;
+    if (const auto& known = softDisabledStore_.softDisabledDisplays();
+        std::none_of(known.begin(), known.end(), [&](const auto& r) { return r.id == displayID; })) {
+        auto records = known;
         records.push_back({displayID, target.persistentKey, target.name, true});
-        setSoftDisabledDisplays(std::move(records));
-        saveSoftDisabledRecords();
+        softDisabledStore_.setSoftDisabledDisplays(std::move(records));
+        softDisabledStore_.saveSoftDisabledRecords();
     }
     setStatusNote(std::nullopt);
     refresh(false);
@@ -68,13 +68,13 @@ void DisplayManager::turnOnDisplay(quint32 displayID)
 
 void DisplayManager::turnOnAllDisplays()
 {
-    if (softDisabledDisplays_.empty())
+    if (softDisabledStore_.softDisabledDisplays().empty())
         return;
     auto configuration = backend_->beginConfiguration();
     if (!configuration)
         return;
     QSet<quint32> enabled;
-    for (const auto& record : softDisabledDisplays_) {
+    for (const auto& record : softDisabledStore_.softDisabledDisplays()) {
         if (backend_->supportsDisplayEnable() && configuration->setEnabled(record.id, true))
             enabled.insert(record.id);
     }
@@ -92,7 +92,7 @@ void DisplayManager::finishTurningOn(DisplayConfiguration& configuration, const 
         setStatusNote(localized(BRIMORA_TEXT("Could not turn on this display cleanly.")));
         return;
     }
-    removeRecords(ids);
+    softDisabledStore_.removeRecords(ids);
     setStatusNote(std::nullopt);
     scheduleSettleRefresh(powerSettleMs);
 }
@@ -104,7 +104,7 @@ void DisplayManager::togglePowerFromShortcut()
     auto eligible = [&](const ManagedDisplay& d) {
         return active.size() >= 2 && std::find(active.begin(), active.end(), d.id) != active.end();
     };
-    if (!softDisabledDisplays_.empty()) {
+    if (!softDisabledStore_.softDisabledDisplays().empty()) {
         auto under = std::find_if(displays_.begin(), displays_.end(),
                                   [&](const ManagedDisplay& d) { return boundsContain(d.screenBounds, pointer); });
         if (under != displays_.end() && !under->isBuiltIn && eligible(*under))

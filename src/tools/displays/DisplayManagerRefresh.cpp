@@ -175,7 +175,7 @@ ManagedDisplay DisplayManager::buildDisplay(const DisplayBackendOutput& output)
 
 void DisplayManager::refresh(bool reapplySavedHiDPI)
 {
-    probeAccessibility();
+    accessibility_.probeAccessibility();
     const std::vector<DisplayBackendOutput> outputs = backend_->outputs();
     QSet<quint32> active, online;
     for (const auto& output : outputs) {
@@ -185,7 +185,8 @@ void DisplayManager::refresh(bool reapplySavedHiDPI)
     }
 
     std::vector<SoftDisabledDisplayRecord> records;
-    std::copy_if(softDisabledDisplays_.begin(), softDisabledDisplays_.end(), std::back_inserter(records),
+    const auto& known = softDisabledStore_.softDisabledDisplays();
+    std::copy_if(known.begin(), known.end(), std::back_inserter(records),
                  [&](const auto& r) { return !active.contains(r.id) && online.contains(r.id); });
     for (const auto& output : outputs) {
         const bool builtIn = isBuiltIn(output);
@@ -194,8 +195,8 @@ void DisplayManager::refresh(bool reapplySavedHiDPI)
             continue;
         records.push_back({output.id, persistentKey(output), displayName(output, builtIn)});
     }
-    setSoftDisabledDisplays(std::move(records));
-    saveSoftDisabledRecords();
+    softDisabledStore_.setSoftDisabledDisplays(std::move(records));
+    softDisabledStore_.saveSoftDisabledRecords();
 
     probedDisplayIDs_.intersect(active);
     userTouchedBrightnessIDs_.intersect(active);

@@ -33,13 +33,13 @@ DisplayShortcutSettingsView::DisplayShortcutSettingsView(DisplayManager& manager
 
     // The manager stores the combination and registers it again.
     recorder_ = new ShortcutRecorder(
-        manager_.togglePowerShortcut(), [](bool) {},
-        [this](std::optional<KeyCombo> combo) { manager_.setTogglePowerShortcut(combo); }, this);
+        manager_.powerShortcut().togglePowerShortcut(), [](bool) {},
+        [this](std::optional<KeyCombo> combo) { manager_.powerShortcut().setTogglePowerShortcut(combo); }, this);
     recorder_->setObjectName(QStringLiteral("DisplayShortcutSettingsView.powerRecorder"));
     column->addWidget(ShortcutSettingsRows::subtitledRow(powerTitle_, powerSubtitle_, recorder_, this));
 
     connect(&manager_, &DisplayManager::mediaKeysEnabledChanged, this, &DisplayShortcutSettingsView::applyState);
-    connect(&manager_, &DisplayManager::togglePowerShortcutChanged, this, &DisplayShortcutSettingsView::applyState);
+    connect(&manager_.powerShortcut(), &DisplayPowerShortcut::togglePowerShortcutChanged, this, &DisplayShortcutSettingsView::applyState);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &DisplayShortcutSettingsView::applyTexts);
     connect(&ThemeManager::shared(), &ThemeManager::themeChanged, this, &DisplayShortcutSettingsView::applyTexts);
     applyState();
@@ -52,8 +52,8 @@ void DisplayShortcutSettingsView::applyState()
         const QSignalBlocker quiet(mediaKeys_);
         mediaKeys_->setOn(manager_.mediaKeysEnabled());
     }
-    if (!recorder_->isRecording() && recorder_->shortcut() != manager_.togglePowerShortcut())
-        recorder_->setShortcut(manager_.togglePowerShortcut());
+    if (!recorder_->isRecording() && recorder_->shortcut() != manager_.powerShortcut().togglePowerShortcut())
+        recorder_->setShortcut(manager_.powerShortcut().togglePowerShortcut());
 }
 
 void DisplayShortcutSettingsView::applyTexts()

@@ -63,12 +63,12 @@ DisplaysToolView::DisplaysToolView(DisplayManager& manager, LocalizationCenter& 
     buildKeyboardCard();
     column_->addStretch(1);
 
-    connect(&manager_, &DisplayManager::pendingRevertChanged, this, &DisplaysToolView::applyRevert);
+    connect(&manager_.resolutionRevert(), &DisplayResolutionRevert::pendingRevertChanged, this, &DisplaysToolView::applyRevert);
     connect(&manager_, &DisplayManager::statusNoteChanged, this, &DisplaysToolView::applyStatus);
-    connect(&manager_, &DisplayManager::softDisabledDisplaysChanged, this, &DisplaysToolView::applyTurnedOff);
+    connect(&manager_.softDisabledStore(), &SoftDisabledDisplayStore::softDisabledDisplaysChanged, this, &DisplaysToolView::applyTurnedOff);
     connect(&manager_, &DisplayManager::displaysChanged, this, &DisplaysToolView::applyDisplays);
     connect(&manager_, &DisplayManager::mediaKeysEnabledChanged, this, &DisplaysToolView::applyAccessibility);
-    connect(&manager_, &DisplayManager::accessibilityGrantedChanged, this, &DisplaysToolView::applyAccessibility);
+    connect(&manager_.accessibility(), &DisplayAccessibility::accessibilityGrantedChanged, this, &DisplaysToolView::applyAccessibility);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &DisplaysToolView::applyTexts);
     connect(&ThemeManager::shared(), &ThemeManager::themeChanged, this, &DisplaysToolView::applyTexts);
     applyDisplays();
@@ -94,10 +94,10 @@ void DisplaysToolView::buildRevertBanner()
     line->addSpacing(8);
     revertNow_ = smallButton(
         new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false}, revert_));
-    connect(revertNow_, &QAbstractButton::clicked, this, [this] { manager_.revertPendingResolution(); });
+    connect(revertNow_, &QAbstractButton::clicked, this, [this] { manager_.resolutionRevert().revertPendingResolution(); });
     line->addWidget(revertNow_);
     keep_ = smallButton(new StudioButton(QString(), StudioPrimaryButtonStyle{theme_, false}, revert_));
-    connect(keep_, &QAbstractButton::clicked, this, [this] { manager_.keepPendingResolution(); });
+    connect(keep_, &QAbstractButton::clicked, this, [this] { manager_.resolutionRevert().keepPendingResolution(); });
     line->addWidget(keep_);
     revert_->contentLayout()->addLayout(line);
     column_->addWidget(revert_);
@@ -150,7 +150,7 @@ void DisplaysToolView::buildKeyboardCard()
     line->addSpacing(8);
     grant_ = smallButton(new StudioButton(QString(), StudioSecondaryButtonStyle{true, orangeAccent(), false},
                                           accessibilityRow_));
-    connect(grant_, &QAbstractButton::clicked, this, [this] { manager_.requestAccessibilityAccess(); });
+    connect(grant_, &QAbstractButton::clicked, this, [this] { manager_.accessibility().requestAccessibilityAccess(); });
     line->addWidget(grant_);
     openSettings_ = smallButton(new StudioButton(
         QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false}, accessibilityRow_));
@@ -179,7 +179,7 @@ QList<StudioButton*> DisplaysToolView::turnOnButtons() const
 
 void DisplaysToolView::applyRevert()
 {
-    const auto& pending = manager_.pendingRevert();
+    const auto& pending = manager_.resolutionRevert().pendingRevert();
     revert_->setVisible(pending.has_value());
     if (!pending)
         return;
@@ -198,7 +198,7 @@ void DisplaysToolView::applyStatus()
 
 void DisplaysToolView::applyTurnedOff()
 {
-    const auto& records = manager_.softDisabledDisplays();
+    const auto& records = manager_.softDisabledStore().softDisabledDisplays();
     turnedOff_->setVisible(!records.empty());
     // Rows carry no state of their own; they are made again from the list.
     for (QWidget* old : turnedOffRows_->findChildren<QWidget*>(QStringLiteral("DisplaysToolView.turnedOffRow"),
@@ -267,7 +267,7 @@ void DisplaysToolView::applyDisplays()
 
 void DisplaysToolView::applyAccessibility()
 {
-    const bool shown = manager_.mediaKeysEnabled() && !manager_.isAccessibilityGranted();
+    const bool shown = manager_.mediaKeysEnabled() && !manager_.accessibility().isAccessibilityGranted();
     accessibilityDivider_->setVisible(shown);
     accessibilityRow_->setVisible(shown);
 }

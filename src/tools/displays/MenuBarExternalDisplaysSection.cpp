@@ -112,7 +112,7 @@ MenuBarExternalDisplaysSection::MenuBarExternalDisplaysSection(std::function<voi
     stack->addLayout(offColumn_);
 
     connect(&manager_, &DisplayManager::displaysChanged, this, &MenuBarExternalDisplaysSection::applyDisplays);
-    connect(&manager_, &DisplayManager::softDisabledDisplaysChanged, this,
+    connect(&manager_.softDisabledStore(), &SoftDisabledDisplayStore::softDisabledDisplaysChanged, this,
             &MenuBarExternalDisplaysSection::applyTurnedOff);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &MenuBarExternalDisplaysSection::applyTexts);
     connect(&ThemeManager::shared(), &ThemeManager::themeChanged, this, &MenuBarExternalDisplaysSection::applyTexts);
@@ -121,7 +121,7 @@ MenuBarExternalDisplaysSection::MenuBarExternalDisplaysSection(std::function<voi
 
 bool MenuBarExternalDisplaysSection::hasContent(const DisplayManager& manager)
 {
-    return !manager.externalDisplays().empty() || !manager.softDisabledDisplays().empty();
+    return !manager.externalDisplays().empty() || !manager.softDisabledStore().softDisabledDisplays().empty();
 }
 
 QList<MenuBarExternalDisplaysSection::DisplayRow> MenuBarExternalDisplaysSection::displayRows() const
@@ -312,7 +312,7 @@ void MenuBarExternalDisplaysSection::applyTurnedOff()
     }
     offRows_.clear();
     const ToolTheme tint = theme();
-    for (const SoftDisabledDisplayRecord& record : manager_.softDisabledDisplays()) {
+    for (const SoftDisabledDisplayRecord& record : manager_.softDisabledStore().softDisabledDisplays()) {
         auto* row = new SectionRow([](const QWidget& w) { return withAlpha(orange(w), 0.1); }, content_);
         row->setAccessibleName(record.name);
         auto* line = new QHBoxLayout(row);

@@ -105,7 +105,7 @@ protected:
         page->resize(1100, 900);
         showRecordScreenPage();
         page->show();
-        EXPECT_TRUE(waitUntil([&] { return !store->displays().isEmpty(); }));
+        EXPECT_TRUE(waitUntil([&] { return !store->setup().displays().isEmpty(); }));
         return *view;
     }
     void closePage()
@@ -172,16 +172,16 @@ TEST_F(RecordScreenPageOnDesktop, TheSourcesListTheDisplayAWindowAndADraggedArea
 
     // The window source: another client's window listed by its label, the Resize menu with a selection.
     tiles[1]->click();
-    EXPECT_EQ(store->sourceKind(), RecordingSessionStore::SourceKind::window);
+    EXPECT_EQ(store->setup().sourceKind(), RecordingSetup::SourceKind::window);
     EXPECT_TRUE(tiles[1]->isActive());
     EXPECT_FALSE(sources().displayPicker()->isVisible());
     const auto otherListed = [&] {
-        return std::find_if(store->windows().cbegin(), store->windows().cend(),
+        return std::find_if(store->setup().windows().cbegin(), store->setup().windows().cend(),
                             [&](const WindowInfo& w) { return w.id == other.window(); });
     };
-    ASSERT_TRUE(waitUntil([&] { return otherListed() != store->windows().cend(); }));
+    ASSERT_TRUE(waitUntil([&] { return otherListed() != store->setup().windows().cend(); }));
     EXPECT_TRUE(items(sources().windowPicker()).contains(otherListed()->label())) << items(sources().windowPicker()).join(u'|').toStdString();
-    store->setSelectedWindowID(other.window());
+    store->setup().setSelectedWindowID(other.window());
     EXPECT_EQ(sources().windowPicker()->currentText(), otherListed()->label());
     EXPECT_TRUE(sources().resizeMenu()->isVisible());
     EXPECT_EQ(sources().resizeMenu()->menu()->actions().first()->text(), QStringLiteral("16:9 (1280×720)"));
@@ -198,7 +198,7 @@ TEST_F(RecordScreenPageOnDesktop, TheSourcesListTheDisplayAWindowAndADraggedArea
              QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("520"), QStringLiteral("330"),
              QStringLiteral("mousemove"), QStringLiteral("840"), QStringLiteral("510"), QStringLiteral("mouseup"),
              QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return store->selectedArea().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->setup().selectedArea().has_value(); }));
     EXPECT_EQ(tiles[2]->subtitle(), QStringLiteral("640×360"));
     EXPECT_TRUE(sources().areaCapsule()->isVisible());
     EXPECT_EQ(sources().areaCapsule()->text(), QStringLiteral("640 × 360 pt"));
@@ -206,15 +206,15 @@ TEST_F(RecordScreenPageOnDesktop, TheSourcesListTheDisplayAWindowAndADraggedArea
 
     sources().selectAreaButton()->click();
     ASSERT_TRUE(waitUntil(overlayShown));
-    for (int attempt = 0; attempt < 20 && store->selectedArea(); ++attempt) {
+    for (int attempt = 0; attempt < 20 && store->setup().selectedArea(); ++attempt) {
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        waitUntil([&] { return !store->selectedArea(); }, 250);
+        waitUntil([&] { return !store->setup().selectedArea(); }, 250);
     }
-    EXPECT_FALSE(store->selectedArea().has_value());
+    EXPECT_FALSE(store->setup().selectedArea().has_value());
     EXPECT_EQ(tiles[2]->subtitle(), QStringLiteral("Drag region"));
     EXPECT_FALSE(sources().areaCapsule()->isVisible());
     // The window chosen before is kept through the switches.
-    EXPECT_EQ(store->selectedWindowID(), other.window());
+    EXPECT_EQ(store->setup().selectedWindowID(), other.window());
 }
 
 TEST_F(RecordScreenPageOnDesktop, OptionsStartAtTheirLaunchValuesAndOnlyTheDesktopIconsSettingIsKept)
@@ -232,7 +232,7 @@ TEST_F(RecordScreenPageOnDesktop, OptionsStartAtTheirLaunchValuesAndOnlyTheDeskt
         {Option::hideDesktopIcons, false}};
     const auto expectLaunchValues = [&] {
         EXPECT_EQ(chips(), (QList<bool>{false, true, false}));
-        EXPECT_EQ(store->options().countdownSeconds, 3);
+        EXPECT_EQ(store->setup().options().countdownSeconds, 3);
         for (const auto& [which, on] : atLaunch) {
             if (which != Option::hideDesktopIcons) {
                 EXPECT_EQ(option(which)->isChecked(), on) << option(which)->text().toStdString();
@@ -244,12 +244,12 @@ TEST_F(RecordScreenPageOnDesktop, OptionsStartAtTheirLaunchValuesAndOnlyTheDeskt
     EXPECT_FALSE(option(Option::hideDesktopIcons)->isChecked());
 
     sources().countdownChips()[0]->click();
-    EXPECT_EQ(store->options().countdownSeconds, 0);
+    EXPECT_EQ(store->setup().options().countdownSeconds, 0);
     EXPECT_EQ(chips(), (QList<bool>{true, false, false}));
     option(Option::systemAudio)->click();
     option(Option::autoZoomClicks)->click();
-    EXPECT_FALSE(store->options().includeSystemAudio);
-    EXPECT_FALSE(store->options().trackPointerForAutoZoom);
+    EXPECT_FALSE(store->setup().options().includeSystemAudio);
+    EXPECT_FALSE(store->setup().options().trackPointerForAutoZoom);
     option(Option::hideDesktopIcons)->click();
     EXPECT_TRUE(desktopHider.autoHideDuringRecording());
 
@@ -295,7 +295,7 @@ TEST_F(RecordScreenPageOnDesktop, ThePageStartsPausesAndStopsARecording)
     EXPECT_EQ(view->pauseButton()->text(), QStringLiteral("Pause"));
     // The tiles still switch the source; the recording goes on.
     sources().tiles()[1]->click();
-    EXPECT_EQ(store->sourceKind(), RecordingSessionStore::SourceKind::window);
+    EXPECT_EQ(store->setup().sourceKind(), RecordingSetup::SourceKind::window);
     EXPECT_EQ(store->phase(), Phase::recording);
 
     view->stopButton()->click();
@@ -325,16 +325,16 @@ TEST_F(RecordScreenPageOnDesktop, TheDevicesBoxShowsTheServersMicrophoneAndTheCa
         ASSERT_TRUE(pulse.running()) << "pulseaudio is needed";
         qputenv("PULSE_SERVER", pulse.address());
         showPage();
-        ASSERT_TRUE(waitUntil([&] { return !store->microphones().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !store->setup().microphones().isEmpty(); }));
         EXPECT_FALSE(view->options()->devicesBox()->isVisible());
         option(Option::microphone)->click();
         EXPECT_TRUE(view->options()->devicesBox()->isVisible());
         EXPECT_TRUE(view->options()->microphoneRow()->isVisible());
         // The server's one source, shown by its description.
-        ASSERT_EQ(store->microphones().size(), 1);
-        EXPECT_EQ(store->microphones().first().id, QStringLiteral("microphone"));
-        EXPECT_FALSE(store->microphones().first().name.isEmpty());
-        EXPECT_EQ(items(view->options()->microphonePicker()), QStringList{store->microphones().first().name});
+        ASSERT_EQ(store->setup().microphones().size(), 1);
+        EXPECT_EQ(store->setup().microphones().first().id, QStringLiteral("microphone"));
+        EXPECT_FALSE(store->setup().microphones().first().name.isEmpty());
+        EXPECT_EQ(items(view->options()->microphonePicker()), QStringList{store->setup().microphones().first().name});
         shoot(QStringLiteral("devices"));
         closePage();
         store.reset();
@@ -346,9 +346,9 @@ TEST_F(RecordScreenPageOnDesktop, TheDevicesBoxShowsTheServersMicrophoneAndTheCa
     qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + place.home.path() + QStringLiteral("/no-server")));
     showPage();
     option(Option::microphone)->click();
-    EXPECT_TRUE(holdsFor(500, [&] { return store->microphones().isEmpty() && !view->options()->devicesBox()->isVisible(); }));
+    EXPECT_TRUE(holdsFor(500, [&] { return store->setup().microphones().isEmpty() && !view->options()->devicesBox()->isVisible(); }));
     option(Option::cameraBubble)->click();
-    ASSERT_TRUE(store->cameras().isEmpty()) << "this check needs a machine without a camera";
+    ASSERT_TRUE(store->setup().cameras().isEmpty()) << "this check needs a machine without a camera";
     EXPECT_TRUE(view->options()->devicesBox()->isVisible());
     EXPECT_FALSE(view->options()->microphoneRow()->isVisible());
     EXPECT_TRUE(view->options()->cameraSymbol()->isVisible());

@@ -65,7 +65,7 @@ TEST_F(RecordingLibraryCards, PlayPreviewsAndDeletingThePreviewedRecordingRemove
     RecordingLibrarySection section(s, false, views.theme, views.l10n);
     section.resize(900, 520);
     section.show();
-    ASSERT_TRUE(finish(s.refreshLibrary()));
+    ASSERT_TRUE(finish(s.library().refreshLibrary()));
 
     RecordingLibraryCard* library = section.libraryCard();
     ASSERT_NE(library, nullptr);
@@ -84,8 +84,8 @@ TEST_F(RecordingLibraryCards, PlayPreviewsAndDeletingThePreviewedRecordingRemove
     EXPECT_TRUE(section.isSideBySide());
     EXPECT_EQ(section.previewCard()->card()->title(), QStringLiteral("Preview — x.m4v"));
     EXPECT_EQ(section.previewCard()->convertButton(), nullptr) << "no converter tool registered";
-    ASSERT_TRUE(waitUntil([&] { return s.player() && !s.player()->currentFrame().isNull(); }));
-    EXPECT_FALSE(s.player()->isPlaying()) << "the preview never starts by itself";
+    ASSERT_TRUE(waitUntil([&] { return s.library().player() && !s.library().player()->currentFrame().isNull(); }));
+    EXPECT_FALSE(s.library().player()->isPlaying()) << "the preview never starts by itself";
     QCoreApplication::processEvents();
     EXPECT_TRUE(section.previewCard()->grab().save(reviewFolder() + QStringLiteral("/preview-card.png")));
     EXPECT_TRUE(section.libraryCard()->grab().save(reviewFolder() + QStringLiteral("/library-card.png")));
@@ -120,16 +120,16 @@ TEST_F(RecordingLibraryCards, AnEmptyLibraryTakesDropsAndOpensOnlyTheFirstVideo)
     RecordingSessionStore& s = makeStore();
     RecordingLibraryCard card(s, std::nullopt, views.theme, views.l10n);
     card.show();
-    ASSERT_TRUE(finish(s.refreshLibrary()));
+    ASSERT_TRUE(finish(s.library().refreshLibrary()));
     EXPECT_EQ(card.card()->title(), QStringLiteral("Recordings Library (0)"));
     EXPECT_TRUE(card.dropZone()->isVisible());
 
-    s.openDroppedVideos({});
+    s.library().openDroppedVideos({});
     EXPECT_TRUE(editors.windows().isEmpty());
-    s.openDroppedVideos({QUrl::fromLocalFile(a), QUrl::fromLocalFile(place.home.path() + QStringLiteral("/b.mov"))});
+    s.library().openDroppedVideos({QUrl::fromLocalFile(a), QUrl::fromLocalFile(place.home.path() + QStringLiteral("/b.mov"))});
     EXPECT_EQ(editors.windows().keys(), QList<QUrl>{QUrl::fromLocalFile(a)});
-    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(a));
-    EXPECT_EQ(s.player(), nullptr);
+    EXPECT_EQ(s.library().selectedVideoURL(), QUrl::fromLocalFile(a));
+    EXPECT_EQ(s.library().player(), nullptr);
     EXPECT_EQ(editors.windows().value(QUrl::fromLocalFile(a))->windowTitle(),
               QStringLiteral("Brimora Studio Editor — a.mov"));
 }

@@ -124,11 +124,11 @@ TEST_F(RecordingStoreOnDesktop, PresetResizesTheSelectedWindowOfAnotherClient)
     quint32 upper = 0;
     ASSERT_TRUE(desktop::activateFoundWindow({QStringLiteral("--name"), QStringLiteral("^Upper$")}, upper));
     ASSERT_TRUE(waitUntil([&] {
-        finish(s.refreshCaptureDevices());
-        return std::any_of(s.windows().cbegin(), s.windows().cend(), [&](const WindowInfo& w) { return w.id == upper; });
+        finish(s.setup().refreshCaptureDevices());
+        return std::any_of(s.setup().windows().cbegin(), s.setup().windows().cend(), [&](const WindowInfo& w) { return w.id == upper; });
     }));
-    s.setSelectedWindowID(upper);
-    const auto listed = std::find_if(s.windows().cbegin(), s.windows().cend(),
+    s.setup().setSelectedWindowID(upper);
+    const auto listed = std::find_if(s.setup().windows().cbegin(), s.setup().windows().cend(),
                                      [&](const WindowInfo& w) { return w.id == upper; });
     const QString appName = listed->appName;
 

@@ -96,11 +96,11 @@ TEST_F(RecordingStore, StartingReleasesThePreviewPlayerFirst)
     RecordingSessionStore& s = makeStore();
     int starts = 0;
     s.setRecordingRoad({[&] { ++starts; }, {}});
-    s.selectVideo(QUrl::fromLocalFile(place.recordings() + QStringLiteral("/clip.mov")));
-    ASSERT_NE(s.player(), nullptr);
+    s.library().selectVideo(QUrl::fromLocalFile(place.recordings() + QStringLiteral("/clip.mov")));
+    ASSERT_NE(s.library().player(), nullptr);
     s.startIfIdle();
-    EXPECT_EQ(s.player(), nullptr);
-    EXPECT_TRUE(s.selectedVideoURL());
+    EXPECT_EQ(s.library().player(), nullptr);
+    EXPECT_TRUE(s.library().selectedVideoURL());
     ASSERT_TRUE(waitUntil([&] { return starts == 1; }));
 }
 
@@ -125,10 +125,10 @@ TEST_F(RecordingStore, PurgesReleaseThePlayerUnlessThePageIsInUseOrARecordingRun
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s.setPhase(c.phase);
-        s.selectVideo(movie);
+        s.library().selectVideo(movie);
         purgeCenter.purge(c.level);
-        EXPECT_EQ(s.player() != nullptr, c.keeps);
-        EXPECT_EQ(s.selectedVideoURL(), movie);
+        EXPECT_EQ(s.library().player() != nullptr, c.keeps);
+        EXPECT_EQ(s.library().selectedVideoURL(), movie);
     }
 }
 
@@ -139,22 +139,22 @@ TEST_F(RecordingStore, HandedOverFilesLoadThePreviewOncePerRevision)
     ASSERT_TRUE(writeTestMovie(a));
     ASSERT_TRUE(QFile::copy(a, b));
     RecordingSessionStore& s = makeStore();
-    QSignalSpy players(&s, &RecordingSessionStore::playerChanged);
+    QSignalSpy players(&s.library(), &RecordingLibraryStore::playerChanged);
     const QUuid revision = QUuid::createUuid();
 
-    s.handleInitialFiles({}, revision);
+    s.library().handleInitialFiles({}, revision);
     EXPECT_EQ(players.count(), 0);
-    s.handleInitialFiles({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}, revision);
-    s.handleInitialFiles({QUrl::fromLocalFile(b)}, revision);
+    s.library().handleInitialFiles({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}, revision);
+    s.library().handleInitialFiles({QUrl::fromLocalFile(b)}, revision);
     EXPECT_EQ(players.count(), 1);
-    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(a));
+    EXPECT_EQ(s.library().selectedVideoURL(), QUrl::fromLocalFile(a));
 
-    s.handleInitialFiles({QUrl::fromLocalFile(b)}, QUuid::createUuid());
-    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(b));
+    s.library().handleInitialFiles({QUrl::fromLocalFile(b)}, QUuid::createUuid());
+    EXPECT_EQ(s.library().selectedVideoURL(), QUrl::fromLocalFile(b));
     // Without a revision only the first hand-over of the store's life counts.
-    s.handleInitialFiles({QUrl::fromLocalFile(a)}, std::nullopt);
-    s.handleInitialFiles({QUrl::fromLocalFile(b)}, std::nullopt);
-    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(a));
+    s.library().handleInitialFiles({QUrl::fromLocalFile(a)}, std::nullopt);
+    s.library().handleInitialFiles({QUrl::fromLocalFile(b)}, std::nullopt);
+    EXPECT_EQ(s.library().selectedVideoURL(), QUrl::fromLocalFile(a));
     EXPECT_EQ(players.count(), 3);
 }
 
@@ -168,23 +168,23 @@ TEST_F(RecordingStore, RefreshFillsEmptyOrVanishedSelectionsAndKeepsThemOnFailur
 
     listed = ShareableSources{{{5, 1920, 1080, QStringLiteral("Display 1")}, {6, 800, 600, QStringLiteral("Display 2")}},
                               {editor, viewer}};
-    ASSERT_TRUE(finish(s.refreshCaptureDevices()));
-    EXPECT_EQ(s.selectedDisplayID(), 5u);
-    EXPECT_EQ(s.selectedWindowID(), 21u);
+    ASSERT_TRUE(finish(s.setup().refreshCaptureDevices()));
+    EXPECT_EQ(s.setup().selectedDisplayID(), 5u);
+    EXPECT_EQ(s.setup().selectedWindowID(), 21u);
 
-    s.setSelectedDisplayID(6);
-    ASSERT_TRUE(finish(s.refreshCaptureDevices()));
-    EXPECT_EQ(s.selectedDisplayID(), 6u) << "a listed choice stays";
+    s.setup().setSelectedDisplayID(6);
+    ASSERT_TRUE(finish(s.setup().refreshCaptureDevices()));
+    EXPECT_EQ(s.setup().selectedDisplayID(), 6u) << "a listed choice stays";
 
     listed = ShareableSources{{{7, 1920, 1080, QStringLiteral("Display 1")}}, {}};
-    ASSERT_TRUE(finish(s.refreshCaptureDevices()));
-    EXPECT_EQ(s.selectedDisplayID(), 7u);
-    EXPECT_EQ(s.selectedWindowID(), 21u) << "no window listed keeps the choice";
+    ASSERT_TRUE(finish(s.setup().refreshCaptureDevices()));
+    EXPECT_EQ(s.setup().selectedDisplayID(), 7u);
+    EXPECT_EQ(s.setup().selectedWindowID(), 21u) << "no window listed keeps the choice";
 
     listed.reset();
-    ASSERT_TRUE(finish(s.refreshCaptureDevices()));
-    EXPECT_EQ(s.displays().size(), 1);
-    EXPECT_EQ(s.selectedDisplayID(), 7u);
+    ASSERT_TRUE(finish(s.setup().refreshCaptureDevices()));
+    EXPECT_EQ(s.setup().displays().size(), 1);
+    EXPECT_EQ(s.setup().selectedDisplayID(), 7u);
 }
 
 TEST_F(RecordingStore, WindowPresetsNeedTrustAndASelectedWindow)
@@ -212,8 +212,8 @@ TEST_F(RecordingStore, WindowPresetsNeedTrustAndASelectedWindow)
     ASSERT_TRUE(waitUntil([&] { return statuses.count() == 1; }));
     EXPECT_EQ(s.statusMessage(), QStringLiteral("Select a window to resize first."));
 
-    s.setWindows({{31, 700, QStringLiteral("sheet"), QStringLiteral("Calc"), QRectF(10, 10, 500, 400), 500, 400}});
-    s.setSelectedWindowID(31);
+    s.setup().setWindows({{31, 700, QStringLiteral("sheet"), QStringLiteral("Calc"), QRectF(10, 10, 500, 400), 500, 400}});
+    s.setup().setSelectedWindowID(31);
     s.applyWindowSizePreset(WindowResizePreset::hd16x9);
     ASSERT_TRUE(waitUntil([&] { return statuses.count() == 2; }));
     EXPECT_EQ(s.statusMessage(), QStringLiteral("Could not resize the selected window."));
@@ -239,37 +239,37 @@ TEST_F(RecordingStore, RefreshAppliesOnlyTheLatestScanAndPicksThePreview)
 {
     ASSERT_TRUE(writeLibraryFixture(place.recordings()));
     RecordingSessionStore& s = makeStore();
-    QSignalSpy items(&s, &RecordingSessionStore::libraryItemsChanged);
+    QSignalSpy items(&s.library(), &RecordingLibraryStore::libraryItemsChanged);
 
     // The Studio window is hidden: the newest is selected without a player.
     navigation.nav.setMainWindowVisible(false);
     // Both scans still run when the second refresh is asked for.
     HeldPool pool(waitingWorkPool());
-    QFuture<void> first = s.refreshLibrary();
-    QFuture<void> second = s.refreshLibrary();
+    QFuture<void> first = s.library().refreshLibrary();
+    QFuture<void> second = s.library().refreshLibrary();
     pool.release();
     ASSERT_TRUE(finish(first) && finish(second));
     EXPECT_EQ(items.count(), 1);
-    ASSERT_EQ(s.libraryItems().size(), 3);
+    ASSERT_EQ(s.library().libraryItems().size(), 3);
     const QUrl newest = QUrl::fromLocalFile(place.recordings() + QStringLiteral("/z-CAMERA.mov"));
-    EXPECT_EQ(s.selectedVideoURL(), newest);
-    EXPECT_EQ(s.player(), nullptr);
+    EXPECT_EQ(s.library().selectedVideoURL(), newest);
+    EXPECT_EQ(s.library().player(), nullptr);
 
     // Another tool in front: a selection without player stays so.
     navigation.nav.setMainWindowVisible(true);
-    ASSERT_TRUE(finish(s.refreshLibrary()));
-    EXPECT_EQ(s.player(), nullptr);
+    ASSERT_TRUE(finish(s.library().refreshLibrary()));
+    EXPECT_EQ(s.library().player(), nullptr);
 
     showRecordScreenPage();
-    ASSERT_TRUE(finish(s.refreshLibrary()));
-    ASSERT_NE(s.player(), nullptr);
-    EXPECT_EQ(s.player()->url(), newest);
+    ASSERT_TRUE(finish(s.library().refreshLibrary()));
+    ASSERT_NE(s.library().player(), nullptr);
+    EXPECT_EQ(s.library().player()->url(), newest);
 
     // With an editor window open the page does not count as in use.
-    s.releasePlayer();
+    s.library().releasePlayer();
     editors.open(QUrl::fromLocalFile(place.recordings() + QStringLiteral("/x.m4v")));
-    ASSERT_TRUE(finish(s.refreshLibrary()));
-    EXPECT_EQ(s.player(), nullptr);
+    ASSERT_TRUE(finish(s.library().refreshLibrary()));
+    EXPECT_EQ(s.library().player(), nullptr);
     EXPECT_EQ(items.count(), 4);
 }
 
@@ -278,25 +278,25 @@ TEST_F(RecordingStore, DeletingThePreviewedRecordingForgetsItAndItsEditor)
     ASSERT_TRUE(writeLibraryFixture(place.recordings()));
     RecordingSessionStore& s = makeStore();
     showRecordScreenPage();
-    ASSERT_TRUE(finish(s.refreshLibrary()));
+    ASSERT_TRUE(finish(s.library().refreshLibrary()));
     const QUrl a = QUrl::fromLocalFile(place.recordings() + QStringLiteral("/A.MOV"));
-    s.selectVideo(a);
+    s.library().selectVideo(a);
     editors.open(a);
-    EXPECT_EQ(s.player(), nullptr) << "opening an editor releases the preview";
-    s.selectVideo(a);
+    EXPECT_EQ(s.library().player(), nullptr) << "opening an editor releases the preview";
+    s.library().selectVideo(a);
 
-    s.deleteRecording(a);
+    s.library().deleteRecording(a);
     EXPECT_TRUE(editors.windows().isEmpty());
     // The refresh the delete starts may already have picked the next one: a scan that
     // finished before its continuation was attached runs it at once.
-    EXPECT_TRUE(!s.player() || s.player()->url() != a) << "the deleted recording is no longer previewed";
-    EXPECT_NE(s.selectedVideoURL(), std::optional<QUrl>(a));
+    EXPECT_TRUE(!s.library().player() || s.library().player()->url() != a) << "the deleted recording is no longer previewed";
+    EXPECT_NE(s.library().selectedVideoURL(), std::optional<QUrl>(a));
     EXPECT_TRUE(QFileInfo::exists(place.trash() + QStringLiteral("/files/A.MOV")));
-    ASSERT_TRUE(waitUntil([&] { return s.libraryItems().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return s.library().libraryItems().size() == 2; }));
     // The refresh after the delete takes the newest (the library's first) as the new
     // selection; which file is newest depends on creation stamps the fixture cannot pin.
-    EXPECT_NE(s.libraryItems().first().url, a);
-    EXPECT_EQ(s.selectedVideoURL(), s.libraryItems().first().url);
+    EXPECT_NE(s.library().libraryItems().first().url, a);
+    EXPECT_EQ(s.library().selectedVideoURL(), s.library().libraryItems().first().url);
 }
 
 TEST_F(RecordingStore, TheToolsStartBindsAndRegistersOnceAndItsCardsAreTheShortcutRows)

@@ -166,7 +166,7 @@ TEST_F(RecordingStartStopOnDesktop, TheHotKeyCountsDownRecordsAClickAndSavesInto
     OtherApplication other;
     ASSERT_TRUE(other.bringToFront());
     RecordingSessionStore& s = launch();
-    ASSERT_EQ(s.options().countdownSeconds, 3);
+    ASSERT_EQ(s.setup().options().countdownSeconds, 3);
 
     // The count is timed by the phase, from when it begins to when it hands
     // over: starting the recorder after it takes as long as the machine makes
@@ -229,7 +229,7 @@ TEST_F(RecordingStartStopOnDesktop, TheHotKeyCountsDownRecordsAClickAndSavesInto
     ASSERT_FALSE(jobs().isEmpty());
     EXPECT_EQ(jobs().first(), qMakePair(title, QList<QUrl>{QUrl::fromLocalFile(path)}));
     EXPECT_TRUE(waitUntil([&] { return jobHistory().contains(title.toUtf8()); }));
-    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(s.library().selectedVideoURL(), QUrl::fromLocalFile(path));
     EXPECT_TRUE(waitUntil([&] {
         const QWidget* editor = editors.windows().value(QUrl::fromLocalFile(path));
         return editor && x11.isViewable(quint32(editor->winId()))
@@ -244,9 +244,9 @@ TEST_F(RecordingStartStopOnDesktop, EscapeCancelsTheCountdownAndTheHotKeyWaitsIt
     OtherApplication other;
     ASSERT_TRUE(other.bringToFront());
     RecordingSessionStore& s = launch();
-    RecordingSessionStore::Options options = s.options();
+    RecordingSetup::Options options = s.setup().options();
     options.countdownSeconds = 10;
-    s.setOptions(options);
+    s.setup().setOptions(options);
 
     ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
     ASSERT_TRUE(waitUntil([&] { return shown<CountdownBubble>() && x11.isViewable(quint32(shown<CountdownBubble>()->winId())); }));
@@ -276,11 +276,11 @@ TEST_F(RecordingStartStopOnDesktop, AWindowThatGoesAwayLeavesAPartialMovieAndOne
     ASSERT_TRUE(other->bringToFront());
     const quint32 window = other->window();
     RecordingSessionStore& s = launch();
-    RecordingSessionStore::Options options = s.options();
+    RecordingSetup::Options options = s.setup().options();
     options.countdownSeconds = 0;
-    s.setOptions(options);
-    s.setSourceKind(RecordingSessionStore::SourceKind::window);
-    s.setSelectedWindowID(window);
+    s.setup().setOptions(options);
+    s.setup().setSourceKind(RecordingSetup::SourceKind::window);
+    s.setup().setSelectedWindowID(window);
 
     s.startIfIdle();
     ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
@@ -320,9 +320,9 @@ TEST_F(RecordingStartStopOnDesktop, TwoRecordingsInOneSecondEachGetTheirOwnFiles
     RecordingSessionStore::Services fixedClock = services();
     fixedClock.clock = [at] { return at; };
     RecordingSessionStore& s = launch(fixedClock);
-    RecordingSessionStore::Options options = s.options();
+    RecordingSetup::Options options = s.setup().options();
     options.countdownSeconds = 0;
-    s.setOptions(options);
+    s.setup().setOptions(options);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -373,7 +373,7 @@ TEST_F(RecordingStartStopOnDesktop, TheFfmpegRecorderRunsUntilStoppedAndBlocksTh
     EXPECT_FALSE(QFileInfo::exists(RecordingMetadata::sidecarPath(path)));
     ASSERT_EQ(jobs().size(), 1);
     EXPECT_EQ(jobs().first(), qMakePair(QStringLiteral("Screen Recording — %1").arg(name), QList<QUrl>{QUrl::fromLocalFile(path)}));
-    EXPECT_EQ(s.selectedVideoURL(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(s.library().selectedVideoURL(), QUrl::fromLocalFile(path));
 }
 
 TEST_F(RecordingStartStopOnDesktop, AFfmpegRecorderThatCannotRunOrFailsIsReportedAndSavesNothing)
@@ -475,11 +475,11 @@ TEST_F(RecordingStartStopOnDesktop, AStreamThatStopsAtOnceEndsIdleWhicheverSideR
         RecordingSessionStore::Services withInputs = services();
         withInputs.recordingInputs = inputs;
         RecordingSessionStore& s = makeStore(withInputs);
-        RecordingSessionStore::Options options = s.options();
+        RecordingSetup::Options options = s.setup().options();
         options.countdownSeconds = 0;
         options.includeSystemAudio = false;
-        s.setOptions(options);
-        s.setSelectedDisplayID(1);
+        s.setup().setOptions(options);
+        s.setup().setSelectedDisplayID(1);
         QList<Phase> phases;
         QObject::connect(&s, &RecordingSessionStore::phaseChanged, &s, [&] {
             phases.append(s.phase());
@@ -519,10 +519,10 @@ TEST_F(RecordingStartStopOnDesktop, AFileThatTookTheNameMeanwhileIsLeftAlone)
     racing.recordingInputs = inputs;
     racing.clock = [at] { return at; };
     RecordingSessionStore& s = makeStore(racing);
-    RecordingSessionStore::Options options = s.options();
+    RecordingSetup::Options options = s.setup().options();
     options.countdownSeconds = 0;
-    s.setOptions(options);
-    s.setSelectedDisplayID(1);
+    s.setup().setOptions(options);
+    s.setup().setSelectedDisplayID(1);
 
     s.startIfIdle();
     ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Screen capture error")); }));
@@ -559,10 +559,10 @@ TEST_F(RecordingStartStopOnDesktop, TheFirstFrameShowsWhatWasBeneathTheCountdown
 
     movePointer(QPoint(5, 5));
     RecordingSessionStore& s = launch();
-    RecordingSessionStore::Options options = s.options();
+    RecordingSetup::Options options = s.setup().options();
     options.countdownSeconds = 1;
     options.includeSystemAudio = false;
-    s.setOptions(options);
+    s.setup().setOptions(options);
     s.startIfIdle();
     ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }, 15000));
     ASSERT_TRUE(holdsFor(1500, [&] { return s.phase() == Phase::recording; }));
@@ -598,10 +598,10 @@ TEST_F(RecordingStartStopOnDesktop, TheRecordingShowsWhatLiesBeneathTheBar)
     const auto shownAt = [&](const QPoint& p) { return screen->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0); };
     movePointer(whole.bottomRight() - QPoint(5, 5));
     RecordingSessionStore& s = launch();
-    RecordingSessionStore::Options options = s.options();
+    RecordingSetup::Options options = s.setup().options();
     options.countdownSeconds = 0;
     options.includeSystemAudio = false;
-    s.setOptions(options);
+    s.setup().setOptions(options);
     const auto restoreDesktop = qScopeGuard([] { run(QStringLiteral("xsetroot"), {QStringLiteral("-def")}); });
 
     for (const bool overWindow : {true, false}) {
@@ -678,10 +678,10 @@ TEST_F(RecordingStartStopOnDesktop, SystemAudioWithoutASoundServerRecordsVideoAn
     const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", server); });
 
     RecordingSessionStore& s = launch();
-    RecordingSessionStore::Options options = s.options();
+    RecordingSetup::Options options = s.setup().options();
     options.countdownSeconds = 0;
     options.includeSystemAudio = true;
-    s.setOptions(options);
+    s.setup().setOptions(options);
     s.startIfIdle();
     ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
     ASSERT_EQ(movies().size(), 1);

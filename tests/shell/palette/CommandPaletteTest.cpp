@@ -423,15 +423,15 @@ TEST(CommandPalette, ClipboardRowShowsThePopupShortcutAndTogglesThePopup)
     const CommandPaletteItem row = itemWithID(f.palette->allItems(), QStringLiteral("action.clipboard-hud"));
     EXPECT_EQ(row.title, QStringLiteral("Open Floating Popup"));
     EXPECT_EQ(row.hint, (QStringList{"Super", "V"}));
-    f.clipboard.setShortcut(KeyCombo{9, KeyCombo::optionKey | KeyCombo::shiftKey});
+    f.clipboard.shortcuts().setShortcut(KeyCombo{9, KeyCombo::optionKey | KeyCombo::shiftKey});
     EXPECT_EQ(itemWithID(commandPaletteItems(f.services()), QStringLiteral("action.clipboard-hud")).hint,
               (QStringList{"Alt", "Shift", "V"}));
 
     row.run();
-    ASSERT_NE(f.clipboard.floatingPanel(), nullptr);
-    EXPECT_TRUE(f.clipboard.floatingPanel()->isVisible());
+    ASSERT_NE(f.clipboard.popup().floatingPanel(), nullptr);
+    EXPECT_TRUE(f.clipboard.popup().floatingPanel()->isVisible());
     row.run();
-    EXPECT_EQ(f.clipboard.floatingPanel(), nullptr) << "a second run closes the popup";
+    EXPECT_EQ(f.clipboard.popup().floatingPanel(), nullptr) << "a second run closes the popup";
 }
 
 } // namespace CommandPaletteTestFile

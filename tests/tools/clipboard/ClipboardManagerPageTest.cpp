@@ -71,8 +71,8 @@ public:
     void SetUp() override
     {
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            view.store, systemClipboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
-        ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+            view.store, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
+        ASSERT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
     }
 
     void fill(const QStringList& oldestFirst)
@@ -85,7 +85,7 @@ public:
     }
     QJsonArray storedRules() const
     {
-        return QJsonDocument::fromJson(view.store.dataValue(ClipboardManager::ignoredAppsKey)).array();
+        return QJsonDocument::fromJson(view.store.dataValue(ClipboardIgnoredApps::ignoredAppsKey)).array();
     }
 
     ViewServices view;
@@ -107,11 +107,11 @@ QStringList names(const QList<IgnoredAppRule>& rules)
 
 TEST_F(ClipboardPage, RulesAreTrimmedUniqueNeverBuiltInAndStoredOnEveryChange)
 {
-    manager->addIgnoredApp(QStringLiteral("  org.example.Notes\n"), QStringLiteral("Notes"));
-    manager->addIgnoredApp(QStringLiteral("org.example.Notes"), QStringLiteral("Notes again"));
-    manager->addIgnoredApp(QStringLiteral(" \n"), QStringLiteral("Blank"));
-    manager->addIgnoredApp(QStringLiteral("com.bitwarden.desktop"), QStringLiteral("Bitwarden"));
-    ASSERT_EQ(manager->customIgnoredApps(), (QList<IgnoredAppRule>{{QStringLiteral("org.example.Notes"),
+    manager->ignoredApps().addIgnoredApp(QStringLiteral("  org.example.Notes\n"), QStringLiteral("Notes"));
+    manager->ignoredApps().addIgnoredApp(QStringLiteral("org.example.Notes"), QStringLiteral("Notes again"));
+    manager->ignoredApps().addIgnoredApp(QStringLiteral(" \n"), QStringLiteral("Blank"));
+    manager->ignoredApps().addIgnoredApp(QStringLiteral("com.bitwarden.desktop"), QStringLiteral("Bitwarden"));
+    ASSERT_EQ(manager->ignoredApps().customIgnoredApps(), (QList<IgnoredAppRule>{{QStringLiteral("org.example.Notes"),
                                                                     QStringLiteral("Notes")}}));
     const QJsonArray stored = storedRules();
     ASSERT_EQ(stored.size(), 1);
@@ -119,12 +119,12 @@ TEST_F(ClipboardPage, RulesAreTrimmedUniqueNeverBuiltInAndStoredOnEveryChange)
     EXPECT_EQ(stored[0].toObject().value(QStringLiteral("appName")).toString(), QStringLiteral("Notes"));
 
     int changes = 0;
-    QObject::connect(manager.get(), &ClipboardManager::customIgnoredAppsChanged, [&] { ++changes; });
-    manager->removeIgnoredApp(QStringLiteral("org.example.Other"));
+    QObject::connect(&manager->ignoredApps(), &ClipboardIgnoredApps::customIgnoredAppsChanged, [&] { ++changes; });
+    manager->ignoredApps().removeIgnoredApp(QStringLiteral("org.example.Other"));
     EXPECT_EQ(changes, 1) << "removing an id without a rule still publishes";
-    EXPECT_EQ(manager->customIgnoredApps().size(), 1);
-    manager->removeIgnoredApp(QStringLiteral("org.example.Notes"));
-    EXPECT_TRUE(manager->customIgnoredApps().isEmpty());
+    EXPECT_EQ(manager->ignoredApps().customIgnoredApps().size(), 1);
+    manager->ignoredApps().removeIgnoredApp(QStringLiteral("org.example.Notes"));
+    EXPECT_TRUE(manager->ignoredApps().customIgnoredApps().isEmpty());
     EXPECT_TRUE(storedRules().isEmpty());
 }
 
@@ -143,14 +143,14 @@ TEST_F(ClipboardPage, CandidatesAreRegularOthersOnceEachSortedByName)
         app(108, QStringLiteral("KeePassXC"), QStringLiteral("org.keepassxc.KeePassXC")),
         app(109, QString(), QStringLiteral("org.example.Nameless")),
     };
-    manager->addIgnoredApp(QStringLiteral("org.example.Beta"), QStringLiteral("beta"));
-    const QList<IgnoredAppRule> candidates = manager->candidateRunningApps();
+    manager->ignoredApps().addIgnoredApp(QStringLiteral("org.example.Beta"), QStringLiteral("beta"));
+    const QList<IgnoredAppRule> candidates = manager->ignoredApps().candidateRunningApps();
     EXPECT_EQ(names(candidates), (QStringList{QStringLiteral("Alpha"), QStringLiteral("org.example.Nameless"),
                                               QStringLiteral("zeta")}))
         << names(candidates).join(u',').toStdString();
 
-    manager->removeIgnoredApp(QStringLiteral("org.example.Beta"));
-    EXPECT_TRUE(names(manager->candidateRunningApps()).contains(QStringLiteral("beta")))
+    manager->ignoredApps().removeIgnoredApp(QStringLiteral("org.example.Beta"));
+    EXPECT_TRUE(names(manager->ignoredApps().candidateRunningApps()).contains(QStringLiteral("beta")))
         << "a removed rule's running application is offered again";
 }
 
@@ -169,17 +169,17 @@ TEST_F(ClipboardPage, ADesktopEntryGivesItsIdAndNameForTheLanguage)
     const QString link = write(QStringLiteral("site.desktop"), "[Desktop Entry]\nType=Link\nName=Site\nURL=x\n");
     const QString text = write(QStringLiteral("notes.txt"), "[Desktop Entry]\nType=Application\nName=Notes\n");
 
-    const auto vi = ClipboardManager::ruleForDesktopFile(translated, QStringLiteral("vi_VN"));
+    const auto vi = ClipboardIgnoredApps::ruleForDesktopFile(translated, QStringLiteral("vi_VN"));
     ASSERT_TRUE(vi);
     EXPECT_EQ(vi->bundleID, QStringLiteral("org.example.Viewer"));
     EXPECT_EQ(vi->appName, QStringLiteral("Trình xem"));
-    EXPECT_EQ(ClipboardManager::ruleForDesktopFile(translated, QStringLiteral("de_DE"))->appName, QStringLiteral("Viewer"));
-    const auto fallback = ClipboardManager::ruleForDesktopFile(unnamed, QStringLiteral("en_US"));
+    EXPECT_EQ(ClipboardIgnoredApps::ruleForDesktopFile(translated, QStringLiteral("de_DE"))->appName, QStringLiteral("Viewer"));
+    const auto fallback = ClipboardIgnoredApps::ruleForDesktopFile(unnamed, QStringLiteral("en_US"));
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->appName, QStringLiteral("plain-tool"));
-    EXPECT_FALSE(ClipboardManager::ruleForDesktopFile(link, QStringLiteral("en_US"))) << "not an application";
-    EXPECT_FALSE(ClipboardManager::ruleForDesktopFile(text, QStringLiteral("en_US"))) << "not a desktop entry file";
-    EXPECT_FALSE(ClipboardManager::ruleForDesktopFile(apps.filePath(QStringLiteral("gone.desktop")),
+    EXPECT_FALSE(ClipboardIgnoredApps::ruleForDesktopFile(link, QStringLiteral("en_US"))) << "not an application";
+    EXPECT_FALSE(ClipboardIgnoredApps::ruleForDesktopFile(text, QStringLiteral("en_US"))) << "not a desktop entry file";
+    EXPECT_FALSE(ClipboardIgnoredApps::ruleForDesktopFile(apps.filePath(QStringLiteral("gone.desktop")),
                                                       QStringLiteral("en_US")));
 }
 
@@ -248,11 +248,11 @@ TEST_F(ClipboardPage, FilterSearchAndEmptyStates)
     EXPECT_FALSE(page.emptyState()->isHidden());
     fill({QStringLiteral("alpha"), QStringLiteral("beta")});
     page.filterChip(ClipboardFilter::pinned)->click();
-    EXPECT_EQ(manager->activeFilter(), ClipboardFilter::pinned);
+    EXPECT_EQ(manager->pageState().activeFilter(), ClipboardFilter::pinned);
     EXPECT_TRUE(page.cards().isEmpty());
     EXPECT_TRUE(page.filterChip(ClipboardFilter::pinned)->isSelected());
     page.filterChip(ClipboardFilter::all)->click();
-    manager->setSearchQuery(QStringLiteral("  alp "));
+    manager->pageState().setSearchQuery(QStringLiteral("  alp "));
     ASSERT_EQ(page.cards().size(), 1);
     EXPECT_EQ(page.cards()[0]->titleText(), QStringLiteral("alpha"));
 }
@@ -279,11 +279,11 @@ TEST_F(ClipboardPage, SettingsCardsComeAndGoAndTheSwitchStores)
     manager->setAutoCleanTrackingLinks(true);
     EXPECT_TRUE(page.settingsCard()->autoCleanSwitch()->isChecked()) << "a change made elsewhere shows at once";
 
-    manager->setPlainTextPasteShortcut(std::nullopt);
+    manager->shortcuts().setPlainTextPasteShortcut(std::nullopt);
     EXPECT_EQ(page.settingsCard()->shortcutCapsule()->text(), QStringLiteral("Not set"));
-    manager->setPlainTextPasteShortcut(ClipboardManager::defaultPlainTextShortcut);
+    manager->shortcuts().setPlainTextPasteShortcut(ClipboardShortcuts::defaultPlainTextShortcut);
     EXPECT_EQ(page.settingsCard()->shortcutCapsule()->text(),
-              ClipboardManager::defaultPlainTextShortcut.displayString().join(u'+'));
+              ClipboardShortcuts::defaultPlainTextShortcut.displayString().join(u'+'));
 }
 
 TEST_F(ClipboardPage, PrivacyCardExcludesARunningAppAndRemovesItsChip)
@@ -296,14 +296,14 @@ TEST_F(ClipboardPage, PrivacyCardExcludesARunningAppAndRemovesItsChip)
     QAction* notes = card.excludeMenu()->actions()[1];
     ASSERT_EQ(notes->text(), QStringLiteral("Notes"));
     notes->trigger();
-    EXPECT_EQ(manager->customIgnoredApps(), (QList<IgnoredAppRule>{{QStringLiteral("org.example.Notes"),
+    EXPECT_EQ(manager->ignoredApps().customIgnoredApps(), (QList<IgnoredAppRule>{{QStringLiteral("org.example.Notes"),
                                                                     QStringLiteral("Notes")}}));
     EXPECT_FALSE(card.customRow()->isHidden());
     ASSERT_NE(card.removeButton(QStringLiteral("org.example.Notes")), nullptr);
     ASSERT_EQ(card.excludeMenu()->actions().size(), 1) << "an excluded app leaves the menu";
 
     card.removeButton(QStringLiteral("org.example.Notes"))->click();
-    EXPECT_TRUE(manager->customIgnoredApps().isEmpty());
+    EXPECT_TRUE(manager->ignoredApps().customIgnoredApps().isEmpty());
     EXPECT_TRUE(storedRules().isEmpty());
     EXPECT_EQ(card.excludeMenu()->actions().size(), 2) << "and comes back when its rule goes";
 
@@ -321,24 +321,24 @@ TEST_F(ClipboardPage, ShortcutViewShowsConflictsAndRestoresTheDefaults)
     manager->start();
     // The combination the plain-text paste holds cannot be taken a second time
     // (nor any, where the desktop grants no hot keys).
-    manager->setShortcut(ClipboardManager::defaultPlainTextShortcut);
-    ASSERT_TRUE(manager->shortcutConflict());
+    manager->shortcuts().setShortcut(ClipboardShortcuts::defaultPlainTextShortcut);
+    ASSERT_TRUE(manager->shortcuts().shortcutConflict());
     EXPECT_FALSE(shortcuts.popupConflictNote()->isHidden());
     EXPECT_EQ(shortcuts.popupConflictNote()->text(),
               QStringLiteral("Another app already uses %1. Click the shortcut to choose another.")
-                  .arg(ClipboardManager::defaultPlainTextShortcut.displayString().join(u'+')));
-    manager->setShortcut(std::nullopt);
+                  .arg(ClipboardShortcuts::defaultPlainTextShortcut.displayString().join(u'+')));
+    manager->shortcuts().setShortcut(std::nullopt);
     EXPECT_TRUE(shortcuts.popupConflictNote()->isHidden()) << "a cleared shortcut shows no note";
 
     shortcuts.restoreButton()->click();
-    EXPECT_EQ(manager->shortcut(), ClipboardManager::defaultShortcut);
-    EXPECT_EQ(manager->plainTextPasteShortcut(), ClipboardManager::defaultPlainTextShortcut);
-    EXPECT_EQ(shortcuts.popupRecorder()->shortcut(), ClipboardManager::defaultShortcut);
-    EXPECT_EQ(shortcuts.plainTextRecorder()->shortcut(), ClipboardManager::defaultPlainTextShortcut);
-    EXPECT_EQ(view.store.dataValue(ClipboardManager::shortcutDataKey),
-              ClipboardManager::defaultShortcut.toJson());
-    EXPECT_EQ(view.store.dataValue(ClipboardManager::plainTextShortcutDataKey),
-              ClipboardManager::defaultPlainTextShortcut.toJson());
+    EXPECT_EQ(manager->shortcuts().shortcut(), ClipboardShortcuts::defaultShortcut);
+    EXPECT_EQ(manager->shortcuts().plainTextPasteShortcut(), ClipboardShortcuts::defaultPlainTextShortcut);
+    EXPECT_EQ(shortcuts.popupRecorder()->shortcut(), ClipboardShortcuts::defaultShortcut);
+    EXPECT_EQ(shortcuts.plainTextRecorder()->shortcut(), ClipboardShortcuts::defaultPlainTextShortcut);
+    EXPECT_EQ(view.store.dataValue(ClipboardShortcuts::shortcutDataKey),
+              ClipboardShortcuts::defaultShortcut.toJson());
+    EXPECT_EQ(view.store.dataValue(ClipboardShortcuts::plainTextShortcutDataKey),
+              ClipboardShortcuts::defaultPlainTextShortcut.toJson());
 }
 
 } // namespace ClipboardManagerPageTestFile

@@ -32,8 +32,8 @@ protected:
     std::unique_ptr<ClipboardManager> makeManager()
     {
         auto manager = std::make_unique<ClipboardManager>(
-            ClipboardManager::Services{settings, systemClipboard, workspace, nullptr, folder()});
-        EXPECT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+            ClipboardManager::Services{settings, pasteboard, workspace, nullptr, folder()});
+        EXPECT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
         return manager;
     }
     QString folder() const { return dir.path() + QStringLiteral("/Clipboard"); }
@@ -79,40 +79,40 @@ TEST_F(ClipboardManagerTest, DefaultsAndStoredSettingsSurviveARestart)
 {
     {
         auto manager = makeManager();
-        EXPECT_EQ(manager->shortcut(), (KeyCombo{9, 4096}));
-        EXPECT_EQ(manager->plainTextPasteShortcut(), (KeyCombo{9, 2560}));
+        EXPECT_EQ(manager->shortcuts().shortcut(), (KeyCombo{9, 4096}));
+        EXPECT_EQ(manager->shortcuts().plainTextPasteShortcut(), (KeyCombo{9, 2560}));
         EXPECT_TRUE(manager->autoCleanTrackingLinks());
-        EXPECT_TRUE(manager->customIgnoredApps().isEmpty());
-        EXPECT_FALSE(settings.contains(ClipboardManager::shortcutDataKey)) << "defaults stay in memory";
+        EXPECT_TRUE(manager->ignoredApps().customIgnoredApps().isEmpty());
+        EXPECT_FALSE(settings.contains(ClipboardShortcuts::shortcutDataKey)) << "defaults stay in memory";
 
-        manager->setShortcut(std::nullopt);
-        manager->setPlainTextPasteShortcut(KeyCombo{11, 768});
+        manager->shortcuts().setShortcut(std::nullopt);
+        manager->shortcuts().setPlainTextPasteShortcut(KeyCombo{11, 768});
         manager->setAutoCleanTrackingLinks(false);
-        manager->setCustomIgnoredApps({{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal")}});
-        EXPECT_TRUE(settings.boolValue(ClipboardManager::shortcutRemovedKey, false));
-        EXPECT_FALSE(settings.contains(ClipboardManager::shortcutDataKey));
+        manager->ignoredApps().setCustomIgnoredApps({{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal")}});
+        EXPECT_TRUE(settings.boolValue(ClipboardShortcuts::shortcutRemovedKey, false));
+        EXPECT_FALSE(settings.contains(ClipboardShortcuts::shortcutDataKey));
     }
     {
         auto manager = makeManager();
-        EXPECT_EQ(manager->shortcut(), std::nullopt) << "a cleared shortcut stays cleared";
-        EXPECT_EQ(manager->plainTextPasteShortcut(), (KeyCombo{11, 768}));
+        EXPECT_EQ(manager->shortcuts().shortcut(), std::nullopt) << "a cleared shortcut stays cleared";
+        EXPECT_EQ(manager->shortcuts().plainTextPasteShortcut(), (KeyCombo{11, 768}));
         EXPECT_FALSE(manager->autoCleanTrackingLinks());
-        ASSERT_EQ(manager->customIgnoredApps().size(), 1);
-        EXPECT_EQ(manager->customIgnoredApps().first().bundleID, QStringLiteral("org.gnome.Terminal"));
+        ASSERT_EQ(manager->ignoredApps().customIgnoredApps().size(), 1);
+        EXPECT_EQ(manager->ignoredApps().customIgnoredApps().first().bundleID, QStringLiteral("org.gnome.Terminal"));
 
-        manager->restoreDefaultShortcuts();
-        EXPECT_EQ(manager->shortcut(), (KeyCombo{9, 4096}));
-        EXPECT_EQ(manager->plainTextPasteShortcut(), (KeyCombo{9, 2560}));
-        EXPECT_FALSE(settings.boolValue(ClipboardManager::shortcutRemovedKey, true));
-        EXPECT_EQ(KeyCombo::fromJson(settings.dataValue(ClipboardManager::shortcutDataKey)), (KeyCombo{9, 4096}));
-        EXPECT_EQ(KeyCombo::fromJson(settings.dataValue(ClipboardManager::plainTextShortcutDataKey)), (KeyCombo{9, 2560}));
+        manager->shortcuts().restoreDefaultShortcuts();
+        EXPECT_EQ(manager->shortcuts().shortcut(), (KeyCombo{9, 4096}));
+        EXPECT_EQ(manager->shortcuts().plainTextPasteShortcut(), (KeyCombo{9, 2560}));
+        EXPECT_FALSE(settings.boolValue(ClipboardShortcuts::shortcutRemovedKey, true));
+        EXPECT_EQ(KeyCombo::fromJson(settings.dataValue(ClipboardShortcuts::shortcutDataKey)), (KeyCombo{9, 4096}));
+        EXPECT_EQ(KeyCombo::fromJson(settings.dataValue(ClipboardShortcuts::plainTextShortcutDataKey)), (KeyCombo{9, 2560}));
     }
     // Stored values that cannot be read fall back to the defaults.
-    settings.setData(ClipboardManager::ignoredAppsKey, "{not json");
-    settings.setData(ClipboardManager::shortcutDataKey, "{\"keyCode\":\"V\"}");
+    settings.setData(ClipboardIgnoredApps::ignoredAppsKey, "{not json");
+    settings.setData(ClipboardShortcuts::shortcutDataKey, "{\"keyCode\":\"V\"}");
     auto manager = makeManager();
-    EXPECT_TRUE(manager->customIgnoredApps().isEmpty());
-    EXPECT_EQ(manager->shortcut(), (KeyCombo{9, 4096}));
+    EXPECT_TRUE(manager->ignoredApps().customIgnoredApps().isEmpty());
+    EXPECT_EQ(manager->shortcuts().shortcut(), (KeyCombo{9, 4096}));
 }
 
 TEST_F(ClipboardManagerTest, HistoryComesBackInOrderAndAPendingSaveIsWrittenAtTheEnd)
@@ -128,7 +128,7 @@ TEST_F(ClipboardManagerTest, HistoryComesBackInOrderAndAPendingSaveIsWrittenAtTh
         history.togglePin(history.entries[2].id, 100);
         manager->setHistory(history);
         order = history.entryIDs();
-        manager->schedulePersist();
+        manager->storage().schedulePersist();
     } // closed before the 0.45 s delay ran out
     EXPECT_EQ(modeOf(historyPath()), 0600);
     EXPECT_EQ(modeOf(folder()), 0700);
@@ -141,13 +141,13 @@ TEST_F(ClipboardManagerTest, ABurstOfChangesIsOneSave)
 {
     auto manager = makeManager();
     int saves = 0;
-    QObject::connect(manager.get(), &ClipboardManager::saved, [&] { ++saves; });
+    QObject::connect(&manager->storage(), &ClipboardHistoryStorage::saved, [&] { ++saves; });
     for (int i = 0; i < 10; ++i) {
         ClipboardHistory history = manager->history();
         history.insert(ClipboardContent::text(QString::number(i)), std::nullopt, QStringLiteral("App"),
                        QDateTime::currentDateTimeUtc(), 100);
         manager->setHistory(history);
-        manager->schedulePersist();
+        manager->storage().schedulePersist();
     }
     EXPECT_EQ(saves, 0);
     ASSERT_TRUE(waitUntil([&] { return saves == 1; }));
@@ -173,7 +173,7 @@ TEST_F(ClipboardManagerTest, AnUnreadableEntryCostsOnlyItselfAndItsFileIsKept)
     history.insert(ClipboardContent::text(QStringLiteral("new")), std::nullopt, QStringLiteral("A"),
                    QDateTime::currentDateTimeUtc(), 100);
     manager->setHistory(history);
-    manager->persistNow();
+    manager->storage().persistNow();
     ASSERT_TRUE(waitUntil([&] { return ClipboardHistoryFile::decode(readFile(historyPath()))->history.entries.size() == 3; }));
     QStringList copies;
     for (const QString& name : QDir(folder()).entryList(QDir::Files))
@@ -222,14 +222,14 @@ TEST_F(ClipboardManagerTest, ASaveNeverDeletesTheBlobOfACaptureOnItsWay)
     const QByteArray image = png(20, 10, Qt::blue);
     const QString blob = blobs() + QLatin1Char('/') + sha256HexOf(image) + QStringLiteral(".png");
     int saves = 0;
-    QObject::connect(manager.get(), &ClipboardManager::saved, [&] { ++saves; });
+    QObject::connect(&manager->storage(), &ClipboardHistoryStorage::saved, [&] { ++saves; });
     // The save's snapshot is taken before the capture's entry reaches the
     // history, and its clean-up runs after the blob was written.
     manager->storeCapturedImage({image, true, {}}, QStringLiteral("App"), 100);
-    manager->persistNow();
+    manager->storage().persistNow();
     ASSERT_TRUE(waitUntil([&] { return manager->history().entries.size() == 1 && saves == 1; }));
     EXPECT_EQ(readFile(blob), image);
-    manager->persistNow();
+    manager->storage().persistNow();
     ASSERT_TRUE(waitUntil([&] { return saves == 2; }));
     EXPECT_EQ(readFile(blob), image);
 
@@ -240,7 +240,7 @@ TEST_F(ClipboardManagerTest, ASaveNeverDeletesTheBlobOfACaptureOnItsWay)
     EXPECT_EQ(manager->history().entries.size(), 1);
     EXPECT_EQ(QDir(blobs()).entryList(QDir::Files).size(), 1);
     manager->setHistory({});
-    manager->persistNow();
+    manager->storage().persistNow();
     ASSERT_TRUE(waitUntil([&] { return saves == 3; }));
     EXPECT_FALSE(QFileInfo::exists(blob));
 
@@ -259,12 +259,12 @@ TEST_F(ClipboardManagerTest, ImagesNamedOnlyByAnUnreadableHistoryAreKept)
     writeFile(blobs() + QStringLiteral("/stray.png"), "x");
     const auto copyOnce = [&](ClipboardManager& manager) {
         int saves = 0;
-        QObject::connect(&manager, &ClipboardManager::saved, [&] { ++saves; });
+        QObject::connect(&manager.storage(), &ClipboardHistoryStorage::saved, [&] { ++saves; });
         ClipboardHistory history = manager.history();
         history.insert(ClipboardContent::text(QUuid::createUuid().toString()), std::nullopt, QStringLiteral("A"),
                        QDateTime::currentDateTimeUtc(), 100);
         manager.setHistory(history);
-        manager.persistNow();
+        manager.storage().persistNow();
         ASSERT_TRUE(waitUntil([&] { return saves == 1; }));
     };
     {
@@ -310,7 +310,7 @@ TEST_F(ClipboardManagerTest, ACopyBeforeTheStoredHistoryLoadsLosesNoneOfIt)
         history.insert(ClipboardContent::text(text), std::nullopt, QStringLiteral("A"), QDateTime::currentDateTimeUtc(),
                        1000);
         manager.setHistory(history);
-        manager.persistNow();
+        manager.storage().persistNow();
     };
     const auto onDisk = [&] {
         const auto decoded = ClipboardHistoryFile::decode(readFile(historyPath()));

@@ -94,8 +94,8 @@ protected:
     std::unique_ptr<ClipboardManager> startManager()
     {
         auto manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            settings, SystemClipboard::shared(), Workspace::shared(), nullptr, folder()});
-        EXPECT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+            settings, Pasteboard::shared(), Workspace::shared(), nullptr, folder()});
+        EXPECT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
         manager->start();
         return manager;
     }
@@ -262,16 +262,16 @@ TEST_F(ClipboardOnDesktop, WithAutoCleanOffATrackingLinkIsRecordedUnchanged)
 
 TEST_F(ClipboardOnDesktop, AClearedPlainTextShortcutStaysClearedAfterARestart)
 {
-    const KeyCombo plain = ClipboardManager::defaultPlainTextShortcut;
+    const KeyCombo plain = ClipboardShortcuts::defaultPlainTextShortcut;
     {
         auto manager = startManager();
-        ASSERT_EQ(manager->plainTextPasteShortcut(), plain);
+        ASSERT_EQ(manager->shortcuts().plainTextPasteShortcut(), plain);
         ASSERT_FALSE(GlobalHotKey::create(plain.keyCode, plain.modifiers, [] {})) << "the default is held at first";
-        manager->setPlainTextPasteShortcut(std::nullopt);
+        manager->shortcuts().setPlainTextPasteShortcut(std::nullopt);
     }
     auto manager = startManager();
-    EXPECT_FALSE(manager->plainTextPasteShortcut().has_value());
-    EXPECT_FALSE(manager->plainTextShortcutConflict());
+    EXPECT_FALSE(manager->shortcuts().plainTextPasteShortcut().has_value());
+    EXPECT_FALSE(manager->shortcuts().plainTextShortcutConflict());
     EXPECT_TRUE(GlobalHotKey::create(plain.keyCode, plain.modifiers, [] {})) << "no hot key after the restart";
     ClipboardManagerView page(*manager);
     EXPECT_EQ(page.settingsCard()->shortcutCapsule()->text(), QStringLiteral("Not set"));
@@ -350,33 +350,33 @@ TEST_F(ClipboardOnDesktop, TheShortcutViewNotesATakenCombinationAndRestoresTheDe
     ClipboardShortcutSettingsView shortcuts(*manager, view.l10n, view.theme);
     shortcuts.show();
 
-    manager->setShortcut(ClipboardManager::defaultPlainTextShortcut);
+    manager->shortcuts().setShortcut(ClipboardShortcuts::defaultPlainTextShortcut);
     EXPECT_FALSE(shortcuts.popupConflictNote()->isHidden());
     EXPECT_TRUE(shortcuts.popupConflictNote()->text().startsWith(QStringLiteral("Another app already uses ")))
         << shortcuts.popupConflictNote()->text().toStdString();
-    manager->setShortcut(KeyCombo{9, KeyCombo::controlKey | KeyCombo::shiftKey | KeyCombo::optionKey});
-    EXPECT_FALSE(manager->shortcutConflict()) << "a free combination is taken";
+    manager->shortcuts().setShortcut(KeyCombo{9, KeyCombo::controlKey | KeyCombo::shiftKey | KeyCombo::optionKey});
+    EXPECT_FALSE(manager->shortcuts().shortcutConflict()) << "a free combination is taken";
     EXPECT_TRUE(shortcuts.popupConflictNote()->isHidden());
-    manager->setPlainTextPasteShortcut(std::nullopt);
+    manager->shortcuts().setPlainTextPasteShortcut(std::nullopt);
 
     shortcuts.restoreButton()->click();
     const auto storedCombo = [&](const QString& key) { return QJsonDocument::fromJson(settings.dataValue(key)).object(); };
-    EXPECT_EQ(storedCombo(ClipboardManager::shortcutDataKey),
+    EXPECT_EQ(storedCombo(ClipboardShortcuts::shortcutDataKey),
               (QJsonObject{{QStringLiteral("keyCode"), 9}, {QStringLiteral("modifiers"), 4096}}));
-    EXPECT_EQ(storedCombo(ClipboardManager::plainTextShortcutDataKey),
+    EXPECT_EQ(storedCombo(ClipboardShortcuts::plainTextShortcutDataKey),
               (QJsonObject{{QStringLiteral("keyCode"), 9}, {QStringLiteral("modifiers"), 2560}}));
-    for (const QString& key : {ClipboardManager::shortcutRemovedKey, ClipboardManager::plainTextShortcutRemovedKey}) {
+    for (const QString& key : {ClipboardShortcuts::shortcutRemovedKey, ClipboardShortcuts::plainTextShortcutRemovedKey}) {
         EXPECT_TRUE(settings.contains(key)) << key.toStdString();
         EXPECT_FALSE(settings.boolValue(key, true)) << key.toStdString();
     }
-    EXPECT_FALSE(manager->shortcutConflict());
-    EXPECT_FALSE(manager->plainTextShortcutConflict());
+    EXPECT_FALSE(manager->shortcuts().shortcutConflict());
+    EXPECT_FALSE(manager->shortcuts().plainTextShortcutConflict());
     EXPECT_TRUE(shortcuts.popupConflictNote()->isHidden());
     EXPECT_TRUE(shortcuts.plainTextConflictNote()->isHidden());
-    EXPECT_EQ(shortcuts.popupRecorder()->shortcut(), ClipboardManager::defaultShortcut);
-    EXPECT_EQ(shortcuts.plainTextRecorder()->shortcut(), ClipboardManager::defaultPlainTextShortcut);
-    EXPECT_EQ(ClipboardManager::defaultShortcut.displayString().join(u'+'), QStringLiteral("Super+V"));
-    EXPECT_EQ(ClipboardManager::defaultPlainTextShortcut.displayString().join(u'+'), QStringLiteral("Alt+Shift+V"));
+    EXPECT_EQ(shortcuts.popupRecorder()->shortcut(), ClipboardShortcuts::defaultShortcut);
+    EXPECT_EQ(shortcuts.plainTextRecorder()->shortcut(), ClipboardShortcuts::defaultPlainTextShortcut);
+    EXPECT_EQ(ClipboardShortcuts::defaultShortcut.displayString().join(u'+'), QStringLiteral("Super+V"));
+    EXPECT_EQ(ClipboardShortcuts::defaultPlainTextShortcut.displayString().join(u'+'), QStringLiteral("Alt+Shift+V"));
 }
 
 } // namespace ClipboardOnDesktopTestFile

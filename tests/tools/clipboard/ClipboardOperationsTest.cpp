@@ -58,8 +58,8 @@ public:
     {
         clipboardThumbnailCache().removeAllObjects();
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            settings, systemClipboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
-        ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+            settings, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
+        ASSERT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
     }
     void TearDown() override { clipboardThumbnailCache().removeAllObjects(); }
 
@@ -128,11 +128,11 @@ TEST_F(ClipboardOperations, PinDeleteAndClearChangeTheListAndScheduleASave)
     };
     for (const Case& c : cases) {
         fill(c.start);
-        ASSERT_FALSE(manager->hasPendingSave());
+        ASSERT_FALSE(manager->storage().hasPendingSave());
         c.act(*this);
         EXPECT_EQ(texts(), c.after) << c.name;
-        EXPECT_TRUE(manager->hasPendingSave()) << c.name;
-        manager->persistNow();
+        EXPECT_TRUE(manager->storage().hasPendingSave()) << c.name;
+        manager->storage().persistNow();
     }
 }
 

@@ -186,7 +186,7 @@ TEST_F(ClipboardPageInTheProgram, TheShortcutTabShowsTheClipboardCardAndFollowsT
     {
         // The popup shortcut moved to Alt+Shift+B before the start.
         SettingsStore stored(home.settingsFile());
-        stored.setData(ClipboardManager::shortcutDataKey, KeyCombo{11, KeyCombo::optionKey | KeyCombo::shiftKey}.toJson());
+        stored.setData(ClipboardShortcuts::shortcutDataKey, KeyCombo{11, KeyCombo::optionKey | KeyCombo::shiftKey}.toJson());
     }
     BrimoraProcess app(home);
     app.start(pageArguments);

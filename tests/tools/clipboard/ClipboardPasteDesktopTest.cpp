@@ -128,7 +128,7 @@ protected:
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
             settings, SystemClipboard::shared(), Workspace::shared(), nullptr, dir.path() + QStringLiteral("/Clipboard"),
             input.get(), {}, [this] { return clipboardMonotonicSeconds() + clockAdvance; }});
-        ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+        ASSERT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
     }
     // The editor in front, then a window of ours: the editor is the application used before.
     bool editorThenOurWindow(Editor& editor)
@@ -302,7 +302,7 @@ TEST_F(ClipboardPasteBack, ARunningAppExcludedFromThePrivacyCardIsNotRecorded)
             choice = action;
     ASSERT_NE(choice, nullptr) << "the running editor is offered";
     choice->trigger();
-    const QJsonArray stored = QJsonDocument::fromJson(settings.dataValue(ClipboardManager::ignoredAppsKey)).array();
+    const QJsonArray stored = QJsonDocument::fromJson(settings.dataValue(ClipboardIgnoredApps::ignoredAppsKey)).array();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].toObject(), (QJsonObject{{QStringLiteral("bundleID"), id}, {QStringLiteral("appName"), QStringLiteral("Test Editor")}}));
     EXPECT_NE(card.removeButton(id), nullptr) << "its chip shows";
@@ -329,7 +329,7 @@ TEST_F(ClipboardPasteBack, ARunningAppExcludedFromThePrivacyCardIsNotRecorded)
     EXPECT_EQ(manager->history().entries.size(), 1);
 
     card.removeButton(id)->click();
-    EXPECT_TRUE(QJsonDocument::fromJson(settings.dataValue(ClipboardManager::ignoredAppsKey)).array().isEmpty());
+    EXPECT_TRUE(QJsonDocument::fromJson(settings.dataValue(ClipboardIgnoredApps::ignoredAppsKey)).array().isEmpty());
 }
 
 TEST_F(ClipboardPasteBack, AnImageEntryOpensInAToolAsAPrivateFile)

@@ -33,10 +33,10 @@ public:
     void SetUp() override
     {
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            view.store, systemClipboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
-        ASSERT_TRUE(waitUntil([&] { return manager->hasLoaded(); }));
+            view.store, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
+        ASSERT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
     }
-    void TearDown() override { manager->closePopup(); }
+    void TearDown() override { manager->popup().closePopup(); }
 
     void fill(const QStringList& oldestFirst)
     {
@@ -48,8 +48,8 @@ public:
     }
     ClipboardPopupView* open()
     {
-        manager->showPopup();
-        auto* panel = manager->floatingPanel();
+        manager->popup().showPopup();
+        auto* panel = manager->popup().floatingPanel();
         if (!panel)
             return nullptr;
         auto* popup = qobject_cast<ClipboardPopupView*>(panel->contentView());
@@ -60,12 +60,12 @@ public:
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* target = QApplication::focusWidget();
-        if (!target && manager->floatingPanel())
-            target = manager->floatingPanel();
+        if (!target && manager->popup().floatingPanel())
+            target = manager->popup().floatingPanel();
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, k, modifiers);
     }
-    bool isOpen() const { return manager->floatingPanel() && manager->floatingPanel()->isVisible(); }
+    bool isOpen() const { return manager->popup().floatingPanel() && manager->popup().floatingPanel()->isVisible(); }
 
     ViewServices view;
     QTemporaryDir dir;
@@ -87,8 +87,8 @@ TEST_F(ClipboardPopup, SearchThenReturnPastesTheFirstMatchAndCloses)
     QTest::keyClicks(popup->searchField(), QStringLiteral("amm"));
     ASSERT_TRUE(waitUntil([&] { return popup->rows().size() == 1; }));
     key(Qt::Key_Return);
-    EXPECT_EQ(systemClipboard.text(), QStringLiteral("gamma"));
-    EXPECT_EQ(manager->floatingPanel(), nullptr);
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("gamma"));
+    EXPECT_EQ(manager->popup().floatingPanel(), nullptr);
 }
 
 TEST_F(ClipboardPopup, QuickPasteKeysPinAndEscape)
@@ -128,8 +128,8 @@ TEST_F(ClipboardPopup, EmptyHistoryAndNoMatchStates)
     key(Qt::Key_Return);
     key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_TRUE(isOpen());
-    EXPECT_EQ(systemClipboard.count, 0) << "nothing to paste";
-    manager->closePopup();
+    EXPECT_EQ(pasteboard.count, 0) << "nothing to paste";
+    manager->popup().closePopup();
 
     fill({QStringLiteral("alpha")});
     popup = open();
@@ -206,14 +206,14 @@ TEST_F(ClipboardPopup, ReviewImagesInLightAndDark)
         ClipboardPopupView* popup = open();
         ASSERT_NE(popup, nullptr);
         QApplication::processEvents();
-        const QImage image = manager->floatingPanel()->grab().toImage();
+        const QImage image = manager->popup().floatingPanel()->grab().toImage();
         const QString name = appearance == AppAppearance::light ? QStringLiteral("popup-light.png")
                                                                 : QStringLiteral("popup-dark.png");
         ASSERT_TRUE(image.save(folder + QLatin1Char('/') + name));
         EXPECT_EQ(image.size(), QSize(470, 460));
         const QColor middle = image.pixelColor(image.width() / 2, image.height() - 20);
         EXPECT_EQ(middle.lightness() < 128, appearance == AppAppearance::dark) << name.toStdString();
-        manager->closePopup();
+        manager->popup().closePopup();
     }
 }
 
@@ -228,9 +228,9 @@ TEST_F(ClipboardPopup, PurgesEmptyTheAnalysisCacheAndKeepAShownPopup)
     ASSERT_NE(open(), nullptr);
     manager->handleMemoryPurge(PurgeLevel::aggressive());
     EXPECT_TRUE(isOpen()) << "a shown popup stays";
-    manager->floatingPanel()->hide();
+    manager->popup().floatingPanel()->hide();
     manager->handleMemoryPurge(PurgeLevel::aggressive());
-    EXPECT_EQ(manager->floatingPanel(), nullptr) << "a hidden one is let go";
+    EXPECT_EQ(manager->popup().floatingPanel(), nullptr) << "a hidden one is let go";
 }
 
 } // namespace ClipboardPopupViewTestFile

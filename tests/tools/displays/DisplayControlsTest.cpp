@@ -33,7 +33,7 @@ TEST_F(DisplayModes, CurrentModeIsAlreadyApplied)
     const int completed = backend->completed;
     EXPECT_TRUE(manager->applyMode(optionMode(shown(monitor10), 1024), monitor10));
     EXPECT_EQ(backend->completed, completed);
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     EXPECT_EQ(clock->pending(), 0u);
     // Not listed, or not a mode of that display.
     EXPECT_FALSE(manager->applyMode(optionMode(shown(monitor10), 800), 99));
@@ -44,20 +44,20 @@ TEST_F(DisplayModes, RiskyModeCountsDownAndReverts)
 {
     ASSERT_TRUE(manager->applyMode(optionMode(shown(monitor10), 800), monitor10));
     EXPECT_EQ(currentModeOf(monitor10), 111u);
-    ASSERT_TRUE(manager->pendingRevert());
-    EXPECT_EQ(*manager->pendingRevert(), (PendingResolutionRevert{monitor10, QStringLiteral("Monitor 10"),
+    ASSERT_TRUE(manager->resolutionRevert().pendingRevert());
+    EXPECT_EQ(*manager->resolutionRevert().pendingRevert(), (PendingResolutionRevert{monitor10, QStringLiteral("Monitor 10"),
                                                                   QStringLiteral("800 \u00D7 600 \u00B7 60 Hz"),
                                                                   QStringLiteral("1024x768@600-1x"), 15}));
     std::vector<int> seen;
-    QObject::connect(manager.get(), &DisplayManager::pendingRevertChanged, manager.get(), [&] {
-        seen.push_back(manager->pendingRevert() ? manager->pendingRevert()->secondsRemaining : 0);
+    QObject::connect(&manager->resolutionRevert(), &DisplayResolutionRevert::pendingRevertChanged, manager.get(), [&] {
+        seen.push_back(manager->resolutionRevert().pendingRevert() ? manager->resolutionRevert().pendingRevert()->secondsRemaining : 0);
     });
     advance(14999);
     EXPECT_EQ(currentModeOf(monitor10), 111u);
-    EXPECT_EQ(manager->pendingRevert()->secondsRemaining, 1);
+    EXPECT_EQ(manager->resolutionRevert().pendingRevert()->secondsRemaining, 1);
     advance(1);
     EXPECT_EQ(currentModeOf(monitor10), 110u);
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     EXPECT_EQ(seen, (std::vector<int>{14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0}));
     EXPECT_FALSE(settings.contains(hidpiKeyOf(monitor10)));
     advance(DisplayManager::modeSettleMs);
@@ -68,8 +68,8 @@ TEST_F(DisplayModes, KeepStoresTheChoiceOnlyForExternalDisplays)
 {
     ASSERT_TRUE(manager->applyMode(optionMode(shown(monitor10), 800), monitor10));
     advance(3000);
-    manager->keepPendingResolution();
-    EXPECT_FALSE(manager->pendingRevert());
+    manager->resolutionRevert().keepPendingResolution();
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     advance(20000);
     EXPECT_EQ(currentModeOf(monitor10), 111u);
     EXPECT_TRUE(settings.contains(hidpiKeyOf(monitor10)));
@@ -79,8 +79,8 @@ TEST_F(DisplayModes, KeepStoresTheChoiceOnlyForExternalDisplays)
     backend->find(panel)->modes.push_back(FakeDisplayBackend::mode(101, 1280, 800));
     manager->refresh(false);
     ASSERT_TRUE(manager->applyMode(optionMode(shown(panel), 1280), panel));
-    ASSERT_TRUE(manager->pendingRevert());
-    manager->keepPendingResolution();
+    ASSERT_TRUE(manager->resolutionRevert().pendingRevert());
+    manager->resolutionRevert().keepPendingResolution();
     EXPECT_FALSE(settings.contains(hidpiKeyOf(panel)));
     EXPECT_EQ(currentModeOf(panel), 101u);
 }
@@ -92,8 +92,8 @@ TEST_F(DisplayModes, RiskyChangeOnAnotherDisplayDropsTheFirstCountdown)
     ASSERT_TRUE(manager->applyMode(optionMode(shown(monitor10), 800), monitor10));
     advance(5000);
     ASSERT_TRUE(manager->applyMode(optionMode(shown(monitor2), 1280), monitor2));
-    EXPECT_EQ(manager->pendingRevert()->displayID, monitor2);
-    EXPECT_EQ(manager->pendingRevert()->secondsRemaining, 15);
+    EXPECT_EQ(manager->resolutionRevert().pendingRevert()->displayID, monitor2);
+    EXPECT_EQ(manager->resolutionRevert().pendingRevert()->secondsRemaining, 15);
     advance(15000);
     EXPECT_EQ(currentModeOf(monitor10), 111u); // left in its new mode
     EXPECT_FALSE(settings.contains(hidpiKeyOf(monitor10)));
@@ -106,7 +106,7 @@ TEST_F(DisplayModes, SafeModeOrUnknownCurrentModeAppliesAtOnce)
     // and any other countdown ends unreverted.
     ASSERT_TRUE(manager->applyMode(optionMode(shown(monitor10), 800), monitor10));
     ASSERT_TRUE(manager->applyMode(optionMode(shown(monitor10), 1280), monitor10));
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     EXPECT_TRUE(settings.contains(hidpiKeyOf(monitor10)));
     advance(20000);
     EXPECT_EQ(currentModeOf(monitor10), 112u);
@@ -116,7 +116,7 @@ TEST_F(DisplayModes, SafeModeOrUnknownCurrentModeAppliesAtOnce)
     advance(DisplayManager::modeSettleMs);
     manager->resetToDefaultMode(monitor10);
     EXPECT_EQ(currentModeOf(monitor10), 112u);
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
 
     // A display whose current mode the server does not list gets no countdown.
     settings.remove(hidpiKeyOf(monitor2));
@@ -124,7 +124,7 @@ TEST_F(DisplayModes, SafeModeOrUnknownCurrentModeAppliesAtOnce)
     manager->refresh(false);
     backend->find(monitor2)->currentModeID = 999;
     ASSERT_TRUE(manager->applyMode(optionMode(shown(monitor2), 1280), monitor2));
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     EXPECT_TRUE(settings.contains(hidpiKeyOf(monitor2)));
 }
 
@@ -133,7 +133,7 @@ TEST_F(DisplayModes, FailuresLeaveTheStateAndSaySo)
     backend->completeFails = true;
     EXPECT_FALSE(manager->applyMode(optionMode(shown(monitor10), 800), monitor10));
     EXPECT_EQ(manager->statusNote(), QStringLiteral("The system could not apply the selected display mode."));
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     backend->completeFails = false;
     backend->beginFails = true;
     EXPECT_FALSE(manager->applyMode(optionMode(shown(monitor10), 800), monitor10));
@@ -179,11 +179,11 @@ TEST_F(SoftPower, TurningOffEndsACountdownAndRecordsOnce)
     manager->refresh(false);
     ASSERT_TRUE(manager->dimmer().alpha(monitor2));
     manager->turnOffDisplay(monitor2);
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     EXPECT_FALSE(manager->dimmer().alpha(monitor2));
     advance(20000);
     EXPECT_EQ(*backend->find(monitor10)->currentModeID, 111u);
-    EXPECT_EQ(manager->softDisabledDisplays().front(),
+    EXPECT_EQ(manager->softDisabledStore().softDisabledDisplays().front(),
               (SoftDisabledDisplayRecord{monitor2, keyOf(monitor2), QStringLiteral("Monitor 2"), true}));
     EXPECT_EQ(storedRecordIDs(), (std::vector<quint32>{monitor2}));
     EXPECT_EQ(names(), (std::vector<QString>{QStringLiteral("Monitor 10"), QStringLiteral("Built-in Display")}));
@@ -236,7 +236,7 @@ TEST_F(SoftPower, ShortcutFollowsThePointer)
 
 TEST_F(SoftPower, ShortcutRunsFromTheHotKey)
 {
-    manager->setTogglePowerShortcut(KeyCombo{31, 2816});
+    manager->powerShortcut().setTogglePowerShortcut(KeyCombo{31, 2816});
     backend->pointer = QPoint(2000, 10);
     keys->press(keys->grabbed.begin()->first);
     EXPECT_TRUE(waitUntil([&] { return !backend->find(monitor10)->active; }, 5000));

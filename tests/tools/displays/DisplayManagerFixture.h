@@ -77,7 +77,7 @@ protected:
     std::vector<quint32> recordIDs() const
     {
         std::vector<quint32> ids;
-        for (const auto& r : manager->softDisabledDisplays())
+        for (const auto& r : manager->softDisabledStore().softDisabledDisplays())
             ids.push_back(r.id);
         return ids;
     }

@@ -15,9 +15,9 @@ TEST_F(DisplayManagerTest, StoredSettingsAtConstruction)
 {
     make();
     EXPECT_TRUE(manager->mediaKeysEnabled());
-    EXPECT_FALSE(manager->togglePowerShortcut());
-    EXPECT_TRUE(manager->softDisabledDisplays().empty());
-    EXPECT_FALSE(manager->hasPowerHotKey());
+    EXPECT_FALSE(manager->powerShortcut().togglePowerShortcut());
+    EXPECT_TRUE(manager->softDisabledStore().softDisabledDisplays().empty());
+    EXPECT_FALSE(manager->powerShortcut().hasPowerHotKey());
     manager.reset();
 
     // Shortcut data that does not decode is dropped; so are records that do not.
@@ -26,9 +26,9 @@ TEST_F(DisplayManagerTest, StoredSettingsAtConstruction)
     settings.setBool(QStringLiteral("brimora.displays.mediaKeysEnabled"), false);
     pendingBackend = std::make_unique<FakeDisplayBackend>();
     make();
-    EXPECT_FALSE(manager->togglePowerShortcut());
+    EXPECT_FALSE(manager->powerShortcut().togglePowerShortcut());
     EXPECT_FALSE(settings.contains(shortcutKey));
-    EXPECT_TRUE(manager->softDisabledDisplays().empty());
+    EXPECT_TRUE(manager->softDisabledStore().softDisabledDisplays().empty());
     EXPECT_FALSE(manager->mediaKeysEnabled());
 }
 
@@ -36,19 +36,19 @@ TEST_F(DisplayManagerTest, PowerShortcutIsStoredGrabbedAndCleared)
 {
     settings.setData(shortcutKey, R"({"keyCode":31,"modifiers":2816})");
     make();
-    ASSERT_TRUE(manager->togglePowerShortcut());
-    EXPECT_EQ(*manager->togglePowerShortcut(), (KeyCombo{31, 2816}));
-    ASSERT_TRUE(manager->hasPowerHotKey());
+    ASSERT_TRUE(manager->powerShortcut().togglePowerShortcut());
+    EXPECT_EQ(*manager->powerShortcut().togglePowerShortcut(), (KeyCombo{31, 2816}));
+    ASSERT_TRUE(manager->powerShortcut().hasPowerHotKey());
     EXPECT_EQ(keys->grabbed.size(), 1u);
 
-    manager->setTogglePowerShortcut(KeyCombo{35, 768});
+    manager->powerShortcut().setTogglePowerShortcut(KeyCombo{35, 768});
     EXPECT_EQ(SettingsStore(settings.filePath()).dataValue(shortcutKey), QByteArray(R"({"keyCode":35,"modifiers":768})"));
     ASSERT_EQ(keys->grabbed.size(), 1u);
     EXPECT_EQ(keys->grabbed.begin()->second, (std::pair<quint32, quint32>{35, 768}));
 
-    manager->setTogglePowerShortcut(std::nullopt);
+    manager->powerShortcut().setTogglePowerShortcut(std::nullopt);
     EXPECT_FALSE(settings.contains(shortcutKey));
-    EXPECT_FALSE(manager->hasPowerHotKey());
+    EXPECT_FALSE(manager->powerShortcut().hasPowerHotKey());
     EXPECT_TRUE(keys->grabbed.empty());
 }
 
@@ -135,8 +135,8 @@ TEST_F(DisplayManagerTest, SoftDisabledRecordsFollowWhatIsConnected)
     backend->switchOff(13);
     started();
     EXPECT_EQ(recordIDs(), (std::vector<quint32>{13, monitor2}));
-    EXPECT_EQ(manager->softDisabledDisplays()[1].name, QStringLiteral("Monitor 2"));
-    EXPECT_FALSE(manager->softDisabledDisplays()[1].turnedOffByBrimora);
+    EXPECT_EQ(manager->softDisabledStore().softDisabledDisplays()[1].name, QStringLiteral("Monitor 2"));
+    EXPECT_FALSE(manager->softDisabledStore().softDisabledDisplays()[1].turnedOffByBrimora);
     EXPECT_EQ(storedRecordIDs(), recordIDs());
 
     // Unplugged: its record goes at the next refresh. An inactive built-in panel is never recorded.
@@ -226,11 +226,11 @@ TEST_F(DisplayManagerTest, AccessibilityFollowsTheProbe)
     addStandardDisplays();
     started();
     serveEvents();
-    EXPECT_FALSE(manager->isAccessibilityGranted());
+    EXPECT_FALSE(manager->accessibility().isAccessibilityGranted());
     trusted = true;
     manager->refresh(false);
     serveEvents();
-    EXPECT_TRUE(manager->isAccessibilityGranted());
+    EXPECT_TRUE(manager->accessibility().isAccessibilityGranted());
     EXPECT_FALSE(manager->isMediaKeyTapActive());
 }
 

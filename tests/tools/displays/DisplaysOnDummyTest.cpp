@@ -145,17 +145,17 @@ TEST_F(DisplayModesOnDummy, RiskyModeRevertsUnlessKept)
     clock.start();
     ASSERT_TRUE(manager->applyMode(modeOf(dummy1, 800), outputs.id(dummy1)));
     EXPECT_EQ(DummyOutputs::geometry(dummy1), QStringLiteral("800x600+2048+0"));
-    ASSERT_TRUE(manager->pendingRevert());
-    EXPECT_EQ(manager->pendingRevert()->secondsRemaining, 15);
+    ASSERT_TRUE(manager->resolutionRevert().pendingRevert());
+    EXPECT_EQ(manager->resolutionRevert().pendingRevert()->secondsRemaining, 15);
     ASSERT_TRUE(geometryBecomes(dummy1, QStringLiteral("1024x768+2048+0"), 25000));
     EXPECT_GE(clock.elapsed(), 13000);
     EXPECT_LE(clock.elapsed(), 18000);
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     EXPECT_TRUE(waitUntil([&] { return listed(dummy1)->currentMode->width == 1024; }));
 
     ASSERT_TRUE(manager->applyMode(modeOf(dummy1, 800), outputs.id(dummy1)));
-    ASSERT_TRUE(manager->pendingRevert());
-    manager->keepPendingResolution();
+    ASSERT_TRUE(manager->resolutionRevert().pendingRevert());
+    manager->resolutionRevert().keepPendingResolution();
     const QString key = DisplayManager::hidpiKey(DummyOutputs::keyOf(dummy1));
     EXPECT_TRUE(settings.contains(key));
     EXPECT_FALSE(settings.boolValue(key, true));
@@ -278,8 +278,8 @@ TEST_F(DisplayDimmingOnDummy, EachLevelFollowsItsOutputThroughTheOtherOnesModeCh
         // The refresh a reconfiguration brings, as the debounce runs it.
         manager->refresh(true);
         EXPECT_TRUE(levelsAre(1, dimmed, 0.37));
-        ASSERT_TRUE(manager->pendingRevert().has_value());
-        manager->revertPendingResolution();
+        ASSERT_TRUE(manager->resolutionRevert().pendingRevert().has_value());
+        manager->resolutionRevert().revertPendingResolution();
         ASSERT_TRUE(geometryBecomes(dummy1, before));
         manager->refresh(true);
         EXPECT_TRUE(levelsAre(1, dimmed, 0.37));

@@ -108,7 +108,7 @@ TEST_F(DisplaysPage, RevertAndStatusBannersShowTogetherRevertFirstAndEachButtonA
     EXPECT_FALSE(page->statusBanner()->isVisibleTo(page.get()));
 
     page->revertNowButton()->click();
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     EXPECT_FALSE(page->revertBanner()->isVisibleTo(page.get()));
     EXPECT_EQ(*backend->find(monitor10)->currentModeID, 110u);
 }
@@ -127,13 +127,13 @@ TEST_F(DisplaysPage, AccessibilityRowShowsOnlyWithTheKeysOnAndAccessMissing)
             addStandardDisplays();
             started();
         }
-        manager->requestAccessibilityAccess();
+        manager->accessibility().requestAccessibilityAccess();
         serveEvents();
-        advance(DisplayManager::accessibilityRequestDelayMs);
+        advance(DisplayAccessibility::accessibilityRequestDelayMs);
         serveEvents();
         manager->setMediaKeysEnabled(c.keysOn);
         open();
-        ASSERT_EQ(manager->isAccessibilityGranted(), c.granted);
+        ASSERT_EQ(manager->accessibility().isAccessibilityGranted(), c.granted);
         EXPECT_EQ(page->accessibilityRow()->isVisibleTo(page.get()), c.shown);
         EXPECT_EQ(page->shortcutSettings()->mediaKeysRow()->isOn(), c.keysOn);
     }
@@ -229,11 +229,11 @@ TEST_F(DisplaysPage, ResolutionSliderAppliesOnReleaseAndAHeldSliderIgnoresRepubl
     resolution->setSliderDown(true);
     resolution->setValue(0);
     EXPECT_EQ(monitor->resolutionValue()->text(), QStringLiteral("800 × 600"));
-    EXPECT_FALSE(manager->pendingRevert());
+    EXPECT_FALSE(manager->resolutionRevert().pendingRevert());
     resolution->setSliderDown(false);
-    ASSERT_TRUE(manager->pendingRevert());
+    ASSERT_TRUE(manager->resolutionRevert().pendingRevert());
     EXPECT_EQ(*backend->find(monitor10)->currentModeID, 111u);
-    manager->keepPendingResolution();
+    manager->resolutionRevert().keepPendingResolution();
 
     QSlider* brightness = monitor->brightnessSlider();
     brightness->setSliderDown(true);
@@ -296,14 +296,14 @@ TEST_F(DisplaysPage, PowerShortcutRecorderStoresAndClearsThroughTheManager)
     open();
     const QString key = QStringLiteral("brimora.displays.togglePowerShortcut");
     DisplayShortcutSettingsView view(*manager, LocalizationCenter::shared());
-    manager->setTogglePowerShortcut(KeyCombo{31, 2816});
+    manager->powerShortcut().setTogglePowerShortcut(KeyCombo{31, 2816});
     EXPECT_EQ(view.powerRecorder()->shortcut(), (KeyCombo{31, 2816}));
     EXPECT_TRUE(settings.contains(key));
-    EXPECT_TRUE(manager->hasPowerHotKey());
-    manager->setTogglePowerShortcut(std::nullopt);
+    EXPECT_TRUE(manager->powerShortcut().hasPowerHotKey());
+    manager->powerShortcut().setTogglePowerShortcut(std::nullopt);
     EXPECT_FALSE(view.powerRecorder()->shortcut());
     EXPECT_FALSE(settings.contains(key));
-    EXPECT_FALSE(manager->hasPowerHotKey());
+    EXPECT_FALSE(manager->powerShortcut().hasPowerHotKey());
 }
 
 class MenuBarDisplaysSection : public DisplaysPage {};
@@ -352,7 +352,7 @@ TEST_F(MenuBarDisplaysSection, ShowsOnlyWithExternalOrTurnedOffDisplaysAndItsPow
     backend->switchOff(monitor2);
     manager->refresh(false);
     EXPECT_TRUE(section.displayRows().isEmpty());
-    EXPECT_EQ(section.turnOnButtons().size(), int(manager->softDisabledDisplays().size()));
+    EXPECT_EQ(section.turnOnButtons().size(), int(manager->softDisabledStore().softDisabledDisplays().size()));
 
     EXPECT_EQ(section.displaysButton()->text(), QStringLiteral("Displays…"));
     section.displaysButton()->click();

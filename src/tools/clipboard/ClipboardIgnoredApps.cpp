@@ -1,10 +1,10 @@
-// The user's own excluded applications: adding and removing rules, choosing a
-// desktop entry, and the running applications offered for exclusion.
-#include "tools/clipboard/ClipboardManager.h"
+#include "tools/clipboard/ClipboardIgnoredApps.h"
 
+#include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "platform/linux/DesktopEntries.h"
 #include "services/localization/LocalizationCenter.h"
+#include "tools/clipboard/ClipboardHistoryFile.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -14,7 +14,21 @@
 
 #include <algorithm>
 
-void ClipboardManager::addIgnoredApp(const QString& bundleID, const QString& appName)
+ClipboardIgnoredApps::ClipboardIgnoredApps(SettingsStore& settings, Workspace& workspace, QObject* parent)
+    : QObject(parent), settings_(settings), workspace_(workspace)
+{
+    if (auto rules = ClipboardHistoryFile::decodeIgnoredApps(settings_.dataValue(ignoredAppsKey)))
+        customIgnoredApps_ = std::move(*rules);
+}
+
+void ClipboardIgnoredApps::setCustomIgnoredApps(QList<IgnoredAppRule> rules)
+{
+    customIgnoredApps_ = std::move(rules);
+    Q_EMIT customIgnoredAppsChanged();
+    settings_.setData(ignoredAppsKey, ClipboardHistoryFile::encode(customIgnoredApps_));
+}
+
+void ClipboardIgnoredApps::addIgnoredApp(const QString& bundleID, const QString& appName)
 {
     const QString id = bundleID.trimmed();
     if (id.isEmpty() || protectedPasswordManagerBundleIDs().contains(id))
@@ -26,14 +40,14 @@ void ClipboardManager::addIgnoredApp(const QString& bundleID, const QString& app
     setCustomIgnoredApps(std::move(rules));
 }
 
-void ClipboardManager::removeIgnoredApp(const QString& bundleID)
+void ClipboardIgnoredApps::removeIgnoredApp(const QString& bundleID)
 {
     QList<IgnoredAppRule> rules = customIgnoredApps_;
     rules.removeIf([&](const IgnoredAppRule& rule) { return rule.bundleID == bundleID; });
     setCustomIgnoredApps(std::move(rules));
 }
 
-std::optional<IgnoredAppRule> ClipboardManager::ruleForDesktopFile(const QString& path, const QString& language)
+std::optional<IgnoredAppRule> ClipboardIgnoredApps::ruleForDesktopFile(const QString& path, const QString& language)
 {
     const QFileInfo file(path);
     if (file.suffix() != QLatin1String("desktop"))
@@ -59,7 +73,7 @@ std::optional<IgnoredAppRule> ClipboardManager::ruleForDesktopFile(const QString
     return IgnoredAppRule{id, name};
 }
 
-void ClipboardManager::chooseAppToExclude(QWidget* parent)
+void ClipboardIgnoredApps::chooseAppToExclude(QWidget* parent)
 {
     const QStringList folders = DesktopEntries::applicationFolders();
     QString start = QDir::homePath();
@@ -80,7 +94,7 @@ void ClipboardManager::chooseAppToExclude(QWidget* parent)
         addIgnoredApp(rule->bundleID, rule->appName);
 }
 
-QList<IgnoredAppRule> ClipboardManager::candidateRunningApps()
+QList<IgnoredAppRule> ClipboardIgnoredApps::candidateRunningApps()
 {
     const qint32 ownPID = qint32(QCoreApplication::applicationPid());
     std::optional<QString> ownID;

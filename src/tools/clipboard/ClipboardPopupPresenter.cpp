@@ -1,20 +1,21 @@
-// Showing, toggling and closing the floating history popup.
-#include "tools/clipboard/ClipboardManager.h"
+#include "tools/clipboard/ClipboardPopupPresenter.h"
 
 #include "platform/FloatingPanelSystem.h"
-#include "platform/Workspace.h"
-#include "services/purge/MemoryPurgeCenter.h"
-#include "tools/clipboard/ClipboardFloatingPanel.h"
 #include "tools/clipboard/ClipboardPopupRules.h"
-#include "tools/clipboard/ClipboardPopupView.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
-void ClipboardManager::togglePopup()
+ClipboardPopupPresenter::ClipboardPopupPresenter(Hooks hooks, QObject* parent)
+    : QObject(parent), hooks_(std::move(hooks))
+{
+}
+
+ClipboardPopupPresenter::~ClipboardPopupPresenter() = default;
+
+void ClipboardPopupPresenter::togglePopup()
 {
     if (floatingPanel_ && floatingPanel_->isVisible())
         closePopup();
@@ -22,14 +23,10 @@ void ClipboardManager::togglePopup()
         showPopup();
 }
 
-void ClipboardManager::showPopup()
+void ClipboardPopupPresenter::showPopup()
 {
-    checkClipboard();
-    if (const auto front = workspace_.frontmostApplicationPID();
-        front && *front != qint32(QCoreApplication::applicationPid()))
-        rememberExternalApp(*front);
-    if (purgeCenter_)
-        purgeCenter_->cancelPendingPurges();
+    if (hooks_.beforeShow)
+        hooks_.beforeShow();
 
     if (!floatingPanel_) {
         if (!panelSystem_)
@@ -38,13 +35,13 @@ void ClipboardManager::showPopup()
         floatingPanel_->resize(int(ClipboardPopupRules::panelWidth), int(ClipboardPopupRules::panelHeight));
     }
     ClipboardFloatingPanel* panel = floatingPanel_;
-    QPointer<ClipboardManager> self(this);
+    QPointer<ClipboardPopupPresenter> self(this);
     panel->onClose = [self] {
         if (self)
             self->closePopup();
     };
     // A fresh view, and so a fresh state, on every show.
-    panel->setContentView(new ClipboardPopupView(*this, [self] {
+    panel->setContentView(hooks_.makeView([self] {
         if (self)
             self->closePopup();
     }));
@@ -68,7 +65,7 @@ void ClipboardManager::showPopup()
     Q_EMIT popupShown();
 }
 
-void ClipboardManager::closePopup()
+void ClipboardPopupPresenter::closePopup()
 {
     if (!floatingPanel_)
         return;
@@ -81,4 +78,12 @@ void ClipboardManager::closePopup()
     panel->close();
     panel->deleteLater();
     Q_EMIT popupClosed();
+}
+
+bool ClipboardPopupPresenter::closeVisiblePopup()
+{
+    const bool visible = floatingPanel_ && floatingPanel_->isVisible();
+    if (visible)
+        closePopup();
+    return visible;
 }

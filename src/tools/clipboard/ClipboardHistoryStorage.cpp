@@ -1,4 +1,4 @@
-#include "tools/clipboard/ClipboardManager.h"
+#include "tools/clipboard/ClipboardHistoryStorage.h"
 
 #include "platform/Logging.h"
 #include "services/futures/ThenWhileAlive.h"
@@ -79,9 +79,45 @@ void setAside(const QString& historyPath, const QByteArray& bytes)
 
 } // namespace
 
-void ClipboardManager::schedulePersist() { persistTimer_.start(); }
+ClipboardHistoryStorage::ClipboardHistoryStorage(Services services, QObject* parent)
+    : QObject(parent), clipboardFolder_(std::move(services.clipboardFolder)), history_(services.history),
+      applyLoadedEntries_(std::move(services.applyLoadedEntries)), loadHold_(std::move(services.loadHold))
+{
+    saveQueue_.setMaxThreadCount(1);
+    saveQueue_.setExpiryTimeout(-1);
+    persistTimer_.setSingleShot(true);
+    persistTimer_.setInterval(saveDelayMs);
+    connect(&persistTimer_, &QTimer::timeout, this, &ClipboardHistoryStorage::persistNow);
+}
 
-void ClipboardManager::persistNow()
+ClipboardHistoryStorage::~ClipboardHistoryStorage() { saveQueue_.waitForDone(); }
+
+void ClipboardHistoryStorage::saveBeforeQuit()
+{
+    finishLoad();
+    if (persistTimer_.isActive())
+        persistNow();
+    saveQueue_.waitForDone();
+}
+
+QString ClipboardHistoryStorage::blobsFolder() const { return ClipboardFolders::blobsFolder(clipboardFolder_); }
+
+QFuture<std::optional<ClipboardContent>> ClipboardHistoryStorage::makeImageContent(const PasteboardImagePayload& payload)
+{
+    return QtConcurrent::run(&saveQueue_, [this, payload, blobs = blobsFolder()] {
+        auto content = ClipboardBlobs::makeImageContent(payload, ClipboardBlobs::maxSourceBytes,
+                                                        ClipboardBlobs::maxPNGBytes, blobs);
+        if (content && content->asImageRef()) {
+            QMutexLocker lock(&blobsMutex_);
+            pendingBlobs_.insert(content->asImageRef()->filename, -1);
+        }
+        return content;
+    });
+}
+
+void ClipboardHistoryStorage::schedulePersist() { persistTimer_.start(); }
+
+void ClipboardHistoryStorage::persistNow()
 {
     persistTimer_.stop();
     // Until the stored history is in memory a save would drop it: it waits for the merge.
@@ -104,7 +140,7 @@ void ClipboardManager::persistNow()
     thenWhileAlive(write, this, [this] { Q_EMIT saved(); });
 }
 
-QSet<QString> ClipboardManager::blobsToKeep(qint64 snapshot)
+QSet<QString> ClipboardHistoryStorage::blobsToKeep(qint64 snapshot)
 {
     QMutexLocker lock(&blobsMutex_);
     QSet<QString> keep;
@@ -120,14 +156,14 @@ QSet<QString> ClipboardManager::blobsToKeep(qint64 snapshot)
     return keep;
 }
 
-void ClipboardManager::blobArrived(const QString& name)
+void ClipboardHistoryStorage::blobArrived(const QString& name)
 {
     QMutexLocker lock(&blobsMutex_);
     if (pendingBlobs_.value(name, 0) < 0)
         pendingBlobs_[name] = snapshots_ + 1;
 }
 
-void ClipboardManager::loadHistory()
+void ClipboardHistoryStorage::loadHistory()
 {
     const QString path = ClipboardFolders::historyFile(clipboardFolder_);
     const QString blobs = ClipboardFolders::blobsFolder(clipboardFolder_);
@@ -169,7 +205,7 @@ void ClipboardManager::loadHistory()
     thenWhileAlive(load_, this, [this](const std::optional<QList<ClipboardEntry>>&) { finishLoad(); });
 }
 
-void ClipboardManager::finishLoad()
+void ClipboardHistoryStorage::finishLoad()
 {
     if (loaded_)
         return;
@@ -180,23 +216,9 @@ void ClipboardManager::finishLoad()
     load_ = {};
     const bool merging = stored && !history_.entries.isEmpty();
     if (stored)
-        applyLoadedEntries(std::move(*stored));
+        applyLoadedEntries_(std::move(*stored));
     // What arrived meanwhile and the stored entries it joined are saved together.
     if (persistAfterLoad_ || merging)
         persistNow();
     persistAfterLoad_ = false;
-}
-
-void ClipboardManager::applyLoadedEntries(QList<ClipboardEntry> entries)
-{
-    if (history_.entries.isEmpty()) {
-        history_.entries = std::move(entries);
-    } else {
-        const QList<QUuid> ids = history_.entryIDs();
-        const QSet<QUuid> present(ids.cbegin(), ids.cend());
-        for (ClipboardEntry& entry : entries)
-            if (!present.contains(entry.id))
-                history_.entries.append(std::move(entry));
-    }
-    Q_EMIT historyChanged();
 }
