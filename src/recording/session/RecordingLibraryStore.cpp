@@ -1,6 +1,6 @@
 #include "recording/session/RecordingLibraryStore.h"
 
-#include "app/core/AppNavigation.h"
+#include "navigation/AppNavigation.h"
 #include "framework/movie/PreviewPlayer.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "services/futures/WaitingWork.h"

@@ -2,7 +2,7 @@
 
 #include "recording/engine/CaptureSources.h"
 #include "recording/engine/RecordingMetadata.h"
-#include "recording/overlay/AreaSelectionResult.h"
+#include "capture/AreaSelectionResult.h"
 
 #include <QFuture>
 #include <QList>

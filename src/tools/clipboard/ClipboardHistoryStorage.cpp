@@ -102,7 +102,7 @@ void ClipboardHistoryStorage::saveBeforeQuit()
 
 QString ClipboardHistoryStorage::blobsFolder() const { return ClipboardFolders::blobsFolder(clipboardFolder_); }
 
-QFuture<std::optional<ClipboardContent>> ClipboardHistoryStorage::makeImageContent(const PasteboardImagePayload& payload)
+QFuture<std::optional<ClipboardContent>> ClipboardHistoryStorage::makeImageContent(const ClipboardImagePayload& payload)
 {
     return QtConcurrent::run(&saveQueue_, [this, payload, blobs = blobsFolder()] {
         auto content = ClipboardBlobs::makeImageContent(payload, ClipboardBlobs::maxSourceBytes,

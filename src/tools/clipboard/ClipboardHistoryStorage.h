@@ -50,7 +50,7 @@ public:
     QString blobsFolder() const;
     // A captured image as history content, its blob written on the worker and
     // kept until a save lists it (see blobArrived).
-    QFuture<std::optional<ClipboardContent>> makeImageContent(const PasteboardImagePayload& payload);
+    QFuture<std::optional<ClipboardContent>> makeImageContent(const ClipboardImagePayload& payload);
     // The entry of that blob reached the history (or was refused): the next save decides.
     void blobArrived(const QString& name);
 

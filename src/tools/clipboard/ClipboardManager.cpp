@@ -1,7 +1,7 @@
 #include "tools/clipboard/ClipboardManager.h"
 
 #include "framework/ApplicationDataFolder.h"
-#include "platform/Pasteboard.h"
+#include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "imaging/CaptureMimeData.h"
@@ -23,7 +23,7 @@ double clipboardMonotonicSeconds()
 }
 
 ClipboardManager::ClipboardManager(Services services, QObject* parent)
-    : QObject(parent), settings_(services.settings), pasteboard_(services.pasteboard),
+    : QObject(parent), settings_(services.settings), systemClipboard_(services.systemClipboard),
       workspace_(services.workspace),
       storage_({services.clipboardFolder, history_,
                 [this](QList<ClipboardEntry> entries) { applyLoadedEntries(std::move(entries)); },
@@ -35,7 +35,7 @@ ClipboardManager::ClipboardManager(Services services, QObject* parent)
       input_(services.input), purgeCenter_(services.purgeCenter),
       monotonicSeconds_(std::move(services.monotonicSeconds))
 {
-    lastChangeCount_ = pasteboard_.changeCount();
+    lastChangeCount_ = systemClipboard_.changeCount();
     autoCleanTrackingLinks_ = settings_.boolValue(autoCleanTrackingLinksKey, true);
 
     storage_.loadHistory();
@@ -178,7 +178,7 @@ void ClipboardManager::handleAppDeactivation(qint32 pid, const std::optional<QSt
 
 void ClipboardManager::beforePopupShows()
 {
-    checkPasteboard();
+    checkClipboard();
     if (const auto front = workspace_.frontmostApplicationPID();
         front && *front != qint32(QCoreApplication::applicationPid()))
         rememberExternalApp(*front);
@@ -186,7 +186,7 @@ void ClipboardManager::beforePopupShows()
         purgeCenter_->cancelPendingPurges();
 }
 
-void ClipboardManager::handleOwnActivation() { checkPasteboard(); }
+void ClipboardManager::handleOwnActivation() { checkClipboard(); }
 
 void ClipboardManager::handleMemoryPurge(const PurgeLevel& level)
 {

@@ -451,7 +451,7 @@ void ClipboardPopupView::pasteAndClose(const ClipboardEntry& entry, bool plainTe
     // The view goes with the popup: keep what the steps need.
     ClipboardManager& manager = manager_;
     const ClipboardEntry chosen = entry;
-    manager.copyToPasteboard(chosen, plainText);
+    manager.copyToClipboard(chosen, plainText);
     manager.popup().closePopup();
     manager.pasteIntoPreviousApp();
 }

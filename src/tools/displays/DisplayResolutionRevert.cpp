@@ -18,7 +18,7 @@ void DisplayResolutionRevert::startRevertCountdown(const ManagedDisplay& display
                                                    bool newHiDPI)
 {
     cancelPendingRevert();
-    pendingPreviousCGMode_ = PreviousMode{display.id, previous, display.persistentKey, newHiDPI, display.isBuiltIn};
+    pendingPreviousMode_ = PreviousMode{display.id, previous, display.persistentKey, newHiDPI, display.isBuiltIn};
     setPendingRevert(PendingResolutionRevert{display.id, display.name, targetLabel, previousModeID, revertSeconds});
     scheduleRevertTick();
 }
@@ -41,8 +41,8 @@ void DisplayResolutionRevert::scheduleRevertTick()
 
 void DisplayResolutionRevert::keepPendingResolution()
 {
-    if (pendingPreviousCGMode_ && !pendingPreviousCGMode_->isBuiltIn)
-        hooks_.keepHiDPI(pendingPreviousCGMode_->persistentKey, pendingPreviousCGMode_->pendingHiDPI);
+    if (pendingPreviousMode_ && !pendingPreviousMode_->isBuiltIn)
+        hooks_.keepHiDPI(pendingPreviousMode_->persistentKey, pendingPreviousMode_->pendingHiDPI);
     cancelPendingRevert();
 }
 
@@ -51,16 +51,16 @@ void DisplayResolutionRevert::cancelPendingRevert()
     scheduler_.cancel(revertTask_);
     revertTask_ = 0;
     setPendingRevert(std::nullopt);
-    pendingPreviousCGMode_.reset();
+    pendingPreviousMode_.reset();
 }
 
 void DisplayResolutionRevert::revertPendingResolution()
 {
-    if (!pendingRevert_ || !pendingPreviousCGMode_ || pendingRevert_->displayID != pendingPreviousCGMode_->displayID) {
+    if (!pendingRevert_ || !pendingPreviousMode_ || pendingRevert_->displayID != pendingPreviousMode_->displayID) {
         cancelPendingRevert();
         return;
     }
-    const PreviousMode previous = *pendingPreviousCGMode_;
+    const PreviousMode previous = *pendingPreviousMode_;
     cancelPendingRevert();
     hooks_.restoreMode(previous.displayID, previous.mode.id);
 }

@@ -52,5 +52,5 @@ private:
     Hooks hooks_;
     std::optional<PendingResolutionRevert> pendingRevert_;
     PurgeScheduler::TaskID revertTask_ = 0;
-    std::optional<PreviousMode> pendingPreviousCGMode_;
+    std::optional<PreviousMode> pendingPreviousMode_;
 };

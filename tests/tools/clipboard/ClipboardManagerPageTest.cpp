@@ -71,7 +71,7 @@ public:
     void SetUp() override
     {
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            view.store, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
+            view.store, systemClipboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
         ASSERT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
     }
 

@@ -32,7 +32,7 @@ protected:
     std::unique_ptr<ClipboardManager> makeManager()
     {
         auto manager = std::make_unique<ClipboardManager>(
-            ClipboardManager::Services{settings, pasteboard, workspace, nullptr, folder()});
+            ClipboardManager::Services{settings, systemClipboard, workspace, nullptr, folder()});
         EXPECT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
         return manager;
     }

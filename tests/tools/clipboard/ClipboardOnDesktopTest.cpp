@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<ClipboardManager> startManager()
     {
         auto manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            settings, Pasteboard::shared(), Workspace::shared(), nullptr, folder()});
+            settings, SystemClipboard::shared(), Workspace::shared(), nullptr, folder()});
         EXPECT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
         manager->start();
         return manager;

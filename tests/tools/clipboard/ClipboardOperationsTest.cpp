@@ -58,7 +58,7 @@ public:
     {
         clipboardThumbnailCache().removeAllObjects();
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            settings, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
+            settings, systemClipboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
         ASSERT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
     }
     void TearDown() override { clipboardThumbnailCache().removeAllObjects(); }

@@ -33,7 +33,7 @@ public:
     void SetUp() override
     {
         manager = std::make_unique<ClipboardManager>(ClipboardManager::Services{
-            view.store, pasteboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
+            view.store, systemClipboard, workspace, nullptr, dir.path() + QStringLiteral("/Clipboard")});
         ASSERT_TRUE(waitUntil([&] { return manager->storage().hasLoaded(); }));
     }
     void TearDown() override { manager->popup().closePopup(); }
@@ -87,7 +87,7 @@ TEST_F(ClipboardPopup, SearchThenReturnPastesTheFirstMatchAndCloses)
     QTest::keyClicks(popup->searchField(), QStringLiteral("amm"));
     ASSERT_TRUE(waitUntil([&] { return popup->rows().size() == 1; }));
     key(Qt::Key_Return);
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("gamma"));
+    EXPECT_EQ(systemClipboard.text(), QStringLiteral("gamma"));
     EXPECT_EQ(manager->popup().floatingPanel(), nullptr);
 }
 
@@ -128,7 +128,7 @@ TEST_F(ClipboardPopup, EmptyHistoryAndNoMatchStates)
     key(Qt::Key_Return);
     key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_TRUE(isOpen());
-    EXPECT_EQ(pasteboard.count, 0) << "nothing to paste";
+    EXPECT_EQ(systemClipboard.count, 0) << "nothing to paste";
     manager->popup().closePopup();
 
     fill({QStringLiteral("alpha")});
