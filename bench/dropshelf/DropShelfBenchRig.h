@@ -10,6 +10,7 @@
 #include "platform/LoginItem.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/FileReveal.h"
+#include "tools/dropshelf/DropShelfSettings.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/purge/TimerPurgeScheduler.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
@@ -30,6 +31,7 @@ struct DropShelfBenchRig {
     DropShelfBenchNoReveal reveal;
     JobEngine engine{settings, dir.filePath(QStringLiteral("data")), purgeCenter, reveal};
     AppLifecyclePreferences lifecycle{settings, LoginItem(dir.filePath(QStringLiteral("autostart")))};
+    DropShelfSettings shelfSettings{settings};
     ToolRegistry registry;
     std::unique_ptr<AppNavigation> navigation;
     std::unique_ptr<ScreenDropShelfController> shelf;
@@ -42,7 +44,7 @@ struct DropShelfBenchRig {
         ScreenDropShelfController::Services services;
         services.registry = &registry;
         services.navigation = navigation.get();
-        services.lifecycle = &lifecycle;
+        services.shelfSettings = &shelfSettings;
         services.settings = &settings;
         services.purgeCenter = &purgeCenter;
         services.jobEngine = &engine;

@@ -26,8 +26,6 @@ AppLifecyclePreferences::AppLifecyclePreferences(SettingsStore& settings, LoginI
     hideDockIcon_ = settings_.boolValue(key(hideDockIconKey), false);
     startMinimizedToMenuBar_ = settings_.boolValue(key(startMinimizedKey), false);
     hasCompletedOnboarding_ = settings_.boolValue(key(onboardingCompletedKey), false);
-    screenDropShelfEnabled_ = settings_.boolValue(key(dropShelfEnabledKey), true);
-    screenDropShelfPosition_ = dropShelfPositionFromString(settings_.stringValue(key(dropShelfPositionKey)));
 
     refreshLaunchAtLoginStatus();
 
@@ -73,18 +71,6 @@ void AppLifecyclePreferences::setHasCompletedOnboarding(bool value)
 {
     settings_.setBool(key(onboardingCompletedKey), value);
     assign(hasCompletedOnboarding_, value, &AppLifecyclePreferences::hasCompletedOnboardingChanged);
-}
-
-void AppLifecyclePreferences::setScreenDropShelfEnabled(bool value)
-{
-    settings_.setBool(key(dropShelfEnabledKey), value);
-    assign(screenDropShelfEnabled_, value, &AppLifecyclePreferences::screenDropShelfEnabledChanged);
-}
-
-void AppLifecyclePreferences::setScreenDropShelfPosition(DropShelfPosition value)
-{
-    settings_.setString(key(dropShelfPositionKey), toString(value));
-    assign(screenDropShelfPosition_, value, &AppLifecyclePreferences::screenDropShelfPositionChanged);
 }
 
 void AppLifecyclePreferences::setShowOnboarding(bool value)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "navigation/DropShelfPosition.h"
 #include "platform/LoginItem.h"
 
 #include <QObject>
@@ -15,7 +14,7 @@ class SettingsStore;
 class TaskbarEntryPolicy;
 
 // How Brimora lives on the desktop: task-bar entry, start in the tray,
-// onboarding, drop shelf placement and start at login.
+// onboarding and start at login (the drop shelf keeps its own settings).
 class AppLifecyclePreferences : public QObject {
     Q_OBJECT
 public:
@@ -25,8 +24,6 @@ public:
     static constexpr auto hideDockIconKey = "brimora.hideDockIcon";
     static constexpr auto startMinimizedKey = "brimora.startMinimizedToMenuBar";
     static constexpr auto onboardingCompletedKey = "brimora.onboardingCompleted.v1";
-    static constexpr auto dropShelfEnabledKey = "brimora.screenDropShelfEnabled";
-    static constexpr auto dropShelfPositionKey = "brimora.screenDropShelfPosition";
 
     bool hideDockIcon() const { return hideDockIcon_; }
     void setHideDockIcon(bool value);
@@ -34,10 +31,6 @@ public:
     void setStartMinimizedToMenuBar(bool value);
     bool hasCompletedOnboarding() const { return hasCompletedOnboarding_; }
     void setHasCompletedOnboarding(bool value);
-    bool screenDropShelfEnabled() const { return screenDropShelfEnabled_; }
-    void setScreenDropShelfEnabled(bool value);
-    DropShelfPosition screenDropShelfPosition() const { return screenDropShelfPosition_; }
-    void setScreenDropShelfPosition(DropShelfPosition value);
 
     bool showOnboarding() const { return showOnboarding_; }
     void setShowOnboarding(bool value);
@@ -60,8 +53,6 @@ Q_SIGNALS:
     void hideDockIconChanged(bool);
     void startMinimizedToMenuBarChanged(bool);
     void hasCompletedOnboardingChanged(bool);
-    void screenDropShelfEnabledChanged(bool);
-    void screenDropShelfPositionChanged(DropShelfPosition);
     void showOnboardingChanged(bool);
     void onboardingInitialStepChanged(int);
     void onboardingPresentationIDChanged(QUuid);
@@ -79,8 +70,6 @@ private:
     bool hideDockIcon_ = false;
     bool startMinimizedToMenuBar_ = false;
     bool hasCompletedOnboarding_ = false;
-    bool screenDropShelfEnabled_ = true;
-    DropShelfPosition screenDropShelfPosition_ = DropShelfPosition::topCenter;
     bool showOnboarding_ = false;
     int onboardingInitialStep_ = 0;
     QUuid onboardingPresentationID_;

@@ -36,31 +36,20 @@ TEST(LifecyclePreferences, DefaultsWhenNothingIsStored)
     EXPECT_FALSE(prefs->hideDockIcon());
     EXPECT_FALSE(prefs->startMinimizedToMenuBar());
     EXPECT_FALSE(prefs->hasCompletedOnboarding());
-    EXPECT_TRUE(prefs->screenDropShelfEnabled());
-    EXPECT_EQ(prefs->screenDropShelfPosition(), DropShelfPosition::topCenter);
     EXPECT_FALSE(prefs->showOnboarding());
     EXPECT_EQ(prefs->onboardingInitialStep(), 0);
     EXPECT_FALSE(prefs->onboardingPresentationID().isNull());
     EXPECT_FALSE(prefs->launchAtLoginEnabled());
 }
 
-TEST(LifecyclePreferences, ReadsStoredValuesAndFallsBackOnUnknownPositions)
+TEST(LifecyclePreferences, ReadsStoredValues)
 {
-    const std::pair<const char*, DropShelfPosition> positions[] = {
-        {"bottomCenter", DropShelfPosition::bottomCenter},
-        {"leftEdge", DropShelfPosition::leftEdge},
-        {"middle", DropShelfPosition::topCenter},
-    };
-    for (const auto& [raw, expected] : positions) {
-        Preferences p;
-        p.store->setString(QStringLiteral("brimora.screenDropShelfPosition"), QString::fromLatin1(raw));
-        p.store->setBool(QStringLiteral("brimora.screenDropShelfEnabled"), false);
-        p.store->setBool(QStringLiteral("brimora.onboardingCompleted.v1"), true);
-        auto prefs = p.make();
-        EXPECT_EQ(prefs->screenDropShelfPosition(), expected) << raw;
-        EXPECT_FALSE(prefs->screenDropShelfEnabled());
-        EXPECT_TRUE(prefs->hasCompletedOnboarding());
-    }
+    Preferences p;
+    p.store->setBool(QStringLiteral("brimora.onboardingCompleted.v1"), true);
+    p.store->setBool(QStringLiteral("brimora.startMinimizedToMenuBar"), true);
+    auto prefs = p.make();
+    EXPECT_TRUE(prefs->hasCompletedOnboarding());
+    EXPECT_TRUE(prefs->startMinimizedToMenuBar());
 }
 
 TEST(LifecyclePreferences, AssignmentsAreStoredAtOnce)
@@ -68,18 +57,10 @@ TEST(LifecyclePreferences, AssignmentsAreStoredAtOnce)
     Preferences p;
     auto prefs = p.make();
     prefs->setStartMinimizedToMenuBar(true);
-    prefs->setScreenDropShelfPosition(DropShelfPosition::rightEdge);
     prefs->setHideDockIcon(true);
     SettingsStore reread(p.store->filePath());
     EXPECT_TRUE(reread.boolValue(QStringLiteral("brimora.startMinimizedToMenuBar"), false));
-    EXPECT_EQ(reread.stringValue(QStringLiteral("brimora.screenDropShelfPosition")), QStringLiteral("rightEdge"));
     EXPECT_TRUE(reread.boolValue(QStringLiteral("brimora.hideDockIcon"), false));
-}
-
-TEST(LifecyclePreferences, HorizontalPositions)
-{
-    for (DropShelfPosition p : allDropShelfPositions())
-        EXPECT_EQ(isHorizontal(p), p == DropShelfPosition::topCenter || p == DropShelfPosition::bottomCenter);
 }
 
 TEST(LifecyclePreferences, LaunchAtLoginWritesAndRemovesTheAutostartEntry)

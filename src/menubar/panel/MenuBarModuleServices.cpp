@@ -17,6 +17,8 @@
 #include "tools/utilities/QuickScratchpadController.h"
 
 #include <algorithm>
+#include "tools/dropshelf/DropShelfSettings.h"
+
 #include <cmath>
 
 MenuBarModuleServices MenuBarModuleServices::shared()
@@ -34,7 +36,8 @@ MenuBarModuleServices MenuBarModuleServices::shared()
             &NetworkSpeedMonitorController::shared(),
             &AppLifecyclePreferences::shared(),
             &DesktopIconHider::shared(),
-            &ScreenDropShelfController::shared()};
+            &ScreenDropShelfController::shared(),
+            &DropShelfSettings::shared()};
 }
 
 QSize menuBarQuickActionTileSize(AppFontSize size, double studioFontScale)

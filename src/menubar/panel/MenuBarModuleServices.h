@@ -10,6 +10,7 @@ class CaptureHistoryWindowController;
 class ClipboardManager;
 class ColorPickerController;
 class DesktopIconHider;
+class DropShelfSettings;
 class KeepAwakeController;
 class NetworkSpeedMonitorController;
 class PinnedScreenshotManager;
@@ -37,6 +38,8 @@ struct MenuBarModuleServices {
     AppLifecyclePreferences* lifecycle = nullptr;
     DesktopIconHider* desktopHider = nullptr;
     ScreenDropShelfController* dropShelf = nullptr;
+    // None: the shared drop shelf settings.
+    DropShelfSettings* shelfSettings = nullptr;
 
     // All of them the process-wide ones.
     static MenuBarModuleServices shared();

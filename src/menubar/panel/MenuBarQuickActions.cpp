@@ -13,6 +13,7 @@
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
+#include "tools/dropshelf/DropShelfSettings.h"
 #include "tools/clipboard/ClipboardManager.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "ui/controls/ColorOpacity.h"
@@ -235,7 +236,10 @@ MenuBarQuickTogglesModule::MenuBarQuickTogglesModule(MenuBarModuleServices servi
     : QWidget(parent), services_(services)
 {
     setObjectName(QStringLiteral("MenuBarQuickTogglesModule"));
+    if (!services_.shelfSettings)
+        services_.shelfSettings = &DropShelfSettings::shared();
     AppLifecyclePreferences* lifecycle = services.lifecycle;
+    DropShelfSettings* shelf = services_.shelfSettings;
     NetworkSpeedMonitorController* network = services.networkMonitor;
     DesktopIconHider* hider = services.desktopHider;
     const struct {
@@ -244,7 +248,7 @@ MenuBarQuickTogglesModule::MenuBarQuickTogglesModule(MenuBarModuleServices servi
     } rows[] = {
         // Linux has no dock: the taskbar entry is what the tray-only mode hides.
         {l10n.localized(BRIMORA_TEXT("Hide Taskbar Entry")), [lifecycle](bool on) { lifecycle->setHideDockIcon(on); }},
-        {l10n.localized(BRIMORA_TEXT("Drop Shelf")), [lifecycle](bool on) { lifecycle->setScreenDropShelfEnabled(on); }},
+        {l10n.localized(BRIMORA_TEXT("Drop Shelf")), [shelf](bool on) { shelf->setScreenDropShelfEnabled(on); }},
         {l10n.localized(BRIMORA_TEXT("Network Speed")), [network](bool on) { network->setEnabled(on); }},
         // The hider itself ignores the value it already has.
         {l10n.localized(BRIMORA_TEXT("Hide Desktop Icons")), [hider](bool on) { hider->setManualHidden(on); }},
@@ -278,7 +282,7 @@ MenuBarQuickTogglesModule::MenuBarQuickTogglesModule(MenuBarModuleServices servi
         titles_.append(title);
     }
     connect(lifecycle, &AppLifecyclePreferences::hideDockIconChanged, this, &MenuBarQuickTogglesModule::sync);
-    connect(lifecycle, &AppLifecyclePreferences::screenDropShelfEnabledChanged, this, &MenuBarQuickTogglesModule::sync);
+    connect(shelf, &DropShelfSettings::screenDropShelfEnabledChanged, this, &MenuBarQuickTogglesModule::sync);
     connect(network, &NetworkSpeedMonitorController::settingsChanged, this, &MenuBarQuickTogglesModule::sync);
     connect(network, &NetworkSpeedMonitorController::publishedChanged, this, &MenuBarQuickTogglesModule::sync);
     connect(hider, &DesktopIconHider::stateChanged, this, &MenuBarQuickTogglesModule::sync);
@@ -287,7 +291,7 @@ MenuBarQuickTogglesModule::MenuBarQuickTogglesModule(MenuBarModuleServices servi
 
 void MenuBarQuickTogglesModule::sync()
 {
-    const bool values[] = {services_.lifecycle->hideDockIcon(), services_.lifecycle->screenDropShelfEnabled(),
+    const bool values[] = {services_.lifecycle->hideDockIcon(), services_.shelfSettings->screenDropShelfEnabled(),
                            services_.networkMonitor->isEnabled(), services_.desktopHider->state().manualHidden};
     for (int i = 0; i < 4; ++i)
         switches_[i]->setChecked(values[i]);

@@ -19,6 +19,7 @@ class ThemeManager;
 // chooser and the quick-action installer. The window passes the shared ones;
 // tests pass their own.
 class ScreenDropShelfController;
+class DropShelfSettings;
 
 struct GeneralSettingsServices {
     // Asks for a folder; nothing when the user cancels.
@@ -35,6 +36,8 @@ struct GeneralSettingsServices {
     BatteryMonitorController* batteryMonitor = nullptr;
     // None: the shared drop shelf.
     ScreenDropShelfController* dropShelf = nullptr;
+    // None: the shared drop shelf settings.
+    DropShelfSettings* shelfSettings = nullptr;
 
     static GeneralSettingsServices shared();
     // A modal folder dialog: folders only.

@@ -1,7 +1,7 @@
 #include "shell/settings/GeneralSettingsTab.h"
 
 #include "navigation/AppLifecyclePreferences.h"
-#include "navigation/DropShelfPosition.h"
+#include "tools/dropshelf/DropShelfSettings.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/AccentColorPickerRow.h"
@@ -69,6 +69,8 @@ GeneralSettingsTab::GeneralSettingsTab(GeneralSettingsServices services, QWidget
     : QWidget(parent), services_(std::move(services))
 {
     setObjectName(QStringLiteral("GeneralSettingsTab"));
+    if (!services_.shelfSettings)
+        services_.shelfSettings = &DropShelfSettings::shared();
 
     scroll_ = makeSettingsScrollArea(this, QStringLiteral("generalScroll"));
 
@@ -109,9 +111,9 @@ GeneralSettingsTab::GeneralSettingsTab(GeneralSettingsServices services, QWidget
     connect(&lifecycle, &AppLifecyclePreferences::hideDockIconChanged, this, &GeneralSettingsTab::renderStartup);
     connect(&lifecycle, &AppLifecyclePreferences::startMinimizedToMenuBarChanged, this,
             &GeneralSettingsTab::renderStartup);
-    connect(&lifecycle, &AppLifecyclePreferences::screenDropShelfEnabledChanged, this,
+    connect(services_.shelfSettings, &DropShelfSettings::screenDropShelfEnabledChanged, this,
             &GeneralSettingsTab::renderDropShelf);
-    connect(&lifecycle, &AppLifecyclePreferences::screenDropShelfPositionChanged, this,
+    connect(services_.shelfSettings, &DropShelfSettings::screenDropShelfPositionChanged, this,
             &GeneralSettingsTab::renderDropShelf);
     connect(&services_.theme, &ThemeManager::appearanceChanged, this, [this] { appearanceChips_->sync(); });
     connect(&services_.theme, &ThemeManager::fontSizeChanged, this, [this] {
@@ -199,16 +201,16 @@ void GeneralSettingsTab::buildStartup(StudioCard* card)
 
 void GeneralSettingsTab::buildDropShelf(StudioCard* card)
 {
-    AppLifecyclePreferences& lifecycle = services_.lifecycle;
-    dropShelfRow_ = new StudioToggleRow(QString(), QString(), lifecycle.screenDropShelfEnabled(),
+    DropShelfSettings& shelf = *services_.shelfSettings;
+    dropShelfRow_ = new StudioToggleRow(QString(), QString(), shelf.screenDropShelfEnabled(),
                                         ToolTheme::accent().primary, nullptr, services_.theme, card);
     dropShelfRow_->setObjectName(QStringLiteral("dropShelfRow"));
-    connect(dropShelfRow_, &StudioToggleRow::toggled, &lifecycle, &AppLifecyclePreferences::setScreenDropShelfEnabled);
+    connect(dropShelfRow_, &StudioToggleRow::toggled, &shelf, &DropShelfSettings::setScreenDropShelfEnabled);
 
     positionTitle_ = rowTitleLabel();
     positionChips_ = new GeneralChipGroup(
-        positionChoices(), [&lifecycle] { return int(lifecycle.screenDropShelfPosition()); },
-        [&lifecycle](int value) { lifecycle.setScreenDropShelfPosition(DropShelfPosition(value)); },
+        positionChoices(), [&shelf] { return int(shelf.screenDropShelfPosition()); },
+        [&shelf](int value) { shelf.setScreenDropShelfPosition(DropShelfPosition(value)); },
         StudioFlowLayout::Alignment::leading, 8, services_.theme, services_.l10n, card);
     positionChips_->setObjectName(QStringLiteral("positionChips"));
 
@@ -318,7 +320,7 @@ void GeneralSettingsTab::renderStartup()
 void GeneralSettingsTab::renderDropShelf()
 {
     const QSignalBlocker blocker(dropShelfRow_);
-    dropShelfRow_->setOn(services_.lifecycle.screenDropShelfEnabled());
+    dropShelfRow_->setOn(services_.shelfSettings->screenDropShelfEnabled());
     positionChips_->sync();
 }
 

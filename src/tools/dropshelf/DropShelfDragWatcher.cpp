@@ -1,7 +1,7 @@
 // Noticing file drags anywhere on the desktop, and start-up.
 #include "tools/dropshelf/DropShelfDragWatcher.h"
 
-#include "navigation/AppLifecyclePreferences.h"
+#include "tools/dropshelf/DropShelfSettings.h"
 #include "navigation/DropShelfHook.h"
 #include "framework/FileURLs.h"
 #include "platform/DragSelection.h"
@@ -88,9 +88,9 @@ void DropShelfDragWatcher::start()
     // Nothing staged by an earlier run is still in use.
     pruneStaging({}, 0);
     lastDragChangeCount_ = shelf_.services().dragSelection->changeCount();
-    AppLifecyclePreferences& lifecycle = *shelf_.services().lifecycle;
-    setDragWatching(lifecycle.screenDropShelfEnabled());
-    connect(&lifecycle, &AppLifecyclePreferences::screenDropShelfEnabledChanged, this,
+    DropShelfSettings& shelfSettings = *shelf_.services().shelfSettings;
+    setDragWatching(shelfSettings.screenDropShelfEnabled());
+    connect(&shelfSettings, &DropShelfSettings::screenDropShelfEnabledChanged, this,
             &DropShelfDragWatcher::setDragWatching);
     DropShelfHook::setPresentForDraggedFiles([self = QPointer(this)](const QList<QUrl>& files) {
         if (self)
@@ -146,7 +146,7 @@ void DropShelfDragWatcher::setDragWatching(bool enabled)
 
 void DropShelfDragWatcher::handleDragEvent(DragEvent event)
 {
-    if (!shelf_.services().lifecycle->screenDropShelfEnabled())
+    if (!shelf_.services().shelfSettings->screenDropShelfEnabled())
         return;
     if (event == DragEvent::leftMouseUp) {
         if (!activeDragTimer_.isActive() && !shelf_.placement().isVisible())
@@ -192,13 +192,13 @@ void DropShelfDragWatcher::pollDragState()
     if (pressed) {
         lastDragChangeCount_ = count;
         pendingHide_.cancel();
-        if (showsStash() || !shelf_.services().lifecycle->screenDropShelfEnabled())
+        if (showsStash() || !shelf_.services().shelfSettings->screenDropShelfEnabled())
             return;
         // What hovers is read on a worker; it counts only while no newer drag began.
         dragSelection->readContents(this, [this, count, dragSelection](std::shared_ptr<QMimeData> mime) {
             if (count != lastDragChangeCount_ || count != dragSelection->changeCount())
                 return;
-            if (showsStash() || !shelf_.services().lifecycle->screenDropShelfEnabled())
+            if (showsStash() || !shelf_.services().shelfSettings->screenDropShelfEnabled())
                 return;
             showForDragContents(*mime);
         });
@@ -242,7 +242,7 @@ void DropShelfDragWatcher::showForDragContents(const QMimeData& mime)
 
 void DropShelfDragWatcher::presentForDraggedFiles(const QList<QUrl>& urls)
 {
-    if (!shelf_.services().lifecycle->screenDropShelfEnabled() || isDraggingOutFromStash_ || showsStash())
+    if (!shelf_.services().shelfSettings->screenDropShelfEnabled() || isDraggingOutFromStash_ || showsStash())
         return;
     const QList<QUrl> files = existingFileURLs(urls);
     if (files.isEmpty())

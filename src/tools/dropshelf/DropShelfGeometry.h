@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/DropShelfPosition.h"
+#include "tools/dropshelf/DropShelfPosition.h"
 #include "services/theme/Appearance.h"
 
 #include <QRect>

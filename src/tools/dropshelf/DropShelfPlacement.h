@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/DropShelfPosition.h"
+#include "tools/dropshelf/DropShelfPosition.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ShelfStage.h"
 

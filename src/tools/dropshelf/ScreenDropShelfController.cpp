@@ -1,6 +1,6 @@
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
-#include "navigation/AppLifecyclePreferences.h"
+#include "tools/dropshelf/DropShelfSettings.h"
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
 #include "framework/jobs/JobEngine.h"
@@ -32,8 +32,8 @@ ScreenDropShelfController::Services withDefaults(ScreenDropShelfController::Serv
         services.registry = &ToolRegistry::shared();
     if (!services.navigation)
         services.navigation = &AppNavigation::shared();
-    if (!services.lifecycle)
-        services.lifecycle = &AppLifecyclePreferences::shared();
+    if (!services.shelfSettings)
+        services.shelfSettings = &DropShelfSettings::shared();
     if (!services.settings)
         services.settings = &SettingsStore::shared();
     if (!services.fontSize)
@@ -97,11 +97,11 @@ ScreenDropShelfController::ScreenDropShelfController(Services services, QObject*
             self->purgeMemory();
     });
     // Switching the shelf off hides it at once; a new position re-places it.
-    connect(services_.lifecycle, &AppLifecyclePreferences::screenDropShelfEnabledChanged, this, [this](bool enabled) {
+    connect(services_.shelfSettings, &DropShelfSettings::screenDropShelfEnabledChanged, this, [this](bool enabled) {
         if (!enabled)
             placement_->hide(false);
     });
-    connect(services_.lifecycle, &AppLifecyclePreferences::screenDropShelfPositionChanged, placement_.get(),
+    connect(services_.shelfSettings, &DropShelfSettings::screenDropShelfPositionChanged, placement_.get(),
             &DropShelfPlacement::repositionPanel);
 }
 
@@ -140,5 +140,5 @@ double ScreenDropShelfController::fontScale() const { return ::fontScale(service
 
 DropShelfPosition ScreenDropShelfController::shelfPosition() const
 {
-    return services_.lifecycle->screenDropShelfPosition();
+    return services_.shelfSettings->screenDropShelfPosition();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/DropShelfPosition.h"
+#include "tools/dropshelf/DropShelfPosition.h"
 #include "services/theme/Appearance.h"
 #include "tools/dropshelf/DropShelfDismissal.h"
 #include "tools/dropshelf/DropShelfDragWatcher.h"
@@ -20,7 +20,7 @@
 #include <memory>
 #include <optional>
 
-class AppLifecyclePreferences;
+class DropShelfSettings;
 class AppNavigation;
 class DragSelection;
 class FloatingPanelSystem;
@@ -44,7 +44,8 @@ public:
     struct Services {
         ToolRegistry* registry = nullptr;
         AppNavigation* navigation = nullptr;
-        AppLifecyclePreferences* lifecycle = nullptr;
+        // Whether the shelf comes up, and where.
+        DropShelfSettings* shelfSettings = nullptr;
         // Where the repeat memory is kept.
         SettingsStore* settings = nullptr;
         std::function<AppFontSize()> fontSize;

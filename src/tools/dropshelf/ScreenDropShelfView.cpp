@@ -1,6 +1,6 @@
 #include "tools/dropshelf/ScreenDropShelfView.h"
 
-#include "navigation/DropShelfPosition.h"
+#include "tools/dropshelf/DropShelfPosition.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"

@@ -12,6 +12,7 @@ void GeneralSettingsFixture::SetUp()
     l10n.setLanguage(AppLanguage::english);
     lifecycle = std::make_unique<AppLifecyclePreferences>(
         store, LoginItem(autostartFolder(), QStringLiteral("/usr/bin/brimora")));
+    shelfSettings = std::make_unique<DropShelfSettings>(store);
     networkMonitor = std::make_unique<NetworkSpeedMonitorController>(
         NetworkSpeedMonitorController::Services{store, l10n, theme, MemoryPurgeCenter::shared()});
 }
@@ -22,6 +23,7 @@ void GeneralSettingsFixture::TearDown()
     batteryMonitor.reset();
     toasts.reset();
     networkMonitor.reset();
+    shelfSettings.reset();
     lifecycle.reset();
 }
 
@@ -33,7 +35,8 @@ void GeneralSettingsFixture::openTab(QuickActionInstaller installer)
                                          ++chooserCalls;
                                          return chosenFolder;
                                      },
-                                     std::move(installer), *networkMonitor, batteryMonitor.get(), dropShelf};
+                                     std::move(installer), *networkMonitor, batteryMonitor.get(), dropShelf,
+                                     shelfSettings.get()};
     tab = std::make_unique<GeneralSettingsTab>(std::move(services));
     tab->resize(840, 610);
     tab->show();

@@ -8,6 +8,7 @@
 #include "platform/LoginItem.h"
 #include "shell/settings/GeneralSettingsTab.h"
 #include "support/ViewServices.h"
+#include "tools/dropshelf/DropShelfSettings.h"
 #include "tools/network/NetworkSpeedMonitorController.h"
 #include "ui/toast/StudioToastController.h"
 
@@ -26,6 +27,7 @@ class GeneralChipGroup;
 class GeneralSettingsFixture : public JobEngineFixture, protected ViewServices {
 protected:
     std::unique_ptr<AppLifecyclePreferences> lifecycle;
+    std::unique_ptr<DropShelfSettings> shelfSettings;
     std::unique_ptr<NetworkSpeedMonitorController> networkMonitor;
     // None unless a test makes one over `powerSupplies`.
     FakePowerSupplies powerSupplies;

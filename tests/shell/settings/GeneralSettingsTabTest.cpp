@@ -113,15 +113,15 @@ TEST_F(GeneralSettings, ExactlyOnePositionChipIsSelectedAndATapStoresIt)
     EXPECT_EQ(selectedChips(chips), QStringList{"Right Edge"});
     EXPECT_EQ(store.stringValue(QStringLiteral("brimora.screenDropShelfPosition")), QStringLiteral("rightEdge"));
 
-    lifecycle->setScreenDropShelfPosition(DropShelfPosition::bottomCenter); // from the tray panel
+    shelfSettings->setScreenDropShelfPosition(DropShelfPosition::bottomCenter); // from the tray panel
     EXPECT_EQ(selectedChips(chips), QStringList{"Bottom Center"});
 
     // The chips stay usable while the shelf is off.
     tab->dropShelfRow()->toggle()->click();
-    EXPECT_FALSE(lifecycle->screenDropShelfEnabled());
+    EXPECT_FALSE(shelfSettings->screenDropShelfEnabled());
     EXPECT_FALSE(store.boolValue(QStringLiteral("brimora.screenDropShelfEnabled"), true));
     chip(chips, QStringLiteral("Left Edge"))->click();
-    EXPECT_EQ(lifecycle->screenDropShelfPosition(), DropShelfPosition::leftEdge);
+    EXPECT_EQ(shelfSettings->screenDropShelfPosition(), DropShelfPosition::leftEdge);
 }
 
 TEST_F(GeneralSettings, ChipsWriteTheirOwnerAndFollowChangesMadeElsewhere)

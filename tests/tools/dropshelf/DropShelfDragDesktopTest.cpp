@@ -139,7 +139,7 @@ TEST_F(DropShelfDragOnDesktop, TextAndASwitchedOffShelfShowNothingButThePreviewD
         drag.moveTo(QPoint(900, 500));
         EXPECT_TRUE(holdsFor(2000, [&] { return !onScreen(); }));
     }
-    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    fixture.shelfSettings.setScreenDropShelfEnabled(false);
     {
         OtherClientDrag drag({QStringLiteral("--text"), QStringLiteral("text/uri-list"),
                               uriList({fixture.image(QStringLiteral("a.png"))})});

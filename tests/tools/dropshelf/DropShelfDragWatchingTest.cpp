@@ -198,7 +198,7 @@ TEST_F(DropShelfDragWatching, AFileDragShowsTheTilesButOtherChangesNeverDo)
     shelf->placement().hide(false);
 
     // Switched off: nothing shows.
-    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    fixture.shelfSettings.setScreenDropShelfEnabled(false);
     systemClipboard.drag({png});
     moveOn();
     EXPECT_FALSE(shelf->placement().isVisible());
@@ -219,7 +219,7 @@ TEST_F(DropShelfDragWatching, TheDragSelectionsNoticeAloneBringsUpTheTiles)
     EXPECT_EQ(shelf->routing().actions(), shelf->routing().tileList({png}));
     release();
 
-    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    fixture.shelfSettings.setScreenDropShelfEnabled(false);
     shelf->placement().hide(false);
     systemClipboard.drag({png});
     Q_EMIT systemClipboard.changed();
@@ -387,9 +387,9 @@ TEST_F(DropShelfDragWatching, StartsOnceAndHandsTheHookItsHandler)
     shelf->start();
     EXPECT_EQ(prunes, 1);
     // One subscription: switching on reads the count once.
-    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    fixture.shelfSettings.setScreenDropShelfEnabled(false);
     const int reads = systemClipboard.countReads;
-    fixture.lifecycle.setScreenDropShelfEnabled(true);
+    fixture.shelfSettings.setScreenDropShelfEnabled(true);
     EXPECT_EQ(systemClipboard.countReads, reads + 1);
 
     // A pin's drag handle: the drop targets for its file, and its own drag is no new one.
@@ -403,7 +403,7 @@ TEST_F(DropShelfDragWatching, StartsOnceAndHandsTheHookItsHandler)
 
 TEST_F(DropShelfDragWatching, ThePreviewShowsTheRegisteredToolsOfItsListEvenWhenSwitchedOff)
 {
-    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    fixture.shelfSettings.setScreenDropShelfEnabled(false);
     shelf->dragWatcher().showPreview();
     ASSERT_TRUE(shelf->placement().isVisible());
     EXPECT_TRUE(shelf->placement().isPreviewMode());

@@ -41,7 +41,7 @@ ScreenDropShelfController::Services DropShelfFixture::services()
     ScreenDropShelfController::Services services;
     services.registry = &registry;
     services.navigation = &nav;
-    services.lifecycle = &lifecycle;
+    services.shelfSettings = &shelfSettings;
     services.settings = &store;
     services.fontSize = [this] { return fontSize; };
     services.autoRevealInFileManager = [this] { return autoReveal; };

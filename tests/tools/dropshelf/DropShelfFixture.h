@@ -6,6 +6,7 @@
 #include "services/purge/ManualPurgeScheduler.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "support/TestTools.h"
+#include "tools/dropshelf/DropShelfSettings.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@ struct DropShelfFixture : BareNavigation {
     int windowOpens = 0;
     bool autoReveal = true;
     AppFontSize fontSize = AppFontSize::medium;
+    DropShelfSettings shelfSettings{store};
     MemoryPurgeCenter purgeCenter{std::make_unique<ManualPurgeScheduler>(), {}, [] {}};
 
     DropShelfFixture();

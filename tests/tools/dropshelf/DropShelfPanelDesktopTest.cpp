@@ -62,7 +62,7 @@ TEST_F(DropShelfPanelOnDesktop, AFailedStageSitsAtTheConfiguredEdgeAndGoesOnEsca
     EXPECT_TRUE(desktopProperty.contains(QStringLiteral("4294967295"))) << desktopProperty.toStdString();
     EXPECT_TRUE(holdsFor(300, [&] { return onScreen() && other.inFront(); }));
 
-    fixture.lifecycle.setScreenDropShelfPosition(DropShelfPosition::rightEdge);
+    fixture.shelfSettings.setScreenDropShelfPosition(DropShelfPosition::rightEdge);
     EXPECT_TRUE(waitUntil([&] {
         const QRect g = panelGeometry();
         return g.size() == QSize(500, 176) && area.x() + area.width() - (g.x() + g.width()) == 14
@@ -94,7 +94,7 @@ TEST_F(DropShelfPanelOnDesktop, AFailedStageSitsAtTheConfiguredEdgeAndGoesOnEsca
     shelf->placement().show(failedStage(), false);
     ASSERT_TRUE(waitUntil([&] { return onScreen(); }));
     const quint32 window = panelWindow();
-    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    fixture.shelfSettings.setScreenDropShelfEnabled(false);
     EXPECT_FALSE(shelf->placement().isVisible());
     EXPECT_TRUE(shelf->placement().panel() == nullptr || !shelf->placement().panel()->isVisible());
     EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(window); }, 1000));

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(DropShelfPreviewOnDesktop, ThePaletteRowShowsThePreviewWithTheShelfSwitchedOff)
 {
-    fixture.lifecycle.setScreenDropShelfEnabled(false);
+    fixture.shelfSettings.setScreenDropShelfEnabled(false);
     PaletteFixture palette;
     palette.dropShelf = shelf.get();
     palette.open();

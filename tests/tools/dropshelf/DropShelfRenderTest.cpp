@@ -12,6 +12,7 @@
 #include "tools/dropshelf/QuickDropPresetRecord.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "tools/dropshelf/ScreenDropShelfView.h"
+#include "ui/controls/StudioButton.h"
 #include "ui/drops/StudioFileDropReceiver.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ TEST(DropShelfRender, BothLayoutsInBothSchemesWithATargetedTile)
             const bool dark = appearance == AppAppearance::dark;
             SCOPED_TRACE(std::string(side ? "side " : "top ") + (dark ? "dark" : "light"));
             theme.setAppearance(appearance);
-            fixture.lifecycle.setScreenDropShelfPosition(position);
+            fixture.shelfSettings.setScreenDropShelfPosition(position);
             shelf.routing().setActions(shelf.routing().tileList(pngs));
             shelf.routing().setDraggedFileSummary(QStringLiteral("2 items"));
             shelf.placement().showDropTargets(false);
@@ -148,7 +149,7 @@ TEST(DropShelfRender, TileTitlesAreWholeInOneFontSizeInBothLanguages)
 
     for (const DropShelfPosition position : {DropShelfPosition::topCenter, DropShelfPosition::rightEdge}) {
         const bool side = position == DropShelfPosition::rightEdge;
-        fixture.lifecycle.setScreenDropShelfPosition(position);
+        fixture.shelfSettings.setScreenDropShelfPosition(position);
         for (const AppLanguage language : {AppLanguage::english, AppLanguage::vietnamese}) {
             SCOPED_TRACE(std::string(side ? "side " : "top ") + (language == AppLanguage::english ? "en" : "vi"));
             l10n.setLanguage(language);
@@ -193,7 +194,7 @@ TEST(DropShelfRender, TheRepeatBadgeIsNeverUnderTheIcon)
 {
     DropShelfFixture fixture;
     ScreenDropShelfController shelf(fixture.services());
-    fixture.lifecycle.setScreenDropShelfPosition(DropShelfPosition::topCenter);
+    fixture.shelfSettings.setScreenDropShelfPosition(DropShelfPosition::topCenter);
     const QList<QUrl> pngs = {fixture.image(QStringLiteral("a.png")), fixture.image(QStringLiteral("b.png"))};
     QList<DropShelfAction> actions = shelf.routing().tileList(pngs);
     actions.prepend(DropShelfAction::smartRepeat(QuickDropPresetRecord::make(QuickDropPresetKind::imagesToPDFA4, {})));

@@ -5,6 +5,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/dropshelf/DropShelfFixture.cpp
   tools/dropshelf/DropShelfDragWatchingTest.cpp
   tools/dropshelf/DropShelfGeometryTest.cpp
+  tools/dropshelf/DropShelfSettingsTest.cpp
   tools/dropshelf/DropShelfRenderTest.cpp
   tools/dropshelf/DropShelfTilesTest.cpp
   tools/dropshelf/QuickDropRepeatMemoryTest.cpp

@@ -1,4 +1,4 @@
-#include "navigation/DropShelfPosition.h"
+#include "tools/dropshelf/DropShelfPosition.h"
 
 QString toString(DropShelfPosition position)
 {
