@@ -1,5 +1,6 @@
 #include "navigation/AppLifecyclePreferences.h"
 
+#include "framework/AssignChanged.h"
 #include "navigation/TaskbarEntryPolicy.h"
 #include "framework/StudioLocalizableError.h"
 #include "platform/Logging.h"
@@ -47,10 +48,8 @@ AppLifecyclePreferences& AppLifecyclePreferences::shared()
 template <typename T>
 void AppLifecyclePreferences::assign(T& field, const T& value, void (AppLifecyclePreferences::*changed)(T))
 {
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)(value);
+    if (assignChanged(field, value))
+        Q_EMIT(this->*changed)(value);
 }
 
 // Persisted fields are stored on every assignment, also of an equal value.

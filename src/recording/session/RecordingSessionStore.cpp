@@ -13,7 +13,7 @@
 #include "recording/overlay/RecordingAreaBorderController.h"
 #include "recording/overlay/RecordingHUDController.h"
 #include "recording/picker/WindowPickerOverlay.h"
-#include "recording/session/AssignChanged.h"
+#include "framework/AssignChanged.h"
 #include "recording/session/RecordingShortcutController.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/futures/WaitingWork.h"

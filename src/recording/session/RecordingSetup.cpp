@@ -1,7 +1,7 @@
 #include "recording/session/RecordingSetup.h"
 
 #include "platform/DisplayIdentity.h"
-#include "recording/session/AssignChanged.h"
+#include "framework/AssignChanged.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/futures/WaitingWork.h"
 

@@ -4,7 +4,6 @@
 
 #include <QUrl>
 
-#include <expected>
 #include <optional>
 
 // The one decoded wallpaper kept between uses: the renderer's context holds it,

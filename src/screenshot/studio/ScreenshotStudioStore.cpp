@@ -1,5 +1,6 @@
 #include "screenshot/studio/ScreenshotStudioStore.h"
 
+#include "framework/AssignChanged.h"
 #include "navigation/AppNavigation.h"
 #include "imaging/OrientedImage.h"
 #include "platform/PrivateFolder.h"
@@ -102,10 +103,8 @@ void ScreenshotStudioStore::cancel(CancelFlag& flag)
 template <typename T>
 void ScreenshotStudioStore::assign(T& field, const T& value, void (ScreenshotStudioStore::*changed)())
 {
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
+    if (assignChanged(field, value))
+        Q_EMIT(this->*changed)();
 }
 
 // MARK: fields

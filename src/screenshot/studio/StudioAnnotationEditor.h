@@ -56,7 +56,6 @@ public:
     // The callout prompt's state; showTextPromptChanged tells the prompt to open or close.
     bool showTextPrompt() const { return showTextPrompt_; }
     QUuid editingTextAnnotationID() const { return editingTextAnnotationID_; }
-    std::optional<QPointF> pendingTextAnchor() const { return pendingTextAnchor_; }
     QString draftTextValue() const { return draftTextValue_; }
     void setDraftTextValue(const QString& text) { draftTextValue_ = text; }
     // Creates or updates the text annotation (one undo step) and closes the prompt.

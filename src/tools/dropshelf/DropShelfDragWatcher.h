@@ -40,7 +40,6 @@ public:
     void stopDragPoll() { activeDragTimer_.stop(); }
     bool isDragPollRunning() const { return activeDragTimer_.isActive(); }
     qint64 lastDragChangeCount() const { return lastDragChangeCount_; }
-    void setLastDragChangeCount(qint64 count) { lastDragChangeCount_ = count; }
 
     // Files a part of Brimora starts dragging out (a pin's drag handle).
     void presentForDraggedFiles(const QList<QUrl>& files);

@@ -1,5 +1,6 @@
 #include "tools/dropshelf/DropShelfSettings.h"
 
+#include "framework/AssignChanged.h"
 #include "platform/SettingsStore.h"
 
 DropShelfSettings::DropShelfSettings(SettingsStore& settings, QObject* parent)
@@ -19,17 +20,13 @@ DropShelfSettings& DropShelfSettings::shared()
 void DropShelfSettings::setScreenDropShelfEnabled(bool value)
 {
     settings_.setBool(QString::fromLatin1(enabledKey), value);
-    if (enabled_ == value)
-        return;
-    enabled_ = value;
-    Q_EMIT screenDropShelfEnabledChanged(value);
+    if (assignChanged(enabled_, value))
+        Q_EMIT screenDropShelfEnabledChanged(value);
 }
 
 void DropShelfSettings::setScreenDropShelfPosition(DropShelfPosition value)
 {
     settings_.setString(QString::fromLatin1(positionKey), toString(value));
-    if (position_ == value)
-        return;
-    position_ = value;
-    Q_EMIT screenDropShelfPositionChanged(value);
+    if (assignChanged(position_, value))
+        Q_EMIT screenDropShelfPositionChanged(value);
 }

@@ -65,7 +65,6 @@ public:
     const QHash<QUuid, QMetaObject::Connection>& runningObservers() const { return runningObservers_; }
 
     // The session a result or toast belongs to, and the last options shown.
-    std::optional<QUuid> activeSessionID() const { return activeSessionID_; }
     const std::optional<QuickDropSession>& lastQuickSession() const { return lastQuickSession_; }
     void rememberSession(const QuickDropSession& session) { lastQuickSession_ = session; }
     void forgetLastSession() { lastQuickSession_.reset(); }

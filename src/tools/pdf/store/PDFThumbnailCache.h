@@ -43,7 +43,6 @@ public:
     void resetThumbnailCache();
     bool isThumbnailInFlight(qint64 key) const { return inFlightThumbnailTasks_.contains(key); }
     const QList<qint64>& thumbnailLRUOrder() const { return thumbnailLRUOrder_; }
-    const std::optional<QUrl>& thumbnailsLoadedForURL() const { return thumbnailsLoadedForURL_; }
     PDFThumbnailLoader& thumbnailLoader() { return thumbnailLoader_; }
 
     // The first pages of a file, as a fresh cache when the file is another.
