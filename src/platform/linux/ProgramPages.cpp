@@ -2,9 +2,16 @@
 
 #include <QFile>
 
+#include <elf.h>
 #include <link.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +45,84 @@ bool traced()
     return true;
 }
 
+using Range = std::pair<std::uintptr_t, std::uintptr_t>;
+
+// The file mappings with private copies of some of their pages.
+std::vector<Range> writtenFileMappings()
+{
+    std::vector<Range> written;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return written;
+    Range current{0, 0};
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (line.startsWith("Anonymous:")) {
+            if (line.mid(10).trimmed() != "0 kB")
+                written.push_back(current);
+            continue;
+        }
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash <= 0 || space <= dash)
+            continue;
+        bool firstOk = false;
+        bool endOk = false;
+        const std::uintptr_t first = line.left(dash).toULongLong(&firstOk, 16);
+        const std::uintptr_t end = line.mid(dash + 1, space - dash - 1).toULongLong(&endOk, 16);
+        if (firstOk && endOk)
+            current = {first, end};
+    }
+    return written;
+}
+
+bool hasTextRelocations(const dl_phdr_info* info)
+{
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        if (info->dlpi_phdr[i].p_type != PT_DYNAMIC)
+            continue;
+        const auto* entry = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+        for (; entry->d_tag != DT_NULL; ++entry) {
+            if (entry->d_tag == DT_TEXTREL || (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_TEXTREL)))
+                return true;
+        }
+    }
+    return false;
+}
+
+struct LibraryRelease {
+    std::vector<Range> written;
+    std::uintptr_t vdso = 0;
+    bool program = true;
+    std::size_t released = 0;
+};
+
+// Releases inside the walk: the loader's lock keeps each library mapped meanwhile.
+int releaseLibrarySegments(dl_phdr_info* info, size_t, void* out)
+{
+    auto& release = *static_cast<LibraryRelease*>(out);
+    const bool vdso = info->dlpi_addr == release.vdso
+                      || (info->dlpi_name && std::string_view(info->dlpi_name).starts_with("linux-vdso"));
+    if (std::exchange(release.program, false) || vdso || hasTextRelocations(info))
+        return 0;
+    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type != PT_LOAD || (header.p_flags & PF_W))
+            continue;
+        const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
+        const ProgramPages pages{(start + page - 1) & ~(page - 1), 0};
+        const std::uintptr_t end = (start + header.p_filesz) & ~(page - 1);
+        if (end <= pages.first)
+            continue;
+        const bool written = std::ranges::any_of(release.written, [&](const Range& range) {
+            return range.first < end && pages.first < range.second;
+        });
+        if (!written)
+            release.released += releasePages({pages.first, std::size_t(end - pages.first)});
+    }
+    return 0;
+}
+
 } // namespace
 
 std::size_t releasePages(const ProgramPages& pages)
@@ -63,4 +148,16 @@ std::size_t releaseProgramPages()
     for (int i = 0; i < found.count; ++i)
         released += releasePages(found.segments[i]);
     return released;
+}
+
+std::size_t releaseLibraryPages()
+{
+    if (traced())
+        return 0;
+    LibraryRelease release;
+    release.written = writtenFileMappings();
+    // The vdso's header sits at its load address.
+    release.vdso = std::uintptr_t(::getauxval(AT_SYSINFO_EHDR));
+    ::dl_iterate_phdr(&releaseLibrarySegments, &release);
+    return release.released;
 }

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <vector>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace RelocationTableTestFile {
@@ -18,18 +22,21 @@ namespace {
 std::uintptr_t pageSize() { return std::uintptr_t(::sysconf(_SC_PAGESIZE)); }
 
 // How many of the pages are mapped in this process (pagemap's "present" bit).
+// Read with the system calls alone: Qt's code would map pages of its own library.
 int residentPages(std::uintptr_t first, std::size_t bytes)
 {
-    QFile pagemap(QStringLiteral("/proc/self/pagemap"));
-    if (!pagemap.open(QIODevice::ReadOnly) || !pagemap.seek(qint64(first / pageSize()) * 8))
+    const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (pagemap < 0)
         return -1;
-    const QByteArray entries = pagemap.read(qint64(bytes / pageSize()) * 8);
+    const std::size_t count = bytes / pageSize();
+    std::vector<quint64> entries(count);
+    const ssize_t read = ::pread(pagemap, entries.data(), count * 8, off_t(first / pageSize() * 8));
+    ::close(pagemap);
+    if (read != ssize_t(count * 8))
+        return -1;
     int present = 0;
-    for (qsizetype i = 0; i + 8 <= entries.size(); i += 8) {
-        quint64 entry = 0;
-        std::memcpy(&entry, entries.constData() + i, 8);
+    for (const quint64 entry : entries)
         present += int(entry >> 63);
-    }
     return present;
 }
 
@@ -127,6 +134,45 @@ TEST(ProgramPages, ReleasedCodeAndConstantsLeaveTheProcessAndComeBackUnchanged)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(constantBlock.bytes), qsizetype(sizeof constantBlock)), before);
     // Code runs again after its pages went.
     EXPECT_EQ(programReadOnlySegments().count, found.count);
+}
+
+// The libraries' code and constants leave the process the same way and come
+// back as the files hold them. A page the process changed is its own copy: it
+// stays, and so does what was written there.
+TEST(ProgramPages, ReleasedLibraryPagesLeaveTheProcessAndWrittenPagesStay)
+{
+    // Called through a pointer the compiler cannot see through: it takes qVersion
+    // for a pure function and would call it once.
+    const char* (*volatile versionOf)() = &qVersion;
+    const char* version = versionOf(); // a constant of Qt's library
+    const std::uintptr_t versionPage = reinterpret_cast<std::uintptr_t>(version) & ~(pageSize() - 1);
+    const auto code = reinterpret_cast<std::uintptr_t>(versionOf) & ~(pageSize() - 1);
+    ASSERT_TRUE(mappedFile(code).contains(QStringLiteral("libQt6Core"))) << qPrintable(mappedFile(code));
+    ASSERT_EQ(mappedFile(versionPage), mappedFile(code));
+    const QByteArray versionText(version);
+
+    // Another library's constant page, made the process's own and changed.
+    const auto* zlibText = zlibVersion();
+    const std::uintptr_t zlibPage = reinterpret_cast<std::uintptr_t>(zlibText) & ~(pageSize() - 1);
+    ASSERT_TRUE(mappedFile(zlibPage).contains(QStringLiteral("libz"))) << qPrintable(mappedFile(zlibPage));
+    auto* writable = const_cast<char*>(zlibText);
+    ASSERT_EQ(::mprotect(reinterpret_cast<void*>(zlibPage), pageSize(), PROT_READ | PROT_WRITE), 0);
+    const char original = writable[0];
+    writable[0] = 'X';
+    ASSERT_EQ(::mprotect(reinterpret_cast<void*>(zlibPage), pageSize(), PROT_READ), 0);
+
+    ASSERT_EQ(residentPages(code, pageSize()), 1);
+    EXPECT_GT(releaseLibraryPages(), 0u);
+    EXPECT_EQ(residentPages(versionPage, pageSize()), 0) << "Qt's constants left";
+    EXPECT_EQ(residentPages(zlibPage, pageSize()), 1) << "the written page stayed";
+    EXPECT_EQ(zlibText[0], 'X');
+    // The code runs again, and its constants read back unchanged.
+    EXPECT_EQ(QByteArray(versionOf()), versionText);
+    EXPECT_EQ(residentPages(code, pageSize()), 1);
+
+    ASSERT_EQ(::mprotect(reinterpret_cast<void*>(zlibPage), pageSize(), PROT_READ | PROT_WRITE), 0);
+    writable[0] = original;
+    ASSERT_EQ(::mprotect(reinterpret_cast<void*>(zlibPage), pageSize(), PROT_READ), 0);
 }
 
 } // namespace RelocationTableTestFile
