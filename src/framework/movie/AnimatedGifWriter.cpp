@@ -60,7 +60,7 @@ struct GifQuantiser {
             return result;
         const QByteArray chain = QByteArrayLiteral("scale=") + QByteArray::number(size.width()) + ':'
                                  + QByteArray::number(size.height())
-                                 + ":flags=lanczos,split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
+                                 + ":flags=lanczos,split[a][b];[a]palettegen=stats_mode=single[p];"
                                    "[b][p]paletteuse=new=1:dither=sierra2_4a";
         if ((result = linkFilterChain(graph.get(), source, sink, chain)) < 0)
             return result;

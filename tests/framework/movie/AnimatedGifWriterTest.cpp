@@ -74,7 +74,7 @@ TEST(AnimatedGifWriter, FramesAreQuantisedAsOneFilterGraphDoesInOrder)
     run({QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"),
          QStringLiteral("-s"), QStringLiteral("%1x%2").arg(kWidth).arg(kHeight), QStringLiteral("-r"),
          QStringLiteral("12.5"), QStringLiteral("-i"), frames, QStringLiteral("-vf"),
-         QStringLiteral("scale=%1:%2:flags=lanczos,split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
+         QStringLiteral("scale=%1:%2:flags=lanczos,split[a][b];[a]palettegen=stats_mode=single[p];"
                         "[b][p]paletteuse=new=1:dither=sierra2_4a")
              .arg(kWidth)
              .arg(kHeight),
