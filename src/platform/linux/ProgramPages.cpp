@@ -15,12 +15,13 @@
 
 namespace {
 
-int readProgramSegments(dl_phdr_info* info, size_t, void* out)
+// The whole pages of the object's read-only segments, in address order. Their
+// bytes come from the file alone: the loader writes only to writable segments.
+template <typename Each>
+void forEachReadOnlySegment(const dl_phdr_info* info, Each&& each)
 {
-    // The first object listed is the program itself.
-    auto& found = *static_cast<ProgramReadOnlySegments*>(out);
     const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    for (int i = 0; i < info->dlpi_phnum && found.count < 4; ++i) {
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& header = info->dlpi_phdr[i];
         if (header.p_type != PT_LOAD || (header.p_flags & PF_W))
             continue;
@@ -28,8 +29,18 @@ int readProgramSegments(dl_phdr_info* info, size_t, void* out)
         const std::uintptr_t first = (start + page - 1) & ~(page - 1);
         const std::uintptr_t end = (start + header.p_filesz) & ~(page - 1);
         if (end > first)
-            found.segments[found.count++] = {first, std::size_t(end - first)};
+            each(ProgramPages{first, std::size_t(end - first)});
     }
+}
+
+int readProgramSegments(dl_phdr_info* info, size_t, void* out)
+{
+    // The first object listed is the program itself.
+    auto& found = *static_cast<ProgramReadOnlySegments*>(out);
+    forEachReadOnlySegment(info, [&found](const ProgramPages& pages) {
+        if (found.count < 4)
+            found.segments[found.count++] = pages;
+    });
     return 1;
 }
 
@@ -104,22 +115,14 @@ int releaseLibrarySegments(dl_phdr_info* info, size_t, void* out)
                       || (info->dlpi_name && std::string_view(info->dlpi_name).starts_with("linux-vdso"));
     if (std::exchange(release.program, false) || vdso || hasTextRelocations(info))
         return 0;
-    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& header = info->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD || (header.p_flags & PF_W))
-            continue;
-        const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
-        const ProgramPages pages{(start + page - 1) & ~(page - 1), 0};
-        const std::uintptr_t end = (start + header.p_filesz) & ~(page - 1);
-        if (end <= pages.first)
-            continue;
+    forEachReadOnlySegment(info, [&release](const ProgramPages& pages) {
+        const std::uintptr_t end = pages.first + pages.bytes;
         const bool written = std::ranges::any_of(release.written, [&](const Range& range) {
             return range.first < end && pages.first < range.second;
         });
         if (!written)
-            release.released += releasePages({pages.first, std::size_t(end - pages.first)});
-    }
+            release.released += releasePages(pages);
+    });
     return 0;
 }
 
