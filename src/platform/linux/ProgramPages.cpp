@@ -100,20 +100,19 @@ bool hasTextRelocations(const dl_phdr_info* info)
     return false;
 }
 
-struct LibraryRelease {
+struct PageRelease {
     std::vector<Range> written;
     std::uintptr_t vdso = 0;
-    bool program = true;
     std::size_t released = 0;
 };
 
 // Releases inside the walk: the loader's lock keeps each library mapped meanwhile.
-int releaseLibrarySegments(dl_phdr_info* info, size_t, void* out)
+int releaseObjectSegments(dl_phdr_info* info, size_t, void* out)
 {
-    auto& release = *static_cast<LibraryRelease*>(out);
+    auto& release = *static_cast<PageRelease*>(out);
     const bool vdso = info->dlpi_addr == release.vdso
                       || (info->dlpi_name && std::string_view(info->dlpi_name).starts_with("linux-vdso"));
-    if (std::exchange(release.program, false) || vdso || hasTextRelocations(info))
+    if (vdso || hasTextRelocations(info))
         return 0;
     forEachReadOnlySegment(info, [&release](const ProgramPages& pages) {
         const std::uintptr_t end = pages.first + pages.bytes;
@@ -146,21 +145,10 @@ std::size_t releaseProgramPages()
 {
     if (traced())
         return 0;
-    const ProgramReadOnlySegments found = programReadOnlySegments();
-    std::size_t released = 0;
-    for (int i = 0; i < found.count; ++i)
-        released += releasePages(found.segments[i]);
-    return released;
-}
-
-std::size_t releaseLibraryPages()
-{
-    if (traced())
-        return 0;
-    LibraryRelease release;
+    PageRelease release;
     release.written = writtenFileMappings();
     // The vdso's header sits at its load address.
     release.vdso = std::uintptr_t(::getauxval(AT_SYSINFO_EHDR));
-    ::dl_iterate_phdr(&releaseLibrarySegments, &release);
+    ::dl_iterate_phdr(&releaseObjectSegments, &release);
     return release.released;
 }

@@ -25,16 +25,12 @@ struct ProgramReadOnlySegments {
 };
 ProgramReadOnlySegments programReadOnlySegments();
 
-// Unmaps those pages from this process. They stay in the page cache, and the
-// code that runs again maps its pages again, so this loses nothing. Left alone
-// while a debugger traces the process: its breakpoints live in private copies
-// of code pages, which this would drop. Returns the bytes released.
+// Unmaps the read-only pages of the program and of every library loaded beside
+// it (the vdso aside): code, constants, symbol and unwind tables. They stay in
+// the page cache, and the code that runs again maps its pages again, so this
+// loses nothing. A segment holding private copies of its pages (text
+// relocations, a probe's breakpoints, a page made writable and written) keeps
+// them: dropped, they would read back as the file's bytes. Left alone while a
+// debugger traces the process, whose breakpoints live in such copies. Returns
+// the bytes released.
 std::size_t releaseProgramPages();
-
-// The same for every library loaded beside the program (the vdso aside): their
-// code and constants stay in the page cache, and what runs again maps again. A
-// segment holding private copies of its pages (text relocations, a probe's
-// breakpoints, a page made writable and written) keeps them: dropped, they
-// would read back as the file's bytes. Left alone while a debugger traces the
-// process. Returns the bytes released.
-std::size_t releaseLibraryPages();

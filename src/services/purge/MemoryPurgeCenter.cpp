@@ -36,7 +36,6 @@ MemoryPurgeCenter& MemoryPurgeCenter::shared()
             releaseRelocationTable();
             // What start-up and the closed windows ran; the code still in use maps again.
             releaseProgramPages();
-            releaseLibraryPages();
         });
     return *center;
 }

@@ -9,9 +9,9 @@
 
 #include <cstring>
 #include <fcntl.h>
-#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -129,7 +129,7 @@ TEST(ProgramPages, ReleasedCodeAndConstantsLeaveTheProcessAndComeBackUnchanged)
     std::size_t expected = 0;
     for (int i = 0; i < found.count; ++i)
         expected += found.segments[i].bytes;
-    EXPECT_EQ(releaseProgramPages(), expected);
+    EXPECT_GE(releaseProgramPages(), expected) << "the libraries' pages go too";
     EXPECT_LT(residentPages(first, sizeof constantBlock), pages / 2);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(constantBlock.bytes), qsizetype(sizeof constantBlock)), before);
     // Code runs again after its pages went.
@@ -162,7 +162,7 @@ TEST(ProgramPages, ReleasedLibraryPagesLeaveTheProcessAndWrittenPagesStay)
     ASSERT_EQ(::mprotect(reinterpret_cast<void*>(zlibPage), pageSize(), PROT_READ), 0);
 
     ASSERT_EQ(residentPages(code, pageSize()), 1);
-    EXPECT_GT(releaseLibraryPages(), 0u);
+    EXPECT_GT(releaseProgramPages(), 0u);
     EXPECT_EQ(residentPages(versionPage, pageSize()), 0) << "Qt's constants left";
     EXPECT_EQ(residentPages(zlibPage, pageSize()), 1) << "the written page stayed";
     EXPECT_EQ(zlibText[0], 'X');
