@@ -2,6 +2,7 @@
 
 #include "platform/DisplayIdentity.h"
 #include "recording/camera/CameraBubbleWindow.h"
+#include "services/futures/WhenFinished.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -49,22 +50,32 @@ QFuture<RecordingCameraBubbleController::Result> RecordingCameraBubbleController
     const QList<QFuture<void>> earlierUses = usingCamera_;
     std::shared_ptr<QPromise<void>> use = holdCamera();
     QPointer<RecordingCameraBubbleController> self(this);
-    return recorder->warmUpPreviewAsync(std::move(deviceUniqueID), earlierUses)
-        .then(QCoreApplication::instance(),
-              [self, ticket, recorder, use, corner, mirror, displayID](const Result& warm) -> QFuture<Result> {
-                  if (!warm)
-                      return QtFuture::makeReadyFuture(warm);
+    // Dropped unanswered, when a step before it is cancelled, the answer is cancelled too.
+    auto shown = std::make_shared<QPromise<Result>>();
+    shown->start();
+    QFuture<Result> answer = shown->future();
+    const auto settle = [](QPromise<Result>& promise, const Result& result) {
+        promise.addResult(result);
+        promise.finish();
+    };
+    thenOnGui(recorder->warmUpPreviewAsync(std::move(deviceUniqueID), earlierUses),
+              [self, ticket, recorder, use, corner, mirror, displayID, shown, settle](const Result& warm) {
+                  if (!warm) {
+                      settle(*shown, warm);
+                      return;
+                  }
                   // A newer show, a stop or a cancel came first: this camera is not wanted.
                   if (!self || !self->shows_.isNewest(ticket)) {
-                      return recorder->cancel().then([use] {
-                          return Result(std::unexpected(cameraRecorderError(CameraRecorderError::previewNotActive)));
+                      thenOnGui(recorder->cancel(), [use, shown, settle] {
+                          settle(*shown, Result(std::unexpected(cameraRecorderError(CameraRecorderError::previewNotActive))));
                       });
+                      return;
                   }
                   self->recorder_ = recorder;
                   self->present(recorder, corner, mirror, displayID);
-                  return QtFuture::makeReadyFuture(Result());
-              })
-        .unwrap();
+                  settle(*shown, Result());
+              });
+    return answer;
 }
 
 std::shared_ptr<QPromise<void>> RecordingCameraBubbleController::holdCamera()
@@ -116,7 +127,7 @@ QFuture<std::optional<QString>> RecordingCameraBubbleController::stop()
     QFuture<std::optional<QString>> stopped = recorder->stop();
     releasingCamera(QFuture<void>(stopped));
     QPointer<RecordingCameraBubbleController> self(this);
-    return stopped.then(QCoreApplication::instance(), [self, recorder](const std::optional<QString>& path) {
+    return thenOnGui(stopped, [self, recorder](const std::optional<QString>& path) {
         if (self) {
             self->lastFirstFrameHostTime_ = recorder->firstRecordedHostTime();
             if (self->recorder_ == recorder)

@@ -181,8 +181,8 @@ QFuture<std::optional<WindowPickResult>> pickWindow(qint32 excludingPID)
     auto promise = std::make_shared<QPromise<Outcome>>();
     promise->start();
     QFuture<Outcome> future = promise->future();
-    PermissionRequests::probe({Permission::accessibility})
-        .then(qApp, [promise, windows = std::move(windows)](const PermissionStatuses& statuses) mutable {
+    thenOnGui(PermissionRequests::probe({Permission::accessibility}),
+              [promise, windows = std::move(windows)](const PermissionStatuses& statuses) mutable {
             if (runningSession() || QGuiApplication::screens().isEmpty()) {
                 promise->addResult(Outcome());
                 promise->finish();

@@ -47,7 +47,7 @@ RecordingSessionStore::Desktop defaultDesktop()
 {
     RecordingSessionStore::Desktop desktop;
     desktop.accessibilityTrusted = [] {
-        return PermissionRequests::probe({Permission::accessibility}).then([](const PermissionStatuses& statuses) {
+        return thenOnGui(PermissionRequests::probe({Permission::accessibility}), [](const PermissionStatuses& statuses) {
             return statuses.value(Permission::accessibility) == PermissionStatus::granted;
         });
     };
@@ -56,8 +56,8 @@ RecordingSessionStore::Desktop defaultDesktop()
         return WindowResizePresets::apply(preset, window.pid, window.title, window.frame);
     };
     desktop.pickWindow = [] {
-        return WindowPickerOverlay::pickWindow(qint32(QCoreApplication::applicationPid()))
-            .then([](const std::optional<WindowPickerOverlay::WindowPickResult>& picked) {
+        return thenOnGui(WindowPickerOverlay::pickWindow(qint32(QCoreApplication::applicationPid())),
+                         [](const std::optional<WindowPickerOverlay::WindowPickResult>& picked) {
                 return picked ? std::optional(qMakePair(picked->windowID, picked->startRecordingImmediately))
                               : std::nullopt;
             });

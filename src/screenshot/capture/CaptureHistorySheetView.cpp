@@ -302,7 +302,7 @@ void CaptureHistorySheetView::edit(const CaptureHistoryItem& item)
 {
     const QString label = l10n_.localized(item.sourceLabel);
     // The load still reaches the callback when the sheet has gone meanwhile (Edit, then Done at once).
-    loadInBackground(store_.filePath(item)).then(QCoreApplication::instance(), [onEdit = onEditImage_, label](const QImage& image) {
+    thenOnGui(loadInBackground(store_.filePath(item)), [onEdit = onEditImage_, label](const QImage& image) {
         if (!image.isNull() && onEdit)
             onEdit(image, label);
     });
@@ -311,7 +311,7 @@ void CaptureHistorySheetView::edit(const CaptureHistoryItem& item)
 void CaptureHistorySheetView::pin(const CaptureHistoryItem& item)
 {
     const QPointer<PinnedScreenshotManager> pins(pins_ ? pins_ : &PinnedScreenshotManager::shared());
-    loadInBackground(store_.filePath(item)).then(QCoreApplication::instance(), [pins](const QImage& image) {
+    thenOnGui(loadInBackground(store_.filePath(item)), [pins](const QImage& image) {
         if (!image.isNull() && pins)
             pins->pin(image);
     });

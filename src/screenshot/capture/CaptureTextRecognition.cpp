@@ -4,6 +4,7 @@
 
 #include "screenshot/capture/CaptureClipboard.h"
 #include "services/futures/WaitingWork.h"
+#include "services/futures/WhenFinished.h"
 
 #include <QClipboard>
 #include <QPainter>
@@ -70,7 +71,7 @@ QFuture<Result> recognizeTextAndCopy(const QImage& image, CaptureClipboard& clip
                                      const TextEngineSettings& settings)
 {
     const quint64 ticket = clipboard.reserveWrite();
-    return recognize(image, settings).then(QCoreApplication::instance(), [&clipboard, ticket](const Result& result) -> Result {
+    return thenOnGui(recognize(image, settings), [&clipboard, ticket](const Result& result) -> Result {
         if (!result)
             return result;
         const QString text = result->trimmed();

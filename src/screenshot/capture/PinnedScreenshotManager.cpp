@@ -283,7 +283,7 @@ QFuture<QImage> PinnedScreenshotManager::readClipboardImage()
     QList<SystemClipboard::Wanted> wanted;
     for (const QString& type : types)
         wanted.append({type, ImageLoadLimits{}.maxFileBytes});
-    return SystemClipboard::shared().read(wanted, true).then(QtFuture::Launch::Async, [](const ClipboardRead& read) {
+    return thenInPool(SystemClipboard::shared().read(wanted, true), [](const ClipboardRead& read) {
         for (const QString& type : types) {
             if (const QByteArray bytes = read.data.value(type); !bytes.isEmpty()) {
                 auto image = decodeBoundedImage(bytes);

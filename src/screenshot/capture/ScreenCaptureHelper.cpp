@@ -4,6 +4,7 @@
 #include "screenshot/capture/CaptureClipboard.h"
 #include "screenshot/capture/CaptureGeometry.h"
 #include "services/futures/WaitingWork.h"
+#include "services/futures/WhenFinished.h"
 #include "services/localization/LocalizationCenter.h"
 
 #include <QBuffer>
@@ -77,9 +78,9 @@ void copyImageToClipboard(const QImage& image, std::function<void(bool copied)> 
 {
     CaptureClipboard& clipboard = CaptureClipboard::shared();
     const quint64 ticket = clipboard.reserveWrite();
-    runComputing([image] { return encodeImage(image, false); })
-        // The shared clipboard lives as long as the application.
-        .then(QCoreApplication::instance(), [&clipboard, ticket, done = std::move(done)](const std::optional<QByteArray>& png) {
+    // The shared clipboard lives as long as the application.
+    thenOnGui(runComputing([image] { return encodeImage(image, false); }),
+              [&clipboard, ticket, done = std::move(done)](const std::optional<QByteArray>& png) {
             // A copy overtaken by a newer one is no failure.
             const bool copied = png && clipboard.write(*png, ticket) != CaptureClipboard::Outcome::failed;
             if (done)

@@ -12,6 +12,7 @@
 #include "screenshot/capture/ScreenshotPortal.h"
 #include "screenshot/capture/WindowPicker.h"
 #include "services/localization/LocalizationCenter.h"
+#include "services/futures/WhenFinished.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include <QCoreApplication>
@@ -59,11 +60,16 @@ void resolve(const Promise& promise, const QImage& image)
     promise->finish();
 }
 
+// A finished routine's image; a null one when it was cancelled.
+QImage imageOf(const QFuture<QImage>& finished)
+{
+    return finished.isCanceled() || finished.resultCount() == 0 ? QImage() : finished.result();
+}
+
 // Hands a routine's image on to another promise, on the GUI thread.
 void forward(QFuture<QImage> future, Promise promise)
 {
-    future.then(qApp, [promise](const QImage& image) { resolve(promise, image); })
-        .onCanceled(qApp, [promise] { resolve(promise, QImage()); });
+    whenFinished(std::move(future), [promise](const QFuture<QImage>& finished) { resolve(promise, imageOf(finished)); });
 }
 
 // Runs the self-timer when there is one: `go` after the countdown and its pause,
@@ -74,7 +80,7 @@ void afterCountdown(CaptureTimerDelay delay, const Promise& promise, std::functi
         go();
         return;
     }
-    CountdownOverlay::run(seconds(delay)).then(qApp, [promise, go = std::move(go)](bool finished) {
+    thenOnGui(CountdownOverlay::run(seconds(delay)), [promise, go = std::move(go)](bool finished) {
         if (!finished) {
             resolve(promise, QImage());
             return;
@@ -94,7 +100,7 @@ QImage ofSize(QImage image, const QSize& size)
 QFuture<QImage> grabSized(const QRect& deviceRect, const QSize& size, bool excludingOwnApp)
 {
     const QList<quint32> leftOut = excludingOwnApp ? OwnWindows::toLeaveOut() : QList<quint32>();
-    return grabbing().grab(deviceRect, leftOut).then(qApp, [size](const QImage& image) { return ofSize(image, size); });
+    return thenOnGui(grabbing().grab(deviceRect, leftOut), [size](const QImage& image) { return ofSize(image, size); });
 }
 
 QFuture<QImage> takeFullScreen(bool excludingOwnApp)
@@ -130,16 +136,12 @@ QFuture<QImage> captureInteractive(bool windowMode)
         captureBusy = false;
     };
     QFuture<QImage> run = windowMode ? WindowPicker::pick(grabbing()) : ScreenshotPortal::take();
-    return run
-        .then(qApp,
-              [clear](const QImage& image) {
-                  clear();
-                  return image;
-              })
-        .onCanceled(qApp, [clear] {
-            clear();
-            return QImage();
-        });
+    Promise promise = makePromise();
+    whenFinished(std::move(run), [clear, promise](const QFuture<QImage>& finished) {
+        clear();
+        resolve(promise, imageOf(finished));
+    });
+    return promise->future();
 }
 
 bool isInteractiveCaptureBusy()
@@ -161,8 +163,8 @@ QFuture<QImage> captureArea(CaptureTimerDelay delay)
 {
     Promise promise = makePromise();
     QFuture<QImage> future = promise->future();
-    selectArea(localized(QStringLiteral("Drag to select capture area · Esc to cancel")))
-        .then(qApp, [promise, delay](const std::optional<AreaSelectionResult>& selection) {
+    thenOnGui(selectArea(localized(QStringLiteral("Drag to select capture area · Esc to cancel"))),
+              [promise, delay](const std::optional<AreaSelectionResult>& selection) {
             if (!selection) {
                 resolve(promise, QImage());
                 return;

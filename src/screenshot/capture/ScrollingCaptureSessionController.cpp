@@ -152,23 +152,23 @@ QFuture<void> ScrollingCaptureSessionController::startScrollingCapture(bool show
 
     services_.hideCaptureHUD();
     auto selecting = services_.selectArea(localized(QStringLiteral("Drag to select scrolling capture area · Esc to cancel")));
-    thenWhileAlive(selecting, this,
-                   [this, showToast, completion = std::move(completion),
-                    started](const std::optional<AreaSelectionResult>& selection) {
-                       if (!selection) {
-                           notStarted(*started);
-                           return;
-                       }
-                       services_.rememberArea(*selection);
-                       // The overlay has left; give the page below a moment to show again.
-                       QTimer::singleShot(pauseAfterSelectionMs, this, [this, showToast, completion, started, selection] {
-                           beginSession(showToast, completion, *selection, started);
-                       });
-                   })
-        .onCanceled(QCoreApplication::instance(), [self = QPointer(this), started] {
-            if (self)
-                self->notStarted(*started);
+    const QFuture<void> selected = thenWhileAlive(
+        selecting, this,
+        [this, showToast, completion = std::move(completion), started](const std::optional<AreaSelectionResult>& selection) {
+            if (!selection) {
+                notStarted(*started);
+                return;
+            }
+            services_.rememberArea(*selection);
+            // The overlay has left; give the page below a moment to show again.
+            QTimer::singleShot(pauseAfterSelectionMs, this, [this, showToast, completion, started, selection] {
+                beginSession(showToast, completion, *selection, started);
+            });
         });
+    whenFinished(selected, [self = QPointer(this), started](const QFuture<void>& finished) {
+        if (finished.isCanceled() && self)
+            self->notStarted(*started);
+    });
     return future;
 }
 
@@ -252,7 +252,7 @@ QFuture<QImage> ScrollingCaptureSessionController::takeFrame(const Frame& frame)
         leftOut.removeAll(quint32(border->winId()));
     const QSize size = frame.pixelSize;
     // Touches nothing of the session, so it may run after the session has gone.
-    return services_.grab(frame.deviceRect, leftOut).then(QCoreApplication::instance(), [size](const QImage& image) {
+    return thenOnGui(services_.grab(frame.deviceRect, leftOut), [size](const QImage& image) {
         if (image.isNull() || image.size() == size)
             return image;
         return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

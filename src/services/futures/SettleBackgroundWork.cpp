@@ -1,6 +1,7 @@
 #include "SettleBackgroundWork.h"
 
 #include "WaitingWork.h"
+#include "WhenFinished.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -59,12 +60,13 @@ void settleBackgroundWork()
         }
         return false;
     };
-    // A delivered continuation may start more work, which posts again.
+    // A delivered continuation may start more work, or finish a future that
+    // another waits on, each of which posts again.
     bool ownThreadsHadWork = false;
     do {
         for (QThreadPool* pool : pools)
             pool->waitForDone();
         ownThreadsHadWork = settleOwnThreads();
         QCoreApplication::sendPostedEvents();
-    } while (ownThreadsHadWork || busy());
+    } while (ownThreadsHadWork || busy() || FutureDelivery::anyDue());
 }

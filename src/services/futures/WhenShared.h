@@ -12,13 +12,13 @@
 template <typename T>
 class WhenShared {
 public:
-    void call(T* made, QObject* context, std::function<void(T&)> then)
+    void call(T* made, QObject* context, std::function<void(T&)> callback)
     {
         if (made) {
-            then(*made);
+            callback(*made);
             return;
         }
-        waiters_.append({context, std::move(then)});
+        waiters_.append({context, std::move(callback)});
     }
     // The service now exists: every waiter whose context lives is called, once.
     void made(T& service)
@@ -26,14 +26,14 @@ public:
         const QList<Waiter> waiters = std::exchange(waiters_, {});
         for (const Waiter& waiter : waiters) {
             if (waiter.context)
-                waiter.then(service);
+                waiter.callback(service);
         }
     }
 
 private:
     struct Waiter {
         QPointer<QObject> context;
-        std::function<void(T&)> then;
+        std::function<void(T&)> callback;
     };
     QList<Waiter> waiters_;
 };

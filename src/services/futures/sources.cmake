@@ -2,5 +2,6 @@
 list(APPEND SERVICES_SOURCES
     futures/SettleBackgroundWork.cpp
     futures/WaitingWork.cpp
+    futures/WhenFinished.cpp
 )
 list(APPEND SERVICES_DEPS Qt6::Concurrent)

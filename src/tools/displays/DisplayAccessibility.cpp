@@ -8,7 +8,7 @@ DisplayAccessibility::Access DisplayAccessibility::defaultAccess()
 {
     return {
         [] {
-            return PermissionRequests::probe({Permission::accessibility}).then([](const PermissionStatuses& statuses) {
+            return thenOnGui(PermissionRequests::probe({Permission::accessibility}), [](const PermissionStatuses& statuses) {
                 return statuses.value(Permission::accessibility) == PermissionStatus::granted;
             });
         },

@@ -241,7 +241,7 @@ void QRCodeController::scanClipboard()
     for (const QString& target : QRCodeDetection::clipboardTargets())
         wanted.append({target, target.startsWith(QLatin1String("image/")) ? ImageLoadLimits{}.maxFileBytes : 64 * 1024});
     QFuture<QStringList> found =
-        services_.systemClipboard->read(wanted).then(QtFuture::Launch::Async, [](const ClipboardRead& read) {
+        thenInPool(services_.systemClipboard->read(wanted), [](const ClipboardRead& read) {
             return QRCodeDetection::detectQRPayloads(QRCodeDetection::imageFromClipboard(read));
         });
     thenWhileAlive(found, this,

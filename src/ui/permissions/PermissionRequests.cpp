@@ -59,7 +59,7 @@ QFuture<bool> request(Permission permission, QWidget* parent)
         }
         PermissionGuidanceDialog* dialog = showGuidance(permission, parent);
         QObject::connect(dialog, &QDialog::finished, qApp, [promise, permission] {
-            isHeld(permission).then(qApp, [promise](bool heldNow) { resolve(*promise, heldNow); });
+            thenOnGui(isHeld(permission), [promise](bool heldNow) { resolve(*promise, heldNow); });
         });
     });
     return answer;

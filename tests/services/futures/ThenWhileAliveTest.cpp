@@ -5,7 +5,9 @@
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
+#include <QFutureInterface>
 #include <QPromise>
+#include <QSemaphore>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
@@ -36,6 +38,12 @@ struct LateWorker {
     void release() { released = true; }
     QFuture<int> future;
     std::atomic<bool> released{false};
+};
+
+// Runs what was attached to a future, the second half of finishing it.
+struct FinishingHalf : QFutureInterfaceBase {
+    explicit FinishingHalf(const QFutureInterfaceBase& other) : QFutureInterfaceBase(other) {}
+    using QFutureInterfaceBase::runContinuation;
 };
 
 } // namespace
@@ -70,6 +78,65 @@ TEST(ThenWhileAlive, RunsOnTheGuiThreadWhileTheReceiverLivesAndIsSkippedOnceItIs
     bool called = false;
     thenWhileAlive(QtFuture::makeReadyFuture(), &receiver, [&] { called = true; });
     EXPECT_TRUE(called);
+}
+
+// A worker finishes a future in two steps: it marks it finished, then runs what
+// is attached. Attached between the two, QFuture::then ran the continuation at
+// once and again from the worker, which crashed.
+TEST(ThenWhileAlive, AttachedWhileAnotherThreadFinishesTheFutureRunsOnce)
+{
+    QFutureInterface<int> finishing;
+    finishing.reportStarted();
+    QSemaphore marked;
+    QSemaphore attached;
+    std::thread worker([&] {
+        finishing.reportResult(3);
+        static_cast<QFutureInterfaceBase&>(finishing).reportFinished();
+        marked.release();
+        attached.acquire();
+        FinishingHalf(finishing).runContinuation();
+    });
+    marked.acquire();
+    QObject receiver;
+    QList<int> seen;
+    const QFuture<void> ran = thenWhileAlive(finishing.future(), &receiver, [&](int value) { seen.append(value); });
+    attached.release();
+    worker.join();
+    ASSERT_TRUE(waitUntil([&] { return ran.isFinished(); }));
+    settleBackgroundWork();
+    EXPECT_EQ(seen, QList<int>{3});
+}
+
+// A cancelled or abandoned future skips the function and cancels what follows;
+// thenInPool runs its function off the GUI thread.
+TEST(ThenWhileAlive, CancelledFuturesPassTheCancelOnAndPoolWorkLeavesTheGuiThread)
+{
+    bool called = false;
+    auto dropped = std::make_unique<QPromise<int>>();
+    dropped->start();
+    const QFuture<int> afterDrop = thenOnGui(dropped->future(), [&](int value) {
+        called = true;
+        return value;
+    });
+    QPromise<int> cancelled;
+    cancelled.start();
+    const QFuture<void> afterCancel = thenInPool(cancelled.future(), [&](int) { called = true; });
+    dropped.reset();
+    cancelled.future().cancel();
+    cancelled.finish();
+    ASSERT_TRUE(waitUntil([&] { return afterDrop.isFinished() && afterCancel.isFinished(); }));
+    EXPECT_TRUE(afterDrop.isCanceled());
+    EXPECT_TRUE(afterCancel.isCanceled());
+    EXPECT_FALSE(called);
+
+    std::atomic<bool> onGuiThread{true};
+    const QFuture<int> doubled = thenInPool(QtConcurrent::run([] { return 21; }), [&](int value) {
+        onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        return value * 2;
+    });
+    ASSERT_TRUE(waitUntil([&] { return doubled.isFinished(); }));
+    EXPECT_EQ(doubled.result(), 42);
+    EXPECT_FALSE(onGuiThread.load());
 }
 
 // What the program does before its application object goes: pool work still

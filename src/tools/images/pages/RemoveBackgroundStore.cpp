@@ -661,8 +661,11 @@ void RemoveBackgroundStore::runExport(ExportOperation operation)
     std::stop_source stop;
     exportTask_ = stop;
     QFuture<void> done = operation(token, stop.get_token());
-    // A cancelled future skips then(); the export still has to end.
-    thenWhileAlive(done.onCanceled([] {}), this, [this, token] { finishExport(token); });
+    // Cancelled or not, the export has to end.
+    whenFinished(done, [self = QPointer(this), token](const QFuture<void>&) {
+        if (self)
+            self->finishExport(token);
+    });
 }
 
 void RemoveBackgroundStore::cancelExport()

@@ -35,13 +35,12 @@ QFuture<std::optional<QImage>> PDFThumbnailLoader::render(const QUrl& url, qint6
 
 QFuture<void> PDFThumbnailLoader::invalidate()
 {
-    return queue<std::monostate>([this] {
-               QMutexLocker lock(&mutex_);
-               cachedURL_.reset();
-               cachedDoc_.reset();
-               return std::monostate();
-           })
-        .then([](std::monostate) {});
+    return QFuture<void>(queue<std::monostate>([this] {
+        QMutexLocker lock(&mutex_);
+        cachedURL_.reset();
+        cachedDoc_.reset();
+        return std::monostate();
+    }));
 }
 
 template <typename T>
