@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -112,6 +115,44 @@ TEST_F(RunningAppsOnDesktop, ListsAWindowByItsDesktopEntryAndFollowsTheFrontWind
         const auto* candidate = find(now, editor.pid());
         return candidate && candidate->isFrontmost;
     }));
+}
+
+// The first end's receiver asks the workspace again after a second window has
+// gone, so the workspace reads that change while it is still telling the first.
+TEST_F(RunningAppsOnDesktop, AReceiverThatAsksAgainHearsEachEndOnce)
+{
+    std::optional<FixtureWindow> first(std::in_place, QStringList{QStringLiteral("--class"), QStringLiteral("FirstToGo")});
+    std::optional<FixtureWindow> second(std::in_place, QStringList{QStringLiteral("--class"), QStringLiteral("SecondToGo")});
+    ASSERT_FALSE(first->window().isEmpty());
+    ASSERT_FALSE(second->window().isEmpty());
+    const qint32 firstPID = first->pid();
+    const qint32 secondPID = second->pid();
+    const QString secondWindow = QString::number(second->window().toUInt(), 16);
+    ASSERT_TRUE(appears(firstPID, WorkspaceApplication::regular));
+    ASSERT_TRUE(appears(secondPID, WorkspaceApplication::regular));
+
+    const auto listed = [](const QString& hexWindow) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+        xprop.waitForFinished(5000);
+        return QString::fromLatin1(xprop.readAll()).contains(QRegularExpression(QStringLiteral("\\b0x%1\\b").arg(hexWindow)));
+    };
+    QList<qint32> ended;
+    QObject::connect(workspace.get(), &Workspace::applicationDidTerminate, workspace.get(), [&](qint32 pid) {
+        ended.append(pid);
+        if (pid != firstPID || !second)
+            return;
+        second.reset();
+        EXPECT_TRUE(waitUntil([&] { return !listed(secondWindow); }));
+        workspace->runningApplications();
+    });
+    first.reset();
+    EXPECT_TRUE(waitUntil([&] {
+        workspace->runningApplications();
+        return ended.contains(secondPID);
+    }));
+    EXPECT_FALSE(waitUntil([&] { return ended.size() > 2; }, 500));
+    EXPECT_EQ(ended, (QList<qint32>{firstPID, secondPID}));
 }
 
 TEST_F(RunningAppsOnDesktop, AWindowNamingAnotherProcessDoesNotMakeItAnApplication)

@@ -353,19 +353,27 @@ void X11Workspace::clientListChanged()
         else if (const auto stat = ProcessStats::read(procRoot_, pid))
             owners.insert(pid, stat->startTicks);
     }
+    QList<qint32> launched, terminated;
     for (auto it = owners.cbegin(); it != owners.cend(); ++it)
         if (!windowOwners_.contains(it.key()))
-            Q_EMIT applicationDidLaunch(it.key());
+            launched.append(it.key());
     for (auto it = windowOwners_.cbegin(); it != windowOwners_.cend(); ++it) {
         if (owners.contains(it.key()))
             continue;
         const auto stat = ProcessStats::read(procRoot_, it.key());
         if (stat && stat->startTicks == it.value())
-            Q_EMIT applicationDidLaunch(it.key());
+            launched.append(it.key());
         else
-            Q_EMIT applicationDidTerminate(it.key());
+            terminated.append(it.key());
     }
+    // A receiver that asks the workspace again reads pending events and may come
+    // back here: the table is whole before anyone hears of it, so a change is
+    // told once and nothing iterates a table that was replaced.
     windowOwners_ = std::move(owners);
+    for (qint32 pid : launched)
+        Q_EMIT applicationDidLaunch(pid);
+    for (qint32 pid : terminated)
+        Q_EMIT applicationDidTerminate(pid);
 }
 
 bool X11Workspace::activate(qint32 pid)

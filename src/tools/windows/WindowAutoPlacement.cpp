@@ -22,6 +22,10 @@ constexpr std::array<int, 7> retryDelaysMs{250, 300, 400, 500, 650, 800, 900};
 constexpr std::array<int, 2> reapplyDelaysMs{350, 500};
 // A window this close to its place is left alone.
 constexpr double inPlaceTolerance = 6;
+// A new window can be listed before its process is known from it, or before
+// it has said what it is: a launch that is no eligible application yet is
+// looked at again after each of these.
+constexpr std::array<int, 4> launchRecheckDelaysMs{100, 250, 500, 1000};
 
 } // namespace
 
@@ -45,6 +49,34 @@ bool WindowManager::isEligibleRunning(qint32 pid)
 {
     const auto app = workspace_.runningApplication(pid);
     return app && !app->isTerminated;
+}
+
+void WindowManager::checkLaunched(qint32 pid, int attempt)
+{
+    const auto token = launchChecks_.value(pid);
+    // Asking the workspace costs X11 round trips: only when a rule could apply.
+    if (!autoRestoreAppPositionsEnabled_ || memoryStore_.rules().isEmpty() || !env_.isTrusted() || pid == ownPID()) {
+        launchChecks_.remove(pid);
+        return;
+    }
+    const auto app = workspace_.runningApplication(pid);
+    // The workspace may have run events: a newer notice or the end takes over.
+    if (launchChecks_.value(pid) != token)
+        return;
+    if (app && isEligible(*app)) {
+        launchChecks_.remove(pid);
+        if (memoryStore_.rule(*app->bundleIdentifier, isMultiDisplay()))
+            scheduleAutoApply(pid, *app->bundleIdentifier);
+        return;
+    }
+    if ((app && app->isTerminated) || attempt >= int(launchRecheckDelaysMs.size())) {
+        launchChecks_.remove(pid);
+        return;
+    }
+    QTimer::singleShot(launchRecheckDelaysMs[size_t(attempt)], this, [this, pid, token, attempt] {
+        if (launchChecks_.value(pid) == token)
+            checkLaunched(pid, attempt + 1);
+    });
 }
 
 void WindowManager::dropPendingPlacement(qint32 pid)

@@ -426,12 +426,8 @@ void WindowManager::appDidActivate(qint32 pid)
 void WindowManager::appDidLaunch(qint32 pid)
 {
     WindowListSnapshotCache::shared().invalidate();
-    // Asking the workspace costs X11 round trips: only when a rule could apply.
-    if (!autoRestoreAppPositionsEnabled_ || memoryStore_.rules().isEmpty() || !env_.isTrusted())
-        return;
-    const auto app = workspace_.runningApplication(pid);
-    if (app && isEligible(*app) && memoryStore_.rule(*app->bundleIdentifier, isMultiDisplay()))
-        scheduleAutoApply(pid, *app->bundleIdentifier);
+    launchChecks_.insert(pid, ++nextLaunchCheckToken_);
+    checkLaunched(pid, 0);
 }
 
 void WindowManager::appDidDeactivate(qint32 pid)
@@ -459,5 +455,6 @@ void WindowManager::appDidTerminate(qint32 pid)
         previousAppName_.reset();
         Q_EMIT previousAppNameChanged();
     }
+    launchChecks_.remove(pid);
     dropPendingPlacement(pid);
 }

@@ -196,6 +196,9 @@ private:
               QScreen* screen = nullptr);
     void autoApplyStep(qint32 pid, quint64 token);
     void finishAutoApply(qint32 pid, quint64 token);
+    // A launched process looked at, and again later while it is not yet an
+    // eligible application: `attempt` counts the looks before this one.
+    void checkLaunched(qint32 pid, int attempt);
     static qint32 ownPID();
     // Regular, running, not ours, with an identifier.
     bool isEligible(const WorkspaceApplication& app) const;
@@ -241,6 +244,9 @@ private:
     };
     QHash<qint32, AutoApplyTask> pendingAutoApplyTasks_;
     quint64 nextAutoApplyToken_ = 0;
+    // The launches looked at again later, by the token of their newest notice.
+    QHash<qint32, quint64> launchChecks_;
+    quint64 nextLaunchCheckToken_ = 0;
     QSet<qint32> windowlessRulePIDs_;
     QSet<qint32> pendingRuleUpdatePIDs_;
 };

@@ -5,6 +5,7 @@
 #include "tools/windows/WindowActionCycle.h"
 #include "tools/windows/WindowManager.h"
 #include "tools/windows/WindowPageTexts.h"
+#include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -20,8 +21,14 @@ class QuietWorkspace final : public Workspace {
 public:
     std::optional<qint32> frontmost;
     QList<WorkspaceApplication> runningApplications() override { return {}; }
+    // A launched application, unknown to the first looks at it.
+    std::optional<WorkspaceApplication> launched;
+    int looksUntilKnown = 0;
+    int looks = 0;
     std::optional<WorkspaceApplication> runningApplication(qint32 pid) override
     {
+        if (launched && launched->pid == pid)
+            return ++looks > looksUntilKnown ? launched : std::nullopt;
         return WorkspaceApplication{.pid = pid, .localizedName = QStringLiteral("App %1").arg(pid)};
     }
     std::optional<qint32> frontmostApplicationPID() override { return frontmost; }
@@ -275,6 +282,33 @@ TEST_F(WindowManagerTest, TaskbarDoubleClickFollowsTheSwitchAndTheRulesAndPositi
     manager->removeRememberedRule(content.rule.id());
     EXPECT_FALSE(manager->dockDoubleClickEnabled());
     EXPECT_TRUE(manager->rememberedRules().isEmpty());
+}
+
+// A window can be listed before its process is known from it: the launch is
+// looked at again until its rule can apply, and no more once it has ended.
+TEST_F(WindowManagerTest, ALaunchNotYetKnownIsLookedAtAgainUntilItsRuleCanApply)
+{
+    settings.setData(QStringLiteral("windows.appMemory.v1"),
+                     R"({"rules":[{"bundleID":"ed","appName":"Editor","action":"leftHalf",)"
+                     R"("displayContext":"singleDisplay","updatedAt":1}],"mutedApps":[]})");
+    workspace.launched = WorkspaceApplication{.pid = 41,
+                                              .localizedName = QStringLiteral("Editor"),
+                                              .bundleIdentifier = QStringLiteral("ed"),
+                                              .activationPolicyRaw = WorkspaceApplication::regular};
+    workspace.looksUntilKnown = 2;
+    auto manager = makeManager();
+    manager->appDidLaunch(41);
+    EXPECT_FALSE(manager->hasPendingAutoApply(41));
+    EXPECT_TRUE(waitUntil([&] { return manager->hasPendingAutoApply(41); }, 5000));
+    EXPECT_GE(workspace.looks, 3);
+
+    workspace.launched->pid = 42;
+    workspace.looks = 0;
+    workspace.looksUntilKnown = 100;
+    manager->appDidLaunch(42);
+    EXPECT_EQ(workspace.looks, 1);
+    manager->appDidTerminate(42);
+    EXPECT_FALSE(waitUntil([&] { return workspace.looks > 1; }, 500));
 }
 
 } // namespace
