@@ -135,14 +135,17 @@ TEST_F(VideoStoreTest, OnlyANewFirstFileRestartsTheInspectionAndResetsTheSubtitl
 
     store->startSubtitleTranscription();
     ASSERT_TRUE(waitUntil([&] { return transcriber.callCount() == 2; }));
+    // The new inspection may land at once or later; until it does, the old one shows.
+    QList<std::optional<QUrl>> shown;
+    QObject::connect(store.get(), &VideoConverterStore::inspectedMetadataChanged, store.get(), [&] {
+        shown.append(store->inspectedMetadata() ? std::optional(store->inspectedMetadata()->url) : std::nullopt);
+    });
     store->setFiles({b, a});
-    EXPECT_TRUE(store->isInspecting());
-    EXPECT_EQ(store->inspectedMetadata()->url, a) << "the old inspection shows until the new one lands";
     EXPECT_TRUE(transcriber.call(1)->stop.stop_requested());
     EXPECT_FALSE(store->isTranscribingSubtitles());
     EXPECT_TRUE(store->subtitleCues().isEmpty());
     ASSERT_TRUE(inspected());
-    EXPECT_EQ(store->inspectedMetadata()->url, b);
+    EXPECT_EQ(shown, (QList<std::optional<QUrl>>{b}));
 }
 
 TEST_F(VideoStoreTest, ThePreviewLivesOnTheTrimTabAndRewindsAtTheEnd)
