@@ -109,6 +109,24 @@ void whenFinished(QFuture<T> future, Done&& done)
     watcher->setFuture(future);
 }
 
+namespace FutureDelivery {
+// A future of R that deliver(promise, finished) settles once future has
+// finished with a result; a cancelled or failed one is passed on instead.
+template <typename R, typename T, typename Deliver>
+QFuture<R> continued(QFuture<T> future, Deliver&& deliver)
+{
+    auto promise = std::make_shared<QPromise<R>>();
+    promise->start();
+    QFuture<R> result = promise->future();
+    whenFinished(std::move(future),
+                 [promise, deliver = std::forward<Deliver>(deliver)](const QFuture<T>& finished) mutable {
+                     if (!passOnFailure(finished, *promise))
+                         deliver(promise, finished);
+                 });
+    return result;
+}
+} // namespace FutureDelivery
+
 // function(result) on the GUI thread once future has its result; the returned
 // future has function's. A cancelled or failed future skips function and
 // passes that on.
@@ -116,15 +134,11 @@ template <typename T, typename Function>
 auto thenOnGui(QFuture<T> future, Function&& function)
 {
     using R = typename FutureDelivery::ContinuationResult<T, std::decay_t<Function>>::type;
-    auto promise = std::make_shared<QPromise<R>>();
-    promise->start();
-    QFuture<R> result = promise->future();
-    whenFinished(std::move(future),
-                 [promise, function = std::forward<Function>(function)](const QFuture<T>& finished) mutable {
-                     if (!FutureDelivery::passOnFailure(finished, *promise))
-                         FutureDelivery::fulfil(*promise, finished, function);
-                 });
-    return result;
+    return FutureDelivery::continued<R>(
+        std::move(future), [function = std::forward<Function>(function)](
+                               const std::shared_ptr<QPromise<R>>& promise, const QFuture<T>& finished) mutable {
+            FutureDelivery::fulfil(*promise, finished, function);
+        });
 }
 
 // As thenOnGui, with function run on the computing pool: for work too heavy
@@ -133,16 +147,11 @@ template <typename T, typename Function>
 auto thenInPool(QFuture<T> future, Function&& function)
 {
     using R = typename FutureDelivery::ContinuationResult<T, std::decay_t<Function>>::type;
-    auto promise = std::make_shared<QPromise<R>>();
-    promise->start();
-    QFuture<R> result = promise->future();
-    whenFinished(std::move(future),
-                 [promise, function = std::forward<Function>(function)](const QFuture<T>& finished) mutable {
-                     if (FutureDelivery::passOnFailure(finished, *promise))
-                         return;
-                     runComputing([promise, finished, function = std::move(function)]() mutable {
-                         FutureDelivery::fulfil(*promise, finished, function);
-                     });
-                 });
-    return result;
+    return FutureDelivery::continued<R>(
+        std::move(future), [function = std::forward<Function>(function)](
+                               const std::shared_ptr<QPromise<R>>& promise, const QFuture<T>& finished) mutable {
+            runComputing([promise, finished, function = std::move(function)]() mutable {
+                FutureDelivery::fulfil(*promise, finished, function);
+            });
+        });
 }
