@@ -39,4 +39,18 @@ bool anyDue()
     return false;
 }
 
+void deliverDue()
+{
+    std::vector<QPointer<QObject>> due;
+    for (const Waiting& w : waiting()) {
+        if (w.watcher && w.due())
+            due.push_back(w.watcher);
+    }
+    // A delivery may finish more futures and deliver those in turn.
+    for (const QPointer<QObject>& watcher : due) {
+        if (watcher)
+            QCoreApplication::sendPostedEvents(watcher, QEvent::FutureCallOut);
+    }
+}
+
 } // namespace FutureDelivery

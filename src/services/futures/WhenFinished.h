@@ -28,6 +28,10 @@ void track(QObject* watcher, std::function<bool()> due);
 void untrack(QObject* watcher);
 // True while a tracked future has finished and its delivery has not run. GUI thread.
 bool anyDue();
+// Runs at once the deliveries of futures that have finished, as a continuation
+// that finishes the next future in a chain on the GUI thread does, so the chain
+// goes on within the same turn of the event loop, as QFuture::then's does. GUI thread.
+void deliverDue();
 
 // A future that was cancelled, failed, or finished without the result a
 // continuation needs: passes that on to promise, finishes it, and says so.
@@ -122,6 +126,7 @@ QFuture<R> continued(QFuture<T> future, Deliver&& deliver)
                  [promise, deliver = std::forward<Deliver>(deliver)](const QFuture<T>& finished) mutable {
                      if (!passOnFailure(finished, *promise))
                          deliver(promise, finished);
+                     deliverDue();
                  });
     return result;
 }

@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFutureInterface>
 #include <QPromise>
 #include <QSemaphore>
@@ -78,6 +79,26 @@ TEST(ThenWhileAlive, RunsOnTheGuiThreadWhileTheReceiverLivesAndIsSkippedOnceItIs
     bool called = false;
     thenWhileAlive(QtFuture::makeReadyFuture(), &receiver, [&] { called = true; });
     EXPECT_TRUE(called);
+}
+
+// A link that finishes the next future of a chain lets that one's function run
+// within the same delivery, as QFuture::then's chains did: nothing half-done shows.
+TEST(ThenWhileAlive, AChainGoesOnWithinTheDeliveryThatFinishesItsNextFuture)
+{
+    QObject receiver;
+    LateWorker worker(4);
+    QList<QString> order;
+    const QFuture<void> first = thenWhileAlive(worker.future, &receiver, [&](int value) { order.append(QString::number(value)); });
+    thenWhileAlive(first, &receiver, [&] { order.append(QStringLiteral("next")); });
+    worker.release();
+    // One pass over the events posted so far at a time, as one turn of the event loop.
+    QElapsedTimer clock;
+    clock.start();
+    while (order.isEmpty() && clock.elapsed() < 10000 * testTimeScale()) {
+        QCoreApplication::sendPostedEvents();
+        QThread::msleep(1);
+    }
+    EXPECT_EQ(order, (QList<QString>{QStringLiteral("4"), QStringLiteral("next")}));
 }
 
 // A worker finishes a future in two steps: it marks it finished, then runs what
