@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <vector>
 
 namespace FutureDelivery {
@@ -10,7 +11,7 @@ namespace {
 
 struct Waiting {
     QPointer<QObject> watcher;
-    std::function<bool()> due;
+    QFutureInterfaceBase future;
 };
 
 // GUI thread only, as every watcher is made there.
@@ -22,7 +23,7 @@ std::vector<Waiting>& waiting()
 
 } // namespace
 
-void track(QObject* watcher, std::function<bool()> due) { waiting().push_back({watcher, std::move(due)}); }
+void track(QObject* watcher, const QFutureInterfaceBase& future) { waiting().push_back({watcher, future}); }
 
 void untrack(QObject* watcher)
 {
@@ -32,22 +33,18 @@ void untrack(QObject* watcher)
 bool anyDue()
 {
     std::erase_if(waiting(), [](const Waiting& w) { return !w.watcher; });
-    for (const Waiting& w : waiting()) {
-        if (w.due())
-            return true;
-    }
-    return false;
+    return std::any_of(waiting().begin(), waiting().end(), [](const Waiting& w) { return w.future.isFinished(); });
 }
 
-void deliverDue()
+void deliverWaitingFor(const QFutureInterfaceBase& future)
 {
-    std::vector<QPointer<QObject>> due;
+    std::vector<QPointer<QObject>> watchers;
     for (const Waiting& w : waiting()) {
-        if (w.watcher && w.due())
-            due.push_back(w.watcher);
+        if (w.watcher && w.future == future)
+            watchers.push_back(w.watcher);
     }
-    // A delivery may finish more futures and deliver those in turn.
-    for (const QPointer<QObject>& watcher : due) {
+    // Each delivery may finish the next future and deliver its watchers in turn.
+    for (const QPointer<QObject>& watcher : watchers) {
         if (watcher)
             QCoreApplication::sendPostedEvents(watcher, QEvent::FutureCallOut);
     }

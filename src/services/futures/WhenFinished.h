@@ -23,15 +23,15 @@
 // on the GUI thread.
 
 namespace FutureDelivery {
-// A delivery waiting for its future; settling asks which are due.
-void track(QObject* watcher, std::function<bool()> due);
+// A watcher waiting for its future; settling asks which are due. GUI thread.
+void track(QObject* watcher, const QFutureInterfaceBase& future);
 void untrack(QObject* watcher);
 // True while a tracked future has finished and its delivery has not run. GUI thread.
 bool anyDue();
-// Runs at once the deliveries of futures that have finished, as a continuation
-// that finishes the next future in a chain on the GUI thread does, so the chain
-// goes on within the same turn of the event loop, as QFuture::then's does. GUI thread.
-void deliverDue();
+// Runs at once the deliveries waiting for future, which a continuation has just
+// finished on the GUI thread: the next links of its chain, so that the chain
+// goes on within the same turn of the event loop, as QFuture::then's does.
+void deliverWaitingFor(const QFutureInterfaceBase& future);
 
 // A future that was cancelled, failed, or finished without the result a
 // continuation needs: passes that on to promise, finishes it, and says so.
@@ -103,7 +103,7 @@ void whenFinished(QFuture<T> future, Done&& done)
     }
     // Parented to the application, so a future that never finishes leaves nothing behind.
     auto* watcher = new QFutureWatcher<T>(app);
-    FutureDelivery::track(watcher, [future] { return future.isFinished(); });
+    FutureDelivery::track(watcher, QFutureInterfaceBase::get(future));
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
                      [watcher, done = std::forward<Done>(done)]() mutable {
                          FutureDelivery::untrack(watcher);
@@ -126,7 +126,8 @@ QFuture<R> continued(QFuture<T> future, Deliver&& deliver)
                  [promise, deliver = std::forward<Deliver>(deliver)](const QFuture<T>& finished) mutable {
                      if (!passOnFailure(finished, *promise))
                          deliver(promise, finished);
-                     deliverDue();
+                     if (promise->future().isFinished())
+                         deliverWaitingFor(QFutureInterfaceBase::get(promise->future()));
                  });
     return result;
 }
