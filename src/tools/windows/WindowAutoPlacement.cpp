@@ -81,6 +81,7 @@ void WindowManager::checkLaunched(qint32 pid, int attempt)
 
 void WindowManager::dropPendingPlacement(qint32 pid)
 {
+    launchChecks_.remove(pid);
     pendingAutoApplyTasks_.remove(pid);
     pendingRuleUpdatePIDs_.remove(pid);
     windowlessRulePIDs_.remove(pid);

@@ -455,6 +455,5 @@ void WindowManager::appDidTerminate(qint32 pid)
         previousAppName_.reset();
         Q_EMIT previousAppNameChanged();
     }
-    launchChecks_.remove(pid);
     dropPendingPlacement(pid);
 }

@@ -158,6 +158,15 @@ TEST(ThenWhileAlive, CancelledFuturesPassTheCancelOnAndPoolWorkLeavesTheGuiThrea
     ASSERT_TRUE(waitUntil([&] { return doubled.isFinished(); }));
     EXPECT_EQ(doubled.result(), 42);
     EXPECT_FALSE(onGuiThread.load());
+
+    // Attached from a worker, the function still runs on the GUI thread.
+    QObject receiver;
+    QFuture<void> fromWorker;
+    std::thread([&] { fromWorker = thenWhileAlive(QtFuture::makeReadyFuture(), &receiver, [&] {
+                          onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+                      }); }).join();
+    ASSERT_TRUE(waitUntil([&] { return fromWorker.isFinished(); }));
+    EXPECT_TRUE(onGuiThread.load());
 }
 
 // What the program does before its application object goes: pool work still

@@ -309,6 +309,14 @@ TEST_F(WindowManagerTest, ALaunchNotYetKnownIsLookedAtAgainUntilItsRuleCanApply)
     EXPECT_EQ(workspace.looks, 1);
     manager->appDidTerminate(42);
     EXPECT_FALSE(waitUntil([&] { return workspace.looks > 1; }, 500));
+
+    // A window placed by hand meanwhile is left where the user put it.
+    workspace.launched->pid = 43;
+    workspace.looks = 0;
+    workspace.looksUntilKnown = 1;
+    manager->appDidLaunch(43);
+    manager->dropPendingPlacement(43);
+    EXPECT_FALSE(waitUntil([&] { return workspace.looks > 1 || manager->hasPendingAutoApply(43); }, 500));
 }
 
 } // namespace
