@@ -15,6 +15,8 @@ const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Setting
 const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 const QString accentColorKey = QStringLiteral("accent-color");
+const QString busService = QStringLiteral("org.freedesktop.DBus");
+const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 
 // Read() wraps the value in one more variant than ReadOne() and SettingChanged do.
 QVariant unwrapped(QVariant value)
@@ -31,10 +33,23 @@ PortalAppearance::PortalAppearance(const QDBusConnection& bus, QObject* parent)
 {
     if (!bus_.isConnected())
         return;
-    // A slot that takes the whole message matches whatever the portal sends; the
-    // arguments are checked here.
-    bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+    // Named by its service, the signal would make Qt ask the bus for the portal's
+    // owner and wait for the answer, at start-up. Unnamed, it matches any sender:
+    // settingChanged takes it only from the owner, which is asked for without waiting.
+    bus_.connect(QString(), portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(settingChanged(QDBusMessage)));
+    bus_.connect(busService, busPath, busService, QStringLiteral("NameOwnerChanged"), this,
+                 SLOT(nameOwnerChanged(QString, QString, QString)));
+    QDBusMessage ask = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetNameOwner"));
+    ask << portalService;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusMessage reply = finished->reply();
+        // A change of owner already seen is newer than this answer.
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && !ownerSignalled_)
+            owner_ = reply.arguments().constFirst().toString();
+    });
     read(colorSchemeKey);
     read(accentColorKey);
 }
@@ -58,8 +73,18 @@ void PortalAppearance::read(const QString& key)
     });
 }
 
+void PortalAppearance::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (name != portalService)
+        return;
+    ownerSignalled_ = true;
+    owner_ = newOwner;
+}
+
 void PortalAppearance::settingChanged(const QDBusMessage& message)
 {
+    if (owner_.isEmpty() || message.service() != owner_)
+        return;
     const QVariantList arguments = message.arguments();
     if (arguments.size() != 3 || arguments.at(0).toString() != appearanceNamespace)
         return;

@@ -6,8 +6,8 @@
 #include <QDBusMessage>
 
 // The desktop's colour scheme and accent from the freedesktop settings portal.
-// Asks once without blocking and follows SettingChanged; with no portal on the
-// bus it stays light with no accent.
+// Asks once without blocking and follows SettingChanged from the portal's owner;
+// with no portal on the bus it stays light with no accent.
 class PortalAppearance : public SystemAppearanceSource {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
 
 private Q_SLOTS:
     void settingChanged(const QDBusMessage& message);
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
     void read(const QString& key);
@@ -30,6 +31,9 @@ private:
     void takeAccent(const QVariant& value);
 
     QDBusConnection bus_;
+    // The portal's unique name on the bus: only its change signals count.
+    QString owner_;
+    bool ownerSignalled_ = false;
     bool prefersDark_ = false;
     std::optional<QColor> accent_;
     // A change signal is newer than any answer still on its way.

@@ -6,6 +6,9 @@
 #include "support/X11Probe.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -127,4 +130,53 @@ TEST(SystemAppearance, AccentFromThePortalAndItsChanges)
     EXPECT_EQ(accentChanged.count(), 3);
 }
 
+// Hears every SettingChanged on the test's bus connection, whoever sends it.
+class SettingChangedSpy : public QObject {
+    Q_OBJECT
+public:
+    QStringList senders;
+public Q_SLOTS:
+    void heard(const QDBusMessage& message) { senders.append(message.service()); }
+};
+
+TEST(SystemAppearance, ChangesCountOnlyFromThePortalItself)
+{
+    auto portal = std::make_unique<FakePortalProcess>(QStringList{QStringLiteral("2")});
+    ASSERT_TRUE(portal->ready());
+    PortalAppearance source;
+    QSignalSpy schemeChanged(&source, &SystemAppearanceSource::prefersDarkChanged);
+    SettingChangedSpy spy;
+    QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/org/freedesktop/portal/desktop"),
+                                          QStringLiteral("org.freedesktop.portal.Settings"),
+                                          QStringLiteral("SettingChanged"), &spy, SLOT(heard(QDBusMessage)));
+    portal->send("scheme 1");
+    ASSERT_TRUE(waitUntil([&] { return source.prefersDark(); }));
+
+    // Another program on the bus sends the portal's signal, saying light: nothing changes.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+    ASSERT_TRUE(other.isConnected());
+    QDBusMessage forged = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                     QStringLiteral("org.freedesktop.portal.Settings"),
+                                                     QStringLiteral("SettingChanged"));
+    forged << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+           << QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(2))));
+    ASSERT_TRUE(other.send(forged));
+    // The spy shares the source's connection, so once it has heard the forgery the source has too.
+    const QString forger = other.baseService();
+    ASSERT_TRUE(waitUntil([&] { return spy.senders.contains(forger); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(source.prefersDark());
+    EXPECT_EQ(schemeChanged.count(), 1);
+    QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+
+    // A portal started again owns the name under a new unique name; its changes count.
+    portal.reset();
+    portal = std::make_unique<FakePortalProcess>(QStringList{QStringLiteral("1")});
+    ASSERT_TRUE(portal->ready());
+    portal->send("scheme 2");
+    EXPECT_TRUE(waitUntil([&] { return !source.prefersDark(); }));
+}
+
 } // namespace SystemAppearanceTestFile
+
+#include "SystemAppearanceTest.moc"
