@@ -8,6 +8,9 @@ extern "C" {
 
 #include <QByteArray>
 
+#include <array>
+#include <utility>
+
 #include <expected>
 
 namespace {
@@ -87,19 +90,9 @@ private:
         FFmpeg::Frame scaled = FFmpeg::makeFrame();
         if (!scaled)
             return std::unexpected(AVERROR(ENOMEM));
-        scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
-                                           static_cast<AVPixelFormat>(frame->format), encoder_->width,
-                                           encoder_->height, encoder_->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
-                                           nullptr));
-        if (!scaler_)
+        SwsContext* scaler = scalerFor(frame);
+        if (!scaler)
             return std::unexpected(AVERROR(EINVAL));
-        if (scaler_.get() != described_ && isRGB(frame->format) && encoder_->colorspace == AVCOL_SPC_BT709) {
-            described_ = scaler_.get();
-            // Drawn pictures are full-range RGB; the movie says BT.709, so convert by it.
-            const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
-            sws_setColorspaceDetails(scaler_.get(), coefficients, 1, coefficients,
-                                     encoder_->color_range == AVCOL_RANGE_JPEG, 0, 1 << 16, 1 << 16);
-        }
         // The scaler reads rows in whole blocks, past the end of a small picture's
         // last row: pixels wrapped from elsewhere (a drawn canvas) are copied into
         // a buffer with FFmpeg's padding first. Decoded frames have it already.
@@ -122,8 +115,46 @@ private:
         scaled->height = encoder_->height;
         if (const int made = av_frame_get_buffer(scaled.get(), 0); made < 0)
             return std::unexpected(made);
-        sws_scale(scaler_.get(), source->data, source->linesize, 0, source->height, scaled->data, scaled->linesize);
+        if (const int done = sws_scale_frame(scaler, scaled.get(), source); done < 0)
+            return std::unexpected(done);
         return scaled;
+    }
+
+    // The scaler for pictures of this size and form, made again only when they
+    // change. It converts bands of rows on several threads: on a drawn canvas the
+    // conversion is most of the work of the thread the encoder is fed from.
+    SwsContext* scalerFor(const AVFrame* frame)
+    {
+        const std::array<int, 3> key{frame->width, frame->height, frame->format};
+        if (scaler_ && key == scalerKey_)
+            return scaler_.get();
+        scaler_.reset(sws_alloc_context());
+        SwsContext* scaler = scaler_.get();
+        if (!scaler)
+            return nullptr;
+        const std::pair<const char*, int64_t> options[] = {
+            {"srcw", frame->width},       {"srch", frame->height},       {"src_format", frame->format},
+            {"dstw", encoder_->width},    {"dsth", encoder_->height},    {"dst_format", encoder_->pix_fmt},
+            {"sws_flags", SWS_BICUBIC},   {"threads", 0}, // one thread a core
+        };
+        for (const auto& [name, value] : options) {
+            if (av_opt_set_int(scaler, name, value, 0) < 0) {
+                scaler_.reset();
+                return nullptr;
+            }
+        }
+        if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+            scaler_.reset();
+            return nullptr;
+        }
+        if (isRGB(frame->format) && encoder_->colorspace == AVCOL_SPC_BT709) {
+            // Drawn pictures are full-range RGB; the movie says BT.709, so convert by it.
+            const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+            sws_setColorspaceDetails(scaler, coefficients, 1, coefficients,
+                                     encoder_->color_range == AVCOL_RANGE_JPEG, 0, 1 << 16, 1 << 16);
+        }
+        scalerKey_ = key;
+        return scaler;
     }
 
     static bool isRGB(int format)
@@ -133,7 +164,7 @@ private:
     }
 
     FFmpeg::Scaler scaler_;
-    const SwsContext* described_ = nullptr; // the scaler the colour conversion was set on
+    std::array<int, 3> scalerKey_{}; // width, height and format scaler_ was made for
     int64_t lastPts_ = AV_NOPTS_VALUE;
 };
 

@@ -86,7 +86,60 @@ private:
     QImage pixels_;
 };
 
+// A drawn canvas of one colour, as an editor's frames reach the encoder.
+class SolidComposition final : public MovieComposition {
+public:
+    SolidComposition(QSize size, QColor colour) : pixels_(size, QImage::Format_ARGB32_Premultiplied)
+    {
+        pixels_.fill(colour);
+    }
+    QSize renderSize() const override { return pixels_.size(); }
+    AVRational frameRate() const override { return {10, 1}; }
+    double duration() const override { return 0.5; }
+    std::optional<MovieCompositionAudio> audioFormat() const override { return std::nullopt; }
+    std::expected<void, MovieExportError> renderFrames(const QList<double>& outputTimes,
+                                                       const FrameDelivery& deliver) override
+    {
+        for (double time : outputTimes)
+            if (!deliver(time, pixels_))
+                break;
+        return {};
+    }
+    std::expected<std::vector<float>, MovieExportError> renderAudio(qint64, qint64) override { return {}; }
+
+private:
+    QImage pixels_;
+};
+
 } // namespace
+
+// A drawn canvas is full-range RGB and the movie says BT.709: the encoder gets
+// the colour by that matrix, limited range (by BT.601 its Y would be 91).
+TEST_F(MovieExport, ADrawnCanvasIsConvertedByTheMatrixTheMovieNames)
+{
+    auto made = MovieExportSession::make(std::make_shared<SolidComposition>(QSize(96, 64), QColor(200, 40, 40)),
+                                         MovieExportPreset::highestQuality);
+    ASSERT_TRUE(made) << made.error().localizedMessage().toStdString();
+    const QString target = file(QStringLiteral("solid.mp4"));
+    const MovieExportResult result = await((*made)->exportCompat(QUrl::fromLocalFile(target), MovieFileType::mp4));
+    ASSERT_TRUE(result.has_value()) << result.error().localizedMessage().toStdString();
+    EXPECT_EQ(stream(probe(target), QStringLiteral("video")).value(QStringLiteral("color_space")).toString(),
+              QStringLiteral("bt709"));
+
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), target,
+                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                                            QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                            QStringLiteral("yuv420p"), QStringLiteral("-")});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    const QByteArray planes = ffmpeg.readAllStandardOutput();
+    ASSERT_EQ(planes.size(), 96 * 64 * 3 / 2);
+    // The middle of each plane, away from the edges the encoder may soften.
+    const auto at = [&](int offset) { return int(uchar(planes.at(offset))); };
+    EXPECT_NEAR(at(32 * 96 + 48), 80, 2);                      // Y
+    EXPECT_NEAR(at(96 * 64 + 16 * 48 + 24), 112, 2);           // Cb
+    EXPECT_NEAR(at(96 * 64 + 48 * 32 + 16 * 48 + 24), 198, 2); // Cr
+}
 
 // A 2 × 2 canvas once had its pixels read past their end while they were scaled.
 TEST_F(MovieExport, ATinyCanvasIsEncodedWithoutReadingPastItsPixels)
