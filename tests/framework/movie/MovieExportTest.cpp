@@ -41,11 +41,36 @@ protected:
     }
 };
 
-// Frames of a tiny canvas whose pixels end right where memory does: the page
-// after them cannot be touched, so a read past the picture stops the program.
-class EdgeOfMemoryComposition final : public MovieComposition {
+// One drawn picture, 10 a second for the duration, as an editor's frames reach the encoder.
+class CanvasComposition : public MovieComposition {
 public:
-    EdgeOfMemoryComposition()
+    explicit CanvasComposition(double seconds) : seconds_(seconds) {}
+    QSize renderSize() const override { return pixels_.size(); }
+    AVRational frameRate() const override { return {10, 1}; }
+    double duration() const override { return seconds_; }
+    std::optional<MovieCompositionAudio> audioFormat() const override { return std::nullopt; }
+    std::expected<void, MovieExportError> renderFrames(const QList<double>& outputTimes,
+                                                       const FrameDelivery& deliver) override
+    {
+        for (double time : outputTimes)
+            if (!deliver(time, pixels_))
+                break;
+        return {};
+    }
+    std::expected<std::vector<float>, MovieExportError> renderAudio(qint64, qint64) override { return {}; }
+
+protected:
+    QImage pixels_;
+
+private:
+    double seconds_;
+};
+
+// A tiny canvas whose pixels end right where memory does: the page after them
+// cannot be touched, so a read past the picture stops the program.
+class EdgeOfMemoryComposition final : public CanvasComposition {
+public:
+    EdgeOfMemoryComposition() : CanvasComposition(1)
     {
         const size_t page = size_t(::sysconf(_SC_PAGESIZE));
         pages_ = static_cast<uchar*>(::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
@@ -61,54 +86,26 @@ public:
     }
     ~EdgeOfMemoryComposition() override
     {
+        pixels_ = QImage();
         if (pages_)
             ::munmap(pages_, 2 * size_t(::sysconf(_SC_PAGESIZE)));
     }
     bool ok() const { return pages_ != nullptr; }
 
     static constexpr QSize size{2, 2};
-    QSize renderSize() const override { return size; }
-    AVRational frameRate() const override { return {10, 1}; }
-    double duration() const override { return 1; }
-    std::optional<MovieCompositionAudio> audioFormat() const override { return std::nullopt; }
-    std::expected<void, MovieExportError> renderFrames(const QList<double>& outputTimes,
-                                                       const FrameDelivery& deliver) override
-    {
-        for (double time : outputTimes)
-            if (!deliver(time, pixels_))
-                break;
-        return {};
-    }
-    std::expected<std::vector<float>, MovieExportError> renderAudio(qint64, qint64) override { return {}; }
 
 private:
     uchar* pages_ = nullptr;
-    QImage pixels_;
 };
 
-// A drawn canvas of one colour, as an editor's frames reach the encoder.
-class SolidComposition final : public MovieComposition {
+// A drawn canvas of one colour.
+class SolidComposition final : public CanvasComposition {
 public:
-    SolidComposition(QSize size, QColor colour) : pixels_(size, QImage::Format_ARGB32_Premultiplied)
+    SolidComposition(QSize size, QColor colour) : CanvasComposition(0.5)
     {
+        pixels_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         pixels_.fill(colour);
     }
-    QSize renderSize() const override { return pixels_.size(); }
-    AVRational frameRate() const override { return {10, 1}; }
-    double duration() const override { return 0.5; }
-    std::optional<MovieCompositionAudio> audioFormat() const override { return std::nullopt; }
-    std::expected<void, MovieExportError> renderFrames(const QList<double>& outputTimes,
-                                                       const FrameDelivery& deliver) override
-    {
-        for (double time : outputTimes)
-            if (!deliver(time, pixels_))
-                break;
-        return {};
-    }
-    std::expected<std::vector<float>, MovieExportError> renderAudio(qint64, qint64) override { return {}; }
-
-private:
-    QImage pixels_;
 };
 
 } // namespace
