@@ -35,21 +35,12 @@ PortalAppearance::PortalAppearance(const QDBusConnection& bus, QObject* parent)
         return;
     // Named by its service, the signal would make Qt ask the bus for the portal's
     // owner and wait for the answer, at start-up. Unnamed, it matches any sender:
-    // settingChanged takes it only from the owner, which is asked for without waiting.
+    // settingChanged takes it only from the owner, which the answers to the reads
+    // below name, and NameOwnerChanged follows.
     bus_.connect(QString(), portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(settingChanged(QDBusMessage)));
     bus_.connect(busService, busPath, busService, QStringLiteral("NameOwnerChanged"), this,
                  SLOT(nameOwnerChanged(QString, QString, QString)));
-    QDBusMessage ask = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetNameOwner"));
-    ask << portalService;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        const QDBusMessage reply = finished->reply();
-        // A change of owner already seen is newer than this answer.
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && !ownerSignalled_)
-            owner_ = reply.arguments().constFirst().toString();
-    });
     read(colorSchemeKey);
     read(accentColorKey);
 }
@@ -65,6 +56,9 @@ void PortalAppearance::read(const QString& key)
         const QDBusMessage reply = finished->reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return;
+        // An answer comes from the portal's unique name; a change of owner already seen is newer.
+        if (!ownerSignalled_)
+            owner_ = reply.service();
         const QVariant value = unwrapped(reply.arguments().constFirst());
         if (key == colorSchemeKey && !schemeSignalled_)
             takeColorScheme(value);
