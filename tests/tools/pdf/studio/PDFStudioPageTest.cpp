@@ -222,6 +222,8 @@ TEST_F(PDFStudioPage, CardClicksToggleTurnAndStopAtTheEdges)
     ASSERT_TRUE(waitUntil([&] { return store->pages().size() == 1; }, 20000));
     auto* organize = qobject_cast<PDFOrganizePanel*>(page->panel());
     ASSERT_TRUE(waitUntil([&] { return organize->grid() != nullptr; }));
+    // The panel's new widgets are shown, and the grid laid out to its width, on a later turn of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return organize->grid()->isVisible() && organize->grid()->viewport()->width() > 0; }));
     // The clicks below act on the panel once its thumbnail has arrived.
     ASSERT_TRUE(waitUntil(
         [&] {
