@@ -539,6 +539,45 @@ TEST(WordTimestampTranscriberPocketSphinx, SpokenSpansOfAMovieBecomeTimedCuesInO
         EXPECT_GE(cuesPerSpan[s], 1) << "span " << s << " gave no cue";
 }
 
+// An espeak-ng sentence over a pink noise floor that the recording stops in
+// the middle of, as a window's end cuts one: the decoder's search then has no
+// end of sentence in its last frame, and at some cuts it found no path at all
+// and every word was lost. The words up to the cut are heard at each.
+TEST(WordTimestampTranscriberPocketSphinx, ASentenceCutByTheRecordingsEndIsHeardUpToTheCut)
+{
+    QTemporaryDir dir;
+    const QString spoken = dir.filePath(QStringLiteral("sentence.wav"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"),
+                                {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
+                                 QStringLiteral("175"), QStringLiteral("-w"), spoken,
+                                 QStringLiteral("Trim the start of the clip and add a zoom where the dialog appears.")}),
+              0);
+    PermissionProbe::setShared(std::make_shared<GrantingProbe>());
+    const std::shared_ptr<SpeechRecognizer> recognizer = onDeviceSpeechRecognizers(1)(QLocale(QLocale::English));
+    for (const double cut : {2.4, 2.6}) {
+        SCOPED_TRACE(QStringLiteral("cut at %1 s").arg(cut).toStdString());
+        const QString sound = dir.filePath(QStringLiteral("cut-%1.wav").arg(cut));
+        ASSERT_EQ(QProcess::execute(
+                      QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
+                       spoken, QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("anoisesrc=color=pink:amplitude=0.03:r=22050:seed=1"),
+                       QStringLiteral("-filter_complex"),
+                       QStringLiteral("[0:a]adelay=1000:all=1,apad=whole_dur=6[s];"
+                                      "[s][1:a]amix=inputs=2:duration=first:normalize=0,aresample=16000[a]"),
+                       QStringLiteral("-map"), QStringLiteral("[a]"), QStringLiteral("-t"), QString::number(cut),
+                       QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
+                       sound}),
+                  0);
+        const auto heard = recognizer->recognize(sound, {}, {});
+        ASSERT_TRUE(heard) << heard.error().userFacingMessage().toStdString();
+        ASSERT_TRUE(*heard) << "no word heard";
+        EXPECT_TRUE((*heard)->formattedString.contains(QStringLiteral("the start of")))
+            << (*heard)->formattedString.toStdString();
+    }
+    PermissionProbe::setShared(nullptr);
+}
+
 // Words of the cues that lie within [from, to], lower case.
 QStringList wordsWithin(const QList<CaptionCue>& cues, double from, double to)
 {
