@@ -29,6 +29,8 @@ namespace {
 constexpr double kFrameSeconds = 0.01;
 constexpr size_t kDecoderFrame = 160; // samples at the decoder's 16 kHz
 constexpr double kDecoderRate = 16000;
+// The quiet a piece is heard again with when its search found no ending.
+constexpr size_t kEndingQuietFrames = 30;
 // Decoders of one recogniser at most (each holds its own model, some tens of MB).
 constexpr int maxSideBySideDecoders = 4;
 
@@ -249,10 +251,23 @@ private:
         const size_t length = piece.end - piece.begin;
         // A new stream forgets the noise levels of the pieces this decoder heard
         // before, so what a piece gives does not hang on which decoder took it.
-        if (ps_start_stream(decoder) < 0 || ps_start_utt(decoder) < 0
-            || ps_process_raw(decoder, samples.data() + piece.begin, length, FALSE, TRUE) < 0
-            || ps_end_utt(decoder) < 0)
+        const auto decode = [decoder](const int16_t* sound, size_t count) {
+            return ps_start_stream(decoder) >= 0 && ps_start_utt(decoder) >= 0
+                && ps_process_raw(decoder, sound, count, FALSE, TRUE) >= 0 && ps_end_utt(decoder) >= 0;
+        };
+        if (!decode(samples.data() + piece.begin, length))
             return std::nullopt;
+        // A search whose last frame holds no end of sentence finds no path at
+        // all (the lattice has no end node), and every word of the piece would
+        // be lost: heard again with a stretch of the quiet between sentences
+        // after it, the sentence can end in silence.
+        if (!ps_get_hyp(decoder, nullptr)) {
+            static const std::vector<int16_t> quiet = decoderHiss(kEndingQuietFrames * kDecoderFrame);
+            std::vector<int16_t> ended(samples.begin() + ptrdiff_t(piece.begin), samples.begin() + ptrdiff_t(piece.end));
+            ended.insert(ended.end(), quiet.begin(), quiet.end());
+            if (!decode(ended.data(), ended.size()))
+                return std::nullopt;
+        }
         SpeechRecognitionResult result;
         QStringList words;
         for (ps_seg_t* segment = ps_seg_iter(decoder); segment; segment = ps_seg_next(segment)) {

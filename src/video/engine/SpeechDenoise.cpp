@@ -110,6 +110,19 @@ std::expected<size_t, int> denoiserDelay()
     return delay;
 }
 
+// Uniform white noise, the same for every run: a linear congruential
+// sequence from a fixed start.
+void addHiss(std::vector<int16_t>& samples)
+{
+    uint32_t state = 0x2545F491u;
+    const double reach = kHissLevel * std::sqrt(3.0);
+    for (int16_t& sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        const double hiss = (double(state >> 8) / double(1u << 24) * 2 - 1) * reach;
+        sample = int16_t(std::clamp(std::lround(double(sample) + hiss), -32768L, 32767L));
+    }
+}
+
 } // namespace
 
 std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t> samples)
@@ -134,14 +147,13 @@ std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t
             return std::unexpected(AVERROR_BUG);
         samples.assign(denoised->begin() + ptrdiff_t(*delay), denoised->begin() + ptrdiff_t(*delay + length));
     }
-    // Uniform white noise, the same for every run: a linear congruential
-    // sequence from a fixed start.
-    uint32_t state = 0x2545F491u;
-    const double reach = kHissLevel * std::sqrt(3.0);
-    for (int16_t& sample : samples) {
-        state = state * 1664525u + 1013904223u;
-        const double hiss = (double(state >> 8) / double(1u << 24) * 2 - 1) * reach;
-        sample = int16_t(std::clamp(std::lround(double(sample) + hiss), -32768L, 32767L));
-    }
+    addHiss(samples);
+    return samples;
+}
+
+std::vector<int16_t> decoderHiss(size_t count)
+{
+    std::vector<int16_t> samples(count, 0);
+    addHiss(samples);
     return samples;
 }

@@ -12,3 +12,7 @@
 // zeros were heard several times worse than over any floor at all. Fails with
 // FFmpeg's error when the filter cannot run.
 std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t> samples);
+
+// That hiss alone, count samples of it: the quiet the decoder hears between
+// sentences.
+std::vector<int16_t> decoderHiss(size_t count);

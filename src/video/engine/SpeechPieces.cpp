@@ -16,6 +16,11 @@ constexpr size_t kMarginFrames = 10;
 // the lows are taken away, so none of them reaches it, while a voice 10 dB
 // over the noise does.
 constexpr double kLoudOverFloor = 2.0; // 6 dB
+// Music or other voices under the speech, whose quietest frames are where
+// they fade, hold some 6 dB over those frames between sentences, and their
+// frames beat a few dB either way: loud is further over such a floor, or the
+// bed between sentences reads as speech and a minute of it as one sentence.
+constexpr double kLoudOverSwellingFloor = 3.0; // 9.5 dB
 // Over digital silence (no floor), a frame is loud from about -70 dBFS on.
 constexpr double kLeastLoudLevel = 10;
 
@@ -50,6 +55,14 @@ double quietest(std::vector<double> levels, size_t rank)
     return levels[rank];
 }
 
+SpeechFloor floorOf(const std::vector<double>& level)
+{
+    const double floor = quietest(level, level.size() / 20);
+    // A steady floor's quietest frames agree within 2 dB; music and other
+    // voices swell and fall under the speech.
+    return {floor, floor > 0 && quietest(level, level.size() / 100) >= 0.8 * floor};
+}
+
 } // namespace
 
 SpeechFloor speechFloor(const std::vector<int16_t>& samples)
@@ -57,11 +70,7 @@ SpeechFloor speechFloor(const std::vector<int16_t>& samples)
     const size_t frames = samples.size() / kFrame;
     if (frames < 2 * kPauseFrames)
         return {};
-    const std::vector<double> level = frameLevels(samples, frames);
-    const double floor = quietest(level, frames / 20);
-    // A steady floor's quietest frames agree within 2 dB; music and other
-    // voices swell and fall under the speech.
-    return {floor, floor > 0 && quietest(level, frames / 100) >= 0.8 * floor};
+    return floorOf(frameLevels(samples, frames));
 }
 
 std::vector<SpeechPiece> speechPieces(const std::vector<int16_t>& samples)
@@ -70,7 +79,9 @@ std::vector<SpeechPiece> speechPieces(const std::vector<int16_t>& samples)
     if (frames < 2 * kPauseFrames)
         return {{0, samples.size(), 0, samples.size()}};
     const std::vector<double> level = frameLevels(samples, frames);
-    const double quiet = std::max(kLoudOverFloor * quietest(level, frames / 20), kLeastLoudLevel);
+    const SpeechFloor floor = floorOf(level);
+    const double quiet = std::max((floor.steady ? kLoudOverFloor : kLoudOverSwellingFloor) * floor.level,
+                                  kLeastLoudLevel);
     std::vector<SpeechPiece> pieces;
     size_t f = 0;
     while (f < frames) {

@@ -539,6 +539,45 @@ TEST(WordTimestampTranscriberPocketSphinx, SpokenSpansOfAMovieBecomeTimedCuesInO
         EXPECT_GE(cuesPerSpan[s], 1) << "span " << s << " gave no cue";
 }
 
+// An espeak-ng sentence over a pink noise floor that the recording stops in
+// the middle of, as a window's end cuts one: the decoder's search then has no
+// end of sentence in its last frame, and at some cuts it found no path at all
+// and every word was lost. The words up to the cut are heard at each.
+TEST(WordTimestampTranscriberPocketSphinx, ASentenceCutByTheRecordingsEndIsHeardUpToTheCut)
+{
+    QTemporaryDir dir;
+    const QString spoken = dir.filePath(QStringLiteral("sentence.wav"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"),
+                                {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
+                                 QStringLiteral("175"), QStringLiteral("-w"), spoken,
+                                 QStringLiteral("Trim the start of the clip and add a zoom where the dialog appears.")}),
+              0);
+    PermissionProbe::setShared(std::make_shared<GrantingProbe>());
+    const std::shared_ptr<SpeechRecognizer> recognizer = onDeviceSpeechRecognizers(1)(QLocale(QLocale::English));
+    for (const double cut : {2.4, 2.6}) {
+        SCOPED_TRACE(QStringLiteral("cut at %1 s").arg(cut).toStdString());
+        const QString sound = dir.filePath(QStringLiteral("cut-%1.wav").arg(cut));
+        ASSERT_EQ(QProcess::execute(
+                      QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
+                       spoken, QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("anoisesrc=color=pink:amplitude=0.03:r=22050:seed=1"),
+                       QStringLiteral("-filter_complex"),
+                       QStringLiteral("[0:a]adelay=1000:all=1,apad=whole_dur=6[s];"
+                                      "[s][1:a]amix=inputs=2:duration=first:normalize=0,aresample=16000[a]"),
+                       QStringLiteral("-map"), QStringLiteral("[a]"), QStringLiteral("-t"), QString::number(cut),
+                       QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
+                       sound}),
+                  0);
+        const auto heard = recognizer->recognize(sound, {}, {});
+        ASSERT_TRUE(heard) << heard.error().userFacingMessage().toStdString();
+        ASSERT_TRUE(*heard) << "no word heard";
+        EXPECT_TRUE((*heard)->formattedString.contains(QStringLiteral("the start of")))
+            << (*heard)->formattedString.toStdString();
+    }
+    PermissionProbe::setShared(nullptr);
+}
+
 // Words of the cues that lie within [from, to], lower case.
 QStringList wordsWithin(const QList<CaptionCue>& cues, double from, double to)
 {
@@ -568,13 +607,23 @@ qsizetype wordEdits(const QStringList& heard, const QStringList& truth)
     return row.back();
 }
 
+// A pink noise floor of this amplitude under the sentences, from a quiet room
+// to a movie's sound; each floor is a test entry of its own, so the three
+// run side by side.
+struct NoiseFloor {
+    double amplitude;
+    const char* name;
+};
+
+class WordTimestampTranscriberOverlap : public ::testing::TestWithParam<NoiseFloor> {};
+
 // flite sentences across the overlaps of four windows (0–50, 48–98, 96–146,
 // 144–150 s) over a pink noise floor, as a room or a movie's sound has one:
 // one ends inside the first overlap, one starts inside the second and is cut
 // by the end of the middle window, one runs across the third. Each is heard
 // once and whole: by the window that holds it whole, not cut and repeated by
 // the other, or word by word on each window's side of the overlap's middle.
-TEST(WordTimestampTranscriberPocketSphinx, SpeechAcrossTheWindowsOverlapIsHeardOnce)
+TEST_P(WordTimestampTranscriberOverlap, SpeechAcrossTheWindowsOverlapIsHeardOnce)
 {
     QTemporaryDir dir;
     struct Sentence {
@@ -611,39 +660,43 @@ TEST(WordTimestampTranscriberPocketSphinx, SpeechAcrossTheWindowsOverlapIsHeardO
     mix += QStringLiteral("[s0][s1][s2][3:a]amix=inputs=4:duration=first:normalize=0[a]");
 
     PermissionProbe::setShared(std::make_shared<GrantingProbe>());
-    // One recogniser for every floor, its two decoders reused from run to run
-    // as they are from window to window.
+    // Two decoders, each reused from window to window.
     const std::shared_ptr<SpeechRecognizer> recognizer = onDeviceSpeechRecognizers(2)(QLocale(QLocale::English));
-    for (const double amplitude : {0.0003, 0.001, 0.003}) {
-        SCOPED_TRACE(QStringLiteral("pink noise of amplitude %1").arg(amplitude).toStdString());
-        const QString sound = dir.filePath(QStringLiteral("talk-%1.m4a").arg(amplitude));
-        const QStringList arguments =
-            QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + inputs
-            + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          QStringLiteral("anoisesrc=color=pink:amplitude=%1:r=48000:seed=7").arg(amplitude),
-                          QStringLiteral("-filter_complex"), mix, QStringLiteral("-map"), QStringLiteral("[a]"),
-                          QStringLiteral("-t"), QStringLiteral("150"), QStringLiteral("-ar"), QStringLiteral("48000"),
-                          QStringLiteral("-c:a"), QStringLiteral("aac"), sound};
-        ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"), arguments), 0);
-        const auto cues = transcribe(sound, SubtitleLanguage::english, {}, {},
-                                     [recognizer](const QLocale&) { return recognizer; });
-        ASSERT_TRUE(cues) << cues.error().userFacingMessage().toStdString();
-        QStringList all;
-        for (const CaptionCue& c : *cues)
-            all << QStringLiteral("%1–%2 \"%3\"").arg(c.start).arg(c.end).arg(c.text);
-        SCOPED_TRACE(all.join(QStringLiteral("; ")).toStdString());
-        for (const Sentence& sentence : sentences) {
-            SCOPED_TRACE(sentence.text.toStdString());
-            const QStringList truth = sentence.text.toLower().remove(QRegularExpression(QStringLiteral("[^a-z ]")))
-                                          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            const QStringList heard = wordsWithin(*cues, sentence.start - 0.7, sentence.end + 0.7);
-            // No word heard twice or made up from a cut, and flite's voice is
-            // heard nearly word for word.
-            EXPECT_LE(heard.size(), truth.size()) << heard.join(QLatin1Char(' ')).toStdString();
-            EXPECT_LE(wordEdits(heard, truth), truth.size() / 4) << heard.join(QLatin1Char(' ')).toStdString();
-        }
+    const double amplitude = GetParam().amplitude;
+    const QString sound = dir.filePath(QStringLiteral("talk.m4a"));
+    const QStringList arguments =
+        QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + inputs
+        + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("anoisesrc=color=pink:amplitude=%1:r=48000:seed=7").arg(amplitude),
+                      QStringLiteral("-filter_complex"), mix, QStringLiteral("-map"), QStringLiteral("[a]"),
+                      QStringLiteral("-t"), QStringLiteral("150"), QStringLiteral("-ar"), QStringLiteral("48000"),
+                      QStringLiteral("-c:a"), QStringLiteral("aac"), sound};
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"), arguments), 0);
+    const auto cues = transcribe(sound, SubtitleLanguage::english, {}, {},
+                                 [recognizer](const QLocale&) { return recognizer; });
+    ASSERT_TRUE(cues) << cues.error().userFacingMessage().toStdString();
+    QStringList all;
+    for (const CaptionCue& c : *cues)
+        all << QStringLiteral("%1–%2 \"%3\"").arg(c.start).arg(c.end).arg(c.text);
+    SCOPED_TRACE(all.join(QStringLiteral("; ")).toStdString());
+    // Kept in the XML report, so repeated runs can be compared word for word.
+    RecordProperty("heard", all.join(QStringLiteral("; ")).toStdString());
+    for (const Sentence& sentence : sentences) {
+        SCOPED_TRACE(sentence.text.toStdString());
+        const QStringList truth = sentence.text.toLower().remove(QRegularExpression(QStringLiteral("[^a-z ]")))
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList heard = wordsWithin(*cues, sentence.start - 0.7, sentence.end + 0.7);
+        // No word heard twice or made up from a cut, and flite's voice is
+        // heard nearly word for word.
+        EXPECT_LE(heard.size(), truth.size()) << heard.join(QLatin1Char(' ')).toStdString();
+        EXPECT_LE(wordEdits(heard, truth), truth.size() / 4) << heard.join(QLatin1Char(' ')).toStdString();
     }
     PermissionProbe::setShared(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(PinkNoise, WordTimestampTranscriberOverlap,
+                         ::testing::Values(NoiseFloor{0.0003, "Faint"}, NoiseFloor{0.001, "Quiet"},
+                                           NoiseFloor{0.003, "Audible"}),
+                         [](const ::testing::TestParamInfo<NoiseFloor>& info) { return std::string(info.param.name); });
 
 } // namespace WordTimestampTranscriberTestFile
