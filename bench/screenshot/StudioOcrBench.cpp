@@ -2,6 +2,10 @@
 // the source, then the analyzer's lines on the worker pool), on a 1920 × 1080
 // text picture and on a 1200 × 30000 scrolling capture, against the
 // `tesseract` command on the same PNGs with the same languages.
+//   brimora-bench studioOCR [--runs N] [--tall-runs N] [--pages DIR]
+// --pages: instead, read every DIR/NAME.png once by both sides and give their
+// character and word error rates against DIR/NAME.txt (real pages: a PDF's
+// pages rasterised, with its text layer as the truth).
 
 #include "BenchRegistry.h"
 #include "../analysis/AnalysisPeer.h"
@@ -11,6 +15,10 @@
 #include "screenshot/studio/AnalysisRegion.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace analysisbench;
@@ -22,6 +30,93 @@ struct Picture {
     TextFixture fixture;
     int runs;
 };
+
+// Words in reading order, NFC, split at any white space: layout (line breaks,
+// blank lines, runs of spaces) counts for neither side.
+QStringList wordsOf(const QString& text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.normalized(QString::NormalizationForm_C).split(space, Qt::SkipEmptyParts);
+}
+
+// Each distinct word as one character, so the edit distance counts words.
+QString asWordString(const QStringList& words, QHash<QString, QChar>& codes)
+{
+    QString coded;
+    for (const QString& word : words) {
+        auto code = codes.find(word);
+        if (code == codes.end())
+            code = codes.insert(word, QChar(char16_t(0xE000 + codes.size() % 0x1900)));
+        coded += *code;
+    }
+    return coded;
+}
+
+struct Errors {
+    double characterEdits = 0, characters = 0, wordEdits = 0, words = 0;
+    void add(const QString& read, const QString& truth)
+    {
+        const QStringList readWords = wordsOf(read);
+        const QStringList truthWords = wordsOf(truth);
+        const QString truthText = truthWords.join(QLatin1Char(' '));
+        characterEdits += editDistance(readWords.join(QLatin1Char(' ')), truthText);
+        characters += truthText.size();
+        QHash<QString, QChar> codes;
+        const QString truthCoded = asWordString(truthWords, codes);
+        wordEdits += editDistance(asWordString(readWords, codes), truthCoded);
+        words += truthWords.size();
+    }
+    QString text() const
+    {
+        return QStringLiteral("CER %1 %, WER %2 %")
+            .arg(100 * characterEdits / std::max(1.0, characters), 0, 'f', 2)
+            .arg(100 * wordEdits / std::max(1.0, words), 0, 'f', 2);
+    }
+};
+
+// Each page of the folder read once by ours and by the peer, against its truth.
+int readPages(QTextStream& out, QTextStream& err, const QString& folder,
+              const std::function<std::optional<QString>(const QImage&)>& ours,
+              const std::function<std::optional<QString>(const QString&)>& peer)
+{
+    const QDir dir(folder);
+    const QStringList pages = dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    if (pages.isEmpty()) {
+        err << "no PNG pages in " << folder << "\n";
+        return 2;
+    }
+    Errors oursTotal;
+    Errors peerTotal;
+    for (const QString& page : pages) {
+        const QString path = dir.filePath(page);
+        QFile truthFile(dir.filePath(QFileInfo(page).completeBaseName() + QStringLiteral(".txt")));
+        if (!truthFile.open(QIODevice::ReadOnly)) {
+            err << truthFile.fileName() << ": cannot read the page's text: " << truthFile.errorString() << "\n";
+            return 2;
+        }
+        const QString truth = QString::fromUtf8(truthFile.readAll());
+        const QImage image(path);
+        if (image.isNull()) {
+            err << path << ": not a readable PNG\n";
+            return 2;
+        }
+        const std::optional<QString> oursRead = ours(image);
+        const std::optional<QString> peerRead = peer(path);
+        if (!oursRead || !peerRead) {
+            err << path << ": " << (oursRead ? "the peer" : "ours") << " could not read it\n";
+            return 1;
+        }
+        Errors oursPage;
+        Errors peerPage;
+        oursPage.add(*oursRead, truth);
+        peerPage.add(*peerRead, truth);
+        oursTotal.add(*oursRead, truth);
+        peerTotal.add(*peerRead, truth);
+        out << "  " << page << ": ours " << oursPage.text() << "; peer " << peerPage.text() << "\n";
+    }
+    out << "  all " << pages.size() << " pages: ours " << oursTotal.text() << "; peer " << peerTotal.text() << "\n";
+    return 0;
+}
 
 int run(const QStringList& arguments)
 {
@@ -52,6 +147,20 @@ int run(const QStringList& arguments)
     }
     (void)ocrButton(white);
     (void)runPeer(tesseract, {blank.blank, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
+
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--pages")); at >= 0 && at + 1 < arguments.size()) {
+        out << "real pages in " << arguments[at + 1] << ", read once each\n";
+        return readPages(
+            out, err, arguments[at + 1],
+            [&](const QImage& image) -> std::optional<QString> {
+                const auto lines = ocrButton(image);
+                return lines ? std::optional(lines->text) : std::nullopt;
+            },
+            [&](const QString& path) -> std::optional<QString> {
+                const auto output = runPeer(tesseract, {path, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
+                return output ? std::optional(QString::fromUtf8(*output)) : std::nullopt;
+            });
+    }
 
     const int runs = runsFrom(arguments, 3);
     // The labels count the rows the pictures hold.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -218,6 +219,23 @@ struct Band {
     int ownBottom = 0;
 };
 
+// Where each of `pieces` runs of a block's `count` lines starts. A run inside
+// the block reads context on both sides, one at an end on one side only, so
+// the inner runs get fewer lines of their own: the longest read sets the wait.
+std::vector<size_t> runStarts(size_t count, size_t pieces)
+{
+    const double context = double(bandContextLines);
+    const double each = (double(count) + 2 * context * double(pieces - 1)) / double(pieces);
+    const bool even = pieces < 3 || each - 2 * context < double(minimumLinesPerBand);
+    std::vector<size_t> starts;
+    double at = 0;
+    for (size_t piece = 0; piece < pieces; ++piece) {
+        starts.push_back(even ? count * piece / pieces : size_t(std::lround(at)));
+        at += each - context * double(int(piece > 0) + int(piece + 1 < pieces));
+    }
+    return starts;
+}
+
 std::vector<Band> lineBands(const std::vector<LayoutLine>& lines, size_t perBand)
 {
     std::vector<Band> bands;
@@ -228,9 +246,10 @@ std::vector<Band> lineBands(const std::vector<LayoutLine>& lines, size_t perBand
             ++end;
         const size_t count = end - first;
         const size_t pieces = std::max<size_t>(1, count / std::max<size_t>(perBand, minimumLinesPerBand));
+        const std::vector<size_t> starts = runStarts(count, pieces);
         for (size_t piece = 0; piece < pieces; ++piece) {
-            const size_t from = first + count * piece / pieces;
-            const size_t to = first + count * (piece + 1) / pieces;
+            const size_t from = first + starts[piece];
+            const size_t to = piece + 1 < pieces ? first + starts[piece + 1] : end;
             QRect own;
             for (size_t i = from; i < to; ++i)
                 own = own.united(lines[i].box);
