@@ -12,14 +12,22 @@
 #include <optional>
 
 class AppNavigation;
-class ScreenDropShelfController;
+class DropShelfDragWatcher;
+class DropShelfPlacement;
+class DropShelfQuickOptions;
+class DropShelfStash;
+class DropShelfTileDrops;
+class QuickJobRunner;
+struct DropShelfServices;
 
 // Drop tiles and drop routing: the tiles offered for dragged files, where a
 // drop or a click on one leads, and the ways out to the Studio window.
 class DropShelfRouting : public QObject {
     Q_OBJECT
 public:
-    explicit DropShelfRouting(ScreenDropShelfController& shelf);
+    DropShelfRouting(const DropShelfServices& services, DropShelfPlacement& placement, DropShelfTileDrops& tileDrops,
+                     DropShelfDragWatcher& dragWatcher, DropShelfQuickOptions& quickOptions, DropShelfStash& stash,
+                     QuickJobRunner& jobs);
 
     const QString& draggedFileSummary() const { return draggedFileSummary_; }
     const QList<DropShelfAction>& actions() const { return actions_; }
@@ -61,7 +69,13 @@ Q_SIGNALS:
     void actionsChanged();
 
 private:
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
+    DropShelfTileDrops& tileDrops_;
+    DropShelfDragWatcher& dragWatcher_;
+    DropShelfQuickOptions& quickOptions_;
+    DropShelfStash& stash_;
+    QuickJobRunner& jobs_;
     QString draggedFileSummary_;
     QList<DropShelfAction> actions_;
 };

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QObject>
 
-class ScreenDropShelfController;
+class DropShelfDragWatcher;
+class DropShelfPlacement;
+struct DropShelfServices;
 
 // Drops on the shelf's tiles: which tiles a drag targets, and the reading of
 // dropped files that keeps the panel up until it ends or its watchdog fires.
@@ -14,7 +16,8 @@ class DropShelfTileDrops : public QObject {
 public:
     static constexpr double dropWatchdog = 16;
 
-    explicit DropShelfTileDrops(ScreenDropShelfController& shelf);
+    DropShelfTileDrops(const DropShelfServices& services, DropShelfPlacement& placement,
+                       DropShelfDragWatcher& dragWatcher);
 
     // Tiles under a drag, each counted once while a drag targets it.
     int activeTileTargetedCount() const { return int(targetedTiles_.size()); }
@@ -40,7 +43,9 @@ Q_SIGNALS:
 private:
     void setMaterializingDrop(bool materializing);
 
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
+    DropShelfDragWatcher& dragWatcher_;
     QList<const QObject*> targetedTiles_;
     bool isMaterializingDrop_ = false;
     int pendingDropMaterializationCount_ = 0;

@@ -9,7 +9,10 @@
 #include <optional>
 
 class Job;
-class ScreenDropShelfController;
+class DropShelfPlacement;
+class DropShelfQuickOptions;
+class DropShelfRouting;
+class QuickJobRunner;
 
 // What the PDF password prompt is about; its submit and a retry rebuild it from this.
 struct PDFPasswordPrompt {
@@ -33,7 +36,8 @@ struct PDFPasswordPrompt {
 class PDFPasswordPrompter : public QObject {
     Q_OBJECT
 public:
-    explicit PDFPasswordPrompter(ScreenDropShelfController& shelf);
+    PDFPasswordPrompter(DropShelfPlacement& placement, QuickJobRunner& jobs, DropShelfQuickOptions& quickOptions,
+                        DropShelfRouting& routing);
 
     // Shown with activation, so the field takes the typing.
     void presentPDFPasswordPrompt(const PDFPasswordPrompt& prompt);
@@ -48,5 +52,8 @@ private:
     void continueWithUnlockedPDF(const Job& job, const QList<QUrl>& lockedFiles, const QList<QUrl>& allFiles,
                                  const QString& followUpSubtab, const ToolTheme& theme);
 
-    ScreenDropShelfController& shelf_;
+    DropShelfPlacement& placement_;
+    QuickJobRunner& jobs_;
+    DropShelfQuickOptions& quickOptions_;
+    DropShelfRouting& routing_;
 };

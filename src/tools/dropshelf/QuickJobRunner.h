@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 
-class ScreenDropShelfController;
+class DropShelfPlacement;
+class PDFPasswordPrompter;
+struct DropShelfServices;
 
 // What a quick job shows while it runs and where it goes when it ends.
 struct QuickJobDisplay {
@@ -50,7 +52,7 @@ class QuickJobRunner : public QObject {
 public:
     static constexpr double quickToastSeconds = 5;
 
-    explicit QuickJobRunner(ScreenDropShelfController& shelf);
+    QuickJobRunner(const DropShelfServices& services, DropShelfPlacement& placement, PDFPasswordPrompter& passwords);
     ~QuickJobRunner() override;
 
     Job* startQuickJob(const QuickJobDisplay& display, const std::optional<QUrl>& sourceURL, JobEngine::Work work);
@@ -81,7 +83,9 @@ private:
     void showToast(const QString& title, const QString& subtitle, const QString& symbol, const ToolTheme& theme,
                    const std::function<void()>& action);
 
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
+    PDFPasswordPrompter& passwords_;
     std::optional<QUuid> activeSessionID_;
     QHash<QUuid, QMetaObject::Connection> runningObservers_;
     std::optional<QuickDropSession> lastQuickSession_;
