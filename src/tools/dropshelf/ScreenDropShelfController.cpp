@@ -13,7 +13,7 @@
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
-#include "tools/dropshelf/ScreenDropShelfView.h"
+#include "tools/dropshelf/views/ScreenDropShelfView.h"
 
 #include <QCursor>
 #include <QDir>
