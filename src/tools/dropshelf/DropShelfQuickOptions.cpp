@@ -6,7 +6,7 @@
 #include "tools/dropshelf/DropShelfPlacement.h"
 #include "tools/dropshelf/QuickJobRunner.h"
 #include "tools/dropshelf/PDFPasswordPrompter.h"
-#include "tools/dropshelf/DropShelfRouting.h"
+#include "tools/dropshelf/DropShelfStudioOpener.h"
 
 #include "navigation/AppNavigation.h"
 #include "navigation/FileRouting.h"
@@ -32,12 +32,12 @@ QString quickOptionsPDFToolID() { return PDFToolModule::staticManifest().id; }
 
 DropShelfQuickOptions::DropShelfQuickOptions(const DropShelfServices& services, DropShelfPlacement& placement,
                                              QuickJobRunner& jobs, PDFPasswordPrompter& passwords,
-                                             DropShelfRouting& routing)
+                                             const DropShelfStudioOpener& opener)
     : services_(services)
     , placement_(placement)
     , jobs_(jobs)
     , passwords_(passwords)
-    , routing_(routing)
+    , opener_(opener)
     , repeatMemory_(std::make_unique<QuickDropRepeatMemory>(*services.settings))
 {
 }
@@ -58,7 +58,7 @@ void DropShelfQuickOptions::runPreset(const QuickDropPresetRecord& record, const
     context.theme = ToolTheme::forToolID(record.toolID);
     context.inputs = toolInputs;
     context.previousSession = previousSession;
-    context.openInStudio = routing_.presetStudioOpener(record, files, pdfInputs, toolInputs);
+    context.openInStudio = opener_.presetStudioOpener(record, files, pdfInputs, toolInputs);
     context.droppedFiles = files;
 
     // Remembered first, so a run that fails or is cancelled still gets its repeat tile.
@@ -168,7 +168,7 @@ void DropShelfQuickOptions::presentToolQuickOptions(const ToolManifest& manifest
     const ToolTheme theme = ToolTheme::forToolID(manifest.id);
     const QString summary = dropShelfFileSummary(selection);
     const auto opener = [this, manifest, selection](std::optional<QString> subtab) {
-        return routing_.studioOpener([manifest, selection, subtab](AppNavigation& nav) {
+        return opener_.studioOpener([manifest, selection, subtab](AppNavigation& nav) {
             nav.openTool(manifest.id, selection, subtab);
         });
     };
@@ -210,7 +210,7 @@ void DropShelfQuickOptions::presentPDFQuickOptions(const QString& tab, const Too
     QList<QUrl> targeted = existingFileURLs(files);
     if (!pdfManifest.accepts.isEmpty())
         targeted = acceptedURLs(pdfManifest, targeted);
-    const std::function<void()> openInStudio = routing_.studioOpener([tab, files, targeted](AppNavigation& nav) {
+    const std::function<void()> openInStudio = opener_.studioOpener([tab, files, targeted](AppNavigation& nav) {
         const bool everyFile = tab == toString(PDFStudioTab::merge) || tab == toString(PDFStudioTab::imagesToPDF);
         nav.openTool(quickOptionsPDFToolID(), everyFile || targeted.isEmpty() ? files : targeted, tab);
     });

@@ -13,7 +13,7 @@
 #include <optional>
 
 class DropShelfPlacement;
-class DropShelfRouting;
+class DropShelfStudioOpener;
 class PDFPasswordPrompter;
 class QuickJobRunner;
 struct DropShelfServices;
@@ -25,7 +25,7 @@ class DropShelfQuickOptions : public QObject {
     Q_OBJECT
 public:
     DropShelfQuickOptions(const DropShelfServices& services, DropShelfPlacement& placement, QuickJobRunner& jobs,
-                          PDFPasswordPrompter& passwords, DropShelfRouting& routing);
+                          PDFPasswordPrompter& passwords, const DropShelfStudioOpener& opener);
     ~DropShelfQuickOptions() override;
 
     QuickDropRepeatMemory& repeatMemory() const { return *repeatMemory_; }
@@ -49,6 +49,6 @@ private:
     DropShelfPlacement& placement_;
     QuickJobRunner& jobs_;
     PDFPasswordPrompter& passwords_;
-    DropShelfRouting& routing_;
+    const DropShelfStudioOpener& opener_;
     std::unique_ptr<QuickDropRepeatMemory> repeatMemory_;
 };

@@ -7,6 +7,7 @@
 #include "tools/dropshelf/DropShelfDragWatcher.h"
 #include "tools/dropshelf/DropShelfQuickOptions.h"
 #include "tools/dropshelf/DropShelfStash.h"
+#include "tools/dropshelf/DropShelfStudioOpener.h"
 #include "tools/dropshelf/QuickJobRunner.h"
 
 #include "navigation/AppNavigation.h"
@@ -26,31 +27,14 @@ const QStringList promisedImageToolIDs = {QStringLiteral("images.convert"), QStr
 
 const QString clipboardToolID = QStringLiteral("files.clipboard-manager");
 
-QString pdfStudioID() { return PDFToolModule::staticManifest().id; }
-
-bool takesEveryDroppedFile(const QString& tab)
-{
-    return tab == toString(PDFStudioTab::merge) || tab == toString(PDFStudioTab::imagesToPDF);
-}
-
-QList<QUrl> pdfTabFiles(const QString& tab, const QList<QUrl>& files, const QList<QUrl>& targetedFiles)
-{
-    if (takesEveryDroppedFile(tab) || targetedFiles.isEmpty())
-        return files;
-    return targetedFiles;
-}
-
-bool opensSubtitles(QuickDropPresetKind kind)
-{
-    using enum QuickDropPresetKind;
-    return kind == videoGenerateSRT || kind == audioGenerateSRT || kind == audioGenerateVTT || kind == audioExtractTXT;
-}
+QString pdfStudioID() { return DropShelfStudioOpener::pdfStudioID(); }
 
 } // namespace
 
 DropShelfRouting::DropShelfRouting(const DropShelfServices& services, DropShelfPlacement& placement,
                                    DropShelfTileDrops& tileDrops, DropShelfDragWatcher& dragWatcher,
-                                   DropShelfQuickOptions& quickOptions, DropShelfStash& stash, QuickJobRunner& jobs)
+                                   DropShelfQuickOptions& quickOptions, DropShelfStash& stash, QuickJobRunner& jobs,
+                                   const DropShelfStudioOpener& opener)
     : services_(services)
     , placement_(placement)
     , tileDrops_(tileDrops)
@@ -58,6 +42,7 @@ DropShelfRouting::DropShelfRouting(const DropShelfServices& services, DropShelfP
     , quickOptions_(quickOptions)
     , stash_(stash)
     , jobs_(jobs)
+    , opener_(opener)
 {
 }
 
@@ -193,17 +178,8 @@ void DropShelfRouting::copyToClipboard(const QList<QUrl>& files)
     }
     result.clipboardFilesCopied = true;
     result.openInStudioTitleKey = BRIMORA_TEXT("Open Clipboard");
-    result.openInStudio = studioOpener([](AppNavigation& nav) { nav.openTool(clipboardToolID); });
+    result.openInStudio = opener_.studioOpener([](AppNavigation& nav) { nav.openTool(clipboardToolID); });
     placement_.show(ShelfStage::completed(std::move(result)), false);
-}
-
-std::function<void()> DropShelfRouting::studioOpener(std::function<void(AppNavigation&)> open)
-{
-    return [self = QPointer(&placement_), nav = services_.navigation, open = std::move(open)] {
-        if (self)
-            self->hide(true);
-        open(*nav);
-    };
 }
 
 void DropShelfRouting::openToolFromShelf(const ToolManifest& manifest, const QList<QUrl>& files,
@@ -217,28 +193,7 @@ void DropShelfRouting::openPDFTabFromShelf(const QString& tab, const QList<QUrl>
                                            const QList<QUrl>& targetedFiles)
 {
     placement_.hide(true);
-    services_.navigation->openTool(pdfStudioID(), pdfTabFiles(tab, files, targetedFiles), tab);
-}
-
-void DropShelfRouting::openPresetInStudio(const QuickDropPresetRecord& record, const QList<QUrl>& files,
-                                          const QList<QUrl>& pdfInputs, const QList<QUrl>& toolInputs)
-{
-    presetStudioOpener(record, files, pdfInputs, toolInputs)();
-}
-
-std::function<void()> DropShelfRouting::presetStudioOpener(const QuickDropPresetRecord& record,
-                                                           const QList<QUrl>& files,
-                                                           const QList<QUrl>& pdfInputs,
-                                                           const QList<QUrl>& toolInputs)
-{
-    return studioOpener([record, files, pdfInputs, toolInputs](AppNavigation& nav) {
-        if (record.pdfSubtabRaw) {
-            nav.openTool(pdfStudioID(), pdfTabFiles(*record.pdfSubtabRaw, files, pdfInputs), record.pdfSubtabRaw);
-            return;
-        }
-        nav.openTool(record.toolID, toolInputs,
-                     opensSubtitles(record.kind) ? std::optional(QStringLiteral("subtitles")) : std::nullopt);
-    });
+    services_.navigation->openTool(pdfStudioID(), DropShelfStudioOpener::pdfTabFiles(tab, files, targetedFiles), tab);
 }
 
 void DropShelfRouting::openFilesInStudio(const QList<QUrl>& files)

@@ -9,6 +9,7 @@
 #include "tools/dropshelf/QuickJobRunner.h"
 #include "tools/dropshelf/DropShelfQuickOptions.h"
 #include "tools/dropshelf/DropShelfRouting.h"
+#include "tools/dropshelf/DropShelfStudioOpener.h"
 
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
@@ -31,7 +32,7 @@ QString standardizedPath(const QUrl& url) { return QDir::cleanPath(url.toLocalFi
 DropShelfStash::DropShelfStash(const DropShelfServices& services, DropShelfPlacement& placement,
                                DropShelfDismissal& dismissal, DropShelfDragWatcher& dragWatcher,
                                DropShelfTileDrops& tileDrops, QuickJobRunner& jobs, DropShelfQuickOptions& quickOptions,
-                               DropShelfRouting& routing)
+                               DropShelfRouting& routing, const DropShelfStudioOpener& opener)
     : services_(services)
     , placement_(placement)
     , dismissal_(dismissal)
@@ -40,6 +41,7 @@ DropShelfStash::DropShelfStash(const DropShelfServices& services, DropShelfPlace
     , jobs_(jobs)
     , quickOptions_(quickOptions)
     , routing_(routing)
+    , opener_(opener)
 {
 }
 
@@ -162,7 +164,7 @@ void DropShelfStash::runStashBatchAction(FileStashBatchAction action)
     display.theme = theme(action);
     // Names no registered tool: the job keeps the stash's colours.
     display.toolID = QStringLiteral("files.drop-shelf");
-    display.openInStudio = routing_.studioOpener([files](AppNavigation& nav) { nav.routeFiles(files); });
+    display.openInStudio = opener_.studioOpener([files](AppNavigation& nav) { nav.routeFiles(files); });
     // The work holds its own copy of the list: later stash changes leave a running export alone.
     jobs_.startQuickJob(display, std::nullopt, [files, note](const JobContext& context) -> JobEngine::WorkResult {
         std::expected<Artifact, JobError> archive = archiveStashedFiles(files, note, context);

@@ -12,6 +12,7 @@ class DropShelfDragWatcher;
 class DropShelfPlacement;
 class DropShelfQuickOptions;
 class DropShelfRouting;
+class DropShelfStudioOpener;
 class DropShelfTileDrops;
 class QuickJobRunner;
 struct DropShelfServices;
@@ -23,7 +24,8 @@ class DropShelfStash : public QObject {
 public:
     DropShelfStash(const DropShelfServices& services, DropShelfPlacement& placement, DropShelfDismissal& dismissal,
                    DropShelfDragWatcher& dragWatcher, DropShelfTileDrops& tileDrops, QuickJobRunner& jobs,
-                   DropShelfQuickOptions& quickOptions, DropShelfRouting& routing);
+                   DropShelfQuickOptions& quickOptions, DropShelfRouting& routing,
+                   const DropShelfStudioOpener& opener);
 
     const FileStashState& stashState() const { return stashState_; }
     void setStashState(const FileStashState& state);
@@ -49,5 +51,6 @@ private:
     QuickJobRunner& jobs_;
     DropShelfQuickOptions& quickOptions_;
     DropShelfRouting& routing_;
+    const DropShelfStudioOpener& opener_;
     FileStashState stashState_;
 };

@@ -2,17 +2,14 @@
 
 #include "tools/dropshelf/DropShelfServices.h"
 #include "tools/dropshelf/DropShelfPlacement.h"
-#include "tools/dropshelf/DropShelfDragWatcher.h"
 
 #include <QWidget>
 
 #include <algorithm>
 
-DropShelfTileDrops::DropShelfTileDrops(const DropShelfServices& services, DropShelfPlacement& placement,
-                                       DropShelfDragWatcher& dragWatcher)
+DropShelfTileDrops::DropShelfTileDrops(const DropShelfServices& services, DropShelfPlacement& placement)
     : services_(services)
     , placement_(placement)
-    , dragWatcher_(dragWatcher)
 {
 }
 
@@ -56,8 +53,7 @@ void DropShelfTileDrops::beginDropMaterialization()
 {
     ++pendingDropMaterializationCount_;
     setMaterializingDrop(true);
-    dragWatcher_.cancelPendingHide();
-    dragWatcher_.stopDragPoll();
+    Q_EMIT dropReadingStarted();
     materializationWatchdog_.arm(services_.after, this, dropWatchdog, [this] {
         if (!isMaterializingDrop_)
             return;

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QObject>
 
-class DropShelfDragWatcher;
 class DropShelfPlacement;
 struct DropShelfServices;
 
@@ -16,8 +15,7 @@ class DropShelfTileDrops : public QObject {
 public:
     static constexpr double dropWatchdog = 16;
 
-    DropShelfTileDrops(const DropShelfServices& services, DropShelfPlacement& placement,
-                       DropShelfDragWatcher& dragWatcher);
+    DropShelfTileDrops(const DropShelfServices& services, DropShelfPlacement& placement);
 
     // Tiles under a drag, each counted once while a drag targets it.
     int activeTileTargetedCount() const { return int(targetedTiles_.size()); }
@@ -36,6 +34,8 @@ public:
     void endDropReading();
 
 Q_SIGNALS:
+    // A drop is being read: the drag is over, whatever the pointer does next.
+    void dropReadingStarted();
     void materializingDropChanged(bool);
     // Targeted tiles that no drag is over any more were let go.
     void tileTargetsCleared();
@@ -45,7 +45,6 @@ private:
 
     const DropShelfServices& services_;
     DropShelfPlacement& placement_;
-    DropShelfDragWatcher& dragWatcher_;
     QList<const QObject*> targetedTiles_;
     bool isMaterializingDrop_ = false;
     int pendingDropMaterializationCount_ = 0;

@@ -4,8 +4,7 @@
 
 #include "tools/dropshelf/DropShelfPlacement.h"
 #include "tools/dropshelf/QuickJobRunner.h"
-#include "tools/dropshelf/DropShelfQuickOptions.h"
-#include "tools/dropshelf/DropShelfRouting.h"
+#include "tools/dropshelf/DropShelfStudioOpener.h"
 
 #include "navigation/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
@@ -32,11 +31,10 @@ bool readsAsLocked(const QUrl& url)
 } // namespace
 
 PDFPasswordPrompter::PDFPasswordPrompter(DropShelfPlacement& placement, QuickJobRunner& jobs,
-                                         DropShelfQuickOptions& quickOptions, DropShelfRouting& routing)
+                                         const DropShelfStudioOpener& opener)
     : placement_(placement)
     , jobs_(jobs)
-    , quickOptions_(quickOptions)
-    , routing_(routing)
+    , opener_(opener)
 {
 }
 
@@ -69,7 +67,7 @@ void PDFPasswordPrompter::presentPDFPasswordPrompt(const PDFPasswordPrompt& prom
     session.urls = prompt.allFiles();
     session.fileSummary = prompt.fileSummary;
     session.followUpSubtab = prompt.followUpSubtab;
-    session.openInStudio = routing_.studioOpener([files = prompt.allFiles(), tab = prompt.followUpSubtab](AppNavigation& nav) {
+    session.openInStudio = opener_.studioOpener([files = prompt.allFiles(), tab = prompt.followUpSubtab](AppNavigation& nav) {
         nav.openTool(passwordPromptToolID(), files, tab);
     });
     // The typed text goes only into the job's work: the session holds no password.
@@ -83,7 +81,7 @@ void PDFPasswordPrompter::presentPDFPasswordPrompt(const PDFPasswordPrompt& prom
 
 void PDFPasswordPrompter::openPDFStudioFromPrompt(const QList<QUrl>& files, const QString& subtab)
 {
-    routing_.studioOpener([files, subtab](AppNavigation& nav) { nav.openTool(passwordPromptToolID(), files, subtab); })();
+    opener_.studioOpener([files, subtab](AppNavigation& nav) { nav.openTool(passwordPromptToolID(), files, subtab); })();
 }
 
 void PDFPasswordPrompter::submitPDFPassword(const QString& typed, const PDFPasswordPrompt& prompt)
@@ -187,5 +185,5 @@ void PDFPasswordPrompter::continueWithUnlockedPDF(const Job& job, const QList<QU
         if (at >= 0)
             files[at] = copies[i];
     }
-    quickOptions_.presentPDFQuickOptions(followUpSubtab, theme, files);
+    Q_EMIT unlockedForFollowUp(followUpSubtab, theme, files);
 }

@@ -10,8 +10,7 @@
 
 class Job;
 class DropShelfPlacement;
-class DropShelfQuickOptions;
-class DropShelfRouting;
+class DropShelfStudioOpener;
 class QuickJobRunner;
 
 // What the PDF password prompt is about; its submit and a retry rebuild it from this.
@@ -36,8 +35,7 @@ struct PDFPasswordPrompt {
 class PDFPasswordPrompter : public QObject {
     Q_OBJECT
 public:
-    PDFPasswordPrompter(DropShelfPlacement& placement, QuickJobRunner& jobs, DropShelfQuickOptions& quickOptions,
-                        DropShelfRouting& routing);
+    PDFPasswordPrompter(DropShelfPlacement& placement, QuickJobRunner& jobs, const DropShelfStudioOpener& opener);
 
     // Shown with activation, so the field takes the typing.
     void presentPDFPasswordPrompt(const PDFPasswordPrompt& prompt);
@@ -47,6 +45,10 @@ public:
     // A single locked PDF among the inputs opens the unlock prompt; true when it did.
     bool promptForSingleLockedPDF(const QList<QUrl>& inputs, const QString& followUpTab, const ToolTheme& theme);
 
+Q_SIGNALS:
+    // The locked PDFs another action met are unlocked: that action goes on with the copies.
+    void unlockedForFollowUp(const QString& tab, const ToolTheme& theme, const QList<QUrl>& files);
+
 private:
     // After the unlock another action asked for: that action's options for the unlocked copies.
     void continueWithUnlockedPDF(const Job& job, const QList<QUrl>& lockedFiles, const QList<QUrl>& allFiles,
@@ -54,6 +56,5 @@ private:
 
     DropShelfPlacement& placement_;
     QuickJobRunner& jobs_;
-    DropShelfQuickOptions& quickOptions_;
-    DropShelfRouting& routing_;
+    const DropShelfStudioOpener& opener_;
 };

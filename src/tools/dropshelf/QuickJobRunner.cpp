@@ -30,11 +30,9 @@ QString textSaveToolID() { return PDFToolModule::staticManifest().id; }
 
 } // namespace
 
-QuickJobRunner::QuickJobRunner(const DropShelfServices& services, DropShelfPlacement& placement,
-                               PDFPasswordPrompter& passwords)
+QuickJobRunner::QuickJobRunner(const DropShelfServices& services, DropShelfPlacement& placement)
     : services_(services)
     , placement_(placement)
-    , passwords_(passwords)
 {
 }
 
@@ -157,7 +155,7 @@ void QuickJobRunner::finishQuickJob(const std::shared_ptr<TrackedJob>& tracked)
         const QuickDropPromptMode::PDFPassword* prompt = previous ? previous->mode.password() : nullptr;
         if (prompt && !previous->urls.isEmpty()) {
             // Back to the prompt, the reason under its field.
-            passwords_.presentPDFPasswordPrompt({previous->urls.first(), previous->urls, prompt->isLocked, text, previous->theme,
+            Q_EMIT passwordRefused({previous->urls.first(), previous->urls, prompt->isLocked, text, previous->theme,
                                       previous->followUpSubtab.value_or(toString(PDFStudioTab::protect)),
                                       previous->fileSummary});
             return;

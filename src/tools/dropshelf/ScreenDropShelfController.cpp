@@ -85,16 +85,17 @@ ScreenDropShelfController::ScreenDropShelfController(Services services, QObject*
     , placement_(services_,
                  [this]() -> QWidget* { return services_.makeRootView ? services_.makeRootView(*this) : nullptr; },
                  {[this] { return int(routing_.actions().size()); }, [this] { return stash_.stashState().urls; }})
+    , studioOpener_(services_, placement_)
     , dismissal_(services_, placement_)
-    , tileDrops_(services_, placement_, dragWatcher_)
+    , tileDrops_(services_, placement_)
     , dragWatcher_(services_, placement_, dismissal_, tileDrops_, routing_, jobs_)
-    , jobs_(services_, placement_, passwords_)
-    , passwords_(placement_, jobs_, quickOptions_, routing_)
-    , quickOptions_(services_, placement_, jobs_, passwords_, routing_)
-    , routing_(services_, placement_, tileDrops_, dragWatcher_, quickOptions_, stash_, jobs_)
-    , stash_(services_, placement_, dismissal_, dragWatcher_, tileDrops_, jobs_, quickOptions_, routing_)
+    , jobs_(services_, placement_)
+    , passwords_(placement_, jobs_, studioOpener_)
+    , quickOptions_(services_, placement_, jobs_, passwords_, studioOpener_)
+    , routing_(services_, placement_, tileDrops_, dragWatcher_, quickOptions_, stash_, jobs_, studioOpener_)
+    , stash_(services_, placement_, dismissal_, dragWatcher_, tileDrops_, jobs_, quickOptions_, routing_, studioOpener_)
 {
-    // What the others do when the panel shows, changes stage or goes.
+    // What the others do when a piece below them moves on.
     connect(&placement_, &DropShelfPlacement::showing, this, [this] {
         dragWatcher_.cancelPendingHide();
         dismissal_.stopAutoDismiss();
@@ -105,6 +106,13 @@ ScreenDropShelfController::ScreenDropShelfController(Services services, QObject*
     });
     connect(&placement_, &DropShelfPlacement::previewShown, &dismissal_, &DropShelfDismissal::installDismissMonitors);
     connect(&placement_, &DropShelfPlacement::stageShown, &dismissal_, &DropShelfDismissal::followStage);
+    connect(&tileDrops_, &DropShelfTileDrops::dropReadingStarted, this, [this] {
+        dragWatcher_.cancelPendingHide();
+        dragWatcher_.stopDragPoll();
+    });
+    connect(&jobs_, &QuickJobRunner::passwordRefused, &passwords_, &PDFPasswordPrompter::presentPDFPasswordPrompt);
+    connect(&passwords_, &PDFPasswordPrompter::unlockedForFollowUp, &quickOptions_,
+            &DropShelfQuickOptions::presentPDFQuickOptions);
     connect(&placement_, &DropShelfPlacement::hiding, this, [this] {
         dragWatcher_.cancelPendingHide();
         tileDrops_.endDropReading();

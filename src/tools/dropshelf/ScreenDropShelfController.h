@@ -7,6 +7,7 @@
 #include "tools/dropshelf/DropShelfPlacement.h"
 #include "tools/dropshelf/DropShelfRouting.h"
 #include "tools/dropshelf/DropShelfStash.h"
+#include "tools/dropshelf/DropShelfStudioOpener.h"
 #include "tools/dropshelf/DropShelfTileDrops.h"
 #include "tools/dropshelf/DropShelfQuickOptions.h"
 #include "tools/dropshelf/PDFPasswordPrompter.h"
@@ -47,6 +48,7 @@ public:
     QuickJobRunner& jobs() { return jobs_; }
     PDFPasswordPrompter& passwords() { return passwords_; }
     DropShelfStash& stash() { return stash_; }
+    const DropShelfStudioOpener& studioOpener() const { return studioOpener_; }
 
     // Start-up: drag watching follows the setting from now on.
     void start();
@@ -64,6 +66,7 @@ private:
     // Built in this order; a piece may be handed one built after it, which it
     // does not use before the controller's constructor has finished.
     DropShelfPlacement placement_;
+    DropShelfStudioOpener studioOpener_;
     DropShelfDismissal dismissal_;
     DropShelfTileDrops tileDrops_;
     DropShelfDragWatcher dragWatcher_;

@@ -14,6 +14,7 @@
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioIconButton.h"
+#include "ui/controls/StudioSymbolView.h"
 #include "ui/controls/ToolIconBadge.h"
 #include "ui/pages/ElidedLabel.h"
 #include "ui/pages/ResultFilesRow.h"

@@ -7,6 +7,7 @@
 #include "tools/dropshelf/views/ShelfViewStyle.h"
 #include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioIconButton.h"
+#include "ui/controls/StudioSymbolView.h"
 #include "ui/pages/ElidedLabel.h"
 
 #include <QHBoxLayout>
