@@ -1,7 +1,8 @@
 // Closing the shelf on Escape, on a click outside it and after a result.
 #include "tools/dropshelf/DropShelfDismissal.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfServices.h"
+#include "tools/dropshelf/DropShelfPlacement.h"
 
 #include "platform/GlobalInputMonitor.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
@@ -23,25 +24,35 @@ bool isLeftOrRight(Qt::MouseButton button) { return button == Qt::LeftButton || 
 
 } // namespace
 
-DropShelfDismissal::DropShelfDismissal(ScreenDropShelfController& shelf)
-    : shelf_(shelf)
+DropShelfDismissal::DropShelfDismissal(const DropShelfServices& services, DropShelfPlacement& placement)
+    : services_(services)
+    , placement_(placement)
 {
     autoDismissTimer_.setSingleShot(true);
     connect(&autoDismissTimer_, &QTimer::timeout, this, [this] {
-        if (autoDismissToken_ == shelf_.placement().visibilityToken() && shelf_.placement().isVisible())
-            shelf_.placement().hide(true);
+        if (autoDismissToken_ == placement_.visibilityToken() && placement_.isVisible())
+            placement_.hide(true);
     });
 }
 
 bool DropShelfDismissal::dismissesNow() const
 {
-    const DropShelfPlacement& placement = shelf_.placement();
-    return placement.isVisible() && (placement.stage().isDismissable() || placement.isPreviewMode());
+    return placement_.isVisible() && (placement_.stage().isDismissable() || placement_.isPreviewMode());
+}
+
+void DropShelfDismissal::followStage(const ShelfStage& stage)
+{
+    if (stage.isDismissable())
+        installDismissMonitors();
+    else
+        removeDismissMonitors();
+    if (const QuickDropResult* result = stage.result())
+        scheduleAutoDismiss(result->autoDismissDelay(services_.autoRevealInFileManager()));
 }
 
 void DropShelfDismissal::installDismissMonitors()
 {
-    dismissWatch_.start(shelf_.services().makeInputMonitor, [this](GlobalInputMonitor& monitor) {
+    dismissWatch_.start(services_.makeInputMonitor, [this](GlobalInputMonitor& monitor) {
         connect(&monitor, &GlobalInputMonitor::escapePressed, this, &DropShelfDismissal::otherApplicationEscape);
         connect(&monitor, &GlobalInputMonitor::buttonPressed, this, &DropShelfDismissal::otherApplicationClick);
     });
@@ -65,7 +76,7 @@ bool DropShelfDismissal::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (isEscape(event)) {
-            shelf_.placement().hide(true);
+            placement_.hide(true);
             return true;
         }
         break;
@@ -83,9 +94,9 @@ bool DropShelfDismissal::eventFilter(QObject* watched, QEvent* event)
 
 void DropShelfDismissal::dismissIfOutside(QPoint globalPosition)
 {
-    const ScreenDropShelfPanel* panel = shelf_.placement().panel();
+    const ScreenDropShelfPanel* panel = placement_.panel();
     if (dismissesNow() && panel && !panel->frameGeometry().contains(globalPosition))
-        shelf_.placement().hide(true);
+        placement_.hide(true);
 }
 
 void DropShelfDismissal::otherApplicationEscape()
@@ -93,7 +104,7 @@ void DropShelfDismissal::otherApplicationEscape()
     // While a Brimora window has the keyboard the key arrives as our own event.
     if (QGuiApplication::focusWindow() || !dismissesNow())
         return;
-    shelf_.placement().hide(true);
+    placement_.hide(true);
 }
 
 void DropShelfDismissal::otherApplicationClick(Qt::MouseButton button, QPoint globalPosition)
@@ -109,7 +120,7 @@ void DropShelfDismissal::otherApplicationClick(Qt::MouseButton button, QPoint gl
 void DropShelfDismissal::scheduleAutoDismiss(double seconds)
 {
     autoDismissTimer_.stop();
-    autoDismissToken_ = shelf_.placement().visibilityToken();
+    autoDismissToken_ = placement_.visibilityToken();
     autoDismissTimer_.start(int(seconds * 1000));
 }
 
@@ -119,7 +130,7 @@ void DropShelfDismissal::setResultHovering(bool hovering)
         autoDismissTimer_.stop();
         return;
     }
-    const QuickDropResult* result = shelf_.placement().stage().result();
-    if (shelf_.placement().isVisible() && result)
-        scheduleAutoDismiss(result->hoverExitDismissDelay(shelf_.autoRevealInFileManager()));
+    const QuickDropResult* result = placement_.stage().result();
+    if (placement_.isVisible() && result)
+        scheduleAutoDismiss(result->hoverExitDismissDelay(services_.autoRevealInFileManager()));
 }

@@ -7,15 +7,19 @@
 #include <QTimer>
 #include <QUuid>
 
-class ScreenDropShelfController;
+class DropShelfPlacement;
+class ShelfStage;
+struct DropShelfServices;
 
 // Closing the shelf on Escape, on a click outside it and after a result: the
 // input monitors of a dismissable stage and the result's auto-dismiss timer.
 class DropShelfDismissal : public QObject {
     Q_OBJECT
 public:
-    explicit DropShelfDismissal(ScreenDropShelfController& shelf);
+    DropShelfDismissal(const DropShelfServices& services, DropShelfPlacement& placement);
 
+    // A stage is up: a dismissable one is watched, a result goes by itself.
+    void followStage(const ShelfStage& stage);
     void installDismissMonitors();
     void removeDismissMonitors();
     bool dismissMonitorsInstalled() const { return dismissWatch_.isOn(); }
@@ -34,7 +38,8 @@ private:
     void otherApplicationEscape();
     void otherApplicationClick(Qt::MouseButton button, QPoint globalPosition);
 
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
     CaptureInputWatch dismissWatch_{this};
     QTimer autoDismissTimer_;
     QUuid autoDismissToken_;

@@ -8,7 +8,12 @@
 #include "platform/GlobalInputMonitor.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/dropshelf/DropShelfFiles.h"
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfServices.h"
+#include "tools/dropshelf/DropShelfPlacement.h"
+#include "tools/dropshelf/DropShelfDismissal.h"
+#include "tools/dropshelf/DropShelfTileDrops.h"
+#include "tools/dropshelf/DropShelfRouting.h"
+#include "tools/dropshelf/QuickJobRunner.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "ui/drops/DragContents.h"
 #include "ui/drops/DropStaging.h"
@@ -58,8 +63,15 @@ bool offersWebContent(const QMimeData& mime)
 
 } // namespace
 
-DropShelfDragWatcher::DropShelfDragWatcher(ScreenDropShelfController& shelf)
-    : shelf_(shelf)
+DropShelfDragWatcher::DropShelfDragWatcher(const DropShelfServices& services, DropShelfPlacement& placement,
+                                           DropShelfDismissal& dismissal, DropShelfTileDrops& tileDrops,
+                                           DropShelfRouting& routing, QuickJobRunner& jobs)
+    : services_(services)
+    , placement_(placement)
+    , dismissal_(dismissal)
+    , tileDrops_(tileDrops)
+    , routing_(routing)
+    , jobs_(jobs)
 {
     activeDragTimer_.setInterval(dragPollMs);
     activeDragTimer_.setTimerType(Qt::CoarseTimer);
@@ -70,14 +82,13 @@ DropShelfDragWatcher::~DropShelfDragWatcher() = default;
 
 bool DropShelfDragWatcher::showsDragTargets() const
 {
-    const DropShelfPlacement& placement = shelf_.placement();
-    return placement.isVisible() && !placement.isPreviewMode()
-        && placement.stage().kind() == ShelfStage::Kind::dropTargets;
+    return placement_.isVisible() && !placement_.isPreviewMode()
+        && placement_.stage().kind() == ShelfStage::Kind::dropTargets;
 }
 
 bool DropShelfDragWatcher::showsStash() const
 {
-    return shelf_.placement().isVisible() && shelf_.placement().stage().kind() == ShelfStage::Kind::stash;
+    return placement_.isVisible() && placement_.stage().kind() == ShelfStage::Kind::stash;
 }
 
 void DropShelfDragWatcher::start()
@@ -87,8 +98,8 @@ void DropShelfDragWatcher::start()
     started_ = true;
     // Nothing staged by an earlier run is still in use.
     pruneStaging({}, 0);
-    lastDragChangeCount_ = shelf_.services().dragSelection->changeCount();
-    DropShelfSettings& shelfSettings = *shelf_.services().shelfSettings;
+    lastDragChangeCount_ = services_.dragSelection->changeCount();
+    DropShelfSettings& shelfSettings = *services_.shelfSettings;
     setDragWatching(shelfSettings.screenDropShelfEnabled());
     connect(&shelfSettings, &DropShelfSettings::screenDropShelfEnabledChanged, this,
             &DropShelfDragWatcher::setDragWatching);
@@ -100,7 +111,7 @@ void DropShelfDragWatcher::start()
 
 void DropShelfDragWatcher::setDragWatching(bool enabled)
 {
-    DragSelection* dragSelection = shelf_.services().dragSelection;
+    DragSelection* dragSelection = services_.dragSelection;
     if (!enabled) {
         if (dragMonitor_) {
             dragMonitor_->stop();
@@ -125,7 +136,7 @@ void DropShelfDragWatcher::setDragWatching(bool enabled)
             connect(dragSelection, &DragSelection::changed, this, &DropShelfDragWatcher::pollDragState);
     }
     if (!dragMonitor_) {
-        dragMonitor_ = shelf_.services().makeInputMonitor();
+        dragMonitor_ = services_.makeInputMonitor();
         if (dragMonitor_) {
             dragMonitor_->ignoreDrags();
             connect(dragMonitor_.get(), &GlobalInputMonitor::buttonReleased, this, [this](Qt::MouseButton button, QPoint) {
@@ -146,16 +157,16 @@ void DropShelfDragWatcher::setDragWatching(bool enabled)
 
 void DropShelfDragWatcher::handleDragEvent(DragEvent event)
 {
-    if (!shelf_.services().shelfSettings->screenDropShelfEnabled())
+    if (!services_.shelfSettings->screenDropShelfEnabled())
         return;
     if (event == DragEvent::leftMouseUp) {
-        if (!activeDragTimer_.isActive() && !shelf_.placement().isVisible())
+        if (!activeDragTimer_.isActive() && !placement_.isVisible())
             return;
         pollDragState();
         return;
     }
     // Motion comes at the rate of the pointer, for every drag: one clock read until the spacing passed.
-    const double time = shelf_.services().clock();
+    const double time = services_.clock();
     if (lastDragPollTimestamp_ >= 0 && time - lastDragPollTimestamp_ < dragEventSpacing)
         return;
     lastDragPollTimestamp_ = time;
@@ -174,7 +185,7 @@ void DropShelfDragWatcher::pollDragState()
 {
     if (isDraggingOutFromStash_)
         return;
-    DragSelection* dragSelection = shelf_.services().dragSelection;
+    DragSelection* dragSelection = services_.dragSelection;
     const qint64 count = dragSelection->changeCount();
     const bool showsTargets = showsDragTargets();
     // No new drag and nothing shown or polled: pressed or not, there is nothing
@@ -186,19 +197,19 @@ void DropShelfDragWatcher::pollDragState()
     if (pressed && count == lastDragChangeCount_) {
         // The same drag goes on: follow the pointer to another screen at once.
         if (showsTargets)
-            shelf_.placement().followPointerToScreen();
+            placement_.followPointerToScreen();
         return;
     }
     if (pressed) {
         lastDragChangeCount_ = count;
         pendingHide_.cancel();
-        if (showsStash() || !shelf_.services().shelfSettings->screenDropShelfEnabled())
+        if (showsStash() || !services_.shelfSettings->screenDropShelfEnabled())
             return;
         // What hovers is read on a worker; it counts only while no newer drag began.
         dragSelection->readContents(this, [this, count, dragSelection](std::shared_ptr<QMimeData> mime) {
             if (count != lastDragChangeCount_ || count != dragSelection->changeCount())
                 return;
-            if (showsStash() || !shelf_.services().shelfSettings->screenDropShelfEnabled())
+            if (showsStash() || !services_.shelfSettings->screenDropShelfEnabled())
                 return;
             showForDragContents(*mime);
         });
@@ -214,15 +225,14 @@ void DropShelfDragWatcher::pollDragState()
 
 void DropShelfDragWatcher::showForDragContents(const QMimeData& mime)
 {
-    DropShelfRouting& routing = shelf_.routing();
     const DroppedFileURLs dropped = readDroppedFileURLs(mime);
     QList<DropShelfAction> tiles;
     QString summary;
     if (!dropped.fileURLs.isEmpty()) {
-        tiles = routing.tileList(dropped.fileURLs);
+        tiles = routing_.tileList(dropped.fileURLs);
         summary = dropShelfFileSummary(dropped.fileURLs);
     } else if (dropped.hasMediaContent) {
-        tiles = routing.promisedImageTiles();
+        tiles = routing_.promisedImageTiles();
         if (dropped.suggestedName && !dropped.suggestedName->isEmpty())
             summary = *dropped.suggestedName;
         else
@@ -230,76 +240,75 @@ void DropShelfDragWatcher::showForDragContents(const QMimeData& mime)
     }
     if (tiles.isEmpty())
         return;
-    shelf_.jobs().resetQuickSession();
-    shelf_.dismissal().removeDismissMonitors();
-    shelf_.tileDrops().clearTargetedTiles();
-    routing.setDraggedFileSummary(summary);
-    shelf_.placement().setStage(ShelfStage::dropTargets());
-    routing.setActions(tiles);
-    shelf_.placement().showDropTargets(false);
+    dismissal_.stopAutoDismiss();
+    jobs_.resetQuickSession();
+    dismissal_.removeDismissMonitors();
+    tileDrops_.clearTargetedTiles();
+    routing_.setDraggedFileSummary(summary);
+    placement_.setStage(ShelfStage::dropTargets());
+    routing_.setActions(tiles);
+    placement_.showDropTargets(false);
     startDragPollTimer();
 }
 
 void DropShelfDragWatcher::presentForDraggedFiles(const QList<QUrl>& urls)
 {
-    if (!shelf_.services().shelfSettings->screenDropShelfEnabled() || isDraggingOutFromStash_ || showsStash())
+    if (!services_.shelfSettings->screenDropShelfEnabled() || isDraggingOutFromStash_ || showsStash())
         return;
     const QList<QUrl> files = existingFileURLs(urls);
     if (files.isEmpty())
         return;
-    DropShelfRouting& routing = shelf_.routing();
-    const QList<DropShelfAction> tiles = routing.tileList(files);
+    const QList<DropShelfAction> tiles = routing_.tileList(files);
     if (tiles.isEmpty())
         return;
     pendingHide_.cancel();
     // Our own drag took the drag selection; its change is not a new drag.
-    lastDragChangeCount_ = shelf_.services().dragSelection->settledChangeCount();
-    routing.setDraggedFileSummary(dropShelfFileSummary(files));
-    shelf_.jobs().resetQuickSession();
-    shelf_.dismissal().removeDismissMonitors();
-    shelf_.tileDrops().clearTargetedTiles();
-    shelf_.placement().setStage(ShelfStage::dropTargets());
-    routing.setActions(tiles);
-    shelf_.placement().showDropTargets(false);
+    lastDragChangeCount_ = services_.dragSelection->settledChangeCount();
+    routing_.setDraggedFileSummary(dropShelfFileSummary(files));
+    dismissal_.stopAutoDismiss();
+    jobs_.resetQuickSession();
+    dismissal_.removeDismissMonitors();
+    tileDrops_.clearTargetedTiles();
+    placement_.setStage(ShelfStage::dropTargets());
+    routing_.setActions(tiles);
+    placement_.showDropTargets(false);
     startDragPollTimer();
 }
 
 void DropShelfDragWatcher::showPreview()
 {
-    DropShelfRouting& routing = shelf_.routing();
-    const QList<DropShelfAction> tiles = routing.registeredTools(previewToolIDs);
+    const QList<DropShelfAction> tiles = routing_.registeredTools(previewToolIDs);
     if (tiles.isEmpty())
         return;
-    shelf_.jobs().resetQuickSession();
-    shelf_.tileDrops().clearTargetedTiles();
-    shelf_.placement().setStage(ShelfStage::dropTargets());
-    routing.setActions(tiles);
-    routing.setDraggedFileSummary(localized(BRIMORA_TEXT("Preview Mode")));
-    shelf_.placement().showDropTargets(true);
+    dismissal_.stopAutoDismiss();
+    jobs_.resetQuickSession();
+    tileDrops_.clearTargetedTiles();
+    placement_.setStage(ShelfStage::dropTargets());
+    routing_.setActions(tiles);
+    routing_.setDraggedFileSummary(localized(BRIMORA_TEXT("Preview Mode")));
+    placement_.showDropTargets(true);
 }
 
 void DropShelfDragWatcher::schedulePendingHide()
 {
-    DropShelfTileDrops& drops = shelf_.tileDrops();
-    if (drops.isMaterializingDrop())
+    if (tileDrops_.isMaterializingDrop())
         return;
-    drops.dropStaleTileTargets();
-    const ScreenDropShelfPanel* panel = shelf_.placement().panel();
+    tileDrops_.dropStaleTileTargets();
+    const ScreenDropShelfPanel* panel = placement_.panel();
     const bool nearPanel = panel
         && panel->frameGeometry()
                .adjusted(-nearPanelMargin, -nearPanelMargin, nearPanelMargin, nearPanelMargin)
-               .contains(shelf_.services().pointer());
-    const double delay = nearPanel || drops.hasTargetedTiles() ? nearHideGrace : hideGrace;
-    pendingHide_.arm(shelf_.services().after, this, delay, [this] { runPendingHide(); });
+               .contains(services_.pointer());
+    const double delay = nearPanel || tileDrops_.hasTargetedTiles() ? nearHideGrace : hideGrace;
+    pendingHide_.arm(services_.after, this, delay, [this] { runPendingHide(); });
 }
 
 void DropShelfDragWatcher::runPendingHide()
 {
-    DropShelfTileDrops& drops = shelf_.tileDrops();
-    drops.dropStaleTileTargets();
-    if (showsDragTargets() && !shelf_.services().dragSelection->isLeftButtonPressed() && !drops.hasTargetedTiles()
-        && !drops.isMaterializingDrop())
-        shelf_.placement().hide(true);
+    tileDrops_.dropStaleTileTargets();
+    if (showsDragTargets() && !services_.dragSelection->isLeftButtonPressed() && !tileDrops_.hasTargetedTiles()
+        && !tileDrops_.isMaterializingDrop())
+        placement_.hide(true);
     // Otherwise the next poll tick arms a new one while the drag is over.
 }
 
@@ -307,13 +316,12 @@ void DropShelfDragWatcher::endDragOutFromStash()
 {
     isDraggingOutFromStash_ = false;
     // Read after a round trip, so the drag that just ended is counted.
-    lastDragChangeCount_ = shelf_.services().dragSelection->settledChangeCount();
+    lastDragChangeCount_ = services_.dragSelection->settledChangeCount();
 }
 
 void DropShelfDragWatcher::pruneStaging(const QList<QUrl>& keeping, double minimumAgeSeconds)
 {
-    const ScreenDropShelfController::Services& services = shelf_.services();
-    services.runInBackground([keeping, folder = services.stagingFolder, minimumAgeSeconds] {
+    services_.runInBackground([keeping, folder = services_.stagingFolder, minimumAgeSeconds] {
         pruneDropStagingFolder(keeping, QDateTime::currentDateTime(), folder, minimumAgeSeconds);
     });
 }

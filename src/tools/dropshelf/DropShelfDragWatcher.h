@@ -11,7 +11,12 @@
 
 class GlobalInputMonitor;
 class QMimeData;
-class ScreenDropShelfController;
+class DropShelfDismissal;
+class DropShelfPlacement;
+class DropShelfRouting;
+class DropShelfTileDrops;
+class QuickJobRunner;
+struct DropShelfServices;
 
 // Start-up and drag watching: notices file drags anywhere on the desktop from
 // the drag selection's changes and the left button, shows the drop targets
@@ -27,7 +32,9 @@ public:
     static constexpr double purgeKeepsYoungerThan = 900;
     enum class DragEvent { leftMouseDragged, leftMouseUp };
 
-    explicit DropShelfDragWatcher(ScreenDropShelfController& shelf);
+    DropShelfDragWatcher(const DropShelfServices& services, DropShelfPlacement& placement,
+                         DropShelfDismissal& dismissal, DropShelfTileDrops& tileDrops, DropShelfRouting& routing,
+                         QuickJobRunner& jobs);
     ~DropShelfDragWatcher() override;
 
     void start();
@@ -63,7 +70,12 @@ private:
     void showForDragContents(const QMimeData& mime);
     void runPendingHide();
 
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
+    DropShelfDismissal& dismissal_;
+    DropShelfTileDrops& tileDrops_;
+    DropShelfRouting& routing_;
+    QuickJobRunner& jobs_;
     bool started_ = false;
     std::unique_ptr<GlobalInputMonitor> dragMonitor_;
     QMetaObject::Connection dragSelectionChanges_;

@@ -1,7 +1,8 @@
 // Placing, showing and hiding the shelf's panel.
 #include "tools/dropshelf/DropShelfPlacement.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfServices.h"
+#include "tools/dropshelf/DropShelfSettings.h"
 
 #include "platform/FloatingPanelSystem.h"
 #include "tools/dropshelf/DropShelfGeometry.h"
@@ -34,8 +35,11 @@ QRect offsetTowardEdge(const QRect& frame, DropShelfPosition position, double di
 
 } // namespace
 
-DropShelfPlacement::DropShelfPlacement(ScreenDropShelfController& shelf)
-    : shelf_(shelf)
+DropShelfPlacement::DropShelfPlacement(const DropShelfServices& services, std::function<QWidget*()> makeContent,
+                                       Sizing sizing)
+    : services_(services)
+    , makeContent_(std::move(makeContent))
+    , sizing_(std::move(sizing))
 {
 }
 
@@ -63,11 +67,11 @@ void DropShelfPlacement::setStage(const ShelfStage& stage)
     Q_EMIT stageChanged();
 }
 
-int DropShelfPlacement::shownTileCount() const { return int(shelf_.routing().actions().size()); }
+int DropShelfPlacement::shownTileCount() const { return sizing_.tileCount(); }
 
 QScreen* DropShelfPlacement::screenUnderMouse() const
 {
-    if (QScreen* screen = QGuiApplication::screenAt(shelf_.services().pointer()))
+    if (QScreen* screen = QGuiApplication::screenAt(services_.pointer()))
         return screen;
     if (QScreen* primary = QGuiApplication::primaryScreen())
         return primary;
@@ -83,14 +87,14 @@ QRect DropShelfPlacement::panelFrame(const QScreen& screen, DropShelfPosition po
     context.visibleFrame = DropShelfGeometry::screen(screen).visibleFrame;
     context.topInset = DropShelfGeometry::topInset(0, 0);
     context.position = position;
-    context.fontSize = shelf_.services().fontSize();
+    context.fontSize = services_.fontSize();
     context.tileCount = tileCount;
-    const QList<QUrl>& stashed = shelf_.stash().stashState().urls;
+    const QList<QUrl> stashed = sizing_.stashedFiles();
     context.stashCount = int(stashed.size());
     // Every stash with files offers batch actions.
     context.stashHasBatchActions = !stashed.isEmpty();
     context.stashBatchActionCount = int(stashBatchActions(stashed).size());
-    context.autoRevealInFileManager = shelf_.autoRevealInFileManager();
+    context.autoRevealInFileManager = services_.autoRevealInFileManager();
     return toQt(DropShelfGeometry::panelFrame(stage, context));
 }
 
@@ -99,15 +103,15 @@ ScreenDropShelfPanel* DropShelfPlacement::makePanelIfNeeded()
     if (panel_)
         return panel_;
     if (!windowSystem_)
-        windowSystem_ = shelf_.services().makeWindowSystem();
+        windowSystem_ = services_.makeWindowSystem();
     panel_ = new ScreenDropShelfPanel(*windowSystem_);
     panel_->resize(520, 152);
     panel_->onCancel = [self = QPointer(this)] {
         if (self)
             self->hide(true);
     };
-    if (shelf_.services().makeRootView)
-        panel_->setContentView(shelf_.services().makeRootView(shelf_));
+    if (makeContent_)
+        panel_->setContentView(makeContent_());
     return panel_;
 }
 
@@ -153,7 +157,7 @@ void DropShelfPlacement::activatePanel()
 
 void DropShelfPlacement::showDropTargets(bool preview)
 {
-    shelf_.dragWatcher().cancelPendingHide();
+    Q_EMIT showing();
     visibilityToken_ = QUuid::createUuid();
     setPreviewMode(preview);
     setVisible(true);
@@ -165,7 +169,7 @@ void DropShelfPlacement::showDropTargets(bool preview)
         return;
     const bool changesScreen = activeScreen_ && activeScreen_ != screen && activeScreen_->geometry() != screen->geometry();
     activeScreen_ = screen;
-    const QRect frame = panelFrame(*screen, shelf_.shelfPosition(), stage_, shownTileCount());
+    const QRect frame = panelFrame(*screen, services_.shelfSettings->screenDropShelfPosition(), stage_, shownTileCount());
 
     const bool onScreen = panel->isVisible();
     if (onScreen) {
@@ -178,13 +182,13 @@ void DropShelfPlacement::showDropTargets(bool preview)
         }
     } else {
         stopAnimation();
-        panel->setGeometry(offsetTowardEdge(frame, shelf_.shelfPosition(), dropTargetsSlide));
+        panel->setGeometry(offsetTowardEdge(frame, services_.shelfSettings->screenDropShelfPosition(), dropTargetsSlide));
         panel->setWindowOpacity(0);
     }
     panel->show();
     if (preview) {
         activatePanel();
-        shelf_.dismissal().installDismissMonitors();
+        Q_EMIT previewShown();
     } else {
         panel->raise();
     }
@@ -194,22 +198,19 @@ void DropShelfPlacement::showDropTargets(bool preview)
 
 void DropShelfPlacement::show(const ShelfStage& stage, bool activate)
 {
-    shelf_.dragWatcher().cancelPendingHide();
-    shelf_.dismissal().stopAutoDismiss();
+    Q_EMIT showing();
     visibilityToken_ = QUuid::createUuid();
     setPreviewMode(false);
     setVisible(true);
     setStage(stage);
-    if (const QuickDropSession* session = stage.session())
-        shelf_.jobs().rememberSession(*session);
 
     ScreenDropShelfPanel* panel = makePanelIfNeeded();
-    panel->setAllowKeyWindow(stage.allowsKeyWindow(shelf_.autoRevealInFileManager()));
+    panel->setAllowKeyWindow(stage.allowsKeyWindow(services_.autoRevealInFileManager()));
     QScreen* screen = activeScreen_ ? activeScreen_.data() : screenUnderMouse();
     if (!screen)
         return;
     activeScreen_ = screen;
-    const QRect frame = panelFrame(*screen, shelf_.shelfPosition(), stage, shownTileCount());
+    const QRect frame = panelFrame(*screen, services_.shelfSettings->screenDropShelfPosition(), stage, shownTileCount());
 
     if (panel->isVisible()) {
         stopAnimation();
@@ -217,7 +218,7 @@ void DropShelfPlacement::show(const ShelfStage& stage, bool activate)
         panel->setWindowOpacity(1);
     } else {
         stopAnimation();
-        panel->setGeometry(offsetTowardEdge(frame, shelf_.shelfPosition(), stageSlide));
+        panel->setGeometry(offsetTowardEdge(frame, services_.shelfSettings->screenDropShelfPosition(), stageSlide));
         panel->setWindowOpacity(0);
         panel->show();
         animatePanel(frame, 1, stageInMs, false);
@@ -227,13 +228,7 @@ void DropShelfPlacement::show(const ShelfStage& stage, bool activate)
     else
         panel->raise();
 
-    DropShelfDismissal& dismissal = shelf_.dismissal();
-    if (stage.isDismissable())
-        dismissal.installDismissMonitors();
-    else
-        dismissal.removeDismissMonitors();
-    if (const QuickDropResult* result = stage.result())
-        dismissal.scheduleAutoDismiss(result->autoDismissDelay(shelf_.autoRevealInFileManager()));
+    Q_EMIT stageShown(stage);
 }
 
 void DropShelfPlacement::repositionPanel()
@@ -244,19 +239,13 @@ void DropShelfPlacement::repositionPanel()
     if (!screen)
         return;
     stopAnimation();
-    panel_->setGeometry(panelFrame(*screen, shelf_.shelfPosition(), stage_, shownTileCount()));
+    panel_->setGeometry(panelFrame(*screen, services_.shelfSettings->screenDropShelfPosition(), stage_, shownTileCount()));
     panel_->setWindowOpacity(1);
 }
 
 void DropShelfPlacement::hide(bool animated)
 {
-    shelf_.dragWatcher().cancelPendingHide();
-    shelf_.tileDrops().endDropReading();
-    shelf_.dragWatcher().stopDragPoll();
-    shelf_.dismissal().stopAutoDismiss();
-    shelf_.tileDrops().clearTargetedTiles();
-    shelf_.jobs().resetQuickSession();
-    shelf_.dismissal().removeDismissMonitors();
+    Q_EMIT hiding();
 
     if (!panel_) {
         setVisible(false);
@@ -282,7 +271,7 @@ void DropShelfPlacement::hide(bool animated)
     };
     if (animated && panel_->isVisible()) {
         // The stage keeps its content while it fades.
-        animatePanel(offsetTowardEdge(panel_->geometry(), shelf_.shelfPosition(), dropTargetsSlide), 0, hideMs, true,
+        animatePanel(offsetTowardEdge(panel_->geometry(), services_.shelfSettings->screenDropShelfPosition(), dropTargetsSlide), 0, hideMs, true,
                      [this, token, orderOut] {
                          if (visibilityToken_ == token && !isVisible_)
                              orderOut();
@@ -309,7 +298,7 @@ void DropShelfPlacement::followPointerToScreen()
     if (screen && activeScreen_ && panel_ && activeScreen_->geometry() != screen->geometry()) {
         activeScreen_ = screen;
         stopAnimation();
-        panel_->setGeometry(panelFrame(*screen, shelf_.shelfPosition(), stage_, shownTileCount()));
+        panel_->setGeometry(panelFrame(*screen, services_.shelfSettings->screenDropShelfPosition(), stage_, shownTileCount()));
         panel_->setWindowOpacity(1);
     }
 }

@@ -15,12 +15,14 @@
 class FloatingPanelSystem;
 class QAbstractAnimation;
 class QScreen;
-class ScreenDropShelfController;
+class QWidget;
+struct DropShelfServices;
 
 // Where the shelf's panel stands and what it shows: it places the panel at the
 // chosen edge of the screen under the pointer, slides it in and out, and holds
 // the visible stage. A stage is entered only through show() and the panel
-// closed only through hide().
+// closed only through hide(). It knows no other piece: what the others do when
+// it shows or hides, they do on its signals.
 class DropShelfPlacement : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +35,14 @@ public:
     static constexpr int hideMs = 150;
     static constexpr int reactivateDelayMs = 40;
 
-    explicit DropShelfPlacement(ScreenDropShelfController& shelf);
+    // What the panel's size depends on besides the stage.
+    struct Sizing {
+        std::function<int()> tileCount;
+        std::function<QList<QUrl>()> stashedFiles;
+    };
+
+    // makeContent: the content of a new panel; none leaves its body empty.
+    DropShelfPlacement(const DropShelfServices& services, std::function<QWidget*()> makeContent, Sizing sizing);
     ~DropShelfPlacement() override;
 
     bool isVisible() const { return isVisible_; }
@@ -59,6 +68,14 @@ Q_SIGNALS:
     void visibleChanged(bool);
     void previewModeChanged(bool);
     void stageChanged();
+    // The drop targets or a stage are about to show.
+    void showing();
+    // The drop targets are up for a click, not a drag: they close like a stage.
+    void previewShown();
+    // A stage is up, after its panel was placed.
+    void stageShown(const ShelfStage& stage);
+    // The panel is about to go: the watches and timers of the last stage end.
+    void hiding();
 
 private:
     void setVisible(bool visible);
@@ -70,7 +87,9 @@ private:
                       std::function<void()> finished = {});
     void stopAnimation();
 
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    std::function<QWidget*()> makeContent_;
+    Sizing sizing_;
     std::unique_ptr<FloatingPanelSystem> windowSystem_;
     bool isVisible_ = false;
     bool isPreviewMode_ = false;

@@ -2,7 +2,11 @@
 // the tool in the Studio, or a list of quick option cards.
 #include "tools/dropshelf/DropShelfQuickOptions.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfServices.h"
+#include "tools/dropshelf/DropShelfPlacement.h"
+#include "tools/dropshelf/QuickJobRunner.h"
+#include "tools/dropshelf/PDFPasswordPrompter.h"
+#include "tools/dropshelf/DropShelfStudioOpener.h"
 
 #include "navigation/AppNavigation.h"
 #include "navigation/FileRouting.h"
@@ -26,9 +30,15 @@ QString quickOptionsPDFToolID() { return PDFToolModule::staticManifest().id; }
 
 } // namespace
 
-DropShelfQuickOptions::DropShelfQuickOptions(ScreenDropShelfController& shelf)
-    : shelf_(shelf)
-    , repeatMemory_(std::make_unique<QuickDropRepeatMemory>(*shelf.services().settings))
+DropShelfQuickOptions::DropShelfQuickOptions(const DropShelfServices& services, DropShelfPlacement& placement,
+                                             QuickJobRunner& jobs, PDFPasswordPrompter& passwords,
+                                             const DropShelfStudioOpener& opener)
+    : services_(services)
+    , placement_(placement)
+    , jobs_(jobs)
+    , passwords_(passwords)
+    , opener_(opener)
+    , repeatMemory_(std::make_unique<QuickDropRepeatMemory>(*services.settings))
 {
 }
 
@@ -48,14 +58,14 @@ void DropShelfQuickOptions::runPreset(const QuickDropPresetRecord& record, const
     context.theme = ToolTheme::forToolID(record.toolID);
     context.inputs = toolInputs;
     context.previousSession = previousSession;
-    context.openInStudio = shelf_.routing().presetStudioOpener(record, files, pdfInputs, toolInputs);
+    context.openInStudio = opener_.presetStudioOpener(record, files, pdfInputs, toolInputs);
     context.droppedFiles = files;
 
     // Remembered first, so a run that fails or is cancelled still gets its repeat tile.
     repeatMemory_->remember(record);
-    QuickImageActions image(shelf_);
-    QuickPDFActions pdfs(shelf_);
-    QuickVideoActions videos(shelf_);
+    QuickImageActions image(jobs_);
+    QuickPDFActions pdfs(jobs_, passwords_);
+    QuickVideoActions videos(jobs_);
 
     using enum QuickDropPresetKind;
     switch (record.kind) {
@@ -149,7 +159,7 @@ void DropShelfQuickOptions::showQuickOptions(const QString& titleKey, const QStr
     session.followUpSubtab = std::move(followUpSubtab);
     session.mode = QuickDropPromptMode::choices(std::move(options));
     session.openInStudio = std::move(openInStudio);
-    shelf_.placement().show(ShelfStage::quickOptions(std::move(session)), false);
+    placement_.show(ShelfStage::quickOptions(std::move(session)), false);
 }
 
 void DropShelfQuickOptions::presentToolQuickOptions(const ToolManifest& manifest, const QList<QUrl>& files)
@@ -158,14 +168,14 @@ void DropShelfQuickOptions::presentToolQuickOptions(const ToolManifest& manifest
     const ToolTheme theme = ToolTheme::forToolID(manifest.id);
     const QString summary = dropShelfFileSummary(selection);
     const auto opener = [this, manifest, selection](std::optional<QString> subtab) {
-        return shelf_.routing().studioOpener([manifest, selection, subtab](AppNavigation& nav) {
+        return opener_.studioOpener([manifest, selection, subtab](AppNavigation& nav) {
             nav.openTool(manifest.id, selection, subtab);
         });
     };
     const std::function<void()> openInStudio = opener(std::nullopt);
     const auto present = [&](const QString& promptKey, QuickDropOptionList list) {
         showQuickOptions(manifest.title, promptKey, manifest.symbol, theme, selection, summary,
-                         quickDropOptions(shelf_, list, selection, openInStudio), openInStudio);
+                         quickDropOptions(*this, list, selection, openInStudio), openInStudio);
     };
 
     const QString& id = manifest.id;
@@ -182,14 +192,14 @@ void DropShelfQuickOptions::presentToolQuickOptions(const ToolManifest& manifest
             const std::function<void()> subtitles = opener(QStringLiteral("subtitles"));
             showQuickOptions(manifest.title, BRIMORA_TEXT("Choose subtitle format"),
                              QStringLiteral("captions.bubble.fill"), theme, selection, summary,
-                             quickDropOptions(shelf_, QuickDropOptionList::subtitleFormats, selection, subtitles),
+                             quickDropOptions(*this, QuickDropOptionList::subtitleFormats, selection, subtitles),
                              subtitles, QStringLiteral("subtitles"));
         } else {
             present(BRIMORA_TEXT("Choose video preset"), QuickDropOptionList::videoPresets);
         }
     } else {
-        shelf_.placement().hide(true);
-        shelf_.services().navigation->openTool(id, selection);
+        placement_.hide(true);
+        services_.navigation->openTool(id, selection);
     }
 }
 
@@ -200,7 +210,7 @@ void DropShelfQuickOptions::presentPDFQuickOptions(const QString& tab, const Too
     QList<QUrl> targeted = existingFileURLs(files);
     if (!pdfManifest.accepts.isEmpty())
         targeted = acceptedURLs(pdfManifest, targeted);
-    const std::function<void()> openInStudio = shelf_.routing().studioOpener([tab, files, targeted](AppNavigation& nav) {
+    const std::function<void()> openInStudio = opener_.studioOpener([tab, files, targeted](AppNavigation& nav) {
         const bool everyFile = tab == toString(PDFStudioTab::merge) || tab == toString(PDFStudioTab::imagesToPDF);
         nav.openTool(quickOptionsPDFToolID(), everyFile || targeted.isEmpty() ? files : targeted, tab);
     });
@@ -237,11 +247,11 @@ void DropShelfQuickOptions::presentPDFQuickOptions(const QString& tab, const Too
     for (const ListTab& entry : lists) {
         if (tab != toString(entry.tab))
             continue;
-        if (shelf_.passwords().promptForSingleLockedPDF(sessionFiles, tab, theme))
+        if (passwords_.promptForSingleLockedPDF(sessionFiles, tab, theme))
             return;
         showQuickOptions(tab, QLatin1String(entry.prompt), QLatin1String(entry.symbol), theme, sessionFiles,
                          dropShelfFileSummary(sessionFiles),
-                         quickDropOptions(shelf_, entry.list, sessionFiles, openInStudio), openInStudio);
+                         quickDropOptions(*this, entry.list, sessionFiles, openInStudio), openInStudio);
         return;
     }
     if (tab == toString(PDFStudioTab::protect)) {
@@ -252,7 +262,7 @@ void DropShelfQuickOptions::presentPDFQuickOptions(const QString& tab, const Too
         // An encrypted file that opens without a password still has its protection to remove.
         const std::optional<PDFFileInfo> info = PDFFileInfo::load(sessionFiles.first());
         const bool locked = info && (info->isLocked || info->isEncrypted);
-        shelf_.passwords().presentPDFPasswordPrompt({sessionFiles.first(), sessionFiles, locked, std::nullopt, theme, tab,
+        passwords_.presentPDFPasswordPrompt({sessionFiles.first(), sessionFiles, locked, std::nullopt, theme, tab,
                                   dropShelfFileSummary(sessionFiles)});
         return;
     }
@@ -262,7 +272,7 @@ void DropShelfQuickOptions::presentPDFQuickOptions(const QString& tab, const Too
             images = files;
         showQuickOptions(tab, BRIMORA_TEXT("Choose PDF page size"), QStringLiteral("doc.richtext.fill"), theme, images,
                          dropShelfFileSummary(files),
-                         quickDropOptions(shelf_, QuickDropOptionList::pageSizes, images, openInStudio), openInStudio);
+                         quickDropOptions(*this, QuickDropOptionList::pageSizes, images, openInStudio), openInStudio);
         return;
     }
     openInStudio();
@@ -275,13 +285,13 @@ void DropShelfQuickOptions::runRememberedPreset(const QuickDropPresetRecord& rec
 
 void DropShelfQuickOptions::runOptionPreset(const QuickDropPresetRecord& record, const QList<QUrl>& files)
 {
-    runPreset(record, files, shelf_.jobs().lastQuickSession());
+    runPreset(record, files, jobs_.lastQuickSession());
 }
 
 QList<QUrl> DropShelfQuickOptions::presetToolInputs(const QuickDropPresetRecord& record,
                                                     const QList<QUrl>& files) const
 {
-    for (const std::shared_ptr<ToolModule>& module : shelf_.services().registry->modules()) {
+    for (const std::shared_ptr<ToolModule>& module : services_.registry->modules()) {
         const ToolManifest& manifest = module->manifest();
         if (manifest.id != record.toolID)
             continue;

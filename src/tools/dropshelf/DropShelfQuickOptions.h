@@ -12,7 +12,11 @@
 #include <memory>
 #include <optional>
 
-class ScreenDropShelfController;
+class DropShelfPlacement;
+class DropShelfStudioOpener;
+class PDFPasswordPrompter;
+class QuickJobRunner;
+struct DropShelfServices;
 
 // Quick options per file category: what a drop on a tool, a PDF tab or the
 // repeat tile leads to (a preset run at once, the tool in the Studio, or a
@@ -20,7 +24,8 @@ class ScreenDropShelfController;
 class DropShelfQuickOptions : public QObject {
     Q_OBJECT
 public:
-    explicit DropShelfQuickOptions(ScreenDropShelfController& shelf);
+    DropShelfQuickOptions(const DropShelfServices& services, DropShelfPlacement& placement, QuickJobRunner& jobs,
+                          PDFPasswordPrompter& passwords, const DropShelfStudioOpener& opener);
     ~DropShelfQuickOptions() override;
 
     QuickDropRepeatMemory& repeatMemory() const { return *repeatMemory_; }
@@ -40,6 +45,10 @@ private:
                           QList<QuickDropOption> options, std::function<void()> openInStudio,
                           std::optional<QString> followUpSubtab = std::nullopt);
 
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
+    QuickJobRunner& jobs_;
+    PDFPasswordPrompter& passwords_;
+    const DropShelfStudioOpener& opener_;
     std::unique_ptr<QuickDropRepeatMemory> repeatMemory_;
 };

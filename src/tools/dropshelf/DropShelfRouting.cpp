@@ -1,7 +1,14 @@
 // The tiles for dragged files, drops on them, and the ways out to the Studio.
 #include "tools/dropshelf/DropShelfRouting.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfServices.h"
+#include "tools/dropshelf/DropShelfPlacement.h"
+#include "tools/dropshelf/DropShelfTileDrops.h"
+#include "tools/dropshelf/DropShelfDragWatcher.h"
+#include "tools/dropshelf/DropShelfQuickOptions.h"
+#include "tools/dropshelf/DropShelfStash.h"
+#include "tools/dropshelf/DropShelfStudioOpener.h"
+#include "tools/dropshelf/QuickJobRunner.h"
 
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
@@ -20,30 +27,22 @@ const QStringList promisedImageToolIDs = {QStringLiteral("images.convert"), QStr
 
 const QString clipboardToolID = QStringLiteral("files.clipboard-manager");
 
-QString pdfStudioID() { return PDFToolModule::staticManifest().id; }
-
-bool takesEveryDroppedFile(const QString& tab)
-{
-    return tab == toString(PDFStudioTab::merge) || tab == toString(PDFStudioTab::imagesToPDF);
-}
-
-QList<QUrl> pdfTabFiles(const QString& tab, const QList<QUrl>& files, const QList<QUrl>& targetedFiles)
-{
-    if (takesEveryDroppedFile(tab) || targetedFiles.isEmpty())
-        return files;
-    return targetedFiles;
-}
-
-bool opensSubtitles(QuickDropPresetKind kind)
-{
-    using enum QuickDropPresetKind;
-    return kind == videoGenerateSRT || kind == audioGenerateSRT || kind == audioGenerateVTT || kind == audioExtractTXT;
-}
+QString pdfStudioID() { return DropShelfStudioOpener::pdfStudioID(); }
 
 } // namespace
 
-DropShelfRouting::DropShelfRouting(ScreenDropShelfController& shelf)
-    : shelf_(shelf)
+DropShelfRouting::DropShelfRouting(const DropShelfServices& services, DropShelfPlacement& placement,
+                                   DropShelfTileDrops& tileDrops, DropShelfDragWatcher& dragWatcher,
+                                   DropShelfQuickOptions& quickOptions, DropShelfStash& stash, QuickJobRunner& jobs,
+                                   const DropShelfStudioOpener& opener)
+    : services_(services)
+    , placement_(placement)
+    , tileDrops_(tileDrops)
+    , dragWatcher_(dragWatcher)
+    , quickOptions_(quickOptions)
+    , stash_(stash)
+    , jobs_(jobs)
+    , opener_(opener)
 {
 }
 
@@ -61,15 +60,15 @@ void DropShelfRouting::setActions(const QList<DropShelfAction>& actions)
 
 QList<DropShelfAction> DropShelfRouting::tileList(const QList<QUrl>& urls) const
 {
-    return dropShelfTileList(shelf_.services().registry->modules(), urls, shelf_.quickOptions().repeatMemory(),
-                             int(shelf_.stash().stashState().urls.size()));
+    return dropShelfTileList(services_.registry->modules(), urls, quickOptions_.repeatMemory(),
+                             int(stash_.stashState().urls.size()));
 }
 
 QList<DropShelfAction> DropShelfRouting::registeredTools(const QStringList& ids) const
 {
     QList<DropShelfAction> tiles;
     for (const QString& id : ids) {
-        if (const std::shared_ptr<ToolModule> module = shelf_.services().registry->module(id))
+        if (const std::shared_ptr<ToolModule> module = services_.registry->module(id))
             tiles.append(DropShelfAction::tool(module->manifest()));
     }
     return tiles;
@@ -80,51 +79,51 @@ QList<DropShelfAction> DropShelfRouting::promisedImageTiles() const
     QList<DropShelfAction> tiles = registeredTools(promisedImageToolIDs);
     tiles.append(pdfSubtabAction(PDFStudioTab::imagesToPDF));
     if (const std::optional<QuickDropPresetRecord> remembered =
-            shelf_.quickOptions().repeatMemory().preset(QuickDropFileCategory::image, 1))
+            quickOptions_.repeatMemory().preset(QuickDropFileCategory::image, 1))
         tiles.prepend(DropShelfAction::smartRepeat(*remembered));
-    tiles.append(DropShelfAction::stash(int(shelf_.stash().stashState().urls.size())));
+    tiles.append(DropShelfAction::stash(int(stash_.stashState().urls.size())));
     return tiles;
 }
 
 void DropShelfRouting::dropOnPanel(const QList<QUrl>& urls)
 {
-    shelf_.tileDrops().endDropReading();
+    tileDrops_.endDropReading();
     const QList<QUrl> files = existingFileURLs(urls);
-    shelf_.placement().hide(true);
+    placement_.hide(true);
     if (!files.isEmpty())
-        shelf_.services().navigation->routeFiles(files, std::nullopt);
+        services_.navigation->routeFiles(files, std::nullopt);
 }
 
 void DropShelfRouting::performDrop(const QList<QUrl>& urls, const DropShelfAction& tile)
 {
-    shelf_.tileDrops().endDropReading();
+    tileDrops_.endDropReading();
     const QList<QUrl> files = existingFileURLs(urls);
-    shelf_.dragWatcher().cancelPendingHide();
-    shelf_.tileDrops().clearTargetedTiles();
-    shelf_.jobs().forgetLastSession();
+    dragWatcher_.cancelPendingHide();
+    tileDrops_.clearTargetedTiles();
+    jobs_.forgetLastSession();
     if (files.isEmpty()) {
-        shelf_.placement().hide(true);
+        placement_.hide(true);
         return;
     }
     switch (tile.kind()) {
     case DropShelfAction::Kind::smartRepeat:
-        shelf_.quickOptions().runRememberedPreset(*tile.record(), files);
+        quickOptions_.runRememberedPreset(*tile.record(), files);
         break;
     case DropShelfAction::Kind::tool:
-        shelf_.quickOptions().presentToolQuickOptions(*tile.manifest(), files);
+        quickOptions_.presentToolQuickOptions(*tile.manifest(), files);
         break;
     case DropShelfAction::Kind::pdfSubtab:
-        shelf_.quickOptions().presentPDFQuickOptions(tile.subtab()->tabRaw, tile.subtab()->theme, files);
+        quickOptions_.presentPDFQuickOptions(tile.subtab()->tabRaw, tile.subtab()->theme, files);
         break;
     case DropShelfAction::Kind::stash:
-        shelf_.stash().stashFiles(files);
+        stash_.stashFiles(files);
         break;
     case DropShelfAction::Kind::copyToClipboard:
         copyToClipboard(files);
         break;
     case DropShelfAction::Kind::openStudio:
-        shelf_.placement().hide(true);
-        shelf_.services().navigation->routeFiles(files);
+        placement_.hide(true);
+        services_.navigation->routeFiles(files);
         break;
     }
 }
@@ -132,32 +131,32 @@ void DropShelfRouting::performDrop(const QList<QUrl>& urls, const DropShelfActio
 void DropShelfRouting::activateTile(const DropShelfAction& tile)
 {
     // Outside the preview tiles act through drops only.
-    if (!shelf_.placement().isPreviewMode())
+    if (!placement_.isPreviewMode())
         return;
-    shelf_.placement().hide(true);
+    placement_.hide(true);
     switch (tile.kind()) {
     case DropShelfAction::Kind::smartRepeat: {
         const QuickDropPresetRecord& record = *tile.record();
         if (record.pdfSubtabRaw)
-            shelf_.services().navigation->openTool(pdfStudioID(), {}, record.pdfSubtabRaw);
+            services_.navigation->openTool(pdfStudioID(), {}, record.pdfSubtabRaw);
         else
-            shelf_.services().navigation->openTool(record.toolID);
+            services_.navigation->openTool(record.toolID);
         break;
     }
     case DropShelfAction::Kind::tool:
-        shelf_.services().navigation->openTool(tile.manifest()->id);
+        services_.navigation->openTool(tile.manifest()->id);
         break;
     case DropShelfAction::Kind::pdfSubtab:
-        shelf_.services().navigation->openTool(pdfStudioID(), {}, tile.subtab()->tabRaw);
+        services_.navigation->openTool(pdfStudioID(), {}, tile.subtab()->tabRaw);
         break;
     case DropShelfAction::Kind::stash:
-        shelf_.stash().presentStash();
+        stash_.presentStash();
         break;
     case DropShelfAction::Kind::copyToClipboard:
-        shelf_.services().navigation->openTool(clipboardToolID);
+        services_.navigation->openTool(clipboardToolID);
         break;
     case DropShelfAction::Kind::openStudio:
-        shelf_.services().navigation->showMainWindow();
+        services_.navigation->showMainWindow();
         break;
     }
 }
@@ -179,62 +178,32 @@ void DropShelfRouting::copyToClipboard(const QList<QUrl>& files)
     }
     result.clipboardFilesCopied = true;
     result.openInStudioTitleKey = BRIMORA_TEXT("Open Clipboard");
-    result.openInStudio = studioOpener([](AppNavigation& nav) { nav.openTool(clipboardToolID); });
-    shelf_.placement().show(ShelfStage::completed(std::move(result)), false);
-}
-
-std::function<void()> DropShelfRouting::studioOpener(std::function<void(AppNavigation&)> open)
-{
-    return [self = QPointer(&shelf_.placement()), nav = shelf_.services().navigation, open = std::move(open)] {
-        if (self)
-            self->hide(true);
-        open(*nav);
-    };
+    result.openInStudio = opener_.studioOpener([](AppNavigation& nav) { nav.openTool(clipboardToolID); });
+    placement_.show(ShelfStage::completed(std::move(result)), false);
 }
 
 void DropShelfRouting::openToolFromShelf(const ToolManifest& manifest, const QList<QUrl>& files,
                                          const std::optional<QString>& subtab)
 {
-    shelf_.placement().hide(true);
-    shelf_.services().navigation->openTool(manifest.id, files, subtab);
+    placement_.hide(true);
+    services_.navigation->openTool(manifest.id, files, subtab);
 }
 
 void DropShelfRouting::openPDFTabFromShelf(const QString& tab, const QList<QUrl>& files,
                                            const QList<QUrl>& targetedFiles)
 {
-    shelf_.placement().hide(true);
-    shelf_.services().navigation->openTool(pdfStudioID(), pdfTabFiles(tab, files, targetedFiles), tab);
-}
-
-void DropShelfRouting::openPresetInStudio(const QuickDropPresetRecord& record, const QList<QUrl>& files,
-                                          const QList<QUrl>& pdfInputs, const QList<QUrl>& toolInputs)
-{
-    presetStudioOpener(record, files, pdfInputs, toolInputs)();
-}
-
-std::function<void()> DropShelfRouting::presetStudioOpener(const QuickDropPresetRecord& record,
-                                                           const QList<QUrl>& files,
-                                                           const QList<QUrl>& pdfInputs,
-                                                           const QList<QUrl>& toolInputs)
-{
-    return studioOpener([record, files, pdfInputs, toolInputs](AppNavigation& nav) {
-        if (record.pdfSubtabRaw) {
-            nav.openTool(pdfStudioID(), pdfTabFiles(*record.pdfSubtabRaw, files, pdfInputs), record.pdfSubtabRaw);
-            return;
-        }
-        nav.openTool(record.toolID, toolInputs,
-                     opensSubtitles(record.kind) ? std::optional(QStringLiteral("subtitles")) : std::nullopt);
-    });
+    placement_.hide(true);
+    services_.navigation->openTool(pdfStudioID(), DropShelfStudioOpener::pdfTabFiles(tab, files, targetedFiles), tab);
 }
 
 void DropShelfRouting::openFilesInStudio(const QList<QUrl>& files)
 {
-    shelf_.placement().hide(true);
-    shelf_.services().navigation->routeFiles(files);
+    placement_.hide(true);
+    services_.navigation->routeFiles(files);
 }
 
 void DropShelfRouting::openClipboardFromShelf()
 {
-    shelf_.placement().hide(true);
-    shelf_.services().navigation->openTool(clipboardToolID);
+    placement_.hide(true);
+    services_.navigation->openTool(clipboardToolID);
 }

@@ -12,14 +12,23 @@
 #include <optional>
 
 class AppNavigation;
-class ScreenDropShelfController;
+class DropShelfDragWatcher;
+class DropShelfPlacement;
+class DropShelfQuickOptions;
+class DropShelfStash;
+class DropShelfStudioOpener;
+class DropShelfTileDrops;
+class QuickJobRunner;
+struct DropShelfServices;
 
 // Drop tiles and drop routing: the tiles offered for dragged files, where a
 // drop or a click on one leads, and the ways out to the Studio window.
 class DropShelfRouting : public QObject {
     Q_OBJECT
 public:
-    explicit DropShelfRouting(ScreenDropShelfController& shelf);
+    DropShelfRouting(const DropShelfServices& services, DropShelfPlacement& placement, DropShelfTileDrops& tileDrops,
+                     DropShelfDragWatcher& dragWatcher, DropShelfQuickOptions& quickOptions, DropShelfStash& stash,
+                     QuickJobRunner& jobs, const DropShelfStudioOpener& opener);
 
     const QString& draggedFileSummary() const { return draggedFileSummary_; }
     const QList<DropShelfAction>& actions() const { return actions_; }
@@ -40,28 +49,28 @@ public:
     // Puts the files on the clipboard and shows the completed stage.
     void copyToClipboard(const QList<QUrl>& files);
 
-    // The openers leave the shelf for the Studio window. The closures made
-    // here keep opening after the shelf has gone; only its hide is skipped.
+    // The openers leave the shelf for the Studio window.
     void openToolFromShelf(const ToolManifest& manifest, const QList<QUrl>& files,
                            const std::optional<QString>& subtab = std::nullopt);
     // Merge and images-to-PDF take every dropped file, the other tabs the
     // targeted ones (those PDF Studio takes) when there are any.
     void openPDFTabFromShelf(const QString& tab, const QList<QUrl>& files, const QList<QUrl>& targetedFiles);
-    void openPresetInStudio(const QuickDropPresetRecord& record, const QList<QUrl>& files,
-                            const QList<QUrl>& pdfInputs, const QList<QUrl>& toolInputs);
     void openFilesInStudio(const QList<QUrl>& files);
     void openClipboardFromShelf();
-    std::function<void()> presetStudioOpener(const QuickDropPresetRecord& record, const QList<QUrl>& files,
-                                             const QList<QUrl>& pdfInputs, const QList<QUrl>& toolInputs);
-    // A closure that hides the shelf while it exists, then opens through the navigation.
-    std::function<void()> studioOpener(std::function<void(AppNavigation&)> open);
 
 Q_SIGNALS:
     void draggedFileSummaryChanged();
     void actionsChanged();
 
 private:
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
+    DropShelfTileDrops& tileDrops_;
+    DropShelfDragWatcher& dragWatcher_;
+    DropShelfQuickOptions& quickOptions_;
+    DropShelfStash& stash_;
+    QuickJobRunner& jobs_;
+    const DropShelfStudioOpener& opener_;
     QString draggedFileSummary_;
     QList<DropShelfAction> actions_;
 };

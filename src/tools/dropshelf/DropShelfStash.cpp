@@ -1,7 +1,15 @@
 // The file stash: files held across drags, their batch actions and the ZIP export.
 #include "tools/dropshelf/DropShelfStash.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfServices.h"
+#include "tools/dropshelf/DropShelfPlacement.h"
+#include "tools/dropshelf/DropShelfDismissal.h"
+#include "tools/dropshelf/DropShelfDragWatcher.h"
+#include "tools/dropshelf/DropShelfTileDrops.h"
+#include "tools/dropshelf/QuickJobRunner.h"
+#include "tools/dropshelf/DropShelfQuickOptions.h"
+#include "tools/dropshelf/DropShelfRouting.h"
+#include "tools/dropshelf/DropShelfStudioOpener.h"
 
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
@@ -21,8 +29,19 @@ QString standardizedPath(const QUrl& url) { return QDir::cleanPath(url.toLocalFi
 
 } // namespace
 
-DropShelfStash::DropShelfStash(ScreenDropShelfController& shelf)
-    : shelf_(shelf)
+DropShelfStash::DropShelfStash(const DropShelfServices& services, DropShelfPlacement& placement,
+                               DropShelfDismissal& dismissal, DropShelfDragWatcher& dragWatcher,
+                               DropShelfTileDrops& tileDrops, QuickJobRunner& jobs, DropShelfQuickOptions& quickOptions,
+                               DropShelfRouting& routing, const DropShelfStudioOpener& opener)
+    : services_(services)
+    , placement_(placement)
+    , dismissal_(dismissal)
+    , dragWatcher_(dragWatcher)
+    , tileDrops_(tileDrops)
+    , jobs_(jobs)
+    , quickOptions_(quickOptions)
+    , routing_(routing)
+    , opener_(opener)
 {
 }
 
@@ -34,12 +53,12 @@ void DropShelfStash::setStashState(const FileStashState& state)
 
 bool DropShelfStash::isShowing() const
 {
-    return shelf_.placement().isVisible() && shelf_.placement().stage().kind() == ShelfStage::Kind::stash;
+    return placement_.isVisible() && placement_.stage().kind() == ShelfStage::Kind::stash;
 }
 
 void DropShelfStash::stashFiles(const QList<QUrl>& files)
 {
-    shelf_.tileDrops().endDropReading();
+    tileDrops_.endDropReading();
     FileStashState state = stashState_;
     QSet<QString> held;
     for (const QUrl& url : state.urls)
@@ -53,7 +72,7 @@ void DropShelfStash::stashFiles(const QList<QUrl>& files)
     if (state != stashState_)
         setStashState(state);
     if (stashState_.urls.isEmpty())
-        shelf_.placement().hide(true);
+        placement_.hide(true);
     else
         presentStash();
 }
@@ -66,16 +85,17 @@ void DropShelfStash::presentStash()
         setStashState(state);
     if (stashState_.urls.isEmpty()) {
         if (isShowing())
-            shelf_.placement().hide(true);
+            placement_.hide(true);
         return;
     }
-    shelf_.jobs().resetQuickSession();
-    shelf_.dismissal().removeDismissMonitors();
-    shelf_.dragWatcher().stopDragPoll();
-    shelf_.tileDrops().clearTargetedTiles();
-    shelf_.routing().setDraggedFileSummary(dropShelfFileSummary(stashState_.urls));
+    dismissal_.stopAutoDismiss();
+    jobs_.resetQuickSession();
+    dismissal_.removeDismissMonitors();
+    dragWatcher_.stopDragPoll();
+    tileDrops_.clearTargetedTiles();
+    routing_.setDraggedFileSummary(dropShelfFileSummary(stashState_.urls));
     // The stash never takes the keyboard focus.
-    shelf_.placement().show(ShelfStage::stash(), false);
+    placement_.show(ShelfStage::stash(), false);
 }
 
 void DropShelfStash::removeFromStash(const QUrl& url)
@@ -86,13 +106,13 @@ void DropShelfStash::removeFromStash(const QUrl& url)
     if (state == stashState_)
         return;
     setStashState(state);
-    const bool showing = shelf_.placement().stage().kind() == ShelfStage::Kind::stash;
+    const bool showing = placement_.stage().kind() == ShelfStage::Kind::stash;
     if (!stashState_.urls.isEmpty()) {
         // The panel's height follows the number of rows.
-        if (shelf_.placement().isVisible() && showing)
-            shelf_.placement().repositionPanel();
+        if (placement_.isVisible() && showing)
+            placement_.repositionPanel();
     } else if (showing) {
-        shelf_.placement().hide(true);
+        placement_.hide(true);
     }
 }
 
@@ -100,7 +120,7 @@ void DropShelfStash::clearStash(bool hideIfShowing)
 {
     setStashState({});
     if (hideIfShowing && isShowing())
-        shelf_.placement().hide(true);
+        placement_.hide(true);
 }
 
 void DropShelfStash::runStashBatchAction(FileStashBatchAction action)
@@ -111,27 +131,27 @@ void DropShelfStash::runStashBatchAction(FileStashBatchAction action)
         setStashState(state);
     const QList<QUrl> files = stashState_.urls;
     if (files.isEmpty()) {
-        shelf_.placement().hide(true);
+        placement_.hide(true);
         return;
     }
     using enum FileStashBatchAction;
     switch (action) {
     case mergePDF:
-        return shelf_.quickOptions().presentPDFQuickOptions(toString(PDFStudioTab::merge), theme(action), files);
+        return quickOptions_.presentPDFQuickOptions(toString(PDFStudioTab::merge), theme(action), files);
     case imagesToPDF:
-        return shelf_.quickOptions().presentPDFQuickOptions(toString(PDFStudioTab::imagesToPDF), theme(action), files);
+        return quickOptions_.presentPDFQuickOptions(toString(PDFStudioTab::imagesToPDF), theme(action), files);
     case compressPDF:
-        return shelf_.quickOptions().presentPDFQuickOptions(toString(PDFStudioTab::compress), theme(action), files);
+        return quickOptions_.presentPDFQuickOptions(toString(PDFStudioTab::compress), theme(action), files);
     case optimizeImages:
     case convertImages:
     case removeBackground:
     case videoStudio:
         // A tool that is not registered offers nothing; the stash stays.
-        if (const std::shared_ptr<ToolModule> module = shelf_.services().registry->module(toolID(action)))
-            shelf_.quickOptions().presentToolQuickOptions(module->manifest(), files);
+        if (const std::shared_ptr<ToolModule> module = services_.registry->module(toolID(action)))
+            quickOptions_.presentToolQuickOptions(module->manifest(), files);
         return;
     case copyAll:
-        return shelf_.routing().copyToClipboard(files);
+        return routing_.copyToClipboard(files);
     case compressZip:
         break;
     }
@@ -144,9 +164,9 @@ void DropShelfStash::runStashBatchAction(FileStashBatchAction action)
     display.theme = theme(action);
     // Names no registered tool: the job keeps the stash's colours.
     display.toolID = QStringLiteral("files.drop-shelf");
-    display.openInStudio = shelf_.routing().studioOpener([files](AppNavigation& nav) { nav.routeFiles(files); });
+    display.openInStudio = opener_.studioOpener([files](AppNavigation& nav) { nav.routeFiles(files); });
     // The work holds its own copy of the list: later stash changes leave a running export alone.
-    shelf_.jobs().startQuickJob(display, std::nullopt, [files, note](const JobContext& context) -> JobEngine::WorkResult {
+    jobs_.startQuickJob(display, std::nullopt, [files, note](const JobContext& context) -> JobEngine::WorkResult {
         std::expected<Artifact, JobError> archive = archiveStashedFiles(files, note, context);
         if (!archive)
             return std::unexpected(archive.error());

@@ -7,14 +7,25 @@
 #include <QObject>
 #include <QUrl>
 
-class ScreenDropShelfController;
+class DropShelfDismissal;
+class DropShelfDragWatcher;
+class DropShelfPlacement;
+class DropShelfQuickOptions;
+class DropShelfRouting;
+class DropShelfStudioOpener;
+class DropShelfTileDrops;
+class QuickJobRunner;
+struct DropShelfServices;
 
 // The file stash: references to the user's files, held for this session only,
 // with the batch actions for its mix of files and the ZIP export.
 class DropShelfStash : public QObject {
     Q_OBJECT
 public:
-    explicit DropShelfStash(ScreenDropShelfController& shelf);
+    DropShelfStash(const DropShelfServices& services, DropShelfPlacement& placement, DropShelfDismissal& dismissal,
+                   DropShelfDragWatcher& dragWatcher, DropShelfTileDrops& tileDrops, QuickJobRunner& jobs,
+                   DropShelfQuickOptions& quickOptions, DropShelfRouting& routing,
+                   const DropShelfStudioOpener& opener);
 
     const FileStashState& stashState() const { return stashState_; }
     void setStashState(const FileStashState& state);
@@ -32,6 +43,14 @@ Q_SIGNALS:
 private:
     bool isShowing() const;
 
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
+    DropShelfDismissal& dismissal_;
+    DropShelfDragWatcher& dragWatcher_;
+    DropShelfTileDrops& tileDrops_;
+    QuickJobRunner& jobs_;
+    DropShelfQuickOptions& quickOptions_;
+    DropShelfRouting& routing_;
+    const DropShelfStudioOpener& opener_;
     FileStashState stashState_;
 };

@@ -1,13 +1,15 @@
 #include "tools/dropshelf/DropShelfTileDrops.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfServices.h"
+#include "tools/dropshelf/DropShelfPlacement.h"
 
 #include <QWidget>
 
 #include <algorithm>
 
-DropShelfTileDrops::DropShelfTileDrops(ScreenDropShelfController& shelf)
-    : shelf_(shelf)
+DropShelfTileDrops::DropShelfTileDrops(const DropShelfServices& services, DropShelfPlacement& placement)
+    : services_(services)
+    , placement_(placement)
 {
 }
 
@@ -29,7 +31,7 @@ void DropShelfTileDrops::clearTargetedTiles()
 
 void DropShelfTileDrops::dropStaleTileTargets()
 {
-    const QPoint at = shelf_.services().pointer();
+    const QPoint at = services_.pointer();
     const qsizetype before = targetedTiles_.size();
     targetedTiles_.removeIf([at](const QObject* tile) {
         const auto* widget = qobject_cast<const QWidget*>(tile);
@@ -51,16 +53,14 @@ void DropShelfTileDrops::beginDropMaterialization()
 {
     ++pendingDropMaterializationCount_;
     setMaterializingDrop(true);
-    shelf_.dragWatcher().cancelPendingHide();
-    shelf_.dragWatcher().stopDragPoll();
-    materializationWatchdog_.arm(shelf_.services().after, this, dropWatchdog, [this] {
+    Q_EMIT dropReadingStarted();
+    materializationWatchdog_.arm(services_.after, this, dropWatchdog, [this] {
         if (!isMaterializingDrop_)
             return;
         pendingDropMaterializationCount_ = 0;
         setMaterializingDrop(false);
-        const DropShelfPlacement& placement = shelf_.placement();
-        if (placement.isVisible() && placement.stage().kind() == ShelfStage::Kind::dropTargets)
-            shelf_.placement().hide(true);
+        if (placement_.isVisible() && placement_.stage().kind() == ShelfStage::Kind::dropTargets)
+            placement_.hide(true);
     });
 }
 
@@ -70,10 +70,9 @@ void DropShelfTileDrops::endDropMaterialization(bool hideIfIdle)
     setMaterializingDrop(pendingDropMaterializationCount_ > 0);
     if (!isMaterializingDrop_)
         materializationWatchdog_.cancel();
-    const DropShelfPlacement& placement = shelf_.placement();
-    if (hideIfIdle && !isMaterializingDrop_ && placement.isVisible()
-        && placement.stage().kind() == ShelfStage::Kind::dropTargets)
-        shelf_.placement().hide(true);
+    if (hideIfIdle && !isMaterializingDrop_ && placement_.isVisible()
+        && placement_.stage().kind() == ShelfStage::Kind::dropTargets)
+        placement_.hide(true);
 }
 
 void DropShelfTileDrops::endDropReading()

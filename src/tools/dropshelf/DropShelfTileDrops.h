@@ -5,7 +5,8 @@
 #include <QList>
 #include <QObject>
 
-class ScreenDropShelfController;
+class DropShelfPlacement;
+struct DropShelfServices;
 
 // Drops on the shelf's tiles: which tiles a drag targets, and the reading of
 // dropped files that keeps the panel up until it ends or its watchdog fires.
@@ -14,7 +15,7 @@ class DropShelfTileDrops : public QObject {
 public:
     static constexpr double dropWatchdog = 16;
 
-    explicit DropShelfTileDrops(ScreenDropShelfController& shelf);
+    DropShelfTileDrops(const DropShelfServices& services, DropShelfPlacement& placement);
 
     // Tiles under a drag, each counted once while a drag targets it.
     int activeTileTargetedCount() const { return int(targetedTiles_.size()); }
@@ -33,6 +34,8 @@ public:
     void endDropReading();
 
 Q_SIGNALS:
+    // A drop is being read: the drag is over, whatever the pointer does next.
+    void dropReadingStarted();
     void materializingDropChanged(bool);
     // Targeted tiles that no drag is over any more were let go.
     void tileTargetsCleared();
@@ -40,7 +43,8 @@ Q_SIGNALS:
 private:
     void setMaterializingDrop(bool materializing);
 
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
     QList<const QObject*> targetedTiles_;
     bool isMaterializingDrop_ = false;
     int pendingDropMaterializationCount_ = 0;

@@ -2,7 +2,9 @@
 // and unlock a single locked PDF before the action that met it.
 #include "tools/dropshelf/PDFPasswordPrompter.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfPlacement.h"
+#include "tools/dropshelf/QuickJobRunner.h"
+#include "tools/dropshelf/DropShelfStudioOpener.h"
 
 #include "navigation/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
@@ -28,8 +30,11 @@ bool readsAsLocked(const QUrl& url)
 
 } // namespace
 
-PDFPasswordPrompter::PDFPasswordPrompter(ScreenDropShelfController& shelf)
-    : shelf_(shelf)
+PDFPasswordPrompter::PDFPasswordPrompter(DropShelfPlacement& placement, QuickJobRunner& jobs,
+                                         const DropShelfStudioOpener& opener)
+    : placement_(placement)
+    , jobs_(jobs)
+    , opener_(opener)
 {
 }
 
@@ -62,7 +67,7 @@ void PDFPasswordPrompter::presentPDFPasswordPrompt(const PDFPasswordPrompt& prom
     session.urls = prompt.allFiles();
     session.fileSummary = prompt.fileSummary;
     session.followUpSubtab = prompt.followUpSubtab;
-    session.openInStudio = shelf_.routing().studioOpener([files = prompt.allFiles(), tab = prompt.followUpSubtab](AppNavigation& nav) {
+    session.openInStudio = opener_.studioOpener([files = prompt.allFiles(), tab = prompt.followUpSubtab](AppNavigation& nav) {
         nav.openTool(passwordPromptToolID(), files, tab);
     });
     // The typed text goes only into the job's work: the session holds no password.
@@ -71,12 +76,12 @@ void PDFPasswordPrompter::presentPDFPasswordPrompt(const PDFPasswordPrompt& prom
                                                         if (self)
                                                             self->submitPDFPassword(password, prompt);
                                                     });
-    shelf_.placement().show(ShelfStage::quickOptions(std::move(session)), true);
+    placement_.show(ShelfStage::quickOptions(std::move(session)), true);
 }
 
 void PDFPasswordPrompter::openPDFStudioFromPrompt(const QList<QUrl>& files, const QString& subtab)
 {
-    shelf_.routing().studioOpener([files, subtab](AppNavigation& nav) { nav.openTool(passwordPromptToolID(), files, subtab); })();
+    opener_.studioOpener([files, subtab](AppNavigation& nav) { nav.openTool(passwordPromptToolID(), files, subtab); })();
 }
 
 void PDFPasswordPrompter::submitPDFPassword(const QString& typed, const PDFPasswordPrompt& prompt)
@@ -89,7 +94,7 @@ void PDFPasswordPrompter::submitPDFPassword(const QString& typed, const PDFPassw
         return;
     }
     const QList<QUrl> files = prompt.allFiles();
-    const std::optional<QuickDropSession> previous = shelf_.jobs().lastQuickSession();
+    const std::optional<QuickDropSession> previous = jobs_.lastQuickSession();
     const std::function<void()> openInStudio = previous ? previous->openInStudio : std::function<void()>();
     const QString toolID = passwordPromptToolID();
 
@@ -97,7 +102,7 @@ void PDFPasswordPrompter::submitPDFPassword(const QString& typed, const PDFPassw
         const QString title = localized(BRIMORA_TEXT("Protect PDF"));
         const QuickJobDisplay display{title, prompt.fileSummary, QStringLiteral("lock.shield.fill"), prompt.theme,
                                       toolID, previous, openInStudio, {}};
-        shelf_.jobs().startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Protect PDF — %@")), {prompt.fileSummary}),
+        jobs_.startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Protect PDF — %@")), {prompt.fileSummary}),
                            files, std::nullopt,
                            [password](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                                // An empty owner password: the engine makes one nobody is told.
@@ -131,14 +136,14 @@ void PDFPasswordPrompter::submitPDFPassword(const QString& typed, const PDFPassw
     if (protectTile && locked.size() < 2) {
         const QuickJobDisplay display{title, fileName, QStringLiteral("lock.open.fill"), prompt.theme, toolID,
                                       previous, openInStudio, {}};
-        shelf_.jobs().startQuickJob(display, std::nullopt,
+        jobs_.startQuickJob(display, std::nullopt,
                       [unlockOne, url = prompt.url](const JobContext& job) { return unlockOne(url, job); });
         return;
     }
     if (protectTile) {
         const QuickJobDisplay display{title, prompt.fileSummary, QStringLiteral("lock.open.fill"), prompt.theme,
                                       toolID, previous, openInStudio, {}};
-        shelf_.jobs().startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Unlock Protected PDF — %@")), {prompt.fileSummary}),
+        jobs_.startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Unlock Protected PDF — %@")), {prompt.fileSummary}),
                            locked, std::nullopt, unlockOne);
         return;
     }
@@ -151,7 +156,7 @@ void PDFPasswordPrompter::submitPDFPassword(const QString& typed, const PDFPassw
             self->continueWithUnlockedPDF(job, locked, files, tab, theme);
         return std::nullopt;
     };
-    shelf_.jobs().startQuickJob(display, std::nullopt, [unlockOne, locked](const JobContext& job) -> JobEngine::WorkResult {
+    jobs_.startQuickJob(display, std::nullopt, [unlockOne, locked](const JobContext& job) -> JobEngine::WorkResult {
         QList<Artifact> copies;
         for (const QUrl& file : locked) {
             if (job.isCancelled())
@@ -180,5 +185,5 @@ void PDFPasswordPrompter::continueWithUnlockedPDF(const Job& job, const QList<QU
         if (at >= 0)
             files[at] = copies[i];
     }
-    shelf_.quickOptions().presentPDFQuickOptions(followUpSubtab, theme, files);
+    Q_EMIT unlockedForFollowUp(followUpSubtab, theme, files);
 }

@@ -9,7 +9,9 @@
 #include <optional>
 
 class Job;
-class ScreenDropShelfController;
+class DropShelfPlacement;
+class DropShelfStudioOpener;
+class QuickJobRunner;
 
 // What the PDF password prompt is about; its submit and a retry rebuild it from this.
 struct PDFPasswordPrompt {
@@ -33,7 +35,7 @@ struct PDFPasswordPrompt {
 class PDFPasswordPrompter : public QObject {
     Q_OBJECT
 public:
-    explicit PDFPasswordPrompter(ScreenDropShelfController& shelf);
+    PDFPasswordPrompter(DropShelfPlacement& placement, QuickJobRunner& jobs, const DropShelfStudioOpener& opener);
 
     // Shown with activation, so the field takes the typing.
     void presentPDFPasswordPrompt(const PDFPasswordPrompt& prompt);
@@ -43,10 +45,16 @@ public:
     // A single locked PDF among the inputs opens the unlock prompt; true when it did.
     bool promptForSingleLockedPDF(const QList<QUrl>& inputs, const QString& followUpTab, const ToolTheme& theme);
 
+Q_SIGNALS:
+    // The locked PDFs another action met are unlocked: that action goes on with the copies.
+    void unlockedForFollowUp(const QString& tab, const ToolTheme& theme, const QList<QUrl>& files);
+
 private:
     // After the unlock another action asked for: that action's options for the unlocked copies.
     void continueWithUnlockedPDF(const Job& job, const QList<QUrl>& lockedFiles, const QList<QUrl>& allFiles,
                                  const QString& followUpSubtab, const ToolTheme& theme);
 
-    ScreenDropShelfController& shelf_;
+    DropShelfPlacement& placement_;
+    QuickJobRunner& jobs_;
+    const DropShelfStudioOpener& opener_;
 };

@@ -3,7 +3,7 @@
 #include "tools/dropshelf/QuickDropOptions.h"
 
 #include "services/localization/LocalizationCenter.h"
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfQuickOptions.h"
 #include "tools/pdf/engine/PDFRecords.h"
 
 #include <QDateTime>
@@ -21,7 +21,7 @@ struct Row {
 
 // Titles, subtitles and symbols come from the kinds' own table, so a card and
 // the repeat tile it leads to always say the same.
-QList<QuickDropOption> optionsFor(ScreenDropShelfController& shelf, std::initializer_list<Row> rows,
+QList<QuickDropOption> optionsFor(DropShelfQuickOptions& quickOptions, std::initializer_list<Row> rows,
                                   std::optional<QuickDropFileCategory> category, const QList<QUrl>& files,
                                   const std::function<void()>& openInStudio,
                                   const QuickDropOption& studioOption = {})
@@ -44,9 +44,9 @@ QList<QuickDropOption> optionsFor(ScreenDropShelfController& shelf, std::initial
         option.subtitle = record.subtitleKey;
         option.symbol = record.symbol;
         option.isRecommended = row.recommended;
-        option.action = [self = QPointer(&shelf), record, files] {
+        option.action = [self = QPointer(&quickOptions), record, files] {
             if (self)
-                self->quickOptions().runOptionPreset(record, files);
+                self->runOptionPreset(record, files);
         };
         options.append(option);
     }
@@ -56,14 +56,14 @@ QList<QuickDropOption> optionsFor(ScreenDropShelfController& shelf, std::initial
 
 } // namespace
 
-QList<QuickDropOption> quickDropOptions(ScreenDropShelfController& shelf, QuickDropOptionList list,
+QList<QuickDropOption> quickDropOptions(DropShelfQuickOptions& quickOptions, QuickDropOptionList list,
                                         const QList<QUrl>& files, const std::function<void()>& openInStudio)
 {
     using enum QuickDropOptionList;
     const auto image = QuickDropFileCategory::image;
     switch (list) {
     case imageFormats:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"webp", Kind::imageConvertWebP, true},
                            {"png", Kind::imageConvertPNG, false},
                            {"jpeg", Kind::imageConvertJPEG, false},
@@ -71,28 +71,28 @@ QList<QuickDropOption> quickDropOptions(ScreenDropShelfController& shelf, QuickD
                            {"tiff", Kind::imageConvertTIFF, false}},
                           image, files, openInStudio);
     case backgroundStyles:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"transparent", Kind::removeBgTransparent, true},
                            {"white", Kind::removeBgWhite, false},
                            {"black", Kind::removeBgBlack, false},
                            {"blurred", Kind::removeBgBlurred, false}},
                           image, files, openInStudio);
     case optimizationLevels:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"sharp", Kind::imageOptimizeSharp, false},
                            {"balanced", Kind::imageOptimizeBalanced, true},
                            {"max", Kind::imageOptimizeMax, false},
                            {"stripmeta", Kind::imageStripMetadata, false}},
                           image, files, openInStudio);
     case textRecognition:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"ocrCopy", Kind::imageOCRCopy, true},
                            {"openScreenshotStudio", Kind::imageOCRCopy, false, true}},
                           image, files, openInStudio,
                           {{}, BRIMORA_TEXT("Open Screenshot Studio"), BRIMORA_TEXT("Annotate & Mockup"),
                            QStringLiteral("camera.viewfinder"), false, {}});
     case videoPresets:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"mp4hevc", Kind::videoMP4HEVC, true},
                            {"compress25", Kind::videoCompress25MB, false},
                            {"extractm4a", Kind::videoExtractM4A, false},
@@ -101,38 +101,38 @@ QList<QuickDropOption> quickDropOptions(ScreenDropShelfController& shelf, QuickD
                            {"videostripmeta", Kind::videoStripMetadata, false}},
                           QuickDropFileCategory::video, files, openInStudio);
     case subtitleFormats:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"audiosrt", Kind::audioGenerateSRT, true},
                            {"audiovtt", Kind::audioGenerateVTT, false},
                            {"audiotxt", Kind::audioExtractTXT, false}},
                           QuickDropFileCategory::audio, files, openInStudio);
     case pdfCompression:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"highQuality", Kind::pdfCompressHigh, false},
                            {"balanced", Kind::pdfCompressBalanced, true},
                            {"smallest", Kind::pdfCompressSmall, false}},
                           QuickDropFileCategory::pdf, files, openInStudio);
     case pdfImageFormats:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"png200", Kind::pdfToImagesPNG200, true},
                            {"jpeg200", Kind::pdfToImagesJPEG200, false},
                            {"heic200", Kind::pdfToImagesHEIC200, false},
                            {"png300", Kind::pdfToImagesPNG300, false}},
                           QuickDropFileCategory::pdf, files, openInStudio);
     case pdfText:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"extractCopy", Kind::pdfOCRExtractCopy, true},
                            {"saveTXT", Kind::pdfOCRSaveTXT, false},
                            {"searchablePDF", Kind::pdfSearchable, false}},
                           QuickDropFileCategory::pdf, files, openInStudio);
     case pdfSplit:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"splitAll", Kind::pdfSplitAll, true}, {"openGrid", Kind::pdfSplitAll, false, true}},
                           QuickDropFileCategory::pdf, files, openInStudio,
                           {{}, BRIMORA_TEXT("Open Page Grid"), BRIMORA_TEXT("Reorder, rotate & select"),
                            QStringLiteral("square.grid.2x2.fill"), false, {}});
     case pageSizes:
-        return optionsFor(shelf,
+        return optionsFor(quickOptions,
                           {{"original", Kind::imagesToPDFOriginal, true},
                            {"a4", Kind::imagesToPDFA4, false},
                            {"letter", Kind::imagesToPDFLetter, false}},

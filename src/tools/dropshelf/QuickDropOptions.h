@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class ScreenDropShelfController;
+class DropShelfQuickOptions;
 
 // The fixed lists of quick option cards, one per tool or PDF tab.
 enum class QuickDropOptionList {
@@ -18,7 +18,7 @@ enum class QuickDropOptionList {
 
 // The cards of a list in their order. A preset card runs its preset on files
 // through the shelf (held weakly); a Studio card calls openInStudio.
-QList<QuickDropOption> quickDropOptions(ScreenDropShelfController& shelf, QuickDropOptionList list,
+QList<QuickDropOption> quickDropOptions(DropShelfQuickOptions& quickOptions, QuickDropOptionList list,
                                         const QList<QUrl>& files, const std::function<void()>& openInStudio);
 
 // The one file of the list when it is a PDF that cannot be opened without a

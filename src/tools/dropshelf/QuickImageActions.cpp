@@ -3,7 +3,6 @@
 // they make of their jobs.
 #include "tools/dropshelf/QuickImageActions.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "framework/ByteCountFormatter.h"
 #include "framework/jobs/ItemMemoryBudget.h"
@@ -165,7 +164,7 @@ void QuickImageActions::startImageConvertJob(ImageConversion::Format format, con
     display.resultBuilder = [tracker, context](const Job& job) {
         return makeImageConvertResult(job.outputs(), tracker->totals(), context);
     };
-    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" → ") + label, context.inputs, std::nullopt,
+    jobs_.startQuickBatchJob(display, display.title + QStringLiteral(" → ") + label, context.inputs, std::nullopt,
                        withMemoryBudget(decodedImageBytes, [tracker, format](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            // Read first: the output no longer carries what the input did.
                            const MetadataAuditReport report = auditImageMetadata(input.toLocalFile());
@@ -188,14 +187,14 @@ void QuickImageActions::startImageOptimizeJob(ImageOptimization::Mode mode, doub
     QuickJobDisplay display{localized(BRIMORA_TEXT("Optimize Images")), localized(context.preset.titleKey),
                             QStringLiteral("wand.and.stars"), context.theme, QStringLiteral("images.optimize"),
                             context.previousSession, context.openInStudio, {}};
-    display.resultBuilder = [self = QPointer(&shelf_.jobs()), tracker, context](const Job& job) {
+    display.resultBuilder = [self = QPointer(&jobs_), tracker, context](const Job& job) {
         const Tracker::Totals totals = tracker->totals();
         std::optional<QuickDropResult> result = makeImageOptimizeResult(job.outputs(), totals, context);
         if (result && !result->isNeutralNotice && self)
             self->jobEngine().revealInFileManager(totals.createdURLs, false);
         return result;
     };
-    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + display.subtitle, context.inputs, false,
+    jobs_.startQuickBatchJob(display, display.title + QStringLiteral(" · ") + display.subtitle, context.inputs, false,
                        withMemoryBudget(decodedImageBytes, [tracker, mode, quality](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            ImageOptimization optimization;
                            optimization.mode = mode;
@@ -222,7 +221,7 @@ void QuickImageActions::startMetadataStripJob(bool videos, const QuickActionCont
                             context.previousSession, context.openInStudio, {}};
     QuickActionContext bound = context;
     bound.inputs = videos ? context.inputs : imageInputs;
-    display.resultBuilder = [self = QPointer(&shelf_.jobs()), tracker, bound, videos](const Job& job) {
+    display.resultBuilder = [self = QPointer(&jobs_), tracker, bound, videos](const Job& job) {
         const Tracker::Totals totals = tracker->totals();
         std::optional<QuickDropResult> result = makeMetadataStripResult(job.outputs(), totals, videos, bound);
         if (result && !result->isNeutralNotice && self)
@@ -237,7 +236,7 @@ void QuickImageActions::startMetadataStripJob(bool videos, const QuickActionCont
         tracker->record(*result);
         return QList<Artifact>{result->artifact};
     };
-    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + subtitle, bound.inputs, false,
+    jobs_.startQuickBatchJob(display, display.title + QStringLiteral(" · ") + subtitle, bound.inputs, false,
                        videos ? std::move(clean) : withMemoryBudget(decodedImageBytes, std::move(clean)));
 }
 
@@ -249,7 +248,7 @@ void QuickImageActions::startBackgroundRemovalJob(BackgroundRemoval::BackgroundF
                                   QStringLiteral("person.crop.rectangle"), context.theme,
                                   QStringLiteral("images.remove-background"), context.previousSession,
                                   context.openInStudio, {}};
-    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + label, context.inputs, std::nullopt,
+    jobs_.startQuickBatchJob(display, display.title + QStringLiteral(" · ") + label, context.inputs, std::nullopt,
                        withMemoryBudget(decodedImageBytes, [fill](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            BackgroundRemoval::Settings settings;
                            settings.cropToSubject = false;
@@ -271,7 +270,7 @@ void QuickImageActions::startOCRCopyJob(const QuickActionContext& context)
     QuickJobDisplay display{localized(BRIMORA_TEXT("Screenshots & OCR")), localized(BRIMORA_TEXT("Vietnamese + English")),
                             QStringLiteral("text.viewfinder"), context.theme, QStringLiteral("images.screenshot"),
                             context.previousSession, context.openInStudio, {}};
-    display.resultBuilder = [self = QPointer(&shelf_.jobs()), context, noText, summary, shown = display](const Job& job)
+    display.resultBuilder = [self = QPointer(&jobs_), context, noText, summary, shown = display](const Job& job)
         -> std::optional<QuickDropResult> {
         if (!self)
             return std::nullopt;
@@ -289,7 +288,7 @@ void QuickImageActions::startOCRCopyJob(const QuickActionContext& context)
         result.copiedText = text;
         return result;
     };
-    shelf_.jobs().startQuickJob(display, inputs.isEmpty() ? std::nullopt : std::optional(inputs.first()),
+    jobs_.startQuickJob(display, inputs.isEmpty() ? std::nullopt : std::optional(inputs.first()),
                   [inputs](const JobContext& job) -> JobEngine::WorkResult {
                       QStringList texts;
                       const auto count = double(std::max<qsizetype>(inputs.size(), 1));

@@ -8,14 +8,14 @@
 #include <QList>
 #include <QUrl>
 
-class ScreenDropShelfController;
+
 
 // The image quick actions: conversion, optimisation, metadata stripping,
 // background removal and text recognition with copy, each run through the
 // shelf's job runner.
 class QuickImageActions {
 public:
-    explicit QuickImageActions(ScreenDropShelfController& shelf) : shelf_(shelf) {}
+    explicit QuickImageActions(QuickJobRunner& jobs) : jobs_(jobs) {}
 
     void startImageConvertJob(ImageConversion::Format format, const QuickActionContext& context);
     void startImageOptimizeJob(ImageOptimization::Mode mode, double quality, const QuickActionContext& context);
@@ -24,5 +24,5 @@ public:
     void startOCRCopyJob(const QuickActionContext& context);
 
 private:
-    ScreenDropShelfController& shelf_;
+    QuickJobRunner& jobs_;
 };

@@ -3,7 +3,9 @@
 // the shelf has moved on.
 #include "tools/dropshelf/QuickJobRunner.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/DropShelfServices.h"
+#include "tools/dropshelf/DropShelfPlacement.h"
+#include "tools/dropshelf/PDFPasswordPrompter.h"
 
 #include "navigation/AppNavigation.h"
 #include "navigation/FileRouting.h"
@@ -28,8 +30,9 @@ QString textSaveToolID() { return PDFToolModule::staticManifest().id; }
 
 } // namespace
 
-QuickJobRunner::QuickJobRunner(ScreenDropShelfController& shelf)
-    : shelf_(shelf)
+QuickJobRunner::QuickJobRunner(const DropShelfServices& services, DropShelfPlacement& placement)
+    : services_(services)
+    , placement_(placement)
 {
 }
 
@@ -37,12 +40,11 @@ QuickJobRunner::~QuickJobRunner() = default;
 
 JobEngine& QuickJobRunner::jobEngine() const
 {
-    return shelf_.services().jobEngine ? *shelf_.services().jobEngine : JobEngine::shared();
+    return services_.jobEngine ? *services_.jobEngine : JobEngine::shared();
 }
 
 void QuickJobRunner::resetQuickSession()
 {
-    shelf_.dismissal().stopAutoDismiss();
     activeSessionID_.reset();
     lastQuickSession_.reset();
 }
@@ -89,7 +91,7 @@ void QuickJobRunner::trackJob(const QUuid& sessionID, Job* job, const QuickJobDi
     state.job = job;
     state.previousSession = display.previousSession;
     state.openInStudio = display.openInStudio;
-    shelf_.placement().show(ShelfStage::running(std::move(state)), false);
+    placement_.show(ShelfStage::running(std::move(state)), false);
 
     auto tracked = std::make_shared<TrackedJob>(TrackedJob{sessionID, job, display, sourceURL});
     // The finisher reads the job's stored state after a hop, whatever the signal carried.
@@ -128,7 +130,7 @@ void QuickJobRunner::finishQuickJob(const std::shared_ptr<TrackedJob>& tracked)
             showStaleCompletionToast(*tracked);
         } else if (display.resultBuilder) {
             if (std::optional<QuickDropResult> result = display.resultBuilder(*job))
-                shelf_.placement().show(ShelfStage::completed(std::move(*result)), false);
+                placement_.show(ShelfStage::completed(std::move(*result)), false);
         } else {
             finishWithoutBuilder(*tracked);
         }
@@ -137,10 +139,10 @@ void QuickJobRunner::finishQuickJob(const std::shared_ptr<TrackedJob>& tracked)
         if (!active)
             return;
         if (display.previousSession)
-            shelf_.placement().show(ShelfStage::quickOptions(*display.previousSession),
+            placement_.show(ShelfStage::quickOptions(*display.previousSession),
                                     display.previousSession->mode.password() != nullptr);
         else
-            shelf_.placement().hide(true);
+            placement_.hide(true);
         return;
     case Job::State::Kind::failed: {
         const QString text = pdfPasswordErrorMessage(job->state().message());
@@ -153,7 +155,7 @@ void QuickJobRunner::finishQuickJob(const std::shared_ptr<TrackedJob>& tracked)
         const QuickDropPromptMode::PDFPassword* prompt = previous ? previous->mode.password() : nullptr;
         if (prompt && !previous->urls.isEmpty()) {
             // Back to the prompt, the reason under its field.
-            shelf_.passwords().presentPDFPasswordPrompt({previous->urls.first(), previous->urls, prompt->isLocked, text, previous->theme,
+            Q_EMIT passwordRefused({previous->urls.first(), previous->urls, prompt->isLocked, text, previous->theme,
                                       previous->followUpSubtab.value_or(toString(PDFStudioTab::protect)),
                                       previous->fileSummary});
             return;
@@ -173,7 +175,7 @@ void QuickJobRunner::showQuickFailure(const QString& message, const QuickJobDisp
     failure.theme = display.theme;
     failure.retrySession = display.previousSession;
     failure.openInStudio = display.openInStudio;
-    shelf_.placement().show(ShelfStage::failed(std::move(failure)), false);
+    placement_.show(ShelfStage::failed(std::move(failure)), false);
 }
 
 void QuickJobRunner::finishWithoutBuilder(const TrackedJob& tracked)
@@ -203,7 +205,7 @@ void QuickJobRunner::finishWithoutBuilder(const TrackedJob& tracked)
     result.sourceURLForTextSave = tracked.sourceURL;
     result.openInStudioTitleKey = BRIMORA_TEXT("Open in Studio");
     result.openInStudio = tracked.display.openInStudio;
-    shelf_.placement().show(ShelfStage::completed(std::move(result)), false);
+    placement_.show(ShelfStage::completed(std::move(result)), false);
 }
 
 void QuickJobRunner::showStaleCompletionToast(const TrackedJob& tracked)
@@ -233,8 +235,8 @@ void QuickJobRunner::showToast(const QString& title, const QString& subtitle, co
     options.duration = quickToastSeconds;
     options.actionTitle = localized(BRIMORA_TEXT("Open in Studio"));
     options.onAction = action;
-    if (shelf_.services().showToast)
-        shelf_.services().showToast(title, subtitle, symbol, theme, options);
+    if (services_.showToast)
+        services_.showToast(title, subtitle, symbol, theme, options);
     else
         StudioToastController::shared().show(title, subtitle, symbol, theme, options);
 }
@@ -295,5 +297,5 @@ void QuickJobRunner::saveResultText(const QString& text, const std::optional<QUr
     result.savedTextFileURL = *placed;
     result.openInStudioTitleKey = BRIMORA_TEXT("Open in Studio");
     result.openInStudio = openInStudio;
-    shelf_.placement().show(ShelfStage::completed(std::move(result)), false);
+    placement_.show(ShelfStage::completed(std::move(result)), false);
 }

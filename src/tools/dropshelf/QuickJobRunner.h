@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/jobs/JobEngine.h"
+#include "tools/dropshelf/PDFPasswordPrompter.h"
 #include "tools/dropshelf/QuickDropPresetRecord.h"
 #include "tools/dropshelf/ShelfStage.h"
 
@@ -13,7 +14,8 @@
 #include <memory>
 #include <optional>
 
-class ScreenDropShelfController;
+class DropShelfPlacement;
+struct DropShelfServices;
 
 // What a quick job shows while it runs and where it goes when it ends.
 struct QuickJobDisplay {
@@ -50,7 +52,7 @@ class QuickJobRunner : public QObject {
 public:
     static constexpr double quickToastSeconds = 5;
 
-    explicit QuickJobRunner(ScreenDropShelfController& shelf);
+    QuickJobRunner(const DropShelfServices& services, DropShelfPlacement& placement);
     ~QuickJobRunner() override;
 
     Job* startQuickJob(const QuickJobDisplay& display, const std::optional<QUrl>& sourceURL, JobEngine::Work work);
@@ -71,6 +73,10 @@ public:
     // A new drag or stage: a job still running ends in a toast.
     void resetQuickSession();
 
+Q_SIGNALS:
+    // A job met a wrong password: the prompt it came from asks again, with the reason.
+    void passwordRefused(const PDFPasswordPrompt& prompt);
+
 private:
     struct TrackedJob;
     void trackJob(const QUuid& sessionID, Job* job, const QuickJobDisplay& display,
@@ -81,7 +87,8 @@ private:
     void showToast(const QString& title, const QString& subtitle, const QString& symbol, const ToolTheme& theme,
                    const std::function<void()>& action);
 
-    ScreenDropShelfController& shelf_;
+    const DropShelfServices& services_;
+    DropShelfPlacement& placement_;
     std::optional<QUuid> activeSessionID_;
     QHash<QUuid, QMetaObject::Connection> runningObservers_;
     std::optional<QuickDropSession> lastQuickSession_;

@@ -2,7 +2,7 @@
 // text to the clipboard or a text file, searchable copies and one-page splits.
 #include "tools/dropshelf/QuickPDFActions.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
+#include "tools/dropshelf/PDFPasswordPrompter.h"
 
 #include "navigation/FileRouting.h"
 #include "framework/ContentType.h"
@@ -128,7 +128,7 @@ void QuickPDFActions::startImagesToPDFJob(PDFPageSizePreset pageSize, const Quic
     const QuickJobDisplay display{localized(BRIMORA_TEXT("Images → PDF")), localized(QLatin1String(label)),
                                   QStringLiteral("doc.richtext.fill"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    shelf_.jobs().startQuickJob(display, std::nullopt, [images, pageSize, margin](const JobContext& job) {
+    jobs_.startQuickJob(display, std::nullopt, [images, pageSize, margin](const JobContext& job) {
         return oneArtifact(PDFEngine::imagesToPDF(images, pageSize, margin, job));
     });
 }
@@ -141,14 +141,14 @@ void QuickPDFActions::startPDFMergeJob(const QuickActionContext& context)
                                   formatText(localized(BRIMORA_TEXT("Merge PDF (%d)")), {qint64(inputs.size())}),
                                   QStringLiteral("doc.on.doc.fill"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    shelf_.jobs().startQuickJob(display, std::nullopt,
+    jobs_.startQuickJob(display, std::nullopt,
                   [inputs](const JobContext& job) { return oneArtifact(PDFEngine::merge(inputs, job)); });
 }
 
 void QuickPDFActions::startPDFCompressJob(PDFCompressionPreset preset, const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::compress), context.theme))
+    if (passwords_.promptForSingleLockedPDF(inputs, toString(PDFStudioTab::compress), context.theme))
         return;
     const QString label = localized(preset == PDFCompressionPreset::highQuality ? BRIMORA_TEXT("High Quality")
                                     : preset == PDFCompressionPreset::balanced  ? BRIMORA_TEXT("Balanced")
@@ -157,7 +157,7 @@ void QuickPDFActions::startPDFCompressJob(PDFCompressionPreset preset, const Qui
     const QuickJobDisplay display{localized(BRIMORA_TEXT("Compress PDF")), label,
                                   QStringLiteral("arrow.down.right.and.arrow.up.left"), context.theme,
                                   pdfActionToolID(), context.previousSession, context.openInStudio, {}};
-    shelf_.jobs().startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Compress PDF — %@")), {label}), inputs,
+    jobs_.startQuickBatchJob(display, formatText(localized(BRIMORA_TEXT("Compress PDF — %@")), {label}), inputs,
                        std::nullopt, [preset, alreadyOptimal](const QUrl& input, const JobContext& job) {
                            return oneArtifact(PDFEngine::compress(input, preset, alreadyOptimal, job));
                        });
@@ -167,14 +167,14 @@ void QuickPDFActions::startPDFToImagesJob(PDFImageExportFormat format, double dp
                                           const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::pdfToImages), context.theme))
+    if (passwords_.promptForSingleLockedPDF(inputs, toString(PDFStudioTab::pdfToImages), context.theme))
         return;
     const QString formatName = toString(format).toUpper();
     const QuickJobDisplay display{localized(BRIMORA_TEXT("PDF → Images")),
                                   formatText(localized(BRIMORA_TEXT("PDF → Images (%@)")), {formatName}),
                                   QStringLiteral("photo.on.rectangle.angled"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    shelf_.jobs().startQuickJob(display, std::nullopt,
+    jobs_.startQuickJob(display, std::nullopt,
                   [inputs, format, dpi, quality](const JobContext& job) -> JobEngine::WorkResult {
                       QList<Artifact> images;
                       const auto walked = forEachReadablePDF(
@@ -195,7 +195,7 @@ void QuickPDFActions::startPDFToImagesJob(PDFImageExportFormat format, double dp
 void QuickPDFActions::startPDFTextJob(bool saveAsText, const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::ocr), context.theme))
+    if (passwords_.promptForSingleLockedPDF(inputs, toString(PDFStudioTab::ocr), context.theme))
         return;
     const QString noText = localized(BRIMORA_TEXT("No readable text found on selected pages."));
     const QString statsFormat = BRIMORA_TEXT("%n page(s) · %d OCR");
@@ -204,7 +204,7 @@ void QuickPDFActions::startPDFTextJob(bool saveAsText, const QuickActionContext&
     QuickJobDisplay display{localized(saveAsText ? BRIMORA_TEXT("Save .TXT") : BRIMORA_TEXT("Extract & Copy")),
                             localized(BRIMORA_TEXT("Vietnamese + English")), QStringLiteral("doc.text.viewfinder"),
                             context.theme, pdfActionToolID(), context.previousSession, context.openInStudio, {}};
-    display.resultBuilder = [self = QPointer(&shelf_.jobs()), saveAsText, noText, summary, first,
+    display.resultBuilder = [self = QPointer(&jobs_), saveAsText, noText, summary, first,
                              shown = display](const Job& job) -> std::optional<QuickDropResult> {
         if (!self)
             return std::nullopt;
@@ -236,7 +236,7 @@ void QuickPDFActions::startPDFTextJob(bool saveAsText, const QuickActionContext&
         self->showQuickFailure(noText, shown);
         return std::nullopt;
     };
-    shelf_.jobs().startQuickJob(display, first,
+    jobs_.startQuickJob(display, first,
                   [inputs, saveAsText, noText, statsFormat](const JobContext& job) -> JobEngine::WorkResult {
                       QList<std::pair<QString, QString>> texts;
                       qint64 pageTotal = 0;
@@ -275,13 +275,13 @@ void QuickPDFActions::startPDFTextJob(bool saveAsText, const QuickActionContext&
 void QuickPDFActions::startPDFSearchableJob(const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::ocr), context.theme))
+    if (passwords_.promptForSingleLockedPDF(inputs, toString(PDFStudioTab::ocr), context.theme))
         return;
     const QuickJobDisplay display{localized(BRIMORA_TEXT("Create Searchable PDF (OCR)")),
                                   localized(BRIMORA_TEXT("Vietnamese + English")),
                                   QStringLiteral("doc.text.magnifyingglass"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    shelf_.jobs().startQuickBatchJob(display, display.title, inputs, std::nullopt,
+    jobs_.startQuickBatchJob(display, display.title, inputs, std::nullopt,
                        [](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            const auto pages = readablePageCount(input);
                            if (!pages)
@@ -294,12 +294,12 @@ void QuickPDFActions::startPDFSearchableJob(const QuickActionContext& context)
 void QuickPDFActions::startPDFSplitJob(const QuickActionContext& context)
 {
     const QList<QUrl> inputs = pdfActionInputs(context.droppedFiles);
-    if (shelf_.passwords().promptForSingleLockedPDF(inputs, toString(PDFStudioTab::organize), context.theme))
+    if (passwords_.promptForSingleLockedPDF(inputs, toString(PDFStudioTab::organize), context.theme))
         return;
     const QuickJobDisplay display{localized(BRIMORA_TEXT("Split All Pages")), dropShelfFileSummary(inputs),
                                   QStringLiteral("rectangle.split.3x1.fill"), context.theme, pdfActionToolID(),
                                   context.previousSession, context.openInStudio, {}};
-    shelf_.jobs().startQuickJob(display, std::nullopt, [inputs](const JobContext& job) -> JobEngine::WorkResult {
+    jobs_.startQuickJob(display, std::nullopt, [inputs](const JobContext& job) -> JobEngine::WorkResult {
         QList<Artifact> pages;
         const auto count = double(std::max<qsizetype>(inputs.size(), 1));
         const auto walked = forEachReadablePDF(

@@ -3,13 +3,13 @@
 #include "tools/dropshelf/QuickJobRunner.h"
 #include "tools/pdf/engine/PDFOptions.h"
 
-class ScreenDropShelfController;
+class PDFPasswordPrompter;
 
 // The PDF quick actions, run through the shelf's job runner. Those that may
 // meet a single locked PDF show the password prompt instead.
 class QuickPDFActions {
 public:
-    explicit QuickPDFActions(ScreenDropShelfController& shelf) : shelf_(shelf) {}
+    QuickPDFActions(QuickJobRunner& jobs, PDFPasswordPrompter& passwords) : jobs_(jobs), passwords_(passwords) {}
 
     void startImagesToPDFJob(PDFPageSizePreset pageSize, const QuickActionContext& context);
     void startPDFMergeJob(const QuickActionContext& context);
@@ -20,5 +20,6 @@ public:
     void startPDFSplitJob(const QuickActionContext& context);
 
 private:
-    ScreenDropShelfController& shelf_;
+    QuickJobRunner& jobs_;
+    PDFPasswordPrompter& passwords_;
 };

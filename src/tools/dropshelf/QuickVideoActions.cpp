@@ -2,7 +2,6 @@
 // converter operation per file, and the converted card of the first two.
 #include "tools/dropshelf/QuickVideoActions.h"
 
-#include "tools/dropshelf/ScreenDropShelfController.h"
 
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
@@ -75,7 +74,7 @@ void QuickVideoActions::startSubtitleJob(SubtitleExportFormat format, VideoFileO
     display.resultBuilder = [extension, context](const Job& job) {
         return makeSubtitleResult(job.outputs(), extension, context);
     };
-    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + extension, context.inputs, std::nullopt,
+    jobs_.startQuickBatchJob(display, display.title + QStringLiteral(" · ") + extension, context.inputs, std::nullopt,
                        [generate](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            std::expected<Artifact, JobError> artifact = generate(input, job);
                            if (!artifact)
@@ -166,7 +165,7 @@ void QuickVideoActions::startVideoConvertJob(bool hasResult, const std::optional
             return makeVideoConvertResult(job.outputs(), tracker->totals(), resultTitle, context, recorder->files(),
                                           whatWouldShrinkIt);
         };
-    shelf_.jobs().startQuickBatchJob(display, display.title + QStringLiteral(" · ") + presetTitle, context.inputs, std::nullopt,
+    jobs_.startQuickBatchJob(display, display.title + QStringLiteral(" · ") + presetTitle, context.inputs, std::nullopt,
                        [tracker, recorder, hasResult, operation](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            // Read first: the output no longer carries what the input did.
                            const MetadataAuditReport report =

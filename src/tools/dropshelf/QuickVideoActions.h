@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-class ScreenDropShelfController;
+
 enum class SubtitleExportFormat;
 
 // The video and audio quick actions, run through the shelf's job runner.
@@ -14,7 +14,7 @@ class QuickVideoActions {
 public:
     using VideoFileOperation = std::function<std::expected<Artifact, JobError>(const QUrl&, const JobContext&)>;
 
-    explicit QuickVideoActions(ScreenDropShelfController& shelf) : shelf_(shelf) {}
+    explicit QuickVideoActions(QuickJobRunner& jobs) : jobs_(jobs) {}
 
     void startVideoPresetJob(QuickDropPresetKind kind, const QuickActionContext& context);
     // hasResult: the converted card with the metadata removed; a conversion
@@ -27,5 +27,5 @@ public:
     void startSubtitlePresetJob(SubtitleExportFormat format, const QuickActionContext& context);
 
 private:
-    ScreenDropShelfController& shelf_;
+    QuickJobRunner& jobs_;
 };

@@ -13,7 +13,7 @@
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
-#include "tools/dropshelf/ScreenDropShelfView.h"
+#include "tools/dropshelf/views/ScreenDropShelfView.h"
 
 #include <QCursor>
 #include <QDir>
@@ -82,16 +82,47 @@ ScreenDropShelfController::Services withDefaults(ScreenDropShelfController::Serv
 ScreenDropShelfController::ScreenDropShelfController(Services services, QObject* parent)
     : QObject(parent)
     , services_(withDefaults(std::move(services)))
-    , placement_(std::make_unique<DropShelfPlacement>(*this))
-    , dismissal_(std::make_unique<DropShelfDismissal>(*this))
-    , dragWatcher_(std::make_unique<DropShelfDragWatcher>(*this))
-    , tileDrops_(std::make_unique<DropShelfTileDrops>(*this))
-    , routing_(std::make_unique<DropShelfRouting>(*this))
-    , quickOptions_(std::make_unique<DropShelfQuickOptions>(*this))
-    , jobs_(std::make_unique<QuickJobRunner>(*this))
-    , passwords_(std::make_unique<PDFPasswordPrompter>(*this))
-    , stash_(std::make_unique<DropShelfStash>(*this))
+    , placement_(services_,
+                 [this]() -> QWidget* { return services_.makeRootView ? services_.makeRootView(*this) : nullptr; },
+                 {[this] { return int(routing_.actions().size()); }, [this] { return stash_.stashState().urls; }})
+    , studioOpener_(services_, placement_)
+    , dismissal_(services_, placement_)
+    , tileDrops_(services_, placement_)
+    , dragWatcher_(services_, placement_, dismissal_, tileDrops_, routing_, jobs_)
+    , jobs_(services_, placement_)
+    , passwords_(placement_, jobs_, studioOpener_)
+    , quickOptions_(services_, placement_, jobs_, passwords_, studioOpener_)
+    , routing_(services_, placement_, tileDrops_, dragWatcher_, quickOptions_, stash_, jobs_, studioOpener_)
+    , stash_(services_, placement_, dismissal_, dragWatcher_, tileDrops_, jobs_, quickOptions_, routing_, studioOpener_)
 {
+    // What the others do when a piece below them moves on.
+    connect(&placement_, &DropShelfPlacement::showing, this, [this] {
+        dragWatcher_.cancelPendingHide();
+        dismissal_.stopAutoDismiss();
+    });
+    connect(&placement_, &DropShelfPlacement::stageChanged, this, [this] {
+        if (const QuickDropSession* session = placement_.stage().session())
+            jobs_.rememberSession(*session);
+    });
+    connect(&placement_, &DropShelfPlacement::previewShown, &dismissal_, &DropShelfDismissal::installDismissMonitors);
+    connect(&placement_, &DropShelfPlacement::stageShown, &dismissal_, &DropShelfDismissal::followStage);
+    connect(&tileDrops_, &DropShelfTileDrops::dropReadingStarted, this, [this] {
+        dragWatcher_.cancelPendingHide();
+        dragWatcher_.stopDragPoll();
+    });
+    connect(&jobs_, &QuickJobRunner::passwordRefused, &passwords_, &PDFPasswordPrompter::presentPDFPasswordPrompt);
+    connect(&passwords_, &PDFPasswordPrompter::unlockedForFollowUp, &quickOptions_,
+            &DropShelfQuickOptions::presentPDFQuickOptions);
+    connect(&placement_, &DropShelfPlacement::hiding, this, [this] {
+        dragWatcher_.cancelPendingHide();
+        tileDrops_.endDropReading();
+        dragWatcher_.stopDragPoll();
+        dismissal_.stopAutoDismiss();
+        tileDrops_.clearTargetedTiles();
+        jobs_.resetQuickSession();
+        dismissal_.removeDismissMonitors();
+    });
+
     services_.purgeCenter->setHandler(QStringLiteral("screenDropShelf"), [self = QPointer(this)](const PurgeLevel&) {
         if (self)
             self->purgeMemory();
@@ -99,17 +130,17 @@ ScreenDropShelfController::ScreenDropShelfController(Services services, QObject*
     // Switching the shelf off hides it at once; a new position re-places it.
     connect(services_.shelfSettings, &DropShelfSettings::screenDropShelfEnabledChanged, this, [this](bool enabled) {
         if (!enabled)
-            placement_->hide(false);
+            placement_.hide(false);
     });
-    connect(services_.shelfSettings, &DropShelfSettings::screenDropShelfPositionChanged, placement_.get(),
+    connect(services_.shelfSettings, &DropShelfSettings::screenDropShelfPositionChanged, &placement_,
             &DropShelfPlacement::repositionPanel);
 }
 
 ScreenDropShelfController::~ScreenDropShelfController()
 {
-    dismissal_->removeDismissMonitors();
+    dismissal_.removeDismissMonitors();
     // Its views hand their tile targets back while the pieces are still here.
-    delete placement_->panel();
+    delete placement_.panel();
 }
 
 ScreenDropShelfController& ScreenDropShelfController::shared()
@@ -118,20 +149,20 @@ ScreenDropShelfController& ScreenDropShelfController::shared()
     return *controller;
 }
 
-void ScreenDropShelfController::start() { dragWatcher_->start(); }
+void ScreenDropShelfController::start() { dragWatcher_.start(); }
 
 void ScreenDropShelfController::purgeMemory()
 {
-    placement_->releasePanelIfHidden();
-    QList<QUrl> keeping = stash_->stashState().urls;
+    placement_.releasePanelIfHidden();
+    QList<QUrl> keeping = stash_.stashState().urls;
     keeping += services_.pinnedDragFiles();
-    if (const std::optional<QuickDropSession>& last = jobs_->lastQuickSession())
+    if (const std::optional<QuickDropSession>& last = jobs_.lastQuickSession())
         keeping += last->urls;
-    if (const QuickDropSession* shown = placement_->stage().session())
+    if (const QuickDropSession* shown = placement_.stage().session())
         keeping += shown->urls;
     for (QUrl& url : keeping)
         url = QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-    dragWatcher_->pruneStaging(keeping, DropShelfDragWatcher::purgeKeepsYoungerThan);
+    dragWatcher_.pruneStaging(keeping, DropShelfDragWatcher::purgeKeepsYoungerThan);
 }
 
 bool ScreenDropShelfController::autoRevealInFileManager() const { return services_.autoRevealInFileManager(); }

@@ -1,5 +1,6 @@
 #include "ui/pages/ElidedLabel.h"
 
+#include "ui/controls/FittedText.h"
 #include "ui/controls/StudioControlColors.h"
 
 #include <QEvent>
@@ -67,6 +68,22 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+void ElidedLabel::setMaximumLines(int lines)
+{
+    maximumLines_ = std::max(lines, 1);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(maximumLines_ > 1);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    const qsizetype lines = std::max<qsizetype>(1, limitedLines(text_, font(), width, maximumLines_).size());
+    return int(std::ceil(QFontMetricsF(font()).lineSpacing() * double(lines)));
+}
+
 QFont ElidedLabel::shownFont() const
 {
     QFont shown = font();
@@ -88,11 +105,14 @@ QString ElidedLabel::shownText() const
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(metrics.height()))};
+    const int width = int(std::ceil(metrics.horizontalAdvance(text_))) + 1;
+    return {width, maximumLines_ > 1 ? heightForWidth(width) : int(std::ceil(metrics.height()))};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
+    if (maximumLines_ > 1)
+        return {0, int(std::ceil(QFontMetricsF(font()).height()))};
     return {std::min(sizeHint().width(), int(std::ceil(QFontMetricsF(font()).averageCharWidth() * 3))),
             sizeHint().height()};
 }
@@ -100,7 +120,7 @@ QSize ElidedLabel::minimumSizeHint() const
 bool ElidedLabel::event(QEvent* event)
 {
     // Cut short, the label offers its whole text to the pointer, unless it was given a tooltip of its own.
-    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shownText() != text_) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && maximumLines_ == 1 && shownText() != text_) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text_, this);
         return true;
     }
@@ -120,5 +140,14 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(shownFont());
     p.setPen(textColor());
+    if (maximumLines_ > 1) {
+        const QFontMetricsF metrics(font());
+        double y = metrics.ascent();
+        for (const QString& line : limitedLines(text_, font(), width(), maximumLines_)) {
+            p.drawText(QPointF(0, y), line);
+            y += metrics.lineSpacing();
+        }
+        return;
+    }
     p.drawText(rect(), int(alignment_) | Qt::TextSingleLine, shownText());
 }

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QWidget>
 
-// One line of text. Too wide, it first shrinks down to its minimum scale and
+// One line of text, or a few (setMaximumLines). Too wide, it first shrinks down to its minimum scale and
 // then ends in an ellipsis (at the end or in the middle). Its colour is the
 // palette's text colour, the secondary strength of it, or a set colour, read
 // at paint time so it follows the colour scheme. Cut, it shows its whole text
@@ -25,6 +25,9 @@ public:
     // 0.85: the text may shrink to 85 % of its size before it is cut.
     void setMinimumScaleFactor(double factor);
     void setAlignment(Qt::Alignment alignment);
+    // More lines wrap at words and the last one is cut at its end; they neither
+    // shrink nor align.
+    void setMaximumLines(int lines);
 
     // The font and the text as drawn at the current width.
     QFont shownFont() const;
@@ -32,6 +35,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return maximumLines_ > 1; }
+    int heightForWidth(int width) const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -45,4 +50,5 @@ private:
     Qt::TextElideMode elide_ = Qt::ElideRight;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     double minimumScale_ = 1.0;
+    int maximumLines_ = 1;
 };

@@ -8,9 +8,9 @@
 
 #include "support/TestPointer.h"
 #include "support/X11Probe.h"
-#include "tools/dropshelf/DropShelfTileView.h"
+#include "tools/dropshelf/views/DropShelfTileView.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
-#include "tools/dropshelf/ScreenDropShelfView.h"
+#include "tools/dropshelf/views/ScreenDropShelfView.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -6,9 +6,9 @@
 
 #include "navigation/DropShelfHook.h"
 #include "platform/DragSelection.h"
-#include "tools/dropshelf/DropShelfTileView.h"
+#include "tools/dropshelf/views/DropShelfTileView.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
-#include "tools/dropshelf/ScreenDropShelfView.h"
+#include "tools/dropshelf/views/ScreenDropShelfView.h"
 
 #include <QCoreApplication>
 #include <QDir>

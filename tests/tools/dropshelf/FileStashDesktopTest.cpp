@@ -5,7 +5,7 @@
 
 #include "support/DropTargetClient.h"
 #include "support/PointerScript.h"
-#include "tools/dropshelf/DropShelfStashView.h"
+#include "tools/dropshelf/views/DropShelfStashView.h"
 
 #include <QDrag>
 #include <QMouseEvent>

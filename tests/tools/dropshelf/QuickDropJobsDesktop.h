@@ -6,7 +6,11 @@
 #include "tools/dropshelf/DropShelfDesktop.h"
 #include "support/ClipboardText.h"
 
-#include "tools/dropshelf/DropShelfStageViews.h"
+#include "tools/dropshelf/views/DropShelfCompletedView.h"
+#include "tools/dropshelf/views/DropShelfFailedView.h"
+#include "tools/dropshelf/views/DropShelfQuickOptionsView.h"
+#include "tools/dropshelf/views/DropShelfRunningView.h"
+#include "tools/dropshelf/views/QuickDropOptionCard.h"
 #include "ui/controls/StudioButton.h"
 
 #include <QFont>

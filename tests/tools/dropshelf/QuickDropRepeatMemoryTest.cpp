@@ -167,7 +167,7 @@ TEST(QuickDropRepeatMemory, OpeningARunInTheStudioTakesTheFilesItsToolWants)
     int opens = 0;
     for (const auto& c : cases) {
         shelf.placement().show(ShelfStage::running({}), false);
-        shelf.routing().openPresetInStudio(QuickDropPresetRecord::make(c.kind, {}), dropped, c.pdfInputs, c.toolInputs);
+        shelf.studioOpener().openPresetInStudio(QuickDropPresetRecord::make(c.kind, {}), dropped, c.pdfInputs, c.toolInputs);
         EXPECT_FALSE(shelf.placement().isVisible());
         EXPECT_EQ(fixture.nav.selection(), SidebarSelection::tool(c.tool)) << toString(c.kind).toStdString();
         EXPECT_EQ(fixture.nav.initialFilesByTool().value(c.tool), c.files) << toString(c.kind).toStdString();

@@ -8,9 +8,13 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
 #include "support/TempHome.h"
-#include "tools/dropshelf/DropShelfStageViews.h"
+#include "tools/dropshelf/views/DropShelfCompletedView.h"
+#include "tools/dropshelf/views/DropShelfFailedView.h"
+#include "tools/dropshelf/views/DropShelfQuickOptionsView.h"
+#include "tools/dropshelf/views/DropShelfRunningView.h"
+#include "tools/dropshelf/views/QuickDropOptionCard.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
-#include "tools/dropshelf/ScreenDropShelfView.h"
+#include "tools/dropshelf/views/ScreenDropShelfView.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "tools/dropshelf/DropShelfTileView.h"
+#include "tools/dropshelf/views/DropShelfTileView.h"
 
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"

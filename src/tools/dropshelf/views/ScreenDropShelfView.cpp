@@ -1,13 +1,17 @@
-#include "tools/dropshelf/ScreenDropShelfView.h"
+#include "tools/dropshelf/views/ScreenDropShelfView.h"
 
 #include "tools/dropshelf/DropShelfPosition.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
-#include "tools/dropshelf/DropShelfStageViews.h"
-#include "tools/dropshelf/DropShelfStashView.h"
-#include "tools/dropshelf/DropShelfTileView.h"
+#include "tools/dropshelf/views/DropShelfCompletedView.h"
+#include "tools/dropshelf/views/DropShelfFailedView.h"
+#include "tools/dropshelf/views/DropShelfQuickOptionsView.h"
+#include "tools/dropshelf/views/DropShelfRunningView.h"
+#include "tools/dropshelf/views/DropShelfStashView.h"
+#include "tools/dropshelf/views/DropShelfTileView.h"
+#include "tools/dropshelf/views/ShelfViewStyle.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "tools/dropshelf/ScreenDropShelfPanel.h"
 #include "ui/controls/AppIconImage.h"
@@ -31,8 +35,7 @@ constexpr double summaryPaddingY = 2.5;
 constexpr double iconRadius = 6;
 constexpr double minimumSpacer = 4;
 
-// The application's own blue, whatever accent the user chose.
-const QColor appDefaultPrimary(59, 130, 247);
+using ShelfViewStyle::appDefaultPrimary;
 
 } // namespace
 

@@ -1,12 +1,11 @@
-#include "tools/dropshelf/DropShelfStashView.h"
+#include "tools/dropshelf/views/DropShelfStashView.h"
 
 #include "framework/ByteCountFormatter.h"
-#include "screenshot/capture/PinnedImageDragSource.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "tools/dropshelf/DropShelfAction.h"
-#include "tools/dropshelf/DropShelfStageViews.h"
+#include "tools/dropshelf/views/ShelfViewStyle.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/RoundedSurface.h"
@@ -19,13 +18,10 @@
 #include "ui/pages/PlainSymbolButton.h"
 
 #include <QAbstractButton>
-#include <QDrag>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -37,9 +33,8 @@ namespace {
 
 using ShelfViewStyle::appDefaultPrimary;
 using ShelfViewStyle::isDark;
+using ShelfViewStyle::shelfText;
 using ShelfViewStyle::systemRed;
-constexpr int dragIconSide = 30;
-constexpr int maximumDragIcons = 4;
 
 QFont stashFont(double base, QFont::Weight weight, double scale, bool monospacedDigit = false)
 {
@@ -144,100 +139,7 @@ private:
     MultiFileDragSource* source_;
 };
 
-// Ends an outgoing drag however the drag code is left.
-struct DragEndGuard {
-    std::function<void()> end;
-    ~DragEndGuard()
-    {
-        if (end)
-            end();
-    }
-};
-
 } // namespace
-
-QIcon stashFileIcon(const QString& path)
-{
-    static QHash<QString, QIcon> icons;
-    const QFileInfo info(path);
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    const QString key = type.name();
-    if (const auto found = icons.constFind(key); found != icons.constEnd())
-        return *found;
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    if (icon.isNull())
-        icon = QFileIconProvider().icon(info.exists() ? info : QFileInfo(QStringLiteral("/")));
-    icons.insert(key, icon);
-    return icon;
-}
-
-// ---- MultiFileDragSource ----
-
-MultiFileDragSource::MultiFileDragSource(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("stashDragSource"));
-    setCursor(Qt::OpenHandCursor);
-    setAttribute(Qt::WA_NoSystemBackground);
-}
-
-QPixmap MultiFileDragSource::dragImage(const QList<QUrl>& urls, qreal devicePixelRatio)
-{
-    const int count = int(std::min<qsizetype>(urls.size(), maximumDragIcons));
-    const int reach = 5 * std::min(std::max(count - 1, 0), 2);
-    QPixmap image(QSize(dragIconSide + reach, dragIconSide + reach) * devicePixelRatio);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    // The first icon on top, the later ones stepping out behind it.
-    for (int i = count - 1; i >= 0; --i) {
-        const int offset = 5 * std::min(i, 2);
-        const QPixmap icon = stashFileIcon(urls[i].toLocalFile()).pixmap(QSize(dragIconSide, dragIconSide), devicePixelRatio);
-        p.drawPixmap(QRect(offset, offset, dragIconSide, dragIconSide), icon);
-    }
-    return image;
-}
-
-void MultiFileDragSource::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        mouseDownPoint_ = event->position();
-    event->accept();
-}
-
-void MultiFileDragSource::mouseReleaseEvent(QMouseEvent* event)
-{
-    mouseDownPoint_.reset();
-    event->accept();
-}
-
-void MultiFileDragSource::mouseMoveEvent(QMouseEvent* event)
-{
-    if (urls.isEmpty() || !mouseDownPoint_)
-        return;
-    const QPointF delta = event->position() - *mouseDownPoint_;
-    if (std::hypot(delta.x(), delta.y()) < PinnedImageDragSource::dragDistance)
-        return;
-    // One drag per press.
-    mouseDownPoint_.reset();
-    startDrag();
-}
-
-void MultiFileDragSource::startDrag()
-{
-    auto* data = new QMimeData;
-    data->setUrls(urls);
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->setPixmap(dragImage(urls, devicePixelRatioF()));
-    drag->setHotSpot(QPoint(dragIconSide / 2, dragIconSide / 2));
-    // The region may go while the drag runs (the stash changed under it): the end still comes.
-    const DragEndGuard guard{onDragEnd};
-    if (onDragStart)
-        onDragStart();
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
-}
-
-// ---- DropShelfStashView ----
 
 DropShelfStashView::DropShelfStashView(ScreenDropShelfController& controller, QWidget* parent)
     : QWidget(parent), controller_(&controller)
@@ -280,8 +182,8 @@ void DropShelfStashView::rebuild()
         empty->addWidget(new StashSymbol(QStringLiteral("tray.and.arrow.down"), studioFontSize(20, s),
                                          withAlpha(primary, 0.85), content_),
                          0, Qt::AlignHCenter);
-        auto* hint = new ShelfText(localized(BRIMORA_TEXT("Drop files here to stash temporarily")),
-                                   stashFont(12, QFont::Medium, s), ShelfText::Tone::secondary, content_);
+        auto* hint = shelfText(localized(BRIMORA_TEXT("Drop files here to stash temporarily")),
+                                   stashFont(12, QFont::Medium, s), ElidedLabel::Tone::secondary, content_);
         empty->addWidget(hint, 0, Qt::AlignHCenter);
         empty->addStretch(1);
         column->addLayout(empty, 1);
@@ -346,8 +248,8 @@ QWidget* DropShelfStashView::header(double s)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(new ToolIconBadge(QStringLiteral("tray.full.fill"), dropShelfStashTheme(), 26, false, row));
-    layout->addWidget(new ShelfText(localized(BRIMORA_TEXT("File Stash")), stashFont(13.5, QFont::Bold, s),
-                                    ShelfText::Tone::primary, row));
+    layout->addWidget(shelfText(localized(BRIMORA_TEXT("File Stash")), stashFont(13.5, QFont::Bold, s),
+                                    ElidedLabel::Tone::primary, row));
     const QString count = countText(LocalizationCenter::shared(), BRIMORA_TEXT("%n item(s)"),
                                     controller_->stash().stashState().urls.size());
     // The count of held files on a capsule of the stash colour.
@@ -414,11 +316,11 @@ QWidget* DropShelfStashView::dragAllRow(const QList<QUrl>& urls, double s)
     layout->addWidget(new StashSymbol(QStringLiteral("hand.draw.fill"), studioFontSize(13, s), primary, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(new ShelfText(countText(LocalizationCenter::shared(),
+    texts->addWidget(shelfText(countText(LocalizationCenter::shared(),
                                              BRIMORA_TEXT("Drag all %n file(s) out to any app"), urls.size()),
-                                   stashFont(12, QFont::DemiBold, s), ShelfText::Tone::primary, row));
-    texts->addWidget(new ShelfText(localized(BRIMORA_TEXT("Or drop more files here to add")),
-                                   stashFont(10.5, QFont::Normal, s), ShelfText::Tone::secondary, row));
+                                   stashFont(12, QFont::DemiBold, s), ElidedLabel::Tone::primary, row));
+    texts->addWidget(shelfText(localized(BRIMORA_TEXT("Or drop more files here to add")),
+                                   stashFont(10.5, QFont::Normal, s), ElidedLabel::Tone::secondary, row));
     layout->addLayout(texts, 1);
     layout->addWidget(new StashSymbol(QStringLiteral("line.3.horizontal"), studioFontSize(12, s), QColor(), row));
     dragAll_ = dragSource(urls, row);
@@ -441,7 +343,7 @@ QWidget* DropShelfStashView::fileRow(const QUrl& url, double s)
     innerLayout->setSpacing(7);
     const QString path = url.toLocalFile();
     innerLayout->addWidget(new PixmapView(stashFileIcon(path).pixmap(QSize(18, 18), devicePixelRatioF()), 18, inner));
-    auto* name = new ShelfText(QFileInfo(path).fileName(), stashFont(12, QFont::Medium, s), ShelfText::Tone::primary, inner);
+    auto* name = shelfText(QFileInfo(path).fileName(), stashFont(12, QFont::Medium, s), ElidedLabel::Tone::primary, inner);
     name->setObjectName(QStringLiteral("stashFileName"));
     name->setElideMode(Qt::ElideMiddle);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -449,8 +351,8 @@ QWidget* DropShelfStashView::fileRow(const QUrl& url, double s)
     innerLayout->addSpacing(4);
     const QFileInfo info(path);
     if (info.isFile() && info.size() >= 1) {
-        auto* size = new ShelfText(sharedByteCountFormatter().string(info.size()), stashFont(10.5, QFont::Normal, s, true),
-                                   ShelfText::Tone::secondary, inner);
+        auto* size = shelfText(sharedByteCountFormatter().string(info.size()), stashFont(10.5, QFont::Normal, s, true),
+                                   ElidedLabel::Tone::secondary, inner);
         size->setObjectName(QStringLiteral("stashFileSize"));
         innerLayout->addWidget(size);
     }

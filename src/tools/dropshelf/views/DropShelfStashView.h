@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/dropshelf/FileStash.h"
+#include "tools/dropshelf/views/MultiFileDragSource.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -15,36 +16,6 @@ class QAbstractButton;
 class QScrollArea;
 class ScreenDropShelfController;
 class StudioButton;
-
-// A region that drags its files out of Brimora: pressing it and moving 4 points
-// starts one drag of every URL (text/uri-list), offering a copy. onDragStart runs
-// just before the drag, onDragEnd once it has ended, dropped or cancelled, even
-// when this region went away meanwhile.
-class MultiFileDragSource : public QWidget {
-    Q_OBJECT
-public:
-    explicit MultiFileDragSource(QWidget* parent = nullptr);
-
-    QList<QUrl> urls;
-    std::function<void()> onDragStart;
-    std::function<void()> onDragEnd;
-
-    // Up to four file icons, each next one 5 points further right and down, at most twice.
-    static QPixmap dragImage(const QList<QUrl>& urls, qreal devicePixelRatio);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void startDrag();
-
-    std::optional<QPointF> mouseDownPoint_;
-};
-
-// The icon of a file's type, cached per type.
-QIcon stashFileIcon(const QString& path);
 
 // The stash stage: the held files to drag out (all or one), remove or clear,
 // and the batch actions for their mix. Rebuilt from the controller whenever the
