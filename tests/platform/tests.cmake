@@ -4,8 +4,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   platform/PortalValueTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   platform/FileManagerRevealDesktopTest.cpp
-  platform/SystemAppearanceTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES FileManagerRevealOnDesktop SystemAppearance)
+  platform/SystemAppearanceTest.cpp
+  platform/DragSnapPlatformDesktopTest.cpp)
+list(APPEND BRIMORA_DESKTOP_SUITES FileManagerRevealOnDesktop SystemAppearance DragSnapPlatformOnDesktop)
 
 # A settings portal the desktop tests start on their private session bus.
 add_executable(brimora_fake_portal platform/FakePortal.cpp)
