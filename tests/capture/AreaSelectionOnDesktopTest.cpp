@@ -64,11 +64,11 @@ protected:
 
     void drag(const QPoint& from, const QPoint& to)
     {
-        xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                 QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                 QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2),
-                 QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
-                 QStringLiteral("1")});
+        desktop::xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                          QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2),
+                          QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()),
+                          QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 
     void expectGone(const QList<quint32>& shown)

@@ -7,7 +7,9 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   imaging/PngFastDecodeTest.cpp
   imaging/HeifImageTest.cpp
   imaging/OrientedImageTest.cpp
-  imaging/NativeImageIOOptimizerTest.cpp)
+  imaging/NativeImageIOOptimizerTest.cpp
+  imaging/DownscaleTest.cpp
+  imaging/MetadataStrippingFileTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
 list(APPEND BRIMORA_DESKTOP_SUITES)
 # The program does not link the image helpers yet.

@@ -65,9 +65,9 @@ protected:
             arguments << QStringLiteral("keydown") << QStringLiteral("alt");
         arguments << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y())
                   << QStringLiteral("click") << QStringLiteral("1");
-        xdotool(arguments);
+        desktop::xdotool(arguments);
     }
-    static void keyUp() { xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}); }
+    static void keyUp() { desktop::xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}); }
 };
 
 } // namespace

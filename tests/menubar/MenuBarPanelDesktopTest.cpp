@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+        desktop::xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
         tray.reset();
         world.reset();
     }
@@ -68,8 +68,8 @@ protected:
 
     static void clickAt(const QPoint& p)
     {
-        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
+        desktop::xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                          QStringLiteral("click"), QStringLiteral("1")});
     }
     static void click(QWidget* widget) { clickAt(widget->mapToGlobal(widget->rect().center())); }
     // A button where the next paint draws it: the layouts still posted (the
@@ -230,7 +230,7 @@ TEST_F(MenuBarPanelOnDesktop, AltTurnsQuitAllIntoAConfirmedForceQuit)
     ASSERT_FALSE(appsModule()->isOptionPressed());
     EXPECT_EQ(card()->model()->quitAllTitle, QStringLiteral("Quit All"));
 
-    xdotool({QStringLiteral("keydown"), QStringLiteral("alt")});
+    desktop::xdotool({QStringLiteral("keydown"), QStringLiteral("alt")});
     ASSERT_TRUE(waitUntil([&] { return appsModule()->isOptionPressed(); }));
     EXPECT_EQ(card()->model()->quitAllTitle, QStringLiteral("Force Quit All"));
 
@@ -245,7 +245,7 @@ TEST_F(MenuBarPanelOnDesktop, AltTurnsQuitAllIntoAConfirmedForceQuit)
     ASSERT_TRUE(clickDrawn(confirm));
     EXPECT_TRUE(a->exits()) << "a window that ignores a close request goes only by force";
     EXPECT_TRUE(b->exits());
-    xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+    desktop::xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
 
     ASSERT_TRUE(closeByClickingOutside());
     ASSERT_TRUE(open());

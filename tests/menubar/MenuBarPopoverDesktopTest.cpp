@@ -49,8 +49,8 @@ protected:
 
     void clickAt(const QPoint& p)
     {
-        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
+        desktop::xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                          QStringLiteral("click"), QStringLiteral("1")});
     }
 
     QString windowInfo() const
@@ -112,7 +112,7 @@ TEST_F(MenuBarPopoverOnDesktop, ClickOnTheIconMapsThePopupUnderItAndClicksOrDism
     // window: making a new one each time would slow every opening.
     clickAt(icon.center());
     ASSERT_TRUE(waitUntil([&] { return popupMapped(); }));
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return popupUnmapped(); }));
     clickAt(icon.center());
     ASSERT_TRUE(waitUntil([&] { return popupMapped(); }));

@@ -3,7 +3,7 @@
 // The tray panel's services, the test's own: running apps over the test's
 // settings with a clock the test moves, and a battery monitor over a fake
 // power-supply tree, with or without a battery in it.
-#include "FakePowerSupplies.h"
+#include "services/system/FakePowerSupplies.h"
 #include "monitors/BatteryMonitorController.h"
 #include "menubar/panel/MenuBarMiddleSections.h"
 #include "platform/FloatingPanelSystem.h"

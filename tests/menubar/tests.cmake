@@ -1,21 +1,14 @@
-# Tests of the menu bar's services, relative to tests/.
+# Tests of the menu bar and its panel, relative to tests/.
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
-  menubar/RunningAppsPolicyTest.cpp
-  menubar/SystemMemorySnapshotTest.cpp
-  menubar/ProcessTelemetryTest.cpp
-  menubar/RunningAppsServiceTest.cpp
-  menubar/BatteryDataProviderTest.cpp
-  menubar/BatteryAlertsTest.cpp
-  menubar/BatteryMonitorTest.cpp
   menubar/MenuBarPanelBasicsTest.cpp
   menubar/MenuBarRenderModelsTest.cpp
   menubar/MenuBarCardsTest.cpp
   menubar/MenuBarPanelSectionsTest.cpp
   menubar/MenuBarPanelModulesTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES menubar/RunningAppsDesktopTest.cpp menubar/RunningAppsServiceDesktopTest.cpp
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
   menubar/MenuBarPopoverDesktopTest.cpp menubar/MenuBarCardsDesktopTest.cpp menubar/MenuBarPanelDesktopTest.cpp
   menubar/MenuBarPanelModulesDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES RunningAppsOnDesktop RunningAppsServiceOnDesktop MenuBarPopoverOnDesktop
+list(APPEND BRIMORA_DESKTOP_SUITES MenuBarPopoverOnDesktop
   MenuBarCardsOnDesktop MenuBarPanelOnDesktop MenuBarCaptureModulesOnDesktop MenuBarRecordingModulesOnDesktop
   MenuBarKeepAwakeOnDesktop MenuBarStashOnDesktop)
 

@@ -7,8 +7,6 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   framework/jobs/BatchJobTest.cpp
   framework/jobs/ItemMemoryBudgetTest.cpp
   framework/jobs/JobHistoryTest.cpp
-  framework/jobs/FileManagerRevealTest.cpp
   framework/jobs/FailureLogTest.cpp)
-list(APPEND BRIMORA_DESKTOP_TEST_SOURCES
-  framework/jobs/FileManagerRevealDesktopTest.cpp)
-list(APPEND BRIMORA_DESKTOP_SUITES FileManagerRevealOnDesktop)
+list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)
+list(APPEND BRIMORA_DESKTOP_SUITES)

@@ -169,8 +169,8 @@ TEST_F(CameraBubbleOnDesktop, BottomRightAboveEverythingOnEveryDesktopWithoutThe
     // The window manager takes over at the first move past the drag distance,
     // from the press's own position, so the bubble stays under the pointer.
     const QPoint from = placed.center();
-    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-             QStringLiteral("mousedown"), QStringLiteral("1")});
+    desktop::xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("mousedown"), QStringLiteral("1")});
     movePointer(from - QPoint(6, 4));
     // Each step waits a moment for the bubble to follow, so the window manager
     // has taken the drag over before the pointer runs on.
@@ -181,7 +181,7 @@ TEST_F(CameraBubbleOnDesktop, BottomRightAboveEverythingOnEveryDesktopWithoutThe
         waitUntil([&] { return geometryOnRoot(window).topLeft() != at; }, 300);
         at = geometryOnRoot(window).topLeft();
     }
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] {
         const QRect moved = geometryOnRoot(window);
         return std::abs(moved.x() - (placed.x() - 300)) <= 1 && std::abs(moved.y() - (placed.y() - 200)) <= 1;

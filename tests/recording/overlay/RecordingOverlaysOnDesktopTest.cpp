@@ -140,23 +140,24 @@ TEST_F(RecordingOverlaysOnDesktop, AreaSelectionShowsTheRecordingPromptAndTheSiz
 
     // While the button is held at (740, 460) the label reads the dragged size.
     auto future = startSelection(window);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("mousedown"),
-             QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("420"), QStringLiteral("280"),
-             QStringLiteral("mousemove"), QStringLiteral("740"), QStringLiteral("460")});
+    desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"),
+                      QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                      QStringLiteral("420"), QStringLiteral("280"), QStringLiteral("mousemove"), QStringLiteral("740"),
+                      QStringLiteral("460")});
     EXPECT_TRUE(waitUntil([&] { return window->labelText() == QStringLiteral("640 × 360 · Esc to cancel"); }, 3000))
         << window->labelText().toStdString();
     EXPECT_TRUE(window->grab().save(reviewFolder() + QStringLiteral("/area-selection.png")));
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
     ASSERT_TRUE(future.result().has_value());
     EXPECT_EQ(future.result()->sourceRect, QRectF(100, 100, 640, 360));
 
     // Dragged up and to the left: the corners come out in order, on the primary display.
     future = startSelection(window);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("mousedown"),
-             QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("70"), QStringLiteral("200"),
-             QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("300"), QStringLiteral("mouseup"),
-             QStringLiteral("1")});
+    desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"),
+                      QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                      QStringLiteral("70"), QStringLiteral("200"), QStringLiteral("mousemove"), QStringLiteral("40"),
+                      QStringLiteral("300"), QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
     const AreaSelectionResult expected{DisplayIdentity::mainDisplayID(), QRectF(40, 100, 60, 200)};
     EXPECT_EQ(future.result(), std::optional(expected));
@@ -189,17 +190,18 @@ TEST_F(RecordingOverlaysOnDesktop, ADragThatGrowsAndShrinksLeavesNothingBehindOn
     AreaSelectionWindow* window = nullptr;
     auto future = startSelection(window);
     ASSERT_NE(window, nullptr);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("mousedown"),
-             QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("700"),
-             QStringLiteral("mousemove"), QStringLiteral("740"), QStringLiteral("460")});
+    desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"),
+                      QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                      QStringLiteral("900"), QStringLiteral("700"), QStringLiteral("mousemove"), QStringLiteral("740"),
+                      QStringLiteral("460")});
     ASSERT_TRUE(waitUntil([&] { return window->labelText() == QStringLiteral("640 × 360 · Esc to cancel"); }, 3000));
     int stale = -1;
     EXPECT_TRUE(waitUntil([&] { return (stale = stalePixels(*window)) == 0; }, 3000)) << stale << " stale pixels";
     // Shrunk past the anchor to the other side, the label now below the top edge's limit.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("60"), QStringLiteral("20")});
+    desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("60"), QStringLiteral("20")});
     ASSERT_TRUE(waitUntil([&] { return window->labelText() == QStringLiteral("40 × 80 · Esc to cancel"); }, 3000));
     EXPECT_TRUE(waitUntil([&] { return (stale = stalePixels(*window)) == 0; }, 3000)) << stale << " stale pixels";
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
 }
 
@@ -252,8 +254,8 @@ TEST_F(RecordingOverlaysOnDesktop, EscapeInAnotherClientCancelsTheCountdownAndEv
         return bubble && bubble->shownSeconds() == 2;
     }));
     const auto window = quint32(bubble->winId());
-    xdotool({QStringLiteral("key"), QStringLiteral("a")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    desktop::xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     // "At once": the count never reaches its next step.
     int lowest = 2;
     ASSERT_TRUE(waitUntil([&] {
@@ -302,12 +304,11 @@ TEST_F(RecordingOverlaysOnDesktop, BorderSitsJustOutsideTheAreaAndLetsClicksThro
     EXPECT_TRUE(holdsFor(300, [&] { return page.inFront(); }));
     const int clicks = page.presses(1);
     movePointer(*onDash);
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return page.presses(1) == clicks + 1; }))
-        << hex(panel).toStdString() << " page " << hex(page.window()).toStdString() << " "
-        << onDash->x() << "," << onDash->y() << " page " << geometryOnRoot(page.window()).x() << ","
-        << geometryOnRoot(page.window()).y() << " under pointer "
-        << xdotool({QStringLiteral("getmouselocation")}).toStdString();
+        << hex(panel).toStdString() << " page " << hex(page.window()).toStdString() << " " << onDash->x() << ","
+        << onDash->y() << " page " << geometryOnRoot(page.window()).x() << "," << geometryOnRoot(page.window()).y()
+        << " under pointer " << desktop::xdotool({QStringLiteral("getmouselocation")}).toStdString();
     EXPECT_TRUE(page.inFront());
 
     border.hide();
@@ -365,7 +366,7 @@ TEST_F(RecordingOverlaysOnDesktop, HudShowsTheTimeAndItsStopWorksWithoutTakingTh
     // Pause and Stop work while the other application keeps the keyboard.
     for (QAbstractButton* button : {hud.panel()->pauseButton(), hud.panel()->stopButton()}) {
         movePointer(button->mapToGlobal(button->rect().center()));
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     }
     EXPECT_TRUE(waitUntil([&] { return toggles == 1 && stops == 1; }, 3000)) << toggles << " " << stops;
     EXPECT_TRUE(other.inFront());

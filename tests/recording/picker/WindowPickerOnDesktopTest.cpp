@@ -94,7 +94,7 @@ protected:
     static void click(const QPoint& at)
     {
         movePointer(at);
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     }
 
     static QAbstractButton* button(const QString& text)

@@ -5,8 +5,7 @@ list(APPEND BRIMORA_UNIT_TEST_SOURCES
   screenshot/analysis/SensitiveTextTest.cpp
   screenshot/analysis/AnalysisValuesTest.cpp
   screenshot/analysis/BarcodeTest.cpp
-  screenshot/analysis/FaceFindingsTest.cpp
-  screenshot/analysis/DownscaleTest.cpp)
+  screenshot/analysis/FaceFindingsTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES screenshot/analysis/ScreenTextCorpus.cpp screenshot/analysis/TextFixture.cpp
   screenshot/analysis/ScreenTextDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES ScreenTextOnDesktop)

@@ -7,7 +7,7 @@
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
 #include "monitors/BatteryMonitorController.h"
-#include "menubar/FakePowerSupplies.h"
+#include "services/system/FakePowerSupplies.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "shell/palette/CommandPaletteModal.h"

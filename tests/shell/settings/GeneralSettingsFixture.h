@@ -4,7 +4,7 @@
 
 #include "navigation/AppLifecyclePreferences.h"
 #include "monitors/BatteryMonitorController.h"
-#include "menubar/FakePowerSupplies.h"
+#include "services/system/FakePowerSupplies.h"
 #include "platform/LoginItem.h"
 #include "shell/settings/GeneralSettingsTab.h"
 #include "support/ViewServices.h"

@@ -2,7 +2,6 @@
 list(APPEND BRIMORA_UNIT_TEST_SOURCES
   tools/metadata/MetadataVocabularyTest.cpp
   tools/metadata/ImageMetadataAuditTest.cpp
-  tools/metadata/MetadataStrippingFileTest.cpp
   tools/metadata/ImageMetadataCleanerTest.cpp
   tools/metadata/VideoMetadataCleanerTest.cpp)
 list(APPEND BRIMORA_DESKTOP_TEST_SOURCES)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitors/BatteryMonitorController.h"
-#include "menubar/FakePowerSupplies.h"
+#include "services/system/FakePowerSupplies.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/linux/SleepWakeWatch.h"
 #include "services/hotkeys/FakeHotKeySystem.h"

@@ -14,7 +14,7 @@ list(APPEND BRIMORA_DESKTOP_TEST_SOURCES tools/windows/WindowAccessDesktopTest.c
   tools/windows/WindowManagerDesktopTest.cpp tools/windows/WindowHotKeysProgramDesktopTest.cpp
   tools/windows/WindowDragSnapDesktopTest.cpp tools/windows/WindowMemoryDesktopTest.cpp
   tools/windows/WindowHitTestDesktopTest.cpp tools/windows/EasyMoveDesktopTest.cpp
-  tools/windows/WindowPageProgramDesktopTest.cpp tools/windows/DragSnapPlatformDesktopTest.cpp)
+  tools/windows/WindowPageProgramDesktopTest.cpp)
 list(APPEND BRIMORA_DESKTOP_SUITES WindowAccessOnDesktop WindowManagerOnDesktop WindowHotKeysInTheProgram
   WindowDragSnapInTheProgram WindowDragSnapSwitchedOff WindowMemoryOnDesktop WindowHitTestOnDesktop
-  EasyMoveInTheProgram WindowPageInTheProgram DragSnapPlatformOnDesktop)
+  EasyMoveInTheProgram WindowPageInTheProgram)

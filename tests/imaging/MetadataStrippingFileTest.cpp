@@ -1,4 +1,4 @@
-#include "ImageFiles.h"
+#include "tools/metadata/ImageFiles.h"
 #include "imaging/MetadataStripping.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The battery monitor over a fake power-supply tree: alerts on power-source
 // changes, when the change source lives, the stored settings, the refresh
 // throttle and the status message.
-#include "FakePowerSupplies.h"
+#include "services/system/FakePowerSupplies.h"
 #include "monitors/BatteryMonitorController.h"
 #include "platform/FloatingPanelSystem.h"
 #include "services/purge/ManualPurgeScheduler.h"
