@@ -26,7 +26,8 @@ struct ProgramReadOnlySegments {
 ProgramReadOnlySegments programReadOnlySegments();
 
 // Unmaps the read-only pages of the program and of every library loaded beside
-// it (the vdso aside): code, constants, symbol and unwind tables. They stay in
+// it (the vdso aside): code, constants, symbol and unwind tables; and those of
+// the files read through a map (fonts, caches), which are paged out. They stay in
 // the page cache, and the code that runs again maps its pages again, so this
 // loses nothing. A segment holding private copies of its pages (text
 // relocations, a probe's breakpoints, a page made writable and written) keeps
