@@ -58,7 +58,6 @@ bool traced()
 
 using Range = std::pair<std::uintptr_t, std::uintptr_t>;
 
-// The file mappings with private copies of some of their pages.
 struct FileMappings {
     // Mappings holding private copies of their pages.
     std::vector<Range> written;
