@@ -299,18 +299,33 @@ public:
         return false;
     }
 
+    // The program's visible windows (its id and title), found by its pid
+    // alone: a search by title reads every window's name, and fails as a
+    // whole when any window of any program goes away meanwhile.
+    QList<QPair<QString, QString>> visibleWindows()
+    {
+        QList<QPair<QString, QString>> windows;
+        for (const QString& window : run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                     QStringLiteral("--pid"), QString::number(pid())},
+                                         env_)
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            windows.append({window, run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}, env_)});
+        return windows;
+    }
+
     // Closes every window of the program as the window manager's close button does.
     bool closeWindows()
     {
-        const QStringList windows = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                    QStringLiteral("--pid"), QString::number(pid()),
-                                                                    QStringLiteral("--name"), QStringLiteral("^Brimora")},
-                                        env_)
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& window : windows)
-            run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window}, env_);
+        for (const auto& [window, title] : visibleWindows()) {
+            if (title.startsWith(QStringLiteral("Brimora")))
+                run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window}, env_);
+        }
         if (!waitFor([&] { return !census(home_)[QStringLiteral("content")].toBool(); }, 10000)) {
-            err_ << "memoryAfterWork: the Studio's content was still there 10 s after closing\n";
+            QStringList titles;
+            for (const auto& entry : visibleWindows())
+                titles += entry.second;
+            err_ << "memoryAfterWork: the Studio's content was still there 10 s after closing; windows showing: "
+                 << titles.join(QStringLiteral(", ")) << "\n";
             return false;
         }
         return true;

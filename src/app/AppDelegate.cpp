@@ -26,6 +26,7 @@
 #include "tools/utilities/ColorPickerController.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/KeepAwakeController.h"
+#include "ui/icons/StudioIcons.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,6 +130,10 @@ void AppDelegate::startServices()
     purgeCenter_.setHandler(QStringLiteral("hiddenWindowSurfaces"), [](const PurgeLevel& level) {
         if (level.isAggressive())
             ContentWindows::releaseHiddenWindowSurfaces();
+    });
+    purgeCenter_.setHandler(QStringLiteral("studioIcons"), [](const PurgeLevel& level) {
+        if (level.isAggressive())
+            StudioIcons::releaseCachedImages();
     });
     purgeCenter_.start();
 }

@@ -67,4 +67,22 @@ TEST(StudioIcons, CutOutsStayTransparentAndUnknownSymbolsDrawNothing)
     EXPECT_TRUE(StudioIcons::image(QStringLiteral("xmark"), 0, Qt::black).isNull());
 }
 
+// The purge lets the drawn images go; the next ask draws the same pixels again.
+TEST(StudioIcons, ReleasedImagesAreDrawnAgainTheSame)
+{
+    const QColor tint(40, 120, 220, 200);
+    const QImage first = StudioIcons::image(QStringLiteral("xmark.circle.fill"), 40, tint, false);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_GE(StudioIcons::cachedImageCount(), 1);
+
+    StudioIcons::releaseCachedImages();
+    EXPECT_EQ(StudioIcons::cachedImageCount(), 0);
+
+    const QImage again = StudioIcons::image(QStringLiteral("xmark.circle.fill"), 40, tint, false);
+    EXPECT_EQ(StudioIcons::cachedImageCount(), 1);
+    ASSERT_EQ(again.size(), first.size());
+    EXPECT_EQ(again.pixelColor(20, 20).alpha(), 0) << "the cut-out stays clear";
+    EXPECT_EQ(again, first) << "colour and alpha alike";
+}
+
 } // namespace StudioIconsTestFile

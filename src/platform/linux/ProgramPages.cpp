@@ -58,18 +58,32 @@ bool traced()
 
 using Range = std::pair<std::uintptr_t, std::uintptr_t>;
 
-// The file mappings with private copies of some of their pages.
-std::vector<Range> writtenFileMappings()
-{
+struct FileMappings {
+    // Mappings holding private copies of their pages.
     std::vector<Range> written;
+    // Read-only mappings of files, none of their pages copied: the
+    // program's and libraries' segments, and data files read through a map
+    // (fonts, caches, models).
+    std::vector<Range> clean;
+};
+
+FileMappings fileMappings()
+{
+    FileMappings found;
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
-        return written;
+        return found;
     Range current{0, 0};
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
+    bool readOnlyFile = false;
+    // Line by line: the whole map is thousands of lines, and a copy of each
+    // would spread a megabyte over the heap the purge is giving back.
+    QByteArray line;
+    while (!(line = smaps.readLine()).isEmpty()) {
         if (line.startsWith("Anonymous:")) {
             if (line.mid(10).trimmed() != "0 kB")
-                written.push_back(current);
+                found.written.push_back(current);
+            else if (readOnlyFile)
+                found.clean.push_back(current);
             continue;
         }
         const qsizetype dash = line.indexOf('-');
@@ -80,10 +94,14 @@ std::vector<Range> writtenFileMappings()
         bool endOk = false;
         const std::uintptr_t first = line.left(dash).toULongLong(&firstOk, 16);
         const std::uintptr_t end = line.mid(dash + 1, space - dash - 1).toULongLong(&endOk, 16);
-        if (firstOk && endOk)
-            current = {first, end};
+        if (!firstOk || !endOk)
+            continue;
+        current = {first, end};
+        // "start-end perms offset dev inode path": a path of a file, not "[heap]" nor a deleted one.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        readOnlyFile = fields.size() == 6 && (fields[1] == "r--p" || fields[1] == "r--s") && fields[5].startsWith('/');
     }
-    return written;
+    return found;
 }
 
 bool hasTextRelocations(const dl_phdr_info* info)
@@ -102,6 +120,7 @@ bool hasTextRelocations(const dl_phdr_info* info)
 
 struct PageRelease {
     std::vector<Range> written;
+    std::vector<Range> segments;
     std::uintptr_t vdso = 0;
     std::size_t released = 0;
 };
@@ -121,6 +140,7 @@ int releaseObjectSegments(dl_phdr_info* info, size_t, void* out)
         });
         if (!written)
             release.released += releasePages(pages);
+        release.segments.push_back({pages.first, end});
     });
     return 0;
 }
@@ -145,10 +165,23 @@ std::size_t releaseProgramPages()
 {
     if (traced())
         return 0;
+    FileMappings mappings = fileMappings();
     PageRelease release;
-    release.written = writtenFileMappings();
+    release.written = std::move(mappings.written);
     // The vdso's header sits at its load address.
     release.vdso = std::uintptr_t(::getauxval(AT_SYSINFO_EHDR));
     ::dl_iterate_phdr(&releaseObjectSegments, &release);
+    // The files read through a map: the fonts the closed windows drew with, the
+    // caches they looked up. Nothing holds these maps while we walk them, so the
+    // pages are paged out, which keeps their bytes: a range unmapped and reused
+    // meanwhile loses nothing.
+    for (const Range& range : mappings.clean) {
+        const bool segment = std::ranges::any_of(release.segments, [&](const Range& pages) {
+            return pages.first < range.second && range.first < pages.second;
+        });
+        const std::size_t bytes = range.second - range.first;
+        if (!segment && ::madvise(reinterpret_cast<void*>(range.first), bytes, MADV_PAGEOUT) == 0)
+            release.released += bytes;
+    }
     return release.released;
 }

@@ -32,10 +32,11 @@ MemoryPurgeCenter& MemoryPurgeCenter::shared()
     static auto* center = new MemoryPurgeCenter(
         std::make_unique<TimerPurgeScheduler>(), [] { return std::make_unique<MemoryPressureMonitor>(); },
         [] {
-            ::malloc_trim(0);
             releaseRelocationTable();
             // What start-up and the closed windows ran; the code still in use maps again.
             releaseProgramPages();
+            // Last, so the heap the two above used for reading the maps goes back too.
+            ::malloc_trim(0);
         });
     return *center;
 }

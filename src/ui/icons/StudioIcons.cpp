@@ -309,6 +309,13 @@ QImage render(const StudioIcons::Entry& entry, int side, const QColor& color, bo
     return image;
 }
 
+// Badges and toasts repaint often with the same few symbols; keep their pixels.
+QCache<QString, QImage>& imageCache()
+{
+    static QCache<QString, QImage> cache(512);
+    return cache;
+}
+
 } // namespace
 
 namespace StudioIcons {
@@ -339,18 +346,22 @@ QImage image(const QString& symbol, int side, const QColor& color, bool preferDe
     const std::optional<Entry> found = entry(symbol);
     if (!found || side <= 0)
         return {};
-    // Badges and toasts repaint often with the same few symbols; keep their pixels.
-    static QCache<QString, QImage> cache(512);
+    QCache<QString, QImage>& cache = imageCache();
     const QString key = symbol + QLatin1Char('/') + QString::number(side) + QLatin1Char('/')
         + QString::number(color.rgba(), 16) + (preferDesktopTheme ? QLatin1String("/t") : QLatin1String("/b"))
         + QIcon::themeName();
     if (const QImage* cached = cache.object(key))
         return *cached;
-    QImage rendered = render(*found, side, color, preferDesktopTheme);
+    // A copy: the drawn image keeps the painter's engine for as long as it lives.
+    QImage rendered = render(*found, side, color, preferDesktopTheme).copy();
     if (!rendered.isNull())
         cache.insert(key, new QImage(rendered), 1);
     return rendered;
 }
+
+void releaseCachedImages() { imageCache().clear(); }
+
+int cachedImageCount() { return int(imageCache().size()); }
 
 void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color)
 {

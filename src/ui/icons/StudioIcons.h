@@ -31,6 +31,11 @@ std::optional<Entry> entry(const QString& symbol);
 // A symbol the table does not know gives a null image.
 QImage image(const QString& symbol, int side, const QColor& color, bool preferDesktopTheme = true);
 
+// The images drawn so far are kept for the next ask; once no window shows
+// them they can go, and the next ask draws them again.
+void releaseCachedImages();
+int cachedImageCount();
+
 // Paints the symbol fitted into the square centred in rect; unknown symbols paint nothing.
 void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color);
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -173,6 +174,42 @@ TEST(ProgramPages, ReleasedLibraryPagesLeaveTheProcessAndWrittenPagesStay)
     ASSERT_EQ(::mprotect(reinterpret_cast<void*>(zlibPage), pageSize(), PROT_READ | PROT_WRITE), 0);
     writable[0] = original;
     ASSERT_EQ(::mprotect(reinterpret_cast<void*>(zlibPage), pageSize(), PROT_READ), 0);
+}
+
+// Files read through a map (the fonts, the caches) leave the process too and
+// read back as the file holds them; a map the process wrote to keeps its copy.
+TEST(ProgramPages, ReleasedDataFileMapsLeaveTheProcessAndWrittenMapsStay)
+{
+    constexpr int pages = 32;
+    // A named file: a nameless temporary one shows in the map as deleted, which is left alone.
+    const QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray content(qsizetype(pages * pageSize()), Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 % 251);
+    ASSERT_EQ(file.write(content), content.size());
+    ASSERT_TRUE(file.flush());
+    const auto mapped = [&](int protection) {
+        return static_cast<char*>(::mmap(nullptr, content.size(), protection, MAP_PRIVATE, file.handle(), 0));
+    };
+    char* clean = mapped(PROT_READ);
+    char* written = mapped(PROT_READ | PROT_WRITE);
+    ASSERT_NE(clean, MAP_FAILED);
+    ASSERT_NE(written, MAP_FAILED);
+    written[0] = 'X';
+    ASSERT_EQ(::mprotect(written, content.size(), PROT_READ), 0);
+    ASSERT_EQ(QByteArray(clean, content.size()), content) << "every page was just read";
+    const auto first = reinterpret_cast<std::uintptr_t>(clean);
+    ASSERT_EQ(residentPages(first, content.size()), pages);
+
+    EXPECT_GT(releaseProgramPages(), 0u);
+    EXPECT_LT(residentPages(first, content.size()), pages / 2);
+    EXPECT_EQ(residentPages(reinterpret_cast<std::uintptr_t>(written), pageSize()), 1) << "the written page stayed";
+    EXPECT_EQ(written[0], 'X');
+    EXPECT_EQ(QByteArray(clean, content.size()), content);
+    ::munmap(clean, content.size());
+    ::munmap(written, content.size());
 }
 
 } // namespace RelocationTableTestFile
