@@ -2,7 +2,9 @@
 
 #include "tools/dropshelf/DropShelfServices.h"
 #include "tools/dropshelf/DropShelfPlacement.h"
+#include "ui/drops/StudioFileDropReceiver.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -80,4 +82,18 @@ void DropShelfTileDrops::endDropReading()
     materializationWatchdog_.cancel();
     pendingDropMaterializationCount_ = 0;
     setMaterializingDrop(false);
+}
+
+void DropShelfTileDrops::followReadingOf(StudioFileDropReceiver& receiver)
+{
+    // The receiver may outlive the shelf's pieces.
+    const QPointer<DropShelfTileDrops> drops(this);
+    receiver.setOnDropBegan([drops] {
+        if (drops)
+            drops->beginDropMaterialization();
+    });
+    receiver.setOnDropFailed([drops] {
+        if (drops)
+            drops->endDropMaterialization(true);
+    });
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 class DropShelfPlacement;
+class StudioFileDropReceiver;
 struct DropShelfServices;
 
 // Drops on the shelf's tiles: which tiles a drag targets, and the reading of
@@ -30,6 +31,8 @@ public:
     int pendingDropMaterializationCount() const { return pendingDropMaterializationCount_; }
     void beginDropMaterialization();
     void endDropMaterialization(bool hideIfIdle);
+    // A drop on the receiver keeps the panel up while its files are read.
+    void followReadingOf(StudioFileDropReceiver& receiver);
     // Every reading in flight is over.
     void endDropReading();
 

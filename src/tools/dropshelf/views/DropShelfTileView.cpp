@@ -176,14 +176,7 @@ DropShelfTileView::DropShelfTileView(DropShelfAction action, bool horizontal, Sc
         if (controller_)
             controller_->routing().performDrop(urls, action_);
     });
-    receiver_->setOnDropBegan([this] {
-        if (controller_)
-            controller_->tileDrops().beginDropMaterialization();
-    });
-    receiver_->setOnDropFailed([this] {
-        if (controller_)
-            controller_->tileDrops().endDropMaterialization(true);
-    });
+    controller.tileDrops().followReadingOf(*receiver_);
     receiver_->raise();
 
     spring_ = new QVariantAnimation(this);

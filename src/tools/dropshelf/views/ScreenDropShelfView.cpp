@@ -58,14 +58,7 @@ ScreenDropShelfView::ScreenDropShelfView(ScreenDropShelfController& controller, 
         else
             controller_->routing().dropOnPanel(urls);
     });
-    receiver_->setOnDropBegan([this] {
-        if (controller_)
-            controller_->tileDrops().beginDropMaterialization();
-    });
-    receiver_->setOnDropFailed([this] {
-        if (controller_)
-            controller_->tileDrops().endDropMaterialization(true);
-    });
+    controller.tileDrops().followReadingOf(*receiver_);
 
     close_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, appDefaultPrimary, false}, this);
     close_->setObjectName(QStringLiteral("shelfClose"));
