@@ -29,9 +29,9 @@ ProgramReadOnlySegments programReadOnlySegments();
 // it (the vdso aside): code, constants, symbol and unwind tables; and pages out
 // those of the files read through a map (fonts, caches), which the next read
 // takes from the file again. The program's pages stay in the page cache, and
-// the code that runs again maps its pages again, so this loses nothing. A segment holding private copies of its pages (text
-// relocations, a probe's breakpoints, a page made writable and written) keeps
-// them: dropped, they would read back as the file's bytes. Left alone while a
-// debugger traces the process, whose breakpoints live in such copies. Returns
-// the bytes released.
+// the code that runs again maps its pages again, so this loses nothing. A
+// segment holding private copies of its pages (text relocations, a probe's
+// breakpoints, a page made writable and written) keeps them: dropped, they
+// would read back as the file's bytes. Left alone while a debugger traces the
+// process, whose breakpoints live in such copies. Returns the bytes released.
 std::size_t releaseProgramPages();

@@ -21,12 +21,12 @@
 #include <memory>
 #include <optional>
 
-
 // The drop shelf: one floating panel that offers tiles for files being dragged
 // and shows the stages of quick actions. It owns the pieces that hold the
 // shelf's state and is the one place that hands each its neighbours; views
-// observe the pieces and every control calls one of their operations. A stage is entered only through
-// placement().show() and the panel closed only through placement().hide(). GUI thread.
+// observe the pieces and every control calls one of their operations. A stage
+// is entered only through placement().show() and the panel closed only
+// through placement().hide(). GUI thread.
 class ScreenDropShelfController : public QObject {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -63,6 +64,23 @@ QStringList limitedLines(const QString& text, const QFont& font, double width, i
     }
     layout.endLayout();
     return lines;
+}
+
+int limitedLinesHeight(const QString& text, const QFont& font, double width, int maximumLines)
+{
+    const qsizetype lines = std::max<qsizetype>(1, limitedLines(text, font, width, maximumLines).size());
+    return int(std::ceil(QFontMetricsF(font).lineSpacing() * double(lines)));
+}
+
+void drawLimitedLines(QPainter& painter, const QString& text, const QFont& font, double width, int maximumLines)
+{
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    double y = metrics.ascent();
+    for (const QString& line : limitedLines(text, font, width, maximumLines)) {
+        painter.drawText(QPointF(0, y), line);
+        y += metrics.lineSpacing();
+    }
 }
 
 QFont FittedText::scaled(const QFont& font, double factor)

@@ -10,6 +10,10 @@ class QPainter;
 // width) into at most maximumLines lines; the last ends in an ellipsis when
 // text goes on.
 QStringList limitedLines(const QString& text, const QFont& font, double width, int maximumLines);
+// The height of those lines, one at the least, at the font's line spacing.
+int limitedLinesHeight(const QString& text, const QFont& font, double width, int maximumLines);
+// Draws those lines down from the painter's origin, one line spacing apart.
+void drawLimitedLines(QPainter& painter, const QString& text, const QFont& font, double width, int maximumLines);
 
 // A label's text laid out in a width on at most maxLines lines, broken between
 // words: at its own size when it fits, else at the largest size down to

@@ -76,8 +76,7 @@ QSize LineLimitedLabel::minimumSizeHint() const
 
 int LineLimitedLabel::heightForWidth(int width) const
 {
-    const qsizetype lines = std::max<qsizetype>(1, linesForWidth(width).size());
-    return int(std::ceil(QFontMetricsF(font()).lineSpacing() * double(lines)));
+    return limitedLinesHeight(text_, font(), width, maximumLines_);
 }
 
 void LineLimitedLabel::changeEvent(QEvent* event)
@@ -96,11 +95,5 @@ void LineLimitedLabel::paintEvent(QPaintEvent*)
         fitted.draw(p, QRectF(0, 0, width(), fitted.height()), Qt::AlignLeft);
         return;
     }
-    p.setFont(font());
-    const QFontMetricsF metrics(font());
-    double y = metrics.ascent();
-    for (const QString& line : linesForWidth(width())) {
-        p.drawText(QPointF(0, y), line);
-        y += metrics.lineSpacing();
-    }
+    drawLimitedLines(p, text_, font(), width(), maximumLines_);
 }

@@ -78,11 +78,7 @@ void ElidedLabel::setMaximumLines(int lines)
     update();
 }
 
-int ElidedLabel::heightForWidth(int width) const
-{
-    const qsizetype lines = std::max<qsizetype>(1, limitedLines(text_, font(), width, maximumLines_).size());
-    return int(std::ceil(QFontMetricsF(font()).lineSpacing() * double(lines)));
-}
+int ElidedLabel::heightForWidth(int width) const { return limitedLinesHeight(text_, font(), width, maximumLines_); }
 
 QFont ElidedLabel::shownFont() const
 {
@@ -138,16 +134,11 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(shownFont());
     p.setPen(textColor());
     if (maximumLines_ > 1) {
-        const QFontMetricsF metrics(font());
-        double y = metrics.ascent();
-        for (const QString& line : limitedLines(text_, font(), width(), maximumLines_)) {
-            p.drawText(QPointF(0, y), line);
-            y += metrics.lineSpacing();
-        }
+        drawLimitedLines(p, text_, font(), width(), maximumLines_);
         return;
     }
+    p.setFont(shownFont());
     p.drawText(rect(), int(alignment_) | Qt::TextSingleLine, shownText());
 }
