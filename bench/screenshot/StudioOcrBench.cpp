@@ -2,10 +2,12 @@
 // the source, then the analyzer's lines on the worker pool), on a 1920 × 1080
 // text picture and on a 1200 × 30000 scrolling capture, against the
 // `tesseract` command on the same PNGs with the same languages.
-//   brimora-bench studioOCR [--runs N] [--tall-runs N] [--pages DIR]
+//   brimora-bench studioOCR [--runs N] [--tall-runs N] [--pages DIR] [--peer-data ours]
 // --pages: instead, read every DIR/NAME.png once by both sides and give their
 // character and word error rates against DIR/NAME.txt (real pages: a PDF's
 // pages rasterised, with its text layer as the truth).
+// --peer-data ours: the command reads our trained data instead of the system's,
+// so the two sides run the same networks and only the engines are compared.
 
 #include "BenchRegistry.h"
 #include "../analysis/AnalysisPeer.h"
@@ -131,6 +133,24 @@ int run(const QStringList& arguments)
     // team makes it crawl on a busy machine, past the peer's time limit.
     qputenv("OMP_THREAD_LIMIT", "1");
     const TextEngineSettings settings;
+    QString peerData;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--peer-data")); at >= 0) {
+        if (arguments.value(at + 1) != QStringLiteral("ours")) {
+            err << "--peer-data takes only \"ours\"\n";
+            return 2;
+        }
+        peerData = settings.dataPath;
+        if (peerData.isEmpty()) {
+            err << "our trained data is not installed: run scripts/install-models\n";
+            return 2;
+        }
+    }
+    const auto peerArguments = [&](const QString& picture) {
+        QStringList list{picture, QStringLiteral("-"), QStringLiteral("-l"), settings.languages};
+        if (!peerData.isEmpty())
+            list << QStringLiteral("--tessdata-dir") << peerData;
+        return list;
+    };
     const ScreenshotStudioStore::Analyzer analyzer = ScreenshotStudioStore::Analyzer::of(ScreenshotAnalyzer::shared());
     const auto ocrButton = [&](const QImage& source) {
         return analyzer.recognizeLines(cropForAnalysis(source, std::nullopt).image).result();
@@ -146,7 +166,7 @@ int run(const QStringList& arguments)
         return 2;
     }
     (void)ocrButton(white);
-    (void)runPeer(tesseract, {blank.blank, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
+    (void)runPeer(tesseract, peerArguments(blank.blank));
 
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--pages")); at >= 0 && at + 1 < arguments.size()) {
         out << "real pages in " << arguments[at + 1] << ", read once each\n";
@@ -157,7 +177,7 @@ int run(const QStringList& arguments)
                 return lines ? std::optional(lines->text) : std::nullopt;
             },
             [&](const QString& path) -> std::optional<QString> {
-                const auto output = runPeer(tesseract, {path, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
+                const auto output = runPeer(tesseract, peerArguments(path));
                 return output ? std::optional(QString::fromUtf8(*output)) : std::nullopt;
             });
     }
@@ -177,7 +197,9 @@ int run(const QStringList& arguments)
         picture(QStringLiteral("scrolling capture"), wordRows(QSize(1200, fullOrSmoke(30000, 2000)), 9),
                 int(numberAfter(arguments, QStringLiteral("--tall-runs"), 1))),
     };
-    out << "studioOCR: the OCR button's recognition vs tesseract IMG - -l " << settings.languages << ", medians\n";
+    out << "studioOCR: the OCR button's recognition vs tesseract IMG - -l " << settings.languages
+        << (peerData.isEmpty() ? QStringLiteral(" (system data)") : QStringLiteral(" --tessdata-dir ") + peerData)
+        << ", medians\n";
     for (const Picture& picture : pictures) {
         QTemporaryDir pictureDir;
         const PeerPictures files = writePeerPictures(pictureDir, picture.fixture.image);
@@ -197,16 +219,11 @@ int run(const QStringList& arguments)
                 return lines.has_value();
             },
             [&] {
-                const auto output = runPeer(
-                    tesseract, {files.picture, QStringLiteral("-"), QStringLiteral("-l"), settings.languages});
+                const auto output = runPeer(tesseract, peerArguments(files.picture));
                 peer = output ? QString::fromUtf8(*output) : QString();
                 return output.has_value();
             },
-            [&] {
-                return runPeer(tesseract, {files.blank, QStringLiteral("-"), QStringLiteral("-l"), settings.languages})
-                    .has_value();
-            },
-            false);
+            [&] { return runPeer(tesseract, peerArguments(files.blank)).has_value(); }, false);
         if (t.empty()) {
             err << "a run failed on the " << picture.name << "\n";
             return 1;
