@@ -5,6 +5,7 @@
 #include "framework/movie/MovieExportRun.h"
 #include "framework/movie/MovieSource.h"
 #include "framework/movie/TemporaryMovieFile.h"
+#include "platform/Logging.h"
 #include "services/futures/WaitingWork.h"
 
 #include <QMutex>
@@ -151,6 +152,9 @@ std::expected<std::unique_ptr<MovieExportSession>, MovieExportError> MovieExport
     }
     if (codecs.isEmpty())
         return std::unexpected(MovieExportError::notAMovie());
+    qCDebug(lcVideo, "Movie export of %s, preset %s: %s, %lld streams", qPrintable(sourcePath),
+            qPrintable(toString(preset)), encoding ? encoding->videoEncoder : "streams copied as they are",
+            static_cast<long long>(codecs.size()));
 
     MovieExportRequest request;
     request.sourcePath = sourcePath;
