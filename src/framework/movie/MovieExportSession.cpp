@@ -245,6 +245,14 @@ QFuture<MovieExportResult> MovieExportSession::start(const QUrl& to, MovieFileTy
                                                 intoEmptyFile] {
         std::stop_callback onStop(stop, [&state] { state->cancelRequested = true; });
         state->run(job, to, intoEmptyFile);
-        return exportOutcome(state->status, state->errorCopy());
+        const auto outcome = exportOutcome(state->status, state->errorCopy());
+        // A failure reaches the user through the job, which logs it; this says where it stopped.
+        if (outcome)
+            qCDebug(lcVideo, "Movie export into %s finished", qPrintable(to.toLocalFile()));
+        else
+            qCDebug(lcVideo, "Movie export into %s %s: %s error %lld", qPrintable(to.toLocalFile()),
+                    outcome.error().isCancellation() ? "cancelled" : "failed", qPrintable(outcome.error().domain()),
+                    static_cast<long long>(outcome.error().code()));
+        return outcome;
     });
 }
