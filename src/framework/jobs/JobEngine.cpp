@@ -193,6 +193,7 @@ void JobEngine::stopForQuit()
 Job* JobEngine::createJob(const QString& title, const QString& toolID)
 {
     auto* job = new Job(QUuid::createUuid(), title, toolID, QDateTime::currentDateTimeUtc(), this);
+    qCDebug(lcJobs, "%s: \"%s\" started", qPrintable(toolID), qPrintable(title));
     jobs_.prepend(job);
     observeState(job);
     Q_EMIT jobsChanged();
@@ -329,6 +330,8 @@ void JobEngine::complete(Job* job, const QList<Artifact>& outputs, std::optional
         return;
     job->setOutputs(truncateArtifactTexts(outputs));
     job->setProgress(1.0);
+    qCDebug(lcJobs, "%s: \"%s\" done, %lld outputs", qPrintable(job->toolID()), qPrintable(job->title()),
+            static_cast<long long>(outputs.size()));
     endJob(job, Job::State::completed());
     revealOutputs(outputs, reveal);
 }
