@@ -330,8 +330,6 @@ void JobEngine::complete(Job* job, const QList<Artifact>& outputs, std::optional
         return;
     job->setOutputs(truncateArtifactTexts(outputs));
     job->setProgress(1.0);
-    qCDebug(lcJobs, "%s: \"%s\" done, %lld outputs", qPrintable(job->toolID()), qPrintable(job->title()),
-            static_cast<long long>(outputs.size()));
     endJob(job, Job::State::completed());
     revealOutputs(outputs, reveal);
 }
@@ -351,6 +349,9 @@ void JobEngine::fail(Job* job, const JobError& error, bool notifyOnFailure)
 
 void JobEngine::endJob(Job* job, const Job::State& state)
 {
+    static constexpr const char* ends[] = {"running", "done", "failed", "cancelled"};
+    qCDebug(lcJobs, "%s: \"%s\" %s, %lld outputs", qPrintable(job->toolID()), qPrintable(job->title()),
+            ends[int(state.kind())], static_cast<long long>(job->outputs().size()));
     job->setState(state);
     noteRunningJobCount();
     saveHistory();
