@@ -1,6 +1,7 @@
 #include "menubar/MenuBarPopoverWindow.h"
 
 #include "menubar/MenuBarPanelConstants.h"
+#include "platform/Logging.h"
 #include "services/theme/ThemeManager.h"
 
 #include <QCursor>
@@ -124,15 +125,23 @@ void MenuBarPopoverWindow::place()
     QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        qCWarning(lcMenuBar, "Tray panel placed on an assumed 1920x1080 screen: no screen is known");
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
     const QRect available = screen ? screen->availableGeometry() : full;
-    move(menuBarPopoverPosition(anchor, size(), full, available));
+    const QPoint at = menuBarPopoverPosition(anchor, size(), full, available);
+    qCDebug(lcMenuBar, "Tray panel %dx%d placed at %d,%d on %s", width(), height(), at.x(), at.y(),
+            screen ? qPrintable(screen->name()) : "no screen");
+    move(at);
 }
 
 void MenuBarPopoverWindow::showAt(const QRect& iconGeometry)
 {
     iconGeometry_ = iconGeometry;
     anchor_ = menuBarPopoverAnchor(iconGeometry, [] { return QCursor::pos(); });
+    // Some trays give no icon geometry; the panel then opens at the pointer.
+    qCDebug(lcMenuBar, "Tray panel anchored to the %s at %d,%d", anchor_ == iconGeometry ? "tray icon" : "pointer",
+            anchor_.x(), anchor_.y());
     if (onBeforeShow)
         onBeforeShow();
     applyPanelSize();

@@ -1,5 +1,6 @@
 #include "platform/ScreenGrabbing.h"
 
+#include "platform/Logging.h"
 #include "platform/x11/X11ScreenGrabbing.h"
 
 namespace {
@@ -17,7 +18,11 @@ public:
 
 std::unique_ptr<ScreenGrabbing> ScreenGrabbing::create()
 {
-    if (auto x11 = X11ScreenGrabbing::connect())
+    if (auto x11 = X11ScreenGrabbing::connect()) {
+        qCDebug(lcPlatform, "Screen grabbing: X11 root window of %s", qgetenv("DISPLAY").constData());
         return x11;
+    }
+    qCWarning(lcPlatform, "Screen grabbing unavailable: the X display \"%s\" cannot be reached",
+              qgetenv("DISPLAY").constData());
     return std::make_unique<NoScreenGrabbing>();
 }

@@ -1,5 +1,6 @@
 #include "platform/SystemClipboard.h"
 
+#include "platform/Logging.h"
 #include "platform/x11/X11SystemClipboard.h"
 
 #include <QMimeData>
@@ -19,7 +20,13 @@ SystemClipboard& SystemClipboard::shared()
 {
     static std::unique_ptr<SystemClipboard> systemClipboard = [] {
         std::unique_ptr<SystemClipboard> x11 = X11SystemClipboard::create();
-        return x11 ? std::move(x11) : std::unique_ptr<SystemClipboard>(std::make_unique<EmptySystemClipboard>());
+        if (x11) {
+            qCDebug(lcPlatform, "Clipboard: X11 CLIPBOARD selection");
+            return x11;
+        }
+        qCWarning(lcPlatform,
+                  "Clipboard unavailable: the X display cannot be reached or offers no XFixes selection notices");
+        return std::unique_ptr<SystemClipboard>(std::make_unique<EmptySystemClipboard>());
     }();
     return *systemClipboard;
 }

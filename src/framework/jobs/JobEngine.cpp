@@ -193,6 +193,7 @@ void JobEngine::stopForQuit()
 Job* JobEngine::createJob(const QString& title, const QString& toolID)
 {
     auto* job = new Job(QUuid::createUuid(), title, toolID, QDateTime::currentDateTimeUtc(), this);
+    qCDebug(lcJobs, "%s: \"%s\" started", qPrintable(toolID), qPrintable(title));
     jobs_.prepend(job);
     observeState(job);
     Q_EMIT jobsChanged();
@@ -348,6 +349,9 @@ void JobEngine::fail(Job* job, const JobError& error, bool notifyOnFailure)
 
 void JobEngine::endJob(Job* job, const Job::State& state)
 {
+    static constexpr const char* ends[] = {"running", "done", "failed", "cancelled"};
+    qCDebug(lcJobs, "%s: \"%s\" %s, %lld outputs", qPrintable(job->toolID()), qPrintable(job->title()),
+            ends[int(state.kind())], static_cast<long long>(job->outputs().size()));
     job->setState(state);
     noteRunningJobCount();
     saveHistory();

@@ -5,6 +5,7 @@
 #include "framework/movie/MovieExportRun.h"
 #include "framework/movie/MovieSource.h"
 #include "framework/movie/TemporaryMovieFile.h"
+#include "platform/Logging.h"
 #include "services/futures/WaitingWork.h"
 
 #include <QMutex>
@@ -151,6 +152,9 @@ std::expected<std::unique_ptr<MovieExportSession>, MovieExportError> MovieExport
     }
     if (codecs.isEmpty())
         return std::unexpected(MovieExportError::notAMovie());
+    qCDebug(lcVideo, "Movie export of %s, preset %s: %s, %lld streams", qPrintable(sourcePath),
+            qPrintable(toString(preset)), encoding ? encoding->videoEncoder : "streams copied as they are",
+            static_cast<long long>(codecs.size()));
 
     MovieExportRequest request;
     request.sourcePath = sourcePath;
@@ -241,6 +245,14 @@ QFuture<MovieExportResult> MovieExportSession::start(const QUrl& to, MovieFileTy
                                                 intoEmptyFile] {
         std::stop_callback onStop(stop, [&state] { state->cancelRequested = true; });
         state->run(job, to, intoEmptyFile);
-        return exportOutcome(state->status, state->errorCopy());
+        const auto outcome = exportOutcome(state->status, state->errorCopy());
+        // A failure reaches the user through the job, which logs it; this says where it stopped.
+        if (outcome)
+            qCDebug(lcVideo, "Movie export into %s finished", qPrintable(to.toLocalFile()));
+        else
+            qCDebug(lcVideo, "Movie export into %s %s: %s error %lld", qPrintable(to.toLocalFile()),
+                    outcome.error().isCancellation() ? "cancelled" : "failed", qPrintable(outcome.error().domain()),
+                    static_cast<long long>(outcome.error().code()));
+        return outcome;
     });
 }

@@ -1,6 +1,7 @@
 #include "framework/movie/MovieLane.h"
 #include "framework/movie/MovieSource.h"
 #include "framework/movie/X265Encoders.h"
+#include "platform/Logging.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -252,6 +253,9 @@ std::expected<std::unique_ptr<VideoLane>, int> openVideoLane(MovieLaneContext& c
     int result = avcodec_open2(encoder.get(), codec, options.get());
     if (result < 0)
         return std::unexpected(result);
+    qCDebug(lcVideo, "Video encoder %s opened at %dx%d from %dx%d, preset %s, crf %d, %d/%d fps", encoding.videoEncoder,
+            size.width(), size.height(), input.size.width(), input.size.height(), encoding.speed,
+            int(encoding.constantRateFactor), rate.num, rate.den);
     result = avcodec_parameters_from_context(out->codecpar, encoder.get());
     if (result < 0)
         return std::unexpected(result);

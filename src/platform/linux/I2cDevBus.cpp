@@ -1,11 +1,16 @@
 #include "platform/DdcBus.h"
 
+#include "platform/Logging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <sys/ioctl.h>
@@ -26,6 +31,8 @@ public:
         do
             n = ::write(fd_, bytes.constData(), size_t(bytes.size()));
         while (n < 0 && errno == EINTR);
+        if (n < 0)
+            qCDebug(lcPlatform, "DDC bus write failed: %s", strerror(errno));
         return n == bytes.size();
     }
     std::optional<QByteArray> read(int length) override
@@ -60,10 +67,25 @@ std::unique_ptr<DdcBus> openI2cDevBus(int busNumber)
         return nullptr;
     const QByteArray path = "/dev/i2c-" + QByteArray::number(busNumber);
     const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A missing device is a kernel without i2c-dev, the usual no-DDC case;
+        // a refused one (a user outside the bus's group) is told once, as every
+        // probe of the displays opens the buses again.
+        const int cause = errno;
+        static QMutex toldMutex;
+        static QSet<QByteArray> told;
+        QMutexLocker lock(&toldMutex);
+        if (cause != ENOENT && !told.contains(path)) {
+            told.insert(path);
+            qCWarning(lcPlatform, "DDC bus %s cannot be opened: %s", path.constData(), strerror(cause));
+        } else {
+            qCDebug(lcPlatform, "DDC bus %s cannot be opened: %s", path.constData(), strerror(cause));
+        }
         return nullptr;
+    }
     // The bus only ever talks to the display's DDC/CI address.
     if (::ioctl(fd, I2C_SLAVE, ddcAddress) < 0) {
+        qCWarning(lcPlatform, "DDC bus %s refused the display address: %s", path.constData(), strerror(errno));
         ::close(fd);
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "platform/linux/IdleInhibitKeepAwakeBackend.h"
 
+#include "platform/Logging.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QDBusMessage>
@@ -29,8 +30,12 @@ std::optional<uint> IdleInhibitKeepAwakeBackend::inhibit(const QString& service,
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Inhibit"));
     call.setArguments(arguments);
     const QDBusMessage answer = bus_.call(call, QDBus::Block, callTimeoutMs);
-    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1)
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
+        // One of several inhibitors: its absence is a detail until all are gone.
+        qCDebug(lcPlatform, "%s.Inhibit refused: %s %s", qPrintable(service), qPrintable(answer.errorName()),
+                qPrintable(answer.errorMessage()));
         return std::nullopt;
+    }
     bool isNumber = false;
     const uint cookie = answer.arguments().first().toUInt(&isNumber);
     return isNumber ? std::optional(cookie) : std::nullopt;
@@ -75,6 +80,16 @@ bool IdleInhibitKeepAwakeBackend::acquireAssertion()
                                         {applicationName, 0u, assertionName, sessionManagerIdleFlag});
     const bool suspended = suspendXScreenSaver();
     hasAssertion_ = screenSaverCookie_ || sessionManagerCookie_ || suspended;
+    if (hasAssertion_)
+        qCDebug(lcPlatform, "Idle inhibited through %s%s",
+                screenSaverCookie_          ? "org.freedesktop.ScreenSaver"
+                    : sessionManagerCookie_ ? "org.gnome.SessionManager"
+                                            : "the X screen saver alone",
+                suspended && (screenSaverCookie_ || sessionManagerCookie_) ? " and the X screen saver" : "");
+    else
+        qCWarning(lcPlatform,
+                  "Idle cannot be inhibited: no screen saver or session manager service on the session bus "
+                  "took it, and the X server has no screen saver extension 1.1");
     return hasAssertion_;
 }
 

@@ -1,12 +1,14 @@
 #include "platform/AudioCapture.h"
 #include "platform/CaptureDevices.h"
 #include "platform/HostClock.h"
+#include "platform/Logging.h"
 #include "platform/linux/PulseLoop.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include <pulse/context.h>
+#include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/stream.h>
@@ -87,6 +89,8 @@ public:
         if (!waitFor(deadline, [this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
                      [this] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)); }))
             return fail(error, QStringLiteral("The sound source is not available."));
+        qCDebug(lcPlatform, "Sound capture from %s, %d channels at %d Hz",
+                device.isEmpty() ? "the default source" : device.constData(), channels_, sampleRate_);
         return true;
     }
 
@@ -116,6 +120,9 @@ private:
     bool fail(QString* error, const QString& reason)
     {
         *error = reason;
+        const int code = context_ ? pa_context_errno(context_) : PA_OK;
+        qCWarning(lcPlatform, "Sound capture not opened: %s (%s)", qPrintable(reason),
+                  code != PA_OK ? pa_strerror(code) : "no sound server error");
         stop();
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <iterator>
 
 namespace X11 {
 
@@ -99,6 +100,21 @@ QList<RootChild> viewableRootChildren(xcb_connection_t* c, xcb_window_t root)
                                           geometry->height + 2 * border)});
     }
     return result;
+}
+
+QString errorText(const xcb_generic_error_t& error)
+{
+    // The core protocol's errors; an extension's are named by their number only.
+    static constexpr const char* names[] = {
+        nullptr,       "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+        "BadCursor",   "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+        "BadColormap", "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation",
+    };
+    const char* name = error.error_code < std::size(names) ? names[error.error_code] : nullptr;
+    return QStringLiteral("%1 (error %2, request %3)")
+        .arg(name ? QString::fromLatin1(name) : QStringLiteral("X error"))
+        .arg(error.error_code)
+        .arg(error.major_code);
 }
 
 OwnConnection openOwnConnection()

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QRect>
+#include <QString>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -53,6 +54,9 @@ struct OwnConnection {
     xcb_screen_t* screen = nullptr;
 };
 OwnConnection openOwnConnection();
+
+// "BadAccess (error 10, request 33)": what a log needs of an X error.
+QString errorText(const xcb_generic_error_t& error);
 
 // Owns one xcb reply.
 template <typename T>

@@ -1,19 +1,49 @@
 #include "platform/x11/X11HotKeySystem.h"
 
 #include "platform/KeyCodeMapping.h"
+#include "platform/Logging.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeyKeymap.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QStringList>
 
 #include <utility>
+#include <xkbcommon/xkbcommon.h>
+
+namespace {
+
+// The combination in the desktop's words ("Ctrl+Alt+k"), for the log.
+QString describe(quint32 keyCode, quint32 modifiers)
+{
+    QStringList parts;
+    if (modifiers & KeyCodeMapping::controlMask)
+        parts << QStringLiteral("Super");
+    if (modifiers & KeyCodeMapping::commandMask)
+        parts << QStringLiteral("Ctrl");
+    if (modifiers & KeyCodeMapping::optionMask)
+        parts << QStringLiteral("Alt");
+    if (modifiers & KeyCodeMapping::shiftMask)
+        parts << QStringLiteral("Shift");
+    char name[64] = {};
+    const std::optional<quint32> keysym = KeyCodeMapping::keysymForMacKeyCode(int(keyCode));
+    if (keysym && xkb_keysym_get_name(*keysym, name, sizeof name) > 0)
+        parts << QString::fromLatin1(name);
+    else
+        parts << QStringLiteral("key code %1").arg(keyCode);
+    return parts.join(QLatin1Char('+'));
+}
+
+} // namespace
 
 X11HotKeySystem::X11HotKeySystem(const QByteArray& displayName, QObject* parent)
     : HotKeySystem(parent)
 {
     xcb_connection_t* c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), nullptr);
     if (xcb_connection_has_error(c)) {
+        qCWarning(lcPlatform, "Global shortcuts unavailable: cannot connect to the X display %s",
+                  displayName.isEmpty() ? qgetenv("DISPLAY").constData() : displayName.constData());
         xcb_disconnect(c);
         return;
     }
@@ -38,8 +68,11 @@ bool X11HotKeySystem::registerHotKey(quint32 id, quint32 keyCode, quint32 modifi
         return false;
     drainLater();
     const std::optional<X11HotKeyKeymap> map = X11HotKeyKeymap::read(connection_);
-    if (!map)
+    if (!map) {
+        qCWarning(lcPlatform, "Shortcut %s not grabbed: the X server gave no keyboard mapping",
+                  qPrintable(describe(keyCode, modifiers)));
         return false;
+    }
     Grab entry{keyCode, modifiers};
     if (!grab(entry, *map))
         return false;
@@ -68,7 +101,12 @@ bool X11HotKeySystem::place(Grab& entry, const X11HotKeyKeymap& keymap)
 
 bool X11HotKeySystem::grab(Grab& entry, const X11HotKeyKeymap& keymap)
 {
-    return place(entry, keymap) && grabPlaced(entry, {});
+    if (!place(entry, keymap)) {
+        qCWarning(lcPlatform, "Shortcut %s not grabbed: no key or modifier of this keyboard layout gives it",
+                  qPrintable(describe(entry.keyCode, entry.modifiers)));
+        return false;
+    }
+    return grabPlaced(entry, {});
 }
 
 bool X11HotKeySystem::grabPlaced(Grab& entry, const std::set<KeyState>& alreadyHeld)
@@ -81,16 +119,24 @@ bool X11HotKeySystem::grabPlaced(Grab& entry, const std::set<KeyState>& alreadyH
     }
     // Every request is checked: one refusal (BadAccess: another client holds
     // it) releases every variant, the ones granted now and the ones kept.
-    bool refused = false;
-    for (const auto& [variant, cookie] : requests)
-        refused = X11::reply(xcb_request_check(connection_, cookie)) || refused;
-    if (refused) {
+    QString refusal;
+    for (const auto& [variant, cookie] : requests) {
+        const auto error = X11::reply(xcb_request_check(connection_, cookie));
+        if (error && refusal.isEmpty())
+            refusal = X11::errorText(*error);
+    }
+    const QString combination = describe(entry.keyCode, entry.modifiers);
+    if (!refusal.isEmpty()) {
         for (quint16 variant : entry.variants)
             xcb_ungrab_key(connection_, entry.keycode, root_, variant);
         xcb_flush(connection_);
+        qCWarning(lcPlatform, "Shortcut %s refused by the X server, another program may hold it: %s",
+                  qPrintable(combination), qPrintable(refusal));
         return false;
     }
     entry.held = true;
+    qCDebug(lcPlatform, "Shortcut %s grabbed on keycode %d, %d lock variants", qPrintable(combination),
+            int(entry.keycode), int(entry.variants.size()));
     return true;
 }
 
@@ -174,8 +220,11 @@ void X11HotKeySystem::grabAgain()
     for (auto& [id, entry] : grabs_) {
         // A combination the new keymap cannot give stays registered, unheld,
         // and is tried again at the next change.
-        if (!place(entry, *map))
+        if (!place(entry, *map)) {
+            qCDebug(lcPlatform, "Shortcut %s has no key on the new keyboard layout",
+                    qPrintable(describe(entry.keyCode, entry.modifiers)));
             continue;
+        }
         placed.push_back(&entry);
         for (quint16 variant : entry.variants)
             after.insert({entry.keycode, variant});

@@ -1,5 +1,6 @@
 #include "platform/x11/X11ScreenImage.h"
 
+#include "platform/Logging.h"
 #include "platform/x11/X11Connection.h"
 
 #include <xcb/shm.h>
@@ -109,6 +110,11 @@ private:
 X11ImageReader::X11ImageReader(xcb_connection_t* c, const xcb_screen_t* screen)
     : c_(c), usable_(rootPixelsAreRGB32(c, screen)), sharedMemory_(sharedMemoryOffered(c))
 {
+    if (!usable_)
+        qCWarning(lcPlatform, "Screen pixels cannot be read: the root visual (depth %d) is not 32-bit true colour",
+                  int(screen->root_depth));
+    else
+        qCDebug(lcPlatform, "Screen pixels are read with %s", sharedMemory_ ? "MIT-SHM" : "GetImage (no MIT-SHM)");
 }
 
 X11ImageReader::~X11ImageReader() = default;
@@ -125,6 +131,7 @@ QImage X11ImageReader::read(xcb_drawable_t drawable, const QRect& area)
         segment_ = std::make_unique<Segment>(c_, size);
         // A server on another machine cannot attach the segment; the plain read still works then.
         if (!segment_->usable()) {
+            qCDebug(lcPlatform, "MIT-SHM segment of %zu bytes not attached; reading with GetImage", size);
             segment_.reset();
             sharedMemory_ = false;
         }
@@ -136,8 +143,15 @@ QImage X11ImageReader::read(xcb_drawable_t drawable, const QRect& area)
         if (shot)
             return imageFromPixels(segment_->data(), w, h);
     }
+    xcb_generic_error_t* rawError = nullptr;
     auto shot = X11::reply(
-        xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, x, y, w, h, ~0u), nullptr));
+        xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, x, y, w, h, ~0u), &rawError));
+    const auto error = X11::reply(rawError);
+    // A window that went away mid-stream fails its reads until its notice is
+    // read, so this is a detail, not a warning; the caller tells the outcome.
+    if (error)
+        qCDebug(lcPlatform, "GetImage of %dx%d at %d,%d failed: %s", int(w), int(h), int(x), int(y),
+                qPrintable(X11::errorText(*error)));
     if (!shot || xcb_get_image_data_length(shot.get()) < int(w) * h * 4)
         return {};
     return imageFromPixels(xcb_get_image_data(shot.get()), w, h);

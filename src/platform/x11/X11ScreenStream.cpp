@@ -1,6 +1,7 @@
 #include "platform/x11/X11ScreenStream.h"
 
 #include "platform/HostClock.h"
+#include "platform/Logging.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11NeverCaptured.h"
 #include "platform/x11/X11ScreenImage.h"
@@ -107,6 +108,17 @@ public:
             damageEvent_ = xcb_get_extension_data(c_, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
         }
         xcb_flush(c_);
+        qCDebug(lcPlatform,
+                "Screen stream of %s at %dx%d, up to %d frames a second: composite %s, damage %s, cursor %s%s",
+                request_.window ? qPrintable(QStringLiteral("window 0x%1").arg(request_.window, 0, 16))
+                                : qPrintable(QStringLiteral("area %1x%2 at %3,%4")
+                                                 .arg(request_.area.width())
+                                                 .arg(request_.area.height())
+                                                 .arg(request_.area.x())
+                                                 .arg(request_.area.y())),
+                request_.outputSize.width(), request_.outputSize.height(), request_.maxFramesPerSecond,
+                composite ? "yes" : "no", damage_ ? "yes" : "no", cursorOffered_ ? "XFixes" : "none",
+                backdrop_ ? ", own backdrop (no compositing manager)" : "");
         return true;
     }
 
@@ -424,8 +436,10 @@ bool X11ScreenStream::start(FrameHandler onFrame, StopHandler onStop, QString* e
         return false;
     }
     auto session = std::make_unique<Session>(std::move(own), request_);
-    if (!session->begin(error))
+    if (!session->begin(error)) {
+        qCWarning(lcPlatform, "Screen stream not started: %s", qPrintable(*error));
         return false;
+    }
     onFrame_ = std::move(onFrame);
     onStop_ = std::move(onStop);
     thread_ = std::thread(&X11ScreenStream::run, this, std::move(session));
@@ -445,6 +459,7 @@ void X11ScreenStream::run(std::unique_ptr<Session> session)
     double tick = hostSeconds();
     while (!stopping_) {
         if (std::optional<QString> reason = session->drainEvents()) {
+            qCWarning(lcPlatform, "Screen stream ended by itself: %s", qPrintable(*reason));
             if (onStop_)
                 onStop_(*reason);
             return;

@@ -1,5 +1,6 @@
 #include "platform/x11/X11SelectionReader.h"
 
+#include "platform/Logging.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QDeadlineTimer>
@@ -19,7 +20,7 @@ struct Conversion {
 
 class Session {
 public:
-    Session(xcb_connection_t* c, xcb_screen_t* screen, const QByteArray& selection) : c_(c)
+    Session(xcb_connection_t* c, xcb_screen_t* screen, const QByteArray& selection) : c_(c), selectionName_(selection)
     {
         window_ = xcb_generate_id(c);
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -74,6 +75,8 @@ public:
             const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
             return n->requestor == window_ && n->selection == selection_ && n->target == target;
         });
+        if (!notice && !xcb_connection_has_error(c_))
+            reportTimeOut(target);
         return notice && reinterpret_cast<xcb_selection_notify_event_t*>(notice.get())->property != XCB_NONE;
     }
 
@@ -95,6 +98,23 @@ public:
     }
 
 private:
+    // An owner that never answers leaves the read empty; the user sees nothing
+    // pasted or kept, so the log says whose selection and which type.
+    void reportTimeOut(xcb_atom_t target)
+    {
+        auto name = X11::reply(xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, target), nullptr));
+        const QByteArray type = name
+            ? QByteArray(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()))
+            : QByteArray::number(target);
+        // A drag source that does not answer is common (it may list its types
+        // elsewhere); a clipboard owner that does not is a fault worth a warning.
+        if (selectionName_ == "CLIPBOARD")
+            qCWarning(lcPlatform, "Clipboard read timed out: the owner did not answer for %s", type.constData());
+        else
+            qCDebug(lcPlatform, "%s read timed out: the owner did not answer for %s", selectionName_.constData(),
+                    type.constData());
+    }
+
     QStringList atomNames(const QByteArray& data)
     {
         QStringList names;
@@ -164,6 +184,7 @@ private:
     }
 
     xcb_connection_t* c_;
+    QByteArray selectionName_;
     xcb_window_t window_ = XCB_NONE;
     xcb_atom_t selection_ = XCB_NONE;
     xcb_atom_t property_ = XCB_NONE;

@@ -1,5 +1,6 @@
 #include "recording/engine/FfmpegRecorderProcess.h"
 
+#include "platform/Logging.h"
 #include "recording/engine/MovieCheck.h"
 
 namespace {
@@ -38,8 +39,11 @@ FfmpegRecorderProcess::FfmpegRecorderProcess(QString program, QString display, Q
         }
     });
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
+        if (error == QProcess::FailedToStart) {
+            qCWarning(lcRecording, "Compatibility recorder %s did not start: %s", qPrintable(process_.program()),
+                      qPrintable(process_.errorString()));
             Q_EMIT failedToStart(process_.errorString());
+        }
     });
     connect(&process_, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
         terminateTimer_.stop();
@@ -49,6 +53,12 @@ FfmpegRecorderProcess::FfmpegRecorderProcess(QString program, QString display, Q
         if (terminated_ && status == QProcess::NormalExit && exitCode == kExitAfterSignal
             && checkMovie(outputPath_).isPlayable)
             exitCode = 0;
+        if (exitCode != 0 || status != QProcess::NormalExit)
+            qCWarning(lcRecording, "Compatibility recorder %s ended with %s %d; the recording is cancelled",
+                      qPrintable(process_.program()), status == QProcess::NormalExit ? "exit code" : "signal",
+                      exitCode);
+        else
+            qCDebug(lcRecording, "Compatibility recorder finished %s", qPrintable(outputPath_));
         Q_EMIT finished(exitCode, status == QProcess::NormalExit);
     });
 }
@@ -66,7 +76,12 @@ FfmpegRecorderProcess::~FfmpegRecorderProcess()
     }
 }
 
-void FfmpegRecorderProcess::start() { process_.start(QIODevice::ReadWrite); }
+void FfmpegRecorderProcess::start()
+{
+    qCDebug(lcRecording, "Compatibility recorder: %s %s", qPrintable(process_.program()),
+            qPrintable(process_.arguments().join(QLatin1Char(' '))));
+    process_.start(QIODevice::ReadWrite);
+}
 
 void FfmpegRecorderProcess::stop()
 {

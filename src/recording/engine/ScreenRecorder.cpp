@@ -1,6 +1,7 @@
 #include "recording/engine/ScreenRecorder.h"
 
 #include "platform/AudioCapture.h"
+#include "platform/Logging.h"
 #include "platform/ScreenStream.h"
 #include "recording/engine/RecordingInputs.h"
 
@@ -13,6 +14,18 @@ namespace {
 
 // Host times of frames keep microseconds; sound counts its own samples.
 constexpr qint32 kFrameTimescale = 1'000'000;
+
+const char* kindName(ScreenRecorder::Source::Kind kind)
+{
+    switch (kind) {
+    case ScreenRecorder::Source::Kind::display:
+        return "display";
+    case ScreenRecorder::Source::Kind::window:
+        return "window";
+    default:
+        return "area";
+    }
+}
 
 std::optional<QString> verifiedPath(const QString& path)
 {
@@ -104,8 +117,11 @@ std::expected<ScreenRecorder::Resolved, RecorderError> ScreenRecorder::resolve(c
 std::expected<QRect, RecorderError> ScreenRecorder::start(const StartRequest& request)
 {
     std::expected<Resolved, RecorderError> resolved = resolve(request);
-    if (!resolved)
+    if (!resolved) {
+        qCWarning(lcRecording, "Recording of a %s not started: %s", kindName(request.source.kind),
+                  qPrintable(resolved.error().description));
         return std::unexpected(resolved.error());
+    }
 
     // A sound stream that cannot be opened never fails the start: without
     // system sound there is no such track, and the reason is kept for the
@@ -119,8 +135,10 @@ std::expected<QRect, RecorderError> ScreenRecorder::start(const StartRequest& re
         QString why;
         systemAudio_ = inputs_->openAudio(AudioCaptureStream::Source::systemAudio, QString(), 2,
                                           chunkHandler(MovieWriter::Track::systemAudio), &why);
-        if (!systemAudio_)
+        if (!systemAudio_) {
             systemAudioProblem_ = why.isEmpty() ? QStringLiteral("The sound stream could not be opened.") : why;
+            qCDebug(lcRecording, "Recording goes on without system sound: %s", qPrintable(*systemAudioProblem_));
+        }
     }
 
     auto writer = MovieWriter::create({request.outputPath, resolved->pixels, systemAudio_ != nullptr,
@@ -129,6 +147,8 @@ std::expected<QRect, RecorderError> ScreenRecorder::start(const StartRequest& re
         if (systemAudio_)
             systemAudio_->stop();
         systemAudio_.reset();
+        qCWarning(lcRecording, "Recording not started, the movie cannot be written to %s: %s",
+                  qPrintable(request.outputPath), qPrintable(writer.error().description));
         return std::unexpected(writer.error());
     }
     {
@@ -166,12 +186,18 @@ std::expected<QRect, RecorderError> ScreenRecorder::start(const StartRequest& re
                           },
                           &reason);
     if (!started) {
+        qCWarning(lcRecording, "Recording of a %s not started: %s", kindName(request.source.kind), qPrintable(reason));
         // The writer stays until stop(), which finds no frame and removes the file.
         stream_.reset();
         return std::unexpected(request.source.kind == Source::Kind::window
                                    ? RecorderError::recorderKit(RecorderError::windowUnavailable)
                                    : RecorderError::stream(reason));
     }
+    qCDebug(lcRecording, "Screen recorder started: %s %dx%d at %d,%d into %dx%d, system sound %s, microphone %s, to %s",
+            kindName(request.source.kind), resolved->captured.width(), resolved->captured.height(),
+            resolved->captured.x(), resolved->captured.y(), resolved->pixels.width(), resolved->pixels.height(),
+            systemAudio_ ? "yes" : "no", microphone_ ? "yes" : (request.microphoneDeviceID ? "not opened" : "no"),
+            qPrintable(request.outputPath));
     return resolved->captured;
 }
 
@@ -300,6 +326,7 @@ ScreenRecorder::StopResult ScreenRecorder::finish()
     if (!writer)
         return {};
     if (!started) {
+        qCWarning(lcRecording, "Recording stopped before its first frame; %s removed", qPrintable(path));
         // The file was created by this recording, so it is ours to remove.
         writer->cancel();
         if (!path.isEmpty())
@@ -308,7 +335,11 @@ ScreenRecorder::StopResult ScreenRecorder::finish()
     }
     writer->finish();
     std::optional<RecorderError> error;
-    if (writer->status() == MovieWriter::Status::failed)
+    if (writer->status() == MovieWriter::Status::failed) {
         error = writer->error().value_or(RecorderError::recorderKit(RecorderError::writerFailed));
+        qCWarning(lcRecording, "Recording %s failed: %s", qPrintable(path), qPrintable(error->description));
+    } else {
+        qCDebug(lcRecording, "Screen recorder finished %s", qPrintable(path));
+    }
     return {verifiedPath(path), error};
 }

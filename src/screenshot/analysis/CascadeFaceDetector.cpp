@@ -2,6 +2,7 @@
 
 #include "imaging/IdleInstances.h"
 #include "imaging/OpaqueGrey.h"
+#include "platform/Logging.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -35,9 +36,14 @@ std::unique_ptr<LoadedCascade> takeCascade(const QString& path)
     cascade->path = path;
     try {
         cascade->loaded = QFile::exists(path) && cascade->classifier.load(QFile::encodeName(path).toStdString());
-    } catch (const std::exception&) { // OpenCV's errors; the base needs nothing of the library
+    } catch (const std::exception& error) { // OpenCV's errors; the base needs nothing of the library
+        qCWarning(lcCapture, "Face detection model %s could not be read: %s", qPrintable(path), error.what());
         cascade->loaded = false;
     }
+    if (cascade->loaded)
+        qCDebug(lcCapture, "Face detection model %s loaded", qPrintable(path));
+    else
+        qCWarning(lcCapture, "Face detection model %s is missing or unreadable; faces are not found", qPrintable(path));
     return cascade;
 }
 

@@ -1,6 +1,7 @@
 #include "screenshot/capture/CaptureClipboard.h"
 
 #include "imaging/CaptureMimeData.h"
+#include "platform/Logging.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include <QClipboard>
@@ -50,7 +51,13 @@ CaptureClipboard::Outcome CaptureClipboard::write(const QByteArray& pngData, qui
     retained_ = data;
     // The clipboard owns the data from here and deletes it when it is replaced.
     clipboard_.setMimeData(data, QClipboard::Clipboard);
-    return clipboard_.mimeData(QClipboard::Clipboard) == data ? Outcome::written : Outcome::failed;
+    const bool written = clipboard_.mimeData(QClipboard::Clipboard) == data;
+    if (written)
+        qCDebug(lcCapture, "Capture copied to the clipboard as PNG, %lld bytes",
+                static_cast<long long>(pngData.size()));
+    else
+        qCWarning(lcCapture, "Capture not copied: the clipboard did not take the picture");
+    return written ? Outcome::written : Outcome::failed;
 }
 
 bool CaptureClipboard::changedSinceWrite() const

@@ -1,5 +1,6 @@
 #include "screenshot/capture/CaptureTextRecognition.h"
 
+#include "platform/Logging.h"
 #include "screenshot/capture/CaptureGeometry.h"
 
 #include "screenshot/capture/CaptureClipboard.h"
@@ -58,8 +59,18 @@ QFuture<Result> recognize(const QImage& image, const TextEngineSettings& setting
 {
     return runComputing([image, settings]() -> Result {
         const auto lines = recognizeTextLines(scaledForTextRecognition(image), settings, TextLineReading::sideBySide);
-        if (!lines)
+        if (!lines) {
+            if (lines.error() == TextRecognitionError::engineUnavailable)
+                qCWarning(lcCapture, "Text recognition unavailable: no trained data for \"%s\" in %s",
+                          qPrintable(settings.languages),
+                          qPrintable(settings.dataPath.isEmpty() ? QStringLiteral("the system's tessdata folder")
+                                                                 : settings.dataPath));
+            else
+                qCWarning(lcCapture, "Text recognition of a %dx%d capture failed", image.width(), image.height());
             return std::unexpected(lines.error());
+        }
+        qCDebug(lcCapture, "Text recognition (%s) found %zu lines in a %dx%d capture", qPrintable(settings.languages),
+                lines->size(), image.width(), image.height());
         QStringList texts;
         for (const TextLineObservation& line : *lines)
             texts.append(line.text);

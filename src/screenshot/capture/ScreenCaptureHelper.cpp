@@ -2,6 +2,7 @@
 
 #include "imaging/ImageEncoders.h"
 #include "platform/AtomicFileWrite.h"
+#include "platform/Logging.h"
 #include "screenshot/capture/CaptureClipboard.h"
 #include "screenshot/capture/CaptureGeometry.h"
 #include "services/futures/WaitingWork.h"
@@ -70,6 +71,8 @@ std::expected<void, CaptureFileError> writeImage(const QImage& image, const QStr
         // A write that fails on the way (a full disk) says why, with the file's name.
         return std::unexpected(CaptureFileError{2, written.error().message()});
     }
+    qCDebug(lcCapture, "Capture written to %s as %s, %lld bytes", qPrintable(filePath), asJPEG ? "JPEG" : "PNG",
+            static_cast<long long>(bytes.size()));
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "navigation/AppNavigation.h"
 #include "platform/DisplayIdentity.h"
+#include "platform/Logging.h"
 #include "platform/ScreenGrabbing.h"
 #include "capture/AreaSelectionOverlay.h"
 #include "capture/CountdownOverlay.h"
@@ -100,7 +101,16 @@ QImage ofSize(QImage image, const QSize& size)
 QFuture<QImage> grabSized(const QRect& deviceRect, const QSize& size, bool excludingOwnApp)
 {
     const QList<quint32> leftOut = excludingOwnApp ? OwnWindows::toLeaveOut() : QList<quint32>();
-    return thenOnGui(grabbing().grab(deviceRect, leftOut), [size](const QImage& image) { return ofSize(image, size); });
+    qCDebug(lcCapture, "Grabbing %dx%d at %d,%d into %dx%d, leaving out %lld of our windows", deviceRect.width(),
+            deviceRect.height(), deviceRect.x(), deviceRect.y(), size.width(), size.height(),
+            static_cast<long long>(leftOut.size()));
+    return thenOnGui(grabbing().grab(deviceRect, leftOut), [deviceRect, size](const QImage& image) {
+        // A grab the X server refused comes back empty; the caller shows no picture.
+        if (image.isNull())
+            qCWarning(lcCapture, "Screen grab of %dx%d at %d,%d gave no image", deviceRect.width(), deviceRect.height(),
+                      deviceRect.x(), deviceRect.y());
+        return ofSize(image, size);
+    });
 }
 
 QFuture<QImage> takeFullScreen(bool excludingOwnApp)
@@ -109,9 +119,14 @@ QFuture<QImage> takeFullScreen(bool excludingOwnApp)
     const QList<CaptureScreen> screens = CaptureScreens::current(grabbing());
     const qsizetype index = CaptureGeometry::fullScreenDisplayIndex(CaptureScreens::displayIDs(screens), pointerDisplay,
                                                                     DisplayIdentity::mainDisplayID());
-    if (index < 0)
+    if (index < 0) {
+        qCWarning(lcCapture, "Full-screen capture: no display found (%lld known, pointer on %u)",
+                  static_cast<long long>(screens.size()), pointerDisplay);
         return QtFuture::makeReadyFuture(QImage());
+    }
     const CaptureScreen& screen = screens[index];
+    qCDebug(lcCapture, "Full-screen capture of display %u (pointer on %u), scale %g",
+            CaptureScreens::displayIDs(screens)[index], pointerDisplay, screen.scale);
     const QSize size = CaptureGeometry::fullScreenPixelSize(screen.size, screen.scale);
     if (size.isEmpty())
         return QtFuture::makeReadyFuture(QImage());
@@ -127,14 +142,17 @@ QFuture<QImage> captureInteractive(bool windowMode)
     {
         QMutexLocker locker(&captureBusyLock);
         // A second request while one is open is dropped and leaves the first alone.
-        if (captureBusy)
+        if (captureBusy) {
+            qCDebug(lcCapture, "Interactive capture already open; this request is dropped");
             return QtFuture::makeReadyFuture(QImage());
+        }
         captureBusy = true;
     }
     const auto clear = [] {
         QMutexLocker locker(&captureBusyLock);
         captureBusy = false;
     };
+    qCDebug(lcCapture, "Interactive capture through the %s", windowMode ? "window picker" : "screenshot portal");
     QFuture<QImage> run = windowMode ? WindowPicker::pick(grabbing()) : ScreenshotPortal::take();
     Promise promise = makePromise();
     whenFinished(std::move(run), [clear, promise](const QFuture<QImage>& finished) {
@@ -210,8 +228,10 @@ QFuture<QImage> captureSelection(const AreaSelectionResult& selection, bool excl
 {
     const QList<CaptureScreen> screens = CaptureScreens::current(grabbing());
     const qsizetype index = CaptureGeometry::selectionDisplayIndex(CaptureScreens::displayIDs(screens), selection.displayID);
-    if (index < 0)
+    if (index < 0) {
+        qCWarning(lcCapture, "Area capture: display %u is gone", selection.displayID);
         return QtFuture::makeReadyFuture(QImage());
+    }
     const CaptureScreen& screen = screens[index];
     const std::optional<QRectF> rect = CaptureGeometry::clippedSelection(selection.sourceRect, screen.size);
     if (!rect)

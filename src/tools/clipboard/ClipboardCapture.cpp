@@ -1,5 +1,6 @@
 #include "tools/clipboard/ClipboardManager.h"
 
+#include "platform/Logging.h"
 #include "platform/SystemClipboard.h"
 #include "platform/Workspace.h"
 #include "services/futures/ThenWhileAlive.h"
@@ -171,8 +172,12 @@ void ClipboardManager::gatherAndDecide(const std::shared_ptr<CheckContext>& cont
     for (int i = 0; i < 4; ++i) {
         if (i > 0 && !candidates[i])
             continue;
-        if (shouldSkipCapture(read.types, candidates[i], marker, context->customBundleIDs))
+        if (shouldSkipCapture(read.types, candidates[i], marker, context->customBundleIDs)) {
+            // Which rule kept it out, never what was copied.
+            qCDebug(lcClipboard, "Copy from %s not kept in the history (concealed, marked or from an ignored app %s)",
+                    qPrintable(context->application), qPrintable(candidates[i].value_or(QStringLiteral("-"))));
             return;
+        }
     }
 
     QList<SystemClipboard::Wanted> wanted{{uriListType, 4 << 20}};

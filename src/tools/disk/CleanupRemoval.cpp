@@ -1,5 +1,6 @@
 #include "tools/disk/CleanupEngine.h"
 
+#include "platform/Logging.h"
 #include "platform/TrashMove.h"
 #include "platform/TreeRemoval.h"
 
@@ -67,9 +68,14 @@ CleanupRemovalResult remove(const QList<CleanupItem>& items, const CleanupCatego
             if (reason.isEmpty())
                 result.trashedBytes += item.size;
         }
-        if (!reason.isEmpty())
+        if (!reason.isEmpty()) {
+            qCWarning(lcDisk, "%s not removed: %s", qPrintable(path), qPrintable(reason));
             result.failures.append(name + QStringLiteral(": ") + reason);
+        }
     }
+    qCDebug(lcDisk, "Clean-up removed %lld items (%lld bytes to the Trash, %lld deleted), %lld failed",
+            static_cast<long long>(items.size() - result.failures.size()), static_cast<long long>(result.trashedBytes),
+            static_cast<long long>(result.deletedBytes), static_cast<long long>(result.failures.size()));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/displays/DDCChannel.h"
 
+#include "platform/Logging.h"
 #include "services/futures/SettleBackgroundWork.h"
 #include "tools/displays/SerialWorkQueue.h"
 
@@ -136,9 +137,13 @@ void DDCChannel::writeVCP(quint8 vcp, quint16 value, DdcBus& bus)
     // Monitors drop set requests now and then and never confirm them, so each
     // is sent twice.
     const QByteArray frame = DdcProtocol::setVCPRequest(vcp, value);
-    bus.write(frame);
+    const bool first = bus.write(frame);
     pause(repeatDelayMs);
-    bus.write(frame);
+    const bool second = bus.write(frame);
+    // The slider shows the value either way; only the log can tell the monitor never got it.
+    if (!first && !second)
+        qCWarning(lcDisplays, "DDC write of VCP 0x%02x = %u failed twice; the monitor keeps its value", unsigned(vcp),
+                  unsigned(value));
 }
 
 DDCCapabilitySnapshot DDCChannel::probe(quint32 displayID, const QString& knownName)
@@ -160,6 +165,8 @@ DDCCapabilitySnapshot DDCChannel::probe(quint32 displayID, const QString& knownN
     snapshot.volumeMax = volume->maximum;
     const auto mute = readVCP(quint8(DDCControl::mute), *bus);
     snapshot.isMuted = mute && mute->current == 1;
+    qCDebug(lcDisplays, "DDC probe of display %u: brightness %s, volume %d/%d", displayID,
+            snapshot.supportsBrightness ? "yes" : "no", snapshot.volumeCurrent, snapshot.volumeMax);
     return snapshot;
 }
 
@@ -240,8 +247,12 @@ std::shared_ptr<DdcBus> DDCChannel::service(quint32 displayID, const QString& kn
         if (externals == 1 && thisOne && candidates.size() == 1)
             best = &candidates.front();
     }
-    if (!best)
+    if (!best) {
+        qCDebug(lcDisplays, "No DDC bus matches display %u (%zu candidates, best score %d)", displayID,
+                candidates.size(), bestScore);
         return nullptr;
+    }
+    qCDebug(lcDisplays, "Display %u talks DDC through %s (score %d)", displayID, qPrintable(best->entryID), bestScore);
     serviceByDisplayID_[displayID] = best->service;
     assignedEntryIDByDisplay_[best->entryID] = displayID;
     return best->service;

@@ -3,6 +3,7 @@
 #include "framework/ContentType.h"
 #include "framework/jobs/JobContext.h"
 #include "framework/jobs/PendingOutput.h"
+#include "platform/Logging.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
 #include "tools/dropshelf/DropShelfAction.h"
@@ -317,6 +318,9 @@ std::expected<Artifact, JobError> archiveStashedFiles(const QList<QUrl>& urls, c
         return std::unexpected(
             JobError::failure(FileStashError(FileStashError::noValidFiles, BRIMORA_TEXT("No valid files found to archive."))));
 
+    if (valid.size() < urls.size())
+        qCDebug(lcDropShelf, "Stash archive: %lld of %lld files are gone and left out",
+                static_cast<long long>(urls.size() - valid.size()), static_cast<long long>(urls.size()));
     const QString first = valid.first().toLocalFile();
     const QUrl base = valid.size() == 1
         ? valid.first()
@@ -364,6 +368,8 @@ std::expected<Artifact, JobError> archiveStashedFiles(const QList<QUrl>& urls, c
     open.archive = nullptr;
     if (context.isCancelled())
         return std::unexpected(JobError::cancelled());
+    qCDebug(lcDropShelf, "Stash archive %s written: %lld items, %lld left out (not a file or folder)",
+            qPrintable(output->path()), static_cast<long long>(valid.size()), static_cast<long long>(leftOut.size()));
     const QString leftOutText = leftOut.isEmpty()
         ? QString()
         : formatText(LocalizationCenter::localizedNonisolated(QStringLiteral("Left out (not a file or folder): %@")),

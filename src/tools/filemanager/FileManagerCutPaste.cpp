@@ -1,6 +1,7 @@
 #include "tools/filemanager/FileManagerCutPaste.h"
 
 #include "framework/PermissionProbe.h"
+#include "platform/Logging.h"
 #include "platform/SystemClipboard.h"
 #include "platform/SettingsStore.h"
 #include "services/futures/ThenWhileAlive.h"
@@ -70,6 +71,7 @@ void FileManagerCutPaste::setTapActive(bool active)
 void FileManagerCutPaste::startTap()
 {
     if (!isEnabled_ || !services_.trusted()) {
+        qCDebug(lcFileManager, "Cut and paste watch off: %s", isEnabled_ ? "input access not granted" : "turned off");
         setTapActive(false);
         return;
     }
@@ -155,6 +157,7 @@ void FileManagerCutPaste::readCut(qint64 changeCount)
 
 void FileManagerCutPaste::recordCut(qint64 changeCount, const QList<QUrl>& files)
 {
+    qCDebug(lcFileManager, "A file manager cut %lld files", static_cast<long long>(files.size()));
     cutChange_ = changeCount;
     cutFiles_ = files;
     cutTimestamp_ = services_.clock();
@@ -182,6 +185,8 @@ void FileManagerCutPaste::expireStaleCut(qint64 changeCount)
             return;
         }
     } else if (*cutChange_ == changeCount && !cutFiles_.isEmpty()) {
+        qCDebug(lcFileManager, "Cut of %lld files expired; they stay on the clipboard as a copy",
+                static_cast<long long>(cutFiles_.size()));
         // Still the cut on the clipboard: the same files as a copy, so a later paste copies.
         services_.systemClipboard->writeOwn(makeFilesMimeData(cutFiles_));
     }

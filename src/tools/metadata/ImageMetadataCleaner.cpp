@@ -4,6 +4,7 @@
 #include "imaging/ImageEncoders.h"
 #include "imaging/MetadataStripping.h"
 #include "imaging/RegularFile.h"
+#include "platform/Logging.h"
 #include "platform/AtomicFileWrite.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -103,6 +104,8 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
     };
     auto started = startMetadataClean(input, context, ArtifactKind::image, audit,
                                       BRIMORA_TEXT("No metadata found — file is already clean"));
+    if (started && started->alreadyClean)
+        qCDebug(lcMetadata, "%s holds no metadata; nothing written", qPrintable(input.toLocalFile()));
     if (!started || started->alreadyClean)
         return started;
     const QString path = input.toLocalFile();
@@ -134,6 +137,9 @@ std::expected<MetadataCleanResult, JobError> cleanImageMetadata(const QUrl& inpu
     // Pixels that need no turning keep their bytes: only the metadata goes.
     const std::optional<QByteArray> filtered =
         orientation == 1 ? filteredBytes(source->data(), extension) : std::nullopt;
+    qCDebug(lcMetadata, "Cleaning %s: %s", qPrintable(path),
+            filtered ? "metadata blocks dropped, pixel bytes kept"
+                     : qPrintable(QStringLiteral("picture encoded again (orientation %1)").arg(orientation)));
     if (filtered) {
         // The system's own reason when it refuses the bytes (a full disk), never "Unknown error".
         if (const auto written = writeUnplacedOutput(output->path(), *filtered); !written)

@@ -2,6 +2,7 @@
 
 #include "framework/movie/MovieLane.h"
 #include "framework/movie/MovieSource.h"
+#include "platform/Logging.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/metadata/MovieBoxScan.h"
 #include "framework/movie/VideoOperation.h"
@@ -157,6 +158,9 @@ std::expected<void, JobError> remux(const QString& inputPath, const char* demuxe
     }
     if (!anyVideo)
         return std::unexpected(failure(VideoOperation::Failure::unsupportedPreset()));
+    qCDebug(lcMetadata, "Lossless copy of %s into %s (%s), %zu streams%s", qPrintable(inputPath),
+            qPrintable(outputPath), muxer ? muxer : "muxer by name", carried->size(),
+            timeRange ? ", one time range" : "");
 
     {
         FFmpeg::Options options;

@@ -2,6 +2,7 @@
 
 #include "services/futures/WaitingWork.h"
 
+#include "platform/Logging.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/SleepWakeWatch.h"
 #include "services/localization/LocalizationCenter.h"
@@ -374,6 +375,13 @@ void NetworkSpeedMonitorController::measurePing()
                        if (generation != diagnosticsGeneration_)
                            return;
                        isMeasuringPing_ = false;
+                       if (milliseconds)
+                           qCDebug(lcNetwork, "Latency check of %s: %d ms", qPrintable(services_.pingTarget),
+                                   *milliseconds);
+                       else if (milliseconds.error() == NetworkChecks::PingFailure::cannotRun)
+                           qCWarning(lcNetwork, "Latency check cannot run: /usr/bin/ping is missing or not executable");
+                       else
+                           qCDebug(lcNetwork, "Latency check of %s: no answer", qPrintable(services_.pingTarget));
                        pingMs_ = milliseconds ? std::optional(*milliseconds) : std::nullopt;
                        pingFailure_ = milliseconds ? std::nullopt : std::optional(milliseconds.error());
                        Q_EMIT publishedChanged();

@@ -1,5 +1,7 @@
 #include "tools/network/PublicAddressFetch.h"
 
+#include "platform/Logging.h"
+
 #include <QHostAddress>
 
 #include <QNetworkAccessManager>
@@ -41,6 +43,8 @@ void fetchPublicAddress(const PublicAddressService& service, QObject* context,
                         std::function<void(std::optional<QString>)> done)
 {
     if (!service.url.isValid() || service.url.scheme() != QLatin1String("https")) {
+        qCWarning(lcNetwork, "Public address check refused: %s is not an https address",
+                  qPrintable(service.url.toDisplayString()));
         QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
@@ -67,9 +71,17 @@ void fetchPublicAddress(const PublicAddressService& service, QObject* context,
     });
     QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, done = std::move(done)] {
         std::optional<QString> address;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() <= maximumBodyBytes)
-            address = publicAddressFromAnswer(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                                              reply->readAll());
+            address = publicAddressFromAnswer(status, reply->readAll());
+        // The address itself is the user's; only the outcome goes to the log.
+        if (address)
+            qCDebug(lcNetwork, "Public address check of %s answered", qPrintable(reply->url().host()));
+        else
+            qCWarning(lcNetwork, "Public address check of %s failed: %s (HTTP %d)", qPrintable(reply->url().host()),
+                      reply->error() == QNetworkReply::NoError ? "no plain address in the answer"
+                                                               : qPrintable(reply->errorString()),
+                      status);
         // The manager finishes with the reply, then goes.
         reply->deleteLater();
         manager->deleteLater();

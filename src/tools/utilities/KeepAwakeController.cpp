@@ -3,6 +3,7 @@
 #include "services/system/BatteryDataProvider.h"
 #include "monitors/BatteryMonitorController.h"
 #include "platform/KeepAwakeAssertion.h"
+#include "platform/Logging.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/IdleInhibitKeepAwakeBackend.h"
 #include "platform/linux/SleepWakeWatch.h"
@@ -185,12 +186,16 @@ void KeepAwakeController::toggle(bool notify)
 bool KeepAwakeController::activate(KeepAwakeDuration duration, const QDateTime& from, bool notify)
 {
     if (registerSystemIntegrations_ && autoReleaseOnLowBattery_ && readLowBatteryPercent()) {
+        qCDebug(lcUtilities, "Keep Awake not turned on: the battery is at or below %d%%", lowBatteryThresholdPercent_);
         showLowBatteryToast();
         return false;
     }
     // A hold already in place is reused.
-    if (!backend_->acquireAssertion())
+    if (!backend_->acquireAssertion()) {
+        qCDebug(lcUtilities, "Keep Awake not turned on: the system refused to hold the display awake");
         return false;
+    }
+    qCDebug(lcUtilities, "Keep Awake on for %s", qPrintable(KeepAwakeDurations::toString(duration)));
     countdown_.stop();
     selectedDuration_ = duration;
     defaults_.setString(durationKey, KeepAwakeDurations::toString(duration));
@@ -234,6 +239,7 @@ void KeepAwakeController::deactivate(KeepAwakeReleaseReason reason, bool notify)
     const bool wasActive = isActive_;
     countdown_.stop();
     backend_->releaseAssertion();
+    qCDebug(lcUtilities, "Keep Awake off");
     isActive_ = false;
     endDate_.reset();
     remainingSeconds_.reset();

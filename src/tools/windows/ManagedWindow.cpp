@@ -1,5 +1,6 @@
 #include "tools/windows/ManagedWindow.h"
 
+#include "platform/Logging.h"
 #include "platform/x11/X11WindowAccess.h"
 #include "tools/windows/WindowCallCounters.h"
 #include "tools/windows/WindowGeometry.h"
@@ -240,6 +241,12 @@ void write(const QRectF& frame, const ManagedWindow& window, int kind)
     if (!access() || kind == 0)
         return;
     WindowCallCounters::count(Call::attributeWriteCalls);
+    const QRect rect = frame.toRect();
+    qCDebug(lcWindows, "Window 0x%x of process %d: %s to %dx%d at %d,%d", window.window, window.pid,
+            kind == 1       ? "moved"
+                : kind == 2 ? "resized"
+                            : "moved and resized",
+            rect.width(), rect.height(), rect.x(), rect.y());
     access()->watchConfigure(window.window);
     access()->moveResize(window.window, frame.toRect(), X11WindowAccess::WriteParts(kind));
     WindowListSnapshotCache::shared().invalidate();
@@ -264,7 +271,12 @@ bool ManagedWindow::waitForFrame(const QRectF& frame, std::chrono::milliseconds 
         return false;
     if (access()->readFrame(window) == frame.toRect())
         return true;
-    return access()->waitForConfigure(window, timeout, frame.toRect());
+    const bool taken = access()->waitForConfigure(window, timeout, frame.toRect());
+    // A window manager may clamp or refuse a frame; the action then lands short.
+    if (!taken)
+        qCDebug(lcWindows, "Window 0x%x did not take its new frame within %lld ms", window,
+                static_cast<long long>(timeout.count()));
+    return taken;
 }
 
 void setFrameDirect(const QRectF& frame, const ManagedWindow& window) { write(frame, window, 3); }

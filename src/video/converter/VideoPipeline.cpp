@@ -3,6 +3,7 @@
 #include "framework/ByteCountFormatter.h"
 #include "framework/ContentType.h"
 #include "framework/movie/MovieDamage.h"
+#include "platform/Logging.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/metadata/MovieBoxScan.h"
 #include "tools/metadata/VideoMetadataAudit.h"
@@ -135,8 +136,11 @@ std::expected<void, JobError> removeLeftoverMetadata(PendingOutput& current, con
     if (!blankUserDataBoxes(current.path()))
         return std::unexpected(JobError::failure(
             VideoOperation::Failure::exportFailed(BRIMORA_TEXT("Video export failed."))));
-    if (!foundMetadata(auditVideoMetadata(current.path())))
+    if (!foundMetadata(auditVideoMetadata(current.path()))) {
+        qCDebug(lcVideo, "%s holds no metadata after the export", qPrintable(current.path()));
         return {};
+    }
+    qCDebug(lcVideo, "%s still holds metadata after the export; copying it without", qPrintable(current.path()));
     auto remuxed = context.makeOutput(input, suffix, fileExtension(type));
     if (!remuxed)
         return std::unexpected(remuxed.error());

@@ -66,6 +66,11 @@ SelfieSegmentationModel::Model& SelfieSegmentationModel::model(bool wide)
         cv::dnn::Net net = cv::dnn::readNetFromONNX(QFile::encodeName(path).toStdString());
         if (!net.empty())
             chosen.net = std::move(net);
+        else
+            qCWarning(lcVideo, "Person segmentation model %s holds no network", qPrintable(path));
+        if (chosen.net)
+            qCDebug(lcVideo, "Person segmentation model %s loaded (%s frames)", qPrintable(path),
+                    wide ? "landscape" : "square");
     } catch (const std::exception& error) {
         qCWarning(lcVideo, "Person segmentation model %s could not be read: %s", qPrintable(path), error.what());
     }

@@ -2,6 +2,7 @@
 // holding combinations through their own connections.
 #include "platform/x11/X11HotKeySystem.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
+#include "support/LogCapture.h"
 #include "support/TempHome.h"
 #include "services/hotkeys/HotKeyDesktop.h"
 
@@ -178,7 +179,13 @@ TEST_F(GlobalHotKeyOnDesktop, CombinationHeldElsewhereIsRefusedAndLeavesNoGrab)
         EXPECT_FALSE(other.heldElsewhere(k, variants.back()));
         ASSERT_TRUE(holder.grab(k, variants.back()));
         EXPECT_TRUE(other.heldElsewhere(k, variants.back()));
+        LogCapture log;
         EXPECT_FALSE(registry.registerHotKey(kKeyK, kCtrlAlt, [] {}));
+        // The refusal is a state the user sees in the shortcut's row; the log says which key and why.
+        EXPECT_EQ(
+            log.messages(QStringLiteral("brimora.platform")),
+            QStringList{QStringLiteral("Shortcut Ctrl+Alt+k refused by the X server, another program may hold it: "
+                                       "BadAccess (error 10, request 33)")});
     }
     // The holder is gone; a third program can now take every variant, which it
     // could not if ours had kept any.

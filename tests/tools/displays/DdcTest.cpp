@@ -1,5 +1,6 @@
 #include "FakeDisplayBackend.h"
 #include "SimulatedDdcMonitor.h"
+#include "support/LogCapture.h"
 #include "support/TempHome.h"
 #include "tools/displays/DDCChannel.h"
 
@@ -150,6 +151,19 @@ TEST_F(DdcTest, BurstOfWritesSendsOnlyTheLastOnceRepeated)
     EXPECT_GE(brightness[1].at - brightness[0].at, milliseconds(10));
     EXPECT_EQ(monitor.setFrames().size(), 4u);
     EXPECT_EQ(monitor.current(0x62), 40);
+}
+
+// The slider keeps the value it was moved to either way: the log is the one place that says the monitor never got it.
+TEST_F(DdcTest, ASetRequestTheBusRefusesTwiceIsLogged)
+{
+    ASSERT_TRUE(probe().supportsBrightness);
+    monitor.refuseSets = true;
+    LogCapture log;
+    ddc->scheduleWrite(display, QStringLiteral("DELL U2415"), DDCControl::brightness, 20);
+    ASSERT_TRUE(waitUntil([&] { return !log.messages(QStringLiteral("brimora.displays")).isEmpty(); }, 5000));
+    EXPECT_EQ(log.messages(QStringLiteral("brimora.displays")),
+              QStringList{QStringLiteral("DDC write of VCP 0x10 = 20 failed twice; the monitor keeps its value")});
+    EXPECT_EQ(monitor.current(0x10), 30);
 }
 
 TEST_F(DdcTest, DisplaysWithoutAUsableBusGetTheDefaultSnapshot)

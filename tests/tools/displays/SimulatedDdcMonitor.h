@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -25,6 +26,8 @@ public:
     std::map<quint8, std::pair<quint16, quint16>> values;
     // Replies to spoil, in order, before answering properly again.
     std::vector<std::function<void(QByteArray&)>> spoilers;
+    // Set requests the bus refuses (a monitor that went to sleep, a cable pulled).
+    std::atomic<bool> refuseSets = false;
 
     std::vector<Frame> frames() const
     {
@@ -91,6 +94,8 @@ private:
         for (char c : bytes)
             check ^= quint8(c);
         if (check != 0) // the checksum byte makes the XOR over 0x6E and the frame 0
+            return false;
+        if (bytes.size() == 7 && refuseSets)
             return false;
         pending_.reset();
         if (bytes.size() == 5 && quint8(bytes[1]) == 0x82 && bytes[2] == 0x01) {

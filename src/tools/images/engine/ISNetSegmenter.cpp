@@ -1,5 +1,7 @@
 #include "tools/images/engine/ISNetSegmenter.h"
 
+#include "platform/Logging.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -78,14 +80,20 @@ std::expected<SubjectMask, JobError> ISNetSegmenter::segment(const QImage& image
     std::lock_guard lock(mutex_);
     if (!net_) {
         const QString path = folder_ + QLatin1Char('/') + QLatin1String(modelFileName);
-        if (!QFileInfo(path).isFile())
+        if (!QFileInfo(path).isFile()) {
+            qCDebug(lcImages, "Background removal model %s is missing", qPrintable(path));
             return std::unexpected(JobError::systemFailure(notInstalledMessage()));
+        }
         try {
             cv::dnn::Net net = cv::dnn::readNetFromONNX(QFile::encodeName(path).toStdString());
-            if (net.empty())
+            if (net.empty()) {
+                qCDebug(lcImages, "Background removal model %s holds no network", qPrintable(path));
                 return std::unexpected(JobError::systemFailure(notInstalledMessage()));
+            }
             net_ = std::make_unique<Net>(Net{std::move(net)});
-        } catch (const std::exception&) { // OpenCV's errors; the base needs nothing of the library
+            qCDebug(lcImages, "Background removal model %s loaded", qPrintable(path));
+        } catch (const std::exception& error) { // OpenCV's errors; the base needs nothing of the library
+            qCDebug(lcImages, "Background removal model %s could not be read: %s", qPrintable(path), error.what());
             return std::unexpected(JobError::systemFailure(notInstalledMessage()));
         }
     }

@@ -3,6 +3,7 @@
 #include "imaging/ImageEncoders.h"
 #include "imaging/ImageProperties.h"
 #include "imaging/NativeImageIOOptimizer.h"
+#include "platform/Logging.h"
 #include "platform/PrivateFolder.h"
 #include "tools/images/engine/ImageToolErrors.h"
 
@@ -197,6 +198,7 @@ std::expected<void, JobError> WebPEncoderSupport::writeWithExternalEncoder(const
                                     keepMetadata ? QStringLiteral("all") : QStringLiteral("none"),
                                     png.path,                    QStringLiteral("-o"),
                                     output};
+        qCDebug(lcImages, "WebP encoding with %s", qPrintable(cwebp));
         const auto status = runProcessCancellable(cwebp, arguments, true, stopToken);
         if (!status)
             return std::unexpected(status.error());
@@ -211,6 +213,7 @@ std::expected<void, JobError> WebPEncoderSupport::writeWithExternalEncoder(const
     if (ffmpeg.isEmpty())
         return std::unexpected(failure(ImageConversion::Failure::encodingFailed(
             QStringLiteral("WebP encoding requires the bundled cwebp encoder."))));
+    qCDebug(lcImages, "WebP encoding with %s: no cwebp found", qPrintable(ffmpeg));
     const QStringList arguments{QStringLiteral("-y"), QStringLiteral("-i"), png.path, QStringLiteral("-quality"),
                                 QString::number(ffmpegQuality(quality)), output};
     const auto status = runProcessCancellable(ffmpeg, arguments, false, stopToken);

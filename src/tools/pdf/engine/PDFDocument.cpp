@@ -2,6 +2,7 @@
 
 #include "imaging/BoundedImageLoader.h"
 #include "imaging/RegularFile.h"
+#include "platform/Logging.h"
 #include "tools/pdf/engine/PDFDocumentPrivate.h"
 #include "tools/pdf/engine/PDFFileInput.h"
 
@@ -215,8 +216,14 @@ PDFDocument::Private::Opening PDFDocument::Private::openWithPassword(const std::
         qpdf = std::move(document);
         qpdfFailed = false;
         return Opening::opened;
-    } catch (const std::exception&) {
-        return refusesPassword(password) ? Opening::wrongPassword : Opening::failed;
+    } catch (const std::exception& error) {
+        // The password itself never goes to the log.
+        const bool wrongPassword = refusesPassword(password);
+        if (wrongPassword)
+            qCDebug(lcPdf, "%s needs another password", description.c_str());
+        else
+            qCDebug(lcPdf, "%s could not be opened for editing: %s", description.c_str(), error.what());
+        return wrongPassword ? Opening::wrongPassword : Opening::failed;
     }
 }
 
