@@ -6,6 +6,7 @@
 
 #include "video/converter/store/VideoToolModule.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 namespace {
@@ -38,6 +39,33 @@ TEST_F(VideoStoreTest, AFreshStoreHoldsTheInitialValues)
     EXPECT_FALSE(store->queue().inspectedMetadata());
     EXPECT_EQ(store->preview().previewPlayer(), nullptr);
     EXPECT_TRUE(purgeCenter.hasHandler(QStringLiteral("videoSuiteStore")));
+}
+
+// Each field is declared once; the property, its setter and its signal must all come of it.
+TEST_F(VideoStoreTest, EachSettingIsAPropertyThatAnnouncesOnlyAChange)
+{
+    VideoOutputSettings& settings = store->settings();
+    const QMetaObject& meta = VideoOutputSettings::staticMetaObject;
+    ASSERT_EQ(meta.propertyCount() - meta.propertyOffset(), 12);
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        SCOPED_TRACE(meta.property(i).name());
+        EXPECT_TRUE(meta.property(i).isWritable());
+        EXPECT_TRUE(meta.property(i).hasNotifySignal());
+    }
+    struct Case {
+        const char* name;
+        QVariant value;
+    };
+    const QList<Case> cases{{"trimStart", 1.5}, {"gifFPS", 24}, {"trimStripMetadata", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMetaProperty property = meta.property(meta.indexOfProperty(c.name));
+        QSignalSpy changes(&settings, property.notifySignal());
+        EXPECT_TRUE(property.write(&settings, c.value));
+        EXPECT_TRUE(property.write(&settings, c.value));
+        EXPECT_EQ(property.read(&settings), c.value);
+        EXPECT_EQ(changes.count(), 1) << "one change, one signal; the same value again, none";
+    }
 }
 
 TEST_F(VideoStoreTest, TheManifestAndTheTabRawValues)
